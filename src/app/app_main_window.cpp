@@ -768,13 +768,8 @@ void AppMainWindow::build_video_engine()
 
 void AppMainWindow::mark_unavailable_controls()
 {
-    // The Preferences window and case export are not built yet; the canvas
-    // tool menu marks its own unbuilt tools.
-    if (QAbstractButton* gear = title_bar ? title_bar->button(QStringLiteral("titlebar.settings")) : nullptr) {
-        unavailable_control::mark(gear, qh::tr("Preferences"));
-        // The bar's sheet gives its buttons one fixed colour, disabled or not.
-        gear->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #555555; }"));
-    }
+    // Case export is not built yet; the canvas tool menu marks its own
+    // unbuilt tools.
     if (dashboard)
         unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
 }

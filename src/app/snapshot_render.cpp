@@ -1,12 +1,15 @@
 #include "app/snapshot_render.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QTimer>
 
 #include <cmath>
 
 namespace {
+
+constexpr QWidget::RenderFlags DRAW_ALL = QWidget::DrawWindowBackground | QWidget::DrawChildren;
 
 // The smallest band of logical rows whose height is a whole number of
 // device rows at `scale`, so every band starts on the full picture's grid;
@@ -24,6 +27,86 @@ int band_for(qreal scale)
 
 } // namespace
 
+// Qt draws a widget under an opacity effect into a painter other than the
+// screen's (a scaled image, a band of one, a printer) off its place or not
+// at all. For one turn of drawing, opaque effects are switched off, which
+// changes nothing they show, and translucent ones are emptied so the rest is
+// drawn without them; each translucent widget is then drawn by itself at its
+// opacity over what lies behind it.
+class BandedRender::EffectsAside
+{
+public:
+    explicit EffectsAside(QWidget* target) : m_target(target)
+    {
+        for (auto* effect : target->findChildren<QGraphicsOpacityEffect*>()) {
+            auto* widget = qobject_cast<QWidget*>(effect->parent());
+            if (!widget || widget->graphicsEffect() != effect || !effect->isEnabled())
+                continue;
+            const bool translucent = effect->opacity() < 1.0 || effect->opacityMask().style() != Qt::NoBrush;
+            m_held.push_back({effect, widget, effect->opacity(), translucent});
+            if (translucent)
+                effect->setOpacity(0.0);
+            else
+                effect->setEnabled(false);
+        }
+    }
+    ~EffectsAside()
+    {
+        for (const Held& held : m_held)
+            if (held.effect) {
+                held.effect->setEnabled(true);
+                held.effect->setOpacity(held.opacity);
+            }
+    }
+    EffectsAside(const EffectsAside&) = delete;
+    EffectsAside& operator=(const EffectsAside&) = delete;
+
+    // Draws the translucent widgets' part of `region` (target coordinates)
+    // over what `painter`, set up in target coordinates, already holds.
+    void draw_translucent(QPainter& painter, const QRegion& region) const
+    {
+        // Parents come before their children, whose opacity is theirs
+        // times their translucent ancestors'.
+        for (const Held& held : m_held) {
+            if (!held.translucent || !held.effect || !held.widget)
+                continue;
+            QWidget* widget = held.widget;
+            if (!widget->isVisibleTo(m_target))
+                continue;
+            qreal opacity = held.opacity;
+            QRect visible(widget->mapTo(m_target, QPoint(0, 0)), widget->size());
+            for (QWidget* up = widget->parentWidget(); up && up != m_target; up = up->parentWidget()) {
+                visible &= QRect(up->mapTo(m_target, QPoint(0, 0)), up->size());
+                for (const Held& outer : m_held)
+                    if (outer.translucent && outer.widget == up)
+                        opacity *= outer.opacity;
+            }
+            const QRegion part = region & visible;
+            if (part.isEmpty() || opacity <= 0.0)
+                continue;
+            const QPoint origin = widget->mapTo(m_target, QPoint(0, 0));
+            const QRegion local = part.translated(-origin);
+            held.effect->setEnabled(false);
+            painter.save();
+            painter.setOpacity(opacity);
+            widget->render(&painter, origin + local.boundingRect().topLeft(), local, DRAW_ALL);
+            painter.restore();
+            held.effect->setEnabled(true);
+        }
+    }
+
+private:
+    struct Held
+    {
+        QPointer<QGraphicsOpacityEffect> effect;
+        QPointer<QWidget> widget;
+        qreal opacity = 1.0;
+        bool translucent = false;
+    };
+    QWidget* m_target;
+    std::vector<Held> m_held;
+};
+
 BandedRender::BandedRender(QWidget* target, qreal scale, QObject* parent)
     : QObject(parent), m_target(target), m_scale(scale), m_band(band_for(scale))
 {
@@ -40,13 +123,15 @@ void BandedRender::restart()
     m_drawn = 0;
 }
 
-bool BandedRender::draw_band()
+bool BandedRender::draw_band(const EffectsAside& aside)
 {
     if (m_drawn >= m_bands)
         return false;
     if (m_band <= 0) {
         // No band lies on the grid at this scale: one pass, as before.
         m_target->render(&m_image);
+        QPainter painter(&m_image);
+        aside.draw_translucent(painter, QRegion(QRect(QPoint(0, 0), m_size)));
         m_drawn = m_bands;
         return false;
     }
@@ -63,8 +148,9 @@ bool BandedRender::draw_band()
         band.setDevicePixelRatio(m_scale);
         QPainter painter(&band);
         painter.translate(0, -top);
-        m_target->render(&painter, QPoint(0, top), QRegion(0, top, m_size.width(), rows),
-                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QRegion rows_drawn(0, top, m_size.width(), rows);
+        m_target->render(&painter, QPoint(0, top), rows_drawn, DRAW_ALL);
+        aside.draw_translucent(painter, rows_drawn);
     }
     ++m_drawn;
     return m_drawn < m_bands;
@@ -93,9 +179,13 @@ void BandedRender::step()
     turn.start();
     bool more = true;
     int bands = 0;
-    do
-        more = draw_band();
-    while (more && ++bands < MAX_BANDS_PER_TURN && turn.elapsed() < TURN_BUDGET_MS);
+    {
+        // Given back before the turn ends: the screen shows every effect.
+        const EffectsAside aside(m_target);
+        do
+            more = draw_band(aside);
+        while (more && ++bands < MAX_BANDS_PER_TURN && turn.elapsed() < TURN_BUDGET_MS);
+    }
     const int percent = int(100.0 * m_drawn / std::max(1, m_bands));
     if (percent != m_last_percent) {
         m_last_percent = percent;

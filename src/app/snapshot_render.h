@@ -14,7 +14,8 @@
 // levels apart). Bands go from the bottom up, so the
 // status bar is drawn before it shows the render's progress. A widget
 // resized meanwhile is drawn again whole; one destroyed ends the render with
-// a null image.
+// a null image. Widgets under an opacity effect are drawn where and as the
+// screen shows them.
 class BandedRender : public QObject
 {
     Q_OBJECT
@@ -38,9 +39,11 @@ signals:
     void finished(const QImage& image);
 
 private:
+    class EffectsAside;
+
     void restart();
     // Draws the next band; false once every band is drawn.
-    bool draw_band();
+    bool draw_band(const EffectsAside& aside);
     void step();
     void finish(const QImage& image);
 

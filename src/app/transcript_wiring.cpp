@@ -354,15 +354,23 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         PaletteContentSwitcher* ribbon = hosts.ribbon;
         UICanvasStage* stage = hosts.canvas_stage;
         if (ribbon && stage) {
-            auto* page = new TranscriptPage(service, manager);
-            ribbon->replace_page(ribbon_tabs::TRANSCRIPT, page);
+            // The page is built when first offered or filled: the start
+            // screen shows no transcript.
+            QPointer<DesignationService> service_guard(service);
+            QPointer<DesignationManager> manager_guard(manager);
+            ribbon->defer_page(ribbon_tabs::TRANSCRIPT, [service_guard, manager_guard](QWidget* host) -> RibbonPage* {
+                return new TranscriptPage(service_guard, manager_guard, host);
+            });
             auto* bar = new TranscriptNavBar;
             stage->host_transcript_bar(bar);
-            f.page = page;
             f.nav_bar = bar;
             // A selected transcript gets its page from the ribbon controller;
             // the editor shows its own object's page while it is open.
             QPointer<PaletteContentSwitcher> ribbon_guard(ribbon);
+            auto transcript_page = [ribbon_guard]() -> TranscriptPage* {
+                return ribbon_guard ? qobject_cast<TranscriptPage*>(ribbon_guard->page(ribbon_tabs::TRANSCRIPT))
+                                    : nullptr;
+            };
             QPointer<UICanvasStage> stage_guard(stage);
             const std::function<void()> reevaluate = hosts.reevaluate_ribbon;
             auto show_editor_page = [ribbon_guard](TranscriptControllerItem* item) {
@@ -374,20 +382,21 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                 ribbon_guard->set_watermark_override(qh::tr("Transcript Editor"));
             };
             QObject::connect(editor, &TranscriptEditor::entered, bar,
-                             [bar, page, stage_guard, show_editor_page](TranscriptControllerItem* item) {
+                             [bar, transcript_page, stage_guard, show_editor_page](TranscriptControllerItem* item) {
                                  bar->set_transcript(item);
                                  if (item && item->reader())
                                      if (const std::optional<int> top = item->reader()->page_at_top())
                                          bar->show_page(*top);
                                  if (stage_guard)
                                      stage_guard->show_transcript_bar(true);
-                                 page->rebuild_groups();
+                                 if (TranscriptPage* page = transcript_page())
+                                     page->rebuild_groups();
                                  show_editor_page(item);
                              });
             // The ribbon controller answers the selection first; while the
             // editor is open its object's page stays.
             if (SelectionManager* selection = context().selection_manager)
-                QObject::connect(selection, &SelectionManager::selection_changed, page, [editor, show_editor_page] {
+                QObject::connect(selection, &SelectionManager::selection_changed, bar, [editor, show_editor_page] {
                     if (editor->is_active())
                         show_editor_page(editor->item());
                 });

@@ -19,7 +19,6 @@ class UICanvasStage;
 class TranscriptControllerItem;
 class TranscriptEditor;
 class TranscriptNavBar;
-class TranscriptPage;
 class TranscriptSources;
 class QWidget;
 
@@ -72,7 +71,6 @@ struct TranscriptFeatures
     QPointer<DesignationManager> designation_manager;
     QPointer<TranscriptSources> sources;
     QPointer<TranscriptEditor> editor;
-    QPointer<TranscriptPage> page;
     QPointer<TranscriptNavBar> nav_bar;
 };
 

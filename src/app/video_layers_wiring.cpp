@@ -30,13 +30,24 @@ void wire(AppMainWindow* window)
 {
     if (!window || !context().video_service)
         return;
-    auto* panel = new VideoLayersPanel;
-    panel->setObjectName(QStringLiteral("video_layers_panel"));
     auto* dock = new QDockWidget(qh::tr("Video Layers"), window);
     dock->setObjectName(DOCK_ID);
-    dock->setWidget(panel);
     window->addDockWidget(Qt::BottomDockWidgetArea, dock);
     dock->hide();
+
+    // The panel is built when the dock first shows, however it is shown;
+    // until then the wiring keeps the video a single selection bound.
+    auto chosen = std::make_shared<QPointer<VideoControllerItem>>();
+    auto built = [dock]() { return qobject_cast<VideoLayersPanel*>(dock->widget()); };
+    QObject::connect(dock, &QDockWidget::visibilityChanged, dock, [dock, built, chosen](bool visible) {
+        if (!visible || built())
+            return;
+        auto* panel = new VideoLayersPanel(dock);
+        panel->setObjectName(QStringLiteral("video_layers_panel"));
+        dock->setWidget(panel);
+        if (*chosen)
+            panel->bind(*chosen);
+    });
 
     if (MenuDockTabs* tabs = window->menu_dock_tabs) {
         if (QMenu* menu = tabs->window_tools_menu()) {
@@ -50,37 +61,42 @@ void wire(AppMainWindow* window)
     }
 
     if (MatrixSlideObjects* registry = context().matrix) {
-        QObject::connect(registry, &MatrixSlideObjects::selection_changed, panel,
-                         [panel, registry](const QStringList& ids) {
+        QObject::connect(registry, &MatrixSlideObjects::selection_changed, dock,
+                         [built, chosen, registry](const QStringList& ids) {
                              if (ids.size() != 1)
                                  return;
                              for (CanvasObjectItem* item : registry->get_all_controllers())
                                  if (item && item->object_id() == ids.first())
                                      if (auto* video = qobject_cast<VideoControllerItem*>(item)) {
-                                         panel->bind(video);
+                                         *chosen = video;
+                                         if (VideoLayersPanel* panel = built())
+                                             panel->bind(video);
                                          return;
                                      }
                          });
         // A shape drawn on the video or deleted: on the next turn, once the
         // scene has settled.
         // Once per turn: a large slide registers thousands of objects in one.
-        const auto resurface = [panel, pending = std::make_shared<bool>(false)] {
-            if (*pending)
+        const auto resurface = [dock, built, pending = std::make_shared<bool>(false)] {
+            if (*pending || !built())
                 return;
             *pending = true;
-            QPointer<VideoLayersPanel> guard(panel);
-            QTimer::singleShot(0, panel, [guard, pending] {
+            QTimer::singleShot(0, dock, [built, pending] {
                 *pending = false;
-                if (guard && guard->bound_item())
-                    guard->surface_annotations();
+                if (VideoLayersPanel* panel = built(); panel && panel->bound_item())
+                    panel->surface_annotations();
             });
         };
-        registry->on_registrations(panel, resurface);
-        QObject::connect(registry, &MatrixSlideObjects::object_removed, panel, resurface);
-        QObject::connect(registry, &MatrixSlideObjects::object_moved, panel, resurface);
+        registry->on_registrations(dock, resurface);
+        QObject::connect(registry, &MatrixSlideObjects::object_removed, dock, resurface);
+        QObject::connect(registry, &MatrixSlideObjects::object_moved, dock, resurface);
     }
     if (DatabaseManager* db = context().database_manager)
-        QObject::connect(db, &DatabaseManager::project_opened, panel, [panel] { panel->clear(); });
+        QObject::connect(db, &DatabaseManager::project_opened, dock, [built, chosen] {
+            *chosen = nullptr;
+            if (VideoLayersPanel* panel = built())
+                panel->clear();
+        });
 }
 
 } // namespace video_layers_wiring

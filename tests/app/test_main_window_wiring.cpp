@@ -20,6 +20,7 @@
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/title_bar/case_title_bar.h"
+#include "ui/preferences/app_preference_settings.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "wait.h"
 
@@ -185,10 +186,15 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
          {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
+    // The title bar's gear opens Preferences, as Settings ▸ Preferences does.
     QAbstractButton* gear = window->title_bar->button(QStringLiteral("titlebar.settings"));
     ASSERT_NE(gear, nullptr);
-    EXPECT_FALSE(gear->isEnabled());
-    EXPECT_TRUE(gear->toolTip().endsWith(QStringLiteral("is not available yet")));
+    EXPECT_TRUE(gear->isEnabled());
+    EXPECT_EQ(gear->toolTip(), QStringLiteral("Preferences"));
+    QTest::mouseClick(gear, Qt::LeftButton);
+    ASSERT_NE(window->preferences_window(), nullptr);
+    EXPECT_TRUE(window->preferences_window()->isVisible());
+    window->preferences_window()->hide();
     // The case switch above made the start screen busy and idle again; the
     // Export tile stays disabled through that.
     QWidget* export_tile = window->dashboard->button(QStringLiteral("export"));

@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsOpacityEffect>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
@@ -175,4 +176,83 @@ TEST(BandedRender, StartsAgainOnAResizeAndEndsEmptyWhenTheWindowGoes)
     window.reset();
     WAIT_EQ(done.count(), 1);
     EXPECT_TRUE(done.first().first().value<QImage>().isNull());
+}
+
+namespace {
+
+// A solid swatch in a label, as the Resource Manager's tiles show glyphs.
+QLabel* swatch(QWidget* parent, QColor colour)
+{
+    auto* label = new QLabel(parent);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(colour);
+    label->setPixmap(pixmap);
+    label->setFixedSize(42, 36);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QGraphicsOpacityEffect* dim(QWidget* widget, qreal opacity)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(opacity);
+    widget->setGraphicsEffect(effect);
+    return effect;
+}
+
+} // namespace
+
+// Widgets under an opacity effect, at rest (opaque) or dimmed, or inside a
+// dimmed parent, show in the picture where and as the window shows
+// them, and their effects are as they were once it is drawn.
+TEST(BandedRender, DrawsWidgetsUnderOpacityEffectsAsTheWindowShowsThem)
+{
+    QWidget window;
+    window.resize(300, 260);
+    auto* column = new QVBoxLayout(&window);
+    column->setSpacing(14);
+    QLabel* plain = swatch(&window, Qt::darkGreen);
+    QLabel* opaque = swatch(&window, Qt::red);
+    QLabel* dimmed = swatch(&window, Qt::blue);
+    auto* holder = new QWidget(&window);
+    auto* inside_row = new QHBoxLayout(holder);
+    inside_row->setContentsMargins(0, 0, 0, 0);
+    QLabel* inside = swatch(holder, Qt::magenta);
+    inside_row->addWidget(inside);
+    inside_row->addStretch(1);
+    for (QWidget* each :
+         {static_cast<QWidget*>(plain), static_cast<QWidget*>(opaque), static_cast<QWidget*>(dimmed), holder})
+        column->addWidget(each);
+    const std::vector<std::pair<QGraphicsOpacityEffect*, qreal>> effects = {
+        {dim(opaque, 1.0), 1.0}, {dim(dimmed, 0.3), 0.3}, {dim(holder, 0.5), 0.5}};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // Each swatch's middle and the ground beside it: a swatch drawn off its
+    // place or left out shows the wrong colour at one of the two.
+    std::vector<std::pair<const char*, QPoint>> points;
+    for (const auto& [name, label] : {std::pair{"plain", plain}, std::pair{"opaque", opaque},
+                                      std::pair{"dimmed", dimmed}, std::pair{"inside a dimmed parent", inside}}) {
+        const QPoint middle = label->mapTo(&window, label->rect().center());
+        points.push_back({name, middle});
+        points.push_back({name, middle + QPoint(label->width() + 20, 0)});
+    }
+    for (const qreal scale : {300.0 / 96.0, std::sqrt(2.0)}) {
+        const QImage drawn = banded(&window, scale).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(drawn.isNull()) << scale;
+        for (const auto& [name, at] : points) {
+            const QColor expected = shown.pixelColor(at);
+            const QColor got = drawn.pixelColor((QPointF(at) * scale).toPoint());
+            const int off = std::max({std::abs(expected.red() - got.red()), std::abs(expected.green() - got.green()),
+                                      std::abs(expected.blue() - got.blue())});
+            EXPECT_LE(off, 3) << name << " at (" << at.x() << ", " << at.y() << ") scale " << scale << ": "
+                              << got.name().toStdString() << " where the window shows "
+                              << expected.name().toStdString();
+        }
+    }
+    for (const auto& [effect, opacity] : effects) {
+        EXPECT_TRUE(effect->isEnabled());
+        EXPECT_EQ(effect->opacity(), opacity);
+    }
 }

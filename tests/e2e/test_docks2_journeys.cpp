@@ -79,13 +79,13 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("transcript_strip")), nullptr);
     ContextualControlsPalette* palette = w->tool_palette_mount->contextual_palette;
     PaletteContentSwitcher* switcher = palette->content;
-    auto* page = w->findChild<TranscriptPage*>();
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(palette->isAncestorOf(page)) << "the page is a page of the Canvas palette";
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view_rect_of(view, item).center());
     EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() == QLatin1String("transcript"); }))
         << "a selected transcript brings its page up";
+    auto* page = w->findChild<TranscriptPage*>();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(palette->isAncestorOf(page)) << "the page is a page of the Canvas palette";
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->transcript(), item);
 

@@ -85,7 +85,8 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
 
 // In every theme the timeline header's tool area and the top bar's glyph
 // corner show the face of the bar they sit in, not the theme's plain-widget
-// face: the timeline's header is dark, or light under the light theme.
+// face: the timeline's header and the top bar are dark, or light under the
+// light theme.
 TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirBars)
 {
     Session s;
@@ -124,13 +125,16 @@ TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirBars)
                 3000))
                 << theme << ": " << name << " shows grey " << face_on_screen(widget) << " in a header of grey "
                 << face_on_screen(header);
-        // The glyph corner takes the face beside it: the dark strip, or the
+        // The glyph corner takes the face beside it: the strip, or the
         // default theme's platform menu bar where that shows.
         QWidget* beside = menus->isVisible() ? menus : strip;
         EXPECT_TRUE(wait_for([&] { return std::abs(face_on_screen(print) - face_on_screen(beside)) < 16; }, 3000))
             << theme << ": the Print corner shows grey " << face_on_screen(print) << " beside "
             << face_on_screen(beside);
-        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(print) > 80; }, 3000))
+        // At rest the light theme's glyph takes the pale grey of its pair
+        // on the row's white.
+        const int glyph_contrast = QLatin1String(theme) == QLatin1String("Light Mode") ? 60 : 80;
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(print) > glyph_contrast; }, 3000))
             << theme << ": the Print glyph reads at " << contrast_on_screen(print);
         EXPECT_TRUE(wait_for([&] { return contrast_on_screen(snapshot->dropdown_button) > 60; }, 3000))
             << theme << ": the Snapshot arrow reads at " << contrast_on_screen(snapshot->dropdown_button);

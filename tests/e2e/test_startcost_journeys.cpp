@@ -24,7 +24,7 @@ using namespace user;
 namespace {
 
 const QStringList SELECTION_PAGES{QStringLiteral("shape_line"), QStringLiteral("text"), QStringLiteral("image"),
-                                  QStringLiteral("pdf")};
+                                  QStringLiteral("pdf"), QStringLiteral("transcript")};
 
 QStringList built_pages(PaletteContentSwitcher* switcher)
 {

@@ -237,7 +237,7 @@ bool AnnotationLinkEngine::reload(const QString& originator_id, const QString& s
         const QSet<QString> active = reconcile(existing, slide_id);
         remove_stale(existing, active);
         if (SelectionManager* selection = context().selection_manager)
-            emit selection->items_changed(selection->get_all_items());
+            selection->notify_items_changed();
         return true;
     } catch (const std::exception& e) {
         // What was handled keeps its new state; nothing stale was removed.

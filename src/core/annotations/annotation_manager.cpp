@@ -358,6 +358,6 @@ void AnnotationManager::set_item_visibility(CanvasObjectItem* item, bool visible
     if (ancestor)
         ancestor->sync_to_registry();
     if (SelectionManager* selection = context().selection_manager.data())
-        emit selection->items_changed(selection->get_all_items());
+        selection->notify_items_changed();
     run_pass();
 }

@@ -117,6 +117,8 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     if (!m_matrix)
         m_matrix = &MatrixSlideObjects::get_instance();
 
+    if (options.place)
+        setPos(*options.place);
     // One change of flags, not four: thousands of items are made per slide.
     setFlags((flags() & ~(ItemIsSelectable | ItemIsMovable)) | ItemSendsGeometryChanges | ItemIsFocusable);
     setAcceptHoverEvents(true);

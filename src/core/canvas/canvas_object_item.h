@@ -41,6 +41,11 @@ struct CanvasItemOptions
     // The registry to register with; none: the `matrix` slot, else the
     // process-wide registry.
     MatrixSlideObjects* matrix = nullptr;
+    // Where the item starts (an object rebuilt from its row: its stored
+    // place). Set before the item reports its moves, so attaching it to its
+    // row moves nothing: a move from (0, 0) through every change handler was
+    // most of applying the stored state to each object of a large slide.
+    std::optional<QPointF> place;
 };
 
 // The base of every object on the canvas.

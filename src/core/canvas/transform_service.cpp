@@ -185,10 +185,11 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGra
         }
         handled = true;
     }
-    if (!handled && !parent_item && t.scene_x.present && t.scene_y.present &&
-        within_limit(t.scene_x.value, t.scene_y.value)) {
-        item->setPos(t.scene_x.value, t.scene_y.value);
-        handled = true;
+    if (!handled && !parent_item) {
+        if (const std::optional<QPointF> at = stage_position(t)) {
+            item->setPos(*at);
+            handled = true;
+        }
     }
     if (!handled && t.x.present && t.y.present && within_limit(t.x.value, t.y.value)) {
         item->setPos(t.x.value, t.y.value);
@@ -221,18 +222,21 @@ bool places_as_stored(const CanvasObjectItem& item, const QVariantMap& t)
     return places_as_stored(item, StoredPlace::from(t));
 }
 
+std::optional<QPointF> stage_position(const StoredPlace& t)
+{
+    if (t.scene_x.present && t.scene_y.present && within_limit(t.scene_x.value, t.scene_y.value))
+        return QPointF(t.scene_x.value, t.scene_y.value);
+    if (t.x.present && t.y.present && within_limit(t.x.value, t.y.value))
+        return QPointF(t.x.value, t.y.value);
+    return std::nullopt;
+}
+
 bool places_as_stored(const CanvasObjectItem& item, const StoredPlace& t)
 {
     if (item.parentItem() || item.item_line())
         return false;
-    QPointF target;
-    if (t.scene_x.present && t.scene_y.present && within_limit(t.scene_x.value, t.scene_y.value))
-        target = {t.scene_x.value, t.scene_y.value};
-    else if (t.x.present && t.y.present && within_limit(t.x.value, t.y.value))
-        target = {t.x.value, t.y.value};
-    else
-        return false;
-    if (item.pos() != target)
+    const std::optional<QPointF> target = stage_position(t);
+    if (!target || item.pos() != *target)
         return false;
     if (t.width.present && t.height.present) {
         const double w = t.width.value;

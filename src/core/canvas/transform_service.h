@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QVariantMap>
 
@@ -53,5 +54,8 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& place, 
 // stored ones already. False whenever that cannot be told cheaply.
 bool places_as_stored(const CanvasObjectItem& item, const QVariantMap& transform);
 bool places_as_stored(const CanvasObjectItem& item, const StoredPlace& place);
+// Where the stored transform puts an item on the stage (no parent): its
+// stage position, else its local one; none when neither is usable.
+std::optional<QPointF> stage_position(const StoredPlace& place);
 
 } // namespace transform_service

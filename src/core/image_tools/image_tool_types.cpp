@@ -1,5 +1,6 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/canvas/stored_metadata.h"
+#include "core/canvas/transform_service.h"
 
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/callout_placement.h"
@@ -29,6 +30,9 @@ CanvasItemOptions options_for(const HydrationRow& row, const QString& element_na
     const stored_metadata::Identity identity = stored_metadata::read_identity(row.metadata);
     o.pdf_book_id = identity.pdf_book_id;
     o.pdf_page_id = identity.pdf_page_id;
+    // Built where its row puts it: attaching then applies the rest only.
+    if (!row.parent && stored_metadata::has_transform(row.metadata))
+        o.place = transform_service::stage_position(stored_metadata::read_place(row.metadata));
     return o;
 }
 

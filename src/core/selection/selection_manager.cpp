@@ -230,15 +230,14 @@ bool SelectionManager::is_tracked(CanvasObjectItem* item)
 void SelectionManager::emit_items_changed()
 {
     // Objects come and go one at a time (a slide being built, a paste of
-    // hundreds, a delete): one notice per turn of the event loop carrying
-    // the list as it stands then, instead of a list of every object per
-    // object.
+    // hundreds, a delete): one notice per turn of the event loop, instead of
+    // one per object.
     if (m_items_notice_queued || !isSignalConnected(QMetaMethod::fromSignal(&SelectionManager::items_changed)))
         return;
     m_items_notice_queued = true;
     QTimer::singleShot(0, this, [this] {
         m_items_notice_queued = false;
-        emit items_changed(live(m_all_items));
+        emit items_changed();
     });
 }
 
@@ -344,7 +343,7 @@ void SelectionManager::clear_registered_items()
     m_tracked_by_id.clear();
     m_selected_items.clear();
     m_last_selected = nullptr;
-    emit items_changed({});
+    emit items_changed();
     emit selection_changed({});
 }
 
@@ -356,7 +355,7 @@ void SelectionManager::park_registered_items(const QString& slide_id)
         m_parked.insert(slide_id, std::move(parked));
     m_selected_items.clear();
     m_last_selected = nullptr;
-    emit items_changed({});
+    emit items_changed();
     emit selection_changed({});
 }
 

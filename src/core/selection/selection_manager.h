@@ -91,9 +91,16 @@ public:
     SuppressedRegistration suppressed_registration() { return SuppressedRegistration(*this); }
     bool registration_suppressed() const { return m_suppress_registration; }
 
+    // Tells the listeners of items_changed now (a re-parenting or a linked
+    // change that leaves the list as it is but changes its tree).
+    void notify_items_changed() { emit items_changed(); }
+
 signals:
     void selection_changed(const QList<CanvasObjectItem*>& items);
-    void items_changed(const QList<CanvasObjectItem*>& items);
+    // The tracked items changed; get_all_items() answers the list. The
+    // notice carries none: while a slide of thousands is built, a copy of the
+    // whole list per turn went to a listener that reads it later anyway.
+    void items_changed();
 
 private:
     void on_registry_selection(const QStringList& ids);

@@ -3,6 +3,7 @@
 
 #include "core/registries/surface_spec.h"
 #include "core/runtime/translation.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,19 @@ const QColor CanvasTabBar::ACCENT{0, 120, 255, 150};
 const QColor CanvasTabBar::DROP_LINE{0, 120, 255};
 const QColor CanvasTabBar::WIN_CLOSE_HOVER{200, 50, 50};
 
+const CanvasTabBar::Colours& CanvasTabBar::colours(bool light)
+{
+    static const Colours dark{BG,          TAB_BG,      TAB_BG_HOVER, TAB_BG_ACTIVE, TAB_BG_DRAGGING, TEXT,
+                              TEXT_ACTIVE, GLYPH_HOVER, ACCENT,       DROP_LINE,     WIN_CLOSE_HOVER};
+    // The same steps from the light ground: the current tab lightest, as it
+    // is the dark set's lightest, and its words darkest.
+    static const Colours pale{{0xe4, 0xe6, 0xea}, {0xd7, 0xda, 0xdf}, {0xcd, 0xd1, 0xd7},
+                              {0xff, 0xff, 0xff}, {0xbf, 0xc4, 0xcb}, {0x3a, 0x3f, 0x45},
+                              {0x12, 0x14, 0x17}, {0x00, 0x00, 0x00}, ACCENT,
+                              DROP_LINE,          WIN_CLOSE_HOVER};
+    return light ? pale : dark;
+}
+
 CanvasTabBar::CanvasTabBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("canvas_tab_bar"));
@@ -49,6 +63,10 @@ CanvasTabBar::CanvasTabBar(QWidget* parent) : QWidget(parent)
     // Every paint fills what it redraws with the strip's own ground, so the
     // window behind it is never drawn first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    centre_look::follow(this, [this](bool light) {
+        m_light = light;
+        update();
+    });
 }
 
 // ---- model ----------------------------------------------------------------
@@ -697,7 +715,7 @@ void CanvasTabBar::paint_tab(QPainter& p, const TabLook& look) const
     const QColor text = QColor::fromRgba(look.text);
     p.fillRect(r, QColor::fromRgba(look.fill));
     if (look.current)
-        p.fillRect(QRect(r.left(), 1, r.width(), 2), ACCENT);
+        p.fillRect(QRect(r.left(), 1, r.width(), 2), QColor::fromRgba(look.accent));
     int x = r.left() + TAB_PAD;
     if (look.dirty) {
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -743,15 +761,16 @@ QPixmap CanvasTabBar::tab_picture(const TabLook& look) const
 void CanvasTabBar::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
+    const Colours& c = colours_now();
     const Layout l = layout_now();
     // A slide switch redraws one or two tabs: what lies outside the area
     // asked for is not laid out again (shaping each title, glyph and button
     // text was most of such a paint).
     const QRect dirty = event->rect();
-    p.fillRect(dirty, BG);
+    p.fillRect(dirty, c.bg);
     if (m_tabs.isEmpty() && l.wordmark.intersects(dirty)) {
         p.setFont(brand_font());
-        p.setPen(TEXT_ACTIVE);
+        p.setPen(c.text_active);
         p.drawText(l.wordmark, Qt::AlignLeft | Qt::AlignVCenter, WORDMARK);
         p.setFont(font());
     }
@@ -762,18 +781,19 @@ void CanvasTabBar::paintEvent(QPaintEvent* event)
             continue;
         const Tab& tab = m_tabs[index];
         const bool current = tab.id == m_current;
-        QColor fill = TAB_BG;
+        QColor fill = c.tab_bg;
         if (tab.id == m_drag_id || tab.id == m_press_id)
-            fill = TAB_BG_DRAGGING;
+            fill = c.tab_bg_dragging;
         else if (current)
-            fill = TAB_BG_ACTIVE;
+            fill = c.tab_bg_active;
         else if (m_hover.id == tab.id)
-            fill = TAB_BG_HOVER;
+            fill = c.tab_bg_hover;
         const TabLook look{tab.title,
                            r.width(),
-                           BG.rgba(),
+                           c.bg.rgba(),
                            fill.rgba(),
-                           (current ? TEXT_ACTIVE : TEXT).rgba(),
+                           (current ? c.text_active : c.text).rgba(),
+                           c.accent.rgba(),
                            current,
                            m_dirty.contains(tab.id),
                            font().key(),
@@ -784,8 +804,8 @@ void CanvasTabBar::paintEvent(QPaintEvent* event)
     if (l.plus.intersects(dirty)) {
         const bool plus_hover = m_hover.kind == QLatin1String("plus");
         if (plus_hover)
-            p.fillRect(l.plus, TAB_BG_HOVER);
-        p.setPen(plus_hover ? GLYPH_HOVER : TEXT);
+            p.fillRect(l.plus, c.tab_bg_hover);
+        p.setPen(plus_hover ? c.glyph_hover : c.text);
         p.drawText(l.plus, Qt::AlignCenter, QStringLiteral("+"));
     }
     const auto button = [&](const QRect& r, const QString& kind, const QString& glyph, bool spent, QColor hover_fill) {
@@ -794,22 +814,22 @@ void CanvasTabBar::paintEvent(QPaintEvent* event)
         const bool hovered = !spent && m_hover.kind == kind;
         if (hovered)
             p.fillRect(r, hover_fill);
-        p.setPen(spent ? TAB_BG_ACTIVE : (hovered ? GLYPH_HOVER : TEXT));
+        p.setPen(spent ? c.tab_bg_active : (hovered ? c.glyph_hover : c.text));
         p.drawText(r, Qt::AlignCenter, glyph);
     };
     if (l.overflowing) {
-        p.fillRect(QRect(l.prev.left(), 0, OVERFLOW_W, HEIGHT), BG);
-        button(l.prev, QStringLiteral("prev"), PREV_GLYPH, m_first_visible == 0, TAB_BG_HOVER);
-        button(l.next, QStringLiteral("next"), NEXT_GLYPH, m_first_visible >= max_first_visible(), TAB_BG_HOVER);
-        button(l.menu, QStringLiteral("menu"), MENU_GLYPH, false, TAB_BG_HOVER);
+        p.fillRect(QRect(l.prev.left(), 0, OVERFLOW_W, HEIGHT), c.bg);
+        button(l.prev, QStringLiteral("prev"), PREV_GLYPH, m_first_visible == 0, c.tab_bg_hover);
+        button(l.next, QStringLiteral("next"), NEXT_GLYPH, m_first_visible >= max_first_visible(), c.tab_bg_hover);
+        button(l.menu, QStringLiteral("menu"), MENU_GLYPH, false, c.tab_bg_hover);
     }
     if (m_window_controls) {
-        button(l.win_min, QStringLiteral("win_min"), MIN_GLYPH, false, TAB_BG_HOVER);
-        button(l.win_max, QStringLiteral("win_max"), MAX_GLYPH, false, TAB_BG_HOVER);
-        button(l.win_close, QStringLiteral("win_close"), WIN_CLOSE_GLYPH, false, WIN_CLOSE_HOVER);
+        button(l.win_min, QStringLiteral("win_min"), MIN_GLYPH, false, c.tab_bg_hover);
+        button(l.win_max, QStringLiteral("win_max"), MAX_GLYPH, false, c.tab_bg_hover);
+        button(l.win_close, QStringLiteral("win_close"), WIN_CLOSE_GLYPH, false, c.win_close_hover);
     }
     if (m_drop_hint_x) {
         const int x = std::clamp(*m_drop_hint_x, RUN_X, RUN_X + l.run_w);
-        p.fillRect(QRect(x - 1, 0, DROP_LINE_W, HEIGHT), DROP_LINE);
+        p.fillRect(QRect(x - 1, 0, DROP_LINE_W, HEIGHT), c.drop_line);
     }
 }

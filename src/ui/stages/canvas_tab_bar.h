@@ -41,6 +41,15 @@ public:
     static const QColor BG, TAB_BG, TAB_BG_HOVER, TAB_BG_ACTIVE, TAB_BG_DRAGGING, TEXT, TEXT_ACTIVE, GLYPH_HOVER,
         ACCENT, DROP_LINE, WIN_CLOSE_HOVER;
 
+    // What a strip paints with: the constants above under the dark and
+    // default themes, a light set under the light theme.
+    struct Colours
+    {
+        QColor bg, tab_bg, tab_bg_hover, tab_bg_active, tab_bg_dragging, text, text_active, glyph_hover, accent,
+            drop_line, win_close_hover;
+    };
+    static const Colours& colours(bool light);
+
     struct Tab
     {
         QString id;
@@ -150,6 +159,7 @@ protected:
 
 private:
     Layout layout_now() const { return layout_for(width()); }
+    const Colours& colours_now() const { return colours(m_light); }
     int index_of(const QString& id) const;
     int max_first_visible() const { return std::max(0, int(m_tabs.size()) - 1); }
     void clamp_scroll();
@@ -170,6 +180,7 @@ private:
         QRgb ground = 0;
         QRgb fill = 0;
         QRgb text = 0;
+        QRgb accent = 0;
         bool current = false;
         bool dirty = false;
         QString font;
@@ -194,6 +205,7 @@ private:
     QString m_drag_id;
     std::optional<int> m_drop_hint_x;
     bool m_window_controls = false;
+    bool m_light = false;
     mutable QHash<QString, int> m_width_cache;
     mutable QList<QPair<TabLook, QPixmap>> m_pictures;
 };

@@ -1,5 +1,7 @@
 #include "ui/stages/read_only_slide_view.h"
 
+#include "ui/widgets/theme/centre_look.h"
+
 #include <QMouseEvent>
 
 ReadOnlySlideView::ReadOnlySlideView(QWidget* parent) : QGraphicsView(parent)
@@ -10,7 +12,9 @@ ReadOnlySlideView::ReadOnlySlideView(QWidget* parent) : QGraphicsView(parent)
     setFocusPolicy(Qt::NoFocus);
     setRenderHint(QPainter::Antialiasing, true);
     setRenderHint(QPainter::SmoothPixmapTransform, true);
-    setBackgroundBrush(QColor(64, 64, 64));
+    centre_look::follow(this, [this](bool light) {
+        setBackgroundBrush(light ? centre_look::light_surround() : QColor(64, 64, 64));
+    });
 }
 
 void ReadOnlySlideView::show_scene(QGraphicsScene* scene, std::optional<QRectF> page_rect)

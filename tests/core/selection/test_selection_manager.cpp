@@ -139,6 +139,11 @@ TEST_F(SelectionManagerTest, ItemsComingAndGoingInOneTurnAreOneNoticeOfTheFinalL
     EditableRect* dropped = add_rect(QStringLiteral("dropped_1"));
     settle();
     QSignalSpy changed(selection.get(), &SelectionManager::items_changed);
+    // What a listener reads when the notice comes.
+    QList<Items> told_lists;
+    QObject listener;
+    QObject::connect(selection.get(), &SelectionManager::items_changed, &listener,
+                     [&] { told_lists.append(selection->get_all_items()); });
     Items pasted;
     for (int i = 0; i < 60; ++i)
         pasted << add_rect(QStringLiteral("paste_%1").arg(i));
@@ -147,8 +152,8 @@ TEST_F(SelectionManagerTest, ItemsComingAndGoingInOneTurnAreOneNoticeOfTheFinalL
     EXPECT_EQ(selection->get_all_items().size(), 61) << "the list itself is current at once";
     settle();
     ASSERT_EQ(changed.count(), 1);
-    const Items told = items_of(changed.first());
-    EXPECT_EQ(told, Items{kept} + pasted);
+    ASSERT_EQ(told_lists.size(), 1);
+    EXPECT_EQ(told_lists.first(), Items{kept} + pasted);
     settle();
     EXPECT_EQ(changed.count(), 1) << "no second notice for the same changes";
 }
@@ -224,6 +229,10 @@ TEST_F(SelectionManagerTest, AParkedSlideTakesItsRegistrationsBackOnlyWhenTheySt
     selection->select_item(a);
 
     QSignalSpy items(selection.get(), &SelectionManager::items_changed);
+    Items told;
+    QObject listener;
+    QObject::connect(selection.get(), &SelectionManager::items_changed, &listener,
+                     [&] { told = selection->get_all_items(); });
     selection->park_registered_items(QStringLiteral("slide_a"));
     EXPECT_TRUE(selection->get_all_items().isEmpty());
     EXPECT_TRUE(selection->get_selected_items().isEmpty()) << "nothing stays selected across a switch";
@@ -233,7 +242,7 @@ TEST_F(SelectionManagerTest, AParkedSlideTakesItsRegistrationsBackOnlyWhenTheySt
     selection->adopt_registered_items(QStringLiteral("slide_a"), {a, c});
     EXPECT_EQ(selection->get_all_items(), (Items{a, c}));
     settle();
-    EXPECT_EQ(items_of(items.last()), (Items{a, c})) << "one notice of the list taken back";
+    EXPECT_EQ(told, (Items{a, c})) << "one notice of the list taken back";
     // b was dropped: it registers again as new, a is not registered twice.
     selection->register_items({a, b});
     EXPECT_EQ(selection->get_all_items(), (Items{a, c, b}));

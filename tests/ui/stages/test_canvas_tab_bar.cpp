@@ -1,4 +1,5 @@
 #include "ui/stages/canvas_tab_bar.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QPaintEvent>
 #include <QRegion>
@@ -485,3 +486,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The strip takes the centre column's face while it shows: the dark
+// constants exactly under the dark and default themes, a light ground with
+// dark words under the light theme, the current tab lightest in both.
+TEST(TabStripColours, FollowTheThemeWhileShown)
+{
+    Strip s(700, 2);
+    s.bar.set_current(QStringLiteral("slide_0"));
+    s.bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.bar));
+    const CanvasTabBar::Layout l = s.bar.layout_for(s.bar.width());
+    ASSERT_EQ(l.tabs.size(), 2);
+    const QRect current = l.tabs[0].second;
+    const QRect other = l.tabs[1].second;
+    const QPoint empty(other.right() + 40, CanvasTabBar::HEIGHT / 2);
+    const auto grey_range = [](const QImage& image, const QRect& r) {
+        int low = 255, high = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int g = qGray(image.pixel(x, y));
+                low = std::min(low, g);
+                high = std::max(high, g);
+            }
+        return std::pair{low, high};
+    };
+    const struct
+    {
+        const char* theme;
+        bool light;
+    } cases[] = {{"light", true}, {"dark", false}, {"light", true}, {"default", false}};
+    for (const auto& c : cases) {
+        centre_look::set_theme(QLatin1String(c.theme));
+        QImage shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            shown = s.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return (qGray(shown.pixel(empty)) > 200) == c.light;
+        })) << c.theme
+            << ": the ground shows grey " << qGray(shown.pixel(empty));
+        const QColor ground = shown.pixelColor(empty);
+        const QColor current_fill = shown.pixelColor(current.left() + 2, CanvasTabBar::HEIGHT - 3);
+        const QColor other_fill = shown.pixelColor(other.left() + 2, CanvasTabBar::HEIGHT - 3);
+        if (!c.light) {
+            EXPECT_EQ(ground, CanvasTabBar::BG) << c.theme;
+            EXPECT_EQ(current_fill, CanvasTabBar::TAB_BG_ACTIVE) << c.theme;
+            EXPECT_EQ(other_fill, CanvasTabBar::TAB_BG) << c.theme;
+        } else {
+            EXPECT_GT(qGray(current_fill.rgb()), qGray(other_fill.rgb())) << "the current tab stands out";
+            EXPECT_NE(other_fill, ground) << "a tab stands out of the ground";
+        }
+        // The title reads on its tab: darker words on the light face,
+        // lighter ones on the dark.
+        const auto [low, high] = grey_range(shown, current.adjusted(CanvasTabBar::TAB_PAD, 6, -20, -6));
+        const int fill = qGray(current_fill.rgb());
+        EXPECT_GT(c.light ? fill - low : high - fill, 100) << c.theme << ": the title reads on its tab";
+    }
+    centre_look::set_theme(QStringLiteral("dark"));
+}

@@ -8,6 +8,7 @@
 #include "ui/stages/stage_manager.h"
 #include "ui/stages/stage_window.h"
 #include "ui/stages/utility_surfaces.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -273,3 +275,31 @@ TEST(StageManager, RandomSequencesKeepOneOwner)
 }
 
 } // namespace
+
+// A stage window's slide sits in the centre column's surround: dark, or a
+// light grey under the light theme, where the white page still shows its edge.
+TEST(ReadOnlySlideView, TheSurroundFollowsTheTheme)
+{
+    QGraphicsScene scene;
+    scene.addRect(QRectF(0, 0, 160, 90), Qt::NoPen, Qt::white);
+    ReadOnlySlideView view;
+    view.resize(400, 160);
+    view.show_scene(&scene, QRectF(0, 0, 160, 90));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QPoint beside(3, view.viewport()->height() / 2); // left of the fitted page
+    const QPoint middle = view.viewport()->rect().center();
+    for (const char* theme : {"light", "dark", "light", "default"}) {
+        centre_look::set_theme(QLatin1String(theme));
+        const bool light = QLatin1String(theme) == QLatin1String("light");
+        const QImage shown = view.viewport()->grab().toImage();
+        if (light) {
+            EXPECT_GT(qGray(shown.pixel(beside)), 180) << theme;
+            EXPECT_NE(shown.pixelColor(beside), QColor(Qt::white)) << theme << ": the page's edge shows";
+        } else {
+            EXPECT_EQ(shown.pixelColor(beside), QColor(64, 64, 64)) << theme;
+        }
+        EXPECT_EQ(shown.pixelColor(middle), QColor(Qt::white)) << theme;
+    }
+    centre_look::set_theme(QStringLiteral("dark"));
+}

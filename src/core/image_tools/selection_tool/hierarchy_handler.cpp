@@ -190,5 +190,5 @@ void HierarchyHandler::update_canvas_hierarchy(CanvasObjectItem* child, CanvasOb
         logger.debug(QStringLiteral("%1 now under %2")
                          .arg(child->object_id(), parent ? parent->object_id() : QStringLiteral("the stage")));
     if (m_selection)
-        emit m_selection->items_changed(m_selection->get_all_items());
+        m_selection->notify_items_changed();
 }

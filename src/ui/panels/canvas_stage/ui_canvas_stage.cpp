@@ -19,6 +19,7 @@
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/inputs/labeled_input.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -115,6 +116,12 @@ UICanvasStage::UICanvasStage(QWidget* parent, bool with_tool_menu) : QWidget(par
     }
 
     pdf_canvas = new GlobalStageCanvas;
+    // The surround round the white stage follows the centre column's face.
+    centre_look::follow(pdf_canvas, [view = pdf_canvas, dark = pdf_canvas->backgroundBrush()](bool light) {
+        const QBrush surround = light ? QBrush(centre_look::light_surround()) : dark;
+        if (view->backgroundBrush() != surround)
+            view->setBackgroundBrush(surround);
+    });
     AppContext& ctx = context();
     if (ctx.mode_stage_manager)
         pdf_canvas->set_stage_manager(ctx.mode_stage_manager);

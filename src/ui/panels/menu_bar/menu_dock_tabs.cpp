@@ -32,6 +32,22 @@
 
 namespace {
 
+// The row's faces: dark under the dark and default themes, light under the
+// light one, whose glyph pair darkens on hover. The undo and redo glyphs sit
+// flat on the strip in every theme.
+const char* const STRIP_SHEET =
+    "QWidget#menu_dock_strip { background: #333333; }"
+    " QPushButton#btn_undo, QPushButton#btn_redo { background: transparent; border: none; color: #d0d0d0; }"
+    " QPushButton#btn_undo:hover, QPushButton#btn_redo:hover { color: #f0f0f0; }"
+    " QPushButton#btn_undo:disabled, QPushButton#btn_redo:disabled { color: #707070; }";
+const char* const LIGHT_STRIP_SHEET =
+    "QWidget#menu_dock_strip { background: #ffffff; }"
+    " QPushButton#btn_undo, QPushButton#btn_redo { background: transparent; border: none; color: #4a5058; }"
+    " QPushButton#btn_undo:hover, QPushButton#btn_redo:hover { color: #1a1a1a; }"
+    " QPushButton#btn_undo:disabled, QPushButton#btn_redo:disabled { color: #b8bcc2; }";
+const char* const ROW_SHEET = "QWidget#menu_dock_tabs { background: #333333; }";
+const char* const LIGHT_ROW_SHEET = "QWidget#menu_dock_tabs { background: #ffffff; }";
+
 const QString CASE_FILTER = QStringLiteral("QuillHarbor Case (*.qhproj);;All Files (*)");
 constexpr int RECENT_LIMIT = 10;
 
@@ -59,13 +75,8 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
 
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("menu_dock_strip"));
-    // The undo and redo glyphs sit flat on the strip in every theme.
-    strip->setStyleSheet(
-        QStringLiteral("QWidget#menu_dock_strip { background: #333333; }"
-                       " QPushButton#btn_undo, QPushButton#btn_redo { background: transparent;"
-                       " border: none; color: #d0d0d0; }"
-                       " QPushButton#btn_undo:hover, QPushButton#btn_redo:hover { color: #f0f0f0; }"
-                       " QPushButton#btn_undo:disabled, QPushButton#btn_redo:disabled { color: #707070; }"));
+    m_strip = strip;
+    strip->setStyleSheet(QString::fromLatin1(STRIP_SHEET));
     auto* strip_row = new QHBoxLayout(strip);
     strip_row->setContentsMargins(0, 0, 0, 0);
     strip_row->setSpacing(0);
@@ -433,12 +444,17 @@ void MenuDockTabs::apply_theme(const QString& theme)
         return;
     m_applied_theme = theme;
     const bool bar = theme == QLatin1String("default");
+    const bool light = theme == QLatin1String("light");
     m_menu_bar->setVisible(bar);
     m_hamburger->setVisible(!bar);
-    // Without the menu bar the glyph corner is part of the dark strip; the
+    if (light != m_light_strip) {
+        m_light_strip = light;
+        m_strip->setStyleSheet(QString::fromLatin1(light ? LIGHT_STRIP_SHEET : STRIP_SHEET));
+    }
+    // Without the menu bar the glyph corner is part of the strip; the
     // default theme's platform menu bar keeps its own face.
     setAttribute(Qt::WA_StyledBackground, !bar);
-    setStyleSheet(bar ? QString() : QStringLiteral("QWidget#menu_dock_tabs { background: #333333; }"));
+    setStyleSheet(bar ? QString() : QString::fromLatin1(light ? LIGHT_ROW_SHEET : ROW_SHEET));
     m_hamburger->set_theme(theme);
     m_print->set_theme(theme);
     m_snapshot->set_theme(theme);

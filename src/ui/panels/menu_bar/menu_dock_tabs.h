@@ -112,6 +112,8 @@ private:
     SnapshotToolButton* m_snapshot = nullptr;
     QPushButton* m_undo_button = nullptr;
     QPushButton* m_redo_button = nullptr;
+    QWidget* m_strip = nullptr;
+    bool m_light_strip = false;
     QActionGroup* m_themes = nullptr;
     QList<QPointer<QAction>> m_tail;
     QList<QPointer<QAction>> m_theme_tail;

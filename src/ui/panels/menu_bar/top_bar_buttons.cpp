@@ -52,8 +52,7 @@ const ModeRow& row_of(const QString& mode)
 QPair<QColor, QColor> top_bar_colors(const QString& theme)
 {
     if (theme == QLatin1String("light"))
-        // The row keeps the top bar's dark face in the light theme too.
-        return {QColor(QStringLiteral("#b8b8b8")), QColor(QStringLiteral("#f0f0f0"))};
+        return {QColor(QStringLiteral("#b8b8b8")), QColor(QStringLiteral("#1a1a1a"))};
     if (theme == QLatin1String("default"))
         return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#222222"))};
     return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#f0f0f0"))};

@@ -35,7 +35,7 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     column->setSpacing(0);
 
     m_search_area = new QWidget(this);
-    auto* search_column = new QVBoxLayout(m_search_area);
+    auto* search_column = m_search_column = new QVBoxLayout(m_search_area);
     search_column->setContentsMargins(5, 5, 5, 5);
     search_column->setSpacing(2);
     // The tab button shows or hides the filter row below the field.
@@ -76,7 +76,6 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     m_filter_button->setObjectName(QStringLiteral("dropdown_btn"));
     search_row->addWidget(m_filter_button);
     search_column->addLayout(search_row);
-    search_column->addWidget(build_filter_row());
     connect(m_tab_button, &QPushButton::clicked, this, &CaseFilesWidget::toggle_filters);
     column->addWidget(m_search_area);
 
@@ -220,10 +219,18 @@ QWidget* CaseFilesWidget::build_filter_row()
     scroller->setFixedHeight(strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
     rows->addWidget(scroller);
     m_filter_row->setVisible(false);
+    // Below the field's row, where it always stood.
+    m_search_column->insertWidget(1, m_filter_row);
     return m_filter_row;
 }
 
-void CaseFilesWidget::toggle_filters() { m_filter_row->setVisible(m_filter_row->isHidden()); }
+QWidget* CaseFilesWidget::filter_row() { return m_filter_row ? m_filter_row : build_filter_row(); }
+
+void CaseFilesWidget::toggle_filters()
+{
+    QWidget* row = filter_row();
+    row->setVisible(row->isHidden());
+}
 
 void CaseFilesWidget::set_pdf_manager(PDFManager* manager)
 {

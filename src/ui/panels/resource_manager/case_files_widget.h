@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 class DropDownButton;
 class ResourceFileExplorer;
 
@@ -40,7 +41,9 @@ public:
     // Shows the filter row (kind toggles, sorting, prefix and columns) when
     // hidden, hides it otherwise; checked kinds stay in force either way.
     void toggle_filters();
-    QWidget* filter_row() const { return m_filter_row; }
+    // Built when first shown or asked for: it starts hidden, inside the
+    // search area that waits for a case.
+    QWidget* filter_row();
 
 signals:
     void file_selected(const QString& path);
@@ -56,6 +59,7 @@ private:
 
     PDFManager* m_pdf_manager;
     QWidget* m_search_area;
+    QVBoxLayout* m_search_column = nullptr;
     QLineEdit* m_search;
     DropDownButton* m_filter_button = nullptr;
     QPushButton* m_tab_button = nullptr;

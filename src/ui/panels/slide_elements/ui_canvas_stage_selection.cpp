@@ -136,7 +136,7 @@ void SelectionTreeManager::rebuild()
 {
     MatrixSlideObjects* matrix = context().matrix;
     if ((matrix && matrix->is_building_slide()) || m_moves_pending > 0) {
-        on_items_changed({}); // once the slide is whole, or the moved row applied
+        on_items_changed(); // once the slide is whole, or the moved row applied
         return;
     }
     const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
@@ -172,7 +172,7 @@ void SelectionTreeManager::list_step()
     }
 }
 
-void SelectionTreeManager::on_items_changed(const QList<CanvasObjectItem*>&)
+void SelectionTreeManager::on_items_changed()
 {
     // Objects are registered one at a time (a slide of thousands on open):
     // the tree follows once per turn of the event loop, not once per object.
@@ -268,7 +268,7 @@ void SelectionTreeManager::on_metadata_changed(const QString& object_id, const Q
         return;
     // One sync per turn: a paste or a drag writes many objects in a row.
     if (sections.contains(QStringLiteral("hierarchy")) || sections.contains(QStringLiteral("interaction")))
-        on_items_changed({});
+        on_items_changed();
     else if (sections.contains(QStringLiteral("identity")))
         m_model->refresh_item_name(object_id);
 }

@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void on_items_changed(const QList<CanvasObjectItem*>& items);
+    void on_items_changed();
     void queue_sync(int delay_ms);
     void list_step();
     void apply_canvas_selection(const QList<CanvasObjectItem*>& items);

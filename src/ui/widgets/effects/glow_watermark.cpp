@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,9 +23,22 @@ constexpr double STEP_FRACTION = 0.00075;
 // Room above and below the letters for the edge stroke and antialiasing.
 constexpr int VERTICAL_PADDING = 8;
 
+// Segoe UI where it is installed, else the application's family: asking for
+// a family that is not installed has the font database sort every font to
+// find its stand-in, which is the application's sans face all the same.
+const QString& wordmark_family()
+{
+    static const QString family = [] {
+        const QString wanted = QStringLiteral("Segoe UI");
+        return QFontDatabase::families().contains(wanted, Qt::CaseInsensitive) ? wanted
+                                                                               : QGuiApplication::font().family();
+    }();
+    return family;
+}
+
 QFont wordmark_font(double point_size)
 {
-    QFont font(QStringLiteral("Segoe UI"));
+    QFont font(wordmark_family());
     font.setWeight(QFont::ExtraBold);
     font.setPointSizeF(point_size);
     font.setLetterSpacing(QFont::AbsoluteSpacing, REFERENCE_SPACING * point_size / REFERENCE_POINT_SIZE);

@@ -9,9 +9,9 @@
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,6 +47,12 @@ const TileRow TILES[] = {
 
 const char* UNAVAILABLE = "nav_unavailable";
 
+const QString& picture_look()
+{
+    static const QString look = QStringLiteral("background: transparent; border-radius: 0px; border: none;");
+    return look;
+}
+
 } // namespace
 
 VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent, const QString& display)
@@ -64,11 +70,15 @@ VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent
     m_icon = new QLabel(this);
     m_icon->setFixedSize(42, 32);
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setStyleSheet(
-        QStringLiteral("background: rgba(255,255,255,30); border-radius: 4px; font-size: 16px; border: none;"));
+    // The look is chosen once, before the first polish: a sheet changed on a
+    // polished label restyles it again.
+    const bool picture = icon.typeId() == QMetaType::QIcon || icon.typeId() == QMetaType::QPixmap;
+    m_icon->setStyleSheet(picture ? picture_look()
+                                  : QStringLiteral("background: rgba(255,255,255,30); border-radius: 4px;"
+                                                   " font-size: 16px; border: none;"));
     column->addWidget(m_text);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
-    if (icon.canConvert<QIcon>() && icon.typeId() == QMetaType::QIcon)
+    if (icon.typeId() == QMetaType::QIcon)
         set_icon(icon.value<QIcon>());
     else if (icon.typeId() == QMetaType::QPixmap)
         set_icon(icon.value<QPixmap>());
@@ -81,6 +91,7 @@ void VertNavBtn::set_icon(const QIcon& icon)
 {
     if (!isVisible()) {
         m_pending_icon = icon;
+        use_picture_look();
         return;
     }
     m_pending_icon.reset();
@@ -97,9 +108,37 @@ void VertNavBtn::showEvent(QShowEvent* event)
 void VertNavBtn::set_icon(const QPixmap& pixmap)
 {
     m_pending_icon.reset();
+    m_glyph = pixmap;
     m_icon->setText(QString());
-    m_icon->setPixmap(pixmap);
-    m_icon->setStyleSheet(QStringLiteral("background: transparent; border-radius: 0px; border: none;"));
+    show_glyph();
+    use_picture_look();
+}
+
+// Set while the tile waits to be shown, the look is in place before the
+// label's first polish; the same sheet again would restyle it for nothing.
+void VertNavBtn::use_picture_look()
+{
+    if (m_icon->styleSheet() != picture_look())
+        m_icon->setStyleSheet(picture_look());
+}
+
+void VertNavBtn::show_glyph()
+{
+    if (m_glyph.isNull() || isEnabled()) {
+        m_icon->setPixmap(m_glyph);
+        return;
+    }
+    // Dimmed in its own pixels rather than under an opacity effect, which a
+    // render of the window into a snapshot or a printer leaves out.
+    QPixmap dim(m_glyph.size());
+    dim.setDevicePixelRatio(m_glyph.devicePixelRatio());
+    dim.fill(Qt::transparent);
+    {
+        QPainter painter(&dim);
+        painter.setOpacity(DISABLED_OPACITY);
+        painter.drawPixmap(0, 0, m_glyph);
+    }
+    m_icon->setPixmap(dim);
 }
 
 void VertNavBtn::set_active(bool active)
@@ -130,12 +169,8 @@ void VertNavBtn::update_style()
     m_text->setStyleSheet(
         QStringLiteral("color: %1; font-size: 8px; font-weight: bold; background: transparent; border: none;")
             .arg(text));
-    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(m_icon->graphicsEffect());
-    if (!dim) {
-        dim = new QGraphicsOpacityEffect(m_icon);
-        m_icon->setGraphicsEffect(dim);
-    }
-    dim->setOpacity(isEnabled() ? 1.0 : 0.3);
+    if (!m_glyph.isNull())
+        show_glyph();
 }
 
 void VertNavBtn::changeEvent(QEvent* event)

@@ -41,8 +41,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // How much of its glyph a disabled tile shows.
+    static constexpr qreal DISABLED_OPACITY = 0.3;
+
+    void show_glyph();
+    void use_picture_look();
+
     QString m_title;
     bool m_active = false;
+    QPixmap m_glyph; // as drawn for an enabled tile
     // Drawn when the tile shows: the theme colour set after the tile was
     // made would otherwise draw every glyph twice before the first paint.
     std::optional<QIcon> m_pending_icon;

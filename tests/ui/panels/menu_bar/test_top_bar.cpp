@@ -6,6 +6,8 @@
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 
 #include <QAction>
+#include <QImage>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,11 +37,10 @@ TEST(HamburgerMenuButton, ColoursBlendPerChannelTruncatedAndUnknownThemesUseDark
     button.set_theme(QStringLiteral("no such theme"));
     EXPECT_EQ(button.dim(), QColor(QStringLiteral("#888888")));
     EXPECT_EQ(button.bright(), QColor(QStringLiteral("#f0f0f0")));
-    // The light theme's row keeps the strip's dark face: its glyph brightens
-    // on hover as the dark theme's does.
+    // The light theme's row is light: its glyph darkens on hover.
     button.set_theme(QStringLiteral("light"));
     EXPECT_EQ(button.dim(), QColor(QStringLiteral("#b8b8b8")));
-    EXPECT_EQ(button.bright(), QColor(QStringLiteral("#f0f0f0")));
+    EXPECT_EQ(button.bright(), QColor(QStringLiteral("#1a1a1a")));
 }
 
 TEST(SnapshotToolButton, AnUnknownModeIsTheWindowModeAndEntriesShowTheirKeys)
@@ -77,15 +78,38 @@ TEST(MenuDockTabs, DefaultShowsTheBarOthersTheMenuButtonAndUndoFollowsTheStack)
     QWidget window;
     auto* bar = new MenuDockTabs(&window);
     window.show();
+    window.resize(600, 40);
+    bar->resize(600, 34);
+    QWidget* strip = bar->findChild<QWidget*>(QStringLiteral("menu_dock_strip"));
+    ASSERT_NE(strip, nullptr);
+    // The row's face where no glyph is: beside the Snapshot button, and the
+    // strip's middle.
+    const auto faces = [&] {
+        const QImage row = window.grab(QRect(bar->pos(), bar->size())).toImage();
+        const QPoint corner = bar->snapshot_button()->geometry().topRight() + QPoint(-1, 1);
+        const QPoint middle = strip->geometry().center();
+        return std::pair{row.pixelColor(bar->menu_bar()->isVisible() ? middle : corner), row.pixelColor(middle)};
+    };
+    const QColor dark_face(QStringLiteral("#333333"));
     const struct
     {
         const char* theme;
         bool bar_shown;
-    } cases[] = {{"dark", false}, {"default", true}, {"light", false}, {"default", true}};
+        bool light;
+    } cases[] = {{"dark", false, false},   {"default", true, false}, {"light", false, true},
+                 {"default", true, false}, {"light", false, true},   {"dark", false, false}};
     for (const auto& c : cases) {
         bar->apply_theme(QLatin1String(c.theme));
         EXPECT_EQ(bar->menu_bar()->isVisibleTo(&window), c.bar_shown) << c.theme;
         EXPECT_EQ(bar->hamburger()->isVisibleTo(&window), !c.bar_shown) << c.theme;
+        const auto [corner, middle] = faces();
+        if (c.light) {
+            EXPECT_GT(qGray(corner.rgb()), 200) << c.theme << ": the glyph corner is light";
+            EXPECT_EQ(corner, middle) << c.theme << ": one face along the row";
+        } else {
+            EXPECT_EQ(middle, dark_face) << c.theme << ": the strip keeps its dark face";
+            EXPECT_EQ(corner, dark_face) << c.theme;
+        }
     }
     QStringList menus;
     for (QAction* top : bar->menu_bar()->actions())
@@ -121,4 +145,40 @@ TEST(VerticalNavMenu, WithoutACaseEveryTileIsDisabledAndTheModeMarksTheActiveTil
     EXPECT_FALSE(nav.tile(QStringLiteral("Videos"))->is_active()) << "another mode clears the mark";
     nav.on_subtype_changed(QStringLiteral("Clips"));
     EXPECT_FALSE(nav.tile(QStringLiteral("Clips"))->is_active()) << "outside the mode a subtype changes nothing";
+}
+
+// A tile's glyph, bright when the tile is usable and dim when not, is drawn
+// the same into a large image (a 300 DPI snapshot, a printer's page) as on
+// screen.
+TEST(VertNavBtn, ItsGlyphIsDrawnAsOnScreenWhenRenderedLarge)
+{
+    QPixmap glyph(32, 32);
+    glyph.fill(QColor(250, 200, 20));
+    for (const bool enabled : {true, false}) {
+        QWidget window;
+        auto* tile = new VertNavBtn(QStringLiteral("Exhibits"), QVariant(), &window);
+        tile->move(10, 10);
+        tile->setEnabled(enabled);
+        window.resize(80, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        tile->set_icon(glyph);
+        const QPoint middle = tile->icon_label()->mapTo(&window, tile->icon_label()->rect().center());
+        const QColor shown = window.grab().toImage().pixelColor(middle);
+        const qreal scale = 300.0 / 96.0;
+        QImage large(window.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        large.setDevicePixelRatio(scale);
+        large.fill(Qt::transparent);
+        window.render(&large);
+        const QColor drawn = large.pixelColor((QPointF(middle) * scale).toPoint());
+        EXPECT_LE(std::abs(drawn.red() - shown.red()) + std::abs(drawn.green() - shown.green()) +
+                      std::abs(drawn.blue() - shown.blue()),
+                  6)
+            << (enabled ? "enabled" : "disabled") << ": drawn " << drawn.name().toStdString() << ", shown "
+            << shown.name().toStdString();
+        if (enabled)
+            EXPECT_EQ(shown, glyph.toImage().pixelColor(0, 0)) << "a usable tile shows its glyph whole";
+        else
+            EXPECT_NE(shown, glyph.toImage().pixelColor(0, 0)) << "a disabled tile dims its glyph";
+    }
 }

@@ -1,0 +1,191 @@
+// Faults seen in use, through the real window: the top bar's row, the
+// canvas tab strip and the slide's surround under Light Mode, the Resource
+// Manager's tiles in a 300 DPI window snapshot, and the title bar's gear.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/menu_bar/top_bar_buttons.h"
+#include "ui/preferences/app_preference_settings.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/widgets/ribbon/vertical_nav_menu.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+QWidget* shown_child(QWidget* window, const char* name)
+{
+    for (QWidget* each : window->findChildren<QWidget*>(QLatin1String(name)))
+        if (each->isVisible())
+            return each;
+    return nullptr;
+}
+
+// A point of the canvas, in window pixels, on the surround beside the
+// white stage: in the wider of the margins the fit leaves.
+QPoint surround_point(QWidget* window, GlobalStageCanvas* view)
+{
+    const QRect stage = view->mapFromScene(view->canvas_rect()).boundingRect();
+    const QRect port = view->viewport()->rect();
+    const int above = stage.top() - port.top();
+    const int left = stage.left() - port.left();
+    const QPoint at = above >= left ? QPoint(port.center().x(), port.top() + above / 2)
+                                    : QPoint(port.left() + left / 2, port.center().y());
+    return view->viewport()->mapTo(window, at);
+}
+
+QColor on_screen(QWidget* window, QPoint at) { return window->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0); }
+
+// How far apart two pictures of one size are over a rectangle: the mean of
+// each pixel's largest channel difference. A glyph left out or drawn off its
+// place differs by far more than the rounding of a sharper drawing.
+double mean_difference(const QImage& a, const QImage& b, const QRect& r)
+{
+    const QImage one = a.copy(r).convertToFormat(QImage::Format_RGB32);
+    const QImage other = b.copy(r).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb p = one.pixel(x, y), q = other.pixel(x, y);
+            sum += std::max(
+                {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return sum / std::max(1, one.width() * one.height());
+}
+
+} // namespace
+
+// Light Mode turns the top bar's row, the canvas tab strip and the surround
+// of the slide light, with glyphs and titles that still read; Dark Mode and
+// Default give back the dark faces exactly as they were.
+TEST(Seen9Journey, LightModeTurnsTheTopBarTheTabStripAndTheSlidesSurroundLight)
+{
+    StartedCase started(QStringLiteral("Alder v. Fenwick"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QWidget* row = w->menu_dock_tabs;
+    ASSERT_NE(row, nullptr);
+    QWidget* strip = row->findChild<QWidget*>(QStringLiteral("menu_dock_strip"));
+    auto* print = row->findChild<QAbstractButton*>(QStringLiteral("btn_print"));
+    auto* tabs = qobject_cast<CanvasTabBar*>(shown_child(w, "canvas_tab_bar"));
+    ASSERT_TRUE(strip && print && tabs);
+    ASSERT_GE(tabs->count(), 2) << "the Startup tab and the slide's";
+
+    for (const char* theme : {"Light Mode", "Dark Mode", "Default", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        const QPoint surround = surround_point(w, view);
+        const QPoint stage_middle = view->viewport()->mapTo(w, view->mapFromScene(view->canvas_rect().center()));
+        if (light) {
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(strip) > 200 && face_on_screen(print) > 200; }, 3000))
+                << theme << ": the top bar shows grey " << face_on_screen(strip) << " behind Print "
+                << face_on_screen(print);
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(tabs) > 180; }, 3000))
+                << theme << ": the tab strip shows grey " << face_on_screen(tabs);
+            EXPECT_TRUE(wait_for([&] { return qGray(on_screen(w, surround).rgb()) > 180; }, 3000))
+                << theme << ": the slide's surround shows grey " << qGray(on_screen(w, surround).rgb());
+            EXPECT_NE(on_screen(w, surround), QColor(Qt::white)) << "the page's edge still shows";
+            EXPECT_TRUE(wait_for([&] { return contrast_on_screen(print) > 60; }, 3000))
+                << theme << ": the Print glyph reads at " << contrast_on_screen(print);
+        } else {
+            // The dark faces, to the pixel.
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(strip) == 0x33; }, 3000))
+                << theme << ": the top bar's strip shows grey " << face_on_screen(strip);
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(tabs) == qGray(CanvasTabBar::BG.rgb()); }, 3000))
+                << theme << ": the tab strip shows grey " << face_on_screen(tabs);
+            EXPECT_TRUE(wait_for([&] { return on_screen(w, surround) == QColor(0x2b, 0x2b, 0x2b); }, 3000))
+                << theme << ": the slide's surround shows " << on_screen(w, surround).name().toStdString();
+        }
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(tabs) > 100; }, 3000))
+            << theme << ": the tab titles read at " << contrast_on_screen(tabs);
+        EXPECT_EQ(on_screen(w, stage_middle), QColor(Qt::white)) << theme << ": the stage stays white";
+    }
+    // The look is the window's, not the case's: the case file holds its one slide as before.
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// A window snapshot at the stored 300 DPI shows the Resource Manager's tiles
+// with their glyphs, as the window shows them.
+TEST(Seen9Journey, AWindowSnapshotAt300DpiShowsTheResourceManagersTileGlyphs)
+{
+    StartedCase started(QStringLiteral("Birch v. Garrow"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    VerticalNavMenu* nav = nullptr;
+    for (VerticalNavMenu* each : w->findChildren<VerticalNavMenu*>())
+        if (each->isVisible())
+            nav = each;
+    ASSERT_NE(nav, nullptr) << "the Resource Manager's tiles are on screen";
+    std::vector<VertNavBtn*> tiles;
+    for (VertNavBtn* tile : nav->buttons())
+        if (tile->isVisible() && !tile->visibleRegion().isEmpty())
+            tiles.push_back(tile);
+    ASSERT_GE(tiles.size(), 4u);
+    // The glyphs as the window shows them, with the case open.
+    const QImage shown = w->grab().toImage();
+    std::vector<std::pair<VertNavBtn*, QRect>> glyphs;
+    for (VertNavBtn* tile : tiles) {
+        const QRect r(tile->icon_label()->mapTo(w, QPoint(0, 0)), tile->icon_label()->size());
+        if (r.bottom() >= nav->mapTo(w, nav->rect().bottomLeft()).y())
+            continue;
+        glyphs.push_back({tile, r});
+        EXPECT_GT(contrast_on_screen(tile->icon_label()), 60) << tile->title().toStdString() << " shows its glyph";
+    }
+    ASSERT_GE(glyphs.size(), 4u);
+
+    const QDir shots(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Images/Screenshots")));
+    auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };
+    ASSERT_TRUE(pngs().isEmpty());
+    SnapshotToolButton* snapshot = w->menu_dock_tabs->snapshot_button();
+    ASSERT_NE(snapshot, nullptr);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    click(snapshot->main_button);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "one snapshot in the case's folder";
+    const QImage picture(shots.filePath(pngs().first()));
+    ASSERT_FALSE(picture.isNull());
+    const qreal scale = 300.0 / w->screen()->logicalDotsPerInch();
+    ASSERT_EQ(picture.size(), w->size() * scale);
+    // The picture brought to the window's size, where the window's own
+    // drawing is the reference.
+    const QImage brought = picture.scaled(w->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const auto& [tile, r] : glyphs) {
+        const double apart = mean_difference(shown, brought, r);
+        EXPECT_LT(apart, 8.0) << tile->title().toStdString() << ": the snapshot's glyph differs from the window's by "
+                              << apart << " levels on average";
+    }
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// The gear of the case title bar opens Preferences, as Settings ▸
+// Preferences does; its choices are the window's, not the case's.
+TEST(Seen9Journey, TheTitleBarsGearOpensPreferences)
+{
+    StartedCase started(QStringLiteral("Cedar v. Holm"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QWidget* title_bar = w->findChild<QWidget*>(QStringLiteral("case_title_bar"));
+    ASSERT_NE(title_bar, nullptr);
+    QAbstractButton* gear = button(title_bar, QStringLiteral("Preferences"));
+    ASSERT_NE(gear, nullptr) << "the gear is on the title bar and can be pressed";
+    click(gear);
+    AppPreferenceSettings* window = w->preferences_window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_for([&] { return window->isVisible(); }));
+    key(window, Qt::Key_Escape);
+    EXPECT_TRUE(wait_for([&] { return !window->isVisible(); }));
+    // A second press shows the same window again.
+    click(gear);
+    EXPECT_TRUE(wait_for([&] { return w->preferences_window() == window && window->isVisible(); }));
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
