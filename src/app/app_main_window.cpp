@@ -432,8 +432,8 @@ void AppMainWindow::build_canvas()
         PresentationService* service = context().presentation_service;
         if (service && service->thumbnail_generator && context().canvas && context().canvas->scene() == scene)
             service->thumbnail_generator->mark_dirty();
-        if (ProjectorManager* projector = context().projector_manager; projector && scene &&
-            projector->attached_scene() == scene)
+        if (ProjectorManager* projector = context().projector_manager;
+            projector && scene && projector->attached_scene() == scene)
             projector->live_service()->note_change();
     });
 

@@ -24,8 +24,9 @@ using namespace user;
 
 namespace {
 
-// More than one turn builds, or paints.
-constexpr int SHAPES = 4800;
+// Built over more turns than the preview waits after the open, and drawn in
+// bands.
+constexpr int SHAPES = 12000;
 
 int largest_difference(QImage a, QImage b)
 {
@@ -66,8 +67,7 @@ TEST(Proj9Journey, TheProjectorPreviewOfALargeSlideEndsShowingAllOfIt)
     }));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(shown_slide(
-        first,
-        [&] { return int(canvas_objects(view).size()) == SHAPES && !Hydrator::get_instance().is_pending(); },
+        first, [&] { return int(canvas_objects(view).size()) == SHAPES && !Hydrator::get_instance().is_pending(); },
         60000));
 
     auto* panel = w->findChild<UIProjector*>();

@@ -124,9 +124,8 @@ void ProjectorService::render(bool commit)
         }
         stop_bands();
         QImage frame;
-        draw_withheld(withhold_fn, scene, [&] {
-            frame = projector_render::render_scene_snapshot(scene, source, size, Qt::black);
-        });
+        draw_withheld(withhold_fn, scene,
+                      [&] { frame = projector_render::render_scene_snapshot(scene, source, size, Qt::black); });
         offer(frame, false);
     } catch (const std::exception& e) {
         log_failure(e.what());
@@ -153,8 +152,7 @@ void ProjectorService::draw_bands()
         clock.start();
         if (!rows.isEmpty())
             draw_withheld(withhold_fn, scene, [&] {
-                projector_render::render_scene_rows(scene, bands->source, bands->image, rows.top(),
-                                                    rows.bottom() + 1);
+                projector_render::render_scene_rows(scene, bands->source, bands->image, rows.top(), rows.bottom() + 1);
             });
         bands->plan.painted(double(clock.nsecsElapsed()) / 1e6);
         if (bands->plan.owes()) {

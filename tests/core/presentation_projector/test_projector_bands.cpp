@@ -157,11 +157,11 @@ TEST(ProjectorService, ALargeSlideIsRenderedAcrossTurnsAndShowsWholeWhenDone)
 
     WAIT_TRUE(!service->is_rendering_in_bands());
     ASSERT_EQ(frames.size(), 1) << "one frame, once every band is drawn";
+    EXPECT_GE(first->painted_in, 0);
+    EXPECT_GT(last->painted_in, first->painted_in) << "the top and the bottom were drawn in different turns";
     EXPECT_LE(largest_difference(controller->current_frame(),
                                  projector_render::render_scene_snapshot(&scene, page, {1920, 1080}, Qt::black)),
               8);
-    EXPECT_GE(first->painted_in, 0);
-    EXPECT_GT(last->painted_in, first->painted_in) << "the top and the bottom were drawn in different turns";
 }
 
 TEST(ProjectorService, ARefreshDuringBandsStartsAgainAndAnotherSceneDropsThem)
