@@ -18,6 +18,20 @@ Logger& log()
 }
 } // namespace
 
+// A frame being drawn a band per turn: its scene, the part of it shown, and
+// the planner that sizes the bands by how long the last one took.
+struct ProjectorService::Bands
+{
+    QPointer<QGraphicsScene> scene;
+    QRectF source;
+    QImage image;
+    QRect dense; // where the slide lies in the frame
+    int items = 0;
+    bool commit = false;
+    bool started = false;
+    PiecewisePaint plan;
+};
+
 ProjectorService::ProjectorService(QObject* parent, int settle_ms)
     : QObject(parent), frame_controller(new ProjectorController(this, settle_ms))
 {
@@ -60,20 +74,6 @@ void log_failure(const char* what)
         log().warning(QStringLiteral("projector render failed"));
 }
 } // namespace
-
-// A frame being drawn a band per turn: its scene, the part of it shown, and
-// the planner that sizes the bands by how long the last one took.
-struct ProjectorService::Bands
-{
-    QPointer<QGraphicsScene> scene;
-    QRectF source;
-    QImage image;
-    QRect dense; // where the slide lies in the frame
-    int items = 0;
-    bool commit = false;
-    bool started = false;
-    PiecewisePaint plan;
-};
 
 void ProjectorService::refresh() { render(false); }
 
