@@ -426,11 +426,15 @@ void AppMainWindow::build_canvas()
     registry.set_hydration_control({[] { Hydrator::get_instance().finish_pending(); },
                                     [] { return Hydrator::get_instance().is_pending(); },
                                     [] { Hydrator::get_instance().drop_pending(); }});
-    // A large slide built in steps was thumbnailed half built.
+    // A large slide built in steps was thumbnailed, and shown to the
+    // projector, half built.
     Hydrator::get_instance().set_finished_hook([](const QString&, QGraphicsScene* scene) {
         PresentationService* service = context().presentation_service;
         if (service && service->thumbnail_generator && context().canvas && context().canvas->scene() == scene)
             service->thumbnail_generator->mark_dirty();
+        if (ProjectorManager* projector = context().projector_manager;
+            projector && scene && projector->attached_scene() == scene)
+            projector->live_service()->note_change();
     });
 
     // The main stage: the start screen while no case is open, else the

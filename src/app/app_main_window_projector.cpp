@@ -73,7 +73,9 @@ std::function<void()> withhold_previewed_annotations(QGraphicsScene* scene)
     if (previewed.isEmpty())
         return {};
     QList<QPointer<QGraphicsObject>> hidden;
-    for (QGraphicsItem* item : scene->items()) {
+    // Unsorted walks: hiding needs no stacking order, and a render in bands
+    // runs these once per band over the whole slide.
+    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
         auto* canvas = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
         if (!canvas || canvas->is_pdf_page() || !item->isVisible())
             continue;
@@ -96,7 +98,7 @@ std::function<void()> withhold_previewed_annotations(QGraphicsScene* scene)
 std::function<void()> withhold_placeholder_boxes(QGraphicsScene* scene)
 {
     QList<QPair<QPointer<QGraphicsObject>, qreal>> veiled;
-    for (QGraphicsItem* item : scene->items()) {
+    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
         auto* box = qobject_cast<TextBoxItem*>(item->toGraphicsObject());
         if (!box || !box->is_editing() || box->to_plain_text() != TextBoxItem::PLACEHOLDER)
             continue;

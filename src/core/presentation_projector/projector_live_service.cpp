@@ -85,7 +85,8 @@ void ProjectorLiveService::on_page_ready(quint64 ticket)
     if (!active || !attached)
         return;
     // Only a page of the attached slide: preloading other slides renders too.
-    for (QGraphicsItem* item : attached->items())
+    // Unsorted: which item answers does not depend on its place in the stack.
+    for (QGraphicsItem* item : attached->items(Qt::SortOrder(-1)))
         if (auto* page = qobject_cast<SelectablePDFItem*>(item->toGraphicsObject()); page && page->answers(ticket)) {
             debounce.start();
             return;

@@ -126,11 +126,7 @@ void ProjectorManager::toggle()
         show();
 }
 
-void ProjectorManager::refresh_now()
-{
-    output->refresh();
-    output->controller()->force_commit();
-}
+void ProjectorManager::refresh_now() { output->refresh_and_commit(); }
 
 void ProjectorManager::set_preview_active(bool active)
 {

@@ -24,6 +24,13 @@ QImage render_scene_snapshot(QGraphicsScene* scene, const QRectF& source,
                              const QSize& size = frame_geometry::DEFAULT_OUTPUT_SIZE,
                              const QColor& background = Qt::white);
 
+// Draws the image rows [top, bottom) of what render_scene_snapshot draws of
+// `source` into `image` (a frame of that size already filled with its
+// background), on the same pixel grid, asking the scene only for the items
+// in those rows: a large slide drawn band by band gives the whole picture,
+// antialiased edges at a band's border aside.
+void render_scene_rows(QGraphicsScene* scene, const QRectF& source, QImage& image, int top, int bottom);
+
 // The visible items of the scene (backgrounds and `exclude` left out) united
 // and grown by `margin` of the larger side; empty when nothing shows.
 QRectF content_rect(QGraphicsScene* scene, const QList<const QGraphicsItem*>& exclude = {},

@@ -6,7 +6,9 @@
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_window.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QRegion>
 
 namespace {
 Logger& log()
@@ -15,6 +17,20 @@ Logger& log()
     return l;
 }
 } // namespace
+
+// A frame being drawn a band per turn: its scene, the part of it shown, and
+// the planner that sizes the bands by how long the last one took.
+struct ProjectorService::Bands
+{
+    QPointer<QGraphicsScene> scene;
+    QRectF source;
+    QImage image;
+    QRect dense; // where the slide lies in the frame
+    int items = 0;
+    bool commit = false;
+    bool started = false;
+    PiecewisePaint plan;
+};
 
 ProjectorService::ProjectorService(QObject* parent, int settle_ms)
     : QObject(parent), frame_controller(new ProjectorController(this, settle_ms))
@@ -25,37 +41,153 @@ ProjectorService::~ProjectorService() { destroy_window(); }
 
 void ProjectorService::attach_scene(QGraphicsScene* scene, SourceRect source_rect)
 {
+    if (scene != attached.data())
+        stop_bands();
     attached = scene;
     source_fn = std::move(source_rect);
 }
 
-void ProjectorService::refresh()
+namespace {
+
+// The scene with what the courtroom must not see taken out while `draw`
+// runs, and put back also when it throws.
+template <typename Draw>
+void draw_withheld(const ProjectorService::Withhold& withhold, QGraphicsScene* scene, Draw draw)
+{
+    std::function<void()> restore = withhold ? withhold(scene) : std::function<void()>();
+    try {
+        draw();
+    } catch (...) {
+        if (restore)
+            restore();
+        throw;
+    }
+    if (restore)
+        restore();
+}
+
+void log_failure(const char* what)
+{
+    if (what)
+        log().warning(QStringLiteral("projector render failed: %1").arg(redact_text(QString::fromUtf8(what))));
+    else
+        log().warning(QStringLiteral("projector render failed"));
+}
+} // namespace
+
+void ProjectorService::refresh() { render(false); }
+
+void ProjectorService::refresh_and_commit()
+{
+    render(true);
+    // A frame drawn in bands shows when its last band is drawn.
+    if (!m_bands)
+        frame_controller->force_commit();
+}
+
+void ProjectorService::render(bool commit)
 {
     QGraphicsScene* scene = attached.data();
     if (!scene)
         return;
     try {
         const QRectF source = source_fn ? source_fn() : scene->sceneRect();
-        std::function<void()> restore = withhold_fn ? withhold_fn(scene) : std::function<void()>();
-        QImage frame;
-        try {
-            frame = projector_render::render_scene_snapshot(scene, source, size, Qt::black);
-        } catch (...) {
-            if (restore)
-                restore();
-            throw;
-        }
-        if (restore)
-            restore();
-        if (frame.isNull())
+        const int items = int(scene->items(Qt::SortOrder(-1)).size());
+        if (items >= BANDED_RENDER_ITEMS) {
+            // A commit asked of the render this one replaces is still owed.
+            const bool owed = commit || (m_bands && m_bands->commit);
+            auto bands = std::make_unique<Bands>();
+            bands->scene = scene;
+            bands->source = source;
+            bands->image = frame_geometry::blank_frame(size, Qt::black);
+            if (bands->image.isNull()) {
+                stop_bands();
+                return;
+            }
+            const QRect letterbox = source.isEmpty()
+                ? QRect()
+                : frame_geometry::letterbox_rect(source.size().toSize(), bands->image.size());
+            bands->dense = letterbox.isEmpty() ? bands->image.rect() : letterbox;
+            bands->items = items;
+            bands->commit = owed;
+            m_bands = std::move(bands);
+            if (!m_band_timer) {
+                m_band_timer = new QTimer(this);
+                m_band_timer->setSingleShot(true);
+                m_band_timer->setInterval(0);
+                connect(m_band_timer, &QTimer::timeout, this, &ProjectorService::draw_bands);
+            }
+            // The first band in a turn of its own: this one may be a slide
+            // switch already.
+            m_band_timer->start();
             return;
-        log().debug(QStringLiteral("projector refresh: frame %1x%2").arg(frame.width()).arg(frame.height()));
-        frame_controller->submit_frame(frame);
+        }
+        stop_bands();
+        QImage frame;
+        draw_withheld(withhold_fn, scene,
+                      [&] { frame = projector_render::render_scene_snapshot(scene, source, size, Qt::black); });
+        offer(frame, false);
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("projector render failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        log_failure(e.what());
     } catch (...) {
-        log().warning(QStringLiteral("projector render failed"));
+        log_failure(nullptr);
     }
+}
+
+void ProjectorService::draw_bands()
+{
+    Bands* bands = m_bands.get();
+    if (!bands)
+        return;
+    QGraphicsScene* scene = bands->scene.data();
+    if (!scene || scene != attached.data()) {
+        stop_bands();
+        return;
+    }
+    try {
+        const QRegion exposed = bands->started ? bands->plan.owed() : QRegion(bands->image.rect());
+        bands->started = true;
+        const QRect rows = bands->plan.take(exposed, bands->items, bands->dense).boundingRect();
+        QElapsedTimer clock;
+        clock.start();
+        if (!rows.isEmpty())
+            draw_withheld(withhold_fn, scene, [&] {
+                projector_render::render_scene_rows(scene, bands->source, bands->image, rows.top(), rows.bottom() + 1);
+            });
+        bands->plan.painted(double(clock.nsecsElapsed()) / 1e6);
+        if (bands->plan.owes()) {
+            m_band_timer->start();
+            return;
+        }
+    } catch (const std::exception& e) {
+        log_failure(e.what());
+        stop_bands();
+        return;
+    } catch (...) {
+        log_failure(nullptr);
+        stop_bands();
+        return;
+    }
+    const std::unique_ptr<Bands> done = std::move(m_bands);
+    offer(done->image, done->commit);
+    emit bands_finished();
+}
+
+void ProjectorService::offer(const QImage& frame, bool commit)
+{
+    if (frame.isNull())
+        return;
+    log().debug(QStringLiteral("projector refresh: frame %1x%2").arg(frame.width()).arg(frame.height()));
+    frame_controller->submit_frame(frame);
+    if (commit)
+        frame_controller->force_commit();
+}
+
+void ProjectorService::stop_bands()
+{
+    m_bands.reset();
+    if (m_band_timer)
+        m_band_timer->stop();
 }
 
 void ProjectorService::push_video_frame(const QImage& image) { frame_controller->push_video_frame(image); }
@@ -70,8 +202,7 @@ void ProjectorService::show_on(QScreen* screen)
 {
     if (!output_window)
         output_window = new ProjectorWindow(frame_controller);
-    refresh();
-    frame_controller->force_commit();
+    refresh_and_commit();
     output_window->show_on_screen(screen);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/presentation_projector/projector_window.h"
+#include "core/stage/piecewise_paint.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,8 +10,10 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 #include <QScreen>
 #include <QGraphicsScene>
+#include <QTimer>
 
 class ProjectorController;
 
@@ -37,8 +40,17 @@ public:
     QGraphicsScene* scene() const { return attached; }
     void set_withhold(Withhold withhold) { withhold_fn = std::move(withhold); }
 
+    // A slide with this many items is rendered a band of rows per turn of
+    // the event loop, as the canvas paints it; the frame is offered once
+    // every band is drawn, and the last frame shows until then.
+    static constexpr int BANDED_RENDER_ITEMS = PiecewisePaint::WHOLE_PAINT_ITEMS;
+
     // Renders the scene and offers the frame; nothing without a live scene.
+    // A render in bands still running starts again from the scene as it is.
     void refresh();
+    // As refresh, and the frame shows at once, without the settle.
+    void refresh_and_commit();
+    bool is_rendering_in_bands() const { return m_bands != nullptr; }
     void push_video_frame(const QImage& image);
     void freeze();
     void unfreeze();
@@ -50,11 +62,24 @@ public:
     // The ordered shutdown: the courtroom window goes with the program.
     void destroy_window();
 
+signals:
+    // A render in bands has offered its frame.
+    void bands_finished();
+
 private:
+    struct Bands;
+
+    void render(bool commit);
+    void draw_bands();
+    void offer(const QImage& frame, bool commit);
+    void stop_bands();
+
     ProjectorController* frame_controller = nullptr;
     QSize size = frame_geometry::DEFAULT_OUTPUT_SIZE;
     QPointer<QGraphicsScene> attached;
     SourceRect source_fn;
     Withhold withhold_fn;
     QPointer<ProjectorWindow> output_window;
+    std::unique_ptr<Bands> m_bands;
+    QTimer* m_band_timer = nullptr;
 };
