@@ -2,6 +2,7 @@
 // picture one render of the whole window gives: every pixel where it was, to
 // within the antialiasing's rounding (a few levels of one channel).
 #include "app/snapshot_render.h"
+#include "image_compare.h"
 #include "wait.h"
 
 #include <QBoxLayout>
@@ -79,21 +80,6 @@ QImage whole_render(QWidget* target, qreal scale)
 
 // The largest difference of one channel between two pictures of one size;
 // a band drawn a row off or left out differs by far more at every edge.
-int largest_difference(const QImage& a, const QImage& b)
-{
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    int largest = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        const auto* one = reinterpret_cast<const QRgb*>(left.constScanLine(y));
-        const auto* other = reinterpret_cast<const QRgb*>(right.constScanLine(y));
-        for (int x = 0; x < left.width(); ++x)
-            largest = std::max({largest, std::abs(qRed(one[x]) - qRed(other[x])),
-                                std::abs(qGreen(one[x]) - qGreen(other[x])), std::abs(qBlue(one[x]) - qBlue(other[x])),
-                                std::abs(qAlpha(one[x]) - qAlpha(other[x]))});
-    }
-    return largest;
-}
 
 constexpr int ROUNDING = 8;
 
@@ -121,7 +107,7 @@ TEST(BandedRender, GivesThePictureOfOneWholeRender)
         EXPECT_EQ(drawn.size(), expected.size()) << scale;
         EXPECT_EQ(drawn.devicePixelRatio(), expected.devicePixelRatio()) << scale;
         ASSERT_EQ(drawn.size(), expected.size()) << scale;
-        EXPECT_LE(largest_difference(drawn, expected), ROUNDING) << "scale " << scale;
+        EXPECT_LE(largest_channel_difference(drawn, expected), ROUNDING) << "scale " << scale;
     }
     BandedRender render(window.get(), 300.0 / 96.0);
     EXPECT_GT(render.band_rows(), 0) << "300 DPI is drawn in bands";
@@ -166,7 +152,7 @@ TEST(BandedRender, StartsAgainOnAResizeAndEndsEmptyWhenTheWindowGoes)
         WAIT_EQ_WITHIN(done.count(), 1, 60000);
         const QImage drawn = done.first().first().value<QImage>();
         EXPECT_EQ(drawn.size(), QSize(500, 300) * (300.0 / 96.0));
-        EXPECT_LE(largest_difference(drawn, whole_render(window.get(), 300.0 / 96.0)), ROUNDING);
+        EXPECT_LE(largest_channel_difference(drawn, whole_render(window.get(), 300.0 / 96.0)), ROUNDING);
     }
     BandedRender render(window.get(), 300.0 / 96.0);
     QSignalSpy done(&render, &BandedRender::finished);

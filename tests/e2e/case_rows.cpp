@@ -85,4 +85,12 @@ bool write_rectangles(const QString& project, const QString& slide, const QStrin
 
 QPointF in_rows_of_25(int i) { return {20.0 + (i % 25) * 70, 20.0 + (i / 25 % 20) * 50}; }
 
+bool write_drawn_rectangles(const QString& project, const QString& slide, const QString& prefix, int count)
+{
+    return write_rectangles(project, slide, prefix, count, in_rows_of_25, [](int i) {
+        const QPointF at = in_rows_of_25(i);
+        return drawn_rectangle(at.x(), at.y(), i + 1);
+    });
+}
+
 } // namespace case_rows

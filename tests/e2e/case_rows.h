@@ -30,4 +30,8 @@ QByteArray drawn_rectangle(double x, double y, int display_no);
 // 25 a row, 20 rows a page, 70 by 50 apart.
 QPointF in_rows_of_25(int i);
 
+// `count` rectangles the user drew, placed `in_rows_of_25`, written to the
+// file at `project` in a transaction of their own.
+bool write_drawn_rectangles(const QString& project, const QString& slide, const QString& prefix, int count);
+
 } // namespace case_rows

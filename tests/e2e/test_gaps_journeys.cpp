@@ -25,11 +25,7 @@ constexpr int SHAPES = 2000;
 // black outline and a white fill, written into the closed case file.
 bool write_rectangles(const QString& project, const QString& slide)
 {
-    return case_rows::write_rectangles(project, slide, QStringLiteral("box_"), SHAPES, case_rows::in_rows_of_25,
-                                       [](int i) {
-                                           const QPointF at = case_rows::in_rows_of_25(i);
-                                           return case_rows::drawn_rectangle(at.x(), at.y(), i + 1);
-                                       });
+    return case_rows::write_drawn_rectangles(project, slide, QStringLiteral("box_"), SHAPES);
 }
 
 int boxes_shown(GlobalStageCanvas* view)

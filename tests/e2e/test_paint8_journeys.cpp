@@ -78,11 +78,7 @@ TEST(Paint8Journey, ALargeSlideEndsDrawnExactlyAsPaintedWholeThroughClicksSelect
     CaseFile file(project);
 
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Tresillian Holdings"), project, [&] {
-        return case_rows::write_rectangles(project, first, QStringLiteral("shape_"), SHAPES, case_rows::in_rows_of_25,
-                                           [](int i) {
-                                               const QPointF at = case_rows::in_rows_of_25(i);
-                                               return case_rows::drawn_rectangle(at.x(), at.y(), i + 1);
-                                           });
+        return case_rows::write_drawn_rectangles(project, first, QStringLiteral("shape_"), SHAPES);
     }));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(shown_slide(

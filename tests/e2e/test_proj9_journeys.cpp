@@ -2,6 +2,7 @@
 // Recent Cases: once the slide is whole, the Projector panel's preview shows
 // all of it, as a whole render of the slide draws it.
 #include "case_rows.h"
+#include "image_compare.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -28,23 +29,6 @@ namespace {
 // bands.
 constexpr int SHAPES = 12000;
 
-int largest_difference(QImage a, QImage b)
-{
-    a = a.convertToFormat(QImage::Format_RGB32);
-    b = b.convertToFormat(QImage::Format_RGB32);
-    if (a.size() != b.size() || a.isNull())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
-                                std::abs(qBlue(p[x]) - qBlue(q[x]))});
-    }
-    return largest;
-}
-
 } // namespace
 
 TEST(Proj9Journey, TheProjectorPreviewOfALargeSlideEndsShowingAllOfIt)
@@ -59,11 +43,7 @@ TEST(Proj9Journey, TheProjectorPreviewOfALargeSlideEndsShowingAllOfIt)
     CaseFile file(project);
 
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Blackwater Supply"), project, [&] {
-        return case_rows::write_rectangles(project, first, QStringLiteral("shape_"), SHAPES, case_rows::in_rows_of_25,
-                                           [](int i) {
-                                               const QPointF at = case_rows::in_rows_of_25(i);
-                                               return case_rows::drawn_rectangle(at.x(), at.y(), i + 1);
-                                           });
+        return case_rows::write_drawn_rectangles(project, first, QStringLiteral("shape_"), SHAPES);
     }));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(shown_slide(
@@ -79,7 +59,7 @@ TEST(Proj9Journey, TheProjectorPreviewOfALargeSlideEndsShowingAllOfIt)
     int difference = 256;
     const bool shows_all = wait_for(
         [&] {
-            difference = largest_difference(panel->preview()->fader()->frame(), whole());
+            difference = largest_channel_difference(panel->preview()->fader()->frame(), whole());
             return difference <= 8;
         },
         30000);

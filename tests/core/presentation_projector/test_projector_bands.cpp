@@ -6,6 +6,7 @@
 #include "core/presentation_projector/projector_controller.h"
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_service.h"
+#include "image_compare.h"
 #include "wait.h"
 
 #include <QGraphicsEllipseItem>
@@ -22,21 +23,6 @@
 #include <memory>
 
 namespace {
-
-int largest_difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
-                                std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
-    }
-    return largest;
-}
 
 // Counts turns of the event loop and, at each, asks whether the scene is
 // as the canvas should show it.
@@ -129,7 +115,7 @@ TEST(ProjectorRender, RowsDrawnBandByBandGiveTheWholeRender)
             projector_render::render_scene_rows(&scene, c.page, banded, top, bottom);
             top = bottom;
         }
-        EXPECT_LE(largest_difference(banded, whole), 8) << c.name;
+        EXPECT_LE(largest_channel_difference(banded, whole), 8) << c.name;
     }
 }
 
@@ -159,9 +145,10 @@ TEST(ProjectorService, ALargeSlideIsRenderedAcrossTurnsAndShowsWholeWhenDone)
     ASSERT_EQ(frames.size(), 1) << "one frame, once every band is drawn";
     EXPECT_GE(first->painted_in, 0);
     EXPECT_GT(last->painted_in, first->painted_in) << "the top and the bottom were drawn in different turns";
-    EXPECT_LE(largest_difference(controller->current_frame(),
-                                 projector_render::render_scene_snapshot(&scene, page, {1920, 1080}, Qt::black)),
-              8);
+    EXPECT_LE(
+        largest_channel_difference(controller->current_frame(),
+                                   projector_render::render_scene_snapshot(&scene, page, {1920, 1080}, Qt::black)),
+        8);
 }
 
 TEST(ProjectorService, ARefreshDuringBandsStartsAgainAndAnotherSceneDropsThem)
