@@ -45,8 +45,10 @@ QImage painted_whole(GlobalStageCanvas* view)
     return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Once what the window shows has stopped changing (the last of a large
-// slide's paint has landed), it is the slide painted whole.
+// Once the canvas owes no band and what the window shows has stopped
+// changing (the last of a large slide's paint has landed), it is the slide
+// painted whole. A still picture alone is not enough: on a busy machine the
+// next band can come later than the pause between two looks.
 bool shows_exactly_the_slide(GlobalStageCanvas* view)
 {
     QImage last = shown(view);
@@ -54,7 +56,7 @@ bool shows_exactly_the_slide(GlobalStageCanvas* view)
         [&] {
             QTest::qWait(250);
             QImage now = shown(view);
-            const bool same = !now.isNull() && now == last;
+            const bool same = !now.isNull() && now == last && !view->is_painting_in_bands();
             last = std::move(now);
             return same;
         },
