@@ -106,8 +106,7 @@ TEST(Thumb9Journey, AnOldCasesFullCanvasThumbnailIsKeptTileSizedAfterOneOpen)
     const QImage shown = tile_of(w, second)->thumbnail_label->pixmap().toImage();
     EXPECT_EQ(shown.pixelColor(shown.width() / 4, shown.height() / 2), QColor(Qt::blue));
 
-    // Stored while the case is open, and kept once it is closed by making another case.
-    ASSERT_TRUE(wait_for([&] { return stored_thumbnail(project, second).size() == QSize(304, 171); }));
+    // Closed at once by making another case: the case file holds the tile-sized picture.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Ulverston Trust")));
     const QImage stored = stored_thumbnail(project, second);

@@ -144,6 +144,7 @@ void PresentationService::initialize(const Collaborators& c)
         connect(slide_list, &SlideListModel::compact_thumbnail_offered, this,
                 &PresentationService::offer_compact_thumbnail);
     if (m_manager) {
+        connect(m_manager, &PresentationManager::deck_cleared, this, &PresentationService::write_compact_thumbnails);
         connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
         connect(m_manager, &PresentationManager::slide_restored, this, &PresentationService::on_slide_restored);
     }
@@ -151,6 +152,8 @@ void PresentationService::initialize(const Collaborators& c)
 
 void PresentationService::on_slide_removed(const QString& slide_id)
 {
+    // Its rows are gone: a compact thumbnail stored now would be an orphan.
+    m_compact_thumbnails.remove(slide_id);
     // However it went, a slide gone is no longer the one on screen: a switch
     // back to it after an undo must not count as staying where it is.
     if (slide_id.isEmpty() || slide_id != current_slide_id)
@@ -987,7 +990,7 @@ void PresentationService::offer_compact_thumbnail(const QString& slide_id, const
     if (!slide || slide->image_data != stored)
         return;
     slide->image_data = compact;
-    m_compact_thumbnails.insert(slide_id, {slide, compact});
+    m_compact_thumbnails.insert(slide_id, {slide, compact, db->project_path()});
     if (m_compact_write_queued)
         return;
     m_compact_write_queued = true;
@@ -1003,14 +1006,12 @@ void PresentationService::write_compact_thumbnails()
     DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
     if (pending.isEmpty() || !db || !db->has_project() || db->is_read_only())
         return;
-    // Only slides of the case still open whose picture is still the one
-    // offered: another case or a capture since leaves the row alone.
+    // Only pictures of the case still open that are still the slide's: a
+    // capture since leaves the row alone.
     QList<QPair<QString, QByteArray>> rows;
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-        const SlidePtr slide = it->slide.lock();
-        if (slide && m_manager->get_slide(it.key()) == slide && slide->image_data == it->png)
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        if (it->case_path == db->project_path() && it->slide->image_data == it->png)
             rows.append({it.key(), it->png});
-    }
     if (rows.isEmpty())
         return;
     try {

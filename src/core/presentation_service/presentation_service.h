@@ -150,7 +150,8 @@ public slots:
     // the stored size: it replaces the stored one a moment later, unless the
     // case is read-only or the slide has been captured again since.
     void offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored, const QByteArray& compact);
-    // The compact thumbnails offered and not yet stored, in one transaction.
+    // The compact thumbnails offered and not yet stored, in one transaction;
+    // also as the case's slides are let go, so a case switch keeps them.
     void write_compact_thumbnails();
 
 private:
@@ -203,8 +204,9 @@ private:
     bool m_document_check_queued = false;
     struct CompactThumbnail
     {
-        std::weak_ptr<SlideModel> slide;
+        SlidePtr slide;
         QByteArray png;
+        QString case_path;
     };
     QHash<QString, CompactThumbnail> m_compact_thumbnails;
     bool m_compact_write_queued = false;
