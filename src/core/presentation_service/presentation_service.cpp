@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,9 @@
 #include <vector>
 
 namespace {
+
+// How long after the first compact thumbnail of an open the batch is stored.
+constexpr int COMPACT_WRITE_DELAY_MS = 300;
 
 Logger& logger()
 {
@@ -136,7 +140,11 @@ void PresentationService::initialize(const Collaborators& c)
         mark_canvas_dirty();
         trigger_thumbnail_update();
     });
+    if (slide_list)
+        connect(slide_list, &SlideListModel::compact_thumbnail_offered, this,
+                &PresentationService::offer_compact_thumbnail);
     if (m_manager) {
+        connect(m_manager, &PresentationManager::deck_cleared, this, &PresentationService::write_compact_thumbnails);
         connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
         connect(m_manager, &PresentationManager::slide_restored, this, &PresentationService::on_slide_restored);
     }
@@ -144,6 +152,8 @@ void PresentationService::initialize(const Collaborators& c)
 
 void PresentationService::on_slide_removed(const QString& slide_id)
 {
+    // Its rows are gone: a compact thumbnail stored now would be an orphan.
+    m_compact_thumbnails.remove(slide_id);
     // However it went, a slide gone is no longer the one on screen: a switch
     // back to it after an undo must not count as staying where it is.
     if (slide_id.isEmpty() || slide_id != current_slide_id)
@@ -967,6 +977,54 @@ void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, 
     }
 }
 
+void PresentationService::offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored,
+                                                  const QByteArray& compact)
+{
+    if (m_is_closing || compact.isEmpty() || !m_manager)
+        return;
+    DatabaseManager* db = m_manager->database();
+    if (!db || !db->has_project() || db->is_read_only())
+        return;
+    // A capture since the decode holds a newer picture: it stays.
+    const SlidePtr slide = m_manager->get_slide(slide_id);
+    if (!slide || slide->image_data != stored)
+        return;
+    slide->image_data = compact;
+    m_compact_thumbnails.insert(slide_id, {slide, compact, db->project_path()});
+    if (m_compact_write_queued)
+        return;
+    m_compact_write_queued = true;
+    // Tiles decode in the turns after an open: their pictures are gathered
+    // and stored together once the open has settled.
+    QTimer::singleShot(COMPACT_WRITE_DELAY_MS, this, &PresentationService::write_compact_thumbnails);
+}
+
+void PresentationService::write_compact_thumbnails()
+{
+    m_compact_write_queued = false;
+    const QHash<QString, CompactThumbnail> pending = std::exchange(m_compact_thumbnails, {});
+    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
+    if (pending.isEmpty() || !db || !db->has_project() || db->is_read_only())
+        return;
+    // Only pictures of the case still open that are still the slide's: a
+    // capture since leaves the row alone.
+    QList<QPair<QString, QByteArray>> rows;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        if (it->case_path == db->project_path() && it->slide->image_data == it->png)
+            rows.append({it.key(), it->png});
+    if (rows.isEmpty())
+        return;
+    try {
+        db->run_in_transaction([&] {
+            for (const auto& [id, png] : std::as_const(rows))
+                db->slides().save_slide_thumbnail(id, png);
+        });
+    } catch (const std::exception& e) {
+        logger().error(
+            QStringLiteral("could not store the compact thumbnails: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+}
+
 // ---- case open and exit ------------------------------------------------
 
 bool PresentationService::flush_before_close()
@@ -975,6 +1033,7 @@ bool PresentationService::flush_before_close()
     // deck and order change reaches the case before it closes.
     if (!m_is_closing)
         save_slide_state(false);
+    write_compact_thumbnails();
     return m_manager && m_manager->save_all_slides();
 }
 

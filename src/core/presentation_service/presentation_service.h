@@ -5,6 +5,7 @@
 #include "core/presentation/slide_timeline.h"
 #include "core/presentation_service/thumbnail_generator.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -12,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CanvasEventRouter;
@@ -144,6 +146,13 @@ public slots:
     void trigger_thumbnail_update();
     void on_thumbnail_timeout();
     void generate_all_thumbnails(const QStringList& slide_ids, const QString& current_slide_id = {});
+    // A stored full-canvas thumbnail decoded as `compact`, the same picture at
+    // the stored size: it replaces the stored one a moment later, unless the
+    // case is read-only or the slide has been captured again since.
+    void offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored, const QByteArray& compact);
+    // The compact thumbnails offered and not yet stored, in one transaction;
+    // also as the case's slides are let go, so a case switch keeps them.
+    void write_compact_thumbnails();
 
 private:
     struct Target
@@ -193,4 +202,12 @@ private:
     };
     ShownDocument m_shown_document;
     bool m_document_check_queued = false;
+    struct CompactThumbnail
+    {
+        SlidePtr slide;
+        QByteArray png;
+        QString case_path;
+    };
+    QHash<QString, CompactThumbnail> m_compact_thumbnails;
+    bool m_compact_write_queued = false;
 };

@@ -19,6 +19,14 @@ SlideSwitchRig::SlideSwitchRig(const QString& root)
     build();
 }
 
+SlideSwitchRig::SlideSwitchRig(const QString& root, const QString& existing_case)
+{
+    db = std::make_unique<DatabaseManager>(root + "/state");
+    db->set_base_cases_dir(root + "/cases");
+    case_path = existing_case;
+    build();
+}
+
 SlideSwitchRig::~SlideSwitchRig()
 {
     tear_down();

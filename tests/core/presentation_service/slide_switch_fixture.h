@@ -47,6 +47,8 @@ class SlideSwitchRig
 {
 public:
     explicit SlideSwitchRig(const QString& root);
+    // Over a case file that exists already, its state kept under `root`.
+    SlideSwitchRig(const QString& root, const QString& existing_case);
     ~SlideSwitchRig();
 
     // Builds the window half over the case (again after reopen_case).

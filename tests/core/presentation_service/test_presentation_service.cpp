@@ -18,22 +18,34 @@
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "wait.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -730,4 +742,222 @@ TEST_F(PresentationServiceTest, AnAddRefusedDuringASwitchRecordsNothing)
     rig->service->set_switching_slide(false);
     EXPECT_EQ(manager_ids().size(), 1);
     EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0);
+}
+
+namespace {
+
+// A picture of the whole canvas, as cases written before thumbnails were
+// tile-sized stored it: bands, so a wrong scale or shift shows.
+QByteArray full_canvas_png()
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (x / 320 + y / 270) % 2 ? qRgb(200, 40, 40) : qRgb(30, 60, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The largest and the mean difference of a colour channel between two
+// pictures of one size (255 when the sizes differ).
+struct ChannelGap
+{
+    int worst = 255;
+    double mean = 255;
+};
+
+ChannelGap channel_gap(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size() || x.isNull())
+        return {};
+    ChannelGap gap{0, 0};
+    qint64 sum = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r);
+            const QRgb q = y.pixel(c, r);
+            for (const int d :
+                 {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) {
+                gap.worst = std::max(gap.worst, d);
+                sum += d;
+            }
+        }
+    gap.mean = double(sum) / (3.0 * x.width() * x.height());
+    return gap;
+}
+
+} // namespace
+
+// A slide stored with a full-canvas thumbnail holds a tile-sized one after
+// one open, showing the same tile, with nothing for the user to undo.
+TEST_F(PresentationServiceTest, AFullCanvasThumbnailIsStoredTileSizedAfterOneOpen)
+{
+    rig->service->request_new_slide();
+    rig->service->request_new_slide();
+    const QString old_format = rig->manager->slides().at(1)->id;
+    ASSERT_NE(old_format, rig->service->current_slide_id);
+    const QByteArray full = full_canvas_png();
+    rig->db->slides().save_slide_thumbnail(old_format, full);
+
+    rig->reopen_case();
+    const int undo_steps = UndoManager::get_instance().stack()->count();
+    ASSERT_EQ(rig->manager->get_slide(old_format)->image_data, full);
+    rig->timeline->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->timeline.get()));
+    const auto stored_size = [&] {
+        return QImage::fromData(rig->db->slides().get_slide_thumbnail(old_format), "PNG").size();
+    };
+    WAIT_EQ(stored_size(), QSize(304, 171));
+    const QByteArray compact = rig->db->slides().get_slide_thumbnail(old_format);
+    EXPECT_EQ(rig->manager->get_slide(old_format)->image_data, compact);
+    EXPECT_EQ(UndoManager::get_instance().stack()->count(), undo_steps);
+
+    // The tile of the next open shows what this one showed.
+    PresentationSlideWidget* tile = rig->timeline->rows.at(0)->tile_at(1);
+    ASSERT_NE(tile, nullptr);
+    const QImage shown = tile->thumbnail_label->pixmap().toImage();
+    const QImage from_full = QImage::fromData(full, "PNG")
+                                 .scaled(PresentationSlideWidget::THUMB_SIZE, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+    // Scaled in two steps, not one: only the band edges' blend differs.
+    EXPECT_LE(channel_gap(shown, from_full).mean, 2.0);
+    rig->reopen_case();
+    rig->timeline->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->timeline.get()));
+    PresentationSlideWidget* next = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        next = rig->timeline->rows.at(0)->tile_at(1);
+        return next && !next->thumbnail_label->pixmap().isNull();
+    }));
+    EXPECT_LE(channel_gap(next->thumbnail_label->pixmap().toImage(), shown).worst, 1);
+    EXPECT_EQ(rig->db->slides().get_slide_thumbnail(old_format), compact);
+}
+
+// A capture of the slide, before or after the compact picture is offered,
+// is what stays stored.
+TEST_F(PresentationServiceTest, ACaptureWinsOverACompactThumbnail)
+{
+    struct Case
+    {
+        const char* name;
+        bool capture_first;
+    };
+    for (const Case& c : {Case{"capture, then offer", true}, Case{"offer, then capture", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString id = rig->service->current_slide_id;
+        const SlidePtr slide = rig->manager->get_slide(id);
+        const QByteArray full = full_canvas_png();
+        slide->image_data = full;
+        rig->db->slides().save_slide_thumbnail(id, full);
+        QImage small(304, 171, QImage::Format_RGB32);
+        small.fill(Qt::green);
+        QByteArray compact;
+        QBuffer buffer(&compact);
+        buffer.open(QIODevice::WriteOnly);
+        small.save(&buffer, "PNG");
+
+        const auto capture = [&] {
+            rig->place(QStringLiteral("box-%1").arg(int(c.capture_first)), {300, 200});
+            rig->service->mark_canvas_dirty();
+            rig->service->capture_current_slide();
+        };
+        if (c.capture_first)
+            capture();
+        emit rig->timeline->slide_list()->compact_thumbnail_offered(id, full, compact);
+        if (!c.capture_first)
+            capture();
+        rig->service->write_compact_thumbnails();
+
+        const QByteArray stored = rig->db->slides().get_slide_thumbnail(id);
+        EXPECT_NE(stored, compact);
+        EXPECT_NE(stored, full);
+        EXPECT_EQ(stored, slide->image_data);
+        EXPECT_TRUE(is_png(stored));
+    }
+}
+
+namespace {
+
+constexpr const char* READ_ONLY_CHILD_ENV = "QH_TEST_READ_ONLY_THUMBNAIL_CHILD";
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The child side: the case opened, its old thumbnail shown, as a user who
+// may not write the case file.
+TEST(PresentationServiceReadOnlyChild, ShowsTheOldThumbnailWithoutStoringIt)
+{
+    const QStringList args = qEnvironmentVariable(READ_ONLY_CHILD_ENV).split('\n', Qt::SkipEmptyParts);
+    if (args.size() < 3)
+        GTEST_SKIP() << "runs only as the read-only test's child";
+    if (::geteuid() == 0) {
+        // Root writes anything; the test's user is nobody.
+        ASSERT_EQ(::setgid(65534), 0);
+        ASSERT_EQ(::setuid(65534), 0);
+    }
+    SlideSwitchRig rig(args.at(0), args.at(1));
+    ASSERT_TRUE(rig.opened);
+    ASSERT_TRUE(rig.db->is_read_only());
+    rig.timeline->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.timeline.get()));
+    const int position = rig.timeline->rows.at(0)->slide_ids().indexOf(args.at(2));
+    ASSERT_GE(position, 0);
+    PresentationSlideWidget* tile = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        tile = rig.timeline->rows.at(0)->tile_at(position);
+        return tile && !tile->thumbnail_label->pixmap().isNull();
+    }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    rig.service->write_compact_thumbnails();
+    rig.service->flush_before_close();
+}
+
+// A read-only case shows its full-canvas thumbnails and is left unchanged,
+// byte for byte.
+TEST_F(PresentationServiceTest, AReadOnlyCaseKeepsItsFullCanvasThumbnail)
+{
+    rig->service->request_new_slide();
+    rig->service->request_new_slide();
+    const QString old_format = rig->manager->slides().at(1)->id;
+    ASSERT_NE(old_format, rig->service->current_slide_id);
+    rig->db->slides().save_slide_thumbnail(old_format, full_canvas_png());
+    rig->service->flush_before_close();
+    const QString project = rig->case_path;
+    rig.reset();
+
+    const QString state = dir.filePath("child_state");
+    ASSERT_TRUE(QDir().mkpath(state));
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+        QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), all));
+    ASSERT_TRUE(QFile::setPermissions(state, all));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(project).absolutePath(), all));
+    ASSERT_TRUE(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = file_bytes(project);
+    ASSERT_FALSE(before.isEmpty());
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(READ_ONLY_CHILD_ENV, state + '\n' + project + '\n' + old_format);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PresentationServiceReadOnlyChild.*"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[       OK ] PresentationServiceReadOnlyChild.ShowsTheOldThumbnailWithoutStoringIt"))
+        << out.toStdString();
+    EXPECT_EQ(file_bytes(project), before);
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
 }

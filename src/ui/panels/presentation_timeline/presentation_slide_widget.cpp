@@ -1,5 +1,6 @@
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 
+#include "core/presentation_service/thumbnail_generator.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
 #include <QBuffer>
@@ -79,12 +80,27 @@ QPixmap frame_picture(bool selected, QSize size, qreal ratio)
     return picture;
 }
 
-QImage decoded_tile(const QByteArray& png, QSize bound)
+// A stored full-canvas picture brought to the size thumbnails are stored at
+// now, and the tile shown from that: this open shows what the next shows.
+struct DecodedTile
+{
+    QImage shown;
+    QByteArray stored_png;
+};
+
+DecodedTile decoded_tile(const QByteArray& png, QSize bound)
 {
     QImage image;
     if (!image.loadFromData(png, "PNG"))
         return {};
-    return image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    DecodedTile out;
+    const QImage stored = image.scaled(ThumbnailGenerator::TILE_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QBuffer buffer(&out.stored_png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!stored.save(&buffer, "PNG"))
+        out.stored_png.clear();
+    out.shown = stored.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return out;
 }
 
 } // namespace
@@ -173,14 +189,16 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         const quint64 ticket = ++m_decode_ticket;
         QThreadPool::globalInstance()->start(
             [png, ticket, tile = QPointer<PresentationSlideWidget>(this), bound = THUMB_SIZE] {
-                QImage image = decoded_tile(png, bound);
+                DecodedTile decoded = decoded_tile(png, bound);
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
-                    [png, ticket, tile, image = std::move(image)] {
-                        if (!tile || tile->m_decode_ticket != ticket || image.isNull())
+                    [png, ticket, tile, decoded = std::move(decoded)] {
+                        if (!tile || tile->m_decode_ticket != ticket || decoded.shown.isNull())
                             return;
                         tile->shown_png = png;
-                        tile->set_thumbnail(QPixmap::fromImage(image));
+                        tile->set_thumbnail(QPixmap::fromImage(decoded.shown));
+                        if (!decoded.stored_png.isEmpty())
+                            emit tile->thumbnail_compacted(png, decoded.stored_png);
                     },
                     Qt::QueuedConnection);
             });

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QPixmap solid(int w, int h)
@@ -123,6 +126,62 @@ TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+}
+
+// After decoding a full-canvas picture the tile offers the same picture at
+// the stored thumbnail size, and a tile shown from that looks the same.
+TEST(TimelineTiles, FullCanvasThumbnailIsOfferedAtTheStoredSize)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    auto* again = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    again->move(0, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Bands and a gradient: a shift or a wrong scale shows in the pixels.
+    QImage canvas(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            canvas.setPixel(x, y, qRgb((x / 240) % 2 ? 230 : 20, y * 255 / 1079, x * 255 / 1919));
+    QByteArray full;
+    QBuffer buffer(&full);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(canvas.save(&buffer, "PNG"));
+
+    QSignalSpy offered(tile, &PresentationSlideWidget::thumbnail_compacted);
+    tile->set_thumbnail_data(full);
+    WAIT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.at(0).at(0).toByteArray(), full);
+    const QByteArray compact = offered.at(0).at(1).toByteArray();
+    const QImage stored = QImage::fromData(compact, "PNG");
+    EXPECT_EQ(stored.size(), QSize(304, 171));
+
+    again->set_thumbnail_data(compact);
+    WAIT_TRUE(!again->thumbnail_label->pixmap().isNull());
+    const QImage first = tile->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage next = again->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(first.size(), next.size());
+    int worst = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y);
+            const QRgb b = next.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 2) << "the tile from the stored picture differs";
+    // And both still show the picture: the band edge at a sixteenth of the width.
+    EXPECT_LT(qRed(first.pixel(first.width() / 16, 40)), 60);
+    EXPECT_GT(qRed(first.pixel(first.width() * 3 / 16, 40)), 190);
+
+    // A tile-sized picture is already what is stored: nothing to offer.
+    QSignalSpy offered_again(again, &PresentationSlideWidget::thumbnail_compacted);
+    again->set_thumbnail_data(png_of(Qt::blue));
+    WAIT_EQ(again->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(offered_again.isEmpty());
 }
 
 // The title is drawn brighter on the selected tile, without restyling it,
