@@ -98,6 +98,7 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
       m_pdf_book_id(options.pdf_book_id),
       m_pdf_page_id(options.pdf_page_id),
       m_pdf_page_num(options.pdf_page_num),
+      m_row_metadata(std::move(options.row_metadata)),
       registration_pending(true)
 {
     m_creation_time = now_seconds();
@@ -130,6 +131,7 @@ void CanvasObjectItem::attach()
         return;
     registration_pending = false;
     setting_up = true;
+    m_row_metadata.reset();
     // Only the live item is recorded: its row is what it was just built from.
     IDRegistry::register_object(m_object_id, nullptr, this);
     m_attached = true;
@@ -156,6 +158,13 @@ void CanvasObjectItem::attach()
 }
 
 CanvasObjectItem::~CanvasObjectItem() { disconnect_signals(); }
+
+std::optional<QVariantMap> CanvasObjectItem::row_metadata_while_built() const
+{
+    if (registration_pending && m_row_metadata)
+        return m_row_metadata;
+    return m_matrix ? m_matrix->get_metadata(object_id()) : std::nullopt;
+}
 
 // ---- identity -----------------------------------------------------------
 

@@ -46,6 +46,12 @@ struct CanvasItemOptions
     // row moves nothing: a move from (0, 0) through every change handler was
     // most of applying the stored state to each object of a large slide.
     std::optional<QPointF> place;
+    // The row's metadata as its builder already parsed it (an object rebuilt
+    // from its row). The constructors read it instead of the registry: each
+    // read there copied the row's map again, several times per object of a
+    // large slide. Nothing writes the row before attach(), so it is the
+    // stored one.
+    std::optional<QVariantMap> row_metadata;
 };
 
 // The base of every object on the canvas.
@@ -438,6 +444,10 @@ protected:
 
     // Subclasses call it at the end of their constructors.
     void init_container();
+    // The stored metadata of this item's row, for its constructors: what the
+    // builder handed over, else the registry's. Registering may write the
+    // row, so from attach() on it is the registry's.
+    std::optional<QVariantMap> row_metadata_while_built() const;
 
     QRectF m_rect;
     bool m_has_rect = false;
@@ -496,6 +506,8 @@ private:
     QList<QMetaObject::Connection> m_registry_connections;
     // The id this item follows node updates under (see NodeUpdateHub).
     QString m_hub_id;
+    // Dropped when attach() registers (see row_metadata_while_built).
+    std::optional<QVariantMap> m_row_metadata;
     bool registration_pending = false;
     bool setting_up = false;
 };

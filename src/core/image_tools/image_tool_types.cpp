@@ -33,6 +33,7 @@ CanvasItemOptions options_for(const HydrationRow& row, const QString& element_na
     // Built where its row puts it: attaching then applies the rest only.
     if (!row.parent && stored_metadata::has_transform(row.metadata))
         o.place = transform_service::stage_position(stored_metadata::read_place(row.metadata));
+    o.row_metadata = row.metadata;
     return o;
 }
 

@@ -110,7 +110,7 @@ SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasIte
     : CanvasObjectItem(std::move(options), parent), m_points(points), m_closed(closed)
 {
     // Read before attach() writes a new row's (transparent) template.
-    const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QVariantMap> meta = matrix() ? row_metadata_while_built() : std::nullopt;
     m_row_had_fill = meta && stored_metadata::has_brush_color(*meta);
 }
 

@@ -11,14 +11,28 @@ using namespace shape_subtypes;
 namespace {
 
 // The stored rectangle of a rebuilt object wins over the creator's.
+QRectF initial_rect(const std::optional<QVariantMap>& meta, const QRectF& given)
+{
+    if (!meta)
+        return given;
+    return stored_metadata::read_rect(*meta).value_or(given);
+}
+
 QRectF initial_rect(MatrixSlideObjects* matrix, const QString& id, const QRectF& given)
 {
     if (!matrix || id.isEmpty())
         return given;
-    const std::optional<QVariantMap> meta = matrix->get_metadata(id);
-    if (!meta)
+    return initial_rect(matrix->get_metadata(id), given);
+}
+
+// What the constructor reads: the row its builder handed over, if any.
+QRectF initial_rect(const CanvasItemOptions& options, const QRectF& given)
+{
+    if (options.object_id.isEmpty())
         return given;
-    return stored_metadata::read_rect(*meta).value_or(given);
+    if (options.row_metadata)
+        return initial_rect(options.row_metadata, given);
+    return initial_rect(options.matrix ? options.matrix : context().matrix.data(), options.object_id, given);
 }
 
 } // namespace
@@ -31,9 +45,7 @@ CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
 }
 
 SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
-    : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(
-                             options.matrix ? options.matrix : context().matrix.data(), options.object_id, rect)),
-                         options, true, parent),
+    : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(options, rect)), options, true, parent),
       given_rect(rect)
 {
 }
@@ -54,14 +66,17 @@ void SelectableRectItem::on_attached()
     m_is_loading_registry = was;
     update_pen();
     // The outline follows the element name (a stored subtype included).
-    if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    // Naming the item writes nothing to its row: one read serves both.
+    const std::optional<QVariantMap> meta = matrix() && !object_id().isEmpty() ? matrix()->get_metadata(object_id())
+                                                                               : std::nullopt;
+    if (meta) {
         const QString stored = stored_metadata::read_geometry(*meta).value(QStringLiteral("element_name")).toString();
         if (!stored.isEmpty())
             set_element_name(stored);
     }
     // The stored rectangle, not the outline's box (a star is narrower than
     // its rectangle and would shrink at every reopen).
-    const QRectF r = initial_rect(matrix(), object_id(), given_rect);
+    const QRectF r = initial_rect(meta, given_rect);
     m_is_loading_registry = true;
     if (r.width() > 0 && r.height() > 0)
         regenerate(r);
