@@ -340,9 +340,10 @@ void BM_SlideRepaint(benchmark::State& state)
     // event loop while the window repaints it is measured beside.
     const auto repaint_whole = [canvas] {
         canvas->viewport()->repaint();
-        // Only the canvas' own posted bands, not the window's other work.
+        // The next band waits on a zero timer, so the loop has to turn; it
+        // turns with nothing else owed on this still slide.
         while (canvas->is_painting_in_bands())
-            QCoreApplication::sendPostedEvents(canvas, QEvent::MetaCall);
+            QCoreApplication::processEvents();
     };
     std::vector<double> real, anchor;
     for (auto _ : state) {
