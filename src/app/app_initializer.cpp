@@ -4,6 +4,7 @@
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "app/resource_wiring.h"
+#include "app/feedback_wiring.h"
 #include "app/file_tools_wiring.h"
 #include "app/video_layers_wiring.h"
 #include "app/stamp_wiring.h"
@@ -78,7 +79,7 @@ void AppInitializer::run()
 
 void AppInitializer::wire_cache_lifecycle() {}
 
-void AppInitializer::wire_feedback_case_switch() {}
+void AppInitializer::wire_feedback_case_switch() { feedback_wiring::wire(app); }
 
 void AppInitializer::wire_batch_rename() { file_tools_wiring::wire(app); }
 

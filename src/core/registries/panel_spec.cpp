@@ -113,6 +113,7 @@ QWidget* build_panel(const PanelSpec& spec, const WidgetDeps& deps)
             (*it)(host);
         else
             logger.warning(QStringLiteral("Panel %1: form %2 is not registered").arg(spec.id, spec.panel_class));
+        host->setProperty(PANEL_ID_PROPERTY, spec.id);
         return host;
     }
     const auto it = constructors().constFind(spec.panel_class);
@@ -130,7 +131,10 @@ QWidget* build_panel(const PanelSpec& spec, const WidgetDeps& deps)
     }
     if (deps.contains(PANEL_PARENT_KEY))
         named.insert(PANEL_PARENT_KEY, deps.value(PANEL_PARENT_KEY));
-    return (*it)(named);
+    QWidget* panel = (*it)(named);
+    if (panel)
+        panel->setProperty(PANEL_ID_PROPERTY, spec.id);
+    return panel;
 }
 
 QWidget* panel_parent(const WidgetDeps& deps) { return qobject_cast<QWidget*>(deps.value(PANEL_PARENT_KEY)); }

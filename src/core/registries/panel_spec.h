@@ -31,6 +31,10 @@ struct PanelSpec
     bool screenshot_safe = false;
 };
 
+// Every panel widget build_panel makes carries its panel id under this
+// property, so a feedback screenshot can find what to mask.
+inline constexpr const char* PANEL_ID_PROPERTY = "qh_panel_id";
+
 // Builds a custom panel from the dependencies named in its spec's `needs`.
 using PanelConstructor = std::function<QWidget*(const WidgetDeps& deps)>;
 // Sets a generated form up on a plain widget.

@@ -20,6 +20,10 @@ inline const QString EXPORT = QStringLiteral("__export__");
 inline const QString BATCH_RENAME = QStringLiteral("__batch_rename__");
 } // namespace surface_ids
 
+// A page built by a surface's factory carries its surface id under this
+// property, so a feedback screenshot can find what to mask.
+inline constexpr const char* SURFACE_ID_PROPERTY = "qh_surface_id";
+
 // Builds a surface's page from its tab id.
 using SurfaceFactory = std::function<QWidget*(const QString& tab_id, QWidget* parent)>;
 

@@ -1,5 +1,6 @@
 #include "ui/stages/main_stage_window.h"
 
+#include "core/diagnostics/logger.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/translation.h"
 #include "ui/stages/canvas_tab_bar.h"
@@ -22,6 +23,16 @@ void DeferredPage::showEvent(QShowEvent* event)
     ensure_built();
     QWidget::showEvent(event);
 }
+
+namespace {
+
+Logger& logger()
+{
+    static Logger& instance = get_logger(QStringLiteral("ui.stages.main_stage"));
+    return instance;
+}
+
+} // namespace
 
 MainStageWindow::MainStageWindow(QWidget* start_screen, QWidget* canvas, QWidget* parent) : QWidget(parent)
 {
@@ -141,10 +152,50 @@ void MainStageWindow::show_utility_tab(const QString& id)
 {
     if (!m_utility_pages.contains(id) || m_lent.contains(id))
         return;
+    // Taken before the switch: afterwards it would show the surface itself.
+    QImage picture;
+    if (surfaces::captures_on_open(id) && capture_windows) {
+        try {
+            picture = capture_windows();
+        } catch (...) {
+            logger().warning(QStringLiteral("pre-switch capture failed; opening the tab anyway"));
+            picture = QImage();
+        }
+        const QString outgoing = tab_bar->current();
+        if (outgoing != id)
+            m_capture_source = outgoing;
+    }
     if (!tab_bar->ids().contains(id))
         tab_bar->add_tab(id, utility_surfaces::title(id), true);
     tab_bar->set_current(id);
     choose_tab(id);
+    if (!picture.isNull())
+        if (QWidget* page = m_utility_pages.value(id);
+            page && page->metaObject()->indexOfMethod("attach_capture(QImage)") >= 0)
+            QMetaObject::invokeMethod(page, "attach_capture", Q_ARG(QImage, picture));
+}
+
+QImage MainStageWindow::recapture_for_surface()
+{
+    if (!capture_windows || m_capture_source.isEmpty() || !tab_bar->ids().contains(m_capture_source) ||
+        m_capture_source == tab_bar->current() || m_lent.contains(m_capture_source))
+        return {};
+    QWidget* source = m_capture_source == STARTUP_TAB_ID ? m_start.data()
+        : m_utility_pages.contains(m_capture_source)     ? m_utility_pages.value(m_capture_source).data()
+                                                         : m_canvas.data();
+    QWidget* current = m_stack->currentWidget();
+    if (!source || m_stack->indexOf(source) < 0)
+        return {};
+    // Shown for the grab only: no surface change is announced.
+    m_stack->setCurrentWidget(source);
+    QImage picture;
+    try {
+        picture = capture_windows();
+    } catch (...) {
+        picture = QImage();
+    }
+    m_stack->setCurrentWidget(current);
+    return picture;
 }
 
 QWidget* MainStageWindow::surface_page(const QString& id) const
@@ -161,6 +212,7 @@ QWidget* MainStageWindow::utility_page(const QString& id) const
         QWidget* page = make(id, m_stack);
         if (!page)
             page = new UtilitySurface(id, m_stack);
+        page->setProperty(SURFACE_ID_PROPERTY, id);
         m_utility_pages.insert(id, page);
         m_stack->addWidget(page);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -66,6 +67,8 @@ public:
     QWidget* surface_page(const QString& tab_id) const;
     // Builds a page its factory makes when first asked for.
     QWidget* utility_page(const QString& tab_id) const;
+    // The page only when it has been built (lent or not).
+    QWidget* built_page(const QString& tab_id) const { return m_utility_pages.value(tab_id).data(); }
     QWidget* canvas_page() const { return m_canvas; }
     QWidget* start_screen_page() const { return m_start; }
     // Puts another start screen in place of the current one.
@@ -73,6 +76,12 @@ public:
 
     // Raises whatever hosts a lent page (the stage wiring sets it).
     std::function<void(const QString& tab_id)> raise_lent_page;
+    // A masked picture of the program's windows, taken before a surface that
+    // captures on open comes in front (the shell wiring sets it).
+    std::function<QImage()> capture_windows;
+    // Shows the tab the user came from for the length of a capture, then the
+    // current one again; null when there is none or the capture failed.
+    QImage recapture_for_surface();
 
 signals:
     void surface_changed(bool canvas_in_front);
@@ -91,4 +100,5 @@ private:
     mutable QHash<QString, QPointer<QWidget>> m_utility_pages;
     mutable QHash<QString, std::function<QWidget*(const QString&, QWidget*)>> m_page_factories;
     QSet<QString> m_lent;
+    QString m_capture_source;
 };

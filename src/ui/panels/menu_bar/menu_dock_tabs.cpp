@@ -1,6 +1,7 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 
 #include "core/input/keybinding_registry.h"
+#include "core/registries/surface_spec.h"
 #include "core/registries/dock_facade.h"
 #include "core/input/shortcut_def.h"
 #include "core/runtime/app_context.h"
@@ -261,6 +262,9 @@ void MenuDockTabs::build_settings_menu()
                                    QStringLiteral("app.preferences"));
     connect(prefs, &QAction::triggered, this, &MenuDockTabs::preferences_requested);
     m_settings->addAction(prefs);
+    QAction* feedback = m_settings->addAction(qh::tr("Feedback…"));
+    feedback->setObjectName(QStringLiteral("action_feedback"));
+    connect(feedback, &QAction::triggered, this, [this] { emit surface_requested(surface_ids::FEEDBACK); });
     m_settings->addSeparator();
     QMenu* about = m_settings->addMenu(qh::tr("About QuillHarbor"));
     about->addAction(about_text())->setEnabled(false);

@@ -1,0 +1,199 @@
+#include "ui/panels/feedback/star_rating.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/engines/feedback/feedback_draft.h"
+#include "core/registries/ui_registry.h"
+#include "core/runtime/app_paths.h"
+#include "ui/widgets/icons/icon_tint.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace {
+
+Logger& logger()
+{
+    static Logger& instance = get_logger(QStringLiteral("ui.panels.feedback"));
+    return instance;
+}
+
+QHash<QString, QPixmap>& glyph_cache()
+{
+    // Rendered from the vector file once per key; never evicted.
+    static QHash<QString, QPixmap> cache;
+    return cache;
+}
+
+} // namespace
+
+StarRating::StarRating(QWidget* parent) : QWidget(parent)
+{
+    m_count = feedback::MAX_SCORE;
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(QStringLiteral("rating"));
+}
+
+QSize StarRating::sizeHint() const
+{
+    return {m_count * STAR_SIZE + (m_count - 1) * STAR_SPACING + THUMB_GAP + THUMB_WIDTH, 24};
+}
+
+void StarRating::set_score(int score)
+{
+    if (!feedback::is_valid_score(score) || score > m_count || score == m_score)
+        return;
+    m_score = score;
+    update();
+}
+
+QPointF StarRating::star_center(int index) const { return {(index - 1) * double(PITCH) + 10.0, height() / 2.0}; }
+
+QString StarRating::sentiment_mark() const
+{
+    const auto s = feedback::sentiment(m_score);
+    return s ? feedback::sentiment_key(*s) : QString();
+}
+
+int StarRating::star_at(double x) const
+{
+    if (x < 0)
+        return 0;
+    const int index = int(x / PITCH) + 1;
+    return index >= 1 && index <= m_count ? index : 0;
+}
+
+void StarRating::set_hover(int index)
+{
+    if (index == m_hover)
+        return;
+    m_hover = index;
+    update();
+}
+
+void StarRating::commit(int score)
+{
+    if (score == m_score)
+        return;
+    m_score = score;
+    update();
+    emit scoreChanged(score);
+}
+
+void StarRating::mouseMoveEvent(QMouseEvent* event)
+{
+    set_hover(star_at(event->position().x()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void StarRating::leaveEvent(QEvent* event)
+{
+    set_hover(0);
+    QWidget::leaveEvent(event);
+}
+
+void StarRating::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int index = star_at(event->position().x());
+    if (index == 0)
+        return;
+    commit(index == m_score ? feedback::UNANSWERED : index);
+}
+
+void StarRating::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_1 && key <= Qt::Key_9 && key - Qt::Key_0 <= m_count)
+        commit(key - Qt::Key_0);
+    else if (key == Qt::Key_0)
+        commit(feedback::UNANSWERED);
+    else if (key == Qt::Key_Right || key == Qt::Key_Up)
+        commit(std::min(m_count, m_score + 1));
+    else if (key == Qt::Key_Left || key == Qt::Key_Down)
+        commit(std::max(0, m_score - 1));
+    else
+        QWidget::keyPressEvent(event);
+}
+
+QPixmap StarRating::tinted_star(int size, const QColor& color, qreal ratio, bool outline)
+{
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(size).arg(color.rgba()).arg(std::lround(ratio * 100)).arg(outline ? 1 : 0);
+    if (const auto it = glyph_cache().constFind(key); it != glyph_cache().cend())
+        return *it;
+    const QString file = app_paths::resource_path(
+        {QStringLiteral("ui"), QStringLiteral("icons"), QStringLiteral("svg_icon_star.svg")});
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid()) {
+        logger().warning(QStringLiteral("star icon missing or unreadable: %1").arg(QFileInfo(file).fileName()));
+        return {};
+    }
+    QPixmap glyph(QSize(size, size) * ratio);
+    glyph.setDevicePixelRatio(ratio);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter painter(&glyph);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, size, size));
+        if (outline) {
+            // The same silhouette cut out inside: a rim that follows the glyph.
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            renderer.render(&painter,
+                            QRectF(OUTLINE_INSET, OUTLINE_INSET, size - 2 * OUTLINE_INSET, size - 2 * OUTLINE_INSET));
+        }
+    }
+    const QPixmap tinted = tint_pixmap(glyph, color);
+    glyph_cache().insert(key, tinted);
+    return tinted;
+}
+
+void StarRating::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor base = ui_registry().current_color();
+    const int shown = m_hover != 0 ? m_hover : m_score;
+    QColor filled = base;
+    if (m_hover != 0 && m_hover != m_score)
+        filled.setAlpha(HOVER_ALPHA);
+    const double top = height() / 2.0 - STAR_SIZE / 2.0;
+    for (int i = 0; i < m_count; ++i) {
+        const bool full = i < shown;
+        const QColor colour = full ? filled : base;
+        const QPointF at(i * PITCH, top);
+        const QPixmap glyph = tinted_star(STAR_SIZE, colour, devicePixelRatioF(), !full);
+        if (!glyph.isNull()) {
+            painter.drawPixmap(at, glyph);
+            continue;
+        }
+        const QRectF square(at, QSizeF(STAR_SIZE, STAR_SIZE));
+        if (full) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawEllipse(square);
+        } else {
+            painter.setPen(QPen(colour, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(square.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+    }
+    // From the committed score only: the mark never reacts to a hover.
+    const auto mood = feedback::sentiment(m_score);
+    if (!mood)
+        return;
+    painter.setPen(base);
+    const QRectF mark(m_count * PITCH + THUMB_GAP - 4, top, THUMB_WIDTH, STAR_SIZE);
+    painter.drawText(mark, Qt::AlignCenter,
+                     *mood == feedback::Sentiment::Up ? QStringLiteral("\U0001F44D") : QStringLiteral("\U0001F44E"));
+}
