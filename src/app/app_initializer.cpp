@@ -5,6 +5,7 @@
 #include "app/colour_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/file_tools_wiring.h"
+#include "app/print_wiring.h"
 #include "app/video_layers_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
@@ -298,7 +299,7 @@ void AppInitializer::wire_ocr()
 
 void AppInitializer::wire_flag_timeline_dock() {}
 
-void AppInitializer::wire_printing() {}
+void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
 void AppInitializer::wire_snapshot() {}
 

@@ -5,8 +5,7 @@
 #include "core/engines/printing/paper.h"
 #include "core/engines/printing/print_request.h"
 #include "core/engines/printing/selection.h"
-#include "core/stage/global_stage_canvas.h"
-#include "core/runtime/app_context.h"
+#include "core/services/printing/print_targets.h"
 
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -40,21 +39,6 @@ void mark_chrome(QGraphicsItem* item, const QString& keys)
 {
     item->setData(PrintPreviewScene::SOURCE_KEY_ROLE, keys);
     item->setData(PrintPreviewScene::CHROME_ROLE, true);
-}
-
-// The area of a scene that prints: the one it declares, else the page the
-// canvas composes against, else what its items cover.
-QRectF print_area(QGraphicsScene* scene)
-{
-    const QRectF declared = scene->property("print_source_rect").toRectF();
-    if (!declared.isEmpty())
-        return declared;
-    if (GlobalStageCanvas* canvas = context().canvas) {
-        const QRectF page = canvas->canvas_rect();
-        if (!page.isEmpty())
-            return page;
-    }
-    return scene->itemsBoundingRect();
 }
 
 } // namespace
@@ -200,7 +184,7 @@ void PrintPreviewScene::add_cell(const printing::PrintRequest& request, const QR
         logger.warning(QStringLiteral("preview: could not resolve a source scene"));
         source = nullptr;
     }
-    const QRectF source_rect = source ? print_area(source) : QRectF();
+    const QRectF source_rect = source ? print_targets::source_rect(source) : QRectF();
     PreviewSourceItem* item = nullptr;
     if (!source || source_rect.isEmpty()) {
         item = new PreviewSourceItem(nullptr, cell, cell, cell, key);

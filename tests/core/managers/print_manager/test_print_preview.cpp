@@ -1,5 +1,6 @@
 #include "core/engines/printing/print_request.h"
 #include "core/managers/print_manager/print_preview_scene.h"
+#include "core/services/printing/print_targets.h"
 
 #include <QGraphicsRectItem>
 #include <QImage>
@@ -15,10 +16,9 @@ namespace printing = qh::printing;
 namespace {
 
 // A slide-sized source scene with one red block at its centre.
-std::unique_ptr<QGraphicsScene> slide_scene()
+std::unique_ptr<PrintAreaScene> slide_scene()
 {
-    auto scene = std::make_unique<QGraphicsScene>();
-    scene->setProperty("print_source_rect", QRectF(0, 0, 1920, 1080));
+    auto scene = std::make_unique<PrintAreaScene>(QRectF(0, 0, 1920, 1080));
     scene->addRect(QRectF(860, 440, 200, 200), Qt::NoPen, Qt::red);
     return scene;
 }
