@@ -5,6 +5,7 @@
 #include "app/colour_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/file_tools_wiring.h"
+#include "app/print_service_wiring.h"
 #include "app/video_layers_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
@@ -74,6 +75,7 @@ void AppInitializer::run()
     wire_case_export();
     wire_usage_analytics();
     resource_wiring::wire(app);
+    print_service_wiring::wire(app);
 }
 
 void AppInitializer::wire_cache_lifecycle() {}
