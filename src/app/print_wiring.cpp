@@ -1,20 +1,16 @@
 #include "app/print_wiring.h"
 
 #include "app/app_main_window.h"
-#include "app/dock_wiring.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
-#include "core/services/printing/print_service.h"
-#include "core/services/printing/print_targets.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/stage_registry.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
-#include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/print_panel/print_panel.h"
 #include "ui/panels/print_panel/print_surface.h"
 #include "ui/stages/canvas_tab_bar.h"
@@ -24,6 +20,8 @@
 
 #include <QFileDialog>
 #include <QPointer>
+
+#include <memory>
 
 namespace print_wiring {
 
@@ -55,6 +53,28 @@ void close_print_tab(AppMainWindow* window)
         stage->tab_bar->remove_tab(surface_ids::PRINT);
 }
 
+struct Wiring
+{
+    QPointer<PrintManager> manager;
+    QPointer<PrintPanel> panel; // the panel last wired
+};
+
+// The Print tab's panel, its buttons wired to the manager the first time it
+// is seen.
+PrintPanel* wired_panel(AppMainWindow* window, Wiring& state)
+{
+    PrintPanel* panel = print_panel(window);
+    if (!panel || !state.manager || panel == state.panel)
+        return panel;
+    PrintManager* manager = state.manager;
+    QObject::connect(panel, &PrintPanel::printRequested, manager, &PrintManager::print_now);
+    QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager,
+                     &PrintManager::choose_destination_folder);
+    state.panel = panel;
+    manager->restore_destination();
+    return panel;
+}
+
 void announce(const QString& text, SnackbarEventType type)
 {
     if (StatusSnackbar* snackbar = context().status_snackbar)
@@ -75,8 +95,11 @@ void wire(AppMainWindow* window)
     if (!window)
         return;
     QPointer<AppMainWindow> guard(window);
+    // The Print tab's page is built when first asked for; its panel is wired
+    // to the manager then, once.
+    auto state = std::make_shared<Wiring>();
     PrintTabHost host;
-    host.panel = [guard]() -> PrintJobPanel* { return print_panel(guard); };
+    host.panel = [guard, state]() -> PrintJobPanel* { return wired_panel(guard, *state); };
     host.show_tab = [guard] {
         if (guard && guard->main_stage)
             guard->main_stage->show_utility_tab(surface_ids::PRINT);
@@ -86,38 +109,26 @@ void wire(AppMainWindow* window)
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
     auto* manager = new PrintManager(std::move(host), window);
+    state->manager = manager;
     context().print_manager = manager;
-    PrintService* service = PrintService::get_instance();
-    service->initialize();
-    context().print_service = service;
-
-    // Files selected in the Resource Manager print before the canvas; a panel
-    // not built yet has no selection.
-    print_targets::set_file_selection_provider([]() -> std::optional<QStringList> {
-        auto* files = qobject_cast<UIResourceManager*>(dock_wiring::panel(QStringLiteral("Resource Manager")));
-        if (!files)
-            return std::nullopt;
-        return files->selected_files();
-    });
 
     // The top bar's Print button and File ▸ Print reach the manager through
     // the ribbon wiring, which asks the print_manager slot.
     QObject::connect(manager, &PrintManager::refused, window,
                      [](const QString& sentence) { announce(sentence, SnackbarEventType::INFORMATION); });
-    if (PrintPanel* panel = print_panel(window)) {
-        QObject::connect(panel, &PrintPanel::printRequested, manager, &PrintManager::print_now);
-        QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager,
-                         &PrintManager::choose_destination_folder);
-        QObject::connect(manager, &PrintManager::printed, window, [](int sheets, const QString&) {
-            announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
-        });
-    }
+    QObject::connect(manager, &PrintManager::printed, window, [](int sheets, const QString&) {
+        announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
+    });
     if (PresentationManager* deck = context().presentation_manager)
         QObject::connect(deck, &PresentationManager::deck_cleared, manager, &PrintManager::on_case_changed);
     else
         logger.warning(QStringLiteral("printing: no deck to watch for a case switch"));
+    // A panel not built yet takes the remembered folder when it is built.
     if (DatabaseManager* db = context().database_manager)
-        QObject::connect(db, &DatabaseManager::project_opened, manager, &PrintManager::restore_destination);
+        QObject::connect(db, &DatabaseManager::project_opened, manager, [manager, state] {
+            if (state->panel)
+                manager->restore_destination();
+        });
     // The panel forwards every row's request, the rows it builds at each case
     // open and with each new deck included.
     if (UIPresentationTimeline* timeline = window->presentation_timeline)
