@@ -3,9 +3,12 @@
 #include "core/engines/designation/court_paper.h"
 #include "core/runtime/translation.h"
 
+#include <QAbstractItemView>
 #include <QHash>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +57,10 @@ QString label_of(const qh::designation::CourtPaper& entry)
     return entry.label;
 }
 
-// Draws an entry's watermark in the ghost colour, right-aligned inside it.
+constexpr int GHOST_GAP_PX = 16;
+
+// Draws an entry's watermark in the ghost colour, right-aligned inside it and
+// never over the paper's name: a narrow list shortens the watermark.
 class WatermarkDelegate : public QStyledItemDelegate
 {
 public:
@@ -66,11 +72,37 @@ public:
         const QString ghost = index.data(PaperPicker::WATERMARK_ROLE).toString();
         if (ghost.isEmpty())
             return;
+        const QFontMetrics metrics(option.font);
+        const int name_end = option.rect.left() + name_room(metrics, index);
+        QRect area = option.rect.adjusted(0, 0, -GHOST_INSET_PX, 0);
+        area.setLeft(std::max(area.left(), name_end + GHOST_GAP_PX));
+        if (area.width() <= 0)
+            return;
         painter->save();
         painter->setPen(GHOST_COLOUR);
-        const QRect area = option.rect.adjusted(0, 0, -GHOST_INSET_PX, 0);
-        painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, ghost);
+        painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                          metrics.elidedText(ghost, Qt::ElideRight, area.width()));
         painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString ghost = index.data(PaperPicker::WATERMARK_ROLE).toString();
+        if (!ghost.isEmpty()) {
+            const QFontMetrics metrics(option.font);
+            size.setWidth(
+                std::max(size.width(),
+                         name_room(metrics, index) + GHOST_GAP_PX + metrics.horizontalAdvance(ghost) + GHOST_INSET_PX));
+        }
+        return size;
+    }
+
+private:
+    // The name's width with the entry's own padding on its left.
+    static int name_room(const QFontMetrics& metrics, const QModelIndex& index)
+    {
+        return 2 * GHOST_INSET_PX + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
     }
 };
 
@@ -93,6 +125,8 @@ void PaperPicker::set_papers(const QStringList& names)
         addItem(name);
         setItemData(count() - 1, watermark_for(name), WATERMARK_ROLE);
     }
+    // The list opens wide enough for every name beside its watermark.
+    view()->setMinimumWidth(view()->sizeHintForColumn(0));
     if (!previous.isEmpty()) {
         const int at = findText(previous, Qt::MatchExactly);
         if (at >= 0)

@@ -575,6 +575,10 @@ bool PrintPanel::is_stacked() const { return m_splitter->orientation() == Qt::Ve
 
 bool PrintPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // The view settles its size after the panel's own resize (the splitter
+    // lays out later, and the tab is shown after the job is laid out).
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fit_pages();
     if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton) {
