@@ -8,19 +8,24 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/print_panel/print_panel.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,39 @@ double red_share(const QImage& page)
     return double(red) / (page.width() * page.height());
 }
 
+// Right-clicks `widget` at its centre through the window, as the pointer
+// does, and picks `entry` from the menu that opens (a menu that runs its own
+// loop until it is answered).
+bool choose_from_menu_of(QWidget* widget, const QString& entry, QStringList* seen)
+{
+    bool chosen = false;
+    bool looked = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        looked = true;
+        for (QAction* action : menu->actions())
+            if (seen && !action->isSeparator())
+                *seen << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == entry && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        menu->close();
+    });
+    watch.start();
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, widget->mapTo(top, widget->rect().center()));
+    wait_for([&] { return looked; }, 3000);
+    return chosen;
+}
+
 } // namespace
 
 TEST(Print2Journey, TheTopBarsPrintButtonPrintsTheDeckToAPdfInTheCasesExports)
@@ -121,4 +159,38 @@ TEST(Print2Journey, TheTopBarsPrintButtonPrintsTheDeckToAPdfInTheCasesExports)
     EXPECT_GT(red_share(pdf.render(0, QSize(306, 396))), 0.01);
     EXPECT_EQ(red_share(pdf.render(1, QSize(306, 396))), 0.0);
     EXPECT_EQ(pdf.metaData(QPdfDocument::MetaDataField::Creator).toString(), QStringLiteral("QuillHarbor"));
+}
+
+// A Presentation Timeline tile's own menu prints that slide, not the one on
+// the canvas.
+TEST(Print2Journey, ATimelineTilesPrintEntryPrintsThatSlide)
+{
+    StartedCase started(QStringLiteral("Cedar v. Dunmore"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QTemporaryDir scratch;
+    const QString red = test_files::write_png(scratch.filePath(QStringLiteral("red.png")), 400, 300, Qt::red);
+    const QString first = current_slide();
+    ASSERT_FALSE(drop_picture(w, view, file, red).isEmpty());
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
+    ASSERT_NE(current_slide(), first);
+
+    PresentationSlideWidget* tile = tile_of(w, first);
+    ASSERT_NE(tile, nullptr);
+    QStringList seen;
+    ASSERT_TRUE(choose_from_menu_of(tile, QStringLiteral("Print 1 slide(s)"), &seen)) << seen.join(" | ").toStdString();
+    PrintPanel* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (panel = visible_print_panel(w)) != nullptr; })) << "the Print tab shows";
+    EXPECT_EQ(panel->sheet_count_label()->text(), QStringLiteral("1 sheet(s)"));
+
+    const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
+    QAbstractButton* go = button(panel, QStringLiteral("Print"));
+    ASSERT_NE(go, nullptr);
+    click(go);
+    ASSERT_TRUE(wait_for([&] { return printed_pdfs(exports).size() == 1; }));
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Printed 1 sheet(s)")); }));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(exports.filePath(printed_pdfs(exports).first())), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    EXPECT_GT(red_share(pdf.render(0, QSize(306, 396))), 0.01) << "the tile's slide, with its picture";
 }
