@@ -68,8 +68,7 @@ PrintPanel* wired_panel(AppMainWindow* window, Wiring& state)
         return panel;
     PrintManager* manager = state.manager;
     QObject::connect(panel, &PrintPanel::printRequested, manager, &PrintManager::print_now);
-    QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager,
-                     &PrintManager::choose_destination_folder);
+    QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager, &PrintManager::choose_destination_folder);
     state.panel = panel;
     manager->restore_destination();
     return panel;
