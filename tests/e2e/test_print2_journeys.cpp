@@ -159,6 +159,14 @@ TEST(Print2Journey, TheTopBarsPrintButtonPrintsTheDeckToAPdfInTheCasesExports)
     EXPECT_GT(red_share(pdf.render(0, QSize(306, 396))), 0.01);
     EXPECT_EQ(red_share(pdf.render(1, QSize(306, 396))), 0.0);
     EXPECT_EQ(pdf.metaData(QPdfDocument::MetaDataField::Creator).toString(), QStringLiteral("QuillHarbor"));
+    pdf.close();
+
+    // Another case: the Print tab goes, and nothing of this job stays laid out.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Elm v. Fir")));
+    EXPECT_FALSE(w->main_stage->tab_bar->ids().contains(QStringLiteral("__print__")));
+    EXPECT_TRUE(panel->scene()->sheets().isEmpty());
+    EXPECT_EQ(panel->sheet_count_label()->text(), QStringLiteral("0 sheet(s)"));
 }
 
 // A Presentation Timeline tile's own menu prints that slide, not the one on
