@@ -5,6 +5,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/services/printing/print_targets.h"
+#include "ui/docks/panel_dock_controller.h"
 #include "ui/docks/panel_dock_manager.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
