@@ -209,7 +209,7 @@ void PrintService::paint_capture(QPainter* painter, const QRectF& rect, const QI
 int PrintService::render_preview(const printing::PrintRequest& request, QPagedPaintDevice* device,
                                  PrintPreviewSource* preview)
 {
-    const QList<PrintPreviewSource::Sheet> sheets = preview->preview_sheets();
+    const QList<PrintPreviewSource::Sheet> sheets = preview->sheets();
     if (sheets.isEmpty()) {
         emit finished(0);
         return 0;
@@ -234,7 +234,7 @@ int PrintService::render_preview(const printing::PrintRequest& request, QPagedPa
         return refuse(printing::FAIL_DEVICE_UNOPENABLE, u"could not open the printer for writing"_s);
     QPainter& painter = session.painter;
     {
-        const HiddenLayers layers(preview->preview_source_scenes(), request.layout.layers);
+        const HiddenLayers layers(preview->source_scenes(), request.layout.layers);
         const HiddenChrome chrome(preview);
         const int total = int(sheets.size());
         for (int n = 0; n < total; ++n) {
@@ -251,7 +251,7 @@ int PrintService::render_preview(const printing::PrintRequest& request, QPagedPa
                 QRectF clip;
             };
             std::vector<Through> through;
-            for (const PrintPreviewSource::SourceItem& item : preview->preview_source_items(n)) {
+            for (const PrintPreviewSource::SourceItem& item : preview->source_items(n)) {
                 if (!item.source)
                     continue;
                 through.push_back({std::make_unique<SubstitutedVideo>(item.source),
@@ -366,7 +366,7 @@ PrintService::HiddenChrome::HiddenChrome(const PrintPreviewSource* preview)
 {
     if (!preview)
         return;
-    for (QGraphicsItem* item : preview->preview_chrome_items()) {
+    for (QGraphicsItem* item : preview->chrome_items()) {
         if (item && item->isVisible()) {
             item->setVisible(false);
             m_hidden.append(item);

@@ -28,9 +28,7 @@ class QGraphicsScene;
 class QPagedPaintDevice;
 class QPainter;
 
-// What the service needs of the Print tab's preview scene. Prefixed names,
-// so the preview scene can implement it beside its own sheets() and
-// source_items() without clashing.
+// What the service needs of the Print tab's preview scene.
 class PrintPreviewSource
 {
 public:
@@ -49,13 +47,13 @@ public:
     virtual ~PrintPreviewSource() = default;
     // The scene that renders the sheets.
     virtual QGraphicsScene* preview_scene() = 0;
-    virtual QList<Sheet> preview_sheets() const = 0;
+    virtual QList<Sheet> sheets() const = 0;
     // Each distinct source scene the preview draws, once.
-    virtual QList<QGraphicsScene*> preview_source_scenes() const = 0;
+    virtual QList<QGraphicsScene*> source_scenes() const = 0;
     // The cells whose area meets that sheet's page.
-    virtual QList<SourceItem> preview_source_items(int sheet) const = 0;
+    virtual QList<SourceItem> source_items(int sheet) const = 0;
     // Drawn for the screen, not the paper: page fills, guides, tick boxes.
-    virtual QList<QGraphicsItem*> preview_chrome_items() const { return {}; }
+    virtual QList<QGraphicsItem*> chrome_items() const { return {}; }
 };
 
 class PrintService : public QObject

@@ -141,10 +141,10 @@ public:
         }
     }
     QGraphicsScene* preview_scene() override { return &m_scene; }
-    QList<Sheet> preview_sheets() const override { return m_sheets; }
-    QList<QGraphicsScene*> preview_source_scenes() const override { return m_sources; }
-    QList<SourceItem> preview_source_items(int) const override { return m_items; }
-    QList<QGraphicsItem*> preview_chrome_items() const override { return m_chrome; }
+    QList<Sheet> sheets() const override { return m_sheets; }
+    QList<QGraphicsScene*> source_scenes() const override { return m_sources; }
+    QList<SourceItem> source_items(int) const override { return m_items; }
+    QList<QGraphicsItem*> chrome_items() const override { return m_chrome; }
 
     QGraphicsScene m_scene;
     QList<Sheet> m_sheets;
