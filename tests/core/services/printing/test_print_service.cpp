@@ -153,6 +153,27 @@ public:
     QList<QGraphicsItem*> m_chrome;
 };
 
+// Draws a source scene's area into a target at paint time, as the Print
+// tab's cells do.
+class ThroughItem : public QGraphicsItem
+{
+public:
+    ThroughItem(QGraphicsScene* source, const QRectF& source_rect, const QRectF& target)
+        : m_source(source), m_source_rect(source_rect), m_target(target)
+    {
+    }
+    QRectF boundingRect() const override { return m_target; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        m_source->render(painter, m_target, m_source_rect, Qt::IgnoreAspectRatio);
+    }
+
+private:
+    QGraphicsScene* m_source;
+    QRectF m_source_rect;
+    QRectF m_target;
+};
+
 } // namespace
 
 TEST_F(PrintServiceTest, SlidesPrintOnePerSheetInRequestOrder)
@@ -349,6 +370,41 @@ TEST_F(PrintServiceTest, ThePreviewIsWhatPrints)
     EXPECT_TRUE(near(second.pixelColor(20, 20), Qt::white)) << "a guide of the screen printed";
     for (QGraphicsItem* chrome : preview.m_chrome)
         EXPECT_TRUE(chrome->isVisible());
+}
+
+TEST_F(PrintServiceTest, ThroughThePreviewLayersAndVideosAreHandledInTheSourceScenes)
+{
+    // A slide with a highlight and a video that has only a poster.
+    m_slides[u"s1"_s] = slide(u"x"_s);
+    QGraphicsScene* source = m_slides[u"s1"_s].get();
+    auto* highlight = new BoxObject(u"Highlight"_s, QRectF(0, 0, 600, 300), Qt::yellow);
+    source->addItem(highlight);
+    auto* video = new VideoControllerItem;
+    video->setPos(1200, 600);
+    source->addItem(video);
+    QImage poster(64, 36, QImage::Format_RGB32);
+    poster.fill(QColor(0, 0, 255));
+    video->set_poster(poster);
+
+    FakePreview preview(1);
+    const QRectF target(36, 244.125, 540, 303.75); // the slide in the sheet's box
+    preview.m_scene.addItem(new ThroughItem(source, QRectF(0, 0, 1920, 1080), target));
+    preview.m_sources = {source};
+    preview.m_items = {{source, QRectF(0, 0, 1920, 1080), target}};
+
+    PrintRequest request;
+    request.source_keys = {u"slide:s1"_s};
+    request.layout.layers = qh::printing::clean_copy_layers();
+    const QString path = pdf_path(u"through.pdf"_s);
+    ASSERT_EQ(print(request, path, &preview), 1);
+    const QImage page = page_image(path, 1);
+    const auto at = [&](double x, double y) {
+        return page.pixelColor(int(36 + x * 0.28125), int(244.125 + y * 0.28125));
+    };
+    EXPECT_TRUE(near(at(100, 100), Qt::red)) << "the highlight printed";
+    EXPECT_TRUE(near(at(1520, 780), QColor(0, 0, 255))) << "the poster stands in for the video";
+    EXPECT_TRUE(highlight->isVisible());
+    EXPECT_TRUE(preview.m_chrome.front()->isVisible());
 }
 
 TEST_F(PrintServiceTest, APreviewForAnotherPaperIsRefused)

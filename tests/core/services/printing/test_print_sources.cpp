@@ -8,6 +8,7 @@
 #include "core/services/printing/print_destinations.h"
 #include "core/services/printing/print_file_sources.h"
 #include "core/services/printing/print_targets.h"
+#include "core/stage/stage_registry.h"
 #include "core/storage/database_manager.h"
 #include "plain_text_pdf.h"
 
@@ -142,6 +143,7 @@ protected:
     {
         print_targets::set_file_selection_provider({});
         context().presentation_manager = nullptr;
+        context().stage_manager = nullptr;
     }
 };
 
@@ -186,6 +188,44 @@ TEST_F(PrintTargets, ACanvasTabWithoutASceneIsNoTarget)
     context().presentation_manager = &manager;
     // Without a stage registry the presentation service names the tab; none here.
     EXPECT_EQ(print_targets::resolve(), std::nullopt);
+}
+
+TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
+{
+    QObject stages;
+    auto* registry = new StageRegistry(&stages);
+    context().stage_manager = &stages;
+    PresentationManager manager;
+    context().presentation_manager = &manager;
+    auto* scene = new QGraphicsScene(&manager);
+    scene->addRect(0, 0, 800, 600)->setPen(Qt::NoPen);
+    manager.set_scene(u"slide_1"_s, scene);
+
+    registry->register_stage(StageRegistry::MAIN_STAGE_ID);
+    registry->add_tab(StageRegistry::MAIN_STAGE_ID, u"slide_1"_s);
+    registry->add_tab(StageRegistry::MAIN_STAGE_ID, print_targets::STARTUP_TAB_ID);
+    registry->set_focused(StageRegistry::MAIN_STAGE_ID);
+
+    registry->set_current(StageRegistry::MAIN_STAGE_ID, u"slide_1"_s);
+    const std::optional<print_targets::PrintTarget> target = print_targets::resolve();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->slide_id, u"slide_1"_s);
+    EXPECT_EQ(target->scene, scene);
+    EXPECT_EQ(target->source_rect, QRectF(0, 0, 800, 600));
+    EXPECT_FALSE(target->is_empty());
+
+    // The start screen is a surface: nothing there is printable.
+    registry->set_current(StageRegistry::MAIN_STAGE_ID, print_targets::STARTUP_TAB_ID);
+    EXPECT_EQ(print_targets::resolve(), std::nullopt);
+    print_targets::set_file_selection_provider([] { return QStringList{u"/c/a.pdf"_s}; });
+    EXPECT_TRUE(print_targets::resolve_source()) << "a selected exhibit prints from the start screen";
+
+    // A slide tab whose scene is gone and cannot be hydrated: nothing, said once.
+    registry->add_tab(StageRegistry::MAIN_STAGE_ID, u"slide_2"_s);
+    registry->set_current(StageRegistry::MAIN_STAGE_ID, u"slide_2"_s);
+    LogLines log;
+    EXPECT_EQ(print_targets::resolve(), std::nullopt);
+    EXPECT_EQ(log.count("print target slide_2 has no scene"), 1);
 }
 
 TEST(PrintFileSourcesRules, ResolutionBuckets)
