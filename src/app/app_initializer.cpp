@@ -6,6 +6,8 @@
 #include "app/resource_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/file_tools_wiring.h"
+#include "app/print_wiring.h"
+#include "app/print_service_wiring.h"
 #include "app/video_layers_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
@@ -75,6 +77,7 @@ void AppInitializer::run()
     wire_case_export();
     wire_usage_analytics();
     resource_wiring::wire(app);
+    print_service_wiring::wire(app);
 }
 
 void AppInitializer::wire_cache_lifecycle() {}
@@ -299,7 +302,7 @@ void AppInitializer::wire_ocr()
 
 void AppInitializer::wire_flag_timeline_dock() {}
 
-void AppInitializer::wire_printing() {}
+void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
 void AppInitializer::wire_snapshot() {}
 

@@ -8,6 +8,7 @@
 #include "app/colour_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/file_tools_wiring.h"
+#include "app/print_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/transcript_wiring.h"
 #include "config/env_switches.h"
@@ -56,6 +57,7 @@ void register_panel_classes(AppMainWindow* window)
     resource_wiring::register_panel_class();
     file_tools_wiring::register_panel_classes();
     feedback_wiring::register_surface_class();
+    print_wiring::register_surface_class();
     register_projector_panel();
     register_log_event_viewer();
     register_canvas_stage_selection();

@@ -21,6 +21,8 @@
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/preferences/app_preference_settings.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "wait.h"
 
@@ -201,6 +203,13 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     ASSERT_NE(export_tile, nullptr);
     EXPECT_FALSE(export_tile->isEnabled());
     EXPECT_TRUE(window->dashboard->button(QStringLiteral("open"))->isEnabled());
+
+    // Printing is built: the top bar's Print opens the Print tab.
+    QPushButton* print = window->menu_dock_tabs->print_button();
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(window->main_stage->tab_bar->current(), QStringLiteral("__print__"));
 }
 
 TEST_F(Wiring, TheWindowTitleNamesTheProgramAndTheOpenCase)

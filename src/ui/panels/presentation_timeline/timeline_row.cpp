@@ -9,7 +9,6 @@
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
-#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
 #include <QApplication>
@@ -346,9 +345,6 @@ void TimelineRow::show_context_menu(const QPoint& pos)
         return;
     QMenu menu(this);
     QAction* print = menu.addAction(qh::trn("Print %n slide(s)", nullptr, int(chosen.size())));
-    // Until a print manager takes print_slides_requested the entry says so.
-    menu.setToolTipsVisible(true);
-    unavailable_control::mark(print, qh::tr("Printing"));
     if (menu.exec(view->viewport()->mapToGlobal(pos)) == print)
         emit print_slides_requested(chosen);
 }

@@ -1,0 +1,43 @@
+#include "app/print_service_wiring.h"
+
+#include "app/app_main_window.h"
+#include "app/dock_wiring.h"
+#include "core/runtime/app_context.h"
+#include "core/services/printing/print_service.h"
+#include "core/services/printing/print_targets.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_dock_manager.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+
+namespace print_service_wiring {
+
+namespace {
+
+const QString RESOURCE_MANAGER = QStringLiteral("Resource Manager");
+
+// The panel only when it exists: asking the dock system for it builds it.
+UIResourceManager* built_resource_manager()
+{
+    if (auto* docks = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
+        return qobject_cast<UIResourceManager*>(docks->built_panel(RESOURCE_MANAGER));
+    return qobject_cast<UIResourceManager*>(dock_wiring::panel(RESOURCE_MANAGER));
+}
+
+} // namespace
+
+void wire(AppMainWindow* window)
+{
+    if (!window)
+        return;
+    PrintService* service = PrintService::get_instance();
+    service->initialize();
+    context().print_service = service;
+    print_targets::set_file_selection_provider([]() -> std::optional<QStringList> {
+        UIResourceManager* panel = built_resource_manager();
+        if (!panel)
+            return std::nullopt;
+        return panel->selected_files();
+    });
+}
+
+} // namespace print_service_wiring

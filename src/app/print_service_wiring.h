@@ -1,0 +1,13 @@
+#pragma once
+
+class AppMainWindow;
+
+// The print service in the window: its single instance initialised and
+// published in the `print_service` slot, and the resource manager's file
+// selection handed to the print targets (read only once the panel is built,
+// so printing never builds it).
+namespace print_service_wiring {
+
+void wire(AppMainWindow* window);
+
+} // namespace print_service_wiring

@@ -1,0 +1,138 @@
+#include "app/print_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/diagnostics/logger.h"
+#include "core/managers/print_manager/print_manager.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/registries/surface_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/stage_registry.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/print_panel/print_panel.h"
+#include "ui/panels/print_panel/print_surface.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
+#include "ui/stages/stage_manager.h"
+#include "ui/stages/stage_window.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+#include <memory>
+
+namespace print_wiring {
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("app.print_wiring"));
+
+PrintPanel* print_panel(AppMainWindow* window)
+{
+    MainStageWindow* stage = window ? window->main_stage.data() : nullptr;
+    if (!stage)
+        return nullptr;
+    auto* surface = qobject_cast<PrintSurface*>(stage->surface_page(surface_ids::PRINT));
+    return surface ? surface->panel() : nullptr;
+}
+
+void close_print_tab(AppMainWindow* window)
+{
+    if (surfaces::survives_case_switch(surface_ids::PRINT) || !window)
+        return;
+    // A torn-out Print tab goes from its stage window, which gives the page back.
+    if (StageManager* stages = window->stage_manager)
+        if (const auto owner = stages->registry()->owner_of(surface_ids::PRINT);
+            owner && !StageRegistry::is_main(*owner)) {
+            stages->close_tab_in_stage(*owner, surface_ids::PRINT);
+            return;
+        }
+    if (MainStageWindow* stage = window->main_stage)
+        stage->tab_bar->remove_tab(surface_ids::PRINT);
+}
+
+struct Wiring
+{
+    QPointer<PrintManager> manager;
+    QPointer<PrintPanel> panel; // the panel last wired
+};
+
+// The Print tab's panel, its buttons wired to the manager the first time it
+// is seen.
+PrintPanel* wired_panel(AppMainWindow* window, Wiring& state)
+{
+    PrintPanel* panel = print_panel(window);
+    if (!panel || !state.manager || panel == state.panel)
+        return panel;
+    PrintManager* manager = state.manager;
+    QObject::connect(panel, &PrintPanel::printRequested, manager, &PrintManager::print_now);
+    QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager, &PrintManager::choose_destination_folder);
+    state.panel = panel;
+    manager->restore_destination();
+    return panel;
+}
+
+void announce(const QString& text, SnackbarEventType type)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, type);
+}
+
+} // namespace
+
+void register_surface_class()
+{
+    surfaces::register_surface_class(QStringLiteral("PrintSurface"), [](const QString& id, QWidget* parent) {
+        return static_cast<QWidget*>(new PrintSurface(id, parent));
+    });
+}
+
+void wire(AppMainWindow* window)
+{
+    if (!window)
+        return;
+    QPointer<AppMainWindow> guard(window);
+    // The Print tab's page is built when first asked for; its panel is wired
+    // to the manager then, once.
+    auto state = std::make_shared<Wiring>();
+    PrintTabHost host;
+    host.panel = [guard, state]() -> PrintJobPanel* { return wired_panel(guard, *state); };
+    host.show_tab = [guard] {
+        if (guard && guard->main_stage)
+            guard->main_stage->show_utility_tab(surface_ids::PRINT);
+    };
+    host.close_tab = [guard] { close_print_tab(guard); };
+    host.choose_folder = [](QWidget* parent, const QString& title, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, title, start);
+    };
+    auto* manager = new PrintManager(std::move(host), window);
+    state->manager = manager;
+    context().print_manager = manager;
+
+    // The top bar's Print button and File ▸ Print reach the manager through
+    // the ribbon wiring, which asks the print_manager slot.
+    QObject::connect(manager, &PrintManager::refused, window,
+                     [](const QString& sentence) { announce(sentence, SnackbarEventType::INFORMATION); });
+    QObject::connect(manager, &PrintManager::printed, window, [](int sheets, const QString&) {
+        announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
+    });
+    if (PresentationManager* deck = context().presentation_manager)
+        QObject::connect(deck, &PresentationManager::deck_cleared, manager, &PrintManager::on_case_changed);
+    else
+        logger.warning(QStringLiteral("printing: no deck to watch for a case switch"));
+    // A panel not built yet takes the remembered folder when it is built.
+    if (DatabaseManager* db = context().database_manager)
+        QObject::connect(db, &DatabaseManager::project_opened, manager, [manager, state] {
+            if (state->panel)
+                manager->restore_destination();
+        });
+    // The panel forwards every row's request, the rows it builds at each case
+    // open and with each new deck included.
+    if (UIPresentationTimeline* timeline = window->presentation_timeline)
+        QObject::connect(timeline, &UIPresentationTimeline::print_slides_requested, manager,
+                         &PrintManager::open_for_slides);
+}
+
+} // namespace print_wiring

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the Print gesture points at, decided in one place: files selected in
+// the resource manager, else the slide of the focused canvas, else nothing.
+// Resolve before showing the Print tab: showing it changes the current tab.
+
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// A scene that declares the area to print: the one-item scenes of PDF pages
+// and image files.
+class PrintAreaScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    explicit PrintAreaScene(const QRectF& print_area, QObject* parent = nullptr);
+    QRectF print_source_rect() const { return m_print_area; }
+
+private:
+    QRectF m_print_area;
+};
+
+namespace print_targets {
+
+inline const QString STARTUP_TAB_ID = QStringLiteral("__startup__");
+
+// Ids and geometry, never a widget.
+struct PrintTarget
+{
+    QString slide_id;
+    QPointer<QGraphicsScene> scene;
+    QRectF source_rect;
+    bool is_empty() const { return !scene || source_rect.isEmpty(); }
+};
+
+// Files not yet opened: a selection may expand to hundreds of pages.
+struct FileSelection
+{
+    QStringList paths;
+};
+
+using PrintSource = std::variant<FileSelection, PrintTarget>;
+
+// The focused canvas as a target; nothing when the current tab is no
+// printable canvas (the start screen, the Print tab itself) or its slide has
+// no scene.
+std::optional<PrintTarget> resolve();
+// The printable (PDF and image) files selected in the resource manager, in
+// its order; empty while the panel is not built.
+QStringList selected_files();
+// Selected files win, also over the start screen; else `resolve`.
+std::optional<PrintSource> resolve_source();
+
+// The area of a scene to print: a file scene's declared area, else the
+// canvas page the user composes against, else the items' bounds.
+QRectF source_rect(const QGraphicsScene* scene);
+
+// The resource manager's selection; nothing while the panel is not built.
+// The window installs it; printing never depends on the panel existing.
+using FileSelectionProvider = std::function<std::optional<QStringList>()>;
+void set_file_selection_provider(FileSelectionProvider provider);
+
+} // namespace print_targets

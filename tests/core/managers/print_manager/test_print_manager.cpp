@@ -1,0 +1,247 @@
+#include "case_on_disk.h"
+#include "test_files.h"
+
+#include "core/managers/print_manager/print_manager.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation/slide_model.h"
+#include "core/runtime/app_context.h"
+#include "core/settings/app_settings.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/print_panel/print_panel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QGraphicsRectItem>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A print manager over a real Print panel, a deck of slides whose scenes the
+// test owns, and a case on disk.
+class PrintManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        context().database_manager = &disk.db();
+        context().presentation_manager = &deck;
+        PrintTabHost host;
+        host.panel = [this]() -> PrintJobPanel* { return with_panel ? &panel : nullptr; };
+        host.show_tab = [this] { ++shown; };
+        host.close_tab = [this] { ++closed; };
+        host.choose_folder = [this](QWidget*, const QString&, const QString&) { return chosen_folder; };
+        manager = std::make_unique<PrintManager>(std::move(host));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        context().presentation_manager = nullptr;
+        context().database_manager = nullptr;
+    }
+
+    QString add_slide(const QColor& colour)
+    {
+        auto slide = std::make_shared<SlideModel>();
+        slide->id = SlideModel::new_slide_id();
+        auto scene = std::make_unique<QGraphicsScene>();
+        scene->addRect(QRectF(0, 0, 1920, 1080), Qt::NoPen, Qt::white);
+        scene->addRect(QRectF(760, 340, 400, 400), Qt::NoPen, colour);
+        deck.add_slide(slide, scene.get());
+        scenes.push_back(std::move(scene));
+        return slide->id;
+    }
+    QDir exports() const { return QDir(QDir(disk.folder()).filePath(QStringLiteral("Exports"))); }
+
+    CaseOnDisk disk;
+    PresentationManager deck;
+    std::vector<std::unique_ptr<QGraphicsScene>> scenes;
+    PrintPanel panel;
+    bool with_panel = true;
+    int shown = 0;
+    int closed = 0;
+    QString chosen_folder;
+    std::unique_ptr<PrintManager> manager;
+};
+
+int pdf_pages(const QString& path)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return -1;
+    return pdf.pageCount();
+}
+
+} // namespace
+
+TEST_F(PrintManagerTest, ChosenSlidesAreLaidOutAndPrintedToAPdfInTheCasesExports)
+{
+    const QString a = add_slide(Qt::red);
+    const QString b = add_slide(Qt::blue);
+    QSignalSpy opened(manager.get(), &PrintManager::opened);
+    QSignalSpy printed(manager.get(), &PrintManager::printed);
+    ASSERT_TRUE(manager->open_for_slides({b, QString(), a}));
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(panel.scene()->all_keys(), (QStringList{"slide:" + b, "slide:" + a})) << "in the order asked";
+
+    EXPECT_EQ(manager->print_now(), 2);
+    ASSERT_EQ(printed.count(), 1);
+    const QString path = printed.at(0).at(1).toString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), exports().absolutePath());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("print-")));
+    EXPECT_EQ(pdf_pages(path), 2);
+}
+
+TEST_F(PrintManagerTest, ASecondJobInTheSameSecondGetsANumber)
+{
+    add_slide(Qt::red);
+    ASSERT_TRUE(manager->open_for_focused_canvas()) << "no canvas: the whole deck";
+    // Both stamps a job may take in the next moment are already taken.
+    ASSERT_TRUE(exports().mkpath(QStringLiteral(".")));
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList stamps;
+    for (const QDateTime& t : {now, now.addSecs(1)}) {
+        const QString stamp = t.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        stamps << stamp;
+        QFile taken(exports().filePath(QStringLiteral("print-%1.pdf").arg(stamp)));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    QSignalSpy printed(manager.get(), &PrintManager::printed);
+    ASSERT_EQ(manager->print_now(), 1);
+    const QString name = QFileInfo(printed.at(0).at(1).toString()).fileName();
+    EXPECT_TRUE(name == QStringLiteral("print-%1-2.pdf").arg(stamps[0]) ||
+                name == QStringLiteral("print-%1-2.pdf").arg(stamps[1]))
+        << name.toStdString();
+}
+
+struct Refusal
+{
+    const char* name;
+    std::function<bool(PrintManager&)> ask;
+    const char* sentence;
+};
+
+TEST_F(PrintManagerTest, RefusalsSayWhyAndLeaveTheTabShut)
+{
+    const Refusal cases[] = {
+        {"no case and no slide", [](PrintManager& m) { return m.open_for_focused_canvas(); }, "Open a case to print."},
+        {"no usable slide id", [](PrintManager& m) { return m.open_for_slides({QString()}); },
+         "No slides were selected."},
+        {"nothing printable among the files",
+         [](PrintManager& m) { return m.open_for_files({QStringLiteral("/nowhere/deposition.mp4")}); },
+         "Those files cannot be printed."},
+    };
+    for (const Refusal& c : cases) {
+        QSignalSpy refused(manager.get(), &PrintManager::refused);
+        EXPECT_FALSE(c.ask(*manager)) << c.name;
+        ASSERT_EQ(refused.count(), 1) << c.name;
+        EXPECT_EQ(refused.at(0).at(0).toString(), QString::fromUtf8(c.sentence)) << c.name;
+        EXPECT_EQ(shown, 0) << c.name;
+        EXPECT_FALSE(panel.print_button()->isEnabled()) << c.name;
+        EXPECT_EQ(panel.print_button()->toolTip(), QString::fromUtf8(c.sentence)) << c.name;
+    }
+}
+
+TEST_F(PrintManagerTest, ARefusalDisablesTheJobStillLaidOutUntilItIsRebuilt)
+{
+    const QString a = add_slide(Qt::red);
+    ASSERT_TRUE(manager->open_for_slides({a}));
+    ASSERT_TRUE(panel.print_button()->isEnabled());
+    EXPECT_FALSE(manager->open_for_slides({}));
+    EXPECT_EQ(panel.scene()->sheets().size(), 1) << "the previous job stays laid out";
+    EXPECT_FALSE(panel.print_button()->isEnabled());
+    EXPECT_EQ(panel.print_button()->toolTip(), QStringLiteral("No slides were selected."));
+    ASSERT_TRUE(manager->open_for_slides({a}));
+    EXPECT_TRUE(panel.print_button()->isEnabled());
+}
+
+TEST_F(PrintManagerTest, WithoutThePanelNothingOpensOrPrints)
+{
+    const QString a = add_slide(Qt::red);
+    with_panel = false;
+    QSignalSpy refused(manager.get(), &PrintManager::refused);
+    EXPECT_FALSE(manager->open_for_slides({a}));
+    EXPECT_EQ(manager->print_now(), 0);
+    ASSERT_EQ(refused.count(), 2);
+    for (const QList<QVariant>& r : refused)
+        EXPECT_EQ(r.at(0).toString(), QStringLiteral("The Print tab is not available."));
+    with_panel = true;
+    EXPECT_EQ(manager->print_now(), 0);
+    EXPECT_EQ(refused.last().at(0).toString(), QStringLiteral("There is nothing to print."));
+}
+
+TEST_F(PrintManagerTest, WithoutACaseOrAFolderAPdfJobAsksWhereToPrint)
+{
+    const QString a = add_slide(Qt::red);
+    disk.db().close_project();
+    ASSERT_TRUE(manager->open_for_slides({a}));
+    QSignalSpy refused(manager.get(), &PrintManager::refused);
+    EXPECT_EQ(manager->print_now(), 0);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("Choose where to print first."));
+}
+
+TEST_F(PrintManagerTest, FilesPrintWholeOneSheetPerPageAndPicture)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("exhibit.pdf")), 12);
+    const QString png = test_files::write_png(files.filePath(QStringLiteral("photo.png")), 300, 200);
+    QSignalSpy opened(manager.get(), &PrintManager::opened);
+    ASSERT_TRUE(manager->open_for_files({pdf, files.filePath(QStringLiteral("clip.mp4")), png}));
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toInt(), 13);
+    QSignalSpy printed(manager.get(), &PrintManager::printed);
+    EXPECT_EQ(manager->print_now(), 13);
+    EXPECT_EQ(pdf_pages(printed.at(0).at(1).toString()), 13);
+}
+
+TEST_F(PrintManagerTest, AFolderInsideTheCaseIsRememberedRelativeToEachCase)
+{
+    const QString inside = QDir(disk.folder()).filePath(QStringLiteral("Exports/court"));
+    ASSERT_TRUE(QDir().mkpath(inside));
+    chosen_folder = inside;
+    EXPECT_EQ(manager->choose_destination_folder(), inside);
+    EXPECT_EQ(app_settings()->value(PrintManager::DESTINATION_KEY).toString(), QStringLiteral("Exports/court"));
+    EXPECT_EQ(panel.destination_dir(), inside);
+
+    // Another case with the same sub-folder resolves there.
+    const QString second = disk.make_case(QStringLiteral("Second"));
+    const QString second_court = QDir(QFileInfo(second).absolutePath()).filePath(QStringLiteral("Exports/court"));
+    ASSERT_TRUE(QDir().mkpath(second_court));
+    disk.reopen(second);
+    manager->restore_destination();
+    EXPECT_EQ(QDir(panel.destination_dir()).canonicalPath(), QDir(second_court).canonicalPath());
+
+    // A case without it shows "Not set" and prints into its Exports.
+    const QString third = disk.make_case(QStringLiteral("Third"));
+    disk.reopen(third);
+    manager->restore_destination();
+    EXPECT_EQ(panel.destination_dir(), QString());
+    EXPECT_EQ(panel.folder_label()->text(), QStringLiteral("Not set"));
+    const QString a = add_slide(Qt::red);
+    ASSERT_TRUE(manager->open_for_slides({a}));
+    QSignalSpy printed(manager.get(), &PrintManager::printed);
+    ASSERT_EQ(manager->print_now(), 1);
+    EXPECT_EQ(QFileInfo(printed.at(0).at(1).toString()).absolutePath(),
+              QDir(QFileInfo(third).absolutePath()).filePath(QStringLiteral("Exports")));
+}
+
+TEST_F(PrintManagerTest, ACaseSwitchDropsTheJobAndTheTab)
+{
+    const QString a = add_slide(Qt::red);
+    ASSERT_TRUE(manager->open_for_slides({a}));
+    manager->on_case_changed();
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(panel.scene()->sheets().isEmpty());
+    EXPECT_TRUE(panel.scene()->items().isEmpty()) << "nothing of the old case stays drawn";
+    EXPECT_EQ(panel.print_button()->toolTip(), QStringLiteral("There is nothing to print."));
+}
