@@ -1,17 +1,15 @@
 #include "core/engines/feedback/content_mask.h"
 
+#include "core/engines/printing/layers.h"
+
 #include <QHash>
 
 namespace feedback {
 
 const QSet<QString>& masked_types()
 {
-    static const QSet<QString> types = {QStringLiteral("Map"),        QStringLiteral("PDF"),
-                                        QStringLiteral("SVG"),        QStringLiteral("Flag"),
-                                        QStringLiteral("Form"),       QStringLiteral("Image"),
-                                        QStringLiteral("Video"),      QStringLiteral("Object"),
-                                        QStringLiteral("MapMarker"),  QStringLiteral("FlagLegend"),
-                                        QStringLiteral("Transcript"), QStringLiteral("FlagTimeline")};
+    // The set printing always prints: a type added there is masked here too.
+    static const QSet<QString> types(qh::printing::CONTENT_TYPES().cbegin(), qh::printing::CONTENT_TYPES().cend());
     return types;
 }
 
