@@ -271,6 +271,8 @@ public:
     bool is_selection_frozen() const { return m_selection_frozen; }
     bool is_draft() const { return m_is_draft; }
     void set_is_draft(bool draft);
+    // The pointer is over the item (between its hover move and leave).
+    bool is_hovered() const { return m_is_hovered; }
 
     // ---- visuals --------------------------------------------------------
     // Colours chosen for this object; none means the defaults.
