@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/canvas/flag_timeline/flag_timeline_object_item.h"
+#include "core/engines/flag_timeline/timeline_date_model.h"
+#include "core/engines/flag_timeline/timeline_panner.h"
+#include "core/engines/flag_timeline/timeline_viewport.h"
+#include "core/undo/editable_item.h"
+
+#include <QDate>
+#include <QPen>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
+
+class FlagGroupSet;
+class FlagItem;
+class QGraphicsSceneWheelEvent;
+
+// A dated horizontal axis on a slide with the flags that stand on it. It
+// owns the date range and the camera, paints the axis, the year label, the
+// date scale, the flags' poles and a scroll strip along its bottom, and
+// clips its child flags to itself. On a slide the frame shows a fixed window
+// of the range; in the timeline editor the same object is panned and zoomed
+// in place. Its state is the `flag_timeline` section of its row, mirrored in
+// its container's properties so that a paste brings it along.
+class FlagTimelineItem : public FlagTimeLineObjectItem, public EditableItem
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* ELEMENT_NAME = "FlagTimeline";
+    static constexpr const char* SECTION = "flag_timeline";
+
+    static constexpr double DEFAULT_TL_W = 600.0;
+    static constexpr double DEFAULT_TL_H = 340.0;
+    // The year-label margin at the frame's left; the dated area starts here.
+    static constexpr double LEFT_MARGIN = 60.0;
+    static constexpr double DEFAULT_SCALE = 40.0;
+    static constexpr double WHEEL_PAN_DAYS = 0.5;
+    static constexpr double KEY_PAN_DAYS = 1.0;
+    static constexpr double KEY_NUDGE_DAYS = 1.0;
+    static constexpr double KEY_NUDGE_COARSE_DAYS = 7.0;
+    static constexpr double ZOOM_FACTOR = 1.15;
+    static constexpr double MIN_SCALE = 0.01;
+    static constexpr double MAX_SCALE = 400.0;
+    // Half-height of the band around the axis that counts as on the axis.
+    static constexpr double AXIS_BAND = 16.0;
+    static constexpr double SNAP_TOL_PX = 8.0;
+    // From the frame's bottom to the axis: the strip and 30 px.
+    static constexpr double AXIS_INSET_BOTTOM = 52.0;
+
+    static CanvasItemOptions timeline_options();
+    // Whether a stored row's section can be rebuilt: none, or both records
+    // readable. A row that fails is left as it is stored.
+    static bool stored_state_readable(const QVariantMap& metadata);
+
+    // The state comes from the container's properties (a paste), else the
+    // stored section (a rebuilt row), else it is new: `dates` or the default
+    // range, fitted to a 600 x 340 frame (or `frame` for a paste).
+    explicit FlagTimelineItem(CanvasItemOptions options = timeline_options(),
+                              std::optional<QRectF> frame = std::nullopt,
+                              std::optional<TimelineDateModel> dates = std::nullopt, QGraphicsItem* parent = nullptr);
+    ~FlagTimelineItem() override;
+
+    bool is_flag_timeline() const override { return true; }
+
+    const TimelineDateModel& date_model() const { return m_dates; }
+    const TimelineViewport& viewport() const { return m_viewport; }
+    FlagGroupSet& flag_groups() const;
+    bool edit_mode() const { return m_edit_mode; }
+
+    QString background_color() const { return m_background; }
+    void set_background_color(const QString& color);
+    bool show_grid() const { return m_show_grid; }
+    void set_grid_enabled(bool enabled);
+    // The group filter: none shows every group.
+    const std::optional<QSet<QString>>& visible_groups() const { return m_visible_groups; }
+    bool is_group_visible(const QString& group_id) const;
+
+    // ---- geometry inside the frame ---------------------------------------
+    QRectF frame() const { return bounding_rect(); }
+    double axis_y() const;
+    QRectF panner_strip() const;
+    double content_to_local_x(double content_x) const { return m_viewport.content_to_local_x(content_x); }
+    std::optional<timeline_panner::Zone> panner_hit_zone(const QPointF& local) const;
+
+    // ---- camera ------------------------------------------------------------
+    void apply_pan_offset(double days);
+    void pan_by_pixels(double dx);
+    // Nothing when the bar has no width.
+    void pan_by_bar_delta(double dx, double bar_width);
+    void pan_content_days(double days);
+    // Keeps the left edge of the dated area.
+    void zoom_content(double factor);
+    // Keeps the date under the local x.
+    void zoom_content_at(double factor, double local_x);
+    void fit_range();
+    void set_visible_fraction(double fraction);
+    void set_visible_window(double start_x, double end_x);
+    void jump_to_start();
+    void jump_to_end();
+    std::pair<QDate, QDate> visible_window_dates() const;
+
+    // ---- the canvas object -------------------------------------------------
+    void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+    void set_focus_mode(bool enabled, bool skip_position_restore = false) override;
+    void persist_state() override;
+    // The frame united with the shown flags whose date is in view.
+    QRectF content_bounds() const;
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+signals:
+    void flags_changed();
+    void pan_changed();
+    void background_changed();
+    void grid_changed();
+    void groups_changed();
+
+protected:
+    void on_attached() override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+
+private:
+    // Where the state came from when the item was built.
+    enum class Placement { New, Copied, Stored };
+    struct State;
+    void take_state(const State& state);
+    QVariantMap section_record() const;
+    // After a change of the camera: clamp, persist, lay out, repaint, tell.
+    void camera_changed();
+    void clamp_scale();
+    void fit_scale();
+    void on_groups_changed(const QString& group_id);
+    void paint_date_scale(QPainter* painter) const;
+
+    // The flags' side of the timeline (flag_timeline_flags.cpp).
+    void relayout_flags();
+    void anchor_annotations();
+    void reconcile_flag_groups(const QString& group_id);
+    // Entering or leaving the editor; leaving also drops the flags' part
+    // selection and keyboard focus.
+    void set_flags_render_mode(FlagRenderMode mode, bool leaving);
+    void paint_lanes(QPainter* painter) const;
+    void paint_poles(QPainter* painter) const;
+
+    TimelineDateModel m_dates = TimelineDateModel::default_model();
+    TimelineViewport m_viewport{DEFAULT_TL_W - LEFT_MARGIN, DEFAULT_SCALE, 0.0, LEFT_MARGIN};
+    bool m_edit_mode = false;
+    bool m_swimlane = false;
+    std::optional<QSet<QString>> m_visible_groups;
+    QString m_background = QStringLiteral("#FFFFFF");
+    bool m_show_grid = false;
+    bool m_snapping = true;
+    Placement m_placement = Placement::New;
+    bool m_has_viewport = false;
+    QVariantList m_legacy_groups;
+    QPen m_pen;
+    QMetaObject::Connection m_groups_connection;
+};
