@@ -56,6 +56,16 @@ bool is_ranged_style(FlagStyle style)
            style == FlagStyle::Brace;
 }
 
+QString to_string(FlagSide side)
+{
+    return side == FlagSide::Below ? QStringLiteral("below") : QStringLiteral("above");
+}
+
+FlagSide flag_side_from_string(QStringView text)
+{
+    return text == QLatin1String("below") ? FlagSide::Below : FlagSide::Above;
+}
+
 std::optional<FlagPartId> FlagPartId::parse(QStringView text)
 {
     if (text == QLatin1String("header"))

@@ -23,6 +23,13 @@ FlagStyle flag_style_from_string(QStringView text);
 // Bar, band, lane and brace span a start and an end date.
 bool is_ranged_style(FlagStyle style);
 
+// Which side of the axis a flag stands on.
+enum class FlagSide { Above, Below };
+
+QString to_string(FlagSide side);
+// "below" is below; every other text reads as above.
+FlagSide flag_side_from_string(QStringView text);
+
 enum class FlagPartKind { Header, Body, Footer, Date };
 
 // One part of a flag: its header, a body row (by index in the skeleton's

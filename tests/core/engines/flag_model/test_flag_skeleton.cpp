@@ -181,3 +181,14 @@ TEST(FlagPartId, ParsesAndWritesTheStoredIds)
     for (const char* bad : {"", "body:", "body:x", "Header", "bodies:1"})
         EXPECT_FALSE(FlagPartId::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
+
+TEST(FlagPartId, StoredTextsOfSidesAndStyles)
+{
+    EXPECT_EQ(flag_side_from_string(u"below"), FlagSide::Below);
+    for (const char* other : {"above", "left", "", "Below"})
+        EXPECT_EQ(flag_side_from_string(QString::fromLatin1(other)), FlagSide::Above) << other;
+    for (const FlagStyle style : {FlagStyle::Card, FlagStyle::Marker, FlagStyle::Text, FlagStyle::Banner,
+                                  FlagStyle::Shape, FlagStyle::Bar, FlagStyle::Band, FlagStyle::Lane, FlagStyle::Brace})
+        EXPECT_EQ(flag_style_from_string(to_string(style)), style);
+    EXPECT_EQ(flag_style_from_string(u"hexagon"), FlagStyle::Card);
+}
