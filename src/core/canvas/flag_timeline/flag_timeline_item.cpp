@@ -1,5 +1,6 @@
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 
+#include "core/canvas/flag_timeline/flag_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
@@ -120,15 +121,15 @@ FlagTimelineItem::FlagTimelineItem(CanvasItemOptions options, std::optional<QRec
                 QStringLiteral("A pasted timeline's dates could not be read; it starts with the default range"));
         m_rect = frame.value_or(QRectF(0, 0, DEFAULT_TL_W, DEFAULT_TL_H));
         m_has_rect = true;
-        m_placement = Placement::Copied;
+        m_origin = Origin::Copied;
     } else if (row && !row->isEmpty()) {
         state = State::read(section_of(row), DEFAULT_TL_W - LEFT_MARGIN);
         // The stored frame arrives with the stored transform.
         m_rect = QRectF(0, 0, DEFAULT_TL_W, DEFAULT_TL_H);
         m_has_rect = true;
-        m_placement = Placement::Stored;
+        m_origin = Origin::Stored;
     } else {
-        m_placement = Placement::New;
+        m_origin = Origin::New;
     }
     if (state) {
         take_state(*state);
@@ -167,11 +168,11 @@ void FlagTimelineItem::on_attached()
     FlagGroupService& groups = FlagGroupService::instance();
     if (!m_legacy_groups.isEmpty())
         groups.merge_from_list(m_legacy_groups);
-    m_groups_connection = connect(&groups, &FlagGroupService::changed, this, &FlagTimelineItem::on_groups_changed);
-    if (m_placement == Placement::New) {
+    m_groups_connection = connect(&groups, &FlagGroupService::changed, this, &FlagTimelineItem::reconcile_groups);
+    if (m_origin == Origin::New) {
         // The frame change writes the transform the new row's template lacks.
         apply_rect_change(QRectF(0, 0, DEFAULT_TL_W, DEFAULT_TL_H));
-    } else if (m_placement == Placement::Copied) {
+    } else if (m_origin == Origin::Copied) {
         const QRectF copied = m_rect;
         m_has_rect = false;
         apply_rect_change(copied);
@@ -179,7 +180,17 @@ void FlagTimelineItem::on_attached()
     persist_state();
 }
 
-FlagGroupSet& FlagTimelineItem::flag_groups() const { return FlagGroupService::instance().groups(); }
+const FlagGroupSet* FlagTimelineItem::flag_groups() const { return &FlagGroupService::instance().groups(); }
+
+std::optional<QDateTime> FlagTimelineItem::flag_datetime(const FlagItem& flag) const
+{
+    return m_dates.content_x_to_datetime(flag.content_x());
+}
+
+QMetaObject::Connection FlagTimelineItem::on_groups_changed(QObject* receiver, std::function<void()> slot)
+{
+    return connect(this, &FlagTimelineItem::groups_changed, receiver, std::move(slot));
+}
 
 // ---- state ------------------------------------------------------------------
 
@@ -228,11 +239,11 @@ bool FlagTimelineItem::is_group_visible(const QString& group_id) const
     return !m_visible_groups || m_visible_groups->contains(group_id);
 }
 
-void FlagTimelineItem::on_groups_changed(const QString& group_id)
+void FlagTimelineItem::reconcile_groups(const QString& group_id)
 {
     reconcile_flag_groups(group_id);
     if (m_visible_groups) {
-        const QStringList ids = flag_groups().ids();
+        const QStringList ids = flag_groups()->ids();
         const QSet<QString> current(ids.cbegin(), ids.cend());
         QSet<QString> kept = *m_visible_groups & current;
         if (kept == current)

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "core/canvas/flag_timeline/flag_host.h"
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
+#include "core/engines/flag_model/flag_skeleton.h"
 #include "core/engines/flag_timeline/timeline_date_model.h"
 #include "core/engines/flag_timeline/timeline_panner.h"
 #include "core/engines/flag_timeline/timeline_viewport.h"
 #include "core/undo/editable_item.h"
 
 #include <QDate>
+#include <QHash>
 #include <QPen>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -26,7 +31,7 @@ class QGraphicsSceneWheelEvent;
 // of the range; in the timeline editor the same object is panned and zoomed
 // in place. Its state is the `flag_timeline` section of its row, mirrored in
 // its container's properties so that a paste brings it along.
-class FlagTimelineItem : public FlagTimeLineObjectItem, public EditableItem
+class FlagTimelineItem : public FlagTimeLineObjectItem, public FlagHost, public EditableItem
 {
     Q_OBJECT
 
@@ -69,7 +74,8 @@ public:
 
     const TimelineDateModel& date_model() const { return m_dates; }
     const TimelineViewport& viewport() const { return m_viewport; }
-    FlagGroupSet& flag_groups() const;
+    // The case-wide group set (the same object for the item's whole life).
+    const FlagGroupSet* flag_groups() const override;
     bool edit_mode() const { return m_edit_mode; }
 
     QString background_color() const { return m_background; }
@@ -78,7 +84,9 @@ public:
     void set_grid_enabled(bool enabled);
     // The group filter: none shows every group.
     const std::optional<QSet<QString>>& visible_groups() const { return m_visible_groups; }
-    bool is_group_visible(const QString& group_id) const;
+    bool is_group_visible(const QString& group_id) const override;
+    std::optional<QDateTime> flag_datetime(const FlagItem& flag) const override;
+    QMetaObject::Connection on_groups_changed(QObject* receiver, std::function<void()> slot) override;
 
     // ---- geometry inside the frame ---------------------------------------
     QRectF frame() const { return bounding_rect(); }
@@ -105,9 +113,54 @@ public:
     std::pair<QDate, QDate> visible_window_dates() const;
 
     // ---- flags --------------------------------------------------------------
+    static constexpr double STACK_GAP_PX = 6.0;
+    static constexpr double LANE_INSET = 8.0;
+
+    // The child flags by content x (equal dates keep their child order).
+    QList<FlagItem*> flags() const;
+    // No group, or a group the filter shows.
+    bool is_flag_shown(const FlagItem& flag) const;
+    // A new flag (not the anchor) at the clamped content x; records no undo
+    // step (the caller does).
+    FlagItem* add_flag(double content_x, std::optional<FlagSkeleton> skeleton = std::nullopt);
+    FlagItem* add_flag_of_type(const QString& type_name, double content_x);
+    // Successive new flags fan out across the middle of the visible window.
+    double suggest_new_content_x() const;
     // The flag created with a new timeline, on the anchor moment (or mid-range
     // when that lies outside it); it cannot be removed.
     FlagItem* create_anchor_flag();
+    // False for the anchor flag, which stays.
+    bool remove_flag(FlagItem* flag);
+
+    struct Placement
+    {
+        FlagSide side = FlagSide::Above;
+        int slot = 1;
+    };
+    Placement placement_at_local_y(double local_y) const;
+    int pole_slot_at_local_y(double local_y) const { return placement_at_local_y(local_y).slot; }
+    void set_flag_placement(FlagItem* flag, double local_y);
+    void set_flag_pole_position(FlagItem* flag, int slot);
+    void set_flag_content_x(FlagItem* flag, double content_x);
+    // The start never passes the end.
+    void set_flag_span_start_x(FlagItem* flag, double content_x);
+    // The end never precedes the start.
+    void set_flag_span_end_x(FlagItem* flag, double content_x);
+    // Keeps the span's length.
+    void move_flag_span_x(FlagItem* flag, double content_x);
+    bool snapping_enabled() const { return m_snapping; }
+    void set_snapping_enabled(bool enabled) { m_snapping = enabled; }
+    // Snaps to whole days and the other flags' dates within 8 px.
+    double snap_drag_content_x(double content_x, const FlagItem* dragged, bool disabled = false) const;
+    bool swimlane_mode() const { return m_swimlane; }
+    void set_swimlane_mode(bool enabled);
+    // The latest-dated shown flag whose box holds the point.
+    FlagItem* flag_at(const QPointF& local) const;
+    bool is_axis_band(const QPointF& local) const;
+    double content_x_at_local(const QPointF& local) const;
+    // Places every shown flag again (stacking or swimlanes) and the dropped
+    // annotations on their dates.
+    void relayout_flags() override;
 
     // ---- the canvas object -------------------------------------------------
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
@@ -132,7 +185,7 @@ protected:
 
 private:
     // Where the state came from when the item was built.
-    enum class Placement { New, Copied, Stored };
+    enum class Origin { New, Copied, Stored };
     struct State;
     void take_state(const State& state);
     QVariantMap section_record() const;
@@ -140,12 +193,18 @@ private:
     void camera_changed();
     void clamp_scale();
     void fit_scale();
-    void on_groups_changed(const QString& group_id);
+    void reconcile_groups(const QString& group_id);
     void paint_date_scale(QPainter* painter) const;
 
     // The flags' side of the timeline (flag_timeline_flags.cpp).
-    void relayout_flags();
+    void position_flag(FlagItem* flag);
+    void layout_swimlanes(const QList<FlagItem*>& shown);
+    // Dropped annotations: the timeline's other canvas children, each kept
+    // on the date it was dropped at.
+    QList<CanvasObjectItem*> annotations() const;
+    void hook_annotation(CanvasObjectItem* item);
     void anchor_annotations();
+    void layout_annotations();
     void reconcile_flag_groups(const QString& group_id);
     // Entering or leaving the editor; leaving also drops the flags' part
     // selection and keyboard focus.
@@ -161,7 +220,10 @@ private:
     QString m_background = QStringLiteral("#FFFFFF");
     bool m_show_grid = false;
     bool m_snapping = true;
-    Placement m_placement = Placement::New;
+    Origin m_origin = Origin::New;
+    bool m_reflowing = false;
+    // The annotations whose moves are followed, by id.
+    QHash<QString, QPointer<CanvasObjectItem>> m_hooked;
     bool m_has_viewport = false;
     QVariantList m_legacy_groups;
     QPen m_pen;

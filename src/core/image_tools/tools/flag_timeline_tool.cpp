@@ -1,6 +1,7 @@
 #include "core/image_tools/tools/flag_timeline_tool.h"
 
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
 #include "core/runtime/translation.h"
@@ -102,6 +103,13 @@ bool FlagTimelineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent*
     // The frame changed while the timeline was a draft, which stores no
     // transform; the finished one is stored now.
     registry().save_item_position(timeline->object_id(), timeline);
+    const QRectF drawn = timeline->frame();
+    stored_metadata::write(registry(), timeline->object_id(), MetadataSection::Transform,
+                           {{QStringLiteral("rect_x"), drawn.x()},
+                            {QStringLiteral("rect_y"), drawn.y()},
+                            {QStringLiteral("width"), drawn.width()},
+                            {QStringLiteral("height"), drawn.height()}},
+                           timeline);
     timeline->create_anchor_flag();
     timeline->update();
     push_add_undo(timeline, v, qh::tr("Add Flag Timeline"));

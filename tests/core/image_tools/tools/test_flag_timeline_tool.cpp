@@ -127,7 +127,7 @@ TEST_F(FlagTimelineToolTest, ACancelledDrawingLeavesNothingBehind)
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on_scene(QPointF(100, 100)));
     QTest::mouseMove(viewport(), on_scene(QPointF(500, 400)));
     ASSERT_EQ(timeline_rows().size(), 1) << "the draft has its row while it is drawn";
-    modes->set_mode(QLatin1String(AppMode::SELECT));
+    ASSERT_TRUE(controller->tool(QStringLiteral("flagtimeline"))->cancel_drawing());
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, on_scene(QPointF(500, 400)));
     QCoreApplication::processEvents();
     flush_deletes();
