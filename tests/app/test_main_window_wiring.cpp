@@ -170,8 +170,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
 {
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
-    const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2", "FullView1",
-                                 "FullView2", "ViewStyle",   "Map",          "Move"};
+    const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2",
+                                 "FullView1", "FullView2",   "ViewStyle",    "Map",       "Move"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
