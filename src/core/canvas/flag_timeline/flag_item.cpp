@@ -1,6 +1,6 @@
 #include "core/canvas/flag_timeline/flag_item.h"
 
-#include "core/canvas/flag_timeline/flag_host.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 
@@ -215,15 +215,22 @@ void FlagItem::clear_free_offset()
     update();
 }
 
-FlagTimeLineObjectItem* FlagItem::owning_timeline() const
+FlagTimelineItem* FlagItem::owning_timeline() const
 {
     for (QGraphicsItem* up = parentItem(); up; up = up->parentItem())
-        if (FlagTimeLineObjectItem* o = as_flag_timeline_object(up); o && o->is_flag_timeline())
-            return o;
+        if (::is_flag_timeline(up))
+            return dynamic_cast<FlagTimelineItem*>(up);
     return nullptr;
 }
 
-FlagHost* FlagItem::host() const { return as_flag_host(owning_timeline()); }
+std::optional<QDateTime> FlagItem::live_datetime() const
+{
+    const FlagTimelineItem* line = owning_timeline();
+    if (!line)
+        return std::nullopt;
+    const QDateTime moment = line->date_model().content_x_to_datetime(m_content_x);
+    return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
+}
 
 void FlagItem::set_origin_timeline_id(const QString& id)
 {

@@ -3,6 +3,7 @@
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QLineF>
 #include <QPointF>
@@ -10,7 +11,7 @@
 
 #include <optional>
 
-class FlagHost;
+class FlagTimelineItem;
 
 // What a new flag is made of; a restored or pasted one takes its own state.
 struct FlagSpec
@@ -110,8 +111,7 @@ public:
     void clear_free_offset();
 
     // The nearest ancestor that is a flag timeline; null when there is none.
-    FlagTimeLineObjectItem* owning_timeline() const;
-    FlagHost* host() const;
+    FlagTimelineItem* owning_timeline() const;
     // A copy standing alone on a slide: its words, colours and date belong to
     // its source timeline.
     bool is_reference() const { return owning_timeline() == nullptr; }
@@ -208,6 +208,8 @@ public:
     bool has_pole() const;
     // From where the pole meets the box to its foot on the axis.
     std::optional<QLineF> pole_line() const;
+    // The date and time of the flag's content x on its timeline; none off one.
+    std::optional<QDateTime> live_datetime() const;
     // "{date}", "{time}" and "{datetime}" with the flag's live date and time
     // (empty without one).
     QString resolve_date_tokens(const QString& text) const;

@@ -1,4 +1,3 @@
-#include "core/canvas/flag_timeline/flag_host.h"
 #include "core/canvas/flag_timeline/flag_item.h"
 
 #include <QLocale>
@@ -248,9 +247,7 @@ QString FlagItem::resolve_date_tokens(const QString& text) const
 {
     if (!text.contains(QLatin1Char('{')))
         return text;
-    std::optional<QDateTime> moment;
-    if (const FlagHost* h = host())
-        moment = h->flag_datetime(*this);
+    const std::optional<QDateTime> moment = live_datetime();
     QString date, time, both;
     if (moment && moment->isValid()) {
         const QLocale english(QLocale::English, QLocale::UnitedStates);

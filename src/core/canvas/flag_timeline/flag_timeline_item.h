@@ -29,6 +29,8 @@ class QGraphicsSceneWheelEvent;
 class FlagTimelineItem : public FlagTimeLineObjectItem, public EditableItem
 {
     Q_OBJECT
+    // A card that gains or loses a row asks for a new layout.
+    friend class FlagItem;
 
 public:
     static constexpr const char* ELEMENT_NAME = "FlagTimeline";

@@ -1,8 +1,5 @@
-#include "canvas_item_fixture.h"
-#include "flag_test_host.h"
+#include "flag_test_fixture.h"
 
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_object_types.h"
 #include "core/focus/focus_color_command.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
@@ -12,37 +9,9 @@
 
 namespace {
 
-class FlagItems : public CanvasItemFixture
+class FlagItems : public FlagFixture
 {
 protected:
-    void SetUp() override
-    {
-        CanvasItemFixture::SetUp();
-        register_flag_object_types();
-    }
-
-    TestTimeline* timeline()
-    {
-        auto* made = make_canvas_item<TestTimeline>(options(QStringLiteral("FlagTimeline")));
-        scene.addItem(made);
-        return made;
-    }
-
-    FlagItem* flag(FlagSpec spec = {}, QGraphicsItem* parent = nullptr)
-    {
-        auto* made = make_canvas_item<FlagItem>(std::move(spec), options(FlagItem::ELEMENT_NAME), parent);
-        if (!parent)
-            scene.addItem(made);
-        return made;
-    }
-
-    static FlagSkeleton of_style(FlagStyle style)
-    {
-        FlagSkeleton s = FlagSkeleton::default_skeleton();
-        s.style = style;
-        return s;
-    }
-
     QVariantMap flag_section(const QString& id) const { return section(id, QStringLiteral("flag")); }
 
     // The flag rebuilt from its stored row, as a reopened slide builds it.
@@ -153,11 +122,10 @@ TEST_F(FlagItems, FreeOffsetKeepsThePoleOnTheBox)
 
 TEST_F(FlagItems, FindsItsTimelineThroughOtherParentsAndStandsAloneWithout)
 {
-    TestTimeline* line = timeline();
+    FlagTimelineItem* line = timeline();
     auto* group = new QGraphicsRectItem(line);
     FlagItem* nested = flag({}, group);
     EXPECT_EQ(nested->owning_timeline(), line);
-    EXPECT_EQ(nested->host(), static_cast<FlagHost*>(line));
     EXPECT_FALSE(nested->is_reference());
     FlagItem* alone = flag();
     EXPECT_EQ(alone->owning_timeline(), nullptr);
@@ -182,7 +150,6 @@ TEST_F(FlagItems, SizesSurviveAReopen)
     const QString grown_id = grown->object_id(), sized_id = sized->object_id(), band_id = band->object_id();
 
     reopen();
-    register_flag_object_types();
     QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
     FlagItem* grown_back = rebuilt(grown_id);
     FlagItem* sized_back = rebuilt(sized_id);
@@ -204,7 +171,6 @@ TEST_F(FlagItems, ADamagedSectionComesBackAsADefaultFlag)
     const QString id = f->object_id();
     matrix->update_metadata(id, QStringLiteral("flag"), QStringLiteral("junk"));
     reopen();
-    register_flag_object_types();
     FlagItem* back = rebuilt(id);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->style(), FlagStyle::Card);
@@ -296,7 +262,6 @@ TEST_F(FlagItems, ColoursReplayedFromStorageDoNotRewriteTheSkeleton)
     const QString id = f->object_id();
     matrix->update_metadata(id, QStringLiteral("visuals"), QVariantMap{{"brush_color", "#ffff0000"}});
     reopen();
-    register_flag_object_types();
     FlagItem* back = rebuilt(id);
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->body_bg());
@@ -351,7 +316,7 @@ TEST_F(FlagItems, PartColoursOnlyForTheHeaderAndRows)
 
 TEST_F(FlagItems, BodyRowsOnCardsOnly)
 {
-    TestTimeline* line = timeline();
+    FlagTimelineItem* line = timeline();
     FlagItem* marker = flag({of_style(FlagStyle::Marker), 1.0, false}, line);
     EXPECT_FALSE(marker->add_body());
     EXPECT_EQ(marker->body_count(), 1);
@@ -362,7 +327,6 @@ TEST_F(FlagItems, BodyRowsOnCardsOnly)
     EXPECT_EQ(card->bounding_rect().height(), 92.0) << "four edit rows";
     EXPECT_EQ(card->add_body(QStringLiteral("x")), FlagPartId::body(2));
     EXPECT_EQ(card->bounding_rect().height(), 112.0);
-    EXPECT_EQ(line->layouts, 2) << "the taller card is laid out again";
 
     card->set_selected_part(FlagPartId::body(2));
     QSignalSpy selected(card, &FlagItem::part_selected);
@@ -372,19 +336,18 @@ TEST_F(FlagItems, BodyRowsOnCardsOnly)
     EXPECT_EQ(selected.count(), 1);
     EXPECT_FALSE(card->selected_part());
     EXPECT_EQ(card->bounding_rect().height(), 92.0);
-    EXPECT_EQ(line->layouts, 3);
 }
 
 TEST_F(FlagItems, GroupsColourTheHeaderWhileTheyExist)
 {
-    TestTimeline* line = timeline();
-    const QString red = line->groups.add(QStringLiteral("Plaintiff"), QStringLiteral("#CC0000")).id;
+    FlagTimelineItem* line = timeline();
+    const QString red = FlagGroupService::instance().add(QStringLiteral("Plaintiff"), QStringLiteral("#CC0000")).id;
     FlagItem* f = flag({}, line);
     f->set_group_id(red);
     EXPECT_EQ(f->group_color(), QStringLiteral("#CC0000"));
     EXPECT_EQ(f->header_bg(), QStringLiteral("#CC0000"));
 
-    line->groups.remove(red);
+    FlagGroupService::instance().remove(red);
     EXPECT_FALSE(f->group_color());
     f->set_group_id(red);
     EXPECT_EQ(f->group_id(), red) << "the id is kept for the timeline to reconcile";

@@ -1,7 +1,4 @@
-#include "canvas_item_fixture.h"
-#include "flag_test_host.h"
-
-#include "core/canvas/flag_timeline/flag_item.h"
+#include "flag_test_fixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,23 +9,12 @@ namespace {
 
 constexpr QPoint ORIGIN(100, 100);
 
-class FlagPainting : public CanvasItemFixture
+class FlagPainting : public FlagFixture
 {
 protected:
     FlagItem* flag(FlagSkeleton skeleton, QGraphicsItem* parent = nullptr, double content_x = 0.0)
     {
-        auto* made = make_canvas_item<FlagItem>(FlagSpec{std::move(skeleton), content_x, false},
-                                                options(FlagItem::ELEMENT_NAME), parent);
-        if (!parent)
-            scene.addItem(made);
-        return made;
-    }
-
-    TestTimeline* timeline()
-    {
-        auto* made = make_canvas_item<TestTimeline>(options(QStringLiteral("FlagTimeline")));
-        scene.addItem(made);
-        return made;
+        return FlagFixture::flag(FlagSpec{std::move(skeleton), content_x, false}, parent);
     }
 
     // The flag alone, its box's top-left at ORIGIN.
@@ -72,12 +58,6 @@ protected:
             std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
     }
 
-    static FlagSkeleton plain(FlagStyle style)
-    {
-        FlagSkeleton s;
-        s.style = style;
-        return s;
-    }
 };
 
 const QColor MAGENTA(255, 0, 255);
@@ -198,10 +178,10 @@ TEST_F(FlagPainting, AReferenceFlagDrawsItsOwnPoleAndAFlagOnATimelineDoesNot)
 
 TEST_F(FlagPainting, DateTokensTakeTheTimelinesDateOfTheFlag)
 {
-    TestTimeline* line = timeline();
-    FlagItem* placed = flag(FlagSkeleton::default_skeleton(), line);
-    FlagItem* alone = flag(FlagSkeleton::default_skeleton());
-    line->moment = QDateTime(QDate(2020, 1, 5), QTime(14, 5), Qt::UTC);
+    FlagTimelineItem* line = timeline(TimelineDateModel(QDate(2020, 1, 1), QDate(2020, 1, 31)));
+    // 5 January at 14:05.
+    FlagItem* placed = flag(FlagSkeleton::default_skeleton(), line, 4.0 + (14 * 60 + 5) / 1440.0);
+    FlagItem* alone = flag(FlagSkeleton::default_skeleton(), nullptr, 4.0 + (14 * 60 + 5) / 1440.0);
     struct Case
     {
         const char* text;
@@ -215,7 +195,7 @@ TEST_F(FlagPainting, DateTokensTakeTheTimelinesDateOfTheFlag)
         EXPECT_EQ(placed->resolve_date_tokens(QLatin1String(c.text)), QLatin1String(c.on_timeline));
         EXPECT_EQ(alone->resolve_date_tokens(QLatin1String(c.text)), QLatin1String(c.alone));
     }
-    line->moment = QDateTime(QDate(2020, 1, 5), QTime(9, 30), Qt::UTC);
+    placed->set_content_x(4.0 + (9 * 60 + 30) / 1440.0);
     EXPECT_EQ(placed->resolve_date_tokens(QStringLiteral("{datetime}")), QStringLiteral("Jan 5, 2020  09:30"));
 }
 
