@@ -66,6 +66,8 @@ public:
     static CanvasItemOptions flag_options(const QString& object_id);
 
     bool is_flag() const override { return true; }
+    // Leaving the edit view commits the flag's open part editor.
+    void set_render_mode(FlagRenderMode mode) override;
 
     // ---- placement, size and storage --------------------------------------
     const FlagSkeleton& skeleton() const { return m_skeleton; }
@@ -112,6 +114,8 @@ public:
 
     // The nearest ancestor that is a flag timeline; null when there is none.
     FlagTimelineItem* owning_timeline() const;
+    // Asks that timeline to lay its flags out again (the flag's box changed).
+    void relayout_timeline() const;
     // A copy standing alone on a slide: its words, colours and date belong to
     // its source timeline.
     bool is_reference() const { return owning_timeline() == nullptr; }
@@ -223,6 +227,9 @@ signals:
 
 protected:
     void on_attached() override;
+    // In the timeline editor a double-click types into the part under the
+    // pointer (the date row and anything else that takes no words: the header).
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     void set_box(const QSizeF& size);

@@ -153,8 +153,7 @@ std::optional<FlagPartId> FlagItem::add_body(const QString& text)
     refit_card();
     persist_skeleton();
     // The taller card stays on its date.
-    if (FlagTimelineItem* line = owning_timeline())
-        line->relayout_flags();
+    relayout_timeline();
     update();
     return FlagPartId::body(body_count() - 1);
 }
@@ -167,8 +166,7 @@ bool FlagItem::remove_body(const FlagPartId& part)
         set_selected_part(std::nullopt);
     refit_card();
     persist_skeleton();
-    if (FlagTimelineItem* line = owning_timeline())
-        line->relayout_flags();
+    relayout_timeline();
     update();
     return true;
 }
