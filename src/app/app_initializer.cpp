@@ -5,6 +5,7 @@
 #include "app/colour_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/file_tools_wiring.h"
+#include "app/flag_timeline_wiring.h"
 #include "app/video_layers_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
@@ -68,6 +69,7 @@ void AppInitializer::run()
     wire_transcript_singletons();
     wire_mcp_server();
     wire_ocr();
+    flag_timeline_wiring::wire(app);
     wire_flag_timeline_dock();
     wire_printing();
     wire_snapshot();

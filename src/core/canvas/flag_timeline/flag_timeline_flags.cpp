@@ -18,3 +18,5 @@ void FlagTimelineItem::paint_lanes(QPainter*) const {}
 void FlagTimelineItem::paint_poles(QPainter*) const {}
 
 QRectF FlagTimelineItem::content_bounds() const { return frame(); }
+
+FlagItem* FlagTimelineItem::create_anchor_flag() { return nullptr; }

@@ -106,6 +106,11 @@ public:
     void jump_to_end();
     std::pair<QDate, QDate> visible_window_dates() const;
 
+    // ---- flags --------------------------------------------------------------
+    // The flag created with a new timeline, on the anchor moment (or mid-range
+    // when that lies outside it); it cannot be removed.
+    FlagItem* create_anchor_flag();
+
     // ---- the canvas object -------------------------------------------------
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     void set_focus_mode(bool enabled, bool skip_position_restore = false) override;
