@@ -243,7 +243,7 @@ void FlagItem::relayout_timeline() const
 
 void FlagItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || render_mode() != FlagRenderMode::Edit || is_reference()) {
+    if (event->button() != Qt::LeftButton || is_reference()) {
         FlagTimeLineObjectItem::mouseDoubleClickEvent(event);
         return;
     }

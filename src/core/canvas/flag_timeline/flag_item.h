@@ -227,7 +227,7 @@ signals:
 
 protected:
     void on_attached() override;
-    // In the timeline editor a double-click types into the part under the
+    // A double-click on a flag of a timeline types into the part under the
     // pointer (the date row and anything else that takes no words: the header).
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 

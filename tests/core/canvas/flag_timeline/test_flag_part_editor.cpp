@@ -197,7 +197,7 @@ TEST_F(FlagPartEditing, TheEditorSitsOnThePaintedText)
     EXPECT_EQ(editor->pos().x(), 0.0);
 }
 
-TEST_F(FlagPartEditing, ADoubleClickInTheEditViewTypesIntoThePartUnderIt)
+TEST_F(FlagPartEditing, ADoubleClickOnAFlagOfATimelineTypesIntoThePartUnderIt)
 {
     const auto double_click = [this](FlagItem* on, QPointF at) {
         QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
@@ -214,9 +214,9 @@ TEST_F(FlagPartEditing, ADoubleClickInTheEditViewTypesIntoThePartUnderIt)
     EXPECT_EQ(active_editor()->part(), FlagPartId::header()) << "the date row is typed as the header";
     active_editor()->cancel();
 
-    card->set_render_mode(FlagRenderMode::View);
-    double_click(card, {20, 30});
-    EXPECT_EQ(active_editor(), nullptr) << "on a slide a double-click edits nothing";
+    FlagItem* alone = flag();
+    double_click(alone, {20, 10});
+    EXPECT_EQ(active_editor(), nullptr) << "a reference flag's words are its source's";
 }
 
 TEST_F(FlagPartEditing, WithoutARecorderTheTextIsWrittenAndStored)
