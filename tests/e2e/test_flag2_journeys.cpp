@@ -42,8 +42,16 @@ QVariantMap common(const QString& element, const QVariant& parent, double x, dou
         {"hierarchy", QVariantMap{{"is_stage_object", !parent.isValid()}, {"parent_id", parent}, {"z_index", z}}},
         {"identity", QVariantMap{{"display_no", 1}, {"element_name", element}, {"page_num", -1}}},
         {"interaction", QVariantMap{{"is_locked", false}, {"is_visible", true}}},
-        {"transform", QVariantMap{{"rect_x", 0}, {"rect_y", 0}, {"width", w}, {"height", h}, {"x", x}, {"y", y},
-                                  {"scene_x", x}, {"scene_y", y}, {"rotation", 0}}},
+        {"transform",
+         QVariantMap{{"rect_x", 0},
+                     {"rect_y", 0},
+                     {"width", w},
+                     {"height", h},
+                     {"x", x},
+                     {"y", y},
+                     {"scene_x", x},
+                     {"scene_y", y},
+                     {"rotation", 0}}},
     };
 }
 
@@ -65,13 +73,14 @@ bool write_timeline(const QString& project, const QString& slide)
     skeleton.header_bg = HEADER_BAND.name(QColor::HexRgb);
     skeleton.bodies[0].text = QStringLiteral("by train");
     QVariantMap flag = common(QStringLiteral("Flag"), TIMELINE_ID, 200, 120, 160, 90, 1);
-    flag.insert("flag", QVariantMap{{"flag_skeleton", skeleton.to_dict()},
-                                    {"flag_content_x", 9.5},
-                                    {"flag_end_content_x", QVariant()},
-                                    {"flag_is_anchor", true},
-                                    {"flag_pole_position", 1},
-                                    {"flag_side", "above"},
-                                    {"flag_origin_timeline_id", QVariant()}});
+    flag.insert("flag",
+                QVariantMap{{"flag_skeleton", skeleton.to_dict()},
+                            {"flag_content_x", 9.5},
+                            {"flag_end_content_x", QVariant()},
+                            {"flag_is_anchor", true},
+                            {"flag_pole_position", 1},
+                            {"flag_side", "above"},
+                            {"flag_origin_timeline_id", QVariant()}});
 
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -81,8 +90,8 @@ bool write_timeline(const QString& project, const QString& slide)
                                  "INSERT INTO canvas_objects (object_id, object_type, slide_id, parent_id, rel_x,"
                                  " rel_y, rel_w, rel_h, z_index, metadata_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                  -1, &st, nullptr) == SQLITE_OK;
-    const auto insert = [&](const QString& id, const char* type, const QVariant& parent, double x, double y,
-                            double w, double h, int z, const QVariantMap& metadata) {
+    const auto insert = [&](const QString& id, const char* type, const QVariant& parent, double x, double y, double w,
+                            double h, int z, const QVariantMap& metadata) {
         const QByteArray id8 = id.toUtf8(), slide8 = slide.toUtf8(), parent8 = parent.toString().toUtf8();
         const QByteArray meta = json(metadata);
         sqlite3_bind_text(st, 1, id8.constData(), -1, SQLITE_TRANSIENT);
@@ -179,13 +188,19 @@ TEST(Flag2Journey, AStoredFlagPaintsAndItsHeaderTypedInPlaceIsKeptAfterReopening
     ASSERT_TRUE(wait_for([&] { return stored_header(file) == QLatin1String("Departure"); }));
     EXPECT_EQ(view->scene()->focusItem(), nullptr) << "the text box is gone";
     EXPECT_EQ(flag->display_name(), QStringLiteral("Departure"));
-    const QVariantMap body =
-        section_of(*file.object(FLAG_ID), "flag").value("flag_skeleton").toMap().value("bodies").toList().value(0).toMap();
+    const QVariantMap body = section_of(*file.object(FLAG_ID), "flag")
+                                 .value("flag_skeleton")
+                                 .toMap()
+                                 .value("bodies")
+                                 .toList()
+                                 .value(0)
+                                 .toMap();
     EXPECT_EQ(body.value("text"), QStringLiteral("by train")) << "the other parts are untouched";
 
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Corbin Lane"), project));
     ASSERT_TRUE(wait_for([&] { return shown_flag(s.view()) != nullptr; }, 20000));
     EXPECT_EQ(shown_flag(s.view())->display_name(), QStringLiteral("Departure"));
-    EXPECT_TRUE(near(s.view()->viewport()->grab().toImage().pixelColor(on_view(s.view(), shown_flag(s.view()), {150, 8})),
-                     HEADER_BAND));
+    EXPECT_TRUE(
+        near(s.view()->viewport()->grab().toImage().pixelColor(on_view(s.view(), shown_flag(s.view()), {150, 8})),
+             HEADER_BAND));
 }

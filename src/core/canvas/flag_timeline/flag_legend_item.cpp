@@ -81,7 +81,8 @@ FlagLegendItem::FlagLegendItem(std::optional<QRectF> rect, std::optional<QString
         m_is_new = false;
         m_title = text_or_none(record.value(KEY_TITLE)).value_or(DEFAULT_TITLE);
         m_bg = text_or_none(record.value(KEY_BG)).value_or(DEFAULT_BG);
-        m_shape = legend_swatch_shape_from_string(record.value(KEY_SHAPE).toString()).value_or(LegendSwatchShape::Square);
+        m_shape =
+            legend_swatch_shape_from_string(record.value(KEY_SHAPE).toString()).value_or(LegendSwatchShape::Square);
         if (const auto source = text_or_none(record.value(KEY_SOURCE)))
             m_source_id = source;
     }
@@ -256,10 +257,9 @@ void FlagLegendItem::paint_item(QPainter* painter, const QStyleOptionGraphicsIte
             painter->drawEllipse(swatch);
             break;
         case LegendSwatchShape::Diamond:
-            painter->drawPolygon(QPolygonF({QPointF(swatch.center().x(), swatch.top()),
-                                            QPointF(swatch.right(), swatch.center().y()),
-                                            QPointF(swatch.center().x(), swatch.bottom()),
-                                            QPointF(swatch.left(), swatch.center().y())}));
+            painter->drawPolygon(QPolygonF(
+                {QPointF(swatch.center().x(), swatch.top()), QPointF(swatch.right(), swatch.center().y()),
+                 QPointF(swatch.center().x(), swatch.bottom()), QPointF(swatch.left(), swatch.center().y())}));
             break;
         case LegendSwatchShape::Square:
             painter->drawRect(swatch);

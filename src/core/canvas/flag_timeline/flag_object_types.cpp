@@ -47,8 +47,8 @@ void register_flag_object_types()
                                                 stored_options(r, FlagLegendItem::ELEMENT_NAME), r.parent);
     });
     CanvasObjectFactory::register_builder(FlagLegendItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
-        const std::optional<QRectF> rect =
-            r.rect.width() > 0 && r.rect.height() > 0 ? std::optional<QRectF>(r.rect) : std::nullopt;
+        const std::optional<QRectF> rect = r.rect.width() > 0 && r.rect.height() > 0 ? std::optional<QRectF>(r.rect)
+                                                                                     : std::nullopt;
         return make_canvas_item<FlagLegendItem>(rect, std::nullopt, pasted_options(r, FlagLegendItem::ELEMENT_NAME),
                                                 r.landing_parent);
     });

@@ -19,8 +19,8 @@ protected:
     {
         const QVariantMap stored = row(id);
         const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
-        CanvasObjectItem* item = Hydrator::get_instance().create_item(
-            QStringLiteral("Flag"), metadata, stored, dynamic_cast<CanvasObjectItem*>(parent), id);
+        CanvasObjectItem* item = Hydrator::get_instance().create_item(QStringLiteral("Flag"), metadata, stored,
+                                                                      dynamic_cast<CanvasObjectItem*>(parent), id);
         if (item && !parent)
             scene.addItem(item);
         if (item)
@@ -42,16 +42,17 @@ TEST_F(FlagItems, ANewFlagWritesItsWholeSectionAtOnce)
         QVariant end;
         QSizeF box;
     };
-    for (const Case& c : {Case{"card", FlagStyle::Card, QVariant(), {160, 90}},
-                          Case{"bar", FlagStyle::Bar, 24.0, {120, 26}},
-                          Case{"marker", FlagStyle::Marker, QVariant(), {18, 18}}}) {
+    for (const Case& c :
+         {Case{"card", FlagStyle::Card, QVariant(), {160, 90}}, Case{"bar", FlagStyle::Bar, 24.0, {120, 26}},
+          Case{"marker", FlagStyle::Marker, QVariant(), {18, 18}}}) {
         SCOPED_TRACE(c.name);
         FlagItem* f = flag({of_style(c.style), 10.0, false});
         const QVariantMap s = flag_section(f->object_id());
         QStringList keys = s.keys();
         keys.sort();
-        EXPECT_EQ(keys, QStringList({"flag_content_x", "flag_end_content_x", "flag_is_anchor", "flag_origin_timeline_id",
-                                     "flag_pole_position", "flag_side", "flag_skeleton"}));
+        EXPECT_EQ(keys,
+                  QStringList({"flag_content_x", "flag_end_content_x", "flag_is_anchor", "flag_origin_timeline_id",
+                               "flag_pole_position", "flag_side", "flag_skeleton"}));
         EXPECT_EQ(s.value("flag_content_x").toDouble(), 10.0);
         EXPECT_EQ(s.value("flag_end_content_x").isNull(), c.end.isNull());
         if (!c.end.isNull()) {
@@ -183,8 +184,10 @@ TEST_F(FlagItems, APasteRecordRestoresTheCopiedFlagAndStoresIt)
     FlagSkeleton copied = of_style(FlagStyle::Bar);
     copied.header_text = QStringLiteral("Shipment");
     copied.body_bg = QStringLiteral("#336699");
-    const QVariantMap properties{{"flag_skeleton", copied.to_dict()}, {"flag_content_x", 4.25},
-                                 {"flag_end_content_x", 9.0},       {"flag_side", "below"},
+    const QVariantMap properties{{"flag_skeleton", copied.to_dict()},
+                                 {"flag_content_x", 4.25},
+                                 {"flag_end_content_x", 9.0},
+                                 {"flag_side", "below"},
                                  {"flag_pole_position", 2}};
     PastedObject pasted = CanvasObjectFactory::create_from_metadata(
         {{"type", "Flag"}, {"properties", properties}, {"brush_color", "#ff336699"}});
@@ -280,12 +283,12 @@ TEST_F(FlagItems, PartTextsReportWhetherAnythingChanged)
         const char* text;
         bool changed;
     };
-    for (const Case& c : {Case{"the date row", FlagPartId::date(), "x", false},
-                          Case{"a row out of range", FlagPartId::body(7), "x", false},
-                          Case{"the same text", FlagPartId::body(1), "kept", false},
-                          Case{"the header", FlagPartId::header(), "Arrival", true},
-                          Case{"a row", FlagPartId::body(0), "first", true},
-                          Case{"the footer", FlagPartId::footer(), "Exhibit 3", true}}) {
+    for (const Case& c :
+         {Case{"the date row", FlagPartId::date(), "x", false},
+          Case{"a row out of range", FlagPartId::body(7), "x", false},
+          Case{"the same text", FlagPartId::body(1), "kept", false},
+          Case{"the header", FlagPartId::header(), "Arrival", true}, Case{"a row", FlagPartId::body(0), "first", true},
+          Case{"the footer", FlagPartId::footer(), "Exhibit 3", true}}) {
         SCOPED_TRACE(c.name);
         QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
         EXPECT_EQ(f->set_part_text(c.part, QLatin1String(c.text)), c.changed);

@@ -18,8 +18,7 @@ class FlagLegends : public FlagFixture
 protected:
     FlagLegendItem* legend(const std::optional<QString>& source, std::optional<QRectF> rect = std::nullopt)
     {
-        auto* made =
-            make_canvas_item<FlagLegendItem>(rect, source, options(FlagLegendItem::ELEMENT_NAME), nullptr);
+        auto* made = make_canvas_item<FlagLegendItem>(rect, source, options(FlagLegendItem::ELEMENT_NAME), nullptr);
         scene.addItem(made);
         return made;
     }
@@ -63,10 +62,11 @@ TEST_F(FlagLegends, ANewLegendWritesItsSectionAtOnce)
     EXPECT_EQ(l->bounding_rect(), QRectF(0, 0, 200, 140));
     EXPECT_EQ(l->boundingRect(), QRectF(-8, -8, 216, 156));
     const QVariantMap stored = legend_section(l->object_id());
-    EXPECT_EQ(stored, (QVariantMap{{"legend_title", "Legend"},
-                                   {"legend_bg", "#FFFFFF"},
-                                   {"legend_swatch_shape", "square"},
-                                   {"legend_source_timeline_id", line->object_id()}}));
+    EXPECT_EQ(stored,
+              (QVariantMap{{"legend_title", "Legend"},
+                           {"legend_bg", "#FFFFFF"},
+                           {"legend_swatch_shape", "square"},
+                           {"legend_source_timeline_id", line->object_id()}}));
     const QVariantMap transform = section(l->object_id(), QStringLiteral("transform"));
     EXPECT_EQ(transform.value("width").toDouble(), 200.0);
     EXPECT_EQ(transform.value("height").toDouble(), 140.0);
@@ -180,8 +180,8 @@ TEST_F(FlagLegends, ARestoredLegendTakesItsStoredSize)
     reopen();
     const QVariantMap stored = row(id);
     const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
-    CanvasObjectItem* item =
-        Hydrator::get_instance().create_item(QStringLiteral("FlagLegend"), metadata, stored, nullptr, id);
+    CanvasObjectItem* item = Hydrator::get_instance().create_item(QStringLiteral("FlagLegend"), metadata, stored,
+                                                                  nullptr, id);
     ASSERT_NE(item, nullptr);
     scene.addItem(item);
     item->settle_after_build(metadata);

@@ -46,7 +46,8 @@ protected:
             for (int x = r.left(); x <= r.right(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 if (c.alpha() >= min_alpha && std::abs(c.red() - colour.red()) <= tolerance &&
-                    std::abs(c.green() - colour.green()) <= tolerance && std::abs(c.blue() - colour.blue()) <= tolerance)
+                    std::abs(c.green() - colour.green()) <= tolerance &&
+                    std::abs(c.blue() - colour.blue()) <= tolerance)
                     ++n;
             }
         return n;
@@ -57,7 +58,6 @@ protected:
         return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
             std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
     }
-
 };
 
 const QColor MAGENTA(255, 0, 255);
@@ -188,9 +188,9 @@ TEST_F(FlagPainting, DateTokensTakeTheTimelinesDateOfTheFlag)
         const char* on_timeline;
         const char* alone;
     };
-    for (const Case& c : {Case{"Call {time}", "Call 14:05", "Call "}, Case{"no tokens", "no tokens", "no tokens"},
-                          Case{"{datetime}", "Jan 5, 2020  14:05", ""},
-                          Case{"{date} / {time}", "Jan 5, 2020 / 14:05", " / "}}) {
+    for (const Case& c :
+         {Case{"Call {time}", "Call 14:05", "Call "}, Case{"no tokens", "no tokens", "no tokens"},
+          Case{"{datetime}", "Jan 5, 2020  14:05", ""}, Case{"{date} / {time}", "Jan 5, 2020 / 14:05", " / "}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(placed->resolve_date_tokens(QLatin1String(c.text)), QLatin1String(c.on_timeline));
         EXPECT_EQ(alone->resolve_date_tokens(QLatin1String(c.text)), QLatin1String(c.alone));
@@ -212,8 +212,7 @@ TEST_F(FlagPainting, PartsUnderThePointer)
     };
     for (const Case& c : {Case{{10, 3}, FlagPartId::header()}, Case{{10, 25.9}, FlagPartId::header()},
                           Case{{10, 26}, FlagPartId::body(0)}, Case{{10, 50}, FlagPartId::date()},
-                          Case{{10, 70}, std::nullopt}, Case{{-1, 3}, std::nullopt},
-                          Case{{160, 90}, std::nullopt}}) {
+                          Case{{10, 70}, std::nullopt}, Case{{-1, 3}, std::nullopt}, Case{{160, 90}, std::nullopt}}) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         EXPECT_EQ(card->part_at(c.point), c.part);
     }
@@ -231,17 +230,14 @@ TEST_F(FlagPainting, OnlyTheEdgeAwayFromThePoleResizes)
         QPointF point;
         std::optional<FlagResizeEdge> edge;
     };
-    for (const Case& c : {Case{FlagSide::Above, {3, 4}, FlagResizeEdge::TopLeft},
-                          Case{FlagSide::Above, {158, -5}, FlagResizeEdge::TopRight},
-                          Case{FlagSide::Above, {80, 2}, FlagResizeEdge::Top},
-                          Case{FlagSide::Above, {80, 88}, std::nullopt},
-                          Case{FlagSide::Above, {2, 88}, FlagResizeEdge::Left},
-                          Case{FlagSide::Above, {165, 40}, FlagResizeEdge::Right},
-                          Case{FlagSide::Above, {80, 40}, std::nullopt},
-                          Case{FlagSide::Above, {80, -7}, std::nullopt},
-                          Case{FlagSide::Below, {80, 88}, FlagResizeEdge::Bottom},
-                          Case{FlagSide::Below, {3, 94}, FlagResizeEdge::BottomLeft},
-                          Case{FlagSide::Below, {80, 2}, std::nullopt}}) {
+    for (const Case& c :
+         {Case{FlagSide::Above, {3, 4}, FlagResizeEdge::TopLeft},
+          Case{FlagSide::Above, {158, -5}, FlagResizeEdge::TopRight},
+          Case{FlagSide::Above, {80, 2}, FlagResizeEdge::Top}, Case{FlagSide::Above, {80, 88}, std::nullopt},
+          Case{FlagSide::Above, {2, 88}, FlagResizeEdge::Left}, Case{FlagSide::Above, {165, 40}, FlagResizeEdge::Right},
+          Case{FlagSide::Above, {80, 40}, std::nullopt}, Case{FlagSide::Above, {80, -7}, std::nullopt},
+          Case{FlagSide::Below, {80, 88}, FlagResizeEdge::Bottom},
+          Case{FlagSide::Below, {3, 94}, FlagResizeEdge::BottomLeft}, Case{FlagSide::Below, {80, 2}, std::nullopt}}) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         f->set_side(c.side);
         EXPECT_EQ(f->resize_edge_at(c.point), c.edge);

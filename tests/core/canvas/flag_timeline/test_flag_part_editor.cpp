@@ -31,11 +31,11 @@ protected:
         s.bodies[0].text = QStringLiteral("by car");
         card = flag({s, 2.0, false}, line);
         card->set_render_mode(FlagRenderMode::Edit);
-        set_flag_part_text_recorder([this](FlagItem* f, const FlagPartId& part, const QString& old_text,
-                                           const QString& new_text) {
-            steps.append({part.to_string(), old_text, new_text});
-            f->set_part_text(part, new_text);
-        });
+        set_flag_part_text_recorder(
+            [this](FlagItem* f, const FlagPartId& part, const QString& old_text, const QString& new_text) {
+                steps.append({part.to_string(), old_text, new_text});
+                f->set_part_text(part, new_text);
+            });
     }
     void TearDown() override
     {
