@@ -111,6 +111,9 @@ FlagItem::FlagItem(FlagSpec spec, CanvasItemOptions options, QGraphicsItem* pare
         m_write_on_attach = true;
     }
     m_rect = QRectF(QPointF(0, 0), skeleton_size());
+    // A copy of the flag carries its container's properties: a restored
+    // flag's state is there before anything changes it.
+    mirror_properties();
     // A new flag's box is recorded by its first rectangle change.
     m_has_rect = !m_is_new;
     // The timeline draws its axis and flags over a band.
@@ -356,14 +359,19 @@ QVariantMap FlagItem::flag_section() const
     };
 }
 
-void FlagItem::persist_skeleton()
+void FlagItem::mirror_properties()
 {
     const QVariantMap section = flag_section();
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = section.cbegin(); it != section.cend(); ++it)
             c->properties.insert(it.key(), it.value());
+}
+
+void FlagItem::persist_skeleton()
+{
+    mirror_properties();
     if (is_attached() && matrix() && !object_id().isEmpty())
-        matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Flag), section, this);
+        matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Flag), flag_section(), this);
     reseed_colour_channels();
 }
 

@@ -233,6 +233,7 @@ protected:
 
 private:
     void set_box(const QSizeF& size);
+    void mirror_properties();
     // The channels the colour picker reads, from the skeleton.
     void reseed_colour_channels();
     void changed_skeleton();

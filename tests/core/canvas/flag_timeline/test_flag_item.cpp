@@ -162,6 +162,9 @@ TEST_F(FlagItems, SizesSurviveAReopen)
     EXPECT_TRUE(grown_back->is_anchor());
     EXPECT_EQ(grown_back->content_x(), 3.5);
     EXPECT_EQ(sized_back->bounding_rect().size(), QSizeF(16, 300));
+    EXPECT_EQ(FlagSkeleton::from_dict(grown_back->container_as_is()->properties.value("flag_skeleton").toMap()),
+              grown_back->skeleton())
+        << "a copy made before any change carries the restored state";
     EXPECT_EQ(band_back->bounding_rect().size(), QSizeF(120, 60)) << "a span's width is the layout's, not stored";
     EXPECT_TRUE(band_back->flags() & QGraphicsItem::ItemStacksBehindParent);
 }
