@@ -1,10 +1,12 @@
 #include "core/canvas/flag_timeline/flag_item.h"
 
-#include "core/canvas/flag_timeline/flag_host.h"
+#include "core/canvas/flag_timeline/flag_part_editor.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +111,9 @@ FlagItem::FlagItem(FlagSpec spec, CanvasItemOptions options, QGraphicsItem* pare
         m_write_on_attach = true;
     }
     m_rect = QRectF(QPointF(0, 0), skeleton_size());
+    // A copy of the flag carries its container's properties: a restored
+    // flag's state is there before anything changes it.
+    mirror_properties();
     // A new flag's box is recorded by its first rectangle change.
     m_has_rect = !m_is_new;
     // The timeline draws its axis and flags over a band.
@@ -215,15 +220,53 @@ void FlagItem::clear_free_offset()
     update();
 }
 
-FlagTimeLineObjectItem* FlagItem::owning_timeline() const
+FlagTimelineItem* FlagItem::owning_timeline() const
 {
     for (QGraphicsItem* up = parentItem(); up; up = up->parentItem())
-        if (FlagTimeLineObjectItem* o = as_flag_timeline_object(up); o && o->is_flag_timeline())
-            return o;
+        if (::is_flag_timeline(up))
+            return dynamic_cast<FlagTimelineItem*>(up);
     return nullptr;
 }
 
-FlagHost* FlagItem::host() const { return as_flag_host(owning_timeline()); }
+void FlagItem::set_render_mode(FlagRenderMode mode)
+{
+    if (mode != FlagRenderMode::Edit)
+        if (FlagPartEditor* open = active_editor(); open && open->flag() == this)
+            open->commit();
+    FlagTimeLineObjectItem::set_render_mode(mode);
+    // A card's rows are sized for the edit view either way; its text changes.
+    update();
+}
+
+void FlagItem::relayout_timeline() const
+{
+    if (FlagTimelineItem* line = owning_timeline())
+        line->relayout_flags();
+}
+
+void FlagItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || is_reference()) {
+        FlagTimeLineObjectItem::mouseDoubleClickEvent(event);
+        return;
+    }
+    std::optional<FlagPartId> part = part_at(event->pos());
+    if (!is_editable_part(part))
+        part = FlagPartId::header();
+    if (begin_part_edit(this, part))
+        event->accept();
+    else
+        FlagTimeLineObjectItem::mouseDoubleClickEvent(event);
+}
+
+std::optional<QDateTime> FlagItem::live_datetime() const
+{
+    const FlagTimelineItem* line = owning_timeline();
+    if (!line)
+        return std::nullopt;
+    const QDateTime moment = line->date_model().content_x_to_datetime(m_content_x);
+    return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
+}
 
 void FlagItem::set_origin_timeline_id(const QString& id)
 {
@@ -316,14 +359,19 @@ QVariantMap FlagItem::flag_section() const
     };
 }
 
-void FlagItem::persist_skeleton()
+void FlagItem::mirror_properties()
 {
     const QVariantMap section = flag_section();
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = section.cbegin(); it != section.cend(); ++it)
             c->properties.insert(it.key(), it.value());
+}
+
+void FlagItem::persist_skeleton()
+{
+    mirror_properties();
     if (is_attached() && matrix() && !object_id().isEmpty())
-        matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Flag), section, this);
+        matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Flag), flag_section(), this);
     reseed_colour_channels();
 }
 

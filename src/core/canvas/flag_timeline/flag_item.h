@@ -3,6 +3,7 @@
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QLineF>
 #include <QPointF>
@@ -10,7 +11,7 @@
 
 #include <optional>
 
-class FlagHost;
+class FlagTimelineItem;
 
 // What a new flag is made of; a restored or pasted one takes its own state.
 struct FlagSpec
@@ -65,6 +66,8 @@ public:
     static CanvasItemOptions flag_options(const QString& object_id);
 
     bool is_flag() const override { return true; }
+    // Leaving the edit view commits the flag's open part editor.
+    void set_render_mode(FlagRenderMode mode) override;
 
     // ---- placement, size and storage --------------------------------------
     const FlagSkeleton& skeleton() const { return m_skeleton; }
@@ -110,8 +113,9 @@ public:
     void clear_free_offset();
 
     // The nearest ancestor that is a flag timeline; null when there is none.
-    FlagTimeLineObjectItem* owning_timeline() const;
-    FlagHost* host() const;
+    FlagTimelineItem* owning_timeline() const;
+    // Asks that timeline to lay its flags out again (the flag's box changed).
+    void relayout_timeline() const;
     // A copy standing alone on a slide: its words, colours and date belong to
     // its source timeline.
     bool is_reference() const { return owning_timeline() == nullptr; }
@@ -208,6 +212,8 @@ public:
     bool has_pole() const;
     // From where the pole meets the box to its foot on the axis.
     std::optional<QLineF> pole_line() const;
+    // The date and time of the flag's content x on its timeline; none off one.
+    std::optional<QDateTime> live_datetime() const;
     // "{date}", "{time}" and "{datetime}" with the flag's live date and time
     // (empty without one).
     QString resolve_date_tokens(const QString& text) const;
@@ -221,9 +227,13 @@ signals:
 
 protected:
     void on_attached() override;
+    // A double-click on a flag of a timeline types into the part under the
+    // pointer (the date row and anything else that takes no words: the header).
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     void set_box(const QSizeF& size);
+    void mirror_properties();
     // The channels the colour picker reads, from the skeleton.
     void reseed_colour_channels();
     void changed_skeleton();

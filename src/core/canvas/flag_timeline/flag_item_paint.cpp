@@ -1,4 +1,3 @@
-#include "core/canvas/flag_timeline/flag_host.h"
 #include "core/canvas/flag_timeline/flag_item.h"
 
 #include <QLocale>
@@ -178,8 +177,7 @@ QFont FlagItem::part_font(const FlagPartId& part) const
     // The skeleton's overrides are read without creating any.
     if (part.kind == FlagPartKind::Header)
         format = m_skeleton.header_fmt.over(format);
-    else if (part.is_body() && part.row >= 0 && part.row < m_skeleton.bodies.size() &&
-             m_skeleton.bodies[part.row].fmt)
+    else if (part.is_body() && part.row >= 0 && part.row < m_skeleton.bodies.size() && m_skeleton.bodies[part.row].fmt)
         format = m_skeleton.bodies[part.row].fmt->over(format);
     QFont font;
     font.setBold(format.bold);
@@ -248,9 +246,7 @@ QString FlagItem::resolve_date_tokens(const QString& text) const
 {
     if (!text.contains(QLatin1Char('{')))
         return text;
-    std::optional<QDateTime> moment;
-    if (const FlagHost* h = host())
-        moment = h->flag_datetime(*this);
+    const std::optional<QDateTime> moment = live_datetime();
     QString date, time, both;
     if (moment && moment->isValid()) {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -309,8 +305,8 @@ void FlagItem::paint_card(QPainter* painter)
             align = m_skeleton.bodies[line.part.row].fmt->align.value_or(FlagTextAlign::Left);
         painter->setFont(part_font(line.part));
         painter->setPen(line.placeholder                      ? PLACEHOLDER_COLOUR
-                        : line.role == FlagLineRole::Date ? DATE_COLOUR
-                                                          : TEXT_COLOUR);
+                            : line.role == FlagLineRole::Date ? DATE_COLOUR
+                                                              : TEXT_COLOUR);
         painter->drawText(text_rect, int(horizontal(align) | Qt::AlignVCenter),
                           line.placeholder ? line.text : resolve_date_tokens(line.text));
     }

@@ -1,5 +1,5 @@
-#include "core/canvas/flag_timeline/flag_host.h"
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/engines/flag_timeline/flag_groups.h"
 
 // Parts, texts and colours of a flag. Every change of the skeleton persists
@@ -127,9 +127,8 @@ std::optional<QString> FlagItem::group_color() const
 {
     if (!m_skeleton.group_id)
         return std::nullopt;
-    const FlagHost* h = host();
-    const FlagGroupSet* groups = h ? h->flag_groups() : nullptr;
-    const FlagGroup* group = groups ? groups->by_id(*m_skeleton.group_id) : nullptr;
+    const FlagTimelineItem* line = owning_timeline();
+    const FlagGroup* group = line ? line->flag_groups().by_id(*m_skeleton.group_id) : nullptr;
     if (!group)
         return std::nullopt;
     return group->color;
@@ -154,8 +153,7 @@ std::optional<FlagPartId> FlagItem::add_body(const QString& text)
     refit_card();
     persist_skeleton();
     // The taller card stays on its date.
-    if (FlagHost* h = host())
-        h->relayout_flags();
+    relayout_timeline();
     update();
     return FlagPartId::body(body_count() - 1);
 }
@@ -168,8 +166,7 @@ bool FlagItem::remove_body(const FlagPartId& part)
         set_selected_part(std::nullopt);
     refit_card();
     persist_skeleton();
-    if (FlagHost* h = host())
-        h->relayout_flags();
+    relayout_timeline();
     update();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/canvas/flag_timeline/flag_object_types.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_legend_item.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
 
@@ -39,5 +40,16 @@ void register_flag_object_types()
     });
     CanvasObjectFactory::register_builder(FlagItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagItem>(FlagSpec{}, pasted_options(r, FlagItem::ELEMENT_NAME), r.landing_parent);
+    });
+    // A legend's size is its transform's, applied after it is built.
+    h.register_type(FlagLegendItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<FlagLegendItem>(std::nullopt, std::nullopt,
+                                                stored_options(r, FlagLegendItem::ELEMENT_NAME), r.parent);
+    });
+    CanvasObjectFactory::register_builder(FlagLegendItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
+        const std::optional<QRectF> rect = r.rect.width() > 0 && r.rect.height() > 0 ? std::optional<QRectF>(r.rect)
+                                                                                     : std::nullopt;
+        return make_canvas_item<FlagLegendItem>(rect, std::nullopt, pasted_options(r, FlagLegendItem::ELEMENT_NAME),
+                                                r.landing_parent);
     });
 }

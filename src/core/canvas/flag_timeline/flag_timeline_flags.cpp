@@ -240,7 +240,7 @@ void FlagTimelineItem::layout_swimlanes(const QList<FlagItem*>& shown)
     for (FlagItem* flag : shown)
         if (!is_band(*flag))
             refs.push_back({flag->object_id(), flag->group_id()});
-    const flag_swimlane_layout::LanePlan plan = flag_swimlane_layout::assign_lanes(flag_groups()->ids(), refs);
+    const flag_swimlane_layout::LanePlan plan = flag_swimlane_layout::assign_lanes(flag_groups().ids(), refs);
     const int count = std::max(1, static_cast<int>(plan.lane_keys.size()));
     for (FlagItem* flag : shown) {
         if (is_band(*flag)) {
@@ -379,7 +379,7 @@ QRectF FlagTimelineItem::content_bounds() const
 
 void FlagTimelineItem::reconcile_flag_groups(const QString& group_id)
 {
-    const FlagGroupSet* groups = flag_groups();
+    const FlagGroupSet* groups = &flag_groups();
     for (FlagItem* flag : flags()) {
         const std::optional<QString> group = flag->group_id();
         if (!group)
@@ -474,7 +474,7 @@ void FlagTimelineItem::paint_lanes(QPainter* painter) const
     for (const FlagItem* flag : flags())
         if (is_flag_shown(*flag) && !is_band(*flag))
             refs.push_back({flag->object_id(), flag->group_id()});
-    const FlagGroupSet* groups = flag_groups();
+    const FlagGroupSet* groups = &flag_groups();
     const flag_swimlane_layout::LanePlan plan = flag_swimlane_layout::assign_lanes(groups->ids(), refs);
     if (plan.lane_keys.isEmpty())
         return;

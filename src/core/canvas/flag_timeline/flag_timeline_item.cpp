@@ -180,17 +180,7 @@ void FlagTimelineItem::on_attached()
     persist_state();
 }
 
-const FlagGroupSet* FlagTimelineItem::flag_groups() const { return &FlagGroupService::instance().groups(); }
-
-std::optional<QDateTime> FlagTimelineItem::flag_datetime(const FlagItem& flag) const
-{
-    return m_dates.content_x_to_datetime(flag.content_x());
-}
-
-QMetaObject::Connection FlagTimelineItem::on_groups_changed(QObject* receiver, std::function<void()> slot)
-{
-    return connect(this, &FlagTimelineItem::groups_changed, receiver, std::move(slot));
-}
+FlagGroupSet& FlagTimelineItem::flag_groups() const { return FlagGroupService::instance().groups(); }
 
 // ---- state ------------------------------------------------------------------
 
@@ -243,7 +233,7 @@ void FlagTimelineItem::reconcile_groups(const QString& group_id)
 {
     reconcile_flag_groups(group_id);
     if (m_visible_groups) {
-        const QStringList ids = flag_groups()->ids();
+        const QStringList ids = flag_groups().ids();
         const QSet<QString> current(ids.cbegin(), ids.cend());
         QSet<QString> kept = *m_visible_groups & current;
         if (kept == current)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/canvas/flag_timeline/flag_host.h"
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 #include "core/engines/flag_timeline/timeline_date_model.h"
@@ -31,9 +30,11 @@ class QGraphicsSceneWheelEvent;
 // of the range; in the timeline editor the same object is panned and zoomed
 // in place. Its state is the `flag_timeline` section of its row, mirrored in
 // its container's properties so that a paste brings it along.
-class FlagTimelineItem : public FlagTimeLineObjectItem, public FlagHost, public EditableItem
+class FlagTimelineItem : public FlagTimeLineObjectItem, public EditableItem
 {
     Q_OBJECT
+    // A card that gains or loses a row asks for a new layout.
+    friend class FlagItem;
 
 public:
     static constexpr const char* ELEMENT_NAME = "FlagTimeline";
@@ -75,7 +76,7 @@ public:
     const TimelineDateModel& date_model() const { return m_dates; }
     const TimelineViewport& viewport() const { return m_viewport; }
     // The case-wide group set (the same object for the item's whole life).
-    const FlagGroupSet* flag_groups() const override;
+    FlagGroupSet& flag_groups() const;
     bool edit_mode() const { return m_edit_mode; }
 
     QString background_color() const { return m_background; }
@@ -84,9 +85,7 @@ public:
     void set_grid_enabled(bool enabled);
     // The group filter: none shows every group.
     const std::optional<QSet<QString>>& visible_groups() const { return m_visible_groups; }
-    bool is_group_visible(const QString& group_id) const override;
-    std::optional<QDateTime> flag_datetime(const FlagItem& flag) const override;
-    QMetaObject::Connection on_groups_changed(QObject* receiver, std::function<void()> slot) override;
+    bool is_group_visible(const QString& group_id) const;
 
     // ---- geometry inside the frame ---------------------------------------
     QRectF frame() const { return bounding_rect(); }
@@ -160,7 +159,7 @@ public:
     double content_x_at_local(const QPointF& local) const;
     // Places every shown flag again (stacking or swimlanes) and the dropped
     // annotations on their dates.
-    void relayout_flags() override;
+    void relayout_flags();
 
     // ---- the canvas object -------------------------------------------------
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;

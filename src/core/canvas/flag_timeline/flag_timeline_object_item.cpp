@@ -24,6 +24,9 @@ FlagTimeLineObjectItem::FlagTimeLineObjectItem(CanvasItemOptions options, QGraph
     : CanvasObjectItem(std::move(options), parent)
 {
     setAcceptHoverEvents(true);
+    // Code that knows none of the family's classes recognises them by this
+    // (the generic focus mode leaves them to their own editor).
+    setProperty("is_flag_timeline_object", true);
 }
 
 void FlagTimeLineObjectItem::set_render_mode(FlagRenderMode mode)

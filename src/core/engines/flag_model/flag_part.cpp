@@ -52,14 +52,10 @@ FlagStyle flag_style_from_string(QStringView text)
 
 bool is_ranged_style(FlagStyle style)
 {
-    return style == FlagStyle::Bar || style == FlagStyle::Band || style == FlagStyle::Lane ||
-           style == FlagStyle::Brace;
+    return style == FlagStyle::Bar || style == FlagStyle::Band || style == FlagStyle::Lane || style == FlagStyle::Brace;
 }
 
-QString to_string(FlagSide side)
-{
-    return side == FlagSide::Below ? QStringLiteral("below") : QStringLiteral("above");
-}
+QString to_string(FlagSide side) { return side == FlagSide::Below ? QStringLiteral("below") : QStringLiteral("above"); }
 
 FlagSide flag_side_from_string(QStringView text)
 {

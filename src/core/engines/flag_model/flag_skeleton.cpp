@@ -64,7 +64,10 @@ FlagSkeleton FlagSkeleton::default_skeleton()
     return s;
 }
 
-void FlagSkeleton::add_body(const QString& text) { bodies.append(FlagBodyRow{text, std::nullopt, false, std::nullopt}); }
+void FlagSkeleton::add_body(const QString& text)
+{
+    bodies.append(FlagBodyRow{text, std::nullopt, false, std::nullopt});
+}
 
 bool FlagSkeleton::remove_body(int index)
 {

@@ -28,9 +28,9 @@ FlagSkeleton FlagType::default_skeleton() const
 const QStringList& FlagTypeRegistry::palette_order()
 {
     static const QStringList order = {
-        QStringLiteral("Flag"),  QStringLiteral("Bar"),   QStringLiteral("Banner"), QStringLiteral("Marker"),
-        QStringLiteral("Band"),  QStringLiteral("Lane"),  QStringLiteral("Brace"),  QStringLiteral("Shape"),
-        QStringLiteral("Text"),  QStringLiteral("Graph"), QStringLiteral("Chronology"),
+        QStringLiteral("Flag"), QStringLiteral("Bar"),   QStringLiteral("Banner"),     QStringLiteral("Marker"),
+        QStringLiteral("Band"), QStringLiteral("Lane"),  QStringLiteral("Brace"),      QStringLiteral("Shape"),
+        QStringLiteral("Text"), QStringLiteral("Graph"), QStringLiteral("Chronology"),
     };
     return order;
 }

@@ -1,8 +1,5 @@
-#include "canvas_item_fixture.h"
-#include "flag_test_host.h"
+#include "flag_test_fixture.h"
 
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_object_types.h"
 #include "core/focus/focus_color_command.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
@@ -12,37 +9,9 @@
 
 namespace {
 
-class FlagItems : public CanvasItemFixture
+class FlagItems : public FlagFixture
 {
 protected:
-    void SetUp() override
-    {
-        CanvasItemFixture::SetUp();
-        register_flag_object_types();
-    }
-
-    TestTimeline* timeline()
-    {
-        auto* made = make_canvas_item<TestTimeline>(options(QStringLiteral("FlagTimeline")));
-        scene.addItem(made);
-        return made;
-    }
-
-    FlagItem* flag(FlagSpec spec = {}, QGraphicsItem* parent = nullptr)
-    {
-        auto* made = make_canvas_item<FlagItem>(std::move(spec), options(FlagItem::ELEMENT_NAME), parent);
-        if (!parent)
-            scene.addItem(made);
-        return made;
-    }
-
-    static FlagSkeleton of_style(FlagStyle style)
-    {
-        FlagSkeleton s = FlagSkeleton::default_skeleton();
-        s.style = style;
-        return s;
-    }
-
     QVariantMap flag_section(const QString& id) const { return section(id, QStringLiteral("flag")); }
 
     // The flag rebuilt from its stored row, as a reopened slide builds it.
@@ -50,8 +19,8 @@ protected:
     {
         const QVariantMap stored = row(id);
         const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
-        CanvasObjectItem* item = Hydrator::get_instance().create_item(
-            QStringLiteral("Flag"), metadata, stored, dynamic_cast<CanvasObjectItem*>(parent), id);
+        CanvasObjectItem* item = Hydrator::get_instance().create_item(QStringLiteral("Flag"), metadata, stored,
+                                                                      dynamic_cast<CanvasObjectItem*>(parent), id);
         if (item && !parent)
             scene.addItem(item);
         if (item)
@@ -73,16 +42,17 @@ TEST_F(FlagItems, ANewFlagWritesItsWholeSectionAtOnce)
         QVariant end;
         QSizeF box;
     };
-    for (const Case& c : {Case{"card", FlagStyle::Card, QVariant(), {160, 90}},
-                          Case{"bar", FlagStyle::Bar, 24.0, {120, 26}},
-                          Case{"marker", FlagStyle::Marker, QVariant(), {18, 18}}}) {
+    for (const Case& c :
+         {Case{"card", FlagStyle::Card, QVariant(), {160, 90}}, Case{"bar", FlagStyle::Bar, 24.0, {120, 26}},
+          Case{"marker", FlagStyle::Marker, QVariant(), {18, 18}}}) {
         SCOPED_TRACE(c.name);
         FlagItem* f = flag({of_style(c.style), 10.0, false});
         const QVariantMap s = flag_section(f->object_id());
         QStringList keys = s.keys();
         keys.sort();
-        EXPECT_EQ(keys, QStringList({"flag_content_x", "flag_end_content_x", "flag_is_anchor", "flag_origin_timeline_id",
-                                     "flag_pole_position", "flag_side", "flag_skeleton"}));
+        EXPECT_EQ(keys,
+                  QStringList({"flag_content_x", "flag_end_content_x", "flag_is_anchor", "flag_origin_timeline_id",
+                               "flag_pole_position", "flag_side", "flag_skeleton"}));
         EXPECT_EQ(s.value("flag_content_x").toDouble(), 10.0);
         EXPECT_EQ(s.value("flag_end_content_x").isNull(), c.end.isNull());
         if (!c.end.isNull()) {
@@ -153,11 +123,10 @@ TEST_F(FlagItems, FreeOffsetKeepsThePoleOnTheBox)
 
 TEST_F(FlagItems, FindsItsTimelineThroughOtherParentsAndStandsAloneWithout)
 {
-    TestTimeline* line = timeline();
+    FlagTimelineItem* line = timeline();
     auto* group = new QGraphicsRectItem(line);
     FlagItem* nested = flag({}, group);
     EXPECT_EQ(nested->owning_timeline(), line);
-    EXPECT_EQ(nested->host(), static_cast<FlagHost*>(line));
     EXPECT_FALSE(nested->is_reference());
     FlagItem* alone = flag();
     EXPECT_EQ(alone->owning_timeline(), nullptr);
@@ -182,7 +151,6 @@ TEST_F(FlagItems, SizesSurviveAReopen)
     const QString grown_id = grown->object_id(), sized_id = sized->object_id(), band_id = band->object_id();
 
     reopen();
-    register_flag_object_types();
     QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
     FlagItem* grown_back = rebuilt(grown_id);
     FlagItem* sized_back = rebuilt(sized_id);
@@ -194,6 +162,9 @@ TEST_F(FlagItems, SizesSurviveAReopen)
     EXPECT_TRUE(grown_back->is_anchor());
     EXPECT_EQ(grown_back->content_x(), 3.5);
     EXPECT_EQ(sized_back->bounding_rect().size(), QSizeF(16, 300));
+    EXPECT_EQ(FlagSkeleton::from_dict(grown_back->container_as_is()->properties.value("flag_skeleton").toMap()),
+              grown_back->skeleton())
+        << "a copy made before any change carries the restored state";
     EXPECT_EQ(band_back->bounding_rect().size(), QSizeF(120, 60)) << "a span's width is the layout's, not stored";
     EXPECT_TRUE(band_back->flags() & QGraphicsItem::ItemStacksBehindParent);
 }
@@ -204,7 +175,6 @@ TEST_F(FlagItems, ADamagedSectionComesBackAsADefaultFlag)
     const QString id = f->object_id();
     matrix->update_metadata(id, QStringLiteral("flag"), QStringLiteral("junk"));
     reopen();
-    register_flag_object_types();
     FlagItem* back = rebuilt(id);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->style(), FlagStyle::Card);
@@ -217,8 +187,10 @@ TEST_F(FlagItems, APasteRecordRestoresTheCopiedFlagAndStoresIt)
     FlagSkeleton copied = of_style(FlagStyle::Bar);
     copied.header_text = QStringLiteral("Shipment");
     copied.body_bg = QStringLiteral("#336699");
-    const QVariantMap properties{{"flag_skeleton", copied.to_dict()}, {"flag_content_x", 4.25},
-                                 {"flag_end_content_x", 9.0},       {"flag_side", "below"},
+    const QVariantMap properties{{"flag_skeleton", copied.to_dict()},
+                                 {"flag_content_x", 4.25},
+                                 {"flag_end_content_x", 9.0},
+                                 {"flag_side", "below"},
                                  {"flag_pole_position", 2}};
     PastedObject pasted = CanvasObjectFactory::create_from_metadata(
         {{"type", "Flag"}, {"properties", properties}, {"brush_color", "#ff336699"}});
@@ -296,7 +268,6 @@ TEST_F(FlagItems, ColoursReplayedFromStorageDoNotRewriteTheSkeleton)
     const QString id = f->object_id();
     matrix->update_metadata(id, QStringLiteral("visuals"), QVariantMap{{"brush_color", "#ffff0000"}});
     reopen();
-    register_flag_object_types();
     FlagItem* back = rebuilt(id);
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->body_bg());
@@ -315,12 +286,12 @@ TEST_F(FlagItems, PartTextsReportWhetherAnythingChanged)
         const char* text;
         bool changed;
     };
-    for (const Case& c : {Case{"the date row", FlagPartId::date(), "x", false},
-                          Case{"a row out of range", FlagPartId::body(7), "x", false},
-                          Case{"the same text", FlagPartId::body(1), "kept", false},
-                          Case{"the header", FlagPartId::header(), "Arrival", true},
-                          Case{"a row", FlagPartId::body(0), "first", true},
-                          Case{"the footer", FlagPartId::footer(), "Exhibit 3", true}}) {
+    for (const Case& c :
+         {Case{"the date row", FlagPartId::date(), "x", false},
+          Case{"a row out of range", FlagPartId::body(7), "x", false},
+          Case{"the same text", FlagPartId::body(1), "kept", false},
+          Case{"the header", FlagPartId::header(), "Arrival", true}, Case{"a row", FlagPartId::body(0), "first", true},
+          Case{"the footer", FlagPartId::footer(), "Exhibit 3", true}}) {
         SCOPED_TRACE(c.name);
         QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
         EXPECT_EQ(f->set_part_text(c.part, QLatin1String(c.text)), c.changed);
@@ -351,7 +322,7 @@ TEST_F(FlagItems, PartColoursOnlyForTheHeaderAndRows)
 
 TEST_F(FlagItems, BodyRowsOnCardsOnly)
 {
-    TestTimeline* line = timeline();
+    FlagTimelineItem* line = timeline();
     FlagItem* marker = flag({of_style(FlagStyle::Marker), 1.0, false}, line);
     EXPECT_FALSE(marker->add_body());
     EXPECT_EQ(marker->body_count(), 1);
@@ -362,7 +333,6 @@ TEST_F(FlagItems, BodyRowsOnCardsOnly)
     EXPECT_EQ(card->bounding_rect().height(), 92.0) << "four edit rows";
     EXPECT_EQ(card->add_body(QStringLiteral("x")), FlagPartId::body(2));
     EXPECT_EQ(card->bounding_rect().height(), 112.0);
-    EXPECT_EQ(line->layouts, 2) << "the taller card is laid out again";
 
     card->set_selected_part(FlagPartId::body(2));
     QSignalSpy selected(card, &FlagItem::part_selected);
@@ -372,19 +342,18 @@ TEST_F(FlagItems, BodyRowsOnCardsOnly)
     EXPECT_EQ(selected.count(), 1);
     EXPECT_FALSE(card->selected_part());
     EXPECT_EQ(card->bounding_rect().height(), 92.0);
-    EXPECT_EQ(line->layouts, 3);
 }
 
 TEST_F(FlagItems, GroupsColourTheHeaderWhileTheyExist)
 {
-    TestTimeline* line = timeline();
-    const QString red = line->groups.add(QStringLiteral("Plaintiff"), QStringLiteral("#CC0000")).id;
+    FlagTimelineItem* line = timeline();
+    const QString red = FlagGroupService::instance().add(QStringLiteral("Plaintiff"), QStringLiteral("#CC0000")).id;
     FlagItem* f = flag({}, line);
     f->set_group_id(red);
     EXPECT_EQ(f->group_color(), QStringLiteral("#CC0000"));
     EXPECT_EQ(f->header_bg(), QStringLiteral("#CC0000"));
 
-    line->groups.remove(red);
+    FlagGroupService::instance().remove(red);
     EXPECT_FALSE(f->group_color());
     f->set_group_id(red);
     EXPECT_EQ(f->group_id(), red) << "the id is kept for the timeline to reconcile";

@@ -1,7 +1,4 @@
-#include "canvas_item_fixture.h"
-#include "flag_test_host.h"
-
-#include "core/canvas/flag_timeline/flag_item.h"
+#include "flag_test_fixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,23 +9,12 @@ namespace {
 
 constexpr QPoint ORIGIN(100, 100);
 
-class FlagPainting : public CanvasItemFixture
+class FlagPainting : public FlagFixture
 {
 protected:
     FlagItem* flag(FlagSkeleton skeleton, QGraphicsItem* parent = nullptr, double content_x = 0.0)
     {
-        auto* made = make_canvas_item<FlagItem>(FlagSpec{std::move(skeleton), content_x, false},
-                                                options(FlagItem::ELEMENT_NAME), parent);
-        if (!parent)
-            scene.addItem(made);
-        return made;
-    }
-
-    TestTimeline* timeline()
-    {
-        auto* made = make_canvas_item<TestTimeline>(options(QStringLiteral("FlagTimeline")));
-        scene.addItem(made);
-        return made;
+        return FlagFixture::flag(FlagSpec{std::move(skeleton), content_x, false}, parent);
     }
 
     // The flag alone, its box's top-left at ORIGIN.
@@ -60,7 +46,8 @@ protected:
             for (int x = r.left(); x <= r.right(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 if (c.alpha() >= min_alpha && std::abs(c.red() - colour.red()) <= tolerance &&
-                    std::abs(c.green() - colour.green()) <= tolerance && std::abs(c.blue() - colour.blue()) <= tolerance)
+                    std::abs(c.green() - colour.green()) <= tolerance &&
+                    std::abs(c.blue() - colour.blue()) <= tolerance)
                     ++n;
             }
         return n;
@@ -70,13 +57,6 @@ protected:
     {
         return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
             std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
-    }
-
-    static FlagSkeleton plain(FlagStyle style)
-    {
-        FlagSkeleton s;
-        s.style = style;
-        return s;
     }
 };
 
@@ -198,24 +178,24 @@ TEST_F(FlagPainting, AReferenceFlagDrawsItsOwnPoleAndAFlagOnATimelineDoesNot)
 
 TEST_F(FlagPainting, DateTokensTakeTheTimelinesDateOfTheFlag)
 {
-    TestTimeline* line = timeline();
-    FlagItem* placed = flag(FlagSkeleton::default_skeleton(), line);
-    FlagItem* alone = flag(FlagSkeleton::default_skeleton());
-    line->moment = QDateTime(QDate(2020, 1, 5), QTime(14, 5), Qt::UTC);
+    FlagTimelineItem* line = timeline(TimelineDateModel(QDate(2020, 1, 1), QDate(2020, 1, 31)));
+    // 5 January at 14:05.
+    FlagItem* placed = flag(FlagSkeleton::default_skeleton(), line, 4.0 + (14 * 60 + 5) / 1440.0);
+    FlagItem* alone = flag(FlagSkeleton::default_skeleton(), nullptr, 4.0 + (14 * 60 + 5) / 1440.0);
     struct Case
     {
         const char* text;
         const char* on_timeline;
         const char* alone;
     };
-    for (const Case& c : {Case{"Call {time}", "Call 14:05", "Call "}, Case{"no tokens", "no tokens", "no tokens"},
-                          Case{"{datetime}", "Jan 5, 2020  14:05", ""},
-                          Case{"{date} / {time}", "Jan 5, 2020 / 14:05", " / "}}) {
+    for (const Case& c :
+         {Case{"Call {time}", "Call 14:05", "Call "}, Case{"no tokens", "no tokens", "no tokens"},
+          Case{"{datetime}", "Jan 5, 2020  14:05", ""}, Case{"{date} / {time}", "Jan 5, 2020 / 14:05", " / "}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(placed->resolve_date_tokens(QLatin1String(c.text)), QLatin1String(c.on_timeline));
         EXPECT_EQ(alone->resolve_date_tokens(QLatin1String(c.text)), QLatin1String(c.alone));
     }
-    line->moment = QDateTime(QDate(2020, 1, 5), QTime(9, 30), Qt::UTC);
+    placed->set_content_x(4.0 + (9 * 60 + 30) / 1440.0);
     EXPECT_EQ(placed->resolve_date_tokens(QStringLiteral("{datetime}")), QStringLiteral("Jan 5, 2020  09:30"));
 }
 
@@ -232,8 +212,7 @@ TEST_F(FlagPainting, PartsUnderThePointer)
     };
     for (const Case& c : {Case{{10, 3}, FlagPartId::header()}, Case{{10, 25.9}, FlagPartId::header()},
                           Case{{10, 26}, FlagPartId::body(0)}, Case{{10, 50}, FlagPartId::date()},
-                          Case{{10, 70}, std::nullopt}, Case{{-1, 3}, std::nullopt},
-                          Case{{160, 90}, std::nullopt}}) {
+                          Case{{10, 70}, std::nullopt}, Case{{-1, 3}, std::nullopt}, Case{{160, 90}, std::nullopt}}) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         EXPECT_EQ(card->part_at(c.point), c.part);
     }
@@ -251,17 +230,14 @@ TEST_F(FlagPainting, OnlyTheEdgeAwayFromThePoleResizes)
         QPointF point;
         std::optional<FlagResizeEdge> edge;
     };
-    for (const Case& c : {Case{FlagSide::Above, {3, 4}, FlagResizeEdge::TopLeft},
-                          Case{FlagSide::Above, {158, -5}, FlagResizeEdge::TopRight},
-                          Case{FlagSide::Above, {80, 2}, FlagResizeEdge::Top},
-                          Case{FlagSide::Above, {80, 88}, std::nullopt},
-                          Case{FlagSide::Above, {2, 88}, FlagResizeEdge::Left},
-                          Case{FlagSide::Above, {165, 40}, FlagResizeEdge::Right},
-                          Case{FlagSide::Above, {80, 40}, std::nullopt},
-                          Case{FlagSide::Above, {80, -7}, std::nullopt},
-                          Case{FlagSide::Below, {80, 88}, FlagResizeEdge::Bottom},
-                          Case{FlagSide::Below, {3, 94}, FlagResizeEdge::BottomLeft},
-                          Case{FlagSide::Below, {80, 2}, std::nullopt}}) {
+    for (const Case& c :
+         {Case{FlagSide::Above, {3, 4}, FlagResizeEdge::TopLeft},
+          Case{FlagSide::Above, {158, -5}, FlagResizeEdge::TopRight},
+          Case{FlagSide::Above, {80, 2}, FlagResizeEdge::Top}, Case{FlagSide::Above, {80, 88}, std::nullopt},
+          Case{FlagSide::Above, {2, 88}, FlagResizeEdge::Left}, Case{FlagSide::Above, {165, 40}, FlagResizeEdge::Right},
+          Case{FlagSide::Above, {80, 40}, std::nullopt}, Case{FlagSide::Above, {80, -7}, std::nullopt},
+          Case{FlagSide::Below, {80, 88}, FlagResizeEdge::Bottom},
+          Case{FlagSide::Below, {3, 94}, FlagResizeEdge::BottomLeft}, Case{FlagSide::Below, {80, 2}, std::nullopt}}) {
         SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
         f->set_side(c.side);
         EXPECT_EQ(f->resize_edge_at(c.point), c.edge);

@@ -255,8 +255,8 @@ TEST_F(FlagTimelineTest, APastedTimelineKeepsItsCopiedStateAndBringsItsGroups)
     EXPECT_DOUBLE_EQ(t->viewport().left_margin(), 60) << "a copy's camera keeps the margin it needs";
     EXPECT_FALSE(t->show_grid());
     EXPECT_EQ(t->background_color(), QStringLiteral("#FFFFFF"));
-    ASSERT_NE(t->flag_groups()->by_id(QStringLiteral("grp_0123456789ab")), nullptr);
-    EXPECT_EQ(t->flag_groups()->by_id(QStringLiteral("grp_0123456789ab"))->color, QStringLiteral("#D55E00"));
+    ASSERT_NE(t->flag_groups().by_id(QStringLiteral("grp_0123456789ab")), nullptr);
+    EXPECT_EQ(t->flag_groups().by_id(QStringLiteral("grp_0123456789ab"))->color, QStringLiteral("#D55E00"));
 
     const QString id = t->object_id();
     reopen();

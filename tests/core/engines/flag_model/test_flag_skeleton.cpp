@@ -48,7 +48,10 @@ TEST(FlagSkeleton, RenderLinesPerModeAndContent)
         {"default", FlagSkeleton::default_skeleton(), {"header*", "body:0*", "date"}, {"date"}},
         {"nothing at all", no_date, {"header*"}, {}},
         {"hidden row keeps its index", hidden_first, {"header*", "body:1", "date"}, {"body:1", "date"}},
-        {"filled parts", full, {"header", "body:0", "body:1*", "footer", "date"}, {"header", "body:0", "footer", "date"}},
+        {"filled parts",
+         full,
+         {"header", "body:0", "body:1*", "footer", "date"},
+         {"header", "body:0", "footer", "date"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,9 +113,9 @@ TEST(FlagSkeleton, StoredRecordHasExactlyItsKeysWithNulls)
     const QVariantMap record = FlagSkeleton::default_skeleton().to_dict();
     QStringList keys = record.keys();
     keys.sort();
-    QStringList expected = {"flag_type", "style",     "custom_w",   "custom_h", "free_dx",
-                            "free_dy",   "header_fmt", "header_text", "header_bg", "body_bg",
-                            "line_color", "bodies",    "footer_text", "show_date", "group_id"};
+    QStringList expected = {"flag_type",  "style",      "custom_w",    "custom_h",  "free_dx",
+                            "free_dy",    "header_fmt", "header_text", "header_bg", "body_bg",
+                            "line_color", "bodies",     "footer_text", "show_date", "group_id"};
     expected.sort();
     EXPECT_EQ(keys, expected);
     const QVariantMap json = stored(record);
