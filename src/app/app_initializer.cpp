@@ -8,6 +8,7 @@
 #include "app/file_tools_wiring.h"
 #include "app/print_wiring.h"
 #include "app/print_service_wiring.h"
+#include "app/flag_timeline_wiring.h"
 #include "app/video_layers_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
@@ -71,6 +72,7 @@ void AppInitializer::run()
     wire_transcript_singletons();
     wire_mcp_server();
     wire_ocr();
+    flag_timeline_wiring::wire(app);
     wire_flag_timeline_dock();
     wire_printing();
     wire_snapshot();

@@ -34,6 +34,7 @@
 #include "core/lifecycle/slide_preloader.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
+#include "core/canvas/flag_timeline/flag_object_types.h"
 #include "core/selection/resize_scale_manager.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
@@ -419,6 +420,7 @@ void AppMainWindow::build_canvas()
 {
     register_image_tool_types();
     register_import_item_types();
+    register_flag_object_types();
     MatrixSlideObjects& registry = *context().matrix;
     registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);

@@ -271,16 +271,20 @@ public:
     bool is_selection_frozen() const { return m_selection_frozen; }
     bool is_draft() const { return m_is_draft; }
     void set_is_draft(bool draft);
+    // The pointer is over the item (between its hover move and leave).
+    bool is_hovered() const { return m_is_hovered; }
 
     // ---- visuals --------------------------------------------------------
     // Colours chosen for this object; none means the defaults.
     virtual std::optional<QColor> custom_pen_color() const { return m_custom_pen_color; }
     virtual std::optional<QColor> custom_brush_color() const { return m_custom_brush_color; }
-    void set_custom_pen_color(const std::optional<QColor>& color);
-    void set_custom_brush_color(const std::optional<QColor>& color);
+    // Virtual: a type whose colours mirror a model of its own (a flag) takes
+    // them there.
+    virtual void set_custom_pen_color(const std::optional<QColor>& color);
+    virtual void set_custom_brush_color(const std::optional<QColor>& color);
     void set_pen(const QPen& pen);
     void set_pen(const QColor& color) { set_pen(QPen(color)); }
-    void set_brush(const QBrush& brush);
+    virtual void set_brush(const QBrush& brush);
     void set_brush(const QColor& color) { set_brush(QBrush(color)); }
     QPen pen() const { return m_pen; }
     QBrush brush() const { return m_brush; }

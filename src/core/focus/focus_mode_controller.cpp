@@ -88,7 +88,8 @@ bool FocusModeController::has_own_editor(QObject* item)
     if (!item)
         return false;
     if (item->property("is_transcript").toBool() || item->property("is_map").toBool() ||
-        item->property("is_flag_timeline").toBool() || item->inherits("TranscriptControllerItem"))
+        item->property("is_flag_timeline").toBool() || item->property("is_flag_timeline_object").toBool() ||
+        item->inherits("TranscriptControllerItem"))
         return true;
     if (CanvasObjectItem* c = as_canvas(item)) {
         const QString kind = c->container_element_name();

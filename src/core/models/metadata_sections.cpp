@@ -16,6 +16,9 @@ const QString& key(MetadataSection section)
     static const QString content = QStringLiteral("content");
     static const QString svg = QStringLiteral("svg");
     static const QString brush = QStringLiteral("brush");
+    static const QString flag_timeline = QStringLiteral("flag_timeline");
+    static const QString flag = QStringLiteral("flag");
+    static const QString flag_legend = QStringLiteral("flag_legend");
     switch (section) {
     case MetadataSection::Identity:
         return identity;
@@ -41,6 +44,12 @@ const QString& key(MetadataSection section)
         return svg;
     case MetadataSection::Brush:
         return brush;
+    case MetadataSection::FlagTimeline:
+        return flag_timeline;
+    case MetadataSection::Flag:
+        return flag;
+    case MetadataSection::FlagLegend:
+        return flag_legend;
     }
     return identity;
 }

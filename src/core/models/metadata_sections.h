@@ -21,6 +21,10 @@ enum class MetadataSection {
     // An SVG picture's own text (bounded by its reader).
     Svg,
     Brush,
+    // Flag timelines: the timeline, one flag, a legend.
+    FlagTimeline,
+    Flag,
+    FlagLegend,
 };
 
 namespace metadata_sections {

@@ -340,8 +340,13 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         }
         if (hit && try_follow_slide_link(hit))
             return true;
-        // Flag timeline and map gestures take their presses here once those
-        // objects exist; until then such presses select as any object's.
+        if (hit && !focus_active(mode_manager) &&
+            m_flag_gesture.begin(hit, point, event->modifiers(), registry, selection_manager)) {
+            view->setDragMode(QGraphicsView::NoDrag);
+            return true;
+        }
+        // Map gestures take their presses here once maps exist; until then
+        // such presses select as any object's.
         if (auto* callout = qobject_cast<CalloutItem*>(hit); callout && start_portal_edit(view, callout, point, shift))
             return false;
         if (hit) {
@@ -645,6 +650,10 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event)
         return false;
+    if (m_flag_gesture.active()) {
+        m_flag_gesture.move(scene_pos_of(view, event), event->modifiers());
+        return true;
+    }
     if (m_select->is_selecting()) {
         m_select->update_selection(view, event, m_subtype);
         return true;
@@ -728,6 +737,10 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event)
         return false;
+    if (m_flag_gesture.active()) {
+        m_flag_gesture.end();
+        return true;
+    }
     MatrixSlideObjects* registry = reg();
     const bool was_resizing = is_resizing();
     if (was_resizing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/image_tools/selection_tool/drag_handler.h"
+#include "core/image_tools/selection_tool/flag_gesture.h"
 #include "core/image_tools/selection_tool/hierarchy_handler.h"
 #include "core/image_tools/selection_tool/selection_handler.h"
 #include "core/image_tools/tools/base_tool.h"
@@ -126,4 +127,5 @@ private:
     QList<QPair<QPointer<CanvasObjectItem>, DragHandler::Placement>> m_press_placements;
     FocusEntry m_focus_entry;
     QPointer<CanvasObjectItem> m_last_stroke;
+    FlagGesture m_flag_gesture;
 };

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/image_tools/tools/callout_tool.h"
+#include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/image_tools/tools/line_tool.h"
 #include "core/image_tools/tools/pen_tool.h"
@@ -143,7 +144,8 @@ void CanvasToolController::initialize_tools()
         shape_tool->set_colour_source(colours);
     add_relayed_tool(AppMode::SHAPE, shape_tool);
 
-    // The flag timeline and map tools join here as their areas are built.
+    add_relayed_tool(AppMode::FLAGTIMELINE, new FlagTimelineTool(view, selection, undo, modes, view));
+    // The map tool joins here as its area is built.
 
     auto* pen_tool = new PenTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())

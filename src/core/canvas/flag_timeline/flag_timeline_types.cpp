@@ -1,0 +1,32 @@
+#include "core/canvas/flag_timeline/flag_timeline_types.h"
+
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/stored_metadata.h"
+#include "core/diagnostics/logger.h"
+#include "core/runtime/hydrator.h"
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.canvas.flag_timeline.flag_timeline_types"));
+
+} // namespace
+
+void register_flag_timeline_types()
+{
+    Hydrator::get_instance().register_type(
+        QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), [](const HydrationRow& r) -> CanvasObjectItem* {
+            // A damaged section is left as it is stored: the timeline is not
+            // rebuilt from defaults that would overwrite it.
+            if (!FlagTimelineItem::stored_state_readable(r.metadata)) {
+                logger.warning(
+                    QStringLiteral("Skipping flag timeline %1: its dates could not be read").arg(r.object_id));
+                return nullptr;
+            }
+            CanvasItemOptions o = FlagTimelineItem::timeline_options();
+            o.object_id = r.object_id;
+            if (!r.parent && stored_metadata::has_transform(r.metadata))
+                o.place = transform_service::stage_position(stored_metadata::read_place(r.metadata));
+            o.row_metadata = r.metadata;
+            return make_canvas_item<FlagTimelineItem>(std::move(o), std::nullopt, std::nullopt, r.parent);
+        });
+}

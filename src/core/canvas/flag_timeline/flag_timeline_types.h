@@ -1,0 +1,4 @@
+#pragma once
+
+// Teaches the hydrator to rebuild stored flag timelines.
+void register_flag_timeline_types();

@@ -1,0 +1,114 @@
+#include "core/image_tools/selection_tool/flag_gesture.h"
+
+#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
+
+#include <utility>
+
+bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::KeyboardModifiers modifiers,
+                        MatrixSlideObjects* registry, SelectionManager* selection)
+{
+    m_kind.reset();
+    if (auto* timeline = dynamic_cast<FlagTimelineItem*>(hit)) {
+        const QPointF local = timeline->mapFromScene(scene_point);
+        // The track pans like the thumb: a press there does not jump.
+        if (!timeline->panner_hit_zone(local))
+            return false;
+        m_timeline = timeline;
+        m_flag = nullptr;
+        m_last_x = local.x();
+        m_kind = Kind::Pan;
+        return true;
+    }
+    auto* flag = dynamic_cast<FlagItem*>(hit);
+    auto* timeline = flag ? dynamic_cast<FlagTimelineItem*>(flag->parentItem()) : nullptr;
+    if (!timeline)
+        return false;
+    if (registry) {
+        registry->select(flag->object_id(), true);
+        if (selection)
+            selection->sync_from_matrix(registry->get_selection(), flag);
+    }
+    m_timeline = timeline;
+    m_flag = flag;
+    m_before = flag_undo::capture_flag_state(*flag);
+    const QPointF local = timeline->mapFromScene(scene_point);
+    const QPointF in_flag = flag->mapFromScene(scene_point);
+    m_grab_days = timeline->viewport().local_to_content_x(local.x()) - flag->content_x();
+    const double foot = flag->side() == FlagSide::Below ? timeline->axis_y() + flag->manual_pole_length()
+                                                        : timeline->axis_y() - flag->manual_pole_length();
+    m_grab_dy = local.y() - foot;
+    m_grab_in_box = in_flag;
+    if (modifiers.testFlag(Qt::ShiftModifier)) {
+        m_kind = Kind::Free;
+    } else if (flag->is_ranged() && flag->end_content_x()) {
+        const std::optional<FlagSpanEdge> edge = flag->span_edge_at(in_flag);
+        m_kind = !edge ? Kind::Span : *edge == FlagSpanEdge::Start ? Kind::SpanStart : Kind::SpanEnd;
+        if (m_kind == Kind::SpanEnd)
+            m_grab_days = timeline->viewport().local_to_content_x(local.x()) - *flag->end_content_x();
+    } else {
+        m_kind = Kind::Date;
+    }
+    return true;
+}
+
+void FlagGesture::move(const QPointF& scene_point, Qt::KeyboardModifiers modifiers)
+{
+    FlagTimelineItem* timeline = m_timeline.data();
+    if (!m_kind || !timeline)
+        return;
+    const QPointF local = timeline->mapFromScene(scene_point);
+    if (*m_kind == Kind::Pan) {
+        timeline->pan_by_pixels(local.x() - m_last_x);
+        m_last_x = local.x();
+        return;
+    }
+    FlagItem* flag = m_flag.data();
+    if (!flag)
+        return;
+    const bool no_snap = modifiers.testFlag(Qt::AltModifier);
+    const double at = timeline->viewport().local_to_content_x(local.x()) - m_grab_days;
+    const double snapped = timeline->snap_drag_content_x(at, flag, no_snap);
+    switch (*m_kind) {
+    case Kind::Date:
+        flag->clear_free_offset();
+        timeline->set_flag_content_x(flag, snapped);
+        timeline->set_flag_placement(flag, local.y() - m_grab_dy);
+        break;
+    case Kind::SpanStart:
+        timeline->set_flag_span_start_x(flag, snapped);
+        break;
+    case Kind::SpanEnd:
+        timeline->set_flag_span_end_x(flag, snapped);
+        break;
+    case Kind::Span:
+        timeline->move_flag_span_x(flag, snapped);
+        break;
+    case Kind::Free: {
+        // The box follows the pointer; its foot stays on the flag's date.
+        const QPointF box = local - m_grab_in_box;
+        const QPointF foot(timeline->content_to_local_x(flag->content_x()), timeline->axis_y());
+        flag->set_free_offset(box.x() - foot.x(), box.y() - foot.y());
+        timeline->relayout_flags();
+        break;
+    }
+    case Kind::Pan:
+        break;
+    }
+}
+
+void FlagGesture::end()
+{
+    const std::optional<Kind> kind = std::exchange(m_kind, std::nullopt);
+    FlagTimelineItem* timeline = m_timeline.data();
+    FlagItem* flag = m_flag.data();
+    m_timeline = nullptr;
+    m_flag = nullptr;
+    if (!kind || *kind == Kind::Pan || !timeline)
+        return;
+    if (!flag_undo::record_flag_move(timeline, flag, m_before))
+        emit timeline->flags_changed();
+    m_before.reset();
+}

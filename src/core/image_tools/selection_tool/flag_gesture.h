@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/canvas/flag_timeline/flag_timeline_commands.h"
+
+#include <QPointF>
+#include <QPointer>
+
+#include <optional>
+
+class CanvasObjectItem;
+class FlagItem;
+class FlagTimelineItem;
+class MatrixSlideObjects;
+class SelectionManager;
+
+// The selection tool's gestures on flag timelines: a press on a timeline's
+// scroll strip pans it with the pointer; a press on one of its flags selects
+// the flag and drags it along the dates (snapping unless Alt is held), a
+// ranged flag by an end or as a whole span, a Shift-press by its free
+// offset. The drag is one undo step, recorded at the release.
+class FlagGesture
+{
+public:
+    // True when the press starts a gesture (the caller then consumes it).
+    bool begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::KeyboardModifiers modifiers,
+               MatrixSlideObjects* registry, SelectionManager* selection);
+    bool active() const { return m_kind.has_value(); }
+    void move(const QPointF& scene_point, Qt::KeyboardModifiers modifiers);
+    void end();
+
+private:
+    enum class Kind { Pan, Date, SpanStart, SpanEnd, Span, Free };
+
+    std::optional<Kind> m_kind;
+    QPointer<FlagTimelineItem> m_timeline;
+    QPointer<FlagItem> m_flag;
+    std::optional<FlagSnapshot> m_before;
+    double m_last_x = 0.0;
+    double m_grab_days = 0.0;
+    double m_grab_dy = 0.0;
+    QPointF m_grab_in_box;
+};

@@ -1,0 +1,119 @@
+#include "core/image_tools/tools/flag_timeline_tool.h"
+
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/stored_metadata.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+
+FlagTimelineTool::FlagTimelineTool(GlobalStageCanvas* canvas_view, SelectionManager* selection, UndoManager* undo,
+                                   ModeManager* modes, QObject* parent)
+    : BaseTool(canvas_view, selection, undo, modes, parent)
+{
+}
+
+QString FlagTimelineTool::get_tool_mode() const { return QLatin1String(AppMode::FLAGTIMELINE); }
+
+void FlagTimelineTool::on_item_position_changed(CanvasObjectItem* item, double x, double y)
+{
+    emit item_position_changed(item, x, y);
+}
+
+bool FlagTimelineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    GlobalStageCanvas* v = event_view(view);
+    if (!v || !v->scene() || is_handle_hit(v, event))
+        return false;
+    QGraphicsItem* stage = v->canvas_item();
+    if (!stage)
+        return false;
+    // A press while a timeline is still open (its release never came) ends it.
+    if (drawing)
+        cancel_drawing();
+    const QPointF scene_pos = scene_point(v, event, true);
+    if (selection_manager && !selection_manager->get_selected_items().isEmpty())
+        selection_manager->clear_selection();
+    else if (!v->scene()->selectedItems().isEmpty())
+        v->scene()->clearSelection();
+
+    // A timeline is a slide-level object: never on a document page.
+    CanvasObjectItem* item = spawn_controller(
+        [](const QRectF&, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
+            return make_canvas_item<FlagTimelineItem>(std::move(o), std::nullopt, std::nullopt, p);
+        },
+        scene_pos, QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), {}, stage,
+        FlagTimelineItem::timeline_options());
+    if (!item)
+        return false;
+    if (selection_manager)
+        selection_manager->select_item(item, true);
+    else
+        registry().select(item->object_id(), true);
+    m_start_pos = item->pos();
+    hold_draft(item,
+               connect(item, &CanvasObjectItem::position_changed, this, &FlagTimelineTool::on_item_position_changed));
+    drawing = true;
+    return true;
+}
+
+bool FlagTimelineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (!drawing)
+        return false;
+    CanvasObjectItem* item = draft();
+    GlobalStageCanvas* v = event_view(view);
+    // Deleted while it was being dragged out: the gesture ends quietly.
+    if (!item || !v)
+        return true;
+    const QPointF end = parent_point(v, event, item);
+    const QRectF box = QRectF(m_start_pos, end).normalized();
+    if (box.width() < 1 && box.height() < 1)
+        return true;
+    item->setPos(box.topLeft());
+    item->set_rect(QRectF(0, 0, box.width(), box.height()));
+    item->update_handles();
+    if (v->viewport())
+        v->viewport()->update();
+    return true;
+}
+
+bool FlagTimelineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !drawing)
+        return false;
+    GlobalStageCanvas* v = event_view(view);
+    auto* timeline = qobject_cast<FlagTimelineItem*>(draft());
+    if (!timeline) {
+        forget_draft();
+        finish_drawing(v);
+        return true;
+    }
+    const QRectF frame = timeline->frame();
+    if (frame.width() < MIN_TL_W || frame.height() < MIN_TL_H)
+        timeline->set_rect(QRectF(0, 0, FlagTimelineItem::DEFAULT_TL_W, FlagTimelineItem::DEFAULT_TL_H));
+    commit_item(timeline, timeline->parentItem());
+    registry().set_interaction_mode(timeline->object_id(), QStringLiteral("Select"));
+    // The frame changed while the timeline was a draft, which stores no
+    // transform; the finished one is stored now.
+    registry().save_item_position(timeline->object_id(), timeline);
+    const QRectF drawn = timeline->frame();
+    stored_metadata::write(registry(), timeline->object_id(), MetadataSection::Transform,
+                           {{QStringLiteral("rect_x"), drawn.x()},
+                            {QStringLiteral("rect_y"), drawn.y()},
+                            {QStringLiteral("width"), drawn.width()},
+                            {QStringLiteral("height"), drawn.height()}},
+                           timeline);
+    timeline->create_anchor_flag();
+    timeline->update();
+    push_add_undo(timeline, v, qh::tr("Add Flag Timeline"));
+    forget_draft();
+    finish_drawing(v);
+    return true;
+}
