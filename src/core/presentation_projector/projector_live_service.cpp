@@ -4,6 +4,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
+#include "core/services/maps/live_tile_cache.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/undo/undo_manager.h"
@@ -43,6 +44,10 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
         if (PageRenderService* renders = pdf->render_service())
             connections << connect(renders, &PageRenderService::page_ready, this,
                                    [this](quint64 ticket, const QImage&) { on_page_ready(ticket); });
+    // Online map tiles land in the background; the courtroom sees them at
+    // the next render like any edit.
+    connections << connect(&LiveTileCache::get_instance(), &LiveTileCache::tile_ready, this,
+                           &ProjectorLiveService::on_edit);
 }
 
 void ProjectorLiveService::detach()

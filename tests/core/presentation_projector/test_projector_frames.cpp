@@ -9,6 +9,7 @@
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_service.h"
 #include "core/presentation_projector/projector_window.h"
+#include "core/services/maps/live_tile_cache.h"
 #include "core/undo/undo_manager.h"
 #include "wait.h"
 
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -369,4 +372,21 @@ TEST(ProjectorService, ADeletedSceneOrAZeroSizeOffersNothing)
     service.refresh();
     service.controller()->force_commit();
     EXPECT_EQ(committed.count(), 1) << "a zero-sized output renders nothing";
+}
+
+TEST(ProjectorLiveService, ALandedMapTileRendersAgainUntilDetached)
+{
+    int refreshes = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, {}, nullptr, 10);
+    QGraphicsScene scene;
+    live.attach(&scene);
+    live.set_active(true);
+    // Tiles land on the cache's pool threads.
+    std::thread([] { emit LiveTileCache::get_instance().tile_ready(); }).join();
+    WAIT_TRUE(refreshes == 1);
+    live.detach();
+    emit LiveTileCache::get_instance().tile_ready();
+    // Shown not to happen: the debounce would have fired by now.
+    QTest::qWait(50);
+    EXPECT_EQ(refreshes, 1);
 }
