@@ -105,9 +105,11 @@ void MapFocusController::enter(MapObjectItem* map)
     if (scene) {
         for (QGraphicsItem* raw : scene->items()) {
             auto* object = dynamic_cast<CanvasObjectItem*>(raw);
-            if (!object || object == map || object->is_background() || descends_from(object, map))
+            if (!object || object == map || descends_from(object, map) || descends_from(map, object))
                 continue;
-            if (object->container_as_is() && object->container_as_is()->is_internal())
+            if (object->is_background() || object->property("is_background").toBool() ||
+                object->property("is_internal").toBool() ||
+                (object->container_as_is() && object->container_as_is()->is_internal()))
                 continue;
             if (!object->isVisible())
                 continue;
@@ -131,6 +133,11 @@ void MapFocusController::enter(MapObjectItem* map)
             m_backdrop->setParentItem(parent);
         else
             scene->addItem(m_backdrop);
+        // Selection and drags restack the map while it is edited.
+        m_z_link = connect(map, &QGraphicsObject::zChanged, this, [this] {
+            if (m_backdrop && m_map)
+                m_backdrop->setZValue(m_map->zValue() - 0.5);
+        });
     }
     fit_fill();
     m_entering = false;
@@ -176,6 +183,7 @@ void MapFocusController::exit()
         map->set_focus_mode(false);
     }
     m_map = nullptr;
+    disconnect(m_z_link);
     if (m_backdrop) {
         delete m_backdrop;
         m_backdrop = nullptr;

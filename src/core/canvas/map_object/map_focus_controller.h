@@ -64,6 +64,7 @@ private:
     QPointer<MapObjectItem> m_map;
     QList<QPointer<QObject>> m_hidden;
     QGraphicsRectItem* m_backdrop = nullptr;
+    QMetaObject::Connection m_z_link;
     std::optional<QTransform> m_saved_transform;
     std::optional<QPointF> m_saved_centre;
     std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> m_saved_policies;
