@@ -156,6 +156,13 @@ void MapObjectItem::restore_map_meta(const QVariantMap& meta)
     update();
 }
 
+void MapObjectItem::settle_after_build(const QVariantMap& metadata)
+{
+    // restore_map_meta's write is this map's own last one, which the base
+    // would take for an echo and skip: the stored frame is applied as is.
+    apply_matrix_metadata(metadata, matrix());
+}
+
 void MapObjectItem::set_view(double lon, double lat, std::optional<int> zoom, std::optional<QString> address)
 {
     m_viewport.set_center(lon, lat);

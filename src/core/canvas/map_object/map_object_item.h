@@ -95,6 +95,9 @@ public:
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     QRectF get_full_item_rect() const override { return bounding_rect(); }
+    // The authored frame, also while the editor floods it: what is stored.
+    std::optional<QRectF> item_rect() const override { return m_fill_saved_rect.value_or(m_rect); }
+    void settle_after_build(const QVariantMap& metadata) override;
     QRectF geometry_snapshot() const override { return bounding_rect(); }
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     // Entering or leaving focus never moves a map.
