@@ -6,6 +6,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/canvas/slide_link.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
@@ -463,20 +464,7 @@ SelectionTool::SlideLinkFollower& slide_link_follower()
 
 void SelectionTool::set_slide_link_follower(SlideLinkFollower follower) { slide_link_follower() = std::move(follower); }
 
-QString SelectionTool::read_link(const CanvasObjectItem* item)
-{
-    if (!item)
-        return {};
-    if (const CanvasObjectContainer* c = item->container())
-        if (const QVariant link = c->properties.value(QStringLiteral("link")); link.isValid())
-            if (const QString id = link.toMap().value(QStringLiteral("slide_id")).toString(); !id.isEmpty())
-                return id;
-    const std::optional<QVariantMap> stored = item->matrix() ? item->matrix()->get_metadata(item->object_id())
-                                                             : std::nullopt;
-    if (!stored)
-        return {};
-    return metadata_sections::read(*stored, MetadataSection::Link).value(QStringLiteral("slide_id")).toString();
-}
+QString SelectionTool::read_link(const CanvasObjectItem* item) { return slide_link::read_link(item); }
 
 bool SelectionTool::try_follow_slide_link(CanvasObjectItem* item)
 {
