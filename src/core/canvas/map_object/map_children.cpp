@@ -76,16 +76,18 @@ int MapObjectItem::reproject_children()
 
 QList<MapMarkerItem*> MapObjectItem::markers() const
 {
-    QList<QVariantMap> records;
+    QList<maps::MarkerRow> rows;
     QList<MapMarkerItem*> found;
     for (QGraphicsItem* raw : childItems())
         if (auto* marker = qobject_cast<MapMarkerItem*>(raw->toGraphicsObject())) {
             found.append(marker);
-            records.append({{QStringLiteral("order"), marker->order()}});
+            maps::MarkerRow row;
+            row.order = marker->order();
+            rows.append(row);
         }
     QList<MapMarkerItem*> sorted;
-    for (const auto& [position, record] : maps::ordered(records)) {
-        (void)record;
+    for (const auto& [position, row] : maps::ordered(rows)) {
+        (void)row;
         sorted.append(found.at(position));
     }
     return sorted;
@@ -114,16 +116,16 @@ MapMarkerItem* MapObjectItem::add_marker(double lon, double lat, const QString& 
 
 int MapObjectItem::import_markers(const QString& geojson_text, bool replace)
 {
-    QList<QVariantMap> rows = maps::geojson_to_markers(geojson_text);
+    QList<maps::MarkerRow> rows = maps::geojson_to_markers(geojson_text);
     if (replace)
         for (MapMarkerItem* marker : markers())
             remove_marker(marker);
-    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        return a.value(QStringLiteral("order"), 0).toLongLong() < b.value(QStringLiteral("order"), 0).toLongLong();
+    // The file's orders only sort; the new pins are numbered after the rest.
+    std::stable_sort(rows.begin(), rows.end(), [](const maps::MarkerRow& a, const maps::MarkerRow& b) {
+        return a.order.value_or(0) < b.order.value_or(0);
     });
-    for (const QVariantMap& row : rows)
-        add_marker(row.value(QStringLiteral("lon")).toDouble(), row.value(QStringLiteral("lat")).toDouble(),
-                   row.value(QStringLiteral("label")).toString(), row.value(QStringLiteral("color")).toString());
+    for (const maps::MarkerRow& row : rows)
+        add_marker(row.lon.value_or(0), row.lat.value_or(0), row.label, row.color);
     return int(rows.size());
 }
 
@@ -168,19 +170,22 @@ void MapObjectItem::reorder_markers(const QList<MapMarkerItem*>& ordered_markers
         notify_markers_changed();
 }
 
-QList<QVariantMap> MapObjectItem::marker_rows() const
+QList<maps::MarkerRow> MapObjectItem::marker_rows() const
 {
-    QList<QVariantMap> rows;
+    QList<maps::MarkerRow> rows;
     for (MapMarkerItem* marker : markers()) {
-        QVariantList tags;
+        maps::MarkerRow row;
+        row.object_id = marker->object_id();
+        row.label = marker->label();
+        row.color = marker->color();
+        row.order = marker->order();
         for (const QString& tag : marker->tags())
-            tags.append(tag);
-        rows.append(row_with_anchor({{QStringLiteral("id"), marker->object_id()},
-                                     {QStringLiteral("label"), marker->label()},
-                                     {QStringLiteral("color"), marker->color()},
-                                     {QStringLiteral("order"), marker->order()},
-                                     {QStringLiteral("tags"), tags}},
-                                    geo_anchors::read_anchor(marker)));
+            row.tags.append(tag);
+        if (const std::optional<maps::GeoAnchor> anchor = geo_anchors::read_anchor(marker)) {
+            row.lon = anchor->lon;
+            row.lat = anchor->lat;
+        }
+        rows.append(row);
     }
     return rows;
 }
@@ -188,10 +193,15 @@ QList<QVariantMap> MapObjectItem::marker_rows() const
 QList<QVariantMap> MapObjectItem::contents_rows() const
 {
     QList<QVariantMap> rows;
-    for (QVariantMap row : marker_rows()) {
-        row.insert(QStringLiteral("kind"), QStringLiteral("marker"));
-        rows.append(row);
-    }
+    for (const maps::MarkerRow& marker : marker_rows())
+        rows.append({{QStringLiteral("id"), marker.object_id},
+                     {QStringLiteral("kind"), QStringLiteral("marker")},
+                     {QStringLiteral("label"), marker.label},
+                     {QStringLiteral("color"), marker.color},
+                     {QStringLiteral("order"), marker.order ? QVariant(*marker.order) : QVariant()},
+                     {QStringLiteral("tags"), marker.tags},
+                     {QStringLiteral("lon"), marker.lon ? QVariant(*marker.lon) : QVariant()},
+                     {QStringLiteral("lat"), marker.lat ? QVariant(*marker.lat) : QVariant()}});
     for (QGraphicsItem* raw : childItems()) {
         CanvasObjectItem* child = object_of(raw);
         if (!child || qobject_cast<MapMarkerItem*>(child))

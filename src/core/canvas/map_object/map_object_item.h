@@ -3,6 +3,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/maps/map_query.h"
 #include "core/engines/maps/map_viewport.h"
+#include "core/engines/maps/marker_rows.h"
 #include "core/undo/editable_item.h"
 
 #include <QColor>
@@ -118,13 +119,16 @@ public:
     // The marker children in path order.
     QList<MapMarkerItem*> markers() const;
     MapMarkerItem* add_marker(double lon, double lat, const QString& label = {}, const QString& color = {});
-    // Throws std::invalid_argument (the reader's message) before anything
+    // Throws maps::GeoJsonError (the reader's message) before anything
     // changes when the text is not GeoJSON; returns the points read.
     int import_markers(const QString& geojson_text, bool replace = false);
     QString export_markers() const;
     bool remove_marker(MapMarkerItem* marker);
     void reorder_markers(const QList<MapMarkerItem*>& markers);
-    QList<QVariantMap> marker_rows() const;
+    // The markers in path order, as the GeoJSON exchange takes them.
+    QList<maps::MarkerRow> marker_rows() const;
+    // The markers, then every other anchored child: id, kind, label,
+    // colour, order, tags, lon and lat.
     QList<QVariantMap> contents_rows() const;
     bool has_anchored_children() const;
     bool fit_to_children();
