@@ -151,7 +151,7 @@ public:
     QRectF zoom_slider_rect() const;
     bool controls_visible() const;
     // "up", "down", "left" or "right": a quarter of the frame; false otherwise.
-    bool pan_step(const QString& direction);
+    Q_INVOKABLE bool pan_step(const QString& direction);
     std::optional<Gesture> begin_pointer_gesture(const QPointF& local, Qt::MouseButton button,
                                                  Qt::KeyboardModifiers modifiers);
     void drag_pointer_gesture(const QPointF& local);
