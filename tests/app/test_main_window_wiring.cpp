@@ -170,8 +170,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
 {
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
-    const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2", "FullView1",
-                                 "FullView2", "ViewStyle",   "Timeline",     "Map",       "Move"};
+    const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2",
+                                 "FullView1", "FullView2",   "ViewStyle",    "Timeline",  "Move"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
@@ -183,7 +183,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
     }
     for (const char* key :
-         {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush"})
+         {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush", "Map"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     // The title bar's gear opens Preferences, as Settings ▸ Preferences does.

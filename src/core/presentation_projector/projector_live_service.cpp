@@ -35,8 +35,16 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
     // Arranging is no undo step, yet it changes what the courtroom sees.
-    if (MatrixSlideObjects* matrix = context().matrix.data())
+    if (MatrixSlideObjects* matrix = context().matrix.data()) {
         connections << connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &ProjectorLiveService::on_edit);
+        // A map's pan or zoom is no undo step either; every committed view
+        // change writes its `map` section.
+        connections << connect(matrix, &MatrixSlideObjects::metadata_changed, this,
+                               [this](const QString&, const QVariantMap& data) {
+                                   if (data.contains(QStringLiteral("map")))
+                                       on_edit();
+                               });
+    }
     // Pages render off the GUI thread: a page placed on the slide shows a
     // stand-in first, and without this the courtroom kept the blank or blurred
     // picture until the next edit.

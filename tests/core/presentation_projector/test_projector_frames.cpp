@@ -2,6 +2,8 @@
 // controller, the live refresh triggers, the crossfade and the window.
 #include "core/animations/animation_manager.h"
 #include "core/engines/presentation/frame_geometry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
@@ -219,6 +221,26 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     EXPECT_EQ(commits, 2);
     EXPECT_TRUE(live.is_pending());
     WAIT_TRUE(refreshes == before + 1);
+}
+
+// A map's pan or zoom is no undo step, yet the courtroom must see it; other
+// section writes (a drag's position, say) wait for their own undo step.
+TEST(ProjectorLiveService, AMapsViewChangeRefreshesTheShow)
+{
+    MatrixSlideObjects matrix;
+    context().matrix = &matrix;
+    int refreshes = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, [] {}, nullptr, 20);
+    QGraphicsScene scene;
+    live.attach(&scene);
+    live.set_active(true);
+    emit matrix.metadata_changed(QStringLiteral("box_1"), {{QStringLiteral("transform"), QVariantMap()}});
+    EXPECT_FALSE(live.is_pending());
+    emit matrix.metadata_changed(QStringLiteral("map_1"), {{QStringLiteral("map"), QVariantMap()}});
+    EXPECT_TRUE(live.is_pending());
+    WAIT_TRUE(refreshes == 1);
+    live.detach();
+    context().matrix = nullptr;
 }
 
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)

@@ -1,4 +1,6 @@
 #include "core/image_tools/selection_tool/selection_tool.h"
+
+#include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -341,8 +343,10 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         }
         if (hit && try_follow_slide_link(hit))
             return true;
-        // Flag timeline and map gestures take their presses here once those
-        // objects exist; until then such presses select as any object's.
+        // Flag timeline gestures take their presses here once timelines
+        // exist; until then such presses select as any object's.
+        if (hit && start_map_gesture(view, event, hit, point))
+            return true;
         if (auto* callout = qobject_cast<CalloutItem*>(hit); callout && start_portal_edit(view, callout, point, shift))
             return false;
         if (hit) {
@@ -400,6 +404,22 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             selection_manager->sync_from_matrix({});
     }
     m_select->start_selection(event, view, m_subtype);
+    return true;
+}
+
+bool SelectionTool::start_map_gesture(QGraphicsView* view, QMouseEvent* event, CanvasObjectItem* hit,
+                                      const QPointF& point)
+{
+    auto* map = qobject_cast<MapObjectItem*>(hit);
+    if (!map)
+        return false;
+    const std::optional<MapObjectItem::Gesture> gesture = map->begin_pointer_gesture(
+        map->mapFromScene(point), event->button(), event->modifiers());
+    if (!gesture)
+        return false;
+    view->setDragMode(QGraphicsView::NoDrag);
+    if (*gesture != MapObjectItem::Gesture::Tap)
+        m_map_gesture = map;
     return true;
 }
 
@@ -633,6 +653,10 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event)
         return false;
+    if (m_map_gesture) {
+        m_map_gesture->drag_pointer_gesture(m_map_gesture->mapFromScene(scene_pos_of(view, event)));
+        return true;
+    }
     if (m_select->is_selecting()) {
         m_select->update_selection(view, event, m_subtype);
         return true;
@@ -716,6 +740,11 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event)
         return false;
+    if (m_map_gesture) {
+        m_map_gesture->end_pointer_gesture();
+        m_map_gesture = nullptr;
+        return true;
+    }
     MatrixSlideObjects* registry = reg();
     const bool was_resizing = is_resizing();
     if (was_resizing)

@@ -4,6 +4,7 @@
 #include "core/image_tools/tools/callout_tool.h"
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/image_tools/tools/line_tool.h"
+#include "core/image_tools/tools/map_tool.h"
 #include "core/image_tools/tools/pen_tool.h"
 #include "core/image_tools/tools/shape_tool.h"
 #include "core/image_tools/tools/text_tool.h"
@@ -143,7 +144,8 @@ void CanvasToolController::initialize_tools()
         shape_tool->set_colour_source(colours);
     add_relayed_tool(AppMode::SHAPE, shape_tool);
 
-    // The flag timeline and map tools join here as their areas are built.
+    // The flag timeline tool joins here as its area is built.
+    add_relayed_tool(AppMode::MAP, new MapTool(view, selection, undo, modes, view));
 
     auto* pen_tool = new PenTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
