@@ -9,7 +9,8 @@
 #include "core/selection/selection_manager.h"
 #include "core/undo/delete_item_command.h"
 #include "core/undo/undo_manager.h"
-#include "ui/widgets/buttons/unavailable_control.h"
+#include "core/services/maps/live_tile_cache.h"
+#include "core/services/maps/map_settings.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 
 #include <QCheckBox>
@@ -149,9 +150,9 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
     row_of(44)->addWidget(m_centre);
 
     m_online = new QCheckBox(qh::tr("Load detailed tiles online"), m_rows);
+    m_online->setToolTip(qh::tr("Fetch higher-detail map tiles from the internet as you zoom, and cache them with "
+                                "the case so the show still runs offline."));
     rows->addWidget(m_online);
-    // Online tiles come with the tile cache; until then the box says so.
-    unavailable_control::mark(m_online, qh::tr("Online map tiles"));
 
     QHBoxLayout* pan_row = row_of();
     pan_row->addWidget(caption(qh::tr("Pan:"), m_rows));
@@ -298,6 +299,16 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
         if (!m_refreshing)
             on_link_chosen();
     });
+    connect(m_online, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_refreshing)
+            return;
+        // The user's setting, not the case's: every map follows it.
+        map_settings::ONLINE_TILES.write(on ? QStringLiteral("true") : QStringLiteral("false"));
+        if (on)
+            LiveTileCache::get_instance().reset_failures();
+        if (m_map)
+            m_map->update();
+    });
     connect(m_remove, &QPushButton::clicked, this, &InspectorMapSection::on_remove);
     connect(m_import, &QPushButton::clicked, this, &InspectorMapSection::on_import);
     connect(m_export, &QPushButton::clicked, this, &InspectorMapSection::on_export);
@@ -389,6 +400,9 @@ void InspectorMapSection::refresh_rows()
     m_minus->setEnabled(map->can_zoom_out());
     m_fit->setEnabled(map->has_anchored_children());
     m_centre->setText(qh::tr("Center: {lat}, {lon}", {{QStringLiteral("lat"), lat}, {QStringLiteral("lon"), lon}}));
+    m_refreshing = true;
+    m_online->setChecked(map_settings::online_tiles_on());
+    m_refreshing = false;
 }
 
 void InspectorMapSection::rebuild_list()

@@ -54,6 +54,7 @@ public:
     QListWidget* contents_list() const { return m_list; }
     QComboBox* link_combo() const { return m_link; }
     QCheckBox* pin_toggle() const { return m_pin; }
+    QCheckBox* online_box() const { return m_online; }
     QWidget* map_rows() const { return m_rows; }
     QPushButton* pan_button(const QString& direction) const;
 

@@ -4,6 +4,7 @@
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/slide_link.h"
+#include "core/services/maps/map_settings.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
 
@@ -175,6 +176,20 @@ TEST_F(InspectorMap, UnpinningAndPinningAgainKeepsTheKindAndBaseZoom)
     EXPECT_EQ(again->kind, maps::AnchorKind::Ground);
     EXPECT_EQ(again->z0, 9);
     EXPECT_GT(again->lon, -40.0) << "the new place is taken";
+}
+
+TEST_F(InspectorMap, TheOnlineBoxIsTheUsersSettingForEveryMap)
+{
+    MapObjectItem* first = new_map();
+    MapObjectItem* second = new_map();
+    section.set_item(first);
+    ASSERT_FALSE(section.online_box()->isChecked());
+    section.online_box()->setChecked(true);
+    EXPECT_TRUE(map_settings::online_tiles_on());
+    section.set_item(second);
+    EXPECT_TRUE(section.online_box()->isChecked()) << "the setting belongs to the user, not to one map";
+    section.online_box()->setChecked(false);
+    EXPECT_FALSE(map_settings::online_tiles_on());
 }
 
 } // namespace
