@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QThreadPool>
 
+#include "core/services/maps/live_tile_cache.h"
 #include "core/services/ocr/ocr_manager.h"
 
 #include <exception>
@@ -124,6 +125,11 @@ void AppFinalizer::drain_background_work()
     guarded("AppFinalizer: Warning stopping text recognition: %1", [] {
         if (OcrManager* ocr = context().ocr_manager)
             ocr->shutdown();
+    });
+    // The tile cache's pool: queued fetches are dropped, running ones waited for.
+    guarded("AppFinalizer: Warning shutting down tile cache: %1", [] {
+        if (LiveTileCache* tiles = LiveTileCache::existing())
+            tiles->shutdown();
     });
     // The editor's loaders have private pools too; their ffmpeg runs are killed.
     guarded("AppFinalizer: Warning stopping the video editor's loaders: %1",

@@ -15,6 +15,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_link_navigator.h"
+#include "app/map_wiring.h"
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/input/mouse_router.h"
 #include "core/lifecycle/preload_controller.h"
@@ -61,6 +62,7 @@ void AppInitializer::run()
     wire_preload();
     wire_slide_link_navigator();
     wire_canvas_signals();
+    map_wiring::wire(app);
     wire_selection_observers();
     wire_designations();
     bootstrap_initial_slide();

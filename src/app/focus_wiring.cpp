@@ -219,9 +219,11 @@ FocusFeatures build(AppMainWindow* window)
         if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(QLatin1String(AppMode::SELECT)))) {
             QPointer<ModeManager> guard(modes);
             select->set_focus_entry([guard](CanvasObjectItem* target) {
-                // Transcripts, maps and flag timelines open their own editors on a double-click.
+                // Transcripts and flag timelines open their own editors on a
+                // double-click; a map opens the map editor as the focus item.
+                const bool is_map = target && target->property("is_map").toBool();
                 if (!guard || !target || guard->is_exit_cooldown_active() ||
-                    FocusModeController::has_own_editor(target))
+                    (FocusModeController::has_own_editor(target) && !is_map))
                     return false;
                 guard->set_mode(QLatin1String(AppMode::FOCUS));
                 if (guard->current_mode() != QLatin1String(AppMode::FOCUS))

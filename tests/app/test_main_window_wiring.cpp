@@ -173,7 +173,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
     const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2",
-                                 "FullView1", "FullView2",   "ViewStyle",    "Map",       "Move"};
+                                 "FullView1", "FullView2",   "ViewStyle",    "Move"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
@@ -185,7 +185,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
     }
     for (const char* key :
-         {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush", "Timeline"})
+         {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush", "Timeline",
+          "Map"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     // The title bar's gear opens Preferences, as Settings ▸ Preferences does.

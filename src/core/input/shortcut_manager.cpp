@@ -329,6 +329,16 @@ void ShortcutManager::arrow(const QString& command)
     }
 
     const Qt::KeyboardModifiers held = QApplication::queryKeyboardModifiers();
+    // Shift with an arrow pans the first selected map instead of moving it.
+    if (held & Qt::ShiftModifier)
+        for (CanvasObjectItem* item : selected)
+            if (item && item->property("is_map").toBool()) {
+                const char* way = vertical ? (back ? "up" : "down") : (back ? "left" : "right");
+                bool panned = false;
+                QMetaObject::invokeMethod(item, "pan_step", Q_RETURN_ARG(bool, panned),
+                                          Q_ARG(QString, QString::fromLatin1(way)));
+                return;
+            }
     const double step = (held & Qt::ShiftModifier) ? 10.0 : 1.0;
     const QPointF delta = vertical ? QPointF(0, back ? -step : step) : QPointF(back ? -step : step, 0);
     QList<CanvasObjectItem*> movable;

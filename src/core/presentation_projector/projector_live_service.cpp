@@ -4,6 +4,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
+#include "core/services/maps/live_tile_cache.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/undo/undo_manager.h"
@@ -34,8 +35,16 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
     // Arranging is no undo step, yet it changes what the courtroom sees.
-    if (MatrixSlideObjects* matrix = context().matrix.data())
+    if (MatrixSlideObjects* matrix = context().matrix.data()) {
         connections << connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &ProjectorLiveService::on_edit);
+        // A map's pan or zoom is no undo step either; every committed view
+        // change writes its `map` section.
+        connections << connect(matrix, &MatrixSlideObjects::metadata_changed, this,
+                               [this](const QString&, const QVariantMap& data) {
+                                   if (data.contains(QStringLiteral("map")))
+                                       on_edit();
+                               });
+    }
     // Pages render off the GUI thread: a page placed on the slide shows a
     // stand-in first, and without this the courtroom kept the blank or blurred
     // picture until the next edit.
@@ -43,6 +52,10 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
         if (PageRenderService* renders = pdf->render_service())
             connections << connect(renders, &PageRenderService::page_ready, this,
                                    [this](quint64 ticket, const QImage&) { on_page_ready(ticket); });
+    // Online map tiles land in the background; the courtroom sees them at
+    // the next render like any edit.
+    connections << connect(&LiveTileCache::get_instance(), &LiveTileCache::tile_ready, this,
+                           &ProjectorLiveService::on_edit);
 }
 
 void ProjectorLiveService::detach()

@@ -2,6 +2,8 @@
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/geo_anchors.h"
+#include "core/canvas/slide_link.h"
 #include "core/canvas/stored_views.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/canvas/node_update_hub.h"
@@ -53,6 +55,16 @@ Logger& log()
 }
 
 const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
+
+// A map child's anchor and any object's slide link live in their sections
+// and in the container's properties; a rebuilt item gets the mirror back.
+void restore_map_sections(CanvasObjectItem* item, const QVariantMap& meta)
+{
+    if (const auto geo = meta.constFind(metadata_sections::key(MetadataSection::Geo)); geo != meta.cend())
+        geo_anchors::restore_anchor(item, *geo);
+    if (const auto link = meta.constFind(metadata_sections::key(MetadataSection::Link)); link != meta.cend())
+        slide_link::restore_link(item, *link);
+}
 const QString PDF_PAGE_PREFIX = QStringLiteral("pdf_page_");
 const QString PLACEMENT_SUFFIX = QStringLiteral("__placement");
 // Threads parsing a large slide's rows at most, the reader included.
@@ -991,6 +1003,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (!item->parentItem() && item->scene() != scene)
             scene->addItem(item);
         item->settle_after_build(meta);
+        restore_map_sections(item, meta);
         job.created.add(id, item);
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, scene);

@@ -2,6 +2,8 @@
 // controller, the live refresh triggers, the crossfade and the window.
 #include "core/animations/animation_manager.h"
 #include "core/engines/presentation/frame_geometry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
@@ -9,6 +11,7 @@
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_service.h"
 #include "core/presentation_projector/projector_window.h"
+#include "core/services/maps/live_tile_cache.h"
 #include "core/undo/undo_manager.h"
 #include "wait.h"
 
@@ -19,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -218,6 +223,26 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     WAIT_TRUE(refreshes == before + 1);
 }
 
+// A map's pan or zoom is no undo step, yet the courtroom must see it; other
+// section writes (a drag's position, say) wait for their own undo step.
+TEST(ProjectorLiveService, AMapsViewChangeRefreshesTheShow)
+{
+    MatrixSlideObjects matrix;
+    context().matrix = &matrix;
+    int refreshes = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, [] {}, nullptr, 20);
+    QGraphicsScene scene;
+    live.attach(&scene);
+    live.set_active(true);
+    emit matrix.metadata_changed(QStringLiteral("box_1"), {{QStringLiteral("transform"), QVariantMap()}});
+    EXPECT_FALSE(live.is_pending());
+    emit matrix.metadata_changed(QStringLiteral("map_1"), {{QStringLiteral("map"), QVariantMap()}});
+    EXPECT_TRUE(live.is_pending());
+    WAIT_TRUE(refreshes == 1);
+    live.detach();
+    context().matrix = nullptr;
+}
+
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
 {
     QWidget host;
@@ -369,4 +394,21 @@ TEST(ProjectorService, ADeletedSceneOrAZeroSizeOffersNothing)
     service.refresh();
     service.controller()->force_commit();
     EXPECT_EQ(committed.count(), 1) << "a zero-sized output renders nothing";
+}
+
+TEST(ProjectorLiveService, ALandedMapTileRendersAgainUntilDetached)
+{
+    int refreshes = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, {}, nullptr, 10);
+    QGraphicsScene scene;
+    live.attach(&scene);
+    live.set_active(true);
+    // Tiles land on the cache's pool threads.
+    std::thread([] { emit LiveTileCache::get_instance().tile_ready(); }).join();
+    WAIT_TRUE(refreshes == 1);
+    live.detach();
+    emit LiveTileCache::get_instance().tile_ready();
+    // Shown not to happen: the debounce would have fired by now.
+    QTest::qWait(50);
+    EXPECT_EQ(refreshes, 1);
 }

@@ -1,3 +1,4 @@
+#include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -462,4 +463,31 @@ TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
     EXPECT_EQ(built(again), 100);
     EXPECT_EQ(other.viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
     Hydrator::get_instance().set_finished_hook({});
+}
+
+TEST_F(SteppedHydration, AnchorsAndSlideLinksComeBackOntoRebuiltItems)
+{
+    Hydrator::get_instance().register_type("TestLiveBox",
+                                           [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+    const QVariantMap anchor{{"lon", 12.5}, {"lat", 41.9}, {"anchor", "screen"}, {"z0", 6}};
+    store("pinned", "TestLiveBox", "", 0, 0, {},
+          meta({{"geo", anchor}, {"link", QVariantMap{{"slide_id", "slide_b"}}}}));
+    store("no_target", "TestLiveBox", "", 0, 0, {},
+          meta({{"geo", QVariantMap{{"lat", 3}}}, {"link", QVariantMap{{"slide_id", ""}}}}));
+
+    QGraphicsScene scene;
+    matrix.hydrate_canvas("slide_a", &scene);
+
+    CanvasObjectItem* pinned = find(scene, "pinned");
+    ASSERT_NE(pinned, nullptr);
+    ASSERT_NE(pinned->container_as_is(), nullptr);
+    const QVariantMap& props = pinned->container_as_is()->properties;
+    EXPECT_EQ(props.value("geo").toMap(), anchor);
+    EXPECT_EQ(props.value("link").toMap().value("slide_id"), QStringLiteral("slide_b"));
+
+    CanvasObjectItem* bare = find(scene, "no_target");
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(bare->container_as_is(), nullptr);
+    EXPECT_FALSE(bare->container_as_is()->properties.contains("geo"));
+    EXPECT_FALSE(bare->container_as_is()->properties.contains("link"));
 }

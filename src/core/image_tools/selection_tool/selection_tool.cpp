@@ -1,9 +1,12 @@
 #include "core/image_tools/selection_tool/selection_tool.h"
+
+#include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/canvas/slide_link.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
@@ -345,8 +348,8 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             view->setDragMode(QGraphicsView::NoDrag);
             return true;
         }
-        // Map gestures take their presses here once maps exist; until then
-        // such presses select as any object's.
+        if (hit && start_map_gesture(view, event, hit, point))
+            return true;
         if (auto* callout = qobject_cast<CalloutItem*>(hit); callout && start_portal_edit(view, callout, point, shift))
             return false;
         if (hit) {
@@ -407,6 +410,22 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
     return true;
 }
 
+bool SelectionTool::start_map_gesture(QGraphicsView* view, QMouseEvent* event, CanvasObjectItem* hit,
+                                      const QPointF& point)
+{
+    auto* map = qobject_cast<MapObjectItem*>(hit);
+    if (!map)
+        return false;
+    const std::optional<MapObjectItem::Gesture> gesture = map->begin_pointer_gesture(
+        map->mapFromScene(point), event->button(), event->modifiers());
+    if (!gesture)
+        return false;
+    view->setDragMode(QGraphicsView::NoDrag);
+    if (*gesture != MapObjectItem::Gesture::Tap)
+        m_map_gesture = map;
+    return true;
+}
+
 bool SelectionTool::handle_focus_press(QGraphicsView*, QMouseEvent* event, const QList<QGraphicsItem*>& under)
 {
     bool overlay = false, handle = false, crop = false, focus_tool = false;
@@ -448,20 +467,7 @@ SelectionTool::SlideLinkFollower& slide_link_follower()
 
 void SelectionTool::set_slide_link_follower(SlideLinkFollower follower) { slide_link_follower() = std::move(follower); }
 
-QString SelectionTool::read_link(const CanvasObjectItem* item)
-{
-    if (!item)
-        return {};
-    if (const CanvasObjectContainer* c = item->container())
-        if (const QVariant link = c->properties.value(QStringLiteral("link")); link.isValid())
-            if (const QString id = link.toMap().value(QStringLiteral("slide_id")).toString(); !id.isEmpty())
-                return id;
-    const std::optional<QVariantMap> stored = item->matrix() ? item->matrix()->get_metadata(item->object_id())
-                                                             : std::nullopt;
-    if (!stored)
-        return {};
-    return metadata_sections::read(*stored, MetadataSection::Link).value(QStringLiteral("slide_id")).toString();
-}
+QString SelectionTool::read_link(const CanvasObjectItem* item) { return slide_link::read_link(item); }
 
 bool SelectionTool::try_follow_slide_link(CanvasObjectItem* item)
 {
@@ -654,6 +660,10 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
         m_flag_gesture.move(scene_pos_of(view, event), event->modifiers());
         return true;
     }
+    if (m_map_gesture) {
+        m_map_gesture->drag_pointer_gesture(m_map_gesture->mapFromScene(scene_pos_of(view, event)));
+        return true;
+    }
     if (m_select->is_selecting()) {
         m_select->update_selection(view, event, m_subtype);
         return true;
@@ -739,6 +749,11 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
         return false;
     if (m_flag_gesture.active()) {
         m_flag_gesture.end();
+        return true;
+    }
+    if (m_map_gesture) {
+        m_map_gesture->end_pointer_gesture();
+        m_map_gesture = nullptr;
         return true;
     }
     MatrixSlideObjects* registry = reg();

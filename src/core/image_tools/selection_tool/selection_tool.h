@@ -15,6 +15,7 @@
 #include <memory>
 
 class CalloutItem;
+#include "core/canvas/map_object/map_object_item.h"
 class CanvasObjectItem;
 class GlobalStageCanvas;
 class MouseRouter;
@@ -90,6 +91,10 @@ private:
     bool do_release(QGraphicsView* view, QMouseEvent* event);
     bool do_double_click(QGraphicsView* view, QMouseEvent* event);
     bool handle_focus_press(QGraphicsView* view, QMouseEvent* event, const QList<QGraphicsItem*>& under);
+    // A press on a map that the map takes as a gesture of its own (a pin
+    // drop, its controls, a pan); a drag keeps the map until release.
+    bool start_map_gesture(QGraphicsView* view, QMouseEvent* event, CanvasObjectItem* hit, const QPointF& point);
+    QPointer<MapObjectItem> m_map_gesture;
     CanvasObjectItem* pick_clone(const QString& id, const QPointF& scene_pos) const;
     void push_drag_step(const DragHandler::Result& result);
     void stamp_interaction(const QList<CanvasObjectItem*>& selected) const;

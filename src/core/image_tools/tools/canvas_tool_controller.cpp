@@ -5,6 +5,7 @@
 #include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/image_tools/tools/line_tool.h"
+#include "core/image_tools/tools/map_tool.h"
 #include "core/image_tools/tools/pen_tool.h"
 #include "core/image_tools/tools/shape_tool.h"
 #include "core/image_tools/tools/text_tool.h"
@@ -145,7 +146,7 @@ void CanvasToolController::initialize_tools()
     add_relayed_tool(AppMode::SHAPE, shape_tool);
 
     add_relayed_tool(AppMode::FLAGTIMELINE, new FlagTimelineTool(view, selection, undo, modes, view));
-    // The map tool joins here as its area is built.
+    add_relayed_tool(AppMode::MAP, new MapTool(view, selection, undo, modes, view));
 
     auto* pen_tool = new PenTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())

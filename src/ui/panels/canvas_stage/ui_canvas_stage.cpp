@@ -1,5 +1,9 @@
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
+#include "core/canvas/map_object/map_object_item.h"
+#include "ui/widgets/map/map_name_edit.h"
+#include "ui/widgets/map/map_nav_bar.h"
+
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -209,12 +213,17 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     map_close_btn->setStyleSheet(
         QStringLiteral("QToolButton { border: none; font-size: 12px; color: rgba(230,230,230,180); }"
                        "QToolButton:hover { color: rgba(255,120,120,230); }"));
-    map_name_edit = new QLineEdit(map_name_container);
+    map_name_edit = new MapNameEdit(qh::tr("World Map Name"), map_name_container);
     map_name_edit->setObjectName(QStringLiteral("MapEditorNameEdit"));
-    map_name_edit->setPlaceholderText(qh::tr("World Map Name"));
     map_layout->addWidget(map_close_btn, 0, Qt::AlignTop);
     map_layout->addWidget(map_name_edit);
     map_name_container->hide();
+    connect(map_name_edit, &MapNameEdit::editingFinished, this, [this] {
+        if (m_edited_map)
+            m_edited_map->set_name(map_name_edit->text());
+    });
+    map_nav_bar = new MapNavBar(row);
+    map_nav_bar->hide();
 
     zoom_slider = new ZoomSlider(row);
     stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60,
@@ -232,6 +241,33 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     layout->addWidget(stage_grid);
     layout->addStretch(1);
     layout->addWidget(zoom_slider);
+    layout->addWidget(map_nav_bar);
+}
+
+void UICanvasStage::show_map_editor(MapObjectItem* map)
+{
+    disconnect(m_map_name_link);
+    m_map_name_link = {};
+    m_edited_map = map;
+    const bool on = map != nullptr;
+    toggle_container->setVisible(!on);
+    quadrant_controls->setVisible(!on);
+    zoom_slider->setVisible(!on);
+    map_name_container->setVisible(on);
+    map_nav_bar->setVisible(on);
+    map_nav_bar->set_map(map);
+    if (!map)
+        return;
+    {
+        const QSignalBlocker blocker(map_name_edit);
+        map_name_edit->setText(map->name());
+    }
+    m_map_name_link = connect(map, &MapObjectItem::name_changed, map_name_edit, [this](const QString& name) {
+        if (map_name_edit->text() == name)
+            return;
+        const QSignalBlocker blocker(map_name_edit);
+        map_name_edit->setText(name);
+    });
 }
 
 void UICanvasStage::host_transcript_bar(QWidget* bar)

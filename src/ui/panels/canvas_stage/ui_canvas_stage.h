@@ -17,6 +17,9 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
+class MapNameEdit;
+class MapNavBar;
+#include "core/canvas/map_object/map_object_item.h"
 class SelectionManager;
 class ToggleSliderSwitch;
 class ZoomController;
@@ -45,7 +48,8 @@ public:
     ToggleSliderSwitch* slide_toggle = nullptr;
     QWidget* map_name_container = nullptr;
     QToolButton* map_close_btn = nullptr;
-    QLineEdit* map_name_edit = nullptr;
+    MapNameEdit* map_name_edit = nullptr;
+    MapNavBar* map_nav_bar = nullptr;
     DefaultBtnDropdown* stage_grid = nullptr;
     bool grid_enabled = false;
     CanvasToolMenu* canvas_tool_menu = nullptr;
@@ -68,6 +72,10 @@ public:
     // it takes the place of the grid button, the position fields and the
     // zoom slider.
     void host_transcript_bar(QWidget* bar);
+    // While the map editor holds a map, its name box and navigation bar take
+    // the place of the slide-canvas switch, the size fields and the zoom
+    // slider; none puts the canvas controls back.
+    void show_map_editor(MapObjectItem* map);
     void show_transcript_bar(bool on);
 
     void set_grid_enabled(bool on);
@@ -93,6 +101,8 @@ private:
 
     QPointer<QWidget> m_focus_toolbar;
     QPointer<QWidget> m_transcript_bar;
+    QPointer<MapObjectItem> m_edited_map;
+    QMetaObject::Connection m_map_name_link;
     QPointer<QWidget> m_overlay_toolbar;
     QPointer<SelectionManager> m_selection_manager;
     // The readout follows the last selected object wherever its moves come

@@ -19,6 +19,7 @@
 #include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
 #include "core/video/video_controller_item.h"
+#include "ui/panels/selection_properties/inspector_map_section.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -180,12 +181,15 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     }
 
     video_section = new InspectorVideoSection(this);
+    map_section = new InspectorMapSection(this);
+    map_section->set_show_item([this](CanvasObjectItem* item) { set_item(item); });
 
     int row = 0;
     for (QWidget* w : {id_widget, name_widget, source_widget, dpi_widget})
         grid->addWidget(w, row++, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->addWidget(color_widget, row++, 0, Qt::AlignTop);
     grid->addWidget(video_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
+    grid->addWidget(map_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->setRowStretch(row++, 1);
     grid->addWidget(facts_widget, row++, 0, Qt::AlignTop | Qt::AlignLeft);
 
@@ -256,6 +260,7 @@ void SelectionProperties::update_row_visibility()
 void SelectionProperties::hide_object_rows()
 {
     video_section->set_video(nullptr);
+    map_section->set_item(nullptr);
     source_widget->hide();
     dpi_widget->hide();
     color_widget->hide();
@@ -319,6 +324,8 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     }
 
     video_section->set_video(item->is_video() ? qobject_cast<VideoControllerItem*>(item) : nullptr);
+    map_section->set_selection_manager(selection_manager);
+    map_section->set_item(item);
 
     const color_support::Support support = ColorPickerManager::get_color_support(item);
     if (support.any()) {

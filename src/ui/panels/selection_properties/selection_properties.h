@@ -17,6 +17,7 @@ class InspectorVideoSection;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class InspectorMapSection;
 class SelectionManager;
 namespace Ui {
 class Form_SelectionProperties;
@@ -76,6 +77,7 @@ public:
     QLabel* file_badges_label() const { return badges_label; }
     DefaultBtnDropdown* presets_button() const { return presets; }
     InspectorVideoSection* video_rows() const { return video_section; }
+    InspectorMapSection* map_rows() const { return map_section; }
 
 signals:
     void editColorRequested(const QString& channel);
@@ -119,5 +121,6 @@ private:
     QLabel* badges_label = nullptr;
     QLabel* path_label = nullptr;
     InspectorVideoSection* video_section = nullptr;
+    InspectorMapSection* map_section = nullptr;
     QPointer<CanvasObjectItem> awaiting_registration;
 };

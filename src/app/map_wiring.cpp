@@ -1,0 +1,73 @@
+#include "app/map_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/map_object/map_focus_controller.h"
+#include "core/canvas/map_object/map_object_item.h"
+#include "core/canvas/map_object/map_types.h"
+#include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/ribbon/ribbon_tabs.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/stages/canvas_back_buttons.h"
+#include "ui/widgets/map/map_page.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+namespace map_wiring {
+
+void wire(AppMainWindow* window)
+{
+    register_map_types();
+    GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
+    ModeManager* modes = context().mode_manager;
+    if (!view || !modes)
+        return;
+
+    auto* editor = new MapFocusController(view->scene(), modes, view, view);
+    editor->set_show_is_live([] {
+        ProjectorManager* projector = context().projector_manager;
+        return projector && projector->is_showing();
+    });
+    QObject::connect(view, &GlobalStageCanvas::scene_changed, editor,
+                     [editor](QGraphicsScene* scene) { editor->set_scene(scene); });
+
+    auto* back = new MapBackButton(view);
+    QObject::connect(back, &QToolButton::clicked, editor, &MapFocusController::request_exit);
+    QObject::connect(editor, &MapFocusController::map_editor_changed, back, [back](MapObjectItem* map) {
+        back->setVisible(map != nullptr);
+        if (map)
+            back->place_top_left();
+    });
+
+    if (UICanvasStage* stage = window->canvas_stage) {
+        QPointer<UICanvasStage> stage_guard(stage);
+        QObject::connect(editor, &MapFocusController::map_editor_changed, stage, [stage_guard](MapObjectItem* map) {
+            if (stage_guard)
+                stage_guard->show_map_editor(map);
+        });
+        if (stage->map_close_btn)
+            QObject::connect(stage->map_close_btn, &QToolButton::clicked, editor, &MapFocusController::request_exit);
+    }
+
+    ToolPaletteMount* mount = window->tool_palette_mount;
+    PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
+    if (ribbon) {
+        QPointer<ModeManager> modes_guard(modes);
+        ribbon->defer_page(ribbon_tabs::MAP, [modes_guard](QWidget* host) -> RibbonPage* {
+            return new MapPage(
+                [modes_guard]() -> QList<CanvasObjectItem*> {
+                    auto* focused = modes_guard ? qobject_cast<CanvasObjectItem*>(modes_guard->focused_item())
+                                                : nullptr;
+                    return focused ? QList<CanvasObjectItem*>{focused} : QList<CanvasObjectItem*>{};
+                },
+                host);
+        });
+    }
+}
+
+} // namespace map_wiring

@@ -1,0 +1,31 @@
+#include "core/canvas/map_object/map_tile_layer.h"
+
+#include "core/services/maps/live_tile_cache.h"
+#include "core/services/maps/map_pack_service.h"
+#include "core/services/maps/map_tile_service.h"
+
+namespace map_tiles {
+
+TileSources default_sources()
+{
+    MapTileService* store = &MapTileService::get_instance();
+    LiveTileCache* online = &LiveTileCache::get_instance();
+    TileSources s;
+    s.packs = [store](int zoom, int x, int y) { return store->get_tile(zoom, x, y); };
+    s.zoom_range = [store] { return store->zoom_range(); };
+    s.attributions = [store] { return store->attributions(); };
+    // Read whether online tiles are on or off; only fetching needs the switch.
+    s.cached = [online](int zoom, int x, int y) { return online->get(zoom, x, y); };
+    s.request = [online](int zoom, int x, int y) { online->request(zoom, x, y); };
+    return s;
+}
+
+void ensure_packs_mounted() { MapPackService::get_instance().ensure_mounted(); }
+
+QMetaObject::Connection on_tile_ready(QObject* receiver, std::function<void()> repaint)
+{
+    return QObject::connect(&LiveTileCache::get_instance(), &LiveTileCache::tile_ready, receiver,
+                            [repaint = std::move(repaint)] { repaint(); });
+}
+
+} // namespace map_tiles

@@ -1,0 +1,108 @@
+#include "core/canvas/slide_link.h"
+
+#include "core/canvas/canvas_object_container.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+
+#include <QVariantMap>
+
+namespace slide_link {
+
+namespace {
+
+const QString& link_key()
+{
+    static const QString key = QString::fromLatin1(LINK_META_KEY);
+    return key;
+}
+
+const QString& slide_id_key()
+{
+    static const QString key = QStringLiteral("slide_id");
+    return key;
+}
+
+// Ids are texts; a number is taken as its decimal text. Anything else
+// (a record, a list, true) is no id.
+QString id_text(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        // Stored JSON integers may come back as doubles.
+        if (const double d = value.toDouble(); d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(value.toDouble(), 'g', 17);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QString target_of(const QVariant& stored)
+{
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return {};
+    return id_text(stored.toMap().value(slide_id_key()));
+}
+
+QString read_link(const CanvasObjectItem* child)
+{
+    if (!child)
+        return {};
+    if (const CanvasObjectContainer* c = child->container_as_is())
+        if (QString id = target_of(c->properties.value(link_key())); !id.isEmpty())
+            return id;
+    MatrixSlideObjects* registry = child->matrix();
+    if (!registry || child->object_id().isEmpty())
+        return {};
+    const std::optional<QVariantMap> stored = registry->get_metadata(child->object_id());
+    return stored ? target_of(stored->value(link_key())) : QString();
+}
+
+void write_link(CanvasObjectItem* child, const QVariant& slide_id)
+{
+    if (!child)
+        return;
+    const QString id = id_text(slide_id);
+    CanvasObjectContainer* c = child->container_as_is();
+    MatrixSlideObjects* registry = child->matrix();
+    const bool stored = registry && !child->object_id().isEmpty();
+    if (id.isEmpty()) {
+        if (c)
+            c->properties.remove(link_key());
+        if (stored)
+            registry->update_metadata(child->object_id(), link_key(), QVariant(), child);
+        return;
+    }
+    const QVariantMap record{{slide_id_key(), id}};
+    if (c)
+        c->properties.insert(link_key(), record);
+    if (stored)
+        registry->update_metadata(child->object_id(), link_key(), record, child);
+}
+
+bool has_link(const CanvasObjectItem* child) { return !read_link(child).isEmpty(); }
+
+void restore_link(CanvasObjectItem* child, const QVariant& stored_section)
+{
+    const QString id = target_of(stored_section);
+    if (!child || id.isEmpty())
+        return;
+    const QVariantMap record{{slide_id_key(), id}};
+    if (stored_section.toMap() != record) {
+        write_link(child, id);
+        return;
+    }
+    if (CanvasObjectContainer* c = child->container_as_is())
+        c->properties.insert(link_key(), record);
+}
+
+} // namespace slide_link

@@ -1,0 +1,109 @@
+#include "core/image_tools/tools/map_tool.h"
+
+#include "core/canvas/map_object/map_object_item.h"
+#include "core/canvas/stored_metadata.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/app_mode.h"
+#include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
+
+#include <QGraphicsScene>
+#include <QMouseEvent>
+
+MapTool::MapTool(GlobalStageCanvas* canvas_view, SelectionManager* selection, UndoManager* undo, ModeManager* modes,
+                 QObject* parent)
+    : BaseTool(canvas_view, selection, undo, modes, parent)
+{
+}
+
+QString MapTool::get_tool_mode() const { return QString::fromLatin1(AppMode::MAP); }
+
+QGraphicsItem* MapTool::current_item() const { return draft(); }
+
+bool MapTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    GlobalStageCanvas* v = event_view(view);
+    if (!v || !v->scene() || is_handle_hit(v, event))
+        return false;
+    QGraphicsItem* stage = v->canvas_item();
+    if (!stage)
+        return false;
+    if (drawing)
+        cancel_drawing();
+    const QPointF scene_pos = scene_point(v, event, true);
+    if (selection_manager)
+        selection_manager->clear_selection();
+    else
+        v->scene()->clearSelection();
+
+    CanvasItemOptions options = MapObjectItem::map_options();
+    options.matrix = &registry();
+    auto* map = make_canvas_item<MapObjectItem>(std::nullopt, std::move(options), stage);
+    map->setPos(stage->mapFromScene(scene_pos));
+    map->set_is_draft(true);
+    registry().set_in_drawing_mode(true);
+    if (selection_manager)
+        selection_manager->select_item(map, true);
+    else
+        registry().select(map->object_id(), true);
+    m_start_pos = map->pos();
+    hold_draft(map,
+               connect(map, &CanvasObjectItem::position_changed, this,
+                       [this](CanvasObjectItem* item, double x, double y) { emit item_position_changed(item, x, y); }));
+    drawing = true;
+    return true;
+}
+
+bool MapTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    CanvasObjectItem* item = draft();
+    if (!drawing || !item)
+        return false;
+    GlobalStageCanvas* v = event_view(view);
+    if (!v)
+        return true;
+    QGraphicsItem* parent = item->parentItem() ? item->parentItem() : v->canvas_item();
+    if (!parent)
+        return true;
+    const QPointF end = parent->mapFromScene(scene_point(v, event, true));
+    const QRectF box = QRectF(m_start_pos, end).normalized();
+    if (box.width() < 1 && box.height() < 1)
+        return true;
+    item->setPos(box.topLeft());
+    item->apply_rect_change(QRectF(0, 0, box.width(), box.height()));
+    if (v->viewport())
+        v->viewport()->update();
+    return true;
+}
+
+bool MapTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !drawing)
+        return false;
+    GlobalStageCanvas* v = event_view(view);
+    if (auto* map = qobject_cast<MapObjectItem*>(draft())) {
+        const QRectF frame = map->bounding_rect();
+        if (frame.width() < MapObjectItem::MIN_MAP_W || frame.height() < MapObjectItem::MIN_MAP_H)
+            map->apply_rect_change(
+                QRectF(frame.topLeft(), QSizeF(MapObjectItem::DEFAULT_MAP_W, MapObjectItem::DEFAULT_MAP_H)));
+        commit_item(map, map->parentItem());
+        // The frame changed while the map was a draft, which stores no
+        // transform; the finished map is stored now.
+        registry().save_item_position(map->object_id(), map);
+        const QRectF finished = map->bounding_rect();
+        stored_metadata::write(registry(), map->object_id(), MetadataSection::Transform,
+                               {{QStringLiteral("rect_x"), finished.x()},
+                                {QStringLiteral("rect_y"), finished.y()},
+                                {QStringLiteral("width"), finished.width()},
+                                {QStringLiteral("height"), finished.height()}},
+                               nullptr);
+        map->update();
+        push_add_undo(map, v, qh::tr("Add Map"));
+    }
+    forget_draft();
+    finish_drawing(v);
+    return true;
+}

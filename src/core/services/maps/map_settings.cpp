@@ -1,0 +1,16 @@
+#include "core/services/maps/map_settings.h"
+
+#include "config/env_switches.h"
+
+namespace map_settings {
+
+bool online_tiles_on()
+{
+    try {
+        return env_switches::is_truthy(ONLINE_TILES.read());
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace map_settings
