@@ -1,0 +1,186 @@
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "config/config.h"
+#include "core/canvas/map_object/map_marker_item.h"
+#include "core/canvas/map_object/map_object_item.h"
+#include "core/canvas/slide_link.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/sqlite_connection.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+// A region pack as a tile tool writes one (rows counted from the south),
+// every tile of zooms 0 to 4 one flat colour.
+const QColor PACK_COLOUR(196, 32, 150);
+
+void install_region_pack(const QString& path)
+{
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(PACK_COLOUR);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    SqliteConnection db;
+    db.open(path);
+    db.exec("CREATE TABLE metadata (name TEXT, value TEXT)");
+    db.exec("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)");
+    db.exec("INSERT INTO metadata VALUES ('name', 'Harbour district'), ('minzoom', '0'), ('maxzoom', '4'), "
+            "('attribution', 'Harbour survey')");
+    db.exec("BEGIN");
+    for (int z = 0; z <= 4; ++z)
+        for (int x = 0; x < (1 << z); ++x)
+            for (int y = 0; y < (1 << z); ++y)
+                db.prepare("INSERT INTO tiles VALUES (?, ?, ?, ?)").bind(1, z).bind(2, x).bind(3, y).bind(4, png).run();
+    db.exec("COMMIT");
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.close();
+}
+
+MapObjectItem* only_map(GlobalStageCanvas* view)
+{
+    MapObjectItem* found = nullptr;
+    for (CanvasObjectItem* object : canvas_objects(view))
+        if (auto* map = qobject_cast<MapObjectItem*>(object)) {
+            if (found)
+                return nullptr;
+            found = map;
+        }
+    return found;
+}
+
+// The map tool, a drag on the canvas: the map it leaves.
+MapObjectItem* place_map(AppMainWindow* w, GlobalStageCanvas* view, QPoint centre)
+{
+    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Map"));
+    if (!tool)
+        return nullptr;
+    click(tool);
+    if (!wait_for([] { return mode() == QLatin1String("map"); }))
+        return nullptr;
+    const QPoint press = centre - QPoint(170, 110);
+    drag_on_view(view, press, press + QPoint(340, 220));
+    MapObjectItem* map = nullptr;
+    wait_for([&] { return (map = only_map(view)) != nullptr && mode() == QLatin1String("select"); });
+    return map;
+}
+
+// The share of points in the middle of `area` whose colour is near `colour`.
+double share_of_colour(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int near = 0;
+    int total = 0;
+    const QRect middle = area.adjusted(area.width() / 5, area.height() / 5, -area.width() / 5, -area.height() / 5);
+    for (int x = middle.left(); x <= middle.right(); x += 7)
+        for (int y = middle.top(); y <= middle.bottom(); y += 7) {
+            const QColor c = image.pixelColor(x * image.width() / image.deviceIndependentSize().toSize().width(),
+                                              y * image.height() / image.deviceIndependentSize().toSize().height());
+            ++total;
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                40)
+                ++near;
+        }
+    return total ? double(near) / total : 0.0;
+}
+
+} // namespace
+
+// A region pack copied into the user's tiles folder is what a new map
+// paints: the pack's colour fills the map's box on screen, not the grey
+// stand-in of a map without tiles.
+TEST(Map1Journey, AMapPaintsTheTilesOfAPackInstalledInTheUsersFolder)
+{
+    install_region_pack(QDir(config::STATE_DIR()).filePath(QStringLiteral("tiles/harbour.mbtiles")));
+    StartedCase started(QStringLiteral("Marsh v. Tideway"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+
+    MapObjectItem* map = place_map(w, view, view->viewport()->rect().center());
+    ASSERT_NE(map, nullptr) << "the map tool leaves one map";
+    const QString map_id = map->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); })) << "the case file holds the map";
+    EXPECT_EQ(file.object(map_id)->value("object_type").toString(), QStringLiteral("Map"));
+
+    const QRect on_screen = view_rect_of(view, map);
+    ASSERT_GT(on_screen.width(), 100);
+    double share = 0;
+    EXPECT_TRUE(wait_for([&] {
+        share = share_of_colour(view->viewport()->grab().toImage(), on_screen, PACK_COLOUR);
+        return share > 0.9;
+    })) << "the pack's tiles fill the map: "
+        << share;
+    EXPECT_LT(share_of_colour(view->viewport()->grab().toImage(), on_screen, MapObjectItem::PLACEHOLDER_BG), 0.05)
+        << "no stand-in squares";
+}
+
+// While the courtroom projector is dark a press on a linked pin selects it;
+// while it shows (F5), the same press switches the deck to the linked slide.
+TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Pryor v. Lantern"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString first = current_slide();
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(wait_for([&] { return current_slide() == second; }));
+
+    MapObjectItem* map = place_map(w, view, view->viewport()->rect().center());
+    ASSERT_NE(map, nullptr);
+    // The map editor's ribbon page arms a pin; a click on the map drops it.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, map).center());
+    ASSERT_TRUE(wait_for([&] { return map->is_filling(); })) << "the map editor opens";
+    QAbstractButton* arm = button(w, QStringLiteral("＋ Marker"));
+    ASSERT_NE(arm, nullptr);
+    click(arm);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+    MapMarkerItem* pin = nullptr;
+    ASSERT_TRUE(wait_for([&] { return !map->markers().isEmpty() && (pin = map->markers().first()); }));
+    const QString pin_id = pin->object_id();
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !map->is_filling(); })) << "Esc leaves the map editor";
+
+    // The link as the inspector's link picker stores it.
+    slide_link::write_link(pin, first);
+    ASSERT_TRUE(wait_for([&] {
+        return section_of(*file.object(pin_id), "link").value("slide_id").toString() == first;
+    })) << "the case file holds the pin's link";
+
+    const QPoint on_pin = view_rect_of(view, pin).center();
+    const QPoint aside = view->viewport()->rect().topLeft() + QPoint(30, 30);
+    click_at(view->viewport(), aside);
+    ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+    click_at(view->viewport(), on_pin);
+    EXPECT_TRUE(wait_for([&] { return context().matrix->is_selected(pin_id); })) << "authoring selects the pin";
+    EXPECT_EQ(current_slide(), second);
+    click_at(view->viewport(), aside);
+    ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ASSERT_TRUE(wait_for([] { return context().projector_manager && context().projector_manager->is_showing(); }));
+    click_at(view->viewport(), on_pin);
+    EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "the press follows the pin's link";
+    EXPECT_TRUE(context().matrix->get_selection().isEmpty()) << "and selects nothing";
+    key(w, Qt::Key_Escape);
+}
