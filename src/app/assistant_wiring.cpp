@@ -9,9 +9,6 @@
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
 #include "ui/panels/assistant/mcp_status_panel.h"
-#include "ui/panels/menu_bar/menu_dock_tabs.h"
-
-#include <QMenu>
 
 #include <exception>
 
@@ -44,8 +41,6 @@ void wire(AppMainWindow* window)
                        redact_text(QString::fromUtf8(e.what())));
         }
     }
-    if (window && window->menu_dock_tabs)
-        dock_wiring::add_panel_entry(window, window->menu_dock_tabs->window_tools_menu(), PANEL_ID);
     if (auto* panel = qobject_cast<McpStatusPanel*>(dock_wiring::panel(PANEL_ID)))
         panel->refresh();
 }
@@ -57,7 +52,8 @@ void stop()
         return;
     try {
         service->stop();
-        get_logger(QStringLiteral("core.runtime.app_finalizer")).info(QStringLiteral("AppFinalizer: MCP server stopped."));
+        get_logger(QStringLiteral("core.runtime.app_finalizer"))
+            .info(QStringLiteral("AppFinalizer: MCP server stopped."));
     } catch (const std::exception& e) {
         logger.log(Logger::Level::Error, QStringLiteral("AppFinalizer: error stopping MCP server"),
                    redact_text(QString::fromUtf8(e.what())));

@@ -181,7 +181,7 @@ void arrange(AppMainWindow* window)
             for (const QString& id : {QStringLiteral("Canvas Stage Selection"), QStringLiteral("Log Event Viewer"),
                                       QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor"),
                                       QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
-                                      QStringLiteral("Timeline Event Editor")})
+                                      QStringLiteral("Timeline Event Editor"), QStringLiteral("MCP Server")})
                 add_panel_entry(window, menu, id);
         }
 

@@ -108,7 +108,8 @@ QString case_digest(const CaseFile& file)
 {
     QString digest;
     for (const QVariantMap& row : file.rows(QStringLiteral("SELECT slide_id, title FROM slides ORDER BY slide_id")))
-        digest += row.value("slide_id").toString() + QLatin1Char('|') + row.value("title").toString() + QLatin1Char(';');
+        digest += row.value("slide_id").toString() + QLatin1Char('|') + row.value("title").toString() +
+            QLatin1Char(';');
     return digest + QString::number(file.count(QStringLiteral("canvas_objects")));
 }
 

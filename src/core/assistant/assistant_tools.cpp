@@ -229,9 +229,10 @@ QJsonObject get_ui_state()
         {QStringLiteral("active_slide_id"), slide_id},
         {QStringLiteral("active_slide_title"), slide_title},
         {QStringLiteral("open_panels"), open},
-        {QStringLiteral("selection"), QJsonObject{{QStringLiteral("types"), QJsonArray::fromStringList(types)},
-                                                  {QStringLiteral("ids"), ids},
-                                                  {QStringLiteral("count"), count}}},
+        {QStringLiteral("selection"),
+         QJsonObject{{QStringLiteral("types"), QJsonArray::fromStringList(types)},
+                     {QStringLiteral("ids"), ids},
+                     {QStringLiteral("count"), count}}},
         {QStringLiteral("dock_system"),
          env_switches::panel_dock_enabled() ? QStringLiteral("panel_dock") : QStringLiteral("legacy_dock_manager")},
         {QStringLiteral("zoom"), canvas ? QJsonValue(canvas->zoom_factor()) : QJsonValue(QJsonValue::Null)},
@@ -258,8 +259,8 @@ QJsonObject open_panel(const QString& panel_id)
         docks->show_dock(panel_id);
         return guide_result(true, QStringLiteral("Opened panel ") + quoted(panel_id) + QLatin1Char('.'));
     } catch (const std::exception& e) {
-        return guide_result(false, QStringLiteral("Failed to open panel %1: %2")
-                                       .arg(quoted(panel_id), QString::fromUtf8(e.what())));
+        return guide_result(
+            false, QStringLiteral("Failed to open panel %1: %2").arg(quoted(panel_id), QString::fromUtf8(e.what())));
     }
 }
 
@@ -271,8 +272,8 @@ QJsonObject highlight_widget(const QString& target_id)
             return guide_result(false, QStringLiteral("Unknown widget id: ") + quoted(target_id));
         return guide_result(true, QStringLiteral("Highlighted ") + quoted(target_id) + QLatin1Char('.'));
     } catch (const std::exception& e) {
-        return guide_result(false, QStringLiteral("Failed to highlight %1: %2")
-                                       .arg(quoted(target_id), QString::fromUtf8(e.what())));
+        return guide_result(
+            false, QStringLiteral("Failed to highlight %1: %2").arg(quoted(target_id), QString::fromUtf8(e.what())));
     }
 }
 
@@ -284,11 +285,12 @@ QJsonObject show_shortcut(const QString& action_id)
         if (!def)
             return guide_result(false, QStringLiteral("Unknown shortcut id: ") + quoted(action_id));
         const QString sequence = sequence_in_force(*def);
-        return guide_result(true,
-                            def->label + QStringLiteral(": ") + (sequence.isEmpty() ? QStringLiteral("(unbound)") : sequence));
+        return guide_result(
+            true, def->label + QStringLiteral(": ") + (sequence.isEmpty() ? QStringLiteral("(unbound)") : sequence));
     } catch (const std::exception& e) {
-        return guide_result(false, QStringLiteral("Failed to look up shortcut %1: %2")
-                                       .arg(quoted(action_id), QString::fromUtf8(e.what())));
+        return guide_result(
+            false,
+            QStringLiteral("Failed to look up shortcut %1: %2").arg(quoted(action_id), QString::fromUtf8(e.what())));
     }
 }
 

@@ -40,10 +40,7 @@ int count_occurrences(const QString& haystack, const QString& needle)
     return count;
 }
 
-QString drop_md(const QString& name)
-{
-    return name.endsWith(QLatin1String(".md")) ? name.left(name.size() - 3) : name;
-}
+QString drop_md(const QString& name) { return name.endsWith(QLatin1String(".md")) ? name.left(name.size() - 3) : name; }
 
 } // namespace
 

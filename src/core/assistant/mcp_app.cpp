@@ -32,8 +32,8 @@ HttpReply text_reply(int status, const char* text)
 
 HttpReply json_reply(int status, const QJsonObject& body, const QByteArray& session = {})
 {
-    HttpReply reply{status, QByteArrayLiteral("application/json"), QJsonDocument(body).toJson(QJsonDocument::Compact),
-                    {}};
+    HttpReply reply{
+        status, QByteArrayLiteral("application/json"), QJsonDocument(body).toJson(QJsonDocument::Compact), {}};
     if (!session.isEmpty())
         reply.headers.append({SESSION_HEADER, session});
     return reply;
@@ -48,10 +48,10 @@ QJsonObject rpc_result(const QJsonValue& id, const QJsonObject& result)
 
 QJsonObject rpc_error(const QJsonValue& id, int code, const QString& message)
 {
-    return QJsonObject{
-        {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-        {QStringLiteral("id"), id},
-        {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
+    return QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                       {QStringLiteral("id"), id},
+                       {QStringLiteral("error"),
+                        QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
 }
 
 QJsonObject tool_failure(const QString& message)
@@ -73,8 +73,7 @@ QJsonObject tool_success(const QJsonValue& value)
         text = QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     else
         text = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-    const QJsonObject structured =
-        value.isObject() ? value.toObject() : QJsonObject{{QStringLiteral("result"), value}};
+    const QJsonObject structured = value.isObject() ? value.toObject() : QJsonObject{{QStringLiteral("result"), value}};
     return QJsonObject{
         {QStringLiteral("content"),
          QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}}}},
@@ -184,8 +183,9 @@ McpApp::Outcome McpApp::post(const HttpCall& call)
     if (parse.error != QJsonParseError::NoError)
         return {json_reply(400, rpc_error(QJsonValue::Null, PARSE_ERROR, QStringLiteral("Parse error"))), {}};
     if (!doc.isObject())
-        return {json_reply(400, rpc_error(QJsonValue::Null, INVALID_REQUEST,
-                                          QStringLiteral("Invalid Request: one JSON-RPC message per request"))),
+        return {json_reply(400,
+                           rpc_error(QJsonValue::Null, INVALID_REQUEST,
+                                     QStringLiteral("Invalid Request: one JSON-RPC message per request"))),
                 {}};
     const QJsonObject message = doc.object();
     if (message.value(QStringLiteral("jsonrpc")).toString() != QLatin1String("2.0"))
@@ -204,17 +204,20 @@ McpApp::Outcome McpApp::post(const HttpCall& call)
             {QStringLiteral("protocolVersion"), version},
             {QStringLiteral("capabilities"),
              QJsonObject{{QStringLiteral("tools"), QJsonObject{{QStringLiteral("listChanged"), false}}}}},
-            {QStringLiteral("serverInfo"), QJsonObject{{QStringLiteral("name"), QLatin1String(SERVER_NAME)},
-                                                        {QStringLiteral("version"), QString::fromLatin1(APP_VERSION)}}}};
+            {QStringLiteral("serverInfo"),
+             QJsonObject{{QStringLiteral("name"), QLatin1String(SERVER_NAME)},
+                         {QStringLiteral("version"), QString::fromLatin1(APP_VERSION)}}}};
         return {json_reply(200, rpc_result(id, result), session), {}};
     }
     if (session.isEmpty())
-        return {json_reply(400, rpc_error(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, INVALID_REQUEST,
-                                          QStringLiteral("Bad Request: Missing session ID"))),
+        return {json_reply(400,
+                           rpc_error(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, INVALID_REQUEST,
+                                     QStringLiteral("Bad Request: Missing session ID"))),
                 {}};
     if (!m_sessions.contains(session))
-        return {json_reply(404, rpc_error(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, INVALID_REQUEST,
-                                          QStringLiteral("Session not found"))),
+        return {json_reply(404,
+                           rpc_error(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, INVALID_REQUEST,
+                                     QStringLiteral("Session not found"))),
                 {}};
     // Notifications and answers to our (never sent) requests: accepted.
     if (!message.contains(QStringLiteral("id")) || method.isEmpty()) {
@@ -237,14 +240,13 @@ QJsonObject McpApp::tools_list() const
         QJsonObject properties;
         for (const QString& name : tool.parameters)
             properties.insert(name, QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}});
-        out.append(QJsonObject{
-            {QStringLiteral("name"), tool.name},
-            {QStringLiteral("description"), tool.description},
-            {QStringLiteral("inputSchema"), QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
-                                                        {QStringLiteral("properties"), properties},
-                                                        {QStringLiteral("required"),
-                                                         QJsonArray::fromStringList(tool.parameters)},
-                                                        {QStringLiteral("additionalProperties"), false}}}});
+        out.append(QJsonObject{{QStringLiteral("name"), tool.name},
+                               {QStringLiteral("description"), tool.description},
+                               {QStringLiteral("inputSchema"),
+                                QJsonObject{{QStringLiteral("type"), QStringLiteral("object")},
+                                            {QStringLiteral("properties"), properties},
+                                            {QStringLiteral("required"), QJsonArray::fromStringList(tool.parameters)},
+                                            {QStringLiteral("additionalProperties"), false}}}});
     }
     return QJsonObject{{QStringLiteral("tools"), out}};
 }
@@ -264,8 +266,9 @@ McpApp::Outcome McpApp::tools_call(const QJsonValue& id, const QJsonObject& para
         if (candidate.name == name.toString())
             tool = &candidate;
     if (!tool)
-        return {json_reply(200, rpc_result(id, tool_failure(QStringLiteral("Unknown tool: %1").arg(name.toString().left(64)))),
-                           session),
+        return {json_reply(
+                    200, rpc_result(id, tool_failure(QStringLiteral("Unknown tool: %1").arg(name.toString().left(64)))),
+                    session),
                 {}};
     if (const std::optional<QString> problem = argument_problem(*tool, arguments))
         return {json_reply(200, rpc_result(id, tool_failure(*problem)), session), {}};
@@ -362,7 +365,8 @@ QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, s
     return tools;
 }
 
-std::unique_ptr<McpApp> build_app(const QString& token, quint16 port, std::shared_ptr<const KnowledgeProvider> knowledge,
+std::unique_ptr<McpApp> build_app(const QString& token, quint16 port,
+                                  std::shared_ptr<const KnowledgeProvider> knowledge,
                                   std::shared_ptr<const GuiBridge> bridge)
 {
     return std::make_unique<McpApp>(token, port, build_tools(std::move(knowledge), std::move(bridge)));

@@ -95,5 +95,6 @@ private:
 };
 
 // The guarded application with every tool registered.
-std::unique_ptr<McpApp> build_app(const QString& token, quint16 port, std::shared_ptr<const KnowledgeProvider> knowledge,
+std::unique_ptr<McpApp> build_app(const QString& token, quint16 port,
+                                  std::shared_ptr<const KnowledgeProvider> knowledge,
                                   std::shared_ptr<const GuiBridge> bridge);

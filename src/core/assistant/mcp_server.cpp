@@ -70,8 +70,7 @@ struct EndpointLink
 class Endpoint : public QAbstractHttpServer
 {
 public:
-    explicit Endpoint(std::unique_ptr<McpApp> app)
-        : m_app(std::move(app)), m_link(std::make_shared<EndpointLink>())
+    explicit Endpoint(std::unique_ptr<McpApp> app) : m_app(std::move(app)), m_link(std::make_shared<EndpointLink>())
     {
         m_link->endpoint = this;
     }
@@ -192,8 +191,11 @@ private:
 
 McpServer::McpServer(std::shared_ptr<const GuiBridge> bridge, std::shared_ptr<const KnowledgeProvider> knowledge,
                      QString token, QString host, quint16 port)
-    : m_bridge(std::move(bridge)), m_knowledge(std::move(knowledge)), m_token(std::move(token)),
-      m_host(std::move(host)), m_port(port)
+    : m_bridge(std::move(bridge)),
+      m_knowledge(std::move(knowledge)),
+      m_token(std::move(token)),
+      m_host(std::move(host)),
+      m_port(port)
 {
 }
 

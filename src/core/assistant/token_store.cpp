@@ -34,8 +34,7 @@ bool write_token(const QString& path, const QString& token)
     QFile file(tmp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("token"), token}}).toJson(QJsonDocument::Compact);
     const bool written = file.write(body) == body.size() && file.flush();
     file.close();
     if (!written) {

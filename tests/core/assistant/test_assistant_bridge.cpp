@@ -69,7 +69,8 @@ TEST(GuiBridge, RunsTheJobOnTheGuiThreadAndHandsBackItsResult)
 TEST(GuiBridge, TheJobsErrorIsRaisedInTheCallingThread)
 {
     GuiBridge bridge;
-    WorkerCall call(bridge, []() -> QJsonValue { throw std::runtime_error("no such panel"); }, 5000);
+    WorkerCall call(
+        bridge, []() -> QJsonValue { throw std::runtime_error("no such panel"); }, 5000);
     WAIT_TRUE(call.done());
     EXPECT_FALSE(call.outcome().value);
     EXPECT_EQ(call.outcome().error, "no such panel");

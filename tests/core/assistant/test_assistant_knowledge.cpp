@@ -56,8 +56,8 @@ TEST_P(SlugTest, FileNamesBecomeIds)
 
 INSTANTIATE_TEST_SUITE_P(Names, SlugTest,
                          ::testing::Values(SlugCase{"Design Notes (v2)", "design-notes-v2"}, SlugCase{"---", "doc"},
-                                           SlugCase{"README", "readme"}, SlugCase{"dock_panel--Guide", "dock-panel-guide"},
-                                           SlugCase{"Été", "t"}));
+                                           SlugCase{"README", "readme"},
+                                           SlugCase{"dock_panel--Guide", "dock-panel-guide"}, SlugCase{"Été", "t"}));
 
 TEST_F(KnowledgeTest, SameNamedDocumentsGetTheirFolderAndThenACounter)
 {
@@ -68,8 +68,9 @@ TEST_F(KnowledgeTest, SameNamedDocumentsGetTheirFolderAndThenACounter)
     write(at("specs/UPPER.MD"), "not lower-case markdown");
     // A single-file root first, then a folder walked whole, then another.
     const OnDiskKnowledge knowledge({at("README.md"), at("specs"), at("other"), at("missing")});
-    EXPECT_EQ(knowledge.doc_ids(), QStringList({QStringLiteral("readme"), QStringLiteral("specs-readme"),
-                                                QStringLiteral("specs-readme-2")}));
+    EXPECT_EQ(
+        knowledge.doc_ids(),
+        QStringList({QStringLiteral("readme"), QStringLiteral("specs-readme"), QStringLiteral("specs-readme-2")}));
     EXPECT_EQ(knowledge.get(QStringLiteral("specs-readme-2")), QStringLiteral("two"));
 }
 

@@ -123,7 +123,8 @@ protected:
                                  {"method", "initialize"},
                                  {"params", QJsonObject{{"protocolVersion", "2025-03-26"}}}});
         EXPECT_EQ(r.status, 200);
-        EXPECT_EQ(r.json().value("result").toObject().value("protocolVersion").toString(), QStringLiteral("2025-03-26"));
+        EXPECT_EQ(r.json().value("result").toObject().value("protocolVersion").toString(),
+                  QStringLiteral("2025-03-26"));
         return r.header("Mcp-Session-Id");
     }
 
@@ -201,9 +202,10 @@ TEST_F(Endpoint, ASessionListsTheElevenToolsInOrder)
     QStringList names;
     for (const QJsonValue& tool : r.json().value("result").toObject().value("tools").toArray())
         names.append(tool.toObject().value("name").toString());
-    EXPECT_EQ(names, QStringList({"list_panels", "list_commands", "list_shortcuts", "list_modes", "describe_capability",
-                                  "get_ui_state", "open_panel", "highlight_widget", "show_shortcut", "search_docs",
-                                  "get_spec"}));
+    EXPECT_EQ(names,
+              QStringList({"list_panels", "list_commands", "list_shortcuts", "list_modes", "describe_capability",
+                           "get_ui_state", "open_panel", "highlight_widget", "show_shortcut", "search_docs",
+                           "get_spec"}));
 }
 
 TEST_F(Endpoint, RequestsOutsideAKnownSessionAreRefused)

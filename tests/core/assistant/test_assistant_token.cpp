@@ -27,7 +27,9 @@ bool well_formed(const QString& token)
 
 mode_t mode_of(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
 }
 
@@ -44,10 +46,7 @@ TEST(AssistantToken, ANewTokenIsWrittenOwnerOnlyAndKeptOnTheNextRead)
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
 }
 
-TEST(AssistantToken, TwoTokensDiffer)
-{
-    EXPECT_NE(assistant_token::generate(), assistant_token::generate());
-}
+TEST(AssistantToken, TwoTokensDiffer) { EXPECT_NE(assistant_token::generate(), assistant_token::generate()); }
 
 class DamagedTokenFile : public ::testing::TestWithParam<const char*>
 {

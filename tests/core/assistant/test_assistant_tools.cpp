@@ -93,8 +93,9 @@ TEST_F(AssistantTools, PanelsReportOnlyTheirFiveKeysInCatalogueOrder)
     const QJsonArray panels = assistant_tools::list_panels();
     ASSERT_FALSE(panels.isEmpty());
     const QJsonObject first = panels.first().toObject();
-    EXPECT_EQ(first.keys(), QStringList({QStringLiteral("area"), QStringLiteral("group"), QStringLiteral("id"),
-                                         QStringLiteral("title"), QStringLiteral("visible_default")}));
+    EXPECT_EQ(first.keys(),
+              QStringList({QStringLiteral("area"), QStringLiteral("group"), QStringLiteral("id"),
+                           QStringLiteral("title"), QStringLiteral("visible_default")}));
     EXPECT_EQ(first.value(QStringLiteral("id")).toString(), QStringLiteral("Resource Manager"));
     EXPECT_EQ(first.value(QStringLiteral("area")).toString(), QStringLiteral("LeftDockWidgetArea"));
     EXPECT_TRUE(first.value(QStringLiteral("visible_default")).toBool());
@@ -148,7 +149,8 @@ TEST_F(AssistantTools, ShortcutsReportTheBindingInForce)
     EXPECT_EQ(save.value(QStringLiteral("detail")).toString(), QStringLiteral("Save Presentation: Ctrl+Shift+S"));
     const QJsonObject unknown = assistant_tools::show_shortcut(QStringLiteral("file.nothing"));
     EXPECT_FALSE(unknown.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(unknown.value(QStringLiteral("detail")).toString(), QStringLiteral("Unknown shortcut id: 'file.nothing'"));
+    EXPECT_EQ(unknown.value(QStringLiteral("detail")).toString(),
+              QStringLiteral("Unknown shortcut id: 'file.nothing'"));
 }
 
 TEST_F(AssistantTools, ACapabilityRelatesShortcutsByTheWordsOfThePanel)
@@ -174,7 +176,8 @@ TEST_F(AssistantTools, ACapabilityRelatesShortcutsByTheWordsOfThePanel)
     // Not a panel, but its words still relate shortcuts; no document.
     const QJsonObject words = assistant_tools::describe_capability(QStringLiteral("zoom_in/view"), &knowledge);
     EXPECT_TRUE(words.value(QStringLiteral("panel")).isNull());
-    EXPECT_TRUE(strings(words.value(QStringLiteral("shortcuts")).toArray(), "id").contains(QStringLiteral("view.zoom_in")));
+    EXPECT_TRUE(
+        strings(words.value(QStringLiteral("shortcuts")).toArray(), "id").contains(QStringLiteral("view.zoom_in")));
     EXPECT_TRUE(words.value(QStringLiteral("doc")).isNull());
 }
 

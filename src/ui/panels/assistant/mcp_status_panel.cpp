@@ -39,6 +39,7 @@ McpStatusPanel::McpStatusPanel(AppContext* context, QWidget* parent)
     m_config = new QPlainTextEdit(this);
     m_config->setObjectName(QStringLiteral("McpDesktopConfigField"));
     m_config->setReadOnly(true);
+    m_config->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(m_config);
     auto* row = new QHBoxLayout;
     m_regenerate = new QPushButton(qh::tr("Regenerate token"), this);
@@ -65,6 +66,7 @@ void McpStatusPanel::refresh()
     m_status->setText(running ? qh::tr("MCP server: connected")
                               : qh::tr("MCP server: not running (enable with QH_MCP=1 and restart QuillHarbor)"));
     m_command->setText(info.claude_code_cmd);
+    m_command->setCursorPosition(0);
     m_command->setEnabled(running);
     m_config->setPlainText(info.desktop_config);
     m_config->setEnabled(running);

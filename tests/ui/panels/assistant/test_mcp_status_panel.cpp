@@ -75,8 +75,9 @@ TEST_F(McpPanel, RunningItShowsTheTextsThatConnectAnAssistant)
     const QString token = assistant_token::read_token();
     ASSERT_EQ(token.size(), 43);
     const QString url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(port);
-    const QString command =
-        QStringLiteral("claude mcp add --transport http quillharbor %1 --header \"Authorization: Bearer %2\"").arg(url, token);
+    const QString command = QStringLiteral(
+                                "claude mcp add --transport http quillharbor %1 --header \"Authorization: Bearer %2\"")
+                                .arg(url, token);
     EXPECT_EQ(child<QLabel>(panel, "McpStatusLabel")->text(), QStringLiteral("MCP server: connected"));
     EXPECT_EQ(child<QLineEdit>(panel, "McpCommandField")->text(), command);
     EXPECT_TRUE(child<QLineEdit>(panel, "McpCommandField")->isReadOnly());
