@@ -165,7 +165,7 @@ McpApp::Outcome McpApp::handle(const HttpCall& call)
         const QByteArray session = call.header(SESSION_HEADER);
         if (session.isEmpty())
             return {text_reply(400, "Bad Request: Missing session ID"), {}};
-        if (!m_sessions.remove(session))
+        if (!m_sessions.removeOne(session))
             return {text_reply(404, "Session not found"), {}};
         return {text_reply(200, ""), {}};
     }
@@ -197,7 +197,9 @@ McpApp::Outcome McpApp::post(const HttpCall& call)
     QByteArray session = call.header(SESSION_HEADER);
     if (method == QLatin1String("initialize") && message.contains(QStringLiteral("id"))) {
         session = new_session_id();
-        m_sessions.insert(session);
+        if (m_sessions.size() >= MAX_SESSIONS)
+            m_sessions.removeFirst();
+        m_sessions.append(session);
         const QString asked = params.value(QStringLiteral("protocolVersion")).toString();
         const QString version = PROTOCOL_VERSIONS.contains(asked) ? asked : PROTOCOL_VERSIONS.first();
         const QJsonObject result{

@@ -5,7 +5,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +64,8 @@ public:
     static constexpr const char* ENDPOINT_PATH = "/mcp";
     // Longest text a tool argument may carry.
     static constexpr int MAX_ARGUMENT_CHARS = 4096;
+    // Sessions kept at once; a new one beyond that ends the oldest.
+    static constexpr int MAX_SESSIONS = 64;
 
     McpApp(QString token, quint16 port, QList<McpTool> tools);
 
@@ -91,7 +92,7 @@ private:
     QString m_token;
     quint16 m_port;
     QList<McpTool> m_tools;
-    QSet<QByteArray> m_sessions;
+    QList<QByteArray> m_sessions; // oldest first
 };
 
 // The guarded application with every tool registered.

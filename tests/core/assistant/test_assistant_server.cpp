@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -84,6 +87,37 @@ Response send(quint16 port, const QByteArray& method, const QByteArray& path, co
     const QList<QByteArray> status_line = r.head.split('\r').value(0).split(' ');
     r.status = status_line.value(1).toInt();
     return r;
+}
+
+// The same from a thread of its own, without an event loop: an assistant
+// program whose requests overlap.
+QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString& tool, const QJsonObject& arguments)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    const QByteArray body = QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
+                                                      {"id", 9},
+                                                      {"method", "tools/call"},
+                                                      {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+                                .toJson(QJsonDocument::Compact);
+    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer " +
+                 TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\nMcp-Session-Id: " + session +
+                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray data;
+    while (socket.waitForReadyRead(10000)) {
+        data += socket.readAll();
+        const qsizetype end = data.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        Response r;
+        r.head = data.left(end);
+        const int length = r.header("Content-Length").toInt();
+        if (data.size() - end - 4 >= length)
+            return QJsonDocument::fromJson(data.mid(end + 4, length)).object().value("result").toObject();
+    }
+    return {};
 }
 
 class Endpoint : public ::testing::Test
@@ -217,6 +251,13 @@ TEST_F(Endpoint, RequestsOutsideAKnownSessionAreRefused)
     EXPECT_EQ(send(port, "DELETE", "/mcp", {host(), auth(), "Mcp-Session-Id: " + session}).status, 200);
     EXPECT_EQ(post(list, session).status, 404);
     EXPECT_EQ(send(port, "GET", "/mcp", {host(), auth()}).status, 405);
+    // Sessions beyond the limit end the oldest.
+    const QByteArray oldest = open_session();
+    QByteArray newest;
+    for (int i = 0; i < 64; ++i)
+        newest = open_session();
+    EXPECT_EQ(post(list, oldest).status, 404);
+    EXPECT_EQ(post(list, newest).status, 200);
     EXPECT_EQ(send(port, "POST", "/mcp", {host(), auth(), "Content-Type: text/plain"}, "{}").status, 400);
     EXPECT_EQ(send(port, "POST", "/mcp", {host(), auth(), "Content-Type: application/json"}, "{broken").status, 400);
 }
@@ -229,6 +270,29 @@ TEST_F(Endpoint, AGuiToolRunsThroughTheBridgeAndAnswers)
     EXPECT_EQ(result.value("structuredContent").toObject().value("mode").toString(), QStringLiteral("select"));
     const QJsonObject modes = call_tool(session, QStringLiteral("list_modes"));
     EXPECT_EQ(modes.value("structuredContent").toObject().value("result").toArray().size(), 13);
+}
+
+TEST_F(Endpoint, AGuiCallWaitingOnABusyWindowDoesNotHoldUpOtherRequests)
+{
+    const QByteArray session = open_session();
+    std::atomic<bool> gui_answered{false};
+    std::atomic<bool> docs_answered_while_busy{false};
+    std::thread gui_client([&] {
+        gui_answered = !blocking_call(port, session, QStringLiteral("get_ui_state"), {}).value("isError").toBool(true);
+    });
+    std::thread docs_client([&] {
+        // Sent once the GUI call is surely waiting on the busy window.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const QJsonObject found = blocking_call(port, session, QStringLiteral("search_docs"), {{"query", "projector"}});
+        docs_answered_while_busy = !gui_answered && found.value("structuredContent").toObject().contains("result");
+    });
+    // The window busy for a second: it takes no events meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    docs_client.join();
+    EXPECT_TRUE(docs_answered_while_busy);
+    // Now free, the window answers the waiting call.
+    WAIT_TRUE(gui_answered);
+    gui_client.join();
 }
 
 TEST_F(Endpoint, ToolArgumentsAreCheckedBeforeAnythingRuns)
