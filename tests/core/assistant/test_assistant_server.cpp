@@ -97,10 +97,11 @@ QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return {};
-    const QByteArray body = QJsonDocument(QJsonObject{{"jsonrpc", "2.0"},
-                                                      {"id", 9},
-                                                      {"method", "tools/call"},
-                                                      {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+    const QByteArray body = QJsonDocument(
+                                QJsonObject{{"jsonrpc", "2.0"},
+                                            {"id", 9},
+                                            {"method", "tools/call"},
+                                            {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
                                 .toJson(QJsonDocument::Compact);
     socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer " +
                  TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\nMcp-Session-Id: " + session +
