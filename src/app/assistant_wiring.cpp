@@ -1,7 +1,6 @@
 #include "app/assistant_wiring.h"
 
 #include "app/app_main_window.h"
-#include "app/dock_wiring.h"
 #include "config/env_switches.h"
 #include "core/assistant/mcp_service.h"
 #include "core/diagnostics/logger.h"
@@ -15,8 +14,6 @@
 namespace assistant_wiring {
 
 namespace {
-
-const QString PANEL_ID = QStringLiteral("MCP Server");
 
 Logger& logger = get_logger(QStringLiteral("mcp"));
 
@@ -41,8 +38,9 @@ void wire(AppMainWindow* window)
                        redact_text(QString::fromUtf8(e.what())));
         }
     }
-    if (auto* panel = qobject_cast<McpStatusPanel*>(dock_wiring::panel(PANEL_ID)))
-        panel->refresh();
+    // The panel is built when first shown and reads the service then, and
+    // again whenever it starts or stops: building it here would cost every
+    // start.
 }
 
 void stop()
