@@ -1,6 +1,7 @@
 #include "app/app_finalizer.h"
 
 #include "app/app_main_window.h"
+#include "app/assistant_wiring.h"
 #include "config/config.h"
 #include "core/animations/animation_manager.h"
 #include "core/diagnostics/logger.h"
@@ -85,7 +86,7 @@ void AppFinalizer::stop_animations()
     guarded("AppFinalizer: Warning stopping animations: %1", [] { AnimationManager::get_instance().stop_all(); });
 }
 
-void AppFinalizer::stop_mcp_server() {}
+void AppFinalizer::stop_mcp_server() { assistant_wiring::stop(); }
 
 void AppFinalizer::stop_presentation_service()
 {

@@ -1,5 +1,6 @@
 #include "app/app_initializer.h"
 #include "app/annotation_wiring.h"
+#include "app/assistant_wiring.h"
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
@@ -236,7 +237,7 @@ void AppInitializer::wire_transcript_pick() {}
 
 void AppInitializer::wire_transcript_singletons() {}
 
-void AppInitializer::wire_mcp_server() {}
+void AppInitializer::wire_mcp_server() { assistant_wiring::wire(app); }
 
 void AppInitializer::wire_ocr()
 {

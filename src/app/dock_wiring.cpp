@@ -1,4 +1,5 @@
 #include "app/dock_wiring.h"
+#include "app/assistant_wiring.h"
 #include "app/brush_wiring.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "app/stamp_wiring.h"
@@ -65,6 +66,7 @@ void register_panel_classes(AppMainWindow* window)
     stamp_wiring::register_panel_classes();
     brush_wiring::register_panel_class();
     register_transcript_editor_panel();
+    assistant_wiring::register_panel_class();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
     QPointer<AppMainWindow> guard(window);
@@ -183,7 +185,7 @@ void arrange(AppMainWindow* window)
             for (const QString& id : {QStringLiteral("Canvas Stage Selection"), QStringLiteral("Log Event Viewer"),
                                       QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor"),
                                       QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
-                                      QStringLiteral("Timeline Event Editor")})
+                                      QStringLiteral("Timeline Event Editor"), QStringLiteral("MCP Server")})
                 add_panel_entry(window, menu, id);
         }
 

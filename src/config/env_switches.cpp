@@ -31,6 +31,12 @@ QString video_transcode() { return value("QH_VIDEO_TRANSCODE"); }
 QString ocr_engine() { return value("QH_OCR_ENGINE"); }
 bool map_online() { return equals("QH_MAP_ONLINE", "1", "0"); }
 bool mcp_enabled() { return equals("QH_MCP", "1", "0"); }
+quint16 mcp_port()
+{
+    bool ok = false;
+    const uint port = value("QH_MCP_PORT").toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : quint16(8765);
+}
 bool force_update_check() { return equals("QH_FORCE_UPDATE_CHECK", "1", "0"); }
 QString crash_endpoint() { return value("QH_CRASH_ENDPOINT"); }
 QString usage_endpoint() { return value("QH_USAGE_ENDPOINT"); }

@@ -26,6 +26,8 @@ QString video_transcode(); // QH_VIDEO_TRANSCODE
 QString ocr_engine(); // QH_OCR_ENGINE
 bool map_online(); // QH_MAP_ONLINE == "1"
 bool mcp_enabled(); // QH_MCP == "1"
+// The assistant server's port: QH_MCP_PORT when it is a port number, else 8765.
+quint16 mcp_port();
 bool force_update_check(); // QH_FORCE_UPDATE_CHECK == "1"
 QString crash_endpoint(); // QH_CRASH_ENDPOINT
 QString usage_endpoint(); // QH_USAGE_ENDPOINT

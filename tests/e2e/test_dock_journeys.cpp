@@ -19,6 +19,7 @@
 #include "ui/docks/panel_group.h"
 #include "ui/docks/panel_placeholder.h"
 #include "ui/docks/panel_tab_bar.h"
+#include "ui/panels/assistant/mcp_status_panel.h"
 #include "ui/panels/event_log/log_event_viewer.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/projector/ui_projector.h"
@@ -139,8 +140,8 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
               docks->get_dock(QStringLiteral("Presentation Timeline")));
     EXPECT_EQ(static_cast<QWidget*>(w->projector_panel.data()), docks->get_dock(QStringLiteral("Projector")));
     EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
-    EXPECT_TRUE(qobject_cast<PanelPlaceholder*>(docks->get_dock(QStringLiteral("MCP Server"))))
-        << "an unbuilt panel stands as its placeholder";
+    EXPECT_TRUE(qobject_cast<McpStatusPanel*>(docks->get_dock(QStringLiteral("MCP Server"))))
+        << "a hidden panel is its own class once asked for";
     // The editor behind the timeline's tab is built when its tab first shows.
     docks->show_dock(QStringLiteral("Video Editor"));
     ASSERT_TRUE(wait_for([&] { return w->video_editor_panel && w->video_editor_panel->isVisible(); }));

@@ -1,0 +1,61 @@
+#include "app/assistant_wiring.h"
+
+#include "app/app_main_window.h"
+#include "config/env_switches.h"
+#include "core/assistant/mcp_service.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/registries/panel_spec.h"
+#include "core/runtime/app_context.h"
+#include "ui/panels/assistant/mcp_status_panel.h"
+
+#include <exception>
+
+namespace assistant_wiring {
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("mcp"));
+
+} // namespace
+
+void register_panel_class()
+{
+    ::register_panel_class(QStringLiteral("McpStatusPanel"),
+                           [](const WidgetDeps& deps) { return new McpStatusPanel(nullptr, panel_parent(deps)); });
+}
+
+void wire(AppMainWindow* window)
+{
+    auto* service = new McpService(window);
+    context().mcp_service = service;
+    service->initialize(&context());
+    if (env_switches::mcp_enabled()) {
+        try {
+            service->start(env_switches::mcp_port());
+        } catch (const std::exception& e) {
+            logger.log(Logger::Level::Error, QStringLiteral("Failed to start MCP server"),
+                       redact_text(QString::fromUtf8(e.what())));
+        }
+    }
+    // The panel is built when first shown and reads the service then, and
+    // again whenever it starts or stops: building it here would cost every
+    // start.
+}
+
+void stop()
+{
+    auto* service = qobject_cast<McpService*>(context().mcp_service.data());
+    if (!service || !service->is_running())
+        return;
+    try {
+        service->stop();
+        get_logger(QStringLiteral("core.runtime.app_finalizer"))
+            .info(QStringLiteral("AppFinalizer: MCP server stopped."));
+    } catch (const std::exception& e) {
+        logger.log(Logger::Level::Error, QStringLiteral("AppFinalizer: error stopping MCP server"),
+                   redact_text(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace assistant_wiring

@@ -1,0 +1,18 @@
+#pragma once
+
+class AppMainWindow;
+
+// The local assistant bridge in the window: its service, always published
+// and started only when QH_MCP is "1", its "MCP Server" panel under Window
+// Tools, and its stop at shutdown.
+namespace assistant_wiring {
+
+// The panel's class, for the dock system to build.
+void register_panel_class();
+// The start-up step: builds and publishes the service, starts the server
+// when asked; a failed start is logged and start-up goes on.
+void wire(AppMainWindow* window);
+// The shutdown step; failures are logged.
+void stop();
+
+} // namespace assistant_wiring

@@ -1,0 +1,368 @@
+#include "core/assistant/gui_bridge.h"
+#include "core/assistant/knowledge.h"
+#include "core/assistant/mcp_server.h"
+
+#include "wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString TOKEN = QStringLiteral("T0ken-of_fortythree-characters-abcdefghijk");
+
+quint16 free_port()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+struct Response
+{
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// One request on its own connection, written byte for byte so that every
+// header is what the test says; the event loop runs while it waits, so GUI
+// tool calls can be answered.
+Response send(quint16 port, const QByteArray& method, const QByteArray& path, const QList<QByteArray>& headers,
+              const QByteArray& body = {})
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+        return {};
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\n";
+    for (const QByteArray& h : headers)
+        request += h + "\r\n";
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    socket.write(request);
+    QByteArray data;
+    Response r;
+    const bool whole = QTest::qWaitFor(
+        [&] {
+            data += socket.readAll();
+            const qsizetype end = data.indexOf("\r\n\r\n");
+            if (end < 0)
+                return false;
+            r.head = data.left(end);
+            const int length = r.header("Content-Length").toInt();
+            if (data.size() - end - 4 < length)
+                return false;
+            r.body = data.mid(end + 4, length);
+            return true;
+        },
+        10000);
+    if (!whole)
+        return {};
+    const QList<QByteArray> status_line = r.head.split('\r').value(0).split(' ');
+    r.status = status_line.value(1).toInt();
+    return r;
+}
+
+// The same from a thread of its own, without an event loop: an assistant
+// program whose requests overlap.
+QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString& tool, const QJsonObject& arguments)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    const QByteArray body = QJsonDocument(
+                                QJsonObject{{"jsonrpc", "2.0"},
+                                            {"id", 9},
+                                            {"method", "tools/call"},
+                                            {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+                                .toJson(QJsonDocument::Compact);
+    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer " +
+                 TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\nMcp-Session-Id: " + session +
+                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray data;
+    while (socket.waitForReadyRead(10000)) {
+        data += socket.readAll();
+        const qsizetype end = data.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        Response r;
+        r.head = data.left(end);
+        const int length = r.header("Content-Length").toInt();
+        if (data.size() - end - 4 >= length)
+            return QJsonDocument::fromJson(data.mid(end + 4, length)).object().value("result").toObject();
+    }
+    return {};
+}
+
+class Endpoint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(docs.isValid());
+        QFile guide(docs.filePath(QStringLiteral("projector.md")));
+        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+        guide.write("Press F5 to show the projector.");
+        guide.close();
+        port = free_port();
+        server = std::make_unique<McpServer>(std::make_shared<const GuiBridge>(),
+                                             std::make_shared<const OnDiskKnowledge>(QStringList{docs.path()}), TOKEN,
+                                             QStringLiteral("127.0.0.1"), port);
+        server->start();
+    }
+
+    QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(port); }
+    QByteArray auth() const { return "Authorization: Bearer " + TOKEN.toUtf8(); }
+
+    Response post(const QJsonObject& message, const QByteArray& session = {}, QList<QByteArray> extra = {})
+    {
+        QList<QByteArray> headers{host(), auth(), "Content-Type: application/json",
+                                  "Accept: application/json, text/event-stream"};
+        if (!session.isEmpty())
+            headers.append("Mcp-Session-Id: " + session);
+        headers += extra;
+        return send(port, "POST", "/mcp", headers, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    }
+
+    QByteArray open_session()
+    {
+        const Response r = post({{"jsonrpc", "2.0"},
+                                 {"id", 1},
+                                 {"method", "initialize"},
+                                 {"params", QJsonObject{{"protocolVersion", "2025-03-26"}}}});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.json().value("result").toObject().value("protocolVersion").toString(),
+                  QStringLiteral("2025-03-26"));
+        return r.header("Mcp-Session-Id");
+    }
+
+    QJsonObject call_tool(const QByteArray& session, const QString& name, const QJsonObject& arguments = {})
+    {
+        const Response r = post({{"jsonrpc", "2.0"},
+                                 {"id", 7},
+                                 {"method", "tools/call"},
+                                 {"params", QJsonObject{{"name", name}, {"arguments", arguments}}}},
+                                session);
+        EXPECT_EQ(r.status, 200) << r.body.toStdString();
+        return r.json().value("result").toObject();
+    }
+
+    QTemporaryDir docs;
+    quint16 port = 0;
+    std::unique_ptr<McpServer> server;
+};
+
+} // namespace
+
+TEST_F(Endpoint, EveryRequestWithoutTheExactBearerTokenIsRefused)
+{
+    ASSERT_TRUE(server->is_listening());
+    const QList<QByteArray> refused = {
+        {},
+        "Authorization: bearer " + TOKEN.toUtf8(),
+        "Authorization: Bearer wrong",
+        "Authorization: Bearer " + TOKEN.toUtf8() + "x",
+        "Authorization: Bearer " + TOKEN.toUtf8().chopped(1),
+        "Authorization: " + TOKEN.toUtf8(),
+    };
+    for (const QByteArray& authorization : refused) {
+        QList<QByteArray> headers{host(), "Content-Type: application/json"};
+        if (!authorization.isEmpty())
+            headers.append(authorization);
+        for (const QByteArray& path : {QByteArray("/mcp"), QByteArray("/other")}) {
+            const Response r = send(port, "POST", path, headers, R"({"jsonrpc":"2.0","id":1,"method":"initialize"})");
+            EXPECT_EQ(r.status, 401) << authorization.toStdString() << " " << path.toStdString();
+            EXPECT_EQ(r.body, QByteArray("Unauthorized"));
+            EXPECT_TRUE(r.header("Mcp-Session-Id").isEmpty());
+        }
+    }
+}
+
+TEST_F(Endpoint, OnlyLoopbackHostNamesAndNoOriginPass)
+{
+    const QByteArray init = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})";
+    const QByteArray p = QByteArray::number(port);
+    struct Case
+    {
+        QList<QByteArray> headers;
+        int status;
+    };
+    const Case cases[] = {
+        {{"Host: example.org:" + p}, 421},
+        {{"Host: 127.0.0.1:1"}, 421},
+        {{"Host: localhost:" + p}, 200},
+        {{"Host: 127.0.0.1:" + p}, 200},
+        {{"Host: 127.0.0.1:" + p, "Origin: http://127.0.0.1:" + p}, 403},
+    };
+    for (const Case& c : cases) {
+        QList<QByteArray> headers = c.headers;
+        headers << auth() << "Content-Type: application/json";
+        EXPECT_EQ(send(port, "POST", "/mcp", headers, init).status, c.status) << c.headers.first().toStdString();
+    }
+}
+
+TEST_F(Endpoint, ASessionListsTheElevenToolsInOrder)
+{
+    const QByteArray session = open_session();
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_EQ(post({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}}, session).status, 202);
+    const Response r = post({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/list"}}, session);
+    QStringList names;
+    for (const QJsonValue& tool : r.json().value("result").toObject().value("tools").toArray())
+        names.append(tool.toObject().value("name").toString());
+    EXPECT_EQ(names,
+              QStringList({"list_panels", "list_commands", "list_shortcuts", "list_modes", "describe_capability",
+                           "get_ui_state", "open_panel", "highlight_widget", "show_shortcut", "search_docs",
+                           "get_spec"}));
+}
+
+TEST_F(Endpoint, RequestsOutsideAKnownSessionAreRefused)
+{
+    const QJsonObject list{{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/list"}};
+    EXPECT_EQ(post(list).status, 400);
+    EXPECT_EQ(post(list, "0123456789abcdef").status, 404);
+    const QByteArray session = open_session();
+    EXPECT_EQ(send(port, "DELETE", "/mcp", {host(), auth(), "Mcp-Session-Id: " + session}).status, 200);
+    EXPECT_EQ(post(list, session).status, 404);
+    EXPECT_EQ(send(port, "GET", "/mcp", {host(), auth()}).status, 405);
+    // Sessions beyond the limit end the oldest.
+    const QByteArray oldest = open_session();
+    QByteArray newest;
+    for (int i = 0; i < 64; ++i)
+        newest = open_session();
+    EXPECT_EQ(post(list, oldest).status, 404);
+    EXPECT_EQ(post(list, newest).status, 200);
+    EXPECT_EQ(send(port, "POST", "/mcp", {host(), auth(), "Content-Type: text/plain"}, "{}").status, 400);
+    EXPECT_EQ(send(port, "POST", "/mcp", {host(), auth(), "Content-Type: application/json"}, "{broken").status, 400);
+}
+
+TEST_F(Endpoint, AGuiToolRunsThroughTheBridgeAndAnswers)
+{
+    const QByteArray session = open_session();
+    const QJsonObject result = call_tool(session, QStringLiteral("get_ui_state"));
+    EXPECT_FALSE(result.value("isError").toBool(true));
+    EXPECT_EQ(result.value("structuredContent").toObject().value("mode").toString(), QStringLiteral("select"));
+    const QJsonObject modes = call_tool(session, QStringLiteral("list_modes"));
+    EXPECT_EQ(modes.value("structuredContent").toObject().value("result").toArray().size(), 13);
+}
+
+TEST_F(Endpoint, AGuiCallWaitingOnABusyWindowDoesNotHoldUpOtherRequests)
+{
+    const QByteArray session = open_session();
+    std::atomic<bool> gui_answered{false};
+    std::atomic<bool> docs_answered_while_busy{false};
+    std::thread gui_client([&] {
+        gui_answered = !blocking_call(port, session, QStringLiteral("get_ui_state"), {}).value("isError").toBool(true);
+    });
+    std::thread docs_client([&] {
+        // Sent once the GUI call is surely waiting on the busy window.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const QJsonObject found = blocking_call(port, session, QStringLiteral("search_docs"), {{"query", "projector"}});
+        docs_answered_while_busy = !gui_answered && found.value("structuredContent").toObject().contains("result");
+    });
+    // The window busy for a second: it takes no events meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    docs_client.join();
+    EXPECT_TRUE(docs_answered_while_busy);
+    // Now free, the window answers the waiting call.
+    WAIT_TRUE(gui_answered);
+    gui_client.join();
+}
+
+TEST_F(Endpoint, ToolArgumentsAreCheckedBeforeAnythingRuns)
+{
+    const QByteArray session = open_session();
+    struct Case
+    {
+        const char* tool;
+        QJsonObject arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"describe_capability", {}, "Missing required argument: panel_id"},
+        {"describe_capability", {{"panel_id", 5}}, "Argument panel_id must be a string"},
+        {"open_panel", {{"panel_id", "Projector"}, {"path", "/etc"}}, "Unexpected argument: path"},
+        {"search_docs", {{"query", QString(5000, QLatin1Char('a'))}}, "Argument query is too long"},
+        {"drop_table", {}, "Unknown tool: drop_table"},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject result = call_tool(session, QString::fromUtf8(c.tool), c.arguments);
+        EXPECT_TRUE(result.value("isError").toBool()) << c.message;
+        EXPECT_EQ(result.value("content").toArray().first().toObject().value("text").toString(),
+                  QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(Endpoint, DocumentToolsSearchAndFetchByIdOnly)
+{
+    const QByteArray session = open_session();
+    const QJsonObject found = call_tool(session, QStringLiteral("search_docs"), {{"query", "projector"}});
+    const QJsonArray hits = found.value("structuredContent").toObject().value("result").toArray();
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits.first().toObject().value("doc_id").toString(), QStringLiteral("projector"));
+    const QJsonObject text = call_tool(session, QStringLiteral("get_spec"), {{"doc_id", "projector"}});
+    EXPECT_EQ(text.value("content").toArray().first().toObject().value("text").toString(),
+              QStringLiteral("Press F5 to show the projector."));
+    // A failed call is that call's failure only.
+    const QJsonObject escaped = call_tool(session, QStringLiteral("get_spec"), {{"doc_id", "../projector.md"}});
+    EXPECT_TRUE(escaped.value("isError").toBool());
+    EXPECT_FALSE(call_tool(session, QStringLiteral("list_panels")).value("isError").toBool(true));
+}
+
+TEST_F(Endpoint, StoppingClosesThePortAndStartingAgainOpensIt)
+{
+    server->start(); // already running: nothing happens
+    EXPECT_TRUE(server->is_listening());
+    server->stop();
+    EXPECT_FALSE(server->is_listening());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(socket.waitForConnected(1000));
+    server->stop(); // stopped: nothing happens
+    server->start();
+    EXPECT_EQ(send(port, "POST", "/mcp", {host()}, "{}").status, 401);
+}
+
+TEST(McpServerStart, ATakenPortFailsTheStartAndLeavesItStopped)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    McpServer server(nullptr, nullptr, TOKEN, QStringLiteral("127.0.0.1"), other.serverPort());
+    try {
+        server.start();
+        FAIL() << "started";
+    } catch (const McpStartError& e) {
+        const QString prefix = QStringLiteral("MCP server failed to start on 127.0.0.1:%1: ").arg(other.serverPort());
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(prefix)) << e.what();
+        EXPECT_GT(QString::fromUtf8(e.what()).size(), prefix.size());
+    }
+    EXPECT_FALSE(server.is_listening());
+    EXPECT_EQ(server.url(), QStringLiteral("http://127.0.0.1:%1/mcp").arg(other.serverPort()));
+}
