@@ -3,6 +3,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "app/diagnostics_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/file_tools_wiring.h"
 #include "app/video_layers_wiring.h"
@@ -304,4 +305,4 @@ void AppInitializer::wire_snapshot() {}
 
 void AppInitializer::wire_case_export() {}
 
-void AppInitializer::wire_usage_analytics() {}
+void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }
