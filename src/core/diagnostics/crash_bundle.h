@@ -13,16 +13,19 @@ struct CrashBundle
     struct Platform
     {
         QJsonValue os, compiler, qt, media_backend, screens;
+        bool operator==(const Platform&) const = default;
     };
     struct Crash
     {
         QString kind;
         bool restore_fired = false;
         QString signature;
+        bool operator==(const Crash&) const = default;
     };
     struct Logs
     {
         QString error_log, faulthandler, app_log_tail;
+        bool operator==(const Logs&) const = default;
     };
 
     int schema = 1;
