@@ -6,6 +6,7 @@
 // (the last one repeating).
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -40,7 +41,10 @@ public:
                     serve(socket);
             });
             ready = true;
-            QThread::currentThread()->exec();
+            QEventLoop loop;
+            m_loop = &loop;
+            loop.exec();
+            m_loop = nullptr;
         });
         m_thread->start();
         while (!ready)
@@ -49,7 +53,7 @@ public:
 
     ~LocalHttpServer()
     {
-        m_thread->quit();
+        QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
         m_thread->wait();
         delete m_thread;
     }
@@ -110,6 +114,7 @@ private:
     QList<int> m_statuses;
     QByteArray m_body;
     QThread* m_thread = nullptr;
+    QEventLoop* m_loop = nullptr;
     std::atomic<quint16> m_port{0};
     mutable QMutex m_mutex;
     QList<Request> m_requests;
