@@ -356,8 +356,10 @@ TEST(CrashReportBanner, StaysInTheCornerAndNotNowDismisses)
     EXPECT_EQ(preferences, 1);
     EXPECT_TRUE(banner->isVisible());
     for (QPushButton* b : banner->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Review & Send"))
+        if (b->accessibleName() == QStringLiteral("Review & Send")) {
+            EXPECT_EQ(b->text(), QStringLiteral("Review && Send")) << "shown with its ampersand";
             b->click();
+        }
     EXPECT_EQ(reviews, 1);
     banner->findChild<QPushButton*>(QStringLiteral("crashReportBannerClose"))->click();
     EXPECT_EQ(dismissals, 1);

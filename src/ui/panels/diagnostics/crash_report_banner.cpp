@@ -12,7 +12,10 @@ CrashReportBanner::CrashReportBanner(QWidget* parent, std::function<void()> revi
 {
     setObjectName(QStringLiteral("crashReportBanner"));
     row()->addWidget(new QLabel(qh::tr("QuillHarbor recovered from a crash. Send a diagnostic report?"), this));
-    auto* send = new QPushButton(qh::tr("Review & Send"), this);
+    // A lone "&" would turn the space after it into a shortcut and vanish.
+    const QString review_text = qh::tr("Review & Send");
+    auto* send = new QPushButton(QString(review_text).replace(QStringLiteral("&"), QStringLiteral("&&")), this);
+    send->setAccessibleName(review_text);
     auto* later = new QPushButton(qh::tr("Not now"), this);
     later->setObjectName(QStringLiteral("crashReportBannerClose"));
     auto* prefs = new QPushButton(qh::tr("Change preferences"), this);
