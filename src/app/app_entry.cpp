@@ -11,6 +11,7 @@
 #include "core/diagnostics/qt_message_bridge.h"
 #include "core/runtime/startup_reporter.h"
 #include "core/runtime/translation.h"
+#include "ui/widgets/splash/startup_loading_screen.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -120,7 +121,7 @@ void prepare_application(QApplication& app)
     qh::install_translators(&app);
 }
 
-std::unique_ptr<AppMainWindow> show_main_window()
+std::unique_ptr<AppMainWindow> build_main_window()
 {
     std::unique_ptr<AppMainWindow> window;
     try {
@@ -130,7 +131,14 @@ std::unique_ptr<AppMainWindow> show_main_window()
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(window_fit::fit_rect(screen->availableGeometry(), window->minimumSizeHint()));
-    window->show();
+    return window;
+}
+
+std::unique_ptr<AppMainWindow> show_main_window()
+{
+    std::unique_ptr<AppMainWindow> window = build_main_window();
+    if (window)
+        window->show();
     return window;
 }
 
@@ -153,9 +161,18 @@ int run_application(int argc, char** argv)
 
     const bool smoke = has_smoke_exit(argc, argv);
 
-    std::unique_ptr<AppMainWindow> window = show_main_window();
+    // The splash hides the panels that flash up while the window builds.
+    std::unique_ptr<StartupLoadingScreen> splash;
+    if (!smoke) {
+        splash = std::make_unique<StartupLoadingScreen>();
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<AppMainWindow> window = splash ? build_main_window() : show_main_window();
     if (!window)
         return 0;
+    if (splash)
+        splash->finish(window.get());
 
     diagnostics_wiring::start_after_show(*window, smoke);
     if (smoke)
