@@ -15,6 +15,7 @@ CrashReportDialog::CrashReportDialog(const CrashBundle& bundle, QWidget* parent)
 {
     setObjectName(QStringLiteral("crashReportDialog"));
     setWindowTitle(qh::tr("Send crash report"));
+    setMinimumWidth(560);
     auto* column = new QVBoxLayout(this);
     auto* intro = new QLabel(qh::tr("We take crashes Very Seriously. Please send us the log so that you never have to "
                                     "see this crash again! Nothing is sent unless you click Send, and case files are "
@@ -27,8 +28,14 @@ CrashReportDialog::CrashReportDialog(const CrashBundle& bundle, QWidget* parent)
     m_preview->setReadOnly(true);
     m_preview->setPlainText(QString::fromUtf8(bundle.to_indented_json()));
     m_preview->setVisible(false);
+    // Room to read the report, and the dialog grows to hold it.
+    m_preview->setMinimumHeight(280);
+    m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->addWidget(m_preview, 1);
-    connect(show, &QCheckBox::toggled, m_preview, &QWidget::setVisible);
+    connect(show, &QCheckBox::toggled, this, [this](bool on) {
+        m_preview->setVisible(on);
+        adjustSize();
+    });
     column->addWidget(new QLabel(qh::tr("Email (optional, for follow-up):"), this));
     column->addWidget(m_email);
     auto* buttons = new QDialogButtonBox(this);

@@ -16,6 +16,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -79,6 +80,11 @@ void ShineWordmark::paintEvent(QPaintEvent*)
         font.setLetterSpacing(QFont::AbsoluteSpacing, 6.0);
         QPainterPath path;
         path.addText(0, 0, font, m_text);
+        // Where Segoe UI is missing the fallback face runs wider: fit it.
+        const double room = width() - 2.0;
+        if (path.boundingRect().width() > room)
+            path = QTransform::fromScale(room / path.boundingRect().width(), room / path.boundingRect().width())
+                       .map(path);
         const QRectF box = path.boundingRect();
         // The all-caps mark would otherwise look low.
         path.translate(QPointF(width(), height()) / 2.0 - box.center() - QPointF(0, 1));
@@ -203,7 +209,8 @@ void StartupLoadingScreen::build_ui()
     column->addSpacing(6);
 
     auto* bottom = new QHBoxLayout;
-    const QString label_style = QStringLiteral("color: #8a8a90; font-size: 12px; letter-spacing: .3px;");
+    const QString label_style =
+        QStringLiteral("color: #8a8a90; background: transparent; font-size: 12px; letter-spacing: .3px;");
     m_status = new QLabel(qh::tr("Starting up…"), this);
     m_status->setStyleSheet(label_style);
     auto* version = new QLabel(QStringLiteral("v") + QString::fromLatin1(APP_VERSION), this);
