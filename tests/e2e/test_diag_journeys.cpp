@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -91,6 +92,33 @@ QString leave_queued_report()
     return CrashOutbox(diagnostics_settings::outbox_dir()).enqueue(bundle);
 }
 
+QString read_text(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Settings ▸ Preferences… ▸ Privacy, a click on the usage box, then OK.
+bool tick_usage_statistics(AppMainWindow* w)
+{
+    AppPreferenceSettings* window = open_preferences(w);
+    if (!window)
+        return false;
+    const QList<QTreeWidgetItem*> found =
+        window->tree()->findItems(QStringLiteral("Privacy"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return false;
+    QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {},
+                      window->tree()->visualItemRect(found.first()).center());
+    auto* page = qobject_cast<PrivacyPage*>(window->stack()->currentWidget());
+    if (!page)
+        return false;
+    QCheckBox* box = page->usage_box;
+    click_at(box, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) / 2 + 1, box->height() / 2));
+    click(button(window, QStringLiteral("OK")));
+    return wait_for([&] { return !window->isVisible(); });
+}
+
 size_t queued_reports() { return CrashOutbox(diagnostics_settings::outbox_dir()).list_pending().size(); }
 
 } // namespace
@@ -105,7 +133,10 @@ TEST(DiagJourney, NextStartChild)
     ASSERT_TRUE(s.window);
     diagnostics_wiring::start_after_show(*s.window, false);
     ASSERT_TRUE(wait_for([] { return context().crash_report_service != nullptr; }));
-    if (expect == QLatin1String("sent")) {
+    if (expect == QLatin1String("usage")) {
+        ASSERT_TRUE(wait_for([] { return !read_text(diagnostics_settings::usage_json_path()).contains(QLatin1String("mode:HIGHLIGHT")); },
+                             20000));
+    } else if (expect == QLatin1String("sent")) {
         ASSERT_TRUE(wait_for([] { return queued_reports() == 0; }, 20000));
     } else {
         // Shows that nothing is sent: no completion to wait on.
@@ -222,4 +253,47 @@ TEST(DiagJourney, ACrashedRunIsOfferedAtTheNextStartReviewedAndSent)
     EXPECT_TRUE(wait_for([] { return queued_reports() == 0; }));
     EXPECT_TRUE(wait_for([&] { return !banner->isVisible(); }));
     qunsetenv("QH_CRASH_ENDPOINT");
+}
+
+// Usage statistics: while the box is off a chosen tool only joins the
+// breadcrumb trail; once the user ticks it, tools are counted, kept in
+// usage.json at closing, and sent at the next start.
+TEST(DiagJourney, WithUsageStatisticsOnTheToolsUsedAreCountedAndSentAtTheNextStart)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Usage Case")));
+    QAbstractButton* highlight = button_under_caption(w, QStringLiteral("Highlight"));
+    ASSERT_NE(highlight, nullptr);
+    click(highlight);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("highlight"); }));
+    const QString trail = QDir(diagnostics_settings::crash_dir()).filePath(QStringLiteral("breadcrumbs.json"));
+    EXPECT_TRUE(read_text(trail).contains(QLatin1String("mode:HIGHLIGHT"))) << read_text(trail).toStdString();
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    ASSERT_TRUE(tick_usage_statistics(w));
+    EXPECT_TRUE(diagnostics_settings::usage_enabled());
+    click(highlight);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("highlight"); }));
+    w->close();
+    const QString counts = read_text(diagnostics_settings::usage_json_path());
+    EXPECT_TRUE(counts.contains(QLatin1String(R"("mode:HIGHLIGHT": 1)"))) << counts.toStdString();
+    EXPECT_FALSE(counts.contains(QLatin1String("Usage Case")));
+
+    LocalHttpServer server({200});
+    const ChildRun next = run_child(QStringLiteral("DiagJourney.NextStartChild"),
+                                    {{QString::fromLatin1(NEXT_START_ENV), QStringLiteral("usage")},
+                                     {QStringLiteral("QH_USAGE_ENDPOINT"), server.url(QStringLiteral("/v1/usage"))}});
+    ASSERT_TRUE(next.finished);
+    EXPECT_EQ(next.exit_code, 0) << next.out.right(3000).toStdString();
+    ASSERT_GE(server.count(), 1);
+    const LocalHttpServer::Request sent = server.requests().first();
+    EXPECT_EQ(sent.path, "/v1/usage");
+    EXPECT_TRUE(sent.body.startsWith(R"({"schema": 1, "app_version": )")) << sent.body.constData();
+    EXPECT_TRUE(sent.body.contains(R"("mode:HIGHLIGHT": 1)")) << sent.body.constData();
+    EXPECT_FALSE(sent.body.contains("Usage Case"));
+    EXPECT_FALSE(read_text(diagnostics_settings::usage_json_path()).contains(QLatin1String("mode:HIGHLIGHT")))
+        << "what the server took is no longer kept";
 }

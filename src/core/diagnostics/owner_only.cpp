@@ -6,6 +6,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace owner_only {
 
 bool make_dir(const QString& path)
@@ -30,8 +34,16 @@ bool write_atomically(const QString& path, const QByteArray& data, bool private_
             return false;
         }
     }
-    // rename(2) replaces in one step; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+    // One step that replaces; QFile::rename refuses an existing target.
+#ifdef Q_OS_WIN
+    const bool replaced = MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(temporary).utf16()),
+                                      reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    const bool replaced =
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+#endif
+    if (!replaced) {
         QFile::remove(temporary);
         return false;
     }

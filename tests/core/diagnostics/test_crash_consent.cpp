@@ -9,6 +9,7 @@
 #include "core/settings/app_settings.h"
 #include "ui/panels/diagnostics/crash_report_banner.h"
 #include "ui/panels/diagnostics/crash_report_dialog.h"
+#include "ui/panels/diagnostics/update_banner.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -363,5 +364,28 @@ TEST(CrashReportBanner, StaysInTheCornerAndNotNowDismisses)
     EXPECT_EQ(reviews, 1);
     banner->findChild<QPushButton*>(QStringLiteral("crashReportBannerClose"))->click();
     EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(banner->isVisible());
+}
+
+// The update notice: the version and a link to the download page, in the
+// same corner; closing it hides it for the run.
+TEST(UpdateBanner, NamesTheVersionLinksThePageAndCloses)
+{
+    QWidget window;
+    window.resize(900, 500);
+    window.show();
+    auto* banner = new UpdateBanner(QStringLiteral("0.0.8"), QStringLiteral("https://dl.example/qh?a=1&b=2"), &window);
+    banner->show();
+    EXPECT_EQ(banner->objectName(), QStringLiteral("updateBanner"));
+    EXPECT_EQ(banner->geometry().bottomRight() + QPoint(1, 1), QPoint(900 - 16, 500 - 16));
+    auto* label = banner->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(),
+              QStringLiteral("QuillHarbor 0.0.8 is available — <a href=\"https://dl.example/qh?a=1&amp;b=2\">Download</a>"));
+    EXPECT_TRUE(label->openExternalLinks());
+    auto* close = banner->findChild<QPushButton*>(QStringLiteral("updateBannerClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->size(), QSize(20, 20));
+    close->click();
     EXPECT_FALSE(banner->isVisible());
 }
