@@ -186,7 +186,8 @@ void AppFinalizer::close_databases()
 
 void AppFinalizer::discard_held_crash_bundle()
 {
-    guarded("AppFinalizer: Warning discarding the crash report: %1", [] { diagnostics_wiring::discard_held_crash_bundle(); });
+    guarded("AppFinalizer: Warning discarding the crash report: %1",
+            [] { diagnostics_wiring::discard_held_crash_bundle(); });
 }
 
 void AppFinalizer::save_usage_counters()

@@ -60,7 +60,10 @@ void guarded(const char* warning, Part part)
     }
 }
 
-QString crash_folder_file(const char* name) { return QDir(diagnostics_settings::crash_dir()).filePath(QLatin1String(name)); }
+QString crash_folder_file(const char* name)
+{
+    return QDir(diagnostics_settings::crash_dir()).filePath(QLatin1String(name));
+}
 
 // Owns the outbox beside the service and the uploader that use it.
 class CrashReporting : public QObject
@@ -82,7 +85,11 @@ public:
             return;
         QPointer<CrashReporting> self(this);
         m_banner = new CrashReportBanner(
-            m_window, [self] { if (self) self->review(); },
+            m_window,
+            [self] {
+                if (self)
+                    self->review();
+            },
             [self] {
                 if (self && self->service)
                     self->service->dismiss();
@@ -163,16 +170,15 @@ void start_usage_upload(AppMainWindow& window, bool smoke)
                     it.value() = -it.value();
             tracker->subtract(restored);
         }
-        auto* uploader = new UsageUploader(diagnostics_settings::usage_endpoint(),
-                                           diagnostics_settings::upload_token(), {}, &window);
+        auto* uploader = new UsageUploader(diagnostics_settings::usage_endpoint(), diagnostics_settings::upload_token(),
+                                           {}, &window);
         QPointer<UsageTracker> kept(tracker);
         QObject::connect(uploader, &UsageUploader::sent, &window, [kept](const UsageSnapshot& sent) {
             if (!kept)
                 return;
             kept->subtract(sent);
-            guarded("usage counters not saved", [&] {
-                UsageStore(diagnostics_settings::usage_json_path()).save(kept->snapshot());
-            });
+            guarded("usage counters not saved",
+                    [&] { UsageStore(diagnostics_settings::usage_json_path()).save(kept->snapshot()); });
         });
         if (diagnostics_settings::usage_active())
             uploader->send(tracker->snapshot(), QString::fromLatin1(APP_VERSION));
@@ -266,9 +272,9 @@ CrashEnvironment crash_environment()
 #endif
     env.qt = QString::fromLatin1(qVersion());
     env.media_backend = qEnvironmentVariableIsSet("QT_MEDIA_BACKEND") ? qEnvironmentVariable("QT_MEDIA_BACKEND")
-                                                                     : QStringLiteral("default");
+                                                                      : QStringLiteral("default");
     env.screens = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? int(QGuiApplication::screens().size())
-                                                                                : 0;
+                                                                               : 0;
     env.flags.insert(QStringLiteral("QH_PANEL_DOCK"), env_switches::value("QH_PANEL_DOCK", QStringLiteral("1")));
     env.flags.insert(QStringLiteral("QH_CANVAS_TABS"), env_switches::value("QH_CANVAS_TABS", QStringLiteral("1")));
     return env;

@@ -56,8 +56,8 @@ bool choose_crash_reports(AppMainWindow* w, const QString& entry)
     AppPreferenceSettings* window = open_preferences(w);
     if (!window)
         return false;
-    const QList<QTreeWidgetItem*> found =
-        window->tree()->findItems(QStringLiteral("Privacy"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found = window->tree()->findItems(QStringLiteral("Privacy"),
+                                                                    Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
         return false;
     window->tree()->scrollToItem(found.first());
@@ -104,8 +104,8 @@ bool tick_usage_statistics(AppMainWindow* w)
     AppPreferenceSettings* window = open_preferences(w);
     if (!window)
         return false;
-    const QList<QTreeWidgetItem*> found =
-        window->tree()->findItems(QStringLiteral("Privacy"), Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found = window->tree()->findItems(QStringLiteral("Privacy"),
+                                                                    Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
         return false;
     QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {},
@@ -114,7 +114,8 @@ bool tick_usage_statistics(AppMainWindow* w)
     if (!page)
         return false;
     QCheckBox* box = page->usage_box;
-    click_at(box, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) / 2 + 1, box->height() / 2));
+    click_at(box,
+             QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) / 2 + 1, box->height() / 2));
     click(button(window, QStringLiteral("OK")));
     return wait_for([&] { return !window->isVisible(); });
 }
@@ -134,8 +135,11 @@ TEST(DiagJourney, NextStartChild)
     diagnostics_wiring::start_after_show(*s.window, false);
     ASSERT_TRUE(wait_for([] { return context().crash_report_service != nullptr; }));
     if (expect == QLatin1String("usage")) {
-        ASSERT_TRUE(wait_for([] { return !read_text(diagnostics_settings::usage_json_path()).contains(QLatin1String("mode:HIGHLIGHT")); },
-                             20000));
+        ASSERT_TRUE(wait_for(
+            [] {
+                return !read_text(diagnostics_settings::usage_json_path()).contains(QLatin1String("mode:HIGHLIGHT"));
+            },
+            20000));
     } else if (expect == QLatin1String("sent")) {
         ASSERT_TRUE(wait_for([] { return queued_reports() == 0; }, 20000));
     } else {

@@ -59,10 +59,7 @@ public:
     }
 
     quint16 port() const { return m_port; }
-    QString url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
-    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
     QList<Request> requests() const
     {
         QMutexLocker lock(&m_mutex);

@@ -65,19 +65,25 @@ alignas(16) char alternate_stack[64 * 1024];
 const char* signal_name(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
 void put(int fd, const char* text)
 {
-    if (fd >= 0)
-        [[maybe_unused]] auto n = ::write(fd, text, std::strlen(text));
+    if (fd >= 0) [[maybe_unused]]
+        auto n = ::write(fd, text, std::strlen(text));
 }
 
 // Digits by hand: printf is not async-signal-safe.

@@ -25,8 +25,7 @@ public:
     void mark_sent(const QString& report_id);
     // Drops entries older than max_age_days, then the oldest beyond
     // max_count; how many went.
-    int prune(int max_count = 20, double max_age_days = 14.0,
-              const QDateTime& now = QDateTime::currentDateTime());
+    int prune(int max_count = 20, double max_age_days = 14.0, const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     QString m_dir;

@@ -139,6 +139,5 @@ void CrashReportService::remember_signature(const QString& signature)
         list.removeFirst();
     QDir().mkpath(QFileInfo(m_options.sent_log_path).absolutePath());
     owner_only::write_atomically(m_options.sent_log_path,
-                                 QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact),
-                                 false);
+                                 QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact), false);
 }

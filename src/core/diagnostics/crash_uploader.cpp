@@ -17,12 +17,14 @@ Logger& log()
     return l;
 }
 
-bool resolved(int status) { return (status >= 200 && status < 300) || (status >= 400 && status < 500 && status != 429); }
+bool resolved(int status)
+{
+    return (status >= 200 && status < 300) || (status >= 400 && status < 500 && status != 429);
+}
 
 } // namespace
 
-CrashUploader::CrashUploader(QString outbox_dir, QString endpoint, QString token, ReportSender sender,
-                             QObject* parent)
+CrashUploader::CrashUploader(QString outbox_dir, QString endpoint, QString token, ReportSender sender, QObject* parent)
     : QObject(parent)
 {
     if (!sender)

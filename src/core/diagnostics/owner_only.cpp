@@ -40,8 +40,8 @@ bool write_atomically(const QString& path, const QByteArray& data, bool private_
                                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
-    const bool replaced =
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    const bool replaced = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) ==
+        0;
 #endif
     if (!replaced) {
         QFile::remove(temporary);

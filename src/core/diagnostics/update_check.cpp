@@ -104,7 +104,8 @@ bool is_newer(const QString& remote, const QString& local)
 } // namespace update_check
 
 UpdateCheckService::UpdateCheckService(QObject* parent, Fetch fetch, QString current_version)
-    : QObject(parent), m_fetch(fetch ? std::move(fetch) : Fetch([] { return update_check::fetch_latest(); })),
+    : QObject(parent),
+      m_fetch(fetch ? std::move(fetch) : Fetch([] { return update_check::fetch_latest(); })),
       m_current(current_version.isEmpty() ? QString::fromLatin1(APP_VERSION) : std::move(current_version))
 {
 }

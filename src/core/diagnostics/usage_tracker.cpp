@@ -49,8 +49,7 @@ void write_counts(JsonWriter& w, const QMap<QString, qint64>& counts)
 } // namespace
 
 UsageTracker::UsageTracker(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)),
-      m_breadcrumbs(m_options.breadcrumb_len, m_options.breadcrumb_path)
+    : QObject(parent), m_options(std::move(options)), m_breadcrumbs(m_options.breadcrumb_len, m_options.breadcrumb_path)
 {
     if (!m_options.is_active)
         m_options.is_active = diagnostics_settings::usage_active;

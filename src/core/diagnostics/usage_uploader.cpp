@@ -17,7 +17,9 @@ Logger& log()
 } // namespace
 
 UsageUploader::UsageUploader(QString endpoint, QString token, ReportSender sender, QObject* parent)
-    : QObject(parent), m_endpoint(std::move(endpoint)), m_token(std::move(token)),
+    : QObject(parent),
+      m_endpoint(std::move(endpoint)),
+      m_token(std::move(token)),
       m_sender(sender ? std::move(sender) : ReportSender(send_report_request))
 {
 }
@@ -33,22 +35,23 @@ void UsageUploader::send(const UsageSnapshot& snapshot, const QString& app_versi
     request.headers = {{"Content-Type", "application/json"},
                        {"X-App-Token", m_token.toUtf8()},
                        {"X-App-Version", app_version.toUtf8()}};
-    QThread* thread = QThread::create([self, request, snapshot, sender = m_sender, has_endpoint = !m_endpoint.isEmpty()] {
-        const int status = has_endpoint ? sender(request).status : 0;
-        const bool accepted = status >= 200 && status < 300;
-        if (!accepted)
-            log().debug(QStringLiteral("usage send deferred (status %1)").arg(status));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, snapshot, accepted] {
-                if (!self)
-                    return;
-                if (accepted)
-                    emit self->sent(snapshot);
-                emit self->send_finished();
-            },
-            Qt::QueuedConnection);
-    });
+    QThread* thread = QThread::create(
+        [self, request, snapshot, sender = m_sender, has_endpoint = !m_endpoint.isEmpty()] {
+            const int status = has_endpoint ? sender(request).status : 0;
+            const bool accepted = status >= 200 && status < 300;
+            if (!accepted)
+                log().debug(QStringLiteral("usage send deferred (status %1)").arg(status));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, snapshot, accepted] {
+                    if (!self)
+                        return;
+                    if (accepted)
+                        emit self->sent(snapshot);
+                    emit self->send_finished();
+                },
+                Qt::QueuedConnection);
+        });
     thread->setObjectName(QStringLiteral("usage-upload"));
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();

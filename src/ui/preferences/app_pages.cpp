@@ -49,7 +49,6 @@ QSpinBox* spin(int low, int high, const QString& suffix, QWidget* parent)
 
 } // namespace
 
-
 LanguagePage::LanguagePage(QWidget* parent) : PreferencePage(parent)
 {
     setObjectName(QStringLiteral("language_page"));

@@ -68,7 +68,8 @@ TEST(CrashCapture, AFaultInAChildLeavesItsStackInTheLogsAndStillKillsIt)
     const QString errors = read_all(QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)));
     EXPECT_TRUE(errors.contains(QStringLiteral("===== fatal signal at ")));
     EXPECT_TRUE(errors.trimmed().endsWith(QStringLiteral("Fatal signal SIGSEGV")));
-    EXPECT_EQ(QFile::permissions(crash) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(crash) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 
     // A second crash appends: nothing is truncated between runs.
     EXPECT_EXIT(
@@ -99,8 +100,8 @@ TEST(CrashCapture, AnUncaughtExceptionIsLoggedWithATimestampAndTheProcessStillEn
                                                   R"(terminate called after throwing an instance of )"
                                                   R"('std::runtime_error'\n  what\(\):  the exhibit index is gone\n)"));
     EXPECT_TRUE(block.match(errors).hasMatch()) << errors.toStdString();
-    EXPECT_TRUE(read_all(QDir(dir.path()).filePath(QLatin1String(crash_capture::FAULT_LOG))).contains(
-        QStringLiteral("(SIGABRT)")));
+    EXPECT_TRUE(read_all(QDir(dir.path()).filePath(QLatin1String(crash_capture::FAULT_LOG)))
+                    .contains(QStringLiteral("(SIGABRT)")));
 }
 
 // Caught at the event loop's edge: the flag is set, one block per error,

@@ -134,7 +134,10 @@ TEST(DiagnosticsSettings, ModeAndOptInReadLenientlyAndTheSwitchesWin)
         {"kill switch, second name", "auto", {{"QH_CRASH_REPORTING_DISABLED", "ON"}}, "never", false},
         {"a false word is no switch", "auto", {{"QH_DIAGNOSTICS_DISABLED", "0"}}, "auto", true},
         {"force", "never", {{"QH_CRASH_REPORTING_FORCE", "1"}}, "auto", true},
-        {"kill beats force", "ask", {{"QH_CRASH_REPORTING_FORCE", "1"}, {"QH_DIAGNOSTICS_DISABLED", "true"}}, "never",
+        {"kill beats force",
+         "ask",
+         {{"QH_CRASH_REPORTING_FORCE", "1"}, {"QH_DIAGNOSTICS_DISABLED", "true"}},
+         "never",
          false},
     };
     for (const Row& row : rows) {
@@ -163,9 +166,12 @@ TEST(DiagnosticsSettings, TheInstallationIdIsMadeOnceAndAShortOneReplaced)
 TEST(DiagnosticsSettings, OnlySecureOrLocalAddressesTakeAReport)
 {
     const std::pair<const char*, bool> rows[] = {
-        {"https://reports.example.org/v1/crash-report", true}, {"http://127.0.0.1:8080/v1/usage", true},
-        {"http://localhost/v1/usage", true},                   {"http://reports.example.org/v1/usage", false},
-        {"ftp://127.0.0.1/x", false},                          {"file:///etc/passwd", false},
+        {"https://reports.example.org/v1/crash-report", true},
+        {"http://127.0.0.1:8080/v1/usage", true},
+        {"http://localhost/v1/usage", true},
+        {"http://reports.example.org/v1/usage", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///etc/passwd", false},
         {"", false},
     };
     for (const auto& [url, allowed] : rows)
@@ -380,8 +386,9 @@ TEST(UpdateBanner, NamesTheVersionLinksThePageAndCloses)
     EXPECT_EQ(banner->geometry().bottomRight() + QPoint(1, 1), QPoint(900 - 16, 500 - 16));
     auto* label = banner->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(),
-              QStringLiteral("QuillHarbor 0.0.8 is available — <a href=\"https://dl.example/qh?a=1&amp;b=2\">Download</a>"));
+    EXPECT_EQ(
+        label->text(),
+        QStringLiteral("QuillHarbor 0.0.8 is available — <a href=\"https://dl.example/qh?a=1&amp;b=2\">Download</a>"));
     EXPECT_TRUE(label->openExternalLinks());
     auto* close = banner->findChild<QPushButton*>(QStringLiteral("updateBannerClose"));
     ASSERT_NE(close, nullptr);

@@ -55,13 +55,13 @@ TEST(CrashRedactor, ScrubsFoldersAddressesUserNamesAndPaths)
          "at <CASE>/<name>.txt"},
         {"home folder", "open /home/tj/app/notes.txt failed", "/home/tj", "", "open <HOME>/<name>.txt failed"},
         {"a longer home name is only a path", "/home/tjones/a.txt", "/home/tj", "", "<name>.txt"},
-        {"windows home in another style", "c:/users/TJ/Documents/a.pdf", R"(C:\Users\tj)", "",
-         "<HOME>/<name>.pdf"},
+        {"windows home in another style", "c:/users/TJ/Documents/a.pdf", R"(C:\Users\tj)", "", "<HOME>/<name>.pdf"},
         {"home prefix of a longer name", R"(C:\Users\tjones\x.pdf)", R"(C:\Users\tj)", "", "<name>.pdf"},
         {"a case folder with a suffix is another folder", "/c/Doe_v_Roe-2/x", "/h", "/c/Doe_v_Roe", "<name>"},
         {"a case folder with a type is a file", "/c/Doe_v_Roe.bak", "/h", "/c/Doe_v_Roe", "<name>.bak"},
         {"the case folder itself", "in /c/Doe_v_Roe, then", "/h", "/c/Doe_v_Roe", "in <CASE>, then"},
-        {"user variables", "MYUSER=abc USERNAME=bob user=x", "/h", "", "MYUSER=<REDACTED> USERNAME=<REDACTED> user=<REDACTED>"},
+        {"user variables", "MYUSER=abc USERNAME=bob user=x", "/h", "",
+         "MYUSER=<REDACTED> USERNAME=<REDACTED> user=<REDACTED>"},
         {"e-mail in a sentence", "mail ana.b+x@firm-law.co.uk now", "/h", "", "mail <REDACTED> now"},
         {"network path", R"(\\server\share\dir\f.txt)", "/h", "", "<name>.txt"},
         {"spaced file name", "/srv/Roe matter/board minutes.pdf", "/h", "", "<name>.pdf"},
@@ -96,9 +96,10 @@ TEST(CrashBundle, CarriesNoCaseNameFileNameOrPath)
     const QString crash = dir.filePath(QStringLiteral("crash"));
     QDir().mkpath(crash);
     const QString case_dir = QStringLiteral("/home/ortolan/Cases/Doe v Roe");
-    write_file(QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)),
-               "\n===== 2026-01-01T10:00:00 =====\nterminate called after throwing an instance of "
-               "'std::runtime_error'\n  what():  cannot open /home/ortolan/Cases/Doe v Roe/Exhibits/Roe deposition.pdf\n");
+    write_file(
+        QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)),
+        "\n===== 2026-01-01T10:00:00 =====\nterminate called after throwing an instance of "
+        "'std::runtime_error'\n  what():  cannot open /home/ortolan/Cases/Doe v Roe/Exhibits/Roe deposition.pdf\n");
     write_file(QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG)),
                "Fatal signal 11 (SIGSEGV)\n/opt/qh/bin/quillharbor(+0x1234) [0x55]\n"
                "USER=ortolan mail ortolan@firm.com C:\\Users\\ortolan\\Cases\\Doe v Roe\\notes.docx\n");
@@ -109,12 +110,14 @@ TEST(CrashBundle, CarriesNoCaseNameFileNameOrPath)
     in.env.flags = {{QStringLiteral("QH_PANEL_DOCK"), QStringLiteral("1")}};
     in.crash = {QString::fromLatin1(crash_bundle::KIND), false, {}};
     in.case_dir = case_dir;
-    in.recent_actions = {QStringLiteral("panel:Resource Manager"), QStringLiteral("tool:/home/ortolan/Doe v Roe/x.pdf")};
+    in.recent_actions = {QStringLiteral("panel:Resource Manager"),
+                         QStringLiteral("tool:/home/ortolan/Doe v Roe/x.pdf")};
     in.home = QStringLiteral("/home/ortolan");
     const CrashBundle b = crash_bundle::assemble(crash, in);
 
     const QString text = QString::fromUtf8(b.to_json());
-    for (const char* secret : {"Doe", "Roe", "deposition", "notes", "Exhibits", "ortolan", "firm.com", "/home", "Cases"})
+    for (const char* secret :
+         {"Doe", "Roe", "deposition", "notes", "Exhibits", "ortolan", "firm.com", "/home", "Cases"})
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret << " in " << text.toStdString();
     EXPECT_TRUE(b.logs.error_log.contains(QStringLiteral("what():  cannot open <CASE>/<name>.pdf")));
     EXPECT_TRUE(b.logs.faulthandler.contains(QStringLiteral("Fatal signal 11 (SIGSEGV)")));

@@ -156,7 +156,8 @@ TEST(CrashUploader, AnInsecureRemoteAddressGetsNothing)
 
 TEST(UsageActions, OnlyStaticCatalogueNamesBecomeIds)
 {
-    EXPECT_EQ(usage_actions::normalize(QStringLiteral("mode"), QStringLiteral("SELECT")), QStringLiteral("mode:SELECT"));
+    EXPECT_EQ(usage_actions::normalize(QStringLiteral("mode"), QStringLiteral("SELECT")),
+              QStringLiteral("mode:SELECT"));
     EXPECT_TRUE(usage_actions::normalize(QStringLiteral("mode"), QStringLiteral("select")).isEmpty());
     EXPECT_EQ(usage_actions::normalize(QStringLiteral("panel"), QStringLiteral("Color Picker")),
               QStringLiteral("panel:Color Picker"));
@@ -267,8 +268,8 @@ TEST(UpdateCheck, ANewerVersionForThisPlatformIsNewsAndNothingElseIs)
         {"two parts", manifest("0.1"), false},
         {"schema 2", manifest("0.0.8", 2), false},
         {"a page that is not https", manifest("0.0.8", 1, "http://dl.example/qh"), false},
-        {"no entry for this platform", R"({"schema": 1, "url": "https://x", "platforms": {"amiga": {"version": "9.0.0"}}})",
-         false},
+        {"no entry for this platform",
+         R"({"schema": 1, "url": "https://x", "platforms": {"amiga": {"version": "9.0.0"}}})", false},
         {"not JSON", "<html>", false},
     };
     for (const Row& row : rows) {
@@ -285,7 +286,8 @@ TEST(UpdateCheck, TheServiceFetchesOffTheGuiThreadAndAnnouncesANewerVersion)
         update_check::platform_key().toUtf8() + R"(": {"version": "0.0.9"}}})";
     LocalHttpServer server({200}, body);
     const QString url = server.url(QStringLiteral("/latest.json"));
-    UpdateCheckService service(nullptr, [url] { return update_check::fetch_latest(url); }, QStringLiteral("0.0.7"));
+    UpdateCheckService service(
+        nullptr, [url] { return update_check::fetch_latest(url); }, QStringLiteral("0.0.7"));
     QSignalSpy available(&service, &UpdateCheckService::update_available);
     QSignalSpy finished(&service, &UpdateCheckService::check_finished);
     service.start();
@@ -296,7 +298,9 @@ TEST(UpdateCheck, TheServiceFetchesOffTheGuiThreadAndAnnouncesANewerVersion)
     EXPECT_EQ(server.requests().first().method, "GET");
 
     // Offline: nothing announced.
-    UpdateCheckService offline(nullptr, [] { return update_check::fetch_latest(QStringLiteral("http://127.0.0.1:1/latest.json")); });
+    UpdateCheckService offline(nullptr, [] {
+        return update_check::fetch_latest(QStringLiteral("http://127.0.0.1:1/latest.json"));
+    });
     QSignalSpy none(&offline, &UpdateCheckService::update_available);
     QSignalSpy done(&offline, &UpdateCheckService::check_finished);
     offline.start();

@@ -24,8 +24,9 @@ const QRegularExpression& user_variable()
 // ends in a file type ("board minutes.pdf").
 const QString& dirs_and_last()
 {
-    static const QString s = QStringLiteral(R"((?:[^\\/'"<>|\r\n]*[\\/])*)"
-                                            R"((?:[^\\/'"<>|:\r\n]*\.[A-Za-z0-9]{1,8}(?![A-Za-z0-9])|[^\s'"<>|:\\/]*))");
+    static const QString s = QStringLiteral(
+        R"((?:[^\\/'"<>|\r\n]*[\\/])*)"
+        R"((?:[^\\/'"<>|:\r\n]*\.[A-Za-z0-9]{1,8}(?![A-Za-z0-9])|[^\s'"<>|:\\/]*))");
     return s;
 }
 
@@ -85,8 +86,8 @@ QString replace_folder(const QString& text, const QString& folder, const QString
     const QString pattern = folder_pattern(folder);
     if (pattern.isEmpty())
         return text;
-    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression re(
+        pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return replace_each(text, re, [&](const QRegularExpressionMatch&) { return marker; });
 }
 

@@ -12,13 +12,27 @@ void append_escaped(QByteArray& out, const QString& text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         switch (u) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
         default:
             if (u < 0x20 || u > 0x7e) {
                 // UTF-16 units, so characters beyond the first plane come out
@@ -129,8 +143,12 @@ void JsonWriter::value(const QJsonValue& v)
 {
     switch (v.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined: null(); break;
-    case QJsonValue::Bool: boolean(v.toBool()); break;
+    case QJsonValue::Undefined:
+        null();
+        break;
+    case QJsonValue::Bool:
+        boolean(v.toBool());
+        break;
     case QJsonValue::Double: {
         const double d = v.toDouble();
         if (d == double(qint64(d))) {
@@ -141,7 +159,9 @@ void JsonWriter::value(const QJsonValue& v)
         }
         break;
     }
-    case QJsonValue::String: string(v.toString()); break;
+    case QJsonValue::String:
+        string(v.toString());
+        break;
     case QJsonValue::Array:
         begin_array();
         for (const QJsonValue& item : v.toArray())

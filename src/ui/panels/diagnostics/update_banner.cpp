@@ -6,16 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-UpdateBanner::UpdateBanner(const QString& version, const QString& download_page, QWidget* parent)
-    : CornerBanner(parent)
+UpdateBanner::UpdateBanner(const QString& version, const QString& download_page, QWidget* parent) : CornerBanner(parent)
 {
     setObjectName(QStringLiteral("updateBanner"));
-    const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(download_page.toHtmlEscaped(), qh::tr("Download").toHtmlEscaped());
-    auto* label = new QLabel(qh::tr("QuillHarbor {version} is available — {link}",
-                                    {{QStringLiteral("version"), version.toHtmlEscaped()},
-                                     {QStringLiteral("link"), link}}),
-                             this);
+    const QString link =
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(download_page.toHtmlEscaped(), qh::tr("Download").toHtmlEscaped());
+    auto* label = new QLabel(
+        qh::tr("QuillHarbor {version} is available — {link}",
+               {{QStringLiteral("version"), version.toHtmlEscaped()}, {QStringLiteral("link"), link}}),
+        this);
     label->setTextFormat(Qt::RichText);
     label->setOpenExternalLinks(true);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);

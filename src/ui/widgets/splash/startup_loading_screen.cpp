@@ -83,8 +83,8 @@ void ShineWordmark::paintEvent(QPaintEvent*)
         // Where Segoe UI is missing the fallback face runs wider: fit it.
         const double room = width() - 2.0;
         if (path.boundingRect().width() > room)
-            path = QTransform::fromScale(room / path.boundingRect().width(), room / path.boundingRect().width())
-                       .map(path);
+            path =
+                QTransform::fromScale(room / path.boundingRect().width(), room / path.boundingRect().width()).map(path);
         const QRectF box = path.boundingRect();
         // The all-caps mark would otherwise look low.
         path.translate(QPointF(width(), height()) / 2.0 - box.center() - QPointF(0, 1));
@@ -118,10 +118,9 @@ StartupLoadingScreen::StartupLoadingScreen(QWidget* parent) : QWidget(parent)
 
 QPixmap StartupLoadingScreen::logo_pixmap()
 {
-    for (const QStringList& parts : {QStringList{QStringLiteral("installer"), QStringLiteral("assets"),
-                                                 QStringLiteral("quillharbor.png")},
-                                     QStringList{QStringLiteral("ui"), QStringLiteral("icons"),
-                                                 QStringLiteral("quillharbor.png")}}) {
+    for (const QStringList& parts :
+         {QStringList{QStringLiteral("installer"), QStringLiteral("assets"), QStringLiteral("quillharbor.png")},
+          QStringList{QStringLiteral("ui"), QStringLiteral("icons"), QStringLiteral("quillharbor.png")}}) {
         const QString path = app_paths::resource_path(parts);
         QPixmap logo;
         if (QFileInfo::exists(path) && logo.load(path))
@@ -209,8 +208,8 @@ void StartupLoadingScreen::build_ui()
     column->addSpacing(6);
 
     auto* bottom = new QHBoxLayout;
-    const QString label_style =
-        QStringLiteral("color: #8a8a90; background: transparent; font-size: 12px; letter-spacing: .3px;");
+    const QString label_style = QStringLiteral(
+        "color: #8a8a90; background: transparent; font-size: 12px; letter-spacing: .3px;");
     m_status = new QLabel(qh::tr("Starting up…"), this);
     m_status->setStyleSheet(label_style);
     auto* version = new QLabel(QStringLiteral("v") + QString::fromLatin1(APP_VERSION), this);
