@@ -263,12 +263,12 @@ CrashEnvironment crash_environment()
     CrashEnvironment env;
     env.os = QSysInfo::prettyProductName() + QStringLiteral(" ") + QSysInfo::kernelType() + QStringLiteral(" ") +
         QSysInfo::kernelVersion();
-#if defined(__clang__)
-    env.compiler = QStringLiteral("clang ") + QStringLiteral(__clang_version__);
-#elif defined(__GNUC__)
-    env.compiler = QStringLiteral("gcc ") + QStringLiteral(__VERSION__);
-#elif defined(_MSC_VER)
-    env.compiler = QStringLiteral("msvc %1").arg(_MSC_VER);
+#if defined(Q_CC_CLANG)
+    env.compiler = QStringLiteral("clang %1").arg(Q_CC_CLANG);
+#elif defined(Q_CC_GNU)
+    env.compiler = QStringLiteral("gcc %1").arg(Q_CC_GNU);
+#elif defined(Q_CC_MSVC)
+    env.compiler = QStringLiteral("msvc %1").arg(Q_CC_MSVC);
 #endif
     env.qt = QString::fromLatin1(qVersion());
     env.media_backend = qEnvironmentVariableIsSet("QT_MEDIA_BACKEND") ? qEnvironmentVariable("QT_MEDIA_BACKEND")

@@ -238,7 +238,9 @@ TEST(DiagJourney, ACrashedRunIsOfferedAtTheNextStartReviewedAndSent)
     }));
     auto* contents = dialog->findChild<QCheckBox*>();
     ASSERT_NE(contents, nullptr);
-    click(contents);
+    click_at(contents,
+             QPoint(contents->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, contents) / 2 + 1,
+                    contents->height() / 2));
     auto* preview = dialog->findChild<QPlainTextEdit*>();
     ASSERT_TRUE(wait_for([&] { return preview->isVisible(); }));
     const QString shown = preview->toPlainText();

@@ -4,6 +4,7 @@
 #include "core/diagnostics/owner_only.h"
 
 #include <QDateTime>
+#include <QtGlobal>
 #include <QDir>
 #include <QFile>
 
@@ -12,8 +13,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <cxxabi.h>
+#if defined(Q_OS_UNIX)
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -176,14 +176,8 @@ QString trace_of(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        QString type = QString::fromLatin1(typeid(e).name());
-#ifdef QH_POSIX_CRASH_CAPTURE
-        int status = 0;
-        if (char* readable = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status)) {
-            type = QString::fromLatin1(readable);
-            std::free(readable);
-        }
-#endif
+        // The runtime's own (mangled) type name: enough to tell errors apart.
+        const QString type = QString::fromLatin1(typeid(e).name());
         return QStringLiteral("terminate called after throwing an instance of '%1'\n  what():  %2")
             .arg(type, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -98,7 +98,7 @@ TEST(CrashCapture, AnUncaughtExceptionIsLoggedWithATimestampAndTheProcessStillEn
     const QString errors = read_all(QDir(dir.path()).filePath(QLatin1String(crash_capture::ERROR_LOG)));
     const QRegularExpression block(QStringLiteral(R"(\n===== \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})? =====\n)"
                                                   R"(terminate called after throwing an instance of )"
-                                                  R"('std::runtime_error'\n  what\(\):  the exhibit index is gone\n)"));
+                                                  R"('[^'\n]+'\n  what\(\):  the exhibit index is gone\n)"));
     EXPECT_TRUE(block.match(errors).hasMatch()) << errors.toStdString();
     EXPECT_TRUE(read_all(QDir(dir.path()).filePath(QLatin1String(crash_capture::FAULT_LOG)))
                     .contains(QStringLiteral("(SIGABRT)")));
