@@ -2,6 +2,8 @@
 #include "core/services/import/picture_check.h"
 
 #include "app/app_main_window.h"
+#include "app/diagnostics_wiring.h"
+#include "core/diagnostics/crash_capture.h"
 #include "app/uipi_dnd.h"
 #include "app/window_fit.h"
 #include "config/env_switches.h"
@@ -9,6 +11,7 @@
 #include "core/diagnostics/qt_message_bridge.h"
 #include "core/runtime/startup_reporter.h"
 #include "core/runtime/translation.h"
+#include "ui/widgets/splash/startup_loading_screen.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,6 +20,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <exception>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -78,11 +82,23 @@ bool has_smoke_exit(int argc, char** argv)
     return false;
 }
 
-// Diagnostics services (update check, usage upload, crash report offer) are
-// attached to the window here once they exist.
-void start_update_check(AppMainWindow&, bool smoke) { (void)smoke; }
-void start_usage_upload(AppMainWindow&, bool smoke) { (void)smoke; }
-void start_crash_reporting(AppMainWindow&) {}
+// An exception that escapes an event handler is recorded as a crash would
+// be, and the run goes on instead of ending in std::terminate.
+class GuardedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            crash_capture::record_unhandled(crash_capture::trace_of(std::current_exception()));
+            return false;
+        }
+    }
+};
 
 } // namespace
 
@@ -105,7 +121,7 @@ void prepare_application(QApplication& app)
     qh::install_translators(&app);
 }
 
-std::unique_ptr<AppMainWindow> show_main_window()
+std::unique_ptr<AppMainWindow> build_main_window()
 {
     std::unique_ptr<AppMainWindow> window;
     try {
@@ -115,13 +131,21 @@ std::unique_ptr<AppMainWindow> show_main_window()
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(window_fit::fit_rect(screen->availableGeometry(), window->minimumSizeHint()));
-    window->show();
+    return window;
+}
+
+std::unique_ptr<AppMainWindow> show_main_window()
+{
+    std::unique_ptr<AppMainWindow> window = build_main_window();
+    if (window)
+        window->show();
     return window;
 }
 
 int run_application(int argc, char** argv)
 {
     prepare_process_environment();
+    diagnostics_wiring::install_crash_capture();
     install_interrupt_handler();
     install_qt_message_bridge();
 
@@ -131,19 +155,26 @@ int run_application(int argc, char** argv)
     auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
     std::unique_ptr<QApplication> owned;
     if (!existing)
-        owned = std::make_unique<QApplication>(qt_argc, qt_argv);
+        owned = std::make_unique<GuardedApplication>(qt_argc, qt_argv);
     QApplication& app = existing ? *existing : *owned;
     prepare_application(app);
 
     const bool smoke = has_smoke_exit(argc, argv);
 
-    std::unique_ptr<AppMainWindow> window = show_main_window();
+    // The splash hides the panels that flash up while the window builds.
+    std::unique_ptr<StartupLoadingScreen> splash;
+    if (!smoke) {
+        splash = std::make_unique<StartupLoadingScreen>();
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<AppMainWindow> window = splash ? build_main_window() : show_main_window();
     if (!window)
         return 0;
+    if (splash)
+        splash->finish(window.get());
 
-    start_update_check(*window, smoke);
-    start_usage_upload(*window, smoke);
-    start_crash_reporting(*window);
+    diagnostics_wiring::start_after_show(*window, smoke);
     if (smoke)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     warn_if_elevated_blocks_dnd();

@@ -17,6 +17,9 @@ void prepare_process_environment();
 // widget exists: the style and the translators.
 void prepare_application(QApplication& app);
 
-// The main window as the program shows it: built, fitted to the primary
-// screen and shown. Null when the user cancelled the start-up.
+// The main window built and fitted to the primary screen, not yet shown.
+// Null when the user cancelled the start-up.
+std::unique_ptr<AppMainWindow> build_main_window();
+
+// The same, shown: the main window as a run without the splash shows it.
 std::unique_ptr<AppMainWindow> show_main_window();

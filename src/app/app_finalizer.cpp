@@ -2,6 +2,8 @@
 
 #include "app/app_main_window.h"
 #include "app/assistant_wiring.h"
+#include "app/diagnostics_wiring.h"
+#include "core/diagnostics/crash_capture.h"
 #include "config/config.h"
 #include "core/animations/animation_manager.h"
 #include "core/diagnostics/logger.h"
@@ -189,12 +191,24 @@ void AppFinalizer::close_databases()
     });
 }
 
-void AppFinalizer::discard_held_crash_bundle() {}
+void AppFinalizer::discard_held_crash_bundle()
+{
+    guarded("AppFinalizer: Warning discarding the crash report: %1",
+            [] { diagnostics_wiring::discard_held_crash_bundle(); });
+}
 
-void AppFinalizer::save_usage_counters() {}
+void AppFinalizer::save_usage_counters()
+{
+    guarded("AppFinalizer: Warning flushing usage counters: %1", [] { diagnostics_wiring::save_usage_counters(); });
+}
 
 void AppFinalizer::mark_session_clean()
 {
+    // An exit after an uncaught error: the next start treats the run as crashed.
+    if (!m_graceful && crash_capture::had_unhandled_exception()) {
+        log().warning(QStringLiteral("AppFinalizer: crashed run — leaving session unclean for restore"));
+        return;
+    }
     guarded("AppFinalizer: Warning marking session clean: %1", [] {
         DatabaseManager* db = context().database_manager;
         const QString dir = db ? db->core().global_dir() : config::STATE_DIR();

@@ -4,6 +4,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "app/diagnostics_wiring.h"
 #include "app/resource_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/file_tools_wiring.h"
@@ -313,4 +314,4 @@ void AppInitializer::wire_snapshot() {}
 
 void AppInitializer::wire_case_export() {}
 
-void AppInitializer::wire_usage_analytics() {}
+void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }

@@ -247,7 +247,7 @@ TEST(PrefsJourney, ARebindingIsStoredMarkedAndTakesEffect)
 // Case Setup, Performance and Language store as they change and show the
 // same values when the window is opened again; the fixed rate reaches the
 // running video manager and the new-case form starts from the new default.
-// Privacy and Export Layout wait, disabled, for what they govern.
+// Export Layout waits, disabled, for what it governs; Privacy is live.
 TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
 {
     Session s;
@@ -291,8 +291,8 @@ TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
 
     auto* privacy = show_page<PrivacyPage>(window, "Privacy");
     ASSERT_NE(privacy, nullptr);
-    EXPECT_FALSE(privacy->crash_box->isEnabled());
-    EXPECT_TRUE(privacy->crash_box->toolTip().contains("not available yet"));
+    EXPECT_TRUE(privacy->crash_box->isEnabled());
+    EXPECT_TRUE(privacy->usage_box->isEnabled());
     EXPECT_EQ(privacy->crash_box->currentText(), "Ask me before sending (recommended)");
     auto* layout = show_page<ExportLayoutPage>(window, "Export Layout");
     ASSERT_NE(layout, nullptr);

@@ -4,9 +4,11 @@
 
 #include "core/registries/button_spec.h"
 #include "core/registries/panel_spec.h"
+#include "core/modes/app_mode.h"
 #include "core/runtime/app_context.h"
 
 #include <QMetaObject>
+#include <QRegularExpression>
 
 namespace usage_actions {
 
@@ -25,19 +27,32 @@ const QSet<QString>& MENU_COMMANDS()
 const QSet<QString>& allowlist()
 {
     static const auto* ids = [] {
+        static const QRegularExpression looks_static(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9 _.\\-]*$"));
         auto* set = new QSet<QString>();
+        auto add = [&](const char* kind, const QString& name) {
+            if (looks_static.match(name).hasMatch())
+                set->insert(QLatin1String(kind) + u':' + name);
+        };
         for (const PanelSpec& panel : PANEL_SPECS())
-            set->insert(QStringLiteral("panel:") + panel.id);
+            add("panel", panel.id);
+        for (const QString& mode : AppMode::values())
+            add("mode", AppMode::app_mode_name(mode));
         for (const ButtonSpec& button : BUTTON_SPECS())
-            set->insert(QStringLiteral("tool:") + button.command.value_or(button.id));
+            add("tool", button.command.value_or(button.id));
         for (const QString& command : MENU_COMMANDS())
-            set->insert(QStringLiteral("menu:") + command);
+            add("menu", command);
         return set;
     }();
     return *ids;
 }
 
 bool is_recordable(const QString& action) { return allowlist().contains(action); }
+
+QString normalize(const QString& kind, const QString& name)
+{
+    const QString id = kind + u':' + name;
+    return is_recordable(id) ? id : QString();
+}
 
 QString menu_action(const QString& command)
 {

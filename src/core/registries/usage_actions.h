@@ -4,7 +4,10 @@
 #include <QString>
 
 // The recordable usage actions made from the catalogues: "panel:" + panel
-// id, "tool:" + a button's command (else its id), "menu:" + menu command id.
+// id, "mode:" + a mode's constant name, "tool:" + a button's command (else
+// its id), "menu:" + menu command id. Only names that look static (ASCII
+// letters, digits, spaces, "_", "." and "-", starting with a letter or
+// digit) enter, so nothing a user typed can become an id.
 namespace usage_actions {
 
 // The ten context-menu command ids (unordered).
@@ -12,6 +15,8 @@ const QSet<QString>& MENU_COMMANDS();
 
 const QSet<QString>& allowlist();
 bool is_recordable(const QString& action);
+// kind + ":" + name when that id is allowlisted, else empty.
+QString normalize(const QString& kind, const QString& name);
 // "menu:" + command when the command is a menu command, else empty.
 QString menu_action(const QString& command);
 // Calls the usage tracker's `record` on context when there is one and the

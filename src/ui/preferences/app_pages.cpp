@@ -5,7 +5,6 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/language_settings.h"
 #include "core/video/performance_settings.h"
-#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -49,41 +48,6 @@ QSpinBox* spin(int low, int high, const QString& suffix, QWidget* parent)
 }
 
 } // namespace
-
-namespace diagnostics_settings {
-
-QString crash_reporting_mode()
-{
-    const QString mode = app_settings()->value(QLatin1String(KEY_CRASH_MODE)).toString().trimmed().toLower();
-    if (mode == QLatin1String("never") || mode == QLatin1String("auto"))
-        return mode;
-    return QStringLiteral("ask");
-}
-
-void set_crash_reporting_mode(const QString& mode)
-{
-    auto settings = app_settings();
-    settings->setValue(QLatin1String(KEY_CRASH_MODE), mode);
-    settings->sync();
-}
-
-bool usage_enabled()
-{
-    const QString text = app_settings()->value(QLatin1String(KEY_USAGE)).toString().trimmed().toLower();
-    return text == QLatin1String("1") || text == QLatin1String("on") || text == QLatin1String("yes") ||
-        text == QLatin1String("true");
-}
-
-void set_usage_enabled(bool on)
-{
-    auto settings = app_settings();
-    settings->setValue(QLatin1String(KEY_USAGE), on);
-    settings->sync();
-}
-
-QString usage_json_path() { return QDir(config::STATE_DIR()).filePath(QStringLiteral("usage.json")); }
-
-} // namespace diagnostics_settings
 
 LanguagePage::LanguagePage(QWidget* parent) : PreferencePage(parent)
 {
@@ -286,8 +250,4 @@ PrivacyPage::PrivacyPage(QWidget* parent) : PreferencePage(parent)
         if (!on)
             QFile::remove(diagnostics_settings::usage_json_path());
     });
-    // Neither crash reports nor usage counts are sent by this version, so a
-    // consent here would govern nothing yet.
-    unavailable_control::mark(crash_box, qh::tr("Crash reporting"));
-    unavailable_control::mark(usage_box, qh::tr("Usage statistics"));
 }

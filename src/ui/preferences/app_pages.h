@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diagnostics/diagnostics_settings.h"
 #include "ui/preferences/preference_page.h"
 
 class QCheckBox;
@@ -77,20 +78,3 @@ public:
     QComboBox* crash_box = nullptr;
     QCheckBox* usage_box = nullptr;
 };
-
-// The stored consent, read as the diagnostics read it.
-namespace diagnostics_settings {
-
-inline constexpr const char* KEY_CRASH_MODE = "diagnostics/crash_reporting_mode";
-inline constexpr const char* KEY_USAGE = "diagnostics/usage_enabled";
-
-// "never", "ask" or "auto"; anything else reads as "ask".
-QString crash_reporting_mode();
-void set_crash_reporting_mode(const QString& mode);
-// Off unless stored as a true word ("1", "on", "yes", "true", any case).
-bool usage_enabled();
-void set_usage_enabled(bool on);
-// The usage counts not yet sent.
-QString usage_json_path();
-
-} // namespace diagnostics_settings

@@ -168,7 +168,7 @@ TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
 }
 
 // The stored consent reads leniently; turning usage off deletes the counts
-// not yet sent. Both controls wait, disabled, for the reporting to exist.
+// not yet sent. Both controls are live.
 TEST(PrivacyPage, ConsentReadsLenientlyAndUsageOffDeletesTheCounts)
 {
     clear("diagnostics");
@@ -177,9 +177,9 @@ TEST(PrivacyPage, ConsentReadsLenientlyAndUsageOffDeletesTheCounts)
     PrivacyPage page;
     EXPECT_EQ(page.crash_box->currentText(), "Send automatically");
     EXPECT_TRUE(page.usage_box->isChecked());
-    EXPECT_FALSE(page.crash_box->isEnabled());
-    EXPECT_FALSE(page.usage_box->isEnabled());
-    EXPECT_TRUE(page.crash_box->toolTip().contains("not available yet"));
+    EXPECT_TRUE(page.crash_box->isEnabled());
+    EXPECT_TRUE(page.usage_box->isEnabled());
+    EXPECT_FALSE(page.crash_box->toolTip().contains("not available yet"));
 
     QDir().mkpath(config::STATE_DIR());
     QFile counts(diagnostics_settings::usage_json_path());
