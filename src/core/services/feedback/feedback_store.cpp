@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/engines/diagnostics/json_writer.h"
 #include "core/storage/private_files.h"
 
 #include <QDir>
@@ -30,78 +31,51 @@ const QString SHOT_SUFFIX = QStringLiteral(".png");
 
 QString shot_name(int index) { return SHOT_PREFIX + QString::number(index) + SHOT_SUFFIX; }
 
-// JSON text with every character outside ASCII as a \u escape.
 QByteArray json_string(const QString& text)
 {
-    QByteArray out("\"");
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"':
-            out += "\\\"";
-            break;
-        case u'\\':
-            out += "\\\\";
-            break;
-        case u'\n':
-            out += "\\n";
-            break;
-        case u'\r':
-            out += "\\r";
-            break;
-        case u'\t':
-            out += "\\t";
-            break;
-        case u'\b':
-            out += "\\b";
-            break;
-        case u'\f':
-            out += "\\f";
-            break;
-        default:
-            if (u < 0x20 || u > 0x7e)
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-            else
-                out += char(u);
-        }
-    }
-    return out + '"';
+    JsonWriter writer;
+    writer.string(text);
+    return writer.text();
 }
 
-template <typename Value, typename Write>
-QByteArray json_object(const QList<std::pair<QString, Value>>& members, Write write)
-{
-    if (members.isEmpty())
-        return "{}";
-    QByteArray out("{\n");
-    for (qsizetype i = 0; i < members.size(); ++i)
-        out += "    " + json_string(members[i].first) + ": " + write(members[i].second) +
-            (i + 1 < members.size() ? ",\n" : "\n");
-    return out + "  }";
-}
-
+// Keys in their documented order, every character outside ASCII escaped.
 QByteArray draft_json(const feedback::FeedbackDraft& draft)
 {
-    feedback::Texts followups;
-    for (const auto& entry : draft.followups())
-        if (!entry.second.trimmed().isEmpty())
-            followups.append(entry);
-    QByteArray shots;
-    const auto& list = draft.screenshots();
-    if (list.isEmpty()) {
-        shots = "[]";
-    } else {
-        shots = "[\n";
-        for (qsizetype i = 0; i < list.size(); ++i)
-            shots += "    {\n      \"file\": " + json_string(shot_name(int(i))) +
-                ",\n      \"from_previous_case\": " + (list[i].from_previous_case ? "true" : "false") + "\n    }" +
-                (i + 1 < list.size() ? ",\n" : "\n");
-        shots += "  ]";
+    JsonWriter w(JsonWriter::Style::Indented);
+    w.begin_object();
+    w.key(QStringLiteral("version"));
+    w.number(SCHEMA_VERSION);
+    w.key(QStringLiteral("ratings"));
+    w.begin_object();
+    for (const auto& [id, score] : draft.answered()) {
+        w.key(id);
+        w.number(score);
     }
-    return "{\n  \"version\": " + QByteArray::number(SCHEMA_VERSION) +
-        ",\n  \"ratings\": " + json_object(draft.answered(), [](int score) { return QByteArray::number(score); }) +
-        ",\n  \"followups\": " + json_object(followups, [](const QString& t) { return json_string(t); }) +
-        ",\n  \"message\": " + json_string(draft.message()) + ",\n  \"screenshots\": " + shots + "\n}\n";
+    w.end_object();
+    w.key(QStringLiteral("followups"));
+    w.begin_object();
+    for (const auto& [id, text] : draft.followups())
+        if (!text.trimmed().isEmpty()) {
+            w.key(id);
+            w.string(text);
+        }
+    w.end_object();
+    w.key(QStringLiteral("message"));
+    w.string(draft.message());
+    w.key(QStringLiteral("screenshots"));
+    w.begin_array();
+    const auto& shots = draft.screenshots();
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        w.begin_object();
+        w.key(QStringLiteral("file"));
+        w.string(shot_name(int(i)));
+        w.key(QStringLiteral("from_previous_case"));
+        w.boolean(shots[i].from_previous_case);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+    return w.text() + '\n';
 }
 
 void remove_shots(const QDir& dir)
