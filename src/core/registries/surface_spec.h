@@ -23,6 +23,9 @@ inline const QString BATCH_RENAME = QStringLiteral("__batch_rename__");
 // A page built by a surface's factory carries its surface id under this
 // property, so a feedback screenshot can find what to mask.
 inline constexpr const char* SURFACE_ID_PROPERTY = "qh_surface_id";
+// A widget that draws case content outside the canvas (the print preview)
+// carries the placeholder label of its box in a feedback screenshot.
+inline constexpr const char* CASE_CONTENT_PROPERTY = "qh_case_content";
 
 // Builds a surface's page from its tab id.
 using SurfaceFactory = std::function<QWidget*(const QString& tab_id, QWidget* parent)>;

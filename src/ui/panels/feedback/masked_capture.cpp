@@ -133,6 +133,12 @@ QList<MaskedRegion> surface_regions(QWidget* window)
     if (!window)
         return regions;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // Case content drawn outside the canvas (the print preview's sheets).
+        if (const QString label = widget->property(CASE_CONTENT_PROPERTY).toString();
+            !label.isEmpty() && widget->width() > 0 && widget->height() > 0 && shown_in(widget, window)) {
+            regions.append({QPolygon(rect_in(widget, window)), label});
+            continue;
+        }
         const QString id = widget->property(SURFACE_ID_PROPERTY).toString();
         if (id.isEmpty())
             continue;

@@ -32,6 +32,8 @@ QString label_for(const QGraphicsItem* item);
 
 QList<MaskedRegion> masked_regions(QWidget* window);
 QList<MaskedRegion> panel_regions(QWidget* window);
+// Case-listing surfaces, and widgets that draw case content outside the
+// canvas (marked with CASE_CONTENT_PROPERTY).
 QList<MaskedRegion> surface_regions(QWidget* window);
 
 QImage render_clipped(QWidget* window, const QRegion& clip);

@@ -7,6 +7,7 @@
 #include "core/engines/printing/selection.h"
 #include "core/runtime/translation.h"
 #include "core/managers/print_manager/preview_print_source.h"
+#include "core/registries/surface_spec.h"
 #include "core/services/printing/print_destinations.h"
 #include "core/services/printing/print_service.h"
 #include "ui/panels/print_panel/paper_picker.h"
@@ -101,6 +102,8 @@ PrintPanel::PrintPanel(QWidget* parent)
     preview_column->setSpacing(4);
     m_view = new QGraphicsView(m_scene, preview);
     m_view->setObjectName(QStringLiteral("print_preview"));
+    // The sheets show the slides themselves: boxed in a feedback screenshot.
+    m_view->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Document"));
     m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_view->setBackgroundBrush(QColor(64, 64, 64));
     m_view->setInteractive(false);

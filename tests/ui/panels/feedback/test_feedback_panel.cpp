@@ -1,4 +1,5 @@
 #include "core/registries/panel_spec.h"
+#include "core/registries/surface_spec.h"
 #include "core/services/feedback/feedback_store.h"
 #include "ui/panels/feedback/feedback_panel.h"
 #include "ui/panels/feedback/masked_capture.h"
@@ -194,13 +195,19 @@ TEST_F(Feedback, CaptureClipsOutPanelsAndSurvivesARendererThatThrows)
     resources->setProperty(PANEL_ID_PROPERTY, QStringLiteral("Resource Manager"));
     auto* colours = new QLabel(QStringLiteral("colours"), &window);
     colours->setProperty(PANEL_ID_PROPERTY, QStringLiteral("Color Picker"));
+    auto* sheets = new QLabel(QStringLiteral("a printed exhibit"), &window);
+    sheets->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Document"));
     column->addWidget(resources);
     column->addWidget(colours);
+    column->addWidget(sheets);
     window.show();
     QCoreApplication::processEvents();
     const auto regions = masked_capture::panel_regions(&window);
     ASSERT_EQ(regions.size(), 1);
     EXPECT_EQ(regions[0].label, QStringLiteral("Resource Manager"));
+    const auto drawn = masked_capture::surface_regions(&window);
+    ASSERT_EQ(drawn.size(), 1);
+    EXPECT_EQ(drawn[0].label, QStringLiteral("Document"));
     QRegion asked;
     const QImage image = masked_capture::capture(&window, [&asked](QWidget* w, const QRegion& clip) {
         asked = clip;
@@ -210,6 +217,7 @@ TEST_F(Feedback, CaptureClipsOutPanelsAndSurvivesARendererThatThrows)
     const QPoint inside = resources->geometry().center();
     EXPECT_FALSE(asked.contains(inside));
     EXPECT_TRUE(asked.contains(colours->geometry().center()));
+    EXPECT_FALSE(asked.contains(sheets->geometry().center()));
     EXPECT_EQ(image.pixelColor(resources->geometry().topLeft() + QPoint(3, 3)), QColor(58, 62, 68));
     const QImage failed = masked_capture::capture(&window, [](QWidget*, const QRegion&) -> QImage {
         throw std::runtime_error("no");
