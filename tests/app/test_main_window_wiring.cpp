@@ -184,9 +184,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         QTest::mouseDClick(press_target(control), Qt::LeftButton);
         EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
     }
-    for (const char* key :
-         {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase", "Paintbrush", "Timeline",
-          "Map"})
+    for (const char* key : {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase",
+                            "Paintbrush", "Timeline", "Map"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     // The title bar's gear opens Preferences, as Settings ▸ Preferences does.

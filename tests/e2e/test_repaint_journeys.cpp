@@ -125,8 +125,13 @@ bool tab_follows(QWidget* window, const QString& slide)
 // The zoom readout reads the canvas's zoom and has room for it.
 bool readout_matches(QWidget* window, GlobalStageCanvas* view)
 {
-    auto* label = window->findChild<QLabel*>(QStringLiteral("ZoomPercentLabel"));
-    if (!label || !label->isVisible())
+    // The map editor's level label shares the name (the theme styles both):
+    // the canvas's readout is the one on screen.
+    QLabel* label = nullptr;
+    for (QLabel* each : window->findChildren<QLabel*>(QStringLiteral("ZoomPercentLabel")))
+        if (each->isVisible())
+            label = each;
+    if (!label)
         return false;
     const QString expected = QStringLiteral("%1%").arg(std::lround(view->transform().m11() * 100.0));
     return label->text() == expected && label->fontMetrics().horizontalAdvance(label->text()) <= label->width();

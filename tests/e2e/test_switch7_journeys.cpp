@@ -56,8 +56,12 @@ bool stage_in_sight(GlobalStageCanvas* view)
 
 QString percent_shown(QWidget* window)
 {
-    const auto* label = window->findChild<QLabel*>(QStringLiteral("ZoomPercentLabel"));
-    return label ? label->text() : QString();
+    // The map editor's level label shares the name (the theme styles both):
+    // the canvas's readout is the one on screen.
+    for (const QLabel* label : window->findChildren<QLabel*>(QStringLiteral("ZoomPercentLabel")))
+        if (label->isVisible())
+            return label->text();
+    return {};
 }
 
 } // namespace
