@@ -20,6 +20,7 @@
 #include "core/undo/undo_manager.h"
 #include "core/video/video_controller_item.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
+#include "core/canvas/map_object/map_object_item.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -181,15 +182,16 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     }
 
     video_section = new InspectorVideoSection(this);
-    map_section = new InspectorMapSection(this);
-    map_section->set_show_item([this](CanvasObjectItem* item) { set_item(item); });
 
     int row = 0;
     for (QWidget* w : {id_widget, name_widget, source_widget, dpi_widget})
         grid->addWidget(w, row++, 0, Qt::AlignTop | Qt::AlignLeft);
     grid->addWidget(color_widget, row++, 0, Qt::AlignTop);
     grid->addWidget(video_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
-    grid->addWidget(map_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
+    // The map rows are built when a map or one of its children is first
+    // shown: most cases hold no map, and built at start they cost a share of it.
+    m_map_row = row++;
+    m_grid = grid;
     grid->setRowStretch(row++, 1);
     grid->addWidget(facts_widget, row++, 0, Qt::AlignTop | Qt::AlignLeft);
 
@@ -260,7 +262,8 @@ void SelectionProperties::update_row_visibility()
 void SelectionProperties::hide_object_rows()
 {
     video_section->set_video(nullptr);
-    map_section->set_item(nullptr);
+    if (map_section)
+        map_section->set_item(nullptr);
     source_widget->hide();
     dpi_widget->hide();
     color_widget->hide();
@@ -324,8 +327,17 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     }
 
     video_section->set_video(item->is_video() ? qobject_cast<VideoControllerItem*>(item) : nullptr);
-    map_section->set_selection_manager(selection_manager);
-    map_section->set_item(item);
+    const bool of_a_map = qobject_cast<MapObjectItem*>(item) ||
+        (item && qobject_cast<MapObjectItem*>(item->parentObject()));
+    if (of_a_map && !map_section) {
+        map_section = new InspectorMapSection(this);
+        map_section->set_show_item([this](CanvasObjectItem* shown) { set_item(shown); });
+        m_grid->addWidget(map_section, m_map_row, 0, Qt::AlignTop | Qt::AlignLeft);
+    }
+    if (map_section) {
+        map_section->set_selection_manager(selection_manager);
+        map_section->set_item(item);
+    }
 
     const color_support::Support support = ColorPickerManager::get_color_support(item);
     if (support.any()) {

@@ -14,6 +14,7 @@
 class CanvasObjectItem;
 class DefaultBtnDropdown;
 class InspectorVideoSection;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,6 +78,7 @@ public:
     QLabel* file_badges_label() const { return badges_label; }
     DefaultBtnDropdown* presets_button() const { return presets; }
     InspectorVideoSection* video_rows() const { return video_section; }
+    // Null until a map or one of its children is first shown.
     InspectorMapSection* map_rows() const { return map_section; }
 
 signals:
@@ -122,5 +124,7 @@ private:
     QLabel* path_label = nullptr;
     InspectorVideoSection* video_section = nullptr;
     InspectorMapSection* map_section = nullptr;
+    QGridLayout* m_grid = nullptr;
+    int m_map_row = 0;
     QPointer<CanvasObjectItem> awaiting_registration;
 };
