@@ -131,6 +131,39 @@ void BaseTool::hold_draft(CanvasObjectItem* item, QMetaObject::Connection positi
     m_draft_relay = std::move(position_relay);
 }
 
+std::optional<BaseTool::StagePress> BaseTool::begin_stage_press(GlobalStageCanvas* view, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return std::nullopt;
+    GlobalStageCanvas* v = event_view(view);
+    if (!v || !v->scene() || is_handle_hit(v, event))
+        return std::nullopt;
+    QGraphicsItem* stage = v->canvas_item();
+    if (!stage)
+        return std::nullopt;
+    if (drawing)
+        cancel_drawing();
+    const QPointF scene_pos = scene_point(v, event, true);
+    if (selection_manager && !selection_manager->get_selected_items().isEmpty())
+        selection_manager->clear_selection();
+    else if (!selection_manager && !v->scene()->selectedItems().isEmpty())
+        v->scene()->clearSelection();
+    return StagePress{v, stage, scene_pos};
+}
+
+void BaseTool::start_stage_draft(CanvasObjectItem* item)
+{
+    if (selection_manager)
+        selection_manager->select_item(item, true);
+    else
+        registry().select(item->object_id(), true);
+    hold_draft(
+        item,
+        connect(item, &CanvasObjectItem::position_changed, this,
+                [this](CanvasObjectItem* moved, double x, double y) { emit item_position_changed(moved, x, y); }));
+    drawing = true;
+}
+
 void BaseTool::forget_draft()
 {
     if (m_draft_relay)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CalloutItem;
 class GlobalStageCanvas;
@@ -157,6 +158,19 @@ protected:
     void hold_draft(CanvasObjectItem* item, QMetaObject::Connection position_relay);
     CanvasObjectItem* draft() const { return m_draft.data(); }
     void forget_draft();
+    // A left press on the slide's stage by a tool that drags a slide-level
+    // object out (a timeline, a map): the view, the stage and the snapped
+    // scene point, or nothing. A draft left open (its release never came)
+    // is cancelled and the selection cleared first.
+    struct StagePress
+    {
+        GlobalStageCanvas* view = nullptr;
+        QGraphicsItem* stage = nullptr;
+        QPointF scene_pos;
+    };
+    std::optional<StagePress> begin_stage_press(GlobalStageCanvas* view, QMouseEvent* event);
+    // The new draft selected and held with its moves relayed; drawing begins.
+    void start_stage_draft(CanvasObjectItem* item);
 
 private:
     void connect_mode_manager();

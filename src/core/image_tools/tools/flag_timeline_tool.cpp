@@ -19,47 +19,22 @@ FlagTimelineTool::FlagTimelineTool(GlobalStageCanvas* canvas_view, SelectionMana
 
 QString FlagTimelineTool::get_tool_mode() const { return QLatin1String(AppMode::FLAGTIMELINE); }
 
-void FlagTimelineTool::on_item_position_changed(CanvasObjectItem* item, double x, double y)
-{
-    emit item_position_changed(item, x, y);
-}
-
 bool FlagTimelineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    const std::optional<StagePress> press = begin_stage_press(view, event);
+    if (!press)
         return false;
-    GlobalStageCanvas* v = event_view(view);
-    if (!v || !v->scene() || is_handle_hit(v, event))
-        return false;
-    QGraphicsItem* stage = v->canvas_item();
-    if (!stage)
-        return false;
-    // A press while a timeline is still open (its release never came) ends it.
-    if (drawing)
-        cancel_drawing();
-    const QPointF scene_pos = scene_point(v, event, true);
-    if (selection_manager && !selection_manager->get_selected_items().isEmpty())
-        selection_manager->clear_selection();
-    else if (!v->scene()->selectedItems().isEmpty())
-        v->scene()->clearSelection();
-
     // A timeline is a slide-level object: never on a document page.
     CanvasObjectItem* item = spawn_controller(
         [](const QRectF&, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
             return make_canvas_item<FlagTimelineItem>(std::move(o), std::nullopt, std::nullopt, p);
         },
-        scene_pos, QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), {}, stage,
+        press->scene_pos, QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), {}, press->stage,
         FlagTimelineItem::timeline_options());
     if (!item)
         return false;
-    if (selection_manager)
-        selection_manager->select_item(item, true);
-    else
-        registry().select(item->object_id(), true);
     m_start_pos = item->pos();
-    hold_draft(item,
-               connect(item, &CanvasObjectItem::position_changed, this, &FlagTimelineTool::on_item_position_changed));
-    drawing = true;
+    start_stage_draft(item);
     return true;
 }
 

@@ -31,8 +31,6 @@ public:
     bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     QGraphicsItem* current_item() const override { return draft(); }
 
-    void on_item_position_changed(CanvasObjectItem* item, double x, double y);
-
 private:
     QPointF m_start_pos;
 };

@@ -23,37 +23,17 @@ QGraphicsItem* MapTool::current_item() const { return draft(); }
 
 bool MapTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    const std::optional<StagePress> press = begin_stage_press(view, event);
+    if (!press)
         return false;
-    GlobalStageCanvas* v = event_view(view);
-    if (!v || !v->scene() || is_handle_hit(v, event))
-        return false;
-    QGraphicsItem* stage = v->canvas_item();
-    if (!stage)
-        return false;
-    if (drawing)
-        cancel_drawing();
-    const QPointF scene_pos = scene_point(v, event, true);
-    if (selection_manager)
-        selection_manager->clear_selection();
-    else
-        v->scene()->clearSelection();
-
     CanvasItemOptions options = MapObjectItem::map_options();
     options.matrix = &registry();
-    auto* map = make_canvas_item<MapObjectItem>(std::nullopt, std::move(options), stage);
-    map->setPos(stage->mapFromScene(scene_pos));
+    auto* map = make_canvas_item<MapObjectItem>(std::nullopt, std::move(options), press->stage);
+    map->setPos(press->stage->mapFromScene(press->scene_pos));
     map->set_is_draft(true);
     registry().set_in_drawing_mode(true);
-    if (selection_manager)
-        selection_manager->select_item(map, true);
-    else
-        registry().select(map->object_id(), true);
     m_start_pos = map->pos();
-    hold_draft(map,
-               connect(map, &CanvasObjectItem::position_changed, this,
-                       [this](CanvasObjectItem* item, double x, double y) { emit item_position_changed(item, x, y); }));
-    drawing = true;
+    start_stage_draft(map);
     return true;
 }
 
