@@ -146,7 +146,7 @@ std::optional<BaseTool::StagePress> BaseTool::begin_stage_press(GlobalStageCanva
     const QPointF scene_pos = scene_point(v, event, true);
     if (selection_manager && !selection_manager->get_selected_items().isEmpty())
         selection_manager->clear_selection();
-    else if (!selection_manager && !v->scene()->selectedItems().isEmpty())
+    else if (!v->scene()->selectedItems().isEmpty())
         v->scene()->clearSelection();
     return StagePress{v, stage, scene_pos};
 }
