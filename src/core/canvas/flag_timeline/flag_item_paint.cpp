@@ -40,19 +40,6 @@ QPolygonF diamond(const QRectF& r)
                       QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())});
 }
 
-Qt::Alignment horizontal(FlagTextAlign align)
-{
-    switch (align) {
-    case FlagTextAlign::Center:
-        return Qt::AlignHCenter;
-    case FlagTextAlign::Right:
-        return Qt::AlignRight;
-    case FlagTextAlign::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 QFont bold_font()
 {
     QFont font;
@@ -307,7 +294,7 @@ void FlagItem::paint_card(QPainter* painter)
         painter->setPen(line.placeholder                      ? PLACEHOLDER_COLOUR
                             : line.role == FlagLineRole::Date ? DATE_COLOUR
                                                               : TEXT_COLOUR);
-        painter->drawText(text_rect, int(horizontal(align) | Qt::AlignVCenter),
+        painter->drawText(text_rect, int(qt_alignment(align) | Qt::AlignVCenter),
                           line.placeholder ? line.text : resolve_date_tokens(line.text));
     }
 }

@@ -35,19 +35,6 @@ FlagPartTextRecorder& recorder()
     return record;
 }
 
-Qt::Alignment alignment_of(FlagTextAlign align)
-{
-    switch (align) {
-    case FlagTextAlign::Center:
-        return Qt::AlignHCenter;
-    case FlagTextAlign::Right:
-        return Qt::AlignRight;
-    case FlagTextAlign::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 } // namespace
 
 void set_flag_part_text_recorder(FlagPartTextRecorder record)
@@ -81,7 +68,7 @@ FlagPartEditor::FlagPartEditor(FlagItem* flag, const FlagPartId& part)
     setFont(flag->part_font(part));
     document()->setDocumentMargin(0);
     QTextOption option = document()->defaultTextOption();
-    option.setAlignment(alignment_of(flag->part_format(part).align));
+    option.setAlignment(qt_alignment(flag->part_format(part).align));
     document()->setDefaultTextOption(option);
     setPlainText(m_starting_text);
     setDefaultTextColor(Qt::black);

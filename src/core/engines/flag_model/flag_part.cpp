@@ -94,6 +94,19 @@ QString FlagPartId::to_string() const
     return QStringLiteral("header");
 }
 
+Qt::Alignment qt_alignment(FlagTextAlign align)
+{
+    switch (align) {
+    case FlagTextAlign::Center:
+        return Qt::AlignHCenter;
+    case FlagTextAlign::Right:
+        return Qt::AlignRight;
+    case FlagTextAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
 QString to_string(FlagTextAlign align)
 {
     switch (align) {

@@ -65,6 +65,8 @@ enum class FlagTextAlign { Left, Center, Right };
 
 QString to_string(FlagTextAlign align);
 std::optional<FlagTextAlign> flag_text_align_from_string(QStringView text);
+// The horizontal alignment Qt draws it with (the painter and the editor).
+Qt::Alignment qt_alignment(FlagTextAlign align);
 
 // The text format a part is drawn in.
 struct FlagTextFormat

@@ -4,23 +4,14 @@
 
 #include <QPageSize>
 
+#include "refusal.h"
+
 #include <gtest/gtest.h>
 
 using namespace qh::printing;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename F>
-std::string refusal(F&& call)
-{
-    try {
-        call();
-    } catch (const std::invalid_argument& e) {
-        return e.what();
-    }
-    return {};
-}
 
 const PaperSpec& letter()
 {
