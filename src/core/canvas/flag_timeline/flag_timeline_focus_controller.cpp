@@ -202,6 +202,8 @@ void FlagTimelineFocusController::fit_view()
     if (!view || !timeline)
         return;
     m_saved_transform = view->transform();
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
+        m_saved_zoom = canvas->zoom_factor();
     const QRectF box = timeline->mapRectToScene(timeline->frame());
     if (!(box.width() > 0))
         return;
@@ -231,7 +233,14 @@ void FlagTimelineFocusController::exit()
 
     if (m_view && m_saved_transform)
         m_view->setTransform(*m_saved_transform);
+    // A resize while editing re-fits through the canvas's own zoom, which
+    // its zoom readout follows: it reads the slide's zoom again.
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(m_view.data()); canvas && m_saved_zoom) {
+        canvas->host_store_zoom_factor(*m_saved_zoom);
+        canvas->host_announce_zoom(*m_saved_zoom);
+    }
     m_saved_transform.reset();
+    m_saved_zoom.reset();
     emit editor_changed(nullptr);
 }
 

@@ -85,6 +85,7 @@ private:
     QList<QPointer<QGraphicsObject>> m_hidden;
     FlagTimelineBackdrop* m_backdrop = nullptr;
     std::optional<QTransform> m_saved_transform;
+    std::optional<double> m_saved_zoom;
     QList<QMetaObject::Connection> m_links;
 };
 
