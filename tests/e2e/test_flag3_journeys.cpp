@@ -179,14 +179,9 @@ TEST(Flag3Journey, InTheEditorTheFlagPageAlignsAndColoursTheRowClicked)
 
     const auto stored_row = [&] {
         const std::optional<QVariantMap> stored = file.object(flag_id);
-        return stored ? section_of(*stored, "flag")
-                            .value("flag_skeleton")
-                            .toMap()
-                            .value("bodies")
-                            .toList()
-                            .value(0)
-                            .toMap()
-                      : QVariantMap();
+        return stored
+            ? section_of(*stored, "flag").value("flag_skeleton").toMap().value("bodies").toList().value(0).toMap()
+            : QVariantMap();
     };
     QToolButton* right = page->part_controls()->align_buttons()[2];
     ASSERT_EQ(right->toolTip(), QStringLiteral("Align right"));
