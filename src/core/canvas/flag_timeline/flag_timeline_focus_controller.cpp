@@ -167,6 +167,13 @@ void FlagTimelineFocusController::enter(FlagTimelineItem* timeline)
             scene->addItem(m_backdrop);
     }
 
+    // Scroll bars that come and go with the new scale would resize the
+    // canvas and so re-fit it to the timeline's whole box.
+    if (QGraphicsView* view = m_view.data()) {
+        m_saved_policies = std::pair{view->horizontalScrollBarPolicy(), view->verticalScrollBarPolicy()};
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     fit_view();
 
     auto* canvas = qobject_cast<GlobalStageCanvas*>(m_view.data());
@@ -202,11 +209,6 @@ void FlagTimelineFocusController::fit_view()
     if (!view || !timeline)
         return;
     m_saved_transform = view->transform();
-    // Scroll bars that come and go with the new scale would resize the
-    // canvas and so re-fit it to the timeline's whole box.
-    m_saved_policies = std::pair{view->horizontalScrollBarPolicy(), view->verticalScrollBarPolicy()};
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
         m_saved_zoom = canvas->zoom_factor();
     const QRectF box = timeline->mapRectToScene(timeline->frame());
