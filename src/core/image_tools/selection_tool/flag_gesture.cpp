@@ -1,6 +1,7 @@
 #include "core/image_tools/selection_tool/flag_gesture.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
@@ -33,9 +34,14 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
     }
     m_timeline = timeline;
     m_flag = flag;
-    m_before = flag_undo::capture_flag_state(*flag);
     const QPointF local = timeline->mapFromScene(scene_point);
     const QPointF in_flag = flag->mapFromScene(scene_point);
+    // In the timeline editor the row pressed is the part the flag page and
+    // the inspector then edit. Before the state is taken: the panels that
+    // follow the part read its format, which gives a row its override set.
+    if (flag->render_mode() == FlagRenderMode::Edit)
+        flag->set_selected_part(flag->part_at(in_flag));
+    m_before = flag_undo::capture_flag_state(*flag);
     m_grab_days = timeline->viewport().local_to_content_x(local.x()) - flag->content_x();
     const double foot = flag->side() == FlagSide::Below ? timeline->axis_y() + flag->manual_pole_length()
                                                         : timeline->axis_y() - flag->manual_pole_length();
@@ -111,4 +117,30 @@ void FlagGesture::end()
     if (!flag_undo::record_flag_move(timeline, flag, m_before))
         emit timeline->flags_changed();
     m_before.reset();
+}
+
+FlagDoubleClick flag_double_click(CanvasObjectItem* hit, const QPointF& scene_point)
+{
+    if (!hit || !is_flag_timeline_object(hit))
+        return {false, hit};
+    if (auto* flag = dynamic_cast<FlagItem*>(hit); flag && flag->is_reference()) {
+        if (const std::optional<QString> origin = flag->origin_timeline_id()) {
+            reveal_timeline(*origin);
+            return {true, nullptr};
+        }
+        return {false, hit};
+    }
+    FlagTimelineItem* timeline = nullptr;
+    for (QGraphicsItem* at = hit; at && !timeline; at = at->parentItem())
+        timeline = dynamic_cast<FlagTimelineItem*>(at);
+    if (!timeline)
+        return {false, hit};
+    if (timeline == hit) {
+        const QPointF local = timeline->mapFromScene(scene_point);
+        if (timeline->is_axis_band(local)) {
+            flag_undo::record_flag_add(timeline, timeline->add_flag(timeline->content_x_at_local(local)));
+            return {true, nullptr};
+        }
+    }
+    return {false, timeline};
 }
