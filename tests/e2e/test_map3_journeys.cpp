@@ -166,15 +166,17 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
     ASSERT_TRUE(wait_for([&] {
         return !fetching_at_zoom_4() && !server.paths_asked().isEmpty() &&
             cached_tiles(project).size() == server.paths_asked().size();
-    })) << cached_tiles(project).size() << " files for " << server.paths_asked().size() << " requests";
+    })) << cached_tiles(project).size()
+        << " files for " << server.paths_asked().size() << " requests";
     for (const QString& path : cached_tiles(project)) {
         QFile cached(path);
         ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
         EXPECT_EQ(cached.readAll(), tile) << path.toStdString();
     }
-    const QString one = QStringLiteral("/") + QDir(QFileInfo(project).absolutePath())
-                                                  .relativeFilePath(cached_tiles(project).first())
-                                                  .section(QLatin1Char('/'), 3);
+    const QString one = QStringLiteral("/") +
+        QDir(QFileInfo(project).absolutePath())
+            .relativeFilePath(cached_tiles(project).first())
+            .section(QLatin1Char('/'), 3);
     EXPECT_TRUE(server.paths_asked().contains(one.toLatin1())) << "stored under its own z/x/y: " << one.toStdString();
 
     click(online);

@@ -3,6 +3,7 @@
 #include "core/runtime/app_paths.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/buttons/setup_check.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ QPushButton* button(const QString& text, const QString& sheet, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(sheet);
+    start_screen::set_sheet(b, sheet);
     return b;
 }
 
@@ -32,11 +33,12 @@ QLineEdit* styled_input(const QString& placeholder, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
-    edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
-                       " padding: 6px 10px; font-size: 12px; }"
-                       "QLineEdit:focus { border: 1px solid %4; }")
-            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
+    start_screen::set_sheet(edit,
+                            QStringLiteral(
+                                "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                " padding: 6px 10px; font-size: 12px; }"
+                                "QLineEdit:focus { border: 1px solid %4; }")
+                                .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
     return edit;
 }
 
@@ -88,7 +90,8 @@ QSpinBox* styled_spin(int low, int high, int value, QWidget* parent)
         return QDir::fromNativeSeparators(
             app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), QString::fromLatin1(name)}));
     };
-    spin->setStyleSheet(
+    start_screen::set_sheet(
+        spin,
         QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
                        " padding: 6px 8px; font-size: 12px; }"
                        "QSpinBox:focus { border: 1px solid %4; }"
@@ -110,7 +113,8 @@ QScrollArea* form_scroll_area(QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(
+    start_screen::set_sheet(
+        area,
         QStringLiteral("QScrollArea { background: transparent; border: none; }"
                        "QScrollArea > QWidget > QWidget { background: transparent; }"
                        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
