@@ -76,7 +76,10 @@ QPushButton* grey_btn(const QString& text, QWidget* parent)
 
 QCheckBox* setup_check_box(const QString& text, bool checked, QWidget* parent)
 {
-    return setup_check(text, checked, parent);
+    QCheckBox* box = setup_check(text, checked, parent);
+    // Its words and box are made for the dark page: on a light one they follow the page.
+    start_screen::set_sheet(box, box->styleSheet());
+    return box;
 }
 
 QSpinBox* styled_spin(int low, int high, int value, QWidget* parent)

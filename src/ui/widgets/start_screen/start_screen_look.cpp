@@ -41,6 +41,7 @@ const QHash<QString, QString>& counterparts()
         {QLatin1String(CLOUD_HOVER), QStringLiteral("#e2e6eb")},
         // Colours the pages write out themselves.
         {QStringLiteral("#e06c6c"), QStringLiteral("#c62828")},
+        {QStringLiteral("#6a6a6a"), QStringLiteral("#9aa0a8")},
     };
     return table;
 }
