@@ -42,6 +42,15 @@ const QHash<QString, QString>& counterparts()
         // Colours the pages write out themselves.
         {QStringLiteral("#e06c6c"), QStringLiteral("#c62828")},
         {QStringLiteral("#6a6a6a"), QStringLiteral("#9aa0a8")},
+        // The purge page's shred (red) and scrub (blue) buttons.
+        {QStringLiteral("#3a1f1f"), QStringLiteral("#fbe5e3")},
+        {QStringLiteral("#4a2525"), QStringLiteral("#f6d2ce")},
+        {QStringLiteral("#5c2b2b"), QStringLiteral("#e3aaa4")},
+        {QStringLiteral("#ff8a80"), QStringLiteral("#b3261e")},
+        {QStringLiteral("#1f2f3a"), QStringLiteral("#e2eef7")},
+        {QStringLiteral("#253a4a"), QStringLiteral("#d0e4f3")},
+        {QStringLiteral("#2b4a5c"), QStringLiteral("#9fc4e0")},
+        {QStringLiteral("#80d8ff"), QStringLiteral("#0b5c8c")},
     };
     return table;
 }
