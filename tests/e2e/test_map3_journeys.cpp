@@ -162,12 +162,12 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
         << share;
     EXPECT_TRUE(server.last_user_agent().startsWith("QuillHarbor/")) << server.last_user_agent().toStdString();
 
-    // Every tile asked for lands once, as a file of the case, byte for byte.
+    // One request per tile, each landing once as a file of the case.
     ASSERT_TRUE(wait_for([&] {
         return !fetching_at_zoom_4() && !server.paths_asked().isEmpty() &&
             cached_tiles(project).size() == server.paths_asked().size();
     })) << cached_tiles(project).size()
-        << " files for " << server.paths_asked().size() << " requests";
+        << " files for the requests " << server.paths_asked().join(' ').toStdString();
     for (const QString& path : cached_tiles(project)) {
         QFile cached(path);
         ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
