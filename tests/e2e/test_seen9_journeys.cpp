@@ -5,6 +5,9 @@
 
 #include "app/app_main_window.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/docks/panel_tab_bar.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/preferences/app_preference_settings.h"
@@ -112,6 +115,59 @@ TEST(Seen9Journey, LightModeTurnsTheTopBarTheTabStripAndTheSlidesSurroundLight)
         EXPECT_EQ(on_screen(w, stage_middle), QColor(Qt::white)) << theme << ": the stage stays white";
     }
     // The look is the window's, not the case's: the case file holds its one slide as before.
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// Light Mode turns the start page, the panel groups' title strips (the bottom
+// dock's tabs among them), the Resource Manager's tiles and the Color Picker
+// light, and Dark Mode gives their dark faces back.
+TEST(Seen9Journey, LightModeTurnsTheStartPageTheDockStripsTheResourceTilesAndTheColorPickerLight)
+{
+    StartedCase started(QStringLiteral("Elm v. Kestrel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_TRUE(go_to_start_screen(w));
+    struct Part
+    {
+        std::string what;
+        QWidget* widget;
+    };
+    std::vector<Part> parts;
+    auto* start = w->findChild<start_screen::DashboardScreen*>();
+    ASSERT_TRUE(start && start->isVisible()) << "the start page shows";
+    parts.push_back({"the start page", start});
+    bool bottom = false;
+    for (PanelTabBar* strip : w->findChildren<PanelTabBar*>())
+        if (strip->isVisible() && strip->count() > 0) {
+            const QString title = strip->title_for(strip->keys().first()).value_or(QString());
+            bottom = bottom || strip->title_for(QStringLiteral("Presentation Timeline")).has_value() ||
+                title == QLatin1String("Presentation Timeline");
+            parts.push_back({"the strip of " + title.toStdString(), strip});
+        }
+    ASSERT_GE(parts.size(), 4u) << "the panel groups' strips are on screen";
+    EXPECT_TRUE(bottom) << "the bottom dock's tabs are among them";
+    VerticalNavMenu* nav = nullptr;
+    for (VerticalNavMenu* each : w->findChildren<VerticalNavMenu*>())
+        if (each->isVisible())
+            nav = each;
+    ASSERT_NE(nav, nullptr);
+    ASSERT_FALSE(nav->buttons().isEmpty());
+    parts.push_back({"the Resource Manager's column", nav});
+    parts.push_back({"a Resource Manager tile", nav->buttons().first()});
+    auto* picker = w->findChild<UI_ColorPicker*>();
+    ASSERT_TRUE(picker && picker->isVisible()) << "the Color Picker shows";
+    parts.push_back({"the Color Picker", picker});
+
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        for (const Part& part : parts)
+            EXPECT_TRUE(wait_for(
+                [&] { return light ? face_on_screen(part.widget) > 180 : face_on_screen(part.widget) < 80; }, 3000))
+                << theme << ": " << part.what << " shows grey " << face_on_screen(part.widget);
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(nav->buttons().first()) > 60; }, 3000))
+            << theme << ": the tile's caption reads at " << contrast_on_screen(nav->buttons().first());
+    }
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }
 

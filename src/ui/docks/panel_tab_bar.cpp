@@ -1,15 +1,29 @@
 #include "ui/docks/panel_tab_bar.h"
 
+#include "ui/widgets/theme/centre_look.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
+PanelTabBar::Face PanelTabBar::face(bool light)
+{
+    if (light)
+        return {{0xe1, 0xe4, 0xe8}, {0xd3, 0xd7, 0xdc}, {0xf4, 0xf5, 0xf7},
+                {0x3c, 0x41, 0x48}, {0x11, 0x13, 0x16}, {0xc4, 0xc8, 0xce}};
+    return {{42, 42, 42}, {58, 58, 58}, {74, 74, 74}, {210, 210, 210}, {255, 255, 255}, {70, 70, 70}};
+}
+
 PanelTabBar::PanelTabBar(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFixedHeight(HEIGHT);
+    centre_look::follow(this, [this](bool light) {
+        m_light = light;
+        update();
+    });
 }
 
 void PanelTabBar::set_active(bool active)
@@ -187,7 +201,8 @@ void PanelTabBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), bg());
+    const Face f = face(m_light);
+    p.fillRect(rect(), f.bg);
     const QList<QRect> rects = tab_rects();
     QRect current_rect;
     int current_index = -1;
@@ -197,15 +212,15 @@ void PanelTabBar::paintEvent(QPaintEvent*)
             current_index = i;
             continue;
         }
-        p.fillRect(rects[i], tab_bg());
-        QFont f = font();
-        f.setBold(false);
-        p.setFont(f);
-        p.setPen(text());
+        p.fillRect(rects[i], f.tab_bg);
+        QFont plain = font();
+        plain.setBold(false);
+        p.setFont(plain);
+        p.setPen(f.text);
         p.drawText(rects[i], Qt::AlignCenter, m_tabs[i].title);
     }
     const int y = height() - 1;
-    p.setPen(QPen(m_active ? glow() : divider(), 1));
+    p.setPen(QPen(m_active ? glow() : f.divider, 1));
     if (current_index >= 0) {
         if (current_rect.x() > 0)
             p.drawLine(0, y, current_rect.x(), y);
@@ -219,15 +234,15 @@ void PanelTabBar::paintEvent(QPaintEvent*)
         shape.lineTo(r.right() + 1, r.bottom() + 1);
         QPainterPath fill = shape;
         fill.closeSubpath();
-        p.fillPath(fill, tab_bg_selected());
+        p.fillPath(fill, f.tab_bg_selected);
         if (m_active) {
             p.setPen(QPen(glow(), GLOW_WIDTH));
             p.drawPath(shape);
         }
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(text_selected());
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.setPen(f.text_selected);
         p.drawText(current_rect, Qt::AlignCenter, m_tabs[current_index].title);
     } else {
         p.drawLine(0, y, width(), y);

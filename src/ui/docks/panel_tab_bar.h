@@ -24,13 +24,18 @@ public:
     static constexpr int CORNER_RADIUS = 6;
     static constexpr int DRAG_THRESHOLD = 8;
     static constexpr int GLOW_WIDTH = 1;
-    static QColor bg() { return {42, 42, 42}; }
-    static QColor tab_bg() { return {58, 58, 58}; }
-    static QColor tab_bg_selected() { return {74, 74, 74}; }
-    static QColor text() { return {210, 210, 210}; }
-    static QColor text_selected() { return {255, 255, 255}; }
     static QColor glow() { return {0, 120, 255, 150}; }
-    static QColor divider() { return {70, 70, 70}; }
+    // The strip's colours under the dark and the light theme.
+    struct Face
+    {
+        QColor bg;
+        QColor tab_bg;
+        QColor tab_bg_selected;
+        QColor text;
+        QColor text_selected;
+        QColor divider;
+    };
+    static Face face(bool light);
 
     explicit PanelTabBar(QWidget* parent = nullptr);
 
@@ -78,6 +83,7 @@ private:
 
     QList<Tab> m_tabs;
     std::optional<QString> m_current;
+    bool m_light = false;
     bool m_active = false;
     Mode m_mode = Mode::None;
     QString m_pressed_key;

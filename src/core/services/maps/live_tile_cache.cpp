@@ -133,12 +133,17 @@ void LiveTileCache::request(int z, int x, int y)
     const QString root = cache_root();
     if (root.isEmpty())
         return;
-    if (QFileInfo::exists(tile_path(root, z, x, y)))
+    const QString path = tile_path(root, z, x, y);
+    if (QFileInfo::exists(path))
         return;
     const Key key{root, z, x, y};
     {
         QMutexLocker lock(&m_lock);
         if (m_in_flight.contains(key) || m_failed.contains(key))
+            return;
+        // A landing leaves the in-flight set after its file is in place, so
+        // a key found absent here may have just landed since the look above.
+        if (QFileInfo::exists(path))
             return;
         m_in_flight.insert(key);
     }
@@ -166,30 +171,41 @@ void LiveTileCache::request(int z, int x, int y)
 
 void LiveTileCache::land(const Key& key, const std::optional<QByteArray>& data)
 {
+    if (!data) {
+        QMutexLocker lock(&m_lock);
+        m_in_flight.remove(key);
+        m_failed.insert(key);
+        return;
+    }
+    // The key leaves the in-flight set only once its file is in place (or
+    // the write failed): a repaint in between would otherwise find neither
+    // and fetch the tile again.
+    const bool written = write_tile(key, *data);
     {
         QMutexLocker lock(&m_lock);
         m_in_flight.remove(key);
-        if (!data)
-            m_failed.insert(key);
     }
-    if (!data)
-        return;
+    if (written && !m_shutting_down)
+        emit tile_ready();
+}
+
+bool LiveTileCache::write_tile(const Key& key, const QByteArray& data)
+{
     const QString path = tile_path(key.root, key.z, key.x, key.y);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         log().debug(QStringLiteral("tile cache write failed: %1")
                         .arg(redact_text(QStringLiteral("cannot make a folder for ") + path)));
-        return;
+        return false;
     }
     // One atomic replace: the GUI thread never reads half a tile.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         log().debug(QStringLiteral("tile cache write failed: %1")
                         .arg(redact_text(file.errorString() + QStringLiteral(" ") + path)));
         file.cancelWriting();
-        return;
+        return false;
     }
-    if (!m_shutting_down)
-        emit tile_ready();
+    return true;
 }
 
 void LiveTileCache::reset_failures()

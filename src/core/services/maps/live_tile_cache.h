@@ -83,6 +83,7 @@ private:
     }
 
     void land(const Key& key, const std::optional<QByteArray>& data);
+    bool write_tile(const Key& key, const QByteArray& data);
 
     QThreadPool m_pool;
     mutable QMutex m_lock;

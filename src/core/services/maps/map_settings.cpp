@@ -13,4 +13,13 @@ bool online_tiles_on()
     }
 }
 
+bool tile_server_set()
+{
+    try {
+        return !TILE_SERVER.read().trimmed().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace map_settings

@@ -15,6 +15,7 @@
 #include "ui/widgets/start_screen/capacity_legend.h"
 #include "ui/widgets/start_screen/panel_header.h"
 #include "ui/widgets/start_screen/start_screen_builders.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
@@ -88,11 +89,12 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     action_row->addStretch(1);
     m_hint = new QLabel(this);
     m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_hint->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    start_screen::set_sheet(m_hint,
+                            QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     m_hint->setFixedHeight(m_hint->sizeHint().height());
     action_row->addWidget(m_hint);
     m_import_btn = start_screen::accent_btn(qh::tr("Import"), this);
-    m_import_btn->setStyleSheet(m_import_btn->styleSheet() + QString::fromLatin1(DISABLED_IMPORT));
+    start_screen::set_sheet(m_import_btn, m_import_btn->styleSheet() + QString::fromLatin1(DISABLED_IMPORT));
     m_import_btn->setEnabled(false);
     action_row->addWidget(m_import_btn);
     layout->addLayout(action_row);
@@ -119,9 +121,11 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     layout->addSpacing(14);
 
     m_list = new QListWidget(this);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: #2d2d30; color: #d0d0d0; border: 1px solid #4a4a4e;"
-                                         " border-radius: 4px; font-size: 14px; }"
-                                         "QListWidget::item { padding-top: 2px; padding-bottom: 2px; }"));
+    start_screen::set_sheet(m_list,
+                            QStringLiteral(
+                                "QListWidget { background: #2d2d30; color: #d0d0d0; border: 1px solid #4a4a4e;"
+                                " border-radius: 4px; font-size: 14px; }"
+                                "QListWidget::item { padding-top: 2px; padding-bottom: 2px; }"));
     m_list->setVisible(false);
     layout->addWidget(m_list);
     layout->addSpacing(10);
@@ -130,8 +134,9 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     m_scan_bar->setRange(0, 0);
     m_scan_bar->setTextVisible(false);
     m_scan_bar->setFixedHeight(3);
-    m_scan_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #2d2d30; border: none; }"
-                                             "QProgressBar::chunk { background: #4fc1ff; }"));
+    start_screen::set_sheet(m_scan_bar,
+                            QStringLiteral("QProgressBar { background: #2d2d30; border: none; }"
+                                           "QProgressBar::chunk { background: #4fc1ff; }"));
     m_scan_bar->setVisible(false);
     layout->addWidget(m_scan_bar);
     layout->addSpacing(6);
@@ -148,19 +153,21 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     m_copy_box = start_screen::setup_check_box(qh::tr("Copy files into the case folder"), true, body);
     m_sort_box = start_screen::setup_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
     for (QCheckBox* box : {m_copy_box, m_sort_box})
-        box->setStyleSheet(box->styleSheet() + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+        start_screen::set_sheet(box,
+                                box->styleSheet() + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
     body_layout->addWidget(m_copy_box);
     body_layout->addSpacing(8);
     body_layout->addWidget(m_sort_box);
     body_layout->addSpacing(10);
     m_summary = new QLabel(qh::tr("Choose the case files to import."), body);
     m_summary->setWordWrap(true);
-    m_summary->setStyleSheet(QStringLiteral("color: #d0d0d0; font-size: 12px;"));
+    start_screen::set_sheet(m_summary, QStringLiteral("color: #d0d0d0; font-size: 12px;"));
     body_layout->addWidget(m_summary);
     body_layout->addSpacing(10);
     m_detail = new QLabel(body);
     m_detail->setWordWrap(true);
-    m_detail->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    start_screen::set_sheet(m_detail,
+                            QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     body_layout->addWidget(m_detail);
     body_layout->addStretch(1);
     scroll->setWidget(body);

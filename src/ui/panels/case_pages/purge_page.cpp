@@ -4,6 +4,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/start_screen/panel_header.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QFileDialog>
@@ -34,7 +35,8 @@ QLabel* muted_label(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
+    start_screen::set_sheet(label,
+                            QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     return label;
 }
 
@@ -69,7 +71,8 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
     layout->addSpacing(8);
 
     m_list = new QListWidget(this);
-    m_list->setStyleSheet(
+    start_screen::set_sheet(
+        m_list,
         QStringLiteral("QListWidget { background: %1; border: none; outline: none; color: %2; font-size: 12px; }"
                        "QListWidget::item { padding: 8px 10px; border-bottom: 1px solid %3; }"
                        "QListWidget::item:hover { background: %4; }"
@@ -83,11 +86,13 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
     // A lone "&" would be taken as a mnemonic and vanish from the label.
     m_purge_btn = new QPushButton(qh::tr("Shred & Remove Case").replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     m_purge_btn->setCursor(Qt::PointingHandCursor);
-    m_purge_btn->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #B71C1C; color: white; font-size: 12px; font-weight: 600; border: none;"
-        " border-radius: 4px; padding: 7px 20px; }"
-        "QPushButton:hover { background: #c62828; }"
-        "QPushButton:pressed { background: #8e0000; }"));
+    start_screen::set_sheet(
+        m_purge_btn,
+        QStringLiteral(
+            "QPushButton { background: #B71C1C; color: white; font-size: 12px; font-weight: 600; border: none;"
+            " border-radius: 4px; padding: 7px 20px; }"
+            "QPushButton:hover { background: #c62828; }"
+            "QPushButton:pressed { background: #8e0000; }"));
     layout->addWidget(m_purge_btn, 0, Qt::AlignLeft);
     layout->addSpacing(20);
     layout->addWidget(muted_label(qh::tr("Or shred / scrub loose files (outside any case):"), this));
@@ -96,10 +101,10 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout();
     m_shred_btn = new QPushButton(qh::tr("Shred Files…"), this);
     m_shred_btn->setCursor(Qt::PointingHandCursor);
-    m_shred_btn->setStyleSheet(QString::fromLatin1(SHREDDER_STYLE));
+    start_screen::set_sheet(m_shred_btn, QString::fromLatin1(SHREDDER_STYLE));
     m_scrub_btn = new QPushButton(qh::tr("Scrub Files…"), this);
     m_scrub_btn->setCursor(Qt::PointingHandCursor);
-    m_scrub_btn->setStyleSheet(QString::fromLatin1(SCRUBBER_STYLE));
+    start_screen::set_sheet(m_scrub_btn, QString::fromLatin1(SCRUBBER_STYLE));
     row->addWidget(m_shred_btn, 1);
     row->addWidget(m_scrub_btn, 1);
     layout->addLayout(row);

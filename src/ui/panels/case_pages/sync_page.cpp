@@ -2,6 +2,7 @@
 
 #include "core/runtime/translation.h"
 #include "ui/widgets/start_screen/panel_header.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QFrame>
@@ -55,21 +56,23 @@ SyncPage::SyncPage(QWidget* parent) : QWidget(parent)
         if (!first) {
             auto* divider = new QFrame(this);
             divider->setFixedWidth(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(start_screen::DIVIDER)));
+            start_screen::set_sheet(divider,
+                                    QStringLiteral("background: %1;").arg(QLatin1String(start_screen::DIVIDER)));
             row->addWidget(divider);
         }
         first = false;
         auto* col = new QVBoxLayout();
         col->setSpacing(10);
         auto* caption = new QLabel(qh::tr(column.caption), this);
-        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; letter-spacing: 1px;")
-                                   .arg(QLatin1String(start_screen::TEXT_MUTED)));
+        start_screen::set_sheet(caption,
+                                QStringLiteral("color: %1; font-size: 10px; letter-spacing: 1px;")
+                                    .arg(QLatin1String(start_screen::TEXT_MUTED)));
         col->addWidget(caption);
         for (const QString& service : column.services) {
             auto* button = new QPushButton(QStringLiteral("  ") + service, this);
             button->setFixedHeight(40);
             button->setCursor(Qt::PointingHandCursor);
-            button->setStyleSheet(style);
+            start_screen::set_sheet(button, style);
             button->setEnabled(false);
             button->setToolTip(qh::tr("Coming soon"));
             col->addWidget(button);

@@ -7,6 +7,7 @@
 #include "ui/widgets/color_picker/color_pallet_wheel.h"
 #include "ui/widgets/color_picker/swatch_grid.h"
 #include "ui/widgets/inputs/labeled_input.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -179,7 +180,6 @@ void UI_ColorPicker::build()
     current->addWidget(new QLabel(QStringLiteral("#"), this));
     hex = new QLineEdit(this);
     hex->setFixedSize(70, 22);
-    hex->setStyleSheet(QStringLiteral("background: #555; color: white; font-weight: bold; border: 1px solid #333;"));
     connect(hex, &QLineEdit::editingFinished, this, &UI_ColorPicker::on_hex);
     current->addWidget(hex);
     outer->addLayout(current);
@@ -226,9 +226,21 @@ void UI_ColorPicker::build()
     outer->addWidget(alpha);
 
     veil = new QWidget(this);
-    veil->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 100);"));
     veil->setAttribute(Qt::WA_TransparentForMouseEvents);
     veil->hide();
+    centre_look::follow(this, [this](bool light) { apply_look(light); });
+}
+
+// The hex field and the greying veil carry sheets of their own, which the
+// theme's sheet cannot reach: each theme gets its own.
+void UI_ColorPicker::apply_look(bool light)
+{
+    hex->setStyleSheet(light ? QStringLiteral("background: #ffffff; color: #1d1f22; font-weight: bold; "
+                                              "border: 1px solid #c4c8ce;")
+                             : QStringLiteral("background: #555; color: white; font-weight: bold; "
+                                              "border: 1px solid #333;"));
+    veil->setStyleSheet(light ? QStringLiteral("background: rgba(244, 245, 247, 110);")
+                              : QStringLiteral("background: rgba(0, 0, 0, 100);"));
 }
 
 QLineEdit* UI_ColorPicker::hex_field() const { return hex; }

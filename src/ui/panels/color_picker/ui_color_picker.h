@@ -73,6 +73,7 @@ protected:
 
 private:
     void build();
+    void apply_look(bool light);
     void tint_glyph(QPushButton* button);
     void show_in_inputs(const QColor& color);
     void repaint_swatches();

@@ -56,6 +56,18 @@ std::pair<QString, QString> look_of(const QString& kind)
     return {QStringLiteral("•"), qh::tr("Item")};
 }
 
+QString online_tip()
+{
+    return qh::tr("Fetch higher-detail map tiles from the internet as you zoom, and cache them with "
+                  "the case so the show still runs offline.");
+}
+
+QString no_server_tip()
+{
+    return qh::tr("No map tile server is set up on this computer: maps show the installed map packs and the "
+                  "tiles already cached with the case.");
+}
+
 QLabel* caption(const QString& text, QWidget* parent, int width = 40)
 {
     auto* label = new QLabel(text, parent);
@@ -150,8 +162,7 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
     row_of(44)->addWidget(m_centre);
 
     m_online = new QCheckBox(qh::tr("Load detailed tiles online"), m_rows);
-    m_online->setToolTip(qh::tr("Fetch higher-detail map tiles from the internet as you zoom, and cache them with "
-                                "the case so the show still runs offline."));
+    m_online->setToolTip(online_tip());
     rows->addWidget(m_online);
 
     QHBoxLayout* pan_row = row_of();
@@ -403,6 +414,10 @@ void InspectorMapSection::refresh_rows()
     m_refreshing = true;
     m_online->setChecked(map_settings::online_tiles_on());
     m_refreshing = false;
+    // Without a server the box could switch nothing on: say why instead.
+    const bool server = map_settings::tile_server_set();
+    m_online->setEnabled(server);
+    m_online->setToolTip(server ? online_tip() : no_server_tip());
 }
 
 void InspectorMapSection::rebuild_list()

@@ -6,6 +6,7 @@
 #include "ui/panels/start_screen/choice_split.h"
 #include "ui/panels/start_screen/choice_zone.h"
 #include "ui/panels/start_screen/drop_paths.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -43,7 +44,7 @@ CaseIntakeDropZone::CaseIntakeDropZone(QWidget* parent) : QWidget(parent)
     m_title_block->setObjectName(QStringLiteral("drop_zone_title"));
     // The words lie on the zone's own face: a theme's face for every widget
     // would box them in (light on white in the light theme).
-    m_title_block->setStyleSheet(QStringLiteral("QWidget#drop_zone_title { background: transparent; }"));
+    start_screen::set_sheet(m_title_block, QStringLiteral("QWidget#drop_zone_title { background: transparent; }"));
     m_title_block->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     auto* title_layout = new QVBoxLayout(m_title_block);
     title_layout->setContentsMargins(0, 0, 0, 0);
@@ -53,10 +54,12 @@ CaseIntakeDropZone::CaseIntakeDropZone(QWidget* parent) : QWidget(parent)
     title_font.setPixelSize(22);
     title_font.setWeight(QFont::Light);
     title->setFont(title_font);
-    title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(TEXT_COLOUR)));
+    start_screen::set_sheet(title,
+                            QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(TEXT_COLOUR)));
     title->setAlignment(Qt::AlignHCenter);
     auto* subtitle = new QLabel(qh::tr("Drop files to start a case"), m_title_block);
-    subtitle->setStyleSheet(
+    start_screen::set_sheet(
+        subtitle,
         QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(QLatin1String(MUTED_COLOUR)));
     subtitle->setAlignment(Qt::AlignHCenter);
     title_layout->addWidget(title);

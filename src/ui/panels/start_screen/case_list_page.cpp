@@ -9,6 +9,7 @@
 #include "ui/widgets/start_screen/panel_header.h"
 #include "ui/widgets/start_screen/path_tools.h"
 #include "ui/widgets/start_screen/start_screen_builders.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
@@ -55,17 +56,18 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
     m_browse->setFixedSize(34, 34);
     m_browse->setCursor(Qt::PointingHandCursor);
     m_browse->setToolTip(qh::tr("Browse for a .qhproj file"));
-    m_browse->setStyleSheet(
-        QStringLiteral("QPushButton { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e;"
-                       " border-radius: 4px; font-size: 14px; }"
-                       "QPushButton:hover { color: #d0d0d0; border: 1px solid #0078d7; }"));
+    start_screen::set_sheet(m_browse,
+                            QStringLiteral(
+                                "QPushButton { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e;"
+                                " border-radius: 4px; font-size: 14px; }"
+                                "QPushButton:hover { color: #d0d0d0; border: 1px solid #0078d7; }"));
     search_row->addWidget(m_search, 1);
     search_row->addWidget(m_browse);
     layout->addLayout(search_row);
     layout->addSpacing(8);
 
     m_list = new QListWidget(this);
-    m_list->setStyleSheet(case_list_style());
+    start_screen::set_sheet(m_list, case_list_style());
     m_list->setAlternatingRowColors(false);
     layout->addWidget(m_list, 1);
     layout->addSpacing(10);
@@ -79,9 +81,10 @@ CaseListPage::CaseListPage(const QString& icon_key, const QString& title, const 
         box_layout->setContentsMargins(0, 4, 0, 4);
         m_held_list = new QListWidget(m_held_box);
         m_held_list->setMaximumHeight(140);
-        m_held_list->setStyleSheet(QStringLiteral("QListWidget { background: #222224; border: none; outline: none;"
-                                                  " color: #d0d0d0; font-size: 11px; }"
-                                                  "QListWidget::item { padding: 2px 4px; }"));
+        start_screen::set_sheet(m_held_list,
+                                QStringLiteral("QListWidget { background: #222224; border: none; outline: none;"
+                                               " color: #d0d0d0; font-size: 11px; }"
+                                               "QListWidget::item { padding: 2px 4px; }"));
         box_layout->addWidget(m_held_list);
         m_held_box->hide();
         layout->addWidget(m_held_box);
@@ -253,14 +256,15 @@ void CaseListPage::build_rows()
         row_layout->setSpacing(6);
         auto* name = new QLabel(QFileInfo(path).fileName(), row);
         name->setToolTip(path);
-        name->setStyleSheet(QStringLiteral("color: #d0d0d0; font-size: 11px; background: transparent;"));
+        start_screen::set_sheet(name, QStringLiteral("color: #d0d0d0; font-size: 11px; background: transparent;"));
         auto* remove = new QPushButton(QStringLiteral("✕"), row);
         remove->setObjectName(QStringLiteral("remove_held_file"));
         remove->setFixedSize(18, 18);
         remove->setCursor(Qt::PointingHandCursor);
         remove->setToolTip(qh::tr("Remove this file from the merge"));
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: #757575; border: none; background: transparent; }"
-                                             "QPushButton:hover { color: #e06c6c; }"));
+        start_screen::set_sheet(remove,
+                                QStringLiteral("QPushButton { color: #757575; border: none; background: transparent; }"
+                                               "QPushButton:hover { color: #e06c6c; }"));
         // Queued: the row holding this button goes with the item.
         connect(
             remove, &QPushButton::clicked, this, [this, path] { remove_pending(path); }, Qt::QueuedConnection);

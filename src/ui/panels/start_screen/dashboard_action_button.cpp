@@ -4,6 +4,7 @@
 #include "core/diagnostics/redaction.h"
 #include "ui/panels/start_screen/drop_paths.h"
 #include "ui/widgets/start_screen/start_screen_icons.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QDragEnterEvent>
@@ -30,6 +31,7 @@ DashboardActionButton::DashboardActionButton(const QString& key, const QString& 
     setFocusPolicy(Qt::StrongFocus);
     setText(caption);
     set_accepts_files(accepts_files);
+    start_screen::repaint_on_theme(this);
 }
 
 void DashboardActionButton::set_accepts_files(bool accepts)
@@ -60,25 +62,25 @@ void DashboardActionButton::paintEvent(QPaintEvent*)
         p.setOpacity(0.35);
     const QRect r = rect();
     if (m_drag_over) {
-        p.fillRect(r, QColor(LIST_SEL));
-        QPen pen(QColor(SEL_BAR), 2, Qt::DashLine);
+        p.fillRect(r, start_screen::face(LIST_SEL));
+        QPen pen(start_screen::face(SEL_BAR), 2, Qt::DashLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 5, 5);
     } else if (m_selected) {
-        p.fillRect(r, QColor(BTN_SELECTED));
-        p.fillRect(QRect(0, 0, 3, height()), QColor(SEL_BAR));
+        p.fillRect(r, start_screen::face(BTN_SELECTED));
+        p.fillRect(QRect(0, 0, 3, height()), start_screen::face(SEL_BAR));
     } else if (m_hovered) {
-        p.fillRect(r, QColor(BTN_HOVER));
+        p.fillRect(r, start_screen::face(BTN_HOVER));
     }
-    draw_icon(p, m_key, icon_rect(), QColor(m_selected ? ICON_SELECTED : ICON_DEFAULT));
+    draw_icon(p, m_key, icon_rect(), start_screen::face(m_selected ? ICON_SELECTED : ICON_DEFAULT));
 
     QFont font = p.font();
     font.setPointSizeF(8);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     font.setBold(m_selected);
     p.setFont(font);
-    p.setPen(QColor(m_selected ? TEXT : TEXT_MUTED));
+    p.setPen(start_screen::face(m_selected ? TEXT : TEXT_MUTED));
     p.drawText(QRectF(0, 0.65 * height(), width(), 0.3 * height()), Qt::AlignCenter, m_caption);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 #include "ui/widgets/start_screen/path_tools.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #ifdef QH_HAVE_CASE_PAGES
@@ -138,6 +139,7 @@ DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, Case
       m_guard(guard ? guard : new CaseBusyGuard(this)),
       flows(std::make_unique<StartFlowController>(projects, m_guard.data()))
 {
+    start_screen::repaint_on_theme(this);
     connect(flows.get(), &StartFlowController::case_selected, this, &DashboardScreen::case_selected);
     connect(flows.get(), &StartFlowController::intake_completed, this, &DashboardScreen::intake_completed);
     connect(flows.get(), &StartFlowController::filing_progressed, this, &DashboardScreen::filing_progressed);
@@ -198,13 +200,15 @@ void DashboardScreen::build()
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setHandleWidth(1);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(QLatin1String(DIVIDER)));
+    start_screen::set_sheet(m_splitter,
+                            QStringLiteral("QSplitter::handle { background: %1; }").arg(QLatin1String(DIVIDER)));
     root->addWidget(m_splitter);
 
     m_left = new QWidget(m_splitter);
     m_left->setObjectName(QStringLiteral("dashboard_left_column"));
     m_left->setAttribute(Qt::WA_StyledBackground, true);
-    m_left->setStyleSheet(QStringLiteral("#dashboard_left_column { background: %1; }").arg(QLatin1String(LEFT_BG)));
+    start_screen::set_sheet(m_left,
+                            QStringLiteral("#dashboard_left_column { background: %1; }").arg(QLatin1String(LEFT_BG)));
     m_left->setMinimumWidth(LEFT_MIN_W);
     m_left->setMaximumWidth(LEFT_MAX_W);
     auto* column = new QVBoxLayout(m_left);
@@ -226,7 +230,7 @@ void DashboardScreen::build()
     column->addSpacing(20);
     auto* rule = new QFrame(m_left);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(DIVIDER)));
+    start_screen::set_sheet(rule, QStringLiteral("background: %1;").arg(QLatin1String(DIVIDER)));
     column->addWidget(rule);
     column->addSpacing(16);
     auto* canvas = new DashboardActionButton(QString::fromLatin1(CANVAS_BUTTON.key), qh::tr(CANVAS_BUTTON.caption),
@@ -238,7 +242,8 @@ void DashboardScreen::build()
     m_stack = new QStackedWidget(m_splitter);
     m_stack->setObjectName(QStringLiteral("dashboard_pages"));
     m_stack->setAttribute(Qt::WA_StyledBackground, true);
-    m_stack->setStyleSheet(QStringLiteral("#dashboard_pages { background: %1; }").arg(QLatin1String(PANEL_BG)));
+    start_screen::set_sheet(m_stack,
+                            QStringLiteral("#dashboard_pages { background: %1; }").arg(QLatin1String(PANEL_BG)));
 
     // The welcome page shows first; each other page waits as an empty
     // stand-in at its place until it first comes in front.
@@ -444,7 +449,7 @@ void DashboardScreen::on_stack_current_changed(int index)
 void DashboardScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(BG));
+    p.fillRect(rect(), start_screen::face(BG));
 }
 
 void DashboardScreen::showEvent(QShowEvent* event)

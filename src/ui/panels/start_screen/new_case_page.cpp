@@ -9,6 +9,7 @@
 #include "ui/widgets/start_screen/panel_header.h"
 #include "ui/widgets/start_screen/path_tools.h"
 #include "ui/widgets/start_screen/start_screen_builders.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
@@ -35,8 +36,8 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.start_screen.new_case_page
 QLabel* field_label(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
+    start_screen::set_sheet(
+        label, QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
     return label;
 }
 
@@ -81,12 +82,14 @@ NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
     m_name = styled_input(qh::tr("New Case Name"), body);
     m_location = path_button(QString(), body);
     m_count = new QLabel(body);
-    m_count->setStyleSheet(
+    start_screen::set_sheet(
+        m_count,
         QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QLatin1String(TEXT_ACCENT)));
     m_count->hide();
     name_note = new QLabel(body);
     name_note->setWordWrap(true);
-    name_note->setStyleSheet(
+    start_screen::set_sheet(
+        name_note,
         QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
     name_note->hide();
     auto* notes = new QVBoxLayout();
@@ -124,7 +127,7 @@ NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
     // See-through like the form it opens in: the theme's face would show as a
     // strip cut off at the last field.
     m_more_box->setObjectName(QStringLiteral("new_case_more"));
-    m_more_box->setStyleSheet(QStringLiteral("#new_case_more { background: transparent; }"));
+    start_screen::set_sheet(m_more_box, QStringLiteral("#new_case_more { background: transparent; }"));
     auto* more_grid = new QGridLayout(m_more_box);
     more_grid->setContentsMargins(0, 6, 0, 0);
     more_grid->setHorizontalSpacing(12);
@@ -144,7 +147,7 @@ NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
 
     m_error = new QLabel(body);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #e06c6c; font-size: 12px; background: transparent;"));
+    start_screen::set_sheet(m_error, QStringLiteral("color: #e06c6c; font-size: 12px; background: transparent;"));
     m_error->hide();
     form->addSpacing(12);
     form->addWidget(m_error);

@@ -2,6 +2,7 @@
 
 #include "core/runtime/translation.h"
 #include "ui/widgets/start_screen/panel_header.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ PlaceholderPage::PlaceholderPage(const QString& icon_key, const QString& title, 
     layout->addWidget(new PanelHeader(icon_key, title, this));
     auto* note = new QLabel(qh::tr("Coming soon"), this);
     note->setAlignment(Qt::AlignHCenter);
-    note->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(TEXT_MUTED)));
+    start_screen::set_sheet(note, QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(TEXT_MUTED)));
     layout->addWidget(note);
     layout->addStretch(1);
 }

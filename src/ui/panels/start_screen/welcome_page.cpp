@@ -4,6 +4,7 @@
 #include "ui/panels/start_screen/case_intake_drop_zone.h"
 #include "ui/widgets/effects/glow_watermark.h"
 #include "ui/widgets/start_screen/path_tools.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QEvent>
@@ -60,15 +61,15 @@ QWidget* make_case_row(const RecentCase& item, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setAttribute(Qt::WA_TranslucentBackground);
-    row->setStyleSheet(QStringLiteral("background: transparent;"));
+    start_screen::set_sheet(row, QStringLiteral("background: transparent;"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     auto* name = new QLabel(item.name, row);
     name->setObjectName(QStringLiteral("case_row_name"));
-    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(TEXT)));
+    start_screen::set_sheet(name, QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(TEXT)));
     auto* path = new QLabel(shorten_path(item.path), row);
     path->setObjectName(QStringLiteral("case_row_path"));
-    path->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(TEXT_MUTED)));
+    start_screen::set_sheet(path, QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(TEXT_MUTED)));
     path->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(name);
     layout->addStretch(1);
@@ -93,12 +94,13 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     font.setPixelSize(10);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     header->setFont(font);
-    header->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
+    start_screen::set_sheet(header,
+                            QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(TEXT_MUTED)));
     layout->addWidget(header);
     layout->addSpacing(6);
     m_list = new QListWidget(this);
     m_list->setMaximumHeight(LIST_MAX_H);
-    m_list->setStyleSheet(case_list_style());
+    start_screen::set_sheet(m_list, case_list_style());
     layout->addWidget(m_list);
 
     connect(m_drop_zone, &CaseIntakeDropZone::choice_selected, this, &WelcomePage::choice_selected);

@@ -8,6 +8,7 @@
 #include "core/storage/database_manager.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -47,6 +48,25 @@ const TileRow TILES[] = {
 
 const char* UNAVAILABLE = "nav_unavailable";
 
+// The tiles' faces: the brown column under the dark theme, its pale
+// counterpart under the light one; the active tile is blue under both.
+struct TileFace
+{
+    const char* background;
+    const char* border;
+    const char* text;
+    const char* hover;
+    const char* disabled_background;
+    const char* disabled_border;
+    const char* disabled_text;
+    const char* column;
+};
+
+constexpr TileFace DARK_TILES{"#3E2723", "#4E342E", "white", "#5D4037", "#1A110F", "#2D1D19", "#8D6E63", "#2D1D19"};
+constexpr TileFace LIGHT_TILES{"#EFE3DC", "#D2BCB0", "#3E2723", "#E2CFC4", "#F4EEEA", "#E2D6CF", "#A1887F", "#E6DAD3"};
+
+const TileFace& tile_face(bool light) { return light ? LIGHT_TILES : DARK_TILES; }
+
 const QString& picture_look()
 {
     static const QString look = QStringLiteral("background: transparent; border-radius: 0px; border: none;");
@@ -84,7 +104,12 @@ VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent
         set_icon(icon.value<QPixmap>());
     else
         m_icon->setText(icon.toString().isEmpty() ? QStringLiteral("ICON") : icon.toString());
+    m_light = centre_look::light();
     update_style();
+    connect(&centre_look::Notifier::instance(), &centre_look::Notifier::changed, this, [this](bool light) {
+        m_light = light;
+        update_style();
+    });
 }
 
 void VertNavBtn::set_icon(const QIcon& icon)
@@ -151,15 +176,18 @@ void VertNavBtn::set_active(bool active)
 
 void VertNavBtn::update_style()
 {
-    QString background = QStringLiteral("#3E2723"), border = QStringLiteral("#4E342E"), text = QStringLiteral("white");
-    const QString hover = QStringLiteral("#5D4037");
+    const TileFace& face = tile_face(m_light);
+    QString background = QLatin1String(face.background), border = QLatin1String(face.border),
+            text = QLatin1String(face.text);
+    const QString hover = QLatin1String(face.hover);
     if (!isEnabled()) {
-        background = QStringLiteral("#1A110F");
-        border = QStringLiteral("#2D1D19");
-        text = QStringLiteral("#8D6E63");
+        background = QLatin1String(face.disabled_background);
+        border = QLatin1String(face.disabled_border);
+        text = QLatin1String(face.disabled_text);
     } else if (m_active) {
         background = QStringLiteral("#1976D2");
         border = QStringLiteral("#0D47A1");
+        text = QStringLiteral("white");
     }
     setStyleSheet(
         QStringLiteral("QFrame#VertNavBtn { background: %1; border: 1px solid %2; border-radius: 4px; }"
@@ -193,19 +221,16 @@ VerticalNavMenu::VerticalNavMenu(QWidget* parent, ModeManager* modes)
     setObjectName(QStringLiteral("VerticalNavMenu"));
     setFixedWidth(70);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QWidget#VerticalNavMenu { background: #2D1D19; border-right: 1px solid #3E2723; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QString arrow_style = QStringLiteral("QPushButton { background: #3E2723; color: white; font-size: 14px;"
-                                               " border: none; } QPushButton:hover { background: #5D4037; }");
     m_up = new QPushButton(QStringLiteral("\u25B2"), this);
     m_down = new QPushButton(QStringLiteral("\u25BC"), this);
     for (QPushButton* arrow : {m_up, m_down}) {
         arrow->setFixedHeight(25);
-        arrow->setStyleSheet(arrow_style);
         arrow->setFocusPolicy(Qt::NoFocus);
     }
+    centre_look::follow(this, [this](bool light) { apply_look(light); });
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -242,6 +267,19 @@ VerticalNavMenu::VerticalNavMenu(QWidget* parent, ModeManager* modes)
     update_enabled();
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, &VerticalNavMenu::update_enabled);
+}
+
+void VerticalNavMenu::apply_look(bool light)
+{
+    const TileFace& face = tile_face(light);
+    setStyleSheet(QStringLiteral("QWidget#VerticalNavMenu { background: %1; border-right: 1px solid %2; }")
+                      .arg(QLatin1String(face.column), QLatin1String(face.background)));
+    const QString arrow_style = QStringLiteral("QPushButton { background: %1; color: %2; font-size: 14px;"
+                                               " border: none; } QPushButton:hover { background: %3; }")
+                                    .arg(QLatin1String(face.background), QLatin1String(face.text),
+                                         QLatin1String(face.hover));
+    for (QPushButton* arrow : {m_up, m_down})
+        arrow->setStyleSheet(arrow_style);
 }
 
 QString VerticalNavMenu::symbol_for(const QString& key)

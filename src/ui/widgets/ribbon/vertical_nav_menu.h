@@ -49,6 +49,7 @@ private:
 
     QString m_title;
     bool m_active = false;
+    bool m_light = false;
     QPixmap m_glyph; // as drawn for an enabled tile
     // Drawn when the tile shows: the theme colour set after the tile was
     // made would otherwise draw every glyph twice before the first paint.
@@ -92,6 +93,7 @@ signals:
 
 private:
     void on_tile(const QString& key);
+    void apply_look(bool light);
 
     QPointer<ModeManager> m_modes;
     QList<VertNavBtn*> m_buttons;

@@ -1,5 +1,7 @@
 #include "ui/widgets/start_screen/capacity_bar.h"
 
+#include "ui/widgets/start_screen/start_screen_look.h"
+
 #include <QPainter>
 
 namespace start_screen {
@@ -8,6 +10,7 @@ CapacityBar::CapacityBar(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(HEIGHT);
+    repaint_on_theme(this);
 }
 
 void CapacityBar::set_volume(qint64 total, qint64 used, qint64 incoming)
@@ -38,10 +41,12 @@ QSize CapacityBar::sizeHint() const { return {240, HEIGHT}; }
 
 void CapacityBar::paintEvent(QPaintEvent*)
 {
+    const bool light = light_faces();
+    const QColor bg = light ? LIGHT_BG : BG;
     QPainter p(this);
-    p.fillRect(rect(), BG);
+    p.fillRect(rect(), bg);
     if (!m_known) {
-        p.setPen(OUTLINE);
+        p.setPen(light ? LIGHT_OUTLINE : OUTLINE);
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         return;
@@ -50,17 +55,18 @@ void CapacityBar::paintEvent(QPaintEvent*)
     const int h = height();
     int x = 0;
     if (s.used > 0)
-        p.fillRect(QRect(x, 0, s.used, h), USED);
+        p.fillRect(QRect(x, 0, s.used, h), light ? LIGHT_USED : USED);
     x += s.used;
     if (s.incoming > 0)
-        p.fillRect(QRect(x, 0, s.incoming, h), s.overflows ? OVER_CAPACITY : INCOMING);
+        p.fillRect(QRect(x, 0, s.incoming, h),
+                   s.overflows ? (light ? LIGHT_OVER_CAPACITY : OVER_CAPACITY) : (light ? LIGHT_INCOMING : INCOMING));
     x += s.incoming;
     if (s.free > 0)
-        p.fillRect(QRect(x, 0, s.free, h), FREE);
+        p.fillRect(QRect(x, 0, s.free, h), light ? LIGHT_FREE : FREE);
     if (s.used > 0 && (s.incoming > 0 || s.free > 0))
-        p.fillRect(QRect(s.used - 1, 0, SEPARATOR_PX, h), BG);
+        p.fillRect(QRect(s.used - 1, 0, SEPARATOR_PX, h), bg);
     if (s.incoming > 0 && s.free > 0)
-        p.fillRect(QRect(s.used + s.incoming - 1, 0, SEPARATOR_PX, h), BG);
+        p.fillRect(QRect(s.used + s.incoming - 1, 0, SEPARATOR_PX, h), bg);
 }
 
 } // namespace start_screen

@@ -22,6 +22,13 @@ public:
     static inline const QColor FREE{52, 52, 52};
     static inline const QColor OVER_CAPACITY{150, 150, 150};
     static inline const QColor OUTLINE{72, 72, 72};
+    // The same parts under the light theme.
+    static inline const QColor LIGHT_BG{222, 225, 229};
+    static inline const QColor LIGHT_USED{150, 156, 164};
+    static inline const QColor LIGHT_INCOMING{64, 70, 78};
+    static inline const QColor LIGHT_FREE{240, 242, 245};
+    static inline const QColor LIGHT_OVER_CAPACITY{110, 116, 124};
+    static inline const QColor LIGHT_OUTLINE{190, 195, 202};
 
     explicit CapacityBar(QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/start_screen/capacity_legend.h"
 
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ CapacityLegend::CapacityLegend(QWidget* parent) : QWidget(parent)
         QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED));
     for (QLabel** label : {&m_left, &m_centre, &m_right}) {
         *label = new QLabel(this);
-        (*label)->setStyleSheet(sheet);
+        start_screen::set_sheet((*label), sheet);
     }
     m_right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_left);

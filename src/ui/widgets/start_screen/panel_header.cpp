@@ -1,6 +1,7 @@
 #include "ui/widgets/start_screen/panel_header.h"
 
 #include "ui/widgets/start_screen/icon_label.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QLabel>
@@ -23,7 +24,8 @@ PanelHeader::PanelHeader(const QString& key, const QString& title, QWidget* pare
     font.setPixelSize(11);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     m_title->setFont(font);
-    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED)));
+    start_screen::set_sheet(m_title,
+                            QStringLiteral("color: %1; background: transparent;").arg(QString::fromLatin1(TEXT_MUTED)));
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
 }
 

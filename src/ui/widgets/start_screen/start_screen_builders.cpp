@@ -3,7 +3,9 @@
 #include "core/runtime/app_paths.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/buttons/setup_check.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,7 +24,7 @@ QPushButton* button(const QString& text, const QString& sheet, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(sheet);
+    start_screen::set_sheet(b, sheet);
     return b;
 }
 
@@ -32,11 +34,12 @@ QLineEdit* styled_input(const QString& placeholder, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
-    edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
-                       " padding: 6px 10px; font-size: 12px; }"
-                       "QLineEdit:focus { border: 1px solid %4; }")
-            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
+    start_screen::set_sheet(edit,
+                            QStringLiteral(
+                                "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                " padding: 6px 10px; font-size: 12px; }"
+                                "QLineEdit:focus { border: 1px solid %4; }")
+                                .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS)));
     return edit;
 }
 
@@ -74,7 +77,10 @@ QPushButton* grey_btn(const QString& text, QWidget* parent)
 
 QCheckBox* setup_check_box(const QString& text, bool checked, QWidget* parent)
 {
-    return setup_check(text, checked, parent);
+    QCheckBox* box = setup_check(text, checked, parent);
+    // Its words and box are made for the dark page: on a light one they follow the page.
+    start_screen::set_sheet(box, box->styleSheet());
+    return box;
 }
 
 QSpinBox* styled_spin(int low, int high, int value, QWidget* parent)
@@ -83,23 +89,28 @@ QSpinBox* styled_spin(int low, int high, int value, QWidget* parent)
     spin->setRange(low, high);
     spin->setValue(value);
     // A sheet that styles the box drops the style's arrows: the step
-    // buttons draw glyphs of their own, or they show as blank squares.
+    // buttons draw glyphs of their own, or they show as blank squares; dark
+    // glyphs on the light face, light ones on the dark.
     const auto glyph = [](const char* name) {
         return QDir::fromNativeSeparators(
             app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), QString::fromLatin1(name)}));
     };
-    spin->setStyleSheet(
-        QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
-                       " padding: 6px 8px; font-size: 12px; }"
-                       "QSpinBox:focus { border: 1px solid %4; }"
-                       "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border;"
-                       " width: 18px; border: none; background: transparent; }"
-                       "QSpinBox::up-button { subcontrol-position: top right; }"
-                       "QSpinBox::down-button { subcontrol-position: bottom right; }"
-                       "QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %3; }"
-                       "QSpinBox::up-arrow { image: url(\"%5\"); width: 8px; height: 8px; }"
-                       "QSpinBox::down-arrow { image: url(\"%6\"); width: 8px; height: 8px; }")
-            .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS), glyph("spin_up.svg"), glyph("spin_down.svg")));
+    centre_look::follow(spin, [spin, glyph](bool light) {
+        spin->setStyleSheet(
+            face_sheet(QStringLiteral("QSpinBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                      " padding: 6px 8px; font-size: 12px; }"
+                                      "QSpinBox:focus { border: 1px solid %4; }"
+                                      "QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border;"
+                                      " width: 18px; border: none; background: transparent; }"
+                                      "QSpinBox::up-button { subcontrol-position: top right; }"
+                                      "QSpinBox::down-button { subcontrol-position: bottom right; }"
+                                      "QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: %3; }"
+                                      "QSpinBox::up-arrow { image: url(\"%5\"); width: 8px; height: 8px; }"
+                                      "QSpinBox::down-arrow { image: url(\"%6\"); width: 8px; height: 8px; }")
+                           .arg(c(INPUT_BG), c(TEXT), c(INPUT_BORDER), c(INPUT_FOCUS),
+                                glyph(light ? "spin_up_dark.svg" : "spin_up.svg"),
+                                glyph(light ? "spin_down_dark.svg" : "spin_down.svg"))));
+    });
     return spin;
 }
 
@@ -110,7 +121,8 @@ QScrollArea* form_scroll_area(QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(
+    start_screen::set_sheet(
+        area,
         QStringLiteral("QScrollArea { background: transparent; border: none; }"
                        "QScrollArea > QWidget > QWidget { background: transparent; }"
                        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"

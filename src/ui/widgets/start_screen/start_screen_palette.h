@@ -1,7 +1,8 @@
 #pragma once
 
-// The fixed dark look of the start screen and its pages. Hexadecimal RGB
-// strings, usable in style sheets and in QColor alike.
+// The dark look of the start screen and its pages. Hexadecimal RGB strings,
+// usable in style sheets and in QColor alike; start_screen_look.h draws
+// them as their light counterparts under the light theme.
 namespace start_screen {
 
 inline constexpr const char* BG = "#1a1a1a";

@@ -288,3 +288,18 @@ TEST(LiveTileCacheHttp, FetchesFromTheConfiguredServer)
     map_settings::ONLINE_TILES.write(QStringLiteral("false"));
     map_settings::TILE_SERVER.write(QString::fromUtf8(map_settings::TILE_SERVER.fallback));
 }
+
+// A repaint asks again for a tile whose fetch is landing: until its file is
+// in place the tile still counts as in flight, so it is fetched only once.
+TEST_F(LiveTileCacheTest, ATileAskedForAgainWhileItLandsIsFetchedOnce)
+{
+    fetch.permits.release(1000);
+    constexpr int TILES = 40;
+    for (int x = 0; x < TILES; ++x) {
+        cache.request(9, x, 7);
+        // As a map repaints while its tiles land.
+        while (cache.is_in_flight(9, x, 7) || !QFileInfo::exists(file(9, x, 7)))
+            cache.request(9, x, 7);
+    }
+    EXPECT_EQ(fetch.calls, TILES);
+}

@@ -180,6 +180,7 @@ TEST_F(InspectorMap, UnpinningAndPinningAgainKeepsTheKindAndBaseZoom)
 
 TEST_F(InspectorMap, TheOnlineBoxIsTheUsersSettingForEveryMap)
 {
+    map_settings::TILE_SERVER.write(QStringLiteral("https://tiles.example.org"));
     MapObjectItem* first = new_map();
     MapObjectItem* second = new_map();
     section.set_item(first);
@@ -190,6 +191,24 @@ TEST_F(InspectorMap, TheOnlineBoxIsTheUsersSettingForEveryMap)
     EXPECT_TRUE(section.online_box()->isChecked()) << "the setting belongs to the user, not to one map";
     section.online_box()->setChecked(false);
     EXPECT_FALSE(map_settings::online_tiles_on());
+    map_settings::TILE_SERVER.write(QString());
+}
+
+// No outside server is built in: until an installation names one the box
+// could switch nothing on, so it is greyed and says why.
+TEST_F(InspectorMap, TheOnlineBoxIsGreyedUntilATileServerIsSetUp)
+{
+    MapObjectItem* map = new_map();
+    ASSERT_FALSE(map_settings::tile_server_set()) << "nothing is built in";
+    section.set_item(map);
+    EXPECT_FALSE(section.online_box()->isEnabled());
+    EXPECT_TRUE(section.online_box()->toolTip().contains(QStringLiteral("No map tile server")));
+
+    map_settings::TILE_SERVER.write(QStringLiteral("https://tiles.example.org"));
+    section.set_item(map);
+    EXPECT_TRUE(section.online_box()->isEnabled());
+    EXPECT_TRUE(section.online_box()->toolTip().startsWith(QStringLiteral("Fetch higher-detail")));
+    map_settings::TILE_SERVER.write(QString());
 }
 
 } // namespace

@@ -1,0 +1,198 @@
+#include "user_driver.h"
+
+#include "../core/services/maps/local_tile_server.h"
+#include "app/app_main_window.h"
+#include "core/canvas/map_object/map_object_item.h"
+#include "core/services/maps/live_tile_cache.h"
+#include "core/services/maps/map_settings.h"
+#include "core/settings/app_settings.h"
+#include "core/stage/global_stage_canvas.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+// Every tile the server hands out is one flat colour, unlike any face of
+// the program, so the map shows it only where a served tile is drawn.
+const QColor SERVED_COLOUR(24, 168, 120);
+
+QByteArray served_tile()
+{
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(SERVED_COLOUR);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    return png;
+}
+
+MapObjectItem* only_map(GlobalStageCanvas* view)
+{
+    MapObjectItem* found = nullptr;
+    for (CanvasObjectItem* object : canvas_objects(view))
+        if (auto* map = qobject_cast<MapObjectItem*>(object)) {
+            if (found)
+                return nullptr;
+            found = map;
+        }
+    return found;
+}
+
+// The map tool, a drag on the canvas: the map it leaves.
+MapObjectItem* place_map(AppMainWindow* w, GlobalStageCanvas* view)
+{
+    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Map"));
+    if (!tool)
+        return nullptr;
+    click(tool);
+    if (!wait_for([] { return mode() == QLatin1String("map"); }))
+        return nullptr;
+    const QPoint press = view->viewport()->rect().center() - QPoint(170, 110);
+    drag_on_view(view, press, press + QPoint(340, 220));
+    MapObjectItem* map = nullptr;
+    wait_for([&] { return (map = only_map(view)) != nullptr && mode() == QLatin1String("select"); });
+    return map;
+}
+
+// The share of points in the middle of `area` whose colour is near `colour`.
+double share_of_colour(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int near = 0;
+    int total = 0;
+    const QRect middle = area.adjusted(area.width() / 5, area.height() / 5, -area.width() / 5, -area.height() / 5);
+    const double scale = image.devicePixelRatio();
+    for (int x = middle.left(); x <= middle.right(); x += 7)
+        for (int y = middle.top(); y <= middle.bottom(); y += 7) {
+            const QColor c = image.pixelColor(int(x * scale), int(y * scale));
+            ++total;
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                40)
+                ++near;
+        }
+    return total ? double(near) / total : 0.0;
+}
+
+QStringList cached_tiles(const QString& project)
+{
+    QStringList files;
+    const QString root = QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Maps/tiles/osm"));
+    QDirIterator it(root, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// Whether a fetch of the map's zoom is still queued or running: a settle
+// condition only, the user sees the tiles.
+bool fetching_at_zoom_4()
+{
+    const LiveTileCache& cache = LiveTileCache::get_instance();
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y)
+            if (cache.is_in_flight(4, x, y))
+                return true;
+    return false;
+}
+
+bool online_setting()
+{
+    const std::unique_ptr<QSettings> settings = app_settings();
+    return settings && settings->value(QLatin1String(map_settings::ONLINE_TILES.key)).toBool();
+}
+
+} // namespace
+
+// A placed map has only grey stand-ins until the user ticks "Load detailed
+// tiles online" in Selection Properties: then the map paints the tiles the
+// installation's server sends, which land as files of the case. Unticked,
+// and after the case is opened again, the map still shows them from the
+// case's cache without asking the server again.
+TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOfflineAfterReopening)
+{
+    LocalTileServer server;
+    ASSERT_TRUE(server.is_listening());
+    const QByteArray tile = served_tile();
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y)
+            server.answer(QStringLiteral("/4/%1/%2.png").arg(x).arg(y).toLatin1(), {200, tile, {}});
+    // The installation's tile server: a deployment setting, here on this machine.
+    map_settings::TILE_SERVER.write(server.base());
+    map_settings::ONLINE_TILES.write(QStringLiteral("false"));
+
+    StartedCase started(QStringLiteral("Quarry v. Saltmarsh"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    MapObjectItem* map = place_map(w, view);
+    ASSERT_NE(map, nullptr) << "the map tool leaves one map";
+    const QString map_id = map->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); })) << "the case file holds the map";
+
+    const QRect on_screen = view_rect_of(view, map);
+    ASSERT_GT(on_screen.width(), 100);
+    EXPECT_TRUE(wait_for([&] {
+        return share_of_colour(view->viewport()->grab().toImage(), on_screen, MapObjectItem::PLACEHOLDER_BG) > 0.5;
+    })) << "without packs or online tiles the map shows its stand-ins";
+    EXPECT_TRUE(server.paths_asked().isEmpty()) << "nothing is fetched while online tiles are off";
+
+    QAbstractButton* online = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (online = button(w, QStringLiteral("Load detailed tiles online"))) != nullptr; }))
+        << "Selection Properties shows the placed map's online box";
+    EXPECT_FALSE(online->isChecked());
+    click(online);
+    EXPECT_TRUE(online->isChecked());
+    EXPECT_TRUE(online_setting()) << "the choice is stored as the user's setting";
+
+    double share = 0;
+    EXPECT_TRUE(wait_for([&] {
+        share = share_of_colour(view->viewport()->grab().toImage(), on_screen, SERVED_COLOUR);
+        return share > 0.9;
+    })) << "the served tiles fill the map: "
+        << share;
+    EXPECT_TRUE(server.last_user_agent().startsWith("QuillHarbor/")) << server.last_user_agent().toStdString();
+
+    // One request per tile, each landing once as a file of the case.
+    ASSERT_TRUE(wait_for([&] {
+        return !fetching_at_zoom_4() && !server.paths_asked().isEmpty() &&
+            cached_tiles(project).size() == server.paths_asked().size();
+    })) << cached_tiles(project).size()
+        << " files for the requests " << server.paths_asked().join(' ').toStdString();
+    for (const QString& path : cached_tiles(project)) {
+        QFile cached(path);
+        ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cached.readAll(), tile) << path.toStdString();
+    }
+    const QString one = QStringLiteral("/") +
+        QDir(QFileInfo(project).absolutePath())
+            .relativeFilePath(cached_tiles(project).first())
+            .section(QLatin1Char('/'), 3);
+    EXPECT_TRUE(server.paths_asked().contains(one.toLatin1())) << "stored under its own z/x/y: " << one.toStdString();
+
+    click(online);
+    EXPECT_FALSE(online->isChecked());
+    EXPECT_FALSE(online_setting());
+    const qsizetype asked = server.paths_asked().size();
+
+    ASSERT_TRUE(reopen(s, QStringLiteral("Quarry v. Saltmarsh"), QStringLiteral("Fenby Works"), project));
+    MapObjectItem* back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (back = only_map(s.view())) != nullptr; })) << "the map comes back";
+    const QRect again = view_rect_of(s.view(), back);
+    EXPECT_TRUE(wait_for([&] {
+        share = share_of_colour(s.view()->viewport()->grab().toImage(), again, SERVED_COLOUR);
+        return share > 0.9;
+    })) << "the case's cached tiles paint the map offline: "
+        << share;
+    EXPECT_EQ(server.paths_asked().size(), asked) << "nothing more was fetched";
+    map_settings::TILE_SERVER.write(QString());
+}
