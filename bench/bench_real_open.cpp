@@ -52,6 +52,18 @@ namespace {
 
 using namespace real_cases;
 
+// The timed open, apart so a profiler can collect it alone
+// (valgrind --toggle-collect='*timed_open*').
+[[gnu::noinline]] void timed_open(Bench& b, const QString& project) { b.open(project); }
+
+// CPU time the calling thread has used, in milliseconds.
+double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The anchor: the same rows read with the C API, as plain rect items in a
 // scene, painted once in a view of the canvas' size.
 struct BareRead
@@ -105,7 +117,7 @@ void BM_OpenFirstSlide(benchmark::State& state)
     Bench& b = Bench::get();
     const QString project = b.case_of(1, int(state.range(0)));
     const QSize view_size = context().canvas ? context().canvas->viewport()->size() : QSize(1280, 720);
-    std::vector<double> real, anchor, reads;
+    std::vector<double> real, anchor, reads, gui_cpu;
     double gap = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -113,8 +125,10 @@ void BM_OpenFirstSlide(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        b.open(project);
+        const double cpu_before = thread_cpu_ms();
+        timed_open(b, project);
         real.push_back(double(clock.nsecsElapsed()) / 1e6);
+        gui_cpu.push_back(thread_cpu_ms() - cpu_before);
         state.PauseTiming();
         const BareRead bare = bare_open(project, view_size);
         anchor.push_back(bare.total_ms);
@@ -136,6 +150,8 @@ void BM_OpenFirstSlide(benchmark::State& state)
     state.counters["sqlite_read_ms"] = median(reads);
     state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
     state.counters["longest_gap_ms"] = gap;
+    // The window thread's own work in the open; the rest of real_ms it waited.
+    state.counters["gui_cpu_ms"] = median(gui_cpu);
 }
 BENCHMARK(BM_OpenFirstSlide)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Past the others' time unless asked for: QH_BENCH_LARGE=1.

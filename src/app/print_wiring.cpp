@@ -99,6 +99,10 @@ void wire(AppMainWindow* window)
     auto state = std::make_shared<Wiring>();
     PrintTabHost host;
     host.panel = [guard, state]() -> PrintJobPanel* { return wired_panel(guard, *state); };
+    host.built_panel = [guard, state]() -> PrintJobPanel* {
+        MainStageWindow* stage = guard ? guard->main_stage.data() : nullptr;
+        return stage && stage->built_page(surface_ids::PRINT) ? wired_panel(guard, *state) : nullptr;
+    };
     host.show_tab = [guard] {
         if (guard && guard->main_stage)
             guard->main_stage->show_utility_tab(surface_ids::PRINT);

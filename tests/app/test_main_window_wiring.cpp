@@ -7,6 +7,7 @@
 #include "core/input/keybinding_registry.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
+#include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/slide_store.h"
@@ -234,6 +235,16 @@ TEST_F(Wiring, ACaseOpensWithTheWholeSlideInView)
         const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
         EXPECT_GT(std::max(slide.width() / seen.width(), slide.height() / seen.height()), 0.8);
     }
+}
+
+// The Print tab's page is built when first opened: a case switch, which
+// clears a laid-out job, has none to clear in a tab never opened.
+TEST_F(Wiring, CaseSwitchesLeaveTheNeverOpenedPrintTabUnbuilt)
+{
+    const QString second = make_case(cases.path(), QStringLiteral("Other"));
+    ASSERT_TRUE(window->switch_case_now(project));
+    ASSERT_TRUE(window->switch_case_now(second));
+    EXPECT_EQ(window->main_stage->built_page(surface_ids::PRINT), nullptr);
 }
 
 TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)

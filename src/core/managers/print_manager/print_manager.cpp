@@ -334,7 +334,7 @@ void PrintManager::on_case_changed()
     // shredded.
     if (m_files)
         m_files->clear();
-    if (PrintJobPanel* job = panel())
+    if (PrintJobPanel* job = m_host.built_panel ? m_host.built_panel() : panel())
         job->clear_job();
     close_tab();
 }

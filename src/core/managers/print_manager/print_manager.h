@@ -20,6 +20,10 @@ struct PrintTabHost
     // The Print tab's panel, looked up anew on every call (a torn-out tab's
     // page is lent to a stage window and reclaimed on close).
     std::function<PrintJobPanel*()> panel;
+    // The panel only if it is built already, else null: a case switch has
+    // no job to clear in a tab never opened, and must not build it. Empty:
+    // `panel` serves.
+    std::function<PrintJobPanel*()> built_panel;
     // Opens or focuses the Print tab.
     std::function<void()> show_tab;
     // Removes the Print tab from the strip.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,11 +32,17 @@ namespace {
 // The emoji face where it is installed, else Arial. Looked up in the family
 // list once: resolving a face that is not installed has fontconfig sort every
 // font on the machine, and that sort was a twentieth of a start's font work.
+// Segoe UI Emoji, else Arial, where installed, else the application's
+// family: a family that is not installed has the font database sort every
+// font to find its stand-in (a whole fontconfig sort at start-up).
 const QString& overlay_family()
 {
     static const QString family = [] {
-        const QString emoji = QStringLiteral("Segoe UI Emoji");
-        return QFontDatabase::families().contains(emoji, Qt::CaseInsensitive) ? emoji : QStringLiteral("Arial");
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& wanted : {QStringLiteral("Segoe UI Emoji"), QStringLiteral("Arial")})
+            if (installed.contains(wanted, Qt::CaseInsensitive))
+                return wanted;
+        return QGuiApplication::font().family();
     }();
     return family;
 }
