@@ -72,23 +72,6 @@ bool inside(const QString& path, const QString& folder)
     return at_or_below(path, folder) || case_layout::is_inside_case(path, folder);
 }
 
-// Exists and is not an empty folder. A link, a file, or a folder that cannot
-// be listed counts as content: the export never writes through or into it.
-bool has_content(const QString& path)
-{
-    std::error_code ec;
-    const std::filesystem::path fs_path(path.toStdU16String());
-    const std::filesystem::file_status status = std::filesystem::symlink_status(fs_path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found)
-        return ec && ec != std::errc::no_such_file_or_directory;
-    if (status.type() != std::filesystem::file_type::directory)
-        return true;
-    std::filesystem::directory_iterator it(fs_path, ec);
-    if (ec)
-        return true;
-    return it != std::filesystem::directory_iterator();
-}
-
 QString join_relative(const QStringList& parts)
 {
     QStringList kept;
@@ -98,6 +81,8 @@ QString join_relative(const QStringList& parts)
     }
     return kept.join(QLatin1Char('/'));
 }
+
+constexpr int MAX_ROOT_NUMBER = 9999;
 
 // Claims owned by the export itself rather than by a source file.
 const QString GENERATED_CLAIM = QStringLiteral("\x01generated");
@@ -388,7 +373,8 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
     const QString intended = QDir::cleanPath(
         QDir(destination).filePath(case_layout::safe_case_name(snapshot.case_name)));
     plan.root = intended;
-    for (int n = 2; has_content(plan.root); ++n)
+    // Bounded: past that many earlier exports the runner refuses a root in use.
+    for (int n = 2; n <= MAX_ROOT_NUMBER && path_has_content(plan.root); ++n)
         plan.root = QStringLiteral("%1 (%2)").arg(intended).arg(n);
     if (plan.root != intended)
         plan.superseded = intended;
@@ -474,6 +460,23 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
     for (auto it = left_out.constBegin(); it != left_out.constEnd(); ++it)
         plan.skipped.append({it.key(), QString::fromLatin1(SKIP_NOT_SELECTED), it.value()});
     return plan;
+}
+
+bool path_has_content(const QString& path)
+{
+    std::error_code ec;
+    const std::filesystem::path fs_path(path.toStdU16String());
+    const std::filesystem::file_status status = std::filesystem::symlink_status(fs_path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) {
+        // Under a file nothing can exist; a folder we may not look into might hold anything.
+        return ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
+    }
+    if (status.type() != std::filesystem::file_type::directory)
+        return true;
+    std::filesystem::directory_iterator it(fs_path, ec);
+    if (ec)
+        return true;
+    return it != std::filesystem::directory_iterator();
 }
 
 QString destination_volume(const ExportPlan& plan)

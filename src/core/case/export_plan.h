@@ -175,6 +175,10 @@ struct ExportPlan
 // candidate roots hold something, and writes nothing.
 ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& options);
 
+// Exists and is not an empty folder. A link, a file, or a folder that cannot
+// be listed counts as content: an export never writes through or into one.
+bool path_has_content(const QString& path);
+
 // The nearest existing folder at or above the plan's root.
 QString destination_volume(const ExportPlan& plan);
 

@@ -1,0 +1,426 @@
+#include "core/case/case_export/export_run.h"
+
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace case_export {
+
+namespace {
+
+// Never a destination, folder or file name in a line: deposition folders
+// carry witness names. The class value and redacted error texts only.
+Logger& logger = get_logger(QStringLiteral("core.case.case_export.export_run"));
+
+struct Row
+{
+    QString path, kind, exhibit, bytes, sha256, source_name, link, state;
+
+    QStringList fields() const { return {path, kind, exhibit, bytes, sha256, source_name, link, state}; }
+};
+
+QList<Row> manifest_rows(const ExportPlan& plan, const ExportResult& result)
+{
+    QList<Row> rows;
+    for (const WrittenFile& file : result.written)
+        rows.append({file.dest, to_string(file.cls), file.exhibit_id, QString::number(file.size), file.sha256,
+                     file.source_name, file.linked ? QStringLiteral("linked") : QStringLiteral("merged"),
+                     QStringLiteral("exported")});
+    for (const QString& dest : result.rendered)
+        rows.append({dest, QStringLiteral("generated"), {}, {}, {}, {}, {}, QStringLiteral("generated")});
+    for (const CopiedEntry& entry : plan.copied) {
+        if (!entry.exportable())
+            rows.append({entry.dest,
+                         to_string(entry.cls),
+                         entry.exhibit_id,
+                         {},
+                         {},
+                         QFileInfo(entry.source).fileName(),
+                         {},
+                         to_string(entry.state)});
+    }
+    for (const FailedFile& failed : result.failed)
+        rows.append({failed.dest, {}, {}, {}, {}, failed.source_name, {}, QStringLiteral("failed")});
+    return rows;
+}
+
+QString csv_field(const QString& value)
+{
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
+        !value.contains(QLatin1Char('\r')))
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString html_escape(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar ch : value) {
+        switch (ch.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            out += QStringLiteral("&#x27;");
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The root joined with an export-relative path, refusing any part that
+// could climb out of it.
+std::optional<QString> absolute_dest(const QString& root, const QString& dest)
+{
+    const QStringList parts = dest.split(QLatin1Char('/'));
+    if (dest.isEmpty() || QDir::isAbsolutePath(dest))
+        return std::nullopt;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return std::nullopt;
+#ifdef Q_OS_WIN
+        if (part.contains(QLatin1Char('\\')) || part.contains(QLatin1Char(':')))
+            return std::nullopt;
+#endif
+    }
+    return root + QLatin1Char('/') + dest;
+}
+
+class Run
+{
+public:
+    Run(const ExportPlan& plan, const CancelFn& should_cancel) : m_plan(plan), m_should_cancel(should_cancel) {}
+
+    bool cancel_asked() const { return m_should_cancel && m_should_cancel(); }
+
+    void make_root()
+    {
+        if (!QDir().mkpath(m_plan.root) || !QFileInfo(m_plan.root).isDir())
+            throw ExportRunError(QStringLiteral("the export folder could not be created: %1")
+                                     .arg(redact_path(m_plan.root))
+                                     .toStdString());
+        m_real_root = QFileInfo(m_plan.root).canonicalFilePath();
+        if (m_real_root.isEmpty())
+            throw ExportRunError("the export folder could not be resolved");
+    }
+
+    // The folder for `absolute`, made and checked to lie inside the root
+    // once links are resolved. Empty (with `error` set) otherwise.
+    QString make_parent(const QString& absolute, QString& error) const
+    {
+        const QString parent = QFileInfo(absolute).absolutePath();
+        if (!QDir().mkpath(parent)) {
+            error = QStringLiteral("the folder could not be created");
+            return {};
+        }
+        const QString real = QFileInfo(parent).canonicalFilePath();
+        if (real.isEmpty() || (real != m_real_root && !real.startsWith(m_real_root + QLatin1Char('/')))) {
+            error = QStringLiteral("the folder lies outside the export");
+            return {};
+        }
+        return parent;
+    }
+
+    enum class Copy { Written, Failed, Cancelled };
+
+    Copy copy(const CopiedEntry& entry, ExportResult& result)
+    {
+        const QString source_name = QFileInfo(entry.source).fileName();
+        const auto fail = [&](const QString& why, const QString& partial) {
+            if (!partial.isEmpty())
+                QFile::remove(partial);
+            result.failed.append({entry.dest, source_name, redact_text(why)});
+            logger.warning(QStringLiteral("export: a %1 file could not be copied").arg(to_string(entry.cls)));
+            return Copy::Failed;
+        };
+        const std::optional<QString> absolute = absolute_dest(m_plan.root, entry.dest);
+        if (!absolute)
+            return fail(QStringLiteral("the destination is not a plain path inside the export"), {});
+        QString error;
+        if (make_parent(*absolute, error).isEmpty())
+            return fail(error, {});
+        // A fifo or a device would block the run or never end.
+        const QFileInfo info(entry.source);
+        if (!info.isFile())
+            return fail(QStringLiteral("not a regular file: ") + entry.source, {});
+
+        QFile in(entry.source);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(in.errorString(), {});
+        QFile out(*absolute);
+        // Never replaces a file: everything under the root is this run's own.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail(out.errorString() + QStringLiteral(": ") + *absolute, {});
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QByteArray chunk;
+        qint64 bytes = 0;
+        for (;;) {
+            if (cancel_asked()) {
+                out.close();
+                QFile::remove(*absolute);
+                result.cancelled = true;
+                return Copy::Cancelled;
+            }
+            chunk = in.read(CHUNK);
+            if (chunk.isEmpty()) {
+                if (in.error() != QFileDevice::NoError)
+                    return fail(in.errorString(), *absolute);
+                break;
+            }
+            hash.addData(chunk);
+            if (out.write(chunk) != chunk.size())
+                return fail(out.errorString(), *absolute);
+            bytes += chunk.size();
+        }
+        if (!out.flush())
+            return fail(out.errorString(), *absolute);
+        // Stamped through the open handle: closing it changes no time.
+        const bool stamped = out.setFileTime(info.lastModified(), QFileDevice::FileModificationTime) &&
+            out.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
+        out.close();
+        in.close();
+        if (out.error() != QFileDevice::NoError)
+            return fail(out.errorString(), *absolute);
+        if (!stamped || !QFile::setPermissions(*absolute, info.permissions()))
+            return fail(QStringLiteral("the file's times and permissions could not be copied"), *absolute);
+        result.written.append({entry.dest, entry.cls, bytes, QString::fromLatin1(hash.result().toHex()), source_name,
+                               entry.exhibit_id, entry.linked});
+        return Copy::Written;
+    }
+
+    void produce(const RenderedEntry& entry, const RenderFn& render, ExportResult& result)
+    {
+        const auto fail = [&](const QString& why) {
+            result.failed.append({entry.dest, QString(), redact_text(why)});
+            logger.warning(QStringLiteral("export: a %1 artifact could not be written").arg(to_string(entry.cls)));
+        };
+        const std::optional<QString> absolute = absolute_dest(m_plan.root, entry.dest);
+        if (!absolute)
+            return fail(QStringLiteral("the destination is not a plain path inside the export"));
+        QString error;
+        if (make_parent(*absolute, error).isEmpty())
+            return fail(error);
+        if (QFileInfo::exists(*absolute) || QFileInfo(*absolute).isSymLink())
+            return fail(QStringLiteral("a file already has the artifact's name"));
+        try {
+            if (render(entry, *absolute) && QFileInfo(*absolute).isFile())
+                result.rendered << entry.dest;
+        } catch (const std::exception& e) {
+            fail(QString::fromUtf8(e.what()));
+        }
+    }
+
+    // A root file of the run: made exclusively the first time, replaced
+    // only when this run made it.
+    bool write_root_file(const char* name, const QString& text, bool replace_own)
+    {
+        QFile file(QDir(m_plan.root).filePath(QString::fromLatin1(name)));
+        const QIODevice::OpenMode mode = replace_own ? (QIODevice::WriteOnly | QIODevice::Truncate)
+                                                     : (QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!file.open(mode)) {
+            m_write_error = file.errorString();
+            return false;
+        }
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            m_write_error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    const QString& write_error() const { return m_write_error; }
+
+private:
+    const ExportPlan& m_plan;
+    const CancelFn& m_should_cancel;
+    QString m_real_root;
+    QString m_write_error;
+};
+
+bool manifest_planned(const ExportPlan& plan)
+{
+    for (const RenderedEntry& entry : plan.rendered) {
+        if (entry.cls == ExportClass::MANIFEST)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+qint64 ExportResult::total_bytes() const
+{
+    qint64 total = 0;
+    for (const WrittenFile& file : written)
+        total += file.size;
+    return total;
+}
+
+const QStringList& MANIFEST_COLUMNS()
+{
+    static const QStringList columns = {QStringLiteral("path"),    QStringLiteral("kind"),
+                                        QStringLiteral("exhibit"), QStringLiteral("bytes"),
+                                        QStringLiteral("sha256"),  QStringLiteral("source_name"),
+                                        QStringLiteral("link"),    QStringLiteral("state")};
+    return columns;
+}
+
+QString manifest_csv(const ExportPlan& plan, const ExportResult& result)
+{
+    const auto record = [](const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& field : fields)
+            quoted << csv_field(field);
+        return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    };
+    QString out = record(MANIFEST_COLUMNS());
+    for (const Row& row : manifest_rows(plan, result))
+        out += record(row.fields());
+    return out;
+}
+
+QString manifest_html(const ExportPlan& plan, const ExportResult& result)
+{
+    const QList<Row> rows = manifest_rows(plan, result);
+    const qsizetype unavailable = result.missing.size() + result.pending.size() + result.failed.size();
+    QString out = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Export manifest</title>"
+                                 "<style>body{font-family:sans-serif;margin:2rem;}table{border-collapse:collapse;"
+                                 "width:100%;}th,td{border:1px solid #ccc;padding:.35rem .5rem;font-size:.85rem;"
+                                 "text-align:left;}th{background:#f2f2f2;}tr.missing td,tr.failed td{background:"
+                                 "#fff2f2;}tr.pending td{background:#fffbe6;}code{font-size:.8rem;}</style></head>"
+                                 "<body><h1>Export manifest</h1>");
+    out += QStringLiteral("<p>%1 file(s) exported, %2 unavailable.</p>").arg(result.written.size()).arg(unavailable);
+    out += QStringLiteral("<table><thead><tr>");
+    for (const QString& column : MANIFEST_COLUMNS())
+        out += QStringLiteral("<th>") + html_escape(column) + QStringLiteral("</th>");
+    out += QStringLiteral("</tr></thead><tbody>");
+    for (const Row& row : rows) {
+        out += QStringLiteral("<tr class=\"") + html_escape(row.state) + QStringLiteral("\">");
+        for (const QString& field : row.fields())
+            out += QStringLiteral("<td>") + html_escape(field) + QStringLiteral("</td>");
+        out += QStringLiteral("</tr>");
+    }
+    out += QStringLiteral("</tbody></table></body></html>");
+    return out;
+}
+
+QString incomplete_marker(const ExportPlan& plan, const ExportResult& result)
+{
+    Q_UNUSED(plan);
+#ifdef Q_OS_WIN
+    const QString eol = QStringLiteral("\r\n");
+#else
+    const QString eol = QStringLiteral("\n");
+#endif
+    const QStringList lines = {
+        QStringLiteral("THIS EXPORT IS INCOMPLETE."),
+        QString(),
+        QStringLiteral("Cancelled: ") + (result.cancelled ? QStringLiteral("yes") : QStringLiteral("no")),
+        QStringLiteral("Files exported: %1").arg(result.written.size()),
+        QStringLiteral("Files that failed to copy: %1").arg(result.failed.size()),
+        QStringLiteral("Files missing from the case: %1").arg(result.missing.size()),
+        QStringLiteral("Files still being imported when this ran: %1").arg(result.pending.size()),
+        QString(),
+        QStringLiteral("See MANIFEST.csv for the per-file detail. Every row whose state is"),
+        QStringLiteral("not 'exported' is a file this folder does NOT contain."),
+    };
+    QString out;
+    for (const QString& line : lines)
+        out += line + eol;
+    return out;
+}
+
+ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, const CancelFn& should_cancel,
+                        const RenderFn& render)
+{
+    ExportResult result;
+    result.root = plan.root;
+    if (!plan.ok()) {
+        result.refusal = plan.refusal;
+        return result;
+    }
+    // The plan chose a root with nothing in it; anything there now is not
+    // this export's to merge with or replace.
+    if (path_has_content(plan.root)) {
+        result.refusal = QStringLiteral("the export folder is no longer empty; plan the export again");
+        return result;
+    }
+    QList<const CopiedEntry*> to_copy;
+    for (const CopiedEntry& entry : plan.copied) {
+        if (entry.state == EntryState::LANDED)
+            to_copy << &entry;
+        else if (entry.state == EntryState::MISSING)
+            result.missing << entry.dest;
+        else
+            result.pending << entry.dest;
+    }
+
+    Run run(plan, should_cancel);
+    run.make_root();
+    // Written first so that a run that never reaches its end (a crash, a
+    // power cut) still says so; removed at the end when the run is whole.
+    const bool early_marker = run.write_root_file(INCOMPLETE_MARKER, incomplete_marker(plan, result), false);
+
+    const int total = int(to_copy.size());
+    for (int i = 0; i < total; ++i) {
+        if (run.cancel_asked()) {
+            result.cancelled = true;
+            break;
+        }
+        if (on_progress)
+            on_progress(i + 1, total, QFileInfo(to_copy[i]->source).fileName());
+        if (run.copy(*to_copy[i], result) == Run::Copy::Cancelled)
+            break;
+    }
+
+    if (!result.cancelled) {
+        for (const RenderedEntry& entry : plan.rendered) {
+            if (entry.cls == ExportClass::MANIFEST)
+                continue;
+            if (run.cancel_asked()) {
+                result.cancelled = true;
+                break;
+            }
+            if (render)
+                run.produce(entry, render, result);
+        }
+    }
+
+    if (manifest_planned(plan)) {
+        if (!run.write_root_file(MANIFEST_CSV, manifest_csv(plan, result), false) ||
+            !run.write_root_file(MANIFEST_HTML, manifest_html(plan, result), false))
+            logger.warning(
+                QStringLiteral("export: the manifest could not be written - %1").arg(redact_text(run.write_error())));
+    }
+
+    const QString marker = QDir(plan.root).filePath(QString::fromLatin1(INCOMPLETE_MARKER));
+    if (result.cancelled || !result.failed.isEmpty() || !result.missing.isEmpty()) {
+        if (!run.write_root_file(INCOMPLETE_MARKER, incomplete_marker(plan, result), early_marker))
+            logger.warning(QStringLiteral("export: the incomplete marker could not be written - %1")
+                               .arg(redact_text(run.write_error())));
+    } else if (early_marker) {
+        QFile::remove(marker);
+    }
+    return result;
+}
+
+} // namespace case_export

@@ -1,0 +1,303 @@
+#include "core/case/case_export/export_run.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace case_export;
+
+namespace {
+
+QString write(const QString& path, const QByteArray& bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes);
+    return QDir::cleanPath(path);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sha256_of(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The manifest's records, each split into its fields (no field here holds a comma).
+QList<QStringList> csv_records(const QString& path)
+{
+    QList<QStringList> out;
+    const QString text = QString::fromUtf8(read(path));
+    for (const QString& line : text.split("\r\n", Qt::SkipEmptyParts))
+        out << line.split(',');
+    return out;
+}
+
+struct RunFixture : ::testing::Test
+{
+    QTemporaryDir dir;
+    CaseSnapshot snapshot;
+    ExportOptions options;
+
+    void SetUp() override
+    {
+        snapshot.case_dir = dir.filePath("Marsh");
+        snapshot.case_name = "Marsh";
+        write(snapshot.case_dir + "/Marsh.qhproj");
+        QDir().mkpath(dir.filePath("out"));
+        options.destination_root = dir.filePath("out");
+    }
+    QString document(const QString& relative, const QByteArray& bytes, ExportClass cls = ExportClass::EXHIBITS,
+                     const QString& exhibit = {}, bool pending = false)
+    {
+        const QString path = QDir(snapshot.case_dir).filePath(relative);
+        if (!bytes.isNull())
+            write(path, bytes);
+        snapshot.documents.append({path, cls, exhibit, pending});
+        return path;
+    }
+    ExportPlan plan() const { return plan_export(snapshot, options); }
+    QString out(const QString& relative) const { return dir.filePath("out/Marsh/" + relative); }
+};
+
+} // namespace
+
+TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
+{
+    const QByteArray memo_bytes = "%PDF-1.4 memo";
+    const QString memo = document("Exhibits/memo.pdf", memo_bytes, ExportClass::EXHIBITS, "E1");
+    document("Videos/day1.mp4", QByteArray(CHUNK * 2 + 17, 'v'), ExportClass::VIDEOS);
+    const QString linked = write(dir.filePath("elsewhere/photo.png"), "png");
+    snapshot.documents.append({linked, ExportClass::IMAGES, {}, false});
+    const QDateTime stamp = QDateTime::currentDateTimeUtc().addDays(-40);
+    {
+        QFile f(memo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::setPermissions(memo, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    QList<int> progress;
+    const ExportResult result = run_export(plan(),
+                                           [&](int done, int total, const QString&) { progress << done << total; });
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(progress, (QList<int>{1, 3, 2, 3, 3, 3}));
+    ASSERT_EQ(result.written.size(), 3);
+    EXPECT_EQ(read(out("Exhibits/memo.pdf")), memo_bytes);
+    EXPECT_EQ(result.written[0].sha256, sha256_of(memo_bytes));
+    EXPECT_EQ(result.written[1].sha256, sha256_of(read(out("Videos/day1.mp4"))));
+    EXPECT_EQ(result.written[1].size, CHUNK * 2 + 17);
+    EXPECT_EQ(result.total_bytes(), memo_bytes.size() + CHUNK * 2 + 17 + 3);
+    EXPECT_EQ(QFileInfo(out("Exhibits/memo.pdf")).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
+    EXPECT_EQ(QFileInfo(out("Exhibits/memo.pdf")).permissions() & 0x0fff, QFileInfo(memo).permissions() & 0x0fff);
+    EXPECT_EQ(read(memo), memo_bytes) << "the case's file is untouched";
+    EXPECT_FALSE(QFileInfo::exists(out(INCOMPLETE_MARKER)));
+
+    const QByteArray csv = read(out(MANIFEST_CSV));
+    EXPECT_TRUE(csv.startsWith("path,kind,exhibit,bytes,sha256,source_name,link,state\r\n"));
+    EXPECT_TRUE(csv.endsWith("\r\n"));
+    const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1],
+              (QStringList{"Exhibits/memo.pdf", "exhibits", "E1", QString::number(memo_bytes.size()),
+                           sha256_of(memo_bytes), "memo.pdf", "merged", "exported"}));
+    EXPECT_EQ(rows[3][0], "Images/photo.png");
+    EXPECT_EQ(rows[3][6], "linked");
+    for (const QStringList& row : rows)
+        EXPECT_FALSE(row[0].startsWith('/')) << "no absolute path in the manifest";
+
+    const QByteArray html = read(out(MANIFEST_HTML));
+    EXPECT_TRUE(html.startsWith("<!doctype html><html><head><meta charset=\"utf-8\"><title>Export manifest</title>"));
+    EXPECT_TRUE(html.endsWith("</tbody></table></body></html>"));
+    EXPECT_FALSE(html.contains('\n'));
+    EXPECT_TRUE(html.contains("<p>3 file(s) exported, 0 unavailable.</p>"));
+    EXPECT_TRUE(html.contains("<tr class=\"exported\"><td>Exhibits/memo.pdf</td><td>exhibits</td><td>E1</td>"));
+}
+
+TEST_F(RunFixture, OnlyMissingFilesStillMakeTheRootManifestAndMarker)
+{
+    document("Exhibits/lost.pdf", QByteArray());
+    const ExportResult result = run_export(plan());
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.missing, QStringList{"Exhibits/lost.pdf"});
+    const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], (QStringList{"Exhibits/lost.pdf", "exhibits", "", "", "", "lost.pdf", "", "missing"}));
+    const QString marker = QString::fromUtf8(read(out(INCOMPLETE_MARKER)));
+    const QStringList lines = marker.split('\n');
+    ASSERT_EQ(lines.size(), 11); // ten lines, each ended
+    EXPECT_EQ(lines[0], "THIS EXPORT IS INCOMPLETE.");
+    EXPECT_EQ(lines[2], "Cancelled: no");
+    EXPECT_EQ(lines[5], "Files missing from the case: 1");
+    EXPECT_EQ(lines[9], "not 'exported' is a file this folder does NOT contain.");
+    EXPECT_FALSE(QFileInfo::exists(out("Exhibits"))) << "no folder for a class with nothing copied";
+}
+
+TEST_F(RunFixture, PendingFilesAloneLeaveAWholeExport)
+{
+    document("Exhibits/coming.pdf", QByteArray(), ExportClass::EXHIBITS, "E9", true);
+    const ExportResult result = run_export(plan());
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.pending, QStringList{"Exhibits/coming.pdf"});
+    EXPECT_FALSE(QFileInfo::exists(out(INCOMPLETE_MARKER)));
+    EXPECT_EQ(csv_records(out(MANIFEST_CSV)).value(1).value(7), "pending");
+    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<p>0 file(s) exported, 1 unavailable.</p>"));
+}
+
+TEST_F(RunFixture, ACancelBeforeTheFirstFileWritesOnlyTheManifestAndMarker)
+{
+    document("Exhibits/a.pdf", "a");
+    document("Exhibits/lost.pdf", QByteArray());
+    snapshot.designation_count = 2;
+    int renders = 0;
+    const ExportResult result = run_export(
+        plan(), {}, [] { return true; },
+        [&](const RenderedEntry&, const QString&) {
+            ++renders;
+            return true;
+        });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.written.isEmpty());
+    EXPECT_EQ(renders, 0);
+    EXPECT_FALSE(QFileInfo::exists(out("Exhibits/a.pdf")));
+    const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][7], "missing");
+    EXPECT_TRUE(read(out(INCOMPLETE_MARKER)).contains("Cancelled: yes"));
+}
+
+TEST_F(RunFixture, ACancelInsideALargeFileRemovesItsPartAndKeepsEarlierRows)
+{
+    document("Exhibits/a.pdf", "a");
+    document("Videos/big.mp4", QByteArray(CHUNK * 3, 'b'), ExportClass::VIDEOS);
+    document("Videos/z.mp4", "z", ExportClass::VIDEOS);
+    bool in_big = false;
+    int asked_in_big = 0;
+    const ExportResult result = run_export(
+        plan(), [&](int, int, const QString& name) { in_big = name == "big.mp4"; },
+        [&] { return in_big && ++asked_in_big > 2; }); // partway through the big file
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_EQ(result.written.size(), 1);
+    EXPECT_EQ(result.written[0].dest, "Exhibits/a.pdf");
+    EXPECT_TRUE(result.failed.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out("Videos/big.mp4")));
+    EXPECT_FALSE(QFileInfo::exists(out("Videos/z.mp4")));
+    EXPECT_EQ(csv_records(out(MANIFEST_CSV)).size(), 2);
+    EXPECT_TRUE(read(out(INCOMPLETE_MARKER)).contains("Files exported: 1"));
+}
+
+TEST_F(RunFixture, GeneratedArtifactsAreRecordedOnlyWhenMade)
+{
+    snapshot.designation_count = 3;
+    snapshot.report_kinds = {"court", "list"};
+    EXPECT_TRUE(run_export(plan()).rendered.isEmpty()) << "no render callable, no artifacts";
+    EXPECT_EQ(csv_records(out(MANIFEST_CSV)).size(), 1);
+
+    QStringList asked;
+    const ExportResult result = run_export(plan(), {}, {},
+                                           [&](const RenderedEntry& entry, const QString& destination) -> bool {
+                                               asked << entry.dest;
+                                               EXPECT_TRUE(QFileInfo(QFileInfo(destination).absolutePath()).isDir());
+                                               if (entry.dest.endsWith("qhdesig"))
+                                                   return false; // nothing made, nothing claimed
+                                               if (entry.dest.endsWith("list.html"))
+                                                   throw std::runtime_error("disk full at /secret/place/list.html");
+                                               return !write(destination, "made").isEmpty();
+                                           });
+    EXPECT_EQ(asked,
+              (QStringList{"Designations/designations.csv", "Designations/designations.qhdesig", "Reports/court.html",
+                           "Reports/list.html"}));
+    EXPECT_EQ(result.rendered, (QStringList{"Designations/designations.csv", "Reports/court.html"}));
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_EQ(result.failed[0].dest, "Reports/list.html");
+    EXPECT_FALSE(result.failed[0].reason.contains("/secret/place")) << result.failed[0].reason.toStdString();
+    const QList<QStringList> rows = csv_records(dir.filePath("out/Marsh (2)/MANIFEST.csv"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1], (QStringList{"Designations/designations.csv", "generated", "", "", "", "", "", "generated"}));
+    EXPECT_EQ(rows[3][7], "failed");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("out/Marsh (2)/EXPORT-INCOMPLETE.txt")));
+}
+
+TEST_F(RunFixture, CommasAndQuotesAreQuotedInTheCsvAndEscapedInTheHtml)
+{
+    document("Exhibits/a,\"b\" <c>.pdf", "odd");
+    run_export(plan());
+    const QByteArray csv = read(out(MANIFEST_CSV));
+    EXPECT_TRUE(csv.contains("\r\n\"Exhibits/a,\"\"b\"\" <c>.pdf\",exhibits,"));
+    EXPECT_TRUE(csv.contains(",\"a,\"\"b\"\" <c>.pdf\",merged,exported\r\n"));
+    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/a,&quot;b&quot; &lt;c&gt;.pdf</td>"));
+}
+
+TEST_F(RunFixture, AFileThatCannotBeReadFailsAloneAndIsMarked)
+{
+    const QString turned = document("Exhibits/a.pdf", "a");
+    document("Exhibits/b.pdf", "b");
+    const ExportPlan planned = plan();
+    // Between planning and running the file became a folder.
+    QFile::remove(turned);
+    QDir().mkpath(turned);
+    const ExportResult result = run_export(planned);
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_EQ(result.failed[0].source_name, "a.pdf");
+    EXPECT_EQ(result.written.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(out("Exhibits/a.pdf")));
+    EXPECT_EQ(csv_records(out(MANIFEST_CSV)).value(2).value(7), "failed");
+    EXPECT_TRUE(read(out(INCOMPLETE_MARKER)).contains("Files that failed to copy: 1"));
+}
+
+TEST_F(RunFixture, NothingIsWrittenForARefusedPlanOrARootThatFilledUp)
+{
+    options.destination_root.clear();
+    ExportResult result = run_export(plan());
+    EXPECT_EQ(result.refusal, "no destination chosen");
+    EXPECT_FALSE(result.ok());
+
+    options.destination_root = dir.filePath("out");
+    document("Exhibits/a.pdf", "a");
+    const ExportPlan planned = plan();
+    const QString other = write(out("stranger.txt"), "not ours");
+    result = run_export(planned);
+    EXPECT_FALSE(result.refusal.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out(MANIFEST_CSV)));
+    EXPECT_EQ(read(other), "not ours");
+}
+
+TEST_F(RunFixture, DestinationsThatClimbOutOfTheRootFail)
+{
+    const QString source = write(dir.filePath("src.txt"), "s");
+    ExportPlan crafted = plan();
+    crafted.copied.clear();
+    for (const char* dest : {"../escaped.txt", "Exhibits/./../../x.txt", "Exhibits/fine.txt"}) {
+        CopiedEntry entry;
+        entry.source = source;
+        entry.dest = dest;
+        entry.size = 1;
+        crafted.copied << entry;
+    }
+    const ExportResult result = run_export(crafted);
+    EXPECT_EQ(result.failed.size(), 2);
+    EXPECT_EQ(result.written.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/escaped.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("x.txt")));
+}
+
+TEST_F(RunFixture, ARootThatCannotBeCreatedRaises)
+{
+    write(dir.filePath("blocked"), "a file where a folder should be");
+    options.destination_root = dir.filePath("blocked/deeper");
+    const ExportPlan planned = plan();
+    ASSERT_TRUE(planned.ok());
+    EXPECT_THROW(run_export(planned), ExportRunError);
+}
