@@ -267,3 +267,37 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
     }
     EXPECT_LT(files_under(root + QStringLiteral("/Videos")).size(), 3);
 }
+
+TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
+{
+    StartedCase started(QStringLiteral("Gorse v. Heath"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QTemporaryDir incoming;
+    const QString pdf = test_files::write_pdf(incoming.filePath(QStringLiteral("Contract.pdf")));
+    ASSERT_NE(drop_page(w, view, pdf), nullptr);
+
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Gorse v. Heath")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QTemporaryDir usb;
+    ASSERT_TRUE(choose_destination(page, usb.path()));
+    QAbstractButton* slides = button(page, QStringLiteral("Slides"));
+    ASSERT_NE(slides, nullptr) << "the open case's slides can be ticked";
+    click(slides);
+    ASSERT_TRUE(wait_for([&] { return page->row(case_export::ExportClass::SLIDES)->detail->text() == "1 file(s)"; }))
+        << page->row(case_export::ExportClass::SLIDES)->detail->text().toStdString();
+    click(button(page, QStringLiteral("Export")));
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 1 file(s)")); }, 60000));
+
+    const QString root = usb.filePath(QStringLiteral("Gorse v. Heath"));
+    QFile sheets(root + QStringLiteral("/Slides/slides.pdf"));
+    ASSERT_TRUE(sheets.open(QIODevice::ReadOnly)) << files_under(root).join(", ").toStdString();
+    EXPECT_TRUE(sheets.read(5) == "%PDF-");
+    const QList<QStringList> rows = manifest_rows(root + QStringLiteral("/MANIFEST.csv"));
+    EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(), [](const QStringList& r) {
+        return r.value(0) == QStringLiteral("Slides/slides.pdf") && r.value(7) == QStringLiteral("generated");
+    }));
+    EXPECT_EQ(sha256_of(root + QStringLiteral("/Exhibits/Contract.pdf")),
+              sha256_of(QFileInfo(project).absolutePath() + QStringLiteral("/Exhibits/Contract.pdf")));
+}

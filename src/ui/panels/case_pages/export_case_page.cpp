@@ -177,7 +177,8 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
         row.detail = new QLabel(body);
         row.detail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row.detail->setStyleSheet(muted_style(12));
-        grid->addWidget(row.tick, line, 0);
+        // As wide as its box and label: the space beside a short label is not the box.
+        grid->addWidget(row.tick, line, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(row.name, line, 1);
         grid->addWidget(row.detail, line, 2);
         ++line;
