@@ -7,6 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/case_pages/export_case_page.h"
 #include "ui/panels/start_screen/case_list_page.h"
@@ -194,6 +195,10 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
     click(go);
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 1 file(s)")); }, 60000));
     ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
+    // The result is the status bar's last word, after the run's progress.
+    QTest::qWait(200); // shows that no later line replaces it
+    EXPECT_TRUE(context().status_snackbar->current_text().contains(QStringLiteral("Exported 1 file(s)")))
+        << context().status_snackbar->current_text().toStdString();
 
     // The tree: the exhibit, the manifest and its page; no picture.
     const QString root = usb.filePath(QStringLiteral("Alder v. Birch"));

@@ -97,6 +97,9 @@ void CaseExportService::finish()
     report(100.0);
     if (TaskRegistry* tasks = m_tasks ? m_tasks.data() : context().task_registry.data()) {
         try {
+            // Shown now, not after the announcement of the result, which
+            // the throttled line would otherwise replace on the status bar.
+            tasks->flush_now();
             tasks->clear_queued(m_task_id);
         } catch (const std::exception& e) {
             logger.debug(QStringLiteral("task registry: %1").arg(redact_text(QString::fromUtf8(e.what()))));

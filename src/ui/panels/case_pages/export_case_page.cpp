@@ -141,7 +141,8 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     QScrollArea* scroll = start_screen::form_scroll_area(this);
     auto* body = new QWidget(scroll);
     auto* body_layout = new QVBoxLayout(body);
-    body_layout->setContentsMargins(0, 0, 0, 0);
+    // Clear of the scroll bar, which would cut the right-aligned details.
+    body_layout->setContentsMargins(0, 0, 12, 0);
     body_layout->setSpacing(0);
 
     auto* save_row = new QHBoxLayout();
@@ -151,6 +152,8 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     save_row->addWidget(save_label);
     m_destination_btn = start_screen::path_button(qh::tr("Choose a folder…"), body);
     m_destination_btn->setToolTip(qh::tr("Click to change where the export is saved"));
+    // A long path must not widen the page past its tab: the rows would be cut.
+    m_destination_btn->setMinimumWidth(160);
     save_row->addWidget(m_destination_btn, 1);
     body_layout->addLayout(save_row);
     body_layout->addSpacing(6);
