@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/case_export/case_export_worker.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -72,7 +73,9 @@ void CaseExportService::on_progress(CaseExportWorker* worker, int done, int tota
 {
     if (worker != m_worker)
         return;
-    report(total > 0 ? 100.0 * done / total : 0.0);
+    // `done` counts the file about to be copied; the ones before it are done.
+    // 100 comes only at the end: the registry takes it as finished.
+    report(total > 0 ? 100.0 * std::clamp(done - 1, 0, total) / total : 0.0);
     emit progressed(done, total, name);
 }
 

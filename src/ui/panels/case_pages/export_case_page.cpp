@@ -125,12 +125,13 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     layout->addSpacing(6);
 
     auto* action_row = new QHBoxLayout();
-    action_row->addStretch(1);
     m_hint = new QLabel(this);
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_hint->setStyleSheet(muted_style(13));
-    action_row->addWidget(m_hint);
+    // The hint takes the row's free width, so a file name does not wrap it
+    // into the button's corner.
+    action_row->addWidget(m_hint, 1);
     m_export_btn = start_screen::accent_btn(qh::tr("Export"), this);
     m_export_btn->setStyleSheet(m_export_btn->styleSheet() + QString::fromLatin1(DISABLED_EXPORT));
     m_export_btn->setEnabled(false);
@@ -517,9 +518,11 @@ void ExportCasePage::report_progress(int done, int total, const QString& name)
 {
     if (!m_running)
         return;
+    // `done` is the file about to be copied: the bar fills with the files
+    // already copied, not at the start of the last one.
     if (total > 0) {
         m_progress->setRange(0, total);
-        m_progress->setValue(done);
+        m_progress->setValue(std::clamp(done - 1, 0, total));
     }
     m_hint->setText(qh::tr("Exporting {done} of {total} — {name}",
                            {{QStringLiteral("done"), QString::number(done)},

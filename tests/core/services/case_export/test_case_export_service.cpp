@@ -94,6 +94,9 @@ TEST_F(ExportServiceTest, ARunStartsBeforeItsProgressAndEndsIdleWithItsResult)
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().at(0).toString(), task);
     EXPECT_EQ(progress.last().at(1).toDouble(), 100.0);
+    // 100 only once the run has ended: starting the last file is not the end.
+    for (qsizetype i = 0; i + 1 < progress.size(); ++i)
+        EXPECT_LT(progress.at(i).at(1).toDouble(), 100.0) << i;
 }
 
 TEST_F(ExportServiceTest, ASecondRunAndARefusedPlanAreDeclined)

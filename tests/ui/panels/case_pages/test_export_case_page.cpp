@@ -202,7 +202,7 @@ TEST_F(ExportCasePageTest, RunningLocksTheInputsAndTheButtonCancels)
 
     page->report_progress(2, 3, QStringLiteral("letter.pdf"));
     EXPECT_EQ(page->progress_bar()->maximum(), 3);
-    EXPECT_EQ(page->progress_bar()->value(), 2);
+    EXPECT_EQ(page->progress_bar()->value(), 1) << "the first file is copied, the second under way";
     EXPECT_EQ(page->hint_label()->text(), QStringLiteral("Exporting 2 of 3 — letter.pdf"));
 
     QTest::mouseClick(page->export_button(), Qt::LeftButton);
