@@ -251,10 +251,13 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
     // The button turns into Cancel while the run goes.
     QAbstractButton* cancel = nullptr;
     ASSERT_TRUE(wait_for([&] { return (cancel = button(page, QStringLiteral("Cancel"))) != nullptr; }));
+    // While the export owns the case, the start screen switches no case.
+    EXPECT_TRUE(w->dashboard->is_case_busy());
     click(cancel);
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Export cancelled.")); }, 60000));
     ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
     EXPECT_EQ(page->export_button()->text(), QStringLiteral("Export"));
+    EXPECT_FALSE(w->dashboard->is_case_busy());
 
     const QString root = usb.filePath(QStringLiteral("Elm v. Fir"));
     QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));

@@ -187,6 +187,32 @@ TEST_F(ExportServiceTest, StopAndWaitReleasesAWorkerWaitingForTheSlides)
     EXPECT_FALSE(QFileInfo::exists(plan.root + QStringLiteral("/Slides/slides.pdf")));
 }
 
+// The window going away mid-run (its quit path) takes the service with it.
+TEST_F(ExportServiceTest, AServiceDestroyedMidRunStopsItsWorkerFirst)
+{
+    CaseSnapshot snapshot;
+    snapshot.case_dir = case_dir();
+    snapshot.case_name = QStringLiteral("Smith");
+    snapshot.slide_count = 1;
+    ExportOptions options;
+    options.destination_root = destination();
+    options.enabled.insert(ExportClass::SLIDES);
+    const ExportPlan plan = plan_export(snapshot, options);
+    std::atomic_bool in_slides{false};
+    RenderFn render = [&](const RenderedEntry& entry, const QString& path) {
+        in_slides.store(true);
+        return entry.cls == ExportClass::SLIDES && export_slides::render_slides(path, case_dir());
+    };
+    {
+        CaseExportService going{nullptr, &tasks};
+        ASSERT_TRUE(going.start(plan, render));
+        while (!in_slides.load())
+            QThread::msleep(1);
+    }
+    EXPECT_TRUE(QFileInfo::exists(plan.root + QStringLiteral("/MANIFEST.csv")))
+        << "the run ended before its thread went";
+}
+
 TEST_F(ExportServiceTest, ARunThatCannotCreateItsRootFailsWithARedactedMessage)
 {
     ExportPlan plan = plan_of(1);
