@@ -301,3 +301,23 @@ TEST_F(RunFixture, ARootThatCannotBeCreatedRaises)
     ASSERT_TRUE(planned.ok());
     EXPECT_THROW(run_export(planned), ExportRunError);
 }
+
+TEST_F(RunFixture, AFolderLinkedOutOfTheRootDuringTheRunIsNotWrittenThrough)
+{
+    snapshot.designation_count = 1;
+    snapshot.report_kinds = {"court"};
+    options.designation_formats = {"csv"};
+    const QString outside = dir.filePath("outside");
+    QDir().mkpath(outside);
+    const ExportResult result = run_export(
+        plan(), {}, {}, [&](const RenderedEntry& entry, const QString& destination) -> bool {
+            if (entry.cls == ExportClass::DESIGNATIONS) { // something plants a link where a folder will go
+                EXPECT_TRUE(QFile::link(outside, out("Reports")));
+            }
+            return !write(destination, "made").isEmpty();
+        });
+    EXPECT_EQ(result.rendered, QStringList{"Designations/designations.csv"});
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_EQ(result.failed[0].dest, "Reports/court.html");
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
