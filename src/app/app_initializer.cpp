@@ -1,6 +1,7 @@
 #include "app/app_initializer.h"
 #include "app/annotation_wiring.h"
 #include "app/assistant_wiring.h"
+#include "app/case_export_wiring.h"
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
@@ -312,6 +313,6 @@ void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
 void AppInitializer::wire_snapshot() {}
 
-void AppInitializer::wire_case_export() {}
+void AppInitializer::wire_case_export() { case_export_wiring::wire(app); }
 
 void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }

@@ -770,10 +770,7 @@ void AppMainWindow::build_video_engine()
 
 void AppMainWindow::mark_unavailable_controls()
 {
-    // Case export is not built yet; the canvas tool menu marks its own
-    // unbuilt tools.
-    if (dashboard)
-        unavailable_control::mark(dashboard->button(QStringLiteral("export")), qh::tr("Export"));
+    // The canvas tool menu marks its own unbuilt tools.
 }
 
 void AppMainWindow::arrange_workspace()

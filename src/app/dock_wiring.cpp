@@ -1,6 +1,7 @@
 #include "app/dock_wiring.h"
 #include "app/assistant_wiring.h"
 #include "app/brush_wiring.h"
+#include "app/case_export_wiring.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "app/stamp_wiring.h"
 #include "app/video_editor_wiring.h"
@@ -59,6 +60,7 @@ void register_panel_classes(AppMainWindow* window)
     file_tools_wiring::register_panel_classes();
     feedback_wiring::register_surface_class();
     print_wiring::register_surface_class();
+    case_export_wiring::register_surface_class();
     register_projector_panel();
     register_log_event_viewer();
     register_canvas_stage_selection();

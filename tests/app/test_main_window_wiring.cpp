@@ -25,6 +25,7 @@
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "wait.h"
 
 #include <QAbstractButton>
@@ -198,11 +199,12 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     ASSERT_NE(window->preferences_window(), nullptr);
     EXPECT_TRUE(window->preferences_window()->isVisible());
     window->preferences_window()->hide();
-    // The case switch above made the start screen busy and idle again; the
-    // Export tile stays disabled through that.
+    // Case export is built: the case switch above made the start screen busy
+    // and idle again, and the Export tile is enabled after it.
     QWidget* export_tile = window->dashboard->button(QStringLiteral("export"));
     ASSERT_NE(export_tile, nullptr);
-    EXPECT_FALSE(export_tile->isEnabled());
+    EXPECT_TRUE(export_tile->isEnabled());
+    EXPECT_FALSE(unavailable_control::is_marked(export_tile));
     EXPECT_TRUE(window->dashboard->button(QStringLiteral("open"))->isEnabled());
 
     // Printing is built: the top bar's Print opens the Print tab.

@@ -296,7 +296,7 @@ TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
     EXPECT_EQ(privacy->crash_box->currentText(), "Ask me before sending (recommended)");
     auto* layout = show_page<ExportLayoutPage>(window, "Export Layout");
     ASSERT_NE(layout, nullptr);
-    EXPECT_FALSE(layout->row("exhibits").box->isEnabled());
+    EXPECT_TRUE(layout->row("exhibits").box->isEnabled());
     EXPECT_EQ(layout->row("exhibits").name->text(), "Exhibits");
     ASSERT_TRUE(close_with(window, "Cancel"));
     EXPECT_FALSE(global_preference("export_default_folder_exhibits").has_value()) << "Cancel stores no profile";

@@ -77,6 +77,11 @@ bool TaskRegistry::is_path_identity(const QString& task_id)
         identity[2] == QLatin1Char('/');
 }
 
+bool TaskRegistry::is_kept_in_case(const QString& task_id)
+{
+    return !is_path_identity(task_id) && !task_id.startsWith(QLatin1String("export:"));
+}
+
 QString TaskRegistry::display_name_for(const QString& task_id)
 {
     if (!is_path_identity(task_id))
@@ -336,7 +341,7 @@ void TaskRegistry::flush()
         for (const QString& id : order) {
             const double value = values.value(id);
             emit task_progress_updated(id, value, display_name(id));
-            if (m_store && !is_path_identity(id)) {
+            if (m_store && is_kept_in_case(id)) {
                 try {
                     m_store->set_project_meta(QLatin1String(META_PREFIX) + id, QString::number(value, 'g', 15));
                 } catch (...) {

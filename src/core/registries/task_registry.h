@@ -63,6 +63,10 @@ public:
     // Module rules, pure.
     static QString identity_of(const QString& task_id);
     static bool is_path_identity(const QString& task_id);
+    // Whether the open case's metadata keeps the id's progress: not for a
+    // path, nor for a case export, whose job number means nothing after
+    // this run and whose write would change a case while it is exported.
+    static bool is_kept_in_case(const QString& task_id);
     static QString display_name_for(const QString& task_id);
 
 public slots:

@@ -1,13 +1,13 @@
 #include "ui/preferences/project_pages.h"
 
 #include "core/case/case_layout.h"
+#include "core/case/export_defaults.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
-#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -191,84 +191,28 @@ void ProjectSetupPage::reset_folder()
     store_folder(folder);
 }
 
-namespace export_defaults {
-
-const QList<ExportClass>& CLASSES()
-{
-    static const QList<ExportClass> classes{
-        {"depositions", QT_TRANSLATE_NOOP("QuillHarbor", "Depositions"), "Depositions", true},
-        {"exhibits", QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits"), "Exhibits", true},
-        {"images", QT_TRANSLATE_NOOP("QuillHarbor", "Images"), "Images", true},
-        {"videos", QT_TRANSLATE_NOOP("QuillHarbor", "Other video"), "Videos", true},
-        {"transcripts", QT_TRANSLATE_NOOP("QuillHarbor", "Loose transcripts"), "Transcripts", true},
-        {"scrap", QT_TRANSLATE_NOOP("QuillHarbor", "Unsorted files"), "Scrap", false},
-        {"designations", QT_TRANSLATE_NOOP("QuillHarbor", "Designations"), "Designations", true},
-        {"reports", QT_TRANSLATE_NOOP("QuillHarbor", "Reports"), "Reports", true},
-        {"slides", QT_TRANSLATE_NOOP("QuillHarbor", "Slides"), "Slides", false},
-    };
-    return classes;
-}
-
 namespace {
 
-QString folder_key(const QString& cls) { return QStringLiteral("export_default_folder_") + cls; }
-QString enabled_key(const QString& cls) { return QStringLiteral("export_default_enabled_") + cls; }
+// Every class but the manifest, which every export includes, in page order.
+struct LayoutRow
+{
+    case_export::ExportClass cls;
+    const char* label; // untranslated
+};
+
+const LayoutRow LAYOUT_ROWS[] = {
+    {case_export::ExportClass::DEPOSITIONS, QT_TRANSLATE_NOOP("QuillHarbor", "Depositions")},
+    {case_export::ExportClass::EXHIBITS, QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits")},
+    {case_export::ExportClass::IMAGES, QT_TRANSLATE_NOOP("QuillHarbor", "Images")},
+    {case_export::ExportClass::VIDEOS, QT_TRANSLATE_NOOP("QuillHarbor", "Other video")},
+    {case_export::ExportClass::TRANSCRIPTS, QT_TRANSLATE_NOOP("QuillHarbor", "Loose transcripts")},
+    {case_export::ExportClass::SCRAP, QT_TRANSLATE_NOOP("QuillHarbor", "Unsorted files")},
+    {case_export::ExportClass::DESIGNATIONS, QT_TRANSLATE_NOOP("QuillHarbor", "Designations")},
+    {case_export::ExportClass::REPORTS, QT_TRANSLATE_NOOP("QuillHarbor", "Reports")},
+    {case_export::ExportClass::SLIDES, QT_TRANSLATE_NOOP("QuillHarbor", "Slides")},
+};
 
 } // namespace
-
-QString default_destination(DatabaseManager* db)
-{
-    db = db_or_context(db);
-    const QString base = db ? db->get_base_cases_dir() : case_layout::default_base_dir();
-    return QDir(base).filePath(QStringLiteral("CaseExports"));
-}
-
-Profile load(DatabaseManager* db)
-{
-    db = db_or_context(db);
-    Profile profile;
-    const auto read = [db](const QString& key) -> std::optional<QString> {
-        try {
-            return db ? db->get_preference(key) : std::nullopt;
-        } catch (...) {
-            return std::nullopt;
-        }
-    };
-    profile.destination = read(QLatin1String(KEY_DESTINATION)).value_or(QString());
-    QList<ExportClass> all = CLASSES();
-    all.append({MANIFEST, "", "", true});
-    for (const ExportClass& cls : all) {
-        const QString key = QLatin1String(cls.key);
-        profile.folders.insert(key, read(folder_key(key)).value_or(QString::fromLatin1(cls.folder)));
-        const std::optional<QString> flag = read(enabled_key(key));
-        profile.enabled.insert(key, flag ? *flag == QLatin1String("1") : cls.enabled);
-    }
-    return profile;
-}
-
-bool save(const Profile& profile, DatabaseManager* db)
-{
-    db = db_or_context(db);
-    if (!db)
-        return false;
-    try {
-        db->set_preference(QLatin1String(KEY_DESTINATION), profile.destination);
-        QList<ExportClass> all = CLASSES();
-        all.append({MANIFEST, "", "", true});
-        for (const ExportClass& cls : all) {
-            const QString key = QLatin1String(cls.key);
-            db->set_preference(folder_key(key), profile.folders.value(key));
-            db->set_preference(enabled_key(key), profile.enabled.value(key) ? QStringLiteral("1") : QString());
-        }
-    } catch (const std::exception& error) {
-        logger.warning(
-            QStringLiteral("the export profile was not stored: %1").arg(redact_text(QString::fromUtf8(error.what()))));
-        return false;
-    }
-    return true;
-}
-
-} // namespace export_defaults
 
 ExportLayoutPage::ExportLayoutPage(DatabaseManager* preferences, QWidget* parent)
     : PreferencePage(parent), m_preferences(preferences)
@@ -287,7 +231,7 @@ ExportLayoutPage::ExportLayoutPage(DatabaseManager* preferences, QWidget* parent
     auto* destination_row = new QHBoxLayout;
     destination_row->addWidget(new QLabel(qh::tr("Save exports to"), this));
     destination_edit = new QLineEdit(this);
-    destination_edit->setPlaceholderText(export_defaults::default_destination(store()));
+    destination_edit->setPlaceholderText(export_defaults::default_destination());
     browse_button = new QPushButton(qh::tr("Browse…"), this);
     destination_row->addWidget(destination_edit, 1);
     destination_row->addWidget(browse_button);
@@ -296,20 +240,19 @@ ExportLayoutPage::ExportLayoutPage(DatabaseManager* preferences, QWidget* parent
     auto* form = new QFormLayout;
     form->setHorizontalSpacing(12);
     column->addLayout(form);
-    const export_defaults::Profile profile = export_defaults::load(store());
+    const case_export::ExportDefaults profile = export_defaults::load(store());
     destination_edit->setText(profile.destination);
-    for (const export_defaults::ExportClass& cls : export_defaults::CLASSES()) {
-        const QString key = QLatin1String(cls.key);
+    for (const LayoutRow& spec : LAYOUT_ROWS) {
         Row row;
-        row.box = new QCheckBox(qh::tr(cls.label), this);
+        row.box = new QCheckBox(qh::tr(spec.label), this);
         row.name = new QLineEdit(this);
         row.name->setPlaceholderText(qh::tr("folder name"));
-        row.box->setChecked(profile.enabled.value(key));
-        row.name->setText(profile.folders.value(key));
+        row.box->setChecked(profile.enabled.contains(spec.cls));
+        row.name->setText(profile.folders.value(spec.cls));
         row.name->setEnabled(row.box->isChecked());
         connect(row.box, &QCheckBox::toggled, row.name, &QLineEdit::setEnabled);
         form->addRow(row.box, row.name);
-        m_rows.insert(key, row);
+        m_rows.insert(case_export::to_string(spec.cls), row);
     }
     auto* closing = new QLabel(
         qh::tr("Copied folders hold files already in the case. The rest are generated when the export runs."), this);
@@ -317,40 +260,32 @@ ExportLayoutPage::ExportLayoutPage(DatabaseManager* preferences, QWidget* parent
     column->addWidget(closing);
     column->addStretch(1);
     connect(browse_button, &QPushButton::clicked, this, &ExportLayoutPage::browse);
-
-    // The case export that starts from this profile is not built yet.
-    const QString feature = qh::tr("Case export");
-    unavailable_control::mark(destination_edit, feature);
-    unavailable_control::mark(browse_button, feature);
-    for (const Row& row : std::as_const(m_rows)) {
-        unavailable_control::mark(row.box, feature);
-        unavailable_control::mark(row.name, feature);
-    }
 }
 
 DatabaseManager* ExportLayoutPage::store() const { return db_or_context(m_preferences); }
 
 bool ExportLayoutPage::save()
 {
-    export_defaults::Profile profile;
+    case_export::ExportDefaults profile;
     profile.destination = destination_edit->text().trimmed();
-    for (const export_defaults::ExportClass& cls : export_defaults::CLASSES()) {
-        const QString key = QLatin1String(cls.key);
-        const Row row = m_rows.value(key);
-        profile.folders.insert(key, row.name->text());
-        profile.enabled.insert(key, row.box->isChecked());
+    profile.enabled.clear();
+    for (const LayoutRow& spec : LAYOUT_ROWS) {
+        const Row row = m_rows.value(case_export::to_string(spec.cls));
+        profile.folders.insert(spec.cls, row.name->text());
+        if (row.box->isChecked())
+            profile.enabled.insert(spec.cls);
     }
-    profile.folders.insert(QLatin1String(export_defaults::MANIFEST), QString());
-    profile.enabled.insert(QLatin1String(export_defaults::MANIFEST), true);
+    profile.folders.insert(case_export::ExportClass::MANIFEST, QString());
+    profile.enabled.insert(case_export::ExportClass::MANIFEST);
     return export_defaults::save(profile, store());
 }
 
 void ExportLayoutPage::browse()
 {
     const QString typed = destination_edit->text().trimmed();
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, qh::tr("Choose where exports are saved"),
-        typed.isEmpty() ? export_defaults::default_destination(store()) : typed);
+    const QString chosen = QFileDialog::getExistingDirectory(this, qh::tr("Choose where exports are saved"),
+                                                             typed.isEmpty() ? export_defaults::default_destination()
+                                                                             : typed);
     if (!chosen.isEmpty())
         destination_edit->setText(chosen);
 }

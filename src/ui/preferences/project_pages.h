@@ -47,37 +47,6 @@ private:
     bool m_loading = true;
 };
 
-// The profile a new case export starts from, in the global preferences.
-namespace export_defaults {
-
-struct ExportClass
-{
-    const char* key;
-    const char* label; // untranslated
-    const char* folder;
-    bool enabled;
-};
-
-// Every class but the manifest, in the order the page lists them.
-const QList<ExportClass>& CLASSES();
-inline constexpr const char* MANIFEST = "manifest";
-inline constexpr const char* KEY_DESTINATION = "export_default_destination";
-
-struct Profile
-{
-    QString destination; // empty: CaseExports in the base cases folder
-    QHash<QString, QString> folders;
-    QHash<QString, bool> enabled;
-};
-
-// Falls back to the shipped values; never fails.
-Profile load(DatabaseManager* db = nullptr);
-// False without a database or when a write failed.
-bool save(const Profile& profile, DatabaseManager* db = nullptr);
-QString default_destination(DatabaseManager* db = nullptr);
-
-} // namespace export_defaults
-
 // "Export Layout": the destination and folder names a new export starts
 // with, stored when the Preferences window's OK is pressed.
 class ExportLayoutPage : public PreferencePage
@@ -97,6 +66,7 @@ public:
         QCheckBox* box = nullptr;
         QLineEdit* name = nullptr;
     };
+    // By class key ("exhibits").
     Row row(const QString& key) const { return m_rows.value(key); }
 
 private:

@@ -107,34 +107,38 @@ TEST_F(TaskRegistryTest, ThresholdCoalescingAndDisplayNames)
     EXPECT_EQ(aggregates.size(), n) << "an idle registry emits no aggregate";
 }
 
-TEST_F(TaskRegistryTest, PersistsOnlyIdsThatAreNoPaths)
+TEST_F(TaskRegistryTest, PersistsOnlyIdsThatAreNoPathsNorExports)
 {
     store.open_case(1);
     registry.bind_surface("2f1c-source", "video_0123456789ab");
-    registry.update_progress("export:12", 37.5);
+    registry.update_progress("ocr:12", 37.5);
+    // An export's job number means nothing after this run, and its write
+    // would change the case while it is being exported.
+    registry.update_progress("export:3", 20.0);
     registry.update_progress("preload:C:/Cases/A/doc.pdf", 40.0);
     registry.update_progress("/cases/A/doc.pdf#page=3", 40.0);
     registry.update_progress("preload:2f1c-source", 60.0);
     wait_batch();
     EXPECT_EQ(store.meta,
-              (QMap<QString, QString>{{"progress_export:12", "37.5"},
+              (QMap<QString, QString>{{"progress_ocr:12", "37.5"},
                                       {"progress_preload:2f1c-source", "60"},
                                       {"progress_video_0123456789ab", "60"}}));
+    EXPECT_TRUE(registry.is_active("export:3")) << "an export is still reported";
 
     // A value that is no number is refused rather than stored and persisted.
     updates.clear();
-    registry.update_progress("export:12", std::numeric_limits<double>::quiet_NaN());
-    registry.update_progress("export:12", std::numeric_limits<double>::infinity());
-    registry.update_progress("export:12", 39.0);
+    registry.update_progress("ocr:12", std::numeric_limits<double>::quiet_NaN());
+    registry.update_progress("ocr:12", std::numeric_limits<double>::infinity());
+    registry.update_progress("ocr:12", 39.0);
     wait_batch();
     ASSERT_EQ(updates.size(), 1);
     EXPECT_EQ(updates[0][1].toDouble(), 39.0);
-    EXPECT_EQ(store.meta.value("progress_export:12"), "39");
+    EXPECT_EQ(store.meta.value("progress_ocr:12"), "39");
 
     // Without a case, reports are still emitted and nothing is written.
     store.close_case();
     updates.clear();
-    registry.update_progress("export:13", 50.0);
+    registry.update_progress("ocr:13", 50.0);
     wait_batch();
     EXPECT_EQ(updates.size(), 1);
     EXPECT_EQ(store.writes, 4);

@@ -1,3 +1,4 @@
+#include "core/case/export_defaults.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
 #include "ui/preferences/project_pages.h"
@@ -75,7 +76,7 @@ TEST(ExportLayoutPage, SaveWritesTheWholeProfile)
     EXPECT_FALSE(page.row("scrap").box->isChecked());
     EXPECT_EQ(page.row("videos").name->text(), "Videos");
     EXPECT_EQ(page.row("videos").box->text(), "Other video");
-    EXPECT_EQ(page.destination_edit->placeholderText(), db.get_base_cases_dir() + "/CaseExports");
+    EXPECT_EQ(page.destination_edit->placeholderText(), export_defaults::default_destination());
 
     page.destination_edit->setText("  " + dir.filePath("out") + " ");
     page.row("exhibits").name->setText(" Exh ");
@@ -89,9 +90,9 @@ TEST(ExportLayoutPage, SaveWritesTheWholeProfile)
     EXPECT_EQ(db.get_preference("export_default_enabled_reports"), "");
     EXPECT_EQ(db.get_preference("export_default_enabled_manifest"), "1");
     EXPECT_EQ(db.get_preference("export_default_folder_manifest"), "");
-    const export_defaults::Profile read = export_defaults::load(&db);
-    EXPECT_EQ(read.folders.value("exhibits"), " Exh ");
-    EXPECT_TRUE(read.enabled.value("scrap"));
+    const case_export::ExportDefaults read = export_defaults::load(&db);
+    EXPECT_EQ(read.folders.value(case_export::ExportClass::EXHIBITS), " Exh ");
+    EXPECT_TRUE(read.enabled.contains(case_export::ExportClass::SCRAP));
 }
 
 TEST(ExportLayoutPage, WithoutADatabaseNothingIsSaved)

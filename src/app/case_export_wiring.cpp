@@ -1,0 +1,84 @@
+#include "app/case_export_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/managers/case_export_manager/case_export_manager.h"
+#include "core/registries/surface_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/services/case_export/case_export_service.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "ui/panels/case_pages/export_case_page.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/stages/main_stage_window.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace case_export_wiring {
+
+namespace {
+
+void announce(const QString& text, SnackbarEventType type)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, type);
+}
+
+void announce_result(const case_export::ExportResult& result)
+{
+    if (result.cancelled)
+        announce(qh::tr("Export cancelled."), SnackbarEventType::INFORMATION);
+    else if (result.ok())
+        announce(qh::trn("Exported %n file(s)", nullptr, static_cast<int>(result.written.size())),
+                 SnackbarEventType::SUCCESS);
+    else
+        announce(qh::trn("Export finished with %n file(s) missing", nullptr,
+                         static_cast<int>(result.missing.size() + result.failed.size())),
+                 SnackbarEventType::FAILURE);
+}
+
+} // namespace
+
+void register_surface_class()
+{
+    surfaces::register_surface_class(QStringLiteral("ExportCasePage"), [](const QString& id, QWidget* parent) {
+        return static_cast<QWidget*>(new ExportCasePage(id, parent));
+    });
+}
+
+void wire(AppMainWindow* window)
+{
+    if (!window)
+        return;
+    QPointer<AppMainWindow> guard(window);
+    ExportTabHost host;
+    // The page is built when first asked for: start-up never builds it.
+    host.page = [guard]() -> ExportJobPage* {
+        MainStageWindow* stage = guard ? guard->main_stage.data() : nullptr;
+        return stage ? dynamic_cast<ExportJobPage*>(stage->utility_page(surface_ids::EXPORT)) : nullptr;
+    };
+    host.show_tab = [guard] {
+        if (guard && guard->main_stage)
+            guard->main_stage->show_utility_tab(surface_ids::EXPORT);
+    };
+    auto* manager = new CaseExportManager(std::move(host), window);
+    context().case_export_manager = manager;
+
+    if (start_screen::DashboardScreen* dashboard = window->dashboard) {
+        QObject::connect(dashboard, &start_screen::DashboardScreen::export_case_requested, manager,
+                         &CaseExportManager::open_for_case);
+        QObject::connect(manager, &CaseExportManager::busyChanged, dashboard,
+                         &start_screen::DashboardScreen::set_case_busy);
+    }
+    QObject::connect(manager, &CaseExportManager::refused, window, [](const QString& reason, const QString&) {
+        announce(CaseExportManager::refusal_message(reason), SnackbarEventType::INFORMATION);
+    });
+    QObject::connect(manager, &CaseExportManager::completed, window, &announce_result);
+    // A half-written export that says so on disk beats a quit that hangs.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, manager, [manager] {
+        if (CaseExportService* service = manager->service(); service->running())
+            service->stop_and_wait();
+    });
+}
+
+} // namespace case_export_wiring

@@ -1,0 +1,311 @@
+// A case exported from the start screen: EXPORT, the case chosen from the
+// list, a folder chosen in the folder question, a class unticked, Export.
+// The folder holds the copied files with a manifest whose digests match,
+// nothing of the unticked class, and the case file is byte for byte as it
+// was. A cancelled run says so on disk.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/case_pages/export_case_page.h"
+#include "ui/panels/start_screen/case_list_page.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
+
+#include "test_files.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+// The project file and its journal companions, by name, with their digests.
+QMap<QString, QByteArray> case_file_digests(const QString& project)
+{
+    QMap<QString, QByteArray> out;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString path = project + QLatin1String(suffix);
+        if (QFileInfo(path).isFile())
+            out.insert(QFileInfo(path).fileName(), sha256_of(path));
+    }
+    return out;
+}
+
+// Every file under `root`, relative to it.
+QStringList files_under(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// The rows of a MANIFEST.csv written without quoted fields.
+QList<QStringList> manifest_rows(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            rows << QString::fromUtf8(line).trimmed().split(QLatin1Char(','));
+    return rows;
+}
+
+ExportCasePage* export_page(AppMainWindow* w)
+{
+    return w->main_stage ? qobject_cast<ExportCasePage*>(w->main_stage->built_page(QStringLiteral("__export__")))
+                         : nullptr;
+}
+
+// From the start screen: EXPORT, then the case's row in the list, as a
+// user picks a case to export; true once the export tab shows.
+bool open_export_for(AppMainWindow* w, const QString& case_name)
+{
+    if (w->is_canvas_surface_visible() && !go_to_start_screen(w))
+        return false;
+    QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
+    if (!tile)
+        return false;
+    click(tile);
+    // The EXPORT page's own list, not the welcome page's behind it. A row
+    // double-clicked before the list is laid out is clicked again.
+    QWidget* list_page = w->dashboard->export_page();
+    const auto shown = [&] {
+        ExportCasePage* page = export_page(w);
+        return page && page->isVisible() && w->main_stage->tab_bar->current() == QStringLiteral("__export__");
+    };
+    return wait_for([&] {
+        if (!shown() && list_page->isVisible() && !w->dashboard->is_panning())
+            double_click_list_row(list_page, case_name);
+        return shown();
+    });
+}
+
+// Answers the folder question with `folder`, typed into its name box and
+// confirmed with Enter, as a user types a path.
+void answer_folder_question(const QString& folder)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || !name->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        name->setText(folder);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start();
+}
+
+bool choose_destination(ExportCasePage* page, const QString& folder)
+{
+    QAbstractButton* save_to = button(page, QStringLiteral("Click to change where the export is saved"));
+    if (!save_to)
+        return false;
+    answer_folder_question(folder);
+    click(save_to);
+    return wait_for([&] { return page->destination() == folder; });
+}
+
+} // namespace
+
+TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsItWas)
+{
+    StartedCase started(QStringLiteral("Alder v. Birch"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+
+    // An exhibit PDF and a picture merged into the case from the start screen.
+    QTemporaryDir incoming;
+    const QString pdf = test_files::write_pdf(incoming.filePath(QStringLiteral("Deposition Exhibit 4.pdf")));
+    const QString png = test_files::write_png(incoming.filePath(QStringLiteral("scene photo.png")), 320, 200);
+    ASSERT_TRUE(go_to_start_screen(w));
+    QLabel* drag_here = nullptr;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("Drag Files Here"))
+            drag_here = l;
+    ASSERT_NE(drag_here, nullptr);
+    ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
+                                    {pdf, png}));
+    ASSERT_TRUE(wait_for([&] { return click_row(w->dashboard.data(), QStringLiteral("Alder v. Birch")); }));
+    QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
+    ASSERT_NE(merge, nullptr);
+    click(merge);
+    const QString case_dir = QFileInfo(project).absolutePath();
+    const QString exhibit = case_dir + QStringLiteral("/Exhibits/Deposition Exhibit 4.pdf");
+    const QString picture = case_dir + QStringLiteral("/Images/scene photo.png");
+    ASSERT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("exhibits"), QStringLiteral("import_state='landed'")) >= 1 &&
+            QFileInfo(picture).size() == QFileInfo(png).size();
+    })) << files_under(case_dir).join(", ").toStdString();
+    ASSERT_EQ(QFileInfo(exhibit).size(), QFileInfo(pdf).size());
+
+    // The merged case shows on the canvas; another case is opened, and the
+    // exported one is read from the list, closed.
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }));
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar v. Dogwood")));
+    const QMap<QString, QByteArray> before = case_file_digests(project);
+    ASSERT_FALSE(before.isEmpty());
+
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Alder v. Birch")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->row(case_export::ExportClass::SLIDES)->tick->isEnabled()) << "only the open case has slides";
+
+    QTemporaryDir usb;
+    ASSERT_TRUE(choose_destination(page, usb.path()));
+    QAbstractButton* images = button(page, QStringLiteral("Images"));
+    ASSERT_NE(images, nullptr);
+    click(images);
+    ASSERT_FALSE(page->row(case_export::ExportClass::IMAGES)->tick->isChecked());
+    ASSERT_TRUE(wait_for([&] { return page->summary_label()->text().contains(QStringLiteral("1 not included")); }))
+        << page->summary_label()->text().toStdString();
+
+    QAbstractButton* go = button(page, QStringLiteral("Export"));
+    ASSERT_NE(go, nullptr);
+    click(go);
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 1 file(s)")); }, 60000));
+    ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
+    // The result is the status bar's last word, after the run's progress.
+    QTest::qWait(200); // shows that no later line replaces it
+    EXPECT_TRUE(context().status_snackbar->current_text().contains(QStringLiteral("Exported 1 file(s)")))
+        << context().status_snackbar->current_text().toStdString();
+
+    // The tree: the exhibit, the manifest and its page; no picture.
+    const QString root = usb.filePath(QStringLiteral("Alder v. Birch"));
+    EXPECT_EQ(files_under(root),
+              (QStringList{QStringLiteral("Exhibits/Deposition Exhibit 4.pdf"), QStringLiteral("MANIFEST.csv"),
+                           QStringLiteral("index.html")}));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Images")));
+    EXPECT_EQ(sha256_of(root + QStringLiteral("/Exhibits/Deposition Exhibit 4.pdf")), sha256_of(exhibit));
+
+    const QList<QStringList> rows = manifest_rows(root + QStringLiteral("/MANIFEST.csv"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], (QStringList{"path", "kind", "exhibit", "bytes", "sha256", "source_name", "link", "state"}));
+    EXPECT_EQ(rows[1][0], QStringLiteral("Exhibits/Deposition Exhibit 4.pdf"));
+    EXPECT_EQ(rows[1][1], QStringLiteral("exhibits"));
+    EXPECT_EQ(rows[1][3], QString::number(QFileInfo(exhibit).size()));
+    EXPECT_EQ(rows[1][4].toLatin1(), sha256_of(exhibit).toHex());
+    EXPECT_EQ(rows[1][7], QStringLiteral("exported"));
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/EXPORT-INCOMPLETE.txt")));
+
+    // The case is evidence: not a byte of its file changed.
+    EXPECT_EQ(case_file_digests(project), before);
+
+    // The page plans the next export beside this one.
+    EXPECT_EQ(page->destination_note()->text(),
+              QStringLiteral("A previous export is already there. This one will be saved as Alder v. Birch (2)."));
+}
+
+TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
+{
+    StartedCase started(QStringLiteral("Elm v. Fir"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    // Large recordings already filed in the case: long enough to cancel.
+    const QString case_dir = QFileInfo(project).absolutePath();
+    for (int i = 1; i <= 3; ++i) {
+        QFile video(case_dir + QStringLiteral("/Videos/camera %1.mp4").arg(i));
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(video.resize(qint64(400) << 20));
+    }
+
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Elm v. Fir")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QTemporaryDir usb;
+    ASSERT_TRUE(choose_destination(page, usb.path()));
+    QAbstractButton* go = button(page, QStringLiteral("Export"));
+    ASSERT_NE(go, nullptr);
+    click(go);
+
+    // The button turns into Cancel while the run goes.
+    QAbstractButton* cancel = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (cancel = button(page, QStringLiteral("Cancel"))) != nullptr; }));
+    // While the export owns the case, the start screen switches no case.
+    EXPECT_TRUE(w->dashboard->is_case_busy());
+    click(cancel);
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Export cancelled.")); }, 60000));
+    ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
+    EXPECT_EQ(page->export_button()->text(), QStringLiteral("Export"));
+    EXPECT_FALSE(w->dashboard->is_case_busy());
+
+    const QString root = usb.filePath(QStringLiteral("Elm v. Fir"));
+    QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(marker.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("THIS EXPORT IS INCOMPLETE.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cancelled: yes")));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/MANIFEST.csv")));
+    // No partial copy is left: a file is there whole, with its row, or not at all.
+    const QList<QStringList> rows = manifest_rows(root + QStringLiteral("/MANIFEST.csv"));
+    for (const QString& name : files_under(root + QStringLiteral("/Videos"))) {
+        EXPECT_EQ(QFileInfo(root + QStringLiteral("/Videos/") + name).size(), qint64(400) << 20) << name.toStdString();
+        EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(),
+                                [&](const QStringList& r) { return r.value(0) == QStringLiteral("Videos/") + name; }));
+    }
+    EXPECT_LT(files_under(root + QStringLiteral("/Videos")).size(), 3);
+}
+
+TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
+{
+    StartedCase started(QStringLiteral("Gorse v. Heath"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QTemporaryDir incoming;
+    const QString pdf = test_files::write_pdf(incoming.filePath(QStringLiteral("Contract.pdf")));
+    ASSERT_NE(drop_page(w, view, pdf), nullptr);
+
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Gorse v. Heath")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QTemporaryDir usb;
+    ASSERT_TRUE(choose_destination(page, usb.path()));
+    QAbstractButton* slides = button(page, QStringLiteral("Slides"));
+    ASSERT_NE(slides, nullptr) << "the open case's slides can be ticked";
+    click(slides);
+    ASSERT_TRUE(wait_for([&] { return page->row(case_export::ExportClass::SLIDES)->detail->text() == "1 file(s)"; }))
+        << page->row(case_export::ExportClass::SLIDES)->detail->text().toStdString();
+    click(button(page, QStringLiteral("Export")));
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 1 file(s)")); }, 60000));
+
+    const QString root = usb.filePath(QStringLiteral("Gorse v. Heath"));
+    QFile sheets(root + QStringLiteral("/Slides/slides.pdf"));
+    ASSERT_TRUE(sheets.open(QIODevice::ReadOnly)) << files_under(root).join(", ").toStdString();
+    EXPECT_TRUE(sheets.read(5) == "%PDF-");
+    const QList<QStringList> rows = manifest_rows(root + QStringLiteral("/MANIFEST.csv"));
+    EXPECT_TRUE(std::any_of(rows.cbegin(), rows.cend(), [](const QStringList& r) {
+        return r.value(0) == QStringLiteral("Slides/slides.pdf") && r.value(7) == QStringLiteral("generated");
+    }));
+    EXPECT_EQ(sha256_of(root + QStringLiteral("/Exhibits/Contract.pdf")),
+              sha256_of(QFileInfo(project).absolutePath() + QStringLiteral("/Exhibits/Contract.pdf")));
+}
