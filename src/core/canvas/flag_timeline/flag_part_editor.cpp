@@ -1,6 +1,7 @@
 #include "core/canvas/flag_timeline/flag_part_editor.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_commands.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 
 #include <QFontMetricsF>
@@ -20,18 +21,15 @@ QPointer<FlagPartEditor>& active()
     return editor;
 }
 
-void write_directly(FlagItem* flag, const FlagPartId& part, const QString&, const QString& new_text)
+// One undo step for the whole edit (none without an editable view).
+void record_step(FlagItem* flag, const FlagPartId& part, const QString& old_text, const QString& new_text)
 {
-    if (!flag || !flag->set_part_text(part, new_text))
-        return;
-    flag->relayout_timeline();
-    if (FlagTimelineItem* line = flag->owning_timeline())
-        emit line->flags_changed();
+    flag_undo::record_flag_part_text(flag, part, old_text, new_text);
 }
 
 FlagPartTextRecorder& recorder()
 {
-    static FlagPartTextRecorder record = write_directly;
+    static FlagPartTextRecorder record = record_step;
     return record;
 }
 
@@ -39,7 +37,7 @@ FlagPartTextRecorder& recorder()
 
 void set_flag_part_text_recorder(FlagPartTextRecorder record)
 {
-    recorder() = record ? std::move(record) : FlagPartTextRecorder(write_directly);
+    recorder() = record ? std::move(record) : FlagPartTextRecorder(record_step);
 }
 
 FlagPartEditor* active_editor() { return active().data(); }

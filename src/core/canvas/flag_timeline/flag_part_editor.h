@@ -58,9 +58,8 @@ FlagPartEditor* active_editor();
 // Commits the open editor, if any.
 void commit_active();
 
-// How a committed edit reaches the flag: as one undo step once the flag
-// editor's commands install their recorder; until then the text is written
-// into the flag directly.
+// How a committed edit reaches the flag: by default one undo step
+// (`flag_undo::record_flag_part_text`); an empty recorder restores that.
 using FlagPartTextRecorder =
     std::function<void(FlagItem* flag, const FlagPartId& part, const QString& old_text, const QString& new_text)>;
 void set_flag_part_text_recorder(FlagPartTextRecorder recorder);

@@ -8,6 +8,7 @@
 #include "core/undo/editable_item.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QPen>
 #include <QPointer>
@@ -21,7 +22,20 @@
 
 class FlagGroupSet;
 class FlagItem;
+struct FlagGroup;
 class QGraphicsSceneWheelEvent;
+class QKeyEvent;
+
+// One flag as the flag lists of the editor's dock and palette show it.
+struct FlagListRow
+{
+    FlagItem* flag = nullptr;
+    double content_x = 0.0;
+    QDate date;
+    QDateTime datetime;
+    QString name;
+    bool is_anchor = false;
+};
 
 // A dated horizontal axis on a slide with the flags that stand on it. It
 // owns the date range and the camera, paints the axis, the year label, the
@@ -161,6 +175,50 @@ public:
     // annotations on their dates.
     void relayout_flags();
 
+    // ---- dates (flag_timeline_editing.cpp) -----------------------------------
+    QDate flag_date(const FlagItem& flag) const;
+    QDateTime flag_datetime(const FlagItem& flag) const;
+    // None for a flag without an end.
+    std::optional<QDateTime> flag_end_datetime(const FlagItem& flag) const;
+    std::pair<QDateTime, std::optional<QDateTime>> flag_span(const FlagItem& flag) const;
+    void set_flag_date(FlagItem* flag, const QDate& date);
+    // Puts the flag on exactly that moment. The range is fitted again around
+    // every flag's date, so the others keep their calendar dates and times.
+    // A start set past a ranged flag's end takes the end along (the span
+    // keeps its length).
+    void set_flag_datetime(FlagItem* flag, const QDateTime& moment);
+    // Ranged flags only; the end never precedes the start. No re-fit.
+    void set_flag_end_datetime(FlagItem* flag, const QDateTime& moment);
+    // Every flag keeps its days from the start, clamped to the new range.
+    void set_date_range(const QDate& start, const QDate& end);
+    // Date order.
+    QList<FlagListRow> flag_list() const;
+
+    // ---- groups -------------------------------------------------------------
+    // Handed to the case's group service; the timeline follows its `changed`.
+    FlagGroup add_group(const QString& name, const std::optional<QString>& color = std::nullopt);
+    std::optional<FlagGroup> rename_group(const QString& id, const QString& name);
+    std::optional<FlagGroup> recolor_group(const QString& id, const QString& color);
+    std::optional<FlagGroup> reorder_group(const QString& id, int new_index);
+    std::optional<FlagGroup> remove_group(const QString& id);
+    bool is_flag_visible(const FlagItem& flag) const { return is_flag_shown(flag); }
+    void set_group_visible(const QString& group_id, bool visible);
+
+    // ---- editing ------------------------------------------------------------
+    // A double-click inside the timeline while its editor is open: a flag's
+    // part is typed into, the axis gets a flag, the year margin fits the
+    // range. Always true: the editor stays open.
+    bool handle_editor_double_click(const QPointF& local);
+    // Selects the next (or previous) shown flag in date order, wrapping;
+    // none without a shown flag.
+    FlagItem* cycle_flag(bool forward = true);
+    void set_flag_side(FlagItem* flag, FlagSide side);
+    // The first selected flag standing on this timeline.
+    FlagItem* selected_flag() const;
+    // The editor's keys; false for a key it leaves to the canvas (and for
+    // every key while a flag part is being typed into).
+    bool handle_key(int key, Qt::KeyboardModifiers modifiers);
+
     // ---- the canvas object -------------------------------------------------
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     void set_focus_mode(bool enabled, bool skip_position_restore = false) override;
@@ -181,6 +239,9 @@ signals:
 protected:
     void on_attached() override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab cycle the flags before the scene's focus chain sees them.
+    bool sceneEvent(QEvent* event) override;
 
 private:
     // Where the state came from when the item was built.
@@ -193,6 +254,11 @@ private:
     void clamp_scale();
     void fit_scale();
     void reconcile_groups(const QString& group_id);
+    // Fits the range around the moments; unchanged when it already is that.
+    void refit_range(const QList<QDateTime>& moments);
+    void move_flag_by_days(FlagItem* flag, double days);
+    void step_flag_slot(FlagItem* flag, int step);
+    void flip_flag(FlagItem* flag, FlagSide side);
     void paint_date_scale(QPainter* painter) const;
 
     // The flags' side of the timeline (flag_timeline_flags.cpp).
