@@ -4,7 +4,6 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
-#include "core/services/flag_groups/flag_group_service.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/layouts/flow_bar.h"
 
@@ -411,7 +410,7 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
         if (timeline)
-            m_when->setDateTime(shown(timeline->date_model().content_x_to_datetime(flag->content_x())));
+            m_when->setDateTime(shown(timeline->flag_datetime(*flag)));
         m_when->setEnabled(timeline != nullptr);
         m_pole->setValue(std::clamp(flag->pole_position(), 1, FlagItem::POLE_SLOTS));
         m_pole->setEnabled(timeline != nullptr);
@@ -425,9 +424,9 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
 
     m_add_body->setVisible(flag->supports_bodies());
     m_end_row->setVisible(flag->is_ranged());
-    if (flag->is_ranged() && timeline && flag->end_content_x()) {
+    if (const auto end = flag->is_ranged() && timeline ? timeline->flag_end_datetime(*flag) : std::nullopt) {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
-        m_end->setDateTime(shown(timeline->date_model().content_x_to_datetime(*flag->end_content_x())));
+        m_end->setDateTime(shown(*end));
     }
     m_end->setEnabled(timeline != nullptr);
 
@@ -482,9 +481,10 @@ void InspectorFlagSection::on_new_group()
     const QString name = typed ? typed->trimmed() : QString();
     if (name.isEmpty() || !m_flag)
         return;
-    const FlagGroup made = FlagGroupService::instance().add(name);
-    if (!m_flag)
+    FlagTimelineItem* timeline = flag_timeline();
+    if (!m_flag || !timeline)
         return;
+    const FlagGroup made = timeline->add_group(name);
     m_flag->set_group_id(made.id);
     fill_groups();
     refresh_flag_colors();
@@ -495,9 +495,7 @@ void InspectorFlagSection::on_when_changed()
     FlagTimelineItem* timeline = flag_timeline();
     if (m_suppress_date_signal || !m_flag || !timeline)
         return;
-    QDateTime moment = m_when->dateTime();
-    moment = TimelineDateModel::naive(moment.date(), QTime(moment.time().hour(), moment.time().minute()));
-    timeline->set_flag_content_x(m_flag, timeline->date_model().datetime_to_content_x(moment));
+    timeline->set_flag_datetime(m_flag, to_minute(m_when->dateTime()));
 }
 
 void InspectorFlagSection::on_end_changed()
@@ -505,9 +503,7 @@ void InspectorFlagSection::on_end_changed()
     FlagTimelineItem* timeline = flag_timeline();
     if (m_suppress_date_signal || !m_flag || !timeline || !m_flag->is_ranged())
         return;
-    QDateTime moment = m_end->dateTime();
-    moment = TimelineDateModel::naive(moment.date(), QTime(moment.time().hour(), moment.time().minute()));
-    timeline->set_flag_span_end_x(m_flag, timeline->date_model().datetime_to_content_x(moment));
+    timeline->set_flag_end_datetime(m_flag, to_minute(m_end->dateTime()));
 }
 
 void InspectorFlagSection::on_pole_changed(int slot)
@@ -664,8 +660,6 @@ void InspectorFlagSection::show_timeline(FlagTimelineItem* timeline)
             name = node->friendly_name();
     m_show_name(name, false);
     fill_range();
-    m_range_start->setEnabled(false);
-    m_range_end->setEnabled(false);
     m_timeline_rows->show();
 }
 
@@ -682,7 +676,7 @@ void InspectorFlagSection::on_range_changed()
 {
     if (m_suppress_range || !m_timeline)
         return;
-    // INTERIM until the timeline's range setter lands: the editors are read-only.
+    m_timeline->set_date_range(m_range_start->date(), m_range_end->date());
     fill_range();
 }
 

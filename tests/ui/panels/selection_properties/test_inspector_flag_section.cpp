@@ -210,8 +210,12 @@ TEST_F(InspectorFlags, WhenAndPoleEditsMoveTheFlag)
     show(f);
     const QDateTime shown = rows()->when_edit()->dateTime();
     EXPECT_EQ(shown.date(), line->date_model().content_x_to_date(2.0));
-    rows()->when_edit()->setDateTime(shown.addDays(3).addSecs(90 * 60));
-    EXPECT_NEAR(f->content_x(), 5.0 + 1.5 / 24.0, 1e-6);
+    const QDateTime wanted = shown.addDays(3).addSecs(90 * 60);
+    rows()->when_edit()->setDateTime(wanted);
+    EXPECT_EQ(line->flag_datetime(*f).date(), wanted.date());
+    EXPECT_EQ(line->flag_datetime(*f).time(), wanted.time());
+    EXPECT_NEAR(section(f->object_id(), QStringLiteral("flag")).value("flag_content_x").toDouble(), f->content_x(),
+                1e-9);
     rows()->pole_box()->setValue(4);
     EXPECT_EQ(f->pole_position(), 4);
     EXPECT_EQ(section(f->object_id(), QStringLiteral("flag")).value("flag_pole_position").toInt(), 4);
@@ -245,6 +249,31 @@ TEST_F(InspectorFlags, ATimelineShowsItsRangeReadOnlyName)
     EXPECT_EQ(rows()->range_end()->date(), line->date_model().end());
     panel->set_colors(QColor(Qt::black), QColor(Qt::white), true, true);
     EXPECT_TRUE(panel->color_row()->isHidden());
+
+    // A start after the end is put into order, and the editors show it so.
+    const QDate end(2020, 3, 20);
+    rows()->range_end()->setDate(end);
+    rows()->range_start()->setDate(QDate(2020, 3, 25));
+    EXPECT_EQ(line->date_model().start(), end);
+    EXPECT_EQ(line->date_model().end(), QDate(2020, 3, 25));
+    EXPECT_EQ(rows()->range_start()->date(), end);
+    EXPECT_EQ(rows()->range_end()->date(), QDate(2020, 3, 25));
+    EXPECT_EQ(
+        section(line->object_id(), QStringLiteral("flag_timeline")).value("timeline_date_model").toMap().value("start"),
+        QStringLiteral("2020-03-20"));
+}
+
+TEST_F(InspectorFlags, ARangedFlagsEndIsEditedAndNeverPrecedesItsStart)
+{
+    FlagTimelineItem* line = timeline();
+    FlagItem* bar = on_line(line, FlagStyle::Bar, 2.0);
+    show(bar);
+    const QDateTime start = line->flag_datetime(*bar);
+    rows()->end_edit()->setDateTime(start.addDays(3));
+    ASSERT_TRUE(line->flag_end_datetime(*bar));
+    EXPECT_EQ(line->flag_end_datetime(*bar)->date(), start.addDays(3).date());
+    rows()->end_edit()->setDateTime(start.addDays(-1));
+    EXPECT_GE(*bar->end_content_x(), bar->content_x());
 }
 
 TEST_F(InspectorFlags, LegendTitleBackgroundAndShape)
