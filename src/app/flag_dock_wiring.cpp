@@ -64,8 +64,8 @@ void place_dropped_types(AppMainWindow* window, ModeManager* modes)
         const std::optional<QString> type = flag_type_drag::read_flag_type_mime(mime);
         if (!type || !held)
             return false;
-        FlagTimelineItem* target =
-            flag_type_drag::drop_target(held->scene(), scene_pos, held_modes ? held_modes->focused_item() : nullptr);
+        FlagTimelineItem* target = flag_type_drag::drop_target(held->scene(), scene_pos,
+                                                               held_modes ? held_modes->focused_item() : nullptr);
         if (!target)
             return false;
         flag_type_drag::place_flag_from_drop(target, *type, scene_pos);

@@ -53,10 +53,7 @@ QDateTime shown(const QDateTime& moment)
     return utc;
 }
 
-QString chip_text(const QDate& date)
-{
-    return QLocale().toString(date, QStringLiteral("MMM d, yyyy"));
-}
+QString chip_text(const QDate& date) { return QLocale().toString(date, QStringLiteral("MMM d, yyyy")); }
 
 } // namespace
 

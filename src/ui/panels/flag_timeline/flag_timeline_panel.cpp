@@ -34,8 +34,7 @@ constexpr int GROUP_ID_ROLE = Qt::UserRole + 1;
 constexpr int TYPE_COLUMNS = 3;
 constexpr double LEGEND_GAP = 20.0;
 
-std::optional<QString> default_text(QWidget* parent, const QString& title, const QString& label,
-                                    const QString& prefill)
+std::optional<QString> default_text(QWidget* parent, const QString& title, const QString& label, const QString& prefill)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, prefill, &ok);

@@ -32,8 +32,7 @@ class FlagTimelinePanel : public QWidget
 
 public:
     // (parent, title, label, prefill) -> the typed text, none when cancelled.
-    using TextChooser =
-        std::function<std::optional<QString>(QWidget*, const QString&, const QString&, const QString&)>;
+    using TextChooser = std::function<std::optional<QString>(QWidget*, const QString&, const QString&, const QString&)>;
     // (parent, initial, title) -> the chosen colour, invalid when cancelled.
     using ColorChooser = std::function<QColor(QWidget*, const QColor&, const QString&)>;
 
