@@ -223,11 +223,12 @@ FocusFeatures build(AppMainWindow* window)
         if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(QLatin1String(AppMode::SELECT)))) {
             QPointer<ModeManager> guard(modes);
             select->set_focus_entry([guard](CanvasObjectItem* target) {
-                // Transcripts and flag timelines open their own editors on a
-                // double-click; a map opens the map editor as the focus item.
+                // Transcripts open their own editors on a double-click; a map
+                // or a flag timeline opens its editor as the focus item.
                 const bool is_map = target && target->property("is_map").toBool();
+                const bool is_timeline = target && target->property("is_flag_timeline").toBool();
                 if (!guard || !target || guard->is_exit_cooldown_active() ||
-                    (FocusModeController::has_own_editor(target) && !is_map))
+                    (FocusModeController::has_own_editor(target) && !is_map && !is_timeline))
                     return false;
                 guard->set_mode(QLatin1String(AppMode::FOCUS));
                 if (guard->current_mode() != QLatin1String(AppMode::FOCUS))

@@ -1,14 +1,15 @@
 // A case whose file holds a flag timeline with one flag, opened from Recent
 // Cases through the real main window: the flag paints its header band and
-// words on its timeline, a double-click on its header opens a text box over
-// it, the words typed there and Enter are stored in the case file (read
-// through its own connection), and after the case is reopened the flag shows
-// them.
+// words on its timeline, a double-click opens the timeline's editor, where a
+// double-click on its header opens a text box over it, the words typed there
+// and Enter are stored in the case file (read through its own connection),
+// and after the case is reopened the flag shows them.
 #include "case_rows.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 #include "core/stage/global_stage_canvas.h"
 
@@ -175,8 +176,11 @@ TEST(Flag2Journey, AStoredFlagPaintsAndItsHeaderTypedInPlaceIsKeptAfterReopening
             dark += qGray(shot.pixel(x, y)) < 90 ? 1 : 0;
     EXPECT_GT(dark, 5) << "the header's words";
 
-    // A double-click on the header opens a text box over it; the typed words
+    // A double-click on the flag opens its timeline's editor; there a
+    // double-click on the header opens a text box over it; the typed words
     // and Enter go into the case file.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, on_view(view, flag, {40, 16}));
+    ASSERT_TRUE(wait_for([&] { return flag->owning_timeline()->edit_mode(); })) << "the timeline editor opens";
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, on_view(view, flag, {40, 16}));
     ASSERT_TRUE(wait_for([&] { return dynamic_cast<QGraphicsTextItem*>(view->scene()->focusItem()) != nullptr; }))
         << "a text box to type into";

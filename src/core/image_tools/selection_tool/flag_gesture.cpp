@@ -1,6 +1,7 @@
 #include "core/image_tools/selection_tool/flag_gesture.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
@@ -111,4 +112,30 @@ void FlagGesture::end()
     if (!flag_undo::record_flag_move(timeline, flag, m_before))
         emit timeline->flags_changed();
     m_before.reset();
+}
+
+FlagDoubleClick flag_double_click(CanvasObjectItem* hit, const QPointF& scene_point)
+{
+    if (!hit || !is_flag_timeline_object(hit))
+        return {false, hit};
+    if (auto* flag = dynamic_cast<FlagItem*>(hit); flag && flag->is_reference()) {
+        if (const std::optional<QString> origin = flag->origin_timeline_id()) {
+            reveal_timeline(*origin);
+            return {true, nullptr};
+        }
+        return {false, hit};
+    }
+    FlagTimelineItem* timeline = nullptr;
+    for (QGraphicsItem* at = hit; at && !timeline; at = at->parentItem())
+        timeline = dynamic_cast<FlagTimelineItem*>(at);
+    if (!timeline)
+        return {false, hit};
+    if (timeline == hit) {
+        const QPointF local = timeline->mapFromScene(scene_point);
+        if (timeline->is_axis_band(local)) {
+            flag_undo::record_flag_add(timeline, timeline->add_flag(timeline->content_x_at_local(local)));
+            return {true, nullptr};
+        }
+    }
+    return {false, timeline};
 }

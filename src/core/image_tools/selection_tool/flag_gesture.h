@@ -40,3 +40,15 @@ private:
     double m_grab_dy = 0.0;
     QPointF m_grab_in_box;
 };
+
+// A double-click outside the timeline editor on a flag timeline, one of its
+// flags or legends, or a flag copied onto a slide. `open` is the object to
+// open in focus (the timeline for any of its members); `taken` when the
+// double-click was answered here instead (a flag added on the axis, the
+// source timeline of a copied flag revealed).
+struct FlagDoubleClick
+{
+    bool taken = false;
+    CanvasObjectItem* open = nullptr;
+};
+FlagDoubleClick flag_double_click(CanvasObjectItem* hit, const QPointF& scene_point);

@@ -923,6 +923,11 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
         box->start_editing();
         return true;
     }
+    // A timeline's flags and legends open the timeline's editor.
+    const FlagDoubleClick flag = flag_double_click(hit, point);
+    if (flag.taken)
+        return true;
+    hit = flag.open;
     if (hit->is_highlight()) {
         if (QGraphicsScene* scene = hit->scene()) {
             SelectionManager* selection = context().selection_manager ? context().selection_manager.data()

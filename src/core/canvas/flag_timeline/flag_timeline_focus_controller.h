@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+
+#include <QGraphicsItem>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QTransform>
+
+#include <optional>
+
+class ModeManager;
+class QGraphicsScene;
+class QGraphicsView;
+
+// What the timeline editor draws behind the timeline: the timeline's
+// background colour with, when its grid is on, faint lines every 40 units.
+// Not a canvas object: no id, no row, never selected or saved.
+class FlagTimelineBackdrop : public QGraphicsItem
+{
+public:
+    static constexpr double GRID_STEP = 40.0;
+
+    FlagTimelineBackdrop(const QRectF& rect, FlagTimelineItem* timeline);
+
+    QRectF boundingRect() const override { return m_rect; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    QRectF m_rect;
+    QPointer<FlagTimelineItem> m_timeline;
+};
+
+// The full-canvas flag timeline editor of one canvas view. When a timeline
+// becomes the focus item, the rest of the slide is hidden for display only
+// (nothing stored changes, so a crash or a save meanwhile keeps every
+// object's visibility), the backdrop fills the scene behind it, the view is
+// scaled so that the timeline's width fills the canvas, and the timeline is
+// selected and switched to its edit view. The editor takes the timeline's
+// keys and double-clicks before the canvas does. Leaving puts all of it back.
+class FlagTimelineFocusController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double BACKDROP_GROW = 5000.0;
+    static constexpr int FIT_PADDING_PX = 24;
+    static constexpr double MIN_FIT_SCALE = 0.05;
+
+    FlagTimelineFocusController(QGraphicsScene* scene, ModeManager* modes, QGraphicsView* view = nullptr,
+                                QObject* parent = nullptr);
+    ~FlagTimelineFocusController() override;
+
+    bool is_active() const { return !m_timeline.isNull(); }
+    FlagTimelineItem* timeline() const { return m_timeline.data(); }
+    FlagTimelineBackdrop* backdrop() const { return m_backdrop; }
+    void set_view(QGraphicsView* view);
+    // A scene switch leaves an open editor first.
+    void set_scene(QGraphicsScene* scene);
+    // The back arrow and Escape: mode "select", then no focus item; false
+    // (and nothing changed) while no timeline is open.
+    bool request_exit();
+    void on_focus_item_changed(QObject* item);
+
+signals:
+    // The timeline being edited, or none once the editor has closed.
+    void editor_changed(FlagTimelineItem* timeline);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void enter(FlagTimelineItem* timeline);
+    void exit();
+    void fit_view();
+    bool handle_key(int key, Qt::KeyboardModifiers modifiers);
+    bool handle_double_click(const QPointF& view_pos);
+
+    QPointer<QGraphicsScene> m_scene;
+    QPointer<ModeManager> m_modes;
+    QPointer<QGraphicsView> m_view;
+    QPointer<FlagTimelineItem> m_timeline;
+    QList<QPointer<QGraphicsObject>> m_hidden;
+    FlagTimelineBackdrop* m_backdrop = nullptr;
+    std::optional<QTransform> m_saved_transform;
+    std::optional<double> m_saved_zoom;
+    QList<QMetaObject::Connection> m_links;
+};
+
+// Opens the editor of the timeline with that id, switching first to the
+// slide it stands on. True when a slide switch was asked for.
+bool reveal_timeline(const QString& timeline_id);

@@ -1,0 +1,140 @@
+// The flag timeline editor through the real main window: a timeline drawn
+// with its tool opens full-canvas on a double-click, with the rest of the
+// slide hidden and the back arrow shown; M adds a flag, Tab selects it and
+// Shift+Right moves it a week later, which the case file (its own
+// connection) holds; Escape leaves with the slide as it was, and Ctrl+Z
+// takes the move back in the case file.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/stages/canvas_back_buttons.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+FlagTimelineItem* timeline_on(GlobalStageCanvas* view, const QString& id)
+{
+    return dynamic_cast<FlagTimelineItem*>(find_object(view, id));
+}
+
+FlagTimelineBackButton* back_arrow(GlobalStageCanvas* view) { return view->findChild<FlagTimelineBackButton*>(); }
+
+// Draws a 700 x 400 timeline with the Timeline tool; its id, or empty.
+QString draw_timeline(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, QPoint* from_out)
+{
+    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Timeline"));
+    if (!tool || !tool->isEnabled())
+        return {};
+    click(tool);
+    if (!wait_for([] { return mode() == QLatin1String("flagtimeline"); }))
+        return {};
+    const QRectF slide = view->canvas_rect();
+    const QPoint from = view->mapFromScene(slide.topLeft() + QPointF(slide.width() * 0.1, slide.height() * 0.1));
+    const double zoom = view->transform().m11();
+    drag_on_view(view, from, from + QPoint(int(700 * zoom), int(400 * zoom)));
+    *from_out = from;
+    const auto stored = [&] { return file.objects(QStringLiteral("object_type = 'FlagTimeline'")); };
+    if (!wait_for([&] { return stored().size() == 1 && mode() == QLatin1String("select"); }))
+        return {};
+    return stored().front().value("object_id").toString();
+}
+
+} // namespace
+
+TEST(Flag3Journey, InTheEditorAFlagAddedWithMIsMovedAWeekWithTheKeysStoredAndUndone)
+{
+    const QString name = QStringLiteral("Quarry v. Stiles");
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+
+    QPoint corner;
+    const QString id = draw_timeline(w, view, file, &corner);
+    ASSERT_FALSE(id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    const auto flags = [&] {
+        return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id));
+    };
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 1; })) << "the anchor flag";
+
+    // A second timeline beside it stands for the rest of the slide.
+    const QPoint beside = corner + QPoint(0, int(460 * view->transform().m11()));
+    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Timeline"));
+    ASSERT_NE(tool, nullptr);
+    click(tool);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("flagtimeline"); }));
+    drag_on_view(view, beside, beside + QPoint(int(300 * view->transform().m11()), int(200 * view->transform().m11())));
+    const auto timelines = [&] { return file.objects(QStringLiteral("object_type = 'FlagTimeline'")); };
+    ASSERT_TRUE(wait_for([&] { return timelines().size() == 2 && mode() == QLatin1String("select"); }));
+    QString other_id;
+    for (const QVariantMap& row : timelines())
+        if (row.value("object_id").toString() != id)
+            other_id = row.value("object_id").toString();
+    FlagTimelineItem* other = timeline_on(view, other_id);
+    ASSERT_NE(other, nullptr);
+    const QTransform slide_view = view->transform();
+
+    // A double-click in the timeline, away from its axis and flags.
+    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }))
+        << "the timeline editor opens";
+    ASSERT_NE(back_arrow(view), nullptr);
+    EXPECT_TRUE(back_arrow(view)->isVisible());
+    EXPECT_FALSE(other->isVisible()) << "the rest of the slide is hidden";
+    EXPECT_NEAR(view_rect_of(view, line).width(), view->viewport()->width() - 24, 30) << "fitted to the canvas width";
+    const auto stored_visible = [&](const QString& object) {
+        const std::optional<QVariantMap> row = file.object(object);
+        return row && section_of(*row, "interaction").value("is_visible").toBool();
+    };
+    EXPECT_TRUE(stored_visible(other_id)) << "hidden for display only";
+
+    // M adds a flag; Tab selects it (it stands first by date).
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_M);
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 2; })) << "M adds a flag, stored at once";
+    QString added;
+    double before = 0.0;
+    for (const QVariantMap& row : flags())
+        if (!section_of(row, "flag").value("flag_is_anchor").toBool()) {
+            added = row.value("object_id").toString();
+            before = section_of(row, "flag").value("flag_content_x").toDouble();
+        }
+    ASSERT_FALSE(added.isEmpty());
+    key(w, Qt::Key_Tab);
+    ASSERT_TRUE(wait_for([&] { return line->selected_flag() && line->selected_flag()->object_id() == added; }));
+    const QDate was = line->flag_date(*line->selected_flag());
+
+    const auto stored_x = [&] {
+        const std::optional<QVariantMap> row = file.object(added);
+        return row ? section_of(*row, "flag").value("flag_content_x").toDouble() : -1.0;
+    };
+    key(w, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - (before + 7.0)) < 1e-6; })) << "a week later, stored";
+    EXPECT_EQ(line->flag_date(*line->selected_flag()), was.addDays(7));
+
+    // Escape leaves: the slide, its view and the back arrow as they were.
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_FALSE(back_arrow(view)->isVisible());
+    EXPECT_EQ(view->transform(), slide_view);
+
+    // One undo takes the move back; the next one the added flag.
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - before) < 1e-6; })) << "the move undone in the case file";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 1; })) << "the added flag undone";
+}
