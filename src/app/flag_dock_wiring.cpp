@@ -12,6 +12,7 @@
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/flag_timeline/flag_timeline_dock_panel.h"
 #include "ui/panels/flag_timeline/flag_timeline_panel.h"
+#include "ui/panels/flag_timeline/timeline_event_viewer.h"
 
 #include <QPointer>
 
@@ -75,14 +76,19 @@ void place_dropped_types(AppMainWindow* window, ModeManager* modes)
 
 } // namespace
 
-void wire(AppMainWindow* window)
+void register_panel_classes()
 {
-    if (!window)
-        return;
     // Hidden by default, the panel is built when the editor first shows it.
     register_panel_class(QStringLiteral("FlagTimelineDockPanel"), [](const WidgetDeps& deps) -> QWidget* {
         return new FlagTimelineDockPanel(panel_parent(deps));
     });
+    register_form_class(QStringLiteral("Ui_Form_TimeLineEventViewer"), setup_timeline_event_viewer);
+}
+
+void wire(AppMainWindow* window)
+{
+    if (!window)
+        return;
     ModeManager* modes = context().mode_manager;
     follow_editor_with_dock(modes);
     mount_palette(window, modes);

@@ -8,6 +8,8 @@ class AppMainWindow;
 // on the canvas placed on the timeline under the pointer.
 namespace flag_dock_wiring {
 
+// Before the dock system builds its panels.
+void register_panel_classes();
 void wire(AppMainWindow* window);
 
 } // namespace flag_dock_wiring

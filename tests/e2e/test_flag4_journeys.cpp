@@ -1,9 +1,10 @@
-// A flag timeline drawn with its tool, through the real main window: its
+// Flag timelines drawn with their tool, through the real main window. One
 // flag clicked on the canvas shows in Selection Properties, whose colour
 // chip and pole box restyle it in the case file (read through its own
 // connection); the Flag Timeline palette shown from Window Tools gives a
 // Bar whose drag onto the timeline stores a new bar flag on the date under
-// the pointer, and one undo takes it away.
+// the pointer, and one undo takes it away. The editor shows the palette
+// and the bottom dock bound to its timeline, and hides them when it closes.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QMimeData>
 #include <QSpinBox>
@@ -116,4 +118,79 @@ TEST(Flag4Journey, AFlagIsRestyledInTheInspectorAndABarDraggedFromThePaletteIsSt
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return flags().size() == 1; })) << "one undo takes the added flag away";
+}
+
+// A double-click opens the timeline in its editor: the Flag Timeline palette
+// and the bottom dock show, bound to it. The dock's Marker button adds a
+// flag (stored), its date field moves the flag there (stored), and the
+// palette's exit button leaves the editor and hides both.
+TEST(Flag4Journey, TheEditorShowsThePaletteAndTheDockBoundToItsTimeline)
+{
+    StartedCase started(QStringLiteral("Quill v. Darrow"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString id = draw_timeline(w, view, file);
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    FlagTimelineItem* line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    auto flags = [&] { return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id)); };
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 1; }));
+
+    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }));
+
+    QDockWidget* palette = w->findChild<QDockWidget*>(QStringLiteral("flag_timeline_panel"));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(wait_for([&] { return palette->isVisible(); })) << "the palette comes with the editor";
+    QWidget* dock = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        dock = w->findChild<QWidget*>(QStringLiteral("flag_timeline_dock_panel"));
+        return dock && dock->isVisible() && dock->isEnabled();
+    })) << "the bottom dock shows, bound";
+    EXPECT_EQ(dock->property("timeline").value<QObject*>(), line);
+
+    // The dock's own Marker button (not the palette's).
+    QAbstractButton* marker = nullptr;
+    for (QAbstractButton* b : dock->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->toolTip() == QStringLiteral("Place a Marker flag"))
+            marker = b;
+    ASSERT_NE(marker, nullptr);
+    click(marker);
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 2; })) << "the dock's type button stores a flag";
+
+    // The new flag's row, then its date typed into the dock's date field.
+    QString added;
+    for (const QVariantMap& row : flags())
+        if (!section_of(row, "flag").value("flag_is_anchor").toBool())
+            added = row.value("object_id").toString();
+    auto* flag = qobject_cast<FlagItem*>(find_object(view, added));
+    ASSERT_NE(flag, nullptr);
+    const QString listed = line->flag_datetime(*flag).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    ASSERT_TRUE(click_row(dock, listed)) << listed.toStdString();
+    QDateTimeEdit* when = nullptr;
+    for (QDateTimeEdit* edit : dock->findChildren<QDateTimeEdit*>())
+        if (edit->isVisible() && edit->isEnabled())
+            when = edit;
+    ASSERT_NE(when, nullptr) << "the date field follows the current row";
+    when->setFocus(Qt::MouseFocusReason);
+    when->setCurrentSection(QDateTimeEdit::DaySection);
+    key(w, Qt::Key_Up);
+    const QDate moved = line->date_model().content_x_to_date(flag->content_x());
+    ASSERT_TRUE(wait_for([&] {
+        const QVariantMap stored = stored_flag(file, added);
+        return line->date_model().content_x_to_date(stored.value("flag_content_x").toDouble()) == moved;
+    }));
+    EXPECT_EQ(line->flag_datetime(*flag).toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+              QDateTime::fromString(listed, QStringLiteral("yyyy-MM-dd HH:mm"))
+                  .addDays(1)
+                  .toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+        << "one day later";
+
+    QAbstractButton* exit = button(palette, QStringLiteral("⬅  Exit Flag Timeline"));
+    ASSERT_NE(exit, nullptr);
+    click(exit);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    EXPECT_TRUE(wait_for([&] { return !palette->isVisible() && !dock->isVisible(); })) << "both leave with the editor";
 }

@@ -1,0 +1,13 @@
+#include "ui/panels/flag_timeline/timeline_event_viewer.h"
+
+#include "ui_form_timeline_event_viewer.h"
+
+#include <QWidget>
+
+void setup_timeline_event_viewer(QWidget* host)
+{
+    if (!host)
+        return;
+    Ui_Form_TimeLineEventViewer form;
+    form.setupUi(host);
+}
