@@ -214,7 +214,16 @@ void TimelinePannerBar::pan_by_widget_dx(double dx)
 FlagTimelineDockPanel::FlagTimelineDockPanel(QWidget* parent) : QWidget(parent), m_color_chooser(default_colour)
 {
     setObjectName(QStringLiteral("flag_timeline_dock_panel"));
-    auto* column = new QVBoxLayout(this);
+    // Scrolled, so a short window keeps its room for the canvas.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
 

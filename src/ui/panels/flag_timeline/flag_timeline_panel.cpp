@@ -25,6 +25,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -365,8 +367,16 @@ FlagTimelinePanelController* mount_flag_timeline_panel(QMainWindow* window, Mode
         return nullptr;
     auto* dock = new ToolPaletteDock(qh::tr("Flag Timeline"), QStringLiteral("flag_timeline_panel"), window,
                                      Qt::Horizontal, true);
-    auto* panel = new FlagTimelinePanel(dock);
-    dock->host(panel);
+    // Scrolled, so the palette never makes the window taller than its screen.
+    auto* scroll = new QScrollArea(dock);
+    scroll->setObjectName(QStringLiteral("flag_timeline_panel_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new FlagTimelinePanel(scroll);
+    scroll->setWidget(panel);
+    scroll->setMinimumWidth(panel->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    dock->host(scroll);
     window->addDockWidget(area.value_or(Qt::LeftDockWidgetArea), dock);
     return new FlagTimelinePanelController(panel, dock, modes, selection, window);
 }
