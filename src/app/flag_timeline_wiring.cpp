@@ -1,16 +1,27 @@
 #include "app/flag_timeline_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/ribbon_wiring.h"
+#include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_types.h"
 #include "core/modes/mode_manager.h"
+#include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
 #include "ui/stages/canvas_back_buttons.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
+#include "ui/widgets/flag_timeline/flag_page.h"
 
 #include <QGraphicsObject>
+#include <QPointer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace flag_timeline_wiring {
 
@@ -34,6 +45,55 @@ void wire_editor(GlobalStageCanvas* view, ModeManager* modes)
     });
 }
 
+// The ribbon's flag page, built when a flag is first selected, and the part
+// tracking that keeps it on the part the user clicked: the last flag of the
+// selection is followed, and each part it selects fills the page again.
+void wire_flag_page(AppMainWindow* window)
+{
+    ToolPaletteMount* mount = window->tool_palette_mount;
+    PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
+    if (!ribbon)
+        return;
+    auto page = std::make_shared<QPointer<FlagPage>>();
+    QPointer<AppMainWindow> guard(window);
+    ribbon->defer_page(ribbon_tabs::FLAG, [guard, page](QWidget* host) -> RibbonPage* {
+        auto* pair = new FocusModeColorPick;
+        if (guard)
+            ribbon_wiring::connect_swatches(guard, pair, true);
+        auto* made = new FlagPage(
+            [] {
+                SelectionManager* selection = context().selection_manager;
+                return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{};
+            },
+            pair, host);
+        *page = made;
+        return made;
+    });
+
+    SelectionManager* selection = context().selection_manager;
+    if (!selection)
+        return;
+    auto tracked = std::make_shared<QPointer<FlagItem>>();
+    auto link = std::make_shared<QMetaObject::Connection>();
+    QObject::connect(selection, &SelectionManager::selection_changed, window,
+                     [page, tracked, link](const QList<CanvasObjectItem*>& items) {
+                         FlagItem* last = nullptr;
+                         for (CanvasObjectItem* item : items)
+                             if (FlagItem* flag = as_flag_item(item))
+                                 last = flag;
+                         if (last == tracked->data())
+                             return;
+                         QObject::disconnect(*link);
+                         *tracked = last;
+                         if (!last)
+                             return;
+                         *link = QObject::connect(last, &FlagItem::part_selected, last, [page](FlagItem* flag) {
+                             if (FlagPage* shown = page->data())
+                                 shown->populate({flag});
+                         });
+                     });
+}
+
 } // namespace
 
 void wire(AppMainWindow* window)
@@ -45,6 +105,7 @@ void wire(AppMainWindow* window)
     ModeManager* modes = context().mode_manager;
     if (view && modes)
         wire_editor(view, modes);
+    wire_flag_page(window);
 }
 
 } // namespace flag_timeline_wiring

@@ -156,6 +156,8 @@ void save_snapshot(QImage image, const QString& folder, const snapshot_settings:
     });
 }
 
+} // namespace
+
 void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool follow_item)
 {
     QPointer<AppMainWindow> guard(window);
@@ -177,8 +179,6 @@ void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool foll
     if (follow_item && window->color_picker_manager)
         window->color_picker_manager->register_context_picker(pair);
 }
-
-} // namespace
 
 Ribbon build_ribbon(AppMainWindow* window)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 
 class AppMainWindow;
+class FocusModeColorPick;
 class RibbonController;
 class PaletteContentSwitcher;
 
@@ -18,6 +19,11 @@ struct Ribbon
 // After the canvas, its tool menu, the palettes and the keys exist: the
 // pages go into the contextual palette's switcher above the canvas.
 Ribbon build_ribbon(AppMainWindow* window);
+
+// A contextual page's Line and Fill pair: its picks go where the window
+// routes every picked colour, its open request shows the Color Picker; with
+// `follow_item` it follows the colours of what is picked.
+void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool follow_item);
 
 // The page follows the canvas window that takes focus; after the stages.
 void follow_stage_focus(AppMainWindow* window);

@@ -3,7 +3,9 @@
 // slide hidden and the back arrow shown; M adds a flag, Tab selects it and
 // Shift+Right moves it a week later, which the case file (its own
 // connection) holds; Escape leaves with the slide as it was, and Ctrl+Z
-// takes the move back in the case file.
+// takes the move back in the case file. In the editor a click on a flag's
+// row puts the ribbon's flag page on that row, whose alignment and colour
+// buttons are stored in the flag.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -11,10 +13,15 @@
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/stages/canvas_back_buttons.h"
+#include "ui/widgets/flag_timeline/flag_page.h"
+#include "ui/widgets/flag_timeline/flag_part_controls.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +147,56 @@ TEST(Flag3Journey, InTheEditorAFlagAddedWithMIsMovedAWeekWithTheKeysStoredAndUnd
     ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - before) < 1e-6; })) << "the move undone in the case file";
     key(w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return flags().size() == 1; })) << "the added flag undone";
+}
+
+TEST(Flag3Journey, InTheEditorTheFlagPageAlignsAndColoursTheRowClicked)
+{
+    const QString name = QStringLiteral("Ormond v. Tate");
+    StartedCase started(name);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+
+    QPoint corner;
+    const QString id = draw_timeline(w, view, file, &corner);
+    ASSERT_FALSE(id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(wait_for([&] { return line->flags().size() == 1; }));
+    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(wait_for([&] { return line->edit_mode(); })) << "the timeline editor opens";
+
+    // A click on the anchor flag's first row.
+    FlagItem* anchor = line->flags().first();
+    const QString flag_id = anchor->object_id();
+    const std::optional<QRectF> row = anchor->part_row_rect(FlagPartId::body(0));
+    ASSERT_TRUE(row.has_value());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(anchor->mapToScene(row->center())));
+    FlagPage* page = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        page = w->findChild<FlagPage*>();
+        return page && page->isVisible() &&
+            page->part_controls()->part_label()->text() == QLatin1String("Editing: body:0");
+    })) << "the flag page shows the row clicked";
+    ASSERT_TRUE(page->part_controls()->isEnabled());
+
+    const auto stored_row = [&] {
+        const std::optional<QVariantMap> stored = file.object(flag_id);
+        return stored
+            ? section_of(*stored, "flag").value("flag_skeleton").toMap().value("bodies").toList().value(0).toMap()
+            : QVariantMap();
+    };
+    QToolButton* right = page->part_controls()->align_buttons()[2];
+    ASSERT_EQ(right->toolTip(), QStringLiteral("Align right"));
+    click(right);
+    ASSERT_TRUE(wait_for([&] { return stored_row().value("fmt").toMap().value("align") == QLatin1String("right"); }))
+        << "the row's alignment is stored";
+    EXPECT_TRUE(right->isChecked());
+    EXPECT_FALSE(page->part_controls()->align_buttons()[0]->isChecked());
+
+    QPushButton* yellow = page->part_controls()->chips()[3];
+    ASSERT_EQ(yellow->toolTip(), QStringLiteral("Yellow"));
+    click(yellow);
+    ASSERT_TRUE(wait_for([&] { return stored_row().value("bg") == QLatin1String("#FFF2CC"); }))
+        << "the row's colour is stored";
 }

@@ -1,5 +1,6 @@
 #include "core/canvas/flag_timeline/flag_item.h"
 
+#include "core/canvas/flag_timeline/flag_move_cursor.h"
 #include "core/canvas/flag_timeline/flag_part_editor.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -120,6 +121,10 @@ FlagItem::FlagItem(FlagSpec spec, CanvasItemOptions options, QGraphicsItem* pare
     m_has_rect = !m_is_new;
     // The timeline draws its axis and flags over a band.
     setFlag(ItemStacksBehindParent, style() == FlagStyle::Band);
+    setCursor(make_move_cursor());
+    // Code that knows no flag class (the ribbon, the colour picker)
+    // recognises one by this.
+    setProperty("is_flag", true);
     update_pen();
 }
 

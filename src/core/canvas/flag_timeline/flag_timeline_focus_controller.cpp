@@ -202,6 +202,11 @@ void FlagTimelineFocusController::fit_view()
     if (!view || !timeline)
         return;
     m_saved_transform = view->transform();
+    // Scroll bars that come and go with the new scale would resize the
+    // canvas and so re-fit it to the timeline's whole box.
+    m_saved_policies = std::pair{view->horizontalScrollBarPolicy(), view->verticalScrollBarPolicy()};
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
         m_saved_zoom = canvas->zoom_factor();
     apply_fit();
@@ -240,6 +245,11 @@ void FlagTimelineFocusController::exit()
     delete m_backdrop;
     m_backdrop = nullptr;
 
+    if (m_view && m_saved_policies) {
+        m_view->setHorizontalScrollBarPolicy(m_saved_policies->first);
+        m_view->setVerticalScrollBarPolicy(m_saved_policies->second);
+    }
+    m_saved_policies.reset();
     if (m_view && m_saved_transform)
         m_view->setTransform(*m_saved_transform);
     // A resize while editing re-fits through the canvas's own zoom, which

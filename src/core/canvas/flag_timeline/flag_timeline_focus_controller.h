@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <optional>
+#include <utility>
 
 class ModeManager;
 class QGraphicsScene;
@@ -90,6 +91,7 @@ private:
     FlagTimelineBackdrop* m_backdrop = nullptr;
     std::optional<QTransform> m_saved_transform;
     std::optional<double> m_saved_zoom;
+    std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> m_saved_policies;
     QList<QMetaObject::Connection> m_links;
 };
 

@@ -1,5 +1,6 @@
 #include "core/image_tools/selection_tool/selection_tool.h"
 
+#include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/stored_metadata.h"
 
@@ -343,7 +344,11 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
         }
         if (hit && try_follow_slide_link(hit))
             return true;
-        if (hit && !focus_active(mode_manager) &&
+        // Flags are dragged on a slide and in their timeline's editor, not
+        // under another object's focus.
+        const bool flags_editable = !focus_active(mode_manager) ||
+            (modes && is_flag_timeline(dynamic_cast<QGraphicsItem*>(modes->focused_item())));
+        if (hit && flags_editable &&
             m_flag_gesture.begin(hit, point, event->modifiers(), registry, selection_manager)) {
             view->setDragMode(QGraphicsView::NoDrag);
             return true;

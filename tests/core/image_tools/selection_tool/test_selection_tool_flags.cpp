@@ -1,0 +1,89 @@
+#include "selection_tool_fixture.h"
+
+#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/modes/app_mode.h"
+
+namespace {
+
+// A timeline on the slide with its anchor flag; the tool's focus entry is
+// the program's: focus mode on the object handed to it.
+class SelectionToolFlags : public SelectionToolCase
+{
+protected:
+    void SetUp() override
+    {
+        SelectionToolCase::SetUp();
+        if (HasFatalFailure())
+            return;
+        CanvasItemOptions o = FlagTimelineItem::timeline_options();
+        line = make_canvas_item<FlagTimelineItem>(std::move(o));
+        scene()->addItem(line);
+        line->setPos(200, 400);
+        anchor = line->create_anchor_flag();
+        tool->set_focus_entry([this](CanvasObjectItem* target) {
+            opened = target;
+            ModeManager* modes = ModeManager::get_instance();
+            modes->set_mode(QLatin1String(AppMode::FOCUS));
+            modes->set_focus_item(target);
+            return true;
+        });
+        undo().clear();
+        // An earlier test's exit from focus mode blocks double-clicks a moment.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !ModeManager::get_instance()->is_exit_cooldown_active(); }));
+    }
+    void TearDown() override
+    {
+        ModeManager::get_instance()->set_mode(QLatin1String(AppMode::SELECT));
+        ModeManager::get_instance()->set_focus_item(nullptr);
+        SelectionToolCase::TearDown();
+    }
+
+    QPointF on_row(FlagItem* flag, const FlagPartId& part) const
+    {
+        return flag->mapToScene(flag->part_row_rect(part).value_or(QRectF()).center());
+    }
+
+    FlagTimelineItem* line = nullptr;
+    FlagItem* anchor = nullptr;
+    CanvasObjectItem* opened = nullptr;
+};
+
+} // namespace
+
+TEST_F(SelectionToolFlags, ADoubleClickOnAFlagOpensItsTimelineNotTheFlag)
+{
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, vp(on_row(anchor, FlagPartId::header())));
+    EXPECT_EQ(opened, line);
+    EXPECT_EQ(undo().count(), 0) << "nothing was typed or moved";
+}
+
+TEST_F(SelectionToolFlags, ADoubleClickOnTheAxisOnASlideAddsAFlagAsOneStep)
+{
+    const QPointF axis = line->mapToScene(QPointF(line->content_to_local_x(2.5), line->axis_y()));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, vp(axis));
+    EXPECT_EQ(opened, nullptr);
+    ASSERT_EQ(line->flags().size(), 2);
+    ASSERT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().text(0), QStringLiteral("Add flag"));
+}
+
+TEST_F(SelectionToolFlags, InTheEditorAClickOnAFlagsRowPicksThatPartAndRecordsNoStep)
+{
+    line->set_focus_mode(true);
+    ModeManager* modes = ModeManager::get_instance();
+    modes->set_mode(QLatin1String(AppMode::FOCUS));
+    modes->set_focus_item(line);
+    const QPointF row = on_row(anchor, FlagPartId::body(0));
+    click(row);
+    EXPECT_EQ(anchor->selected_part(), FlagPartId::body(0));
+    EXPECT_TRUE(selection().contains(anchor->object_id()));
+    EXPECT_EQ(undo().count(), 0);
+
+    // A drag along the axis is the date move (snapped to whole days), one step.
+    const double was = anchor->content_x();
+    drag(row, row + QPointF(line->viewport().content_scale() * 2, 0));
+    EXPECT_NEAR(anchor->content_x(), was + 2, 0.5);
+    ASSERT_EQ(undo().count(), 1);
+    EXPECT_EQ(undo().text(0), QStringLiteral("Move flag"));
+}
