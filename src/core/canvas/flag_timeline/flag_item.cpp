@@ -78,8 +78,6 @@ FlagItem::FlagItem(FlagSpec spec, CanvasItemOptions options, QGraphicsItem* pare
     : FlagTimeLineObjectItem(std::move(options), parent)
 {
     m_rect = QRectF(0, 0, DEFAULT_FLAG_W, DEFAULT_FLAG_H);
-    // The colour rule tells a flag by this marker (a flag takes fill and line).
-    setProperty("is_flag", true);
 
     // A paste brings its state in the container; a stored flag in its row.
     QVariantMap record;
