@@ -466,9 +466,12 @@ void GlobalStageCanvas::refit_focused_item()
     QTimer::singleShot(0, this, [self, item]() {
         if (self.isNull())
             return;
-        if (!item.isNull() && item->scene())
-            self->zoom_to_items({item.data()});
         self->m_refit_pending = false;
+        // Focus may have ended (or moved on) since the resize: the slide's
+        // own view, put back on leaving, is not refitted to the old item.
+        ModeManager* modes = self->m_mode_manager;
+        if (!item.isNull() && item->scene() && modes && modes->is_focus_active() && modes->focused_item() == item)
+            self->zoom_to_items({item.data()});
     });
 }
 
