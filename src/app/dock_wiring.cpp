@@ -9,6 +9,7 @@
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
 #include "app/feedback_wiring.h"
+#include "app/flag_dock_wiring.h"
 #include "app/file_tools_wiring.h"
 #include "app/print_wiring.h"
 #include "app/resource_wiring.h"
@@ -69,6 +70,7 @@ void register_panel_classes(AppMainWindow* window)
     brush_wiring::register_panel_class();
     register_transcript_editor_panel();
     assistant_wiring::register_panel_class();
+    flag_dock_wiring::register_panel_classes();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
     QPointer<AppMainWindow> guard(window);

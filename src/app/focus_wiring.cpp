@@ -90,9 +90,8 @@ void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColo
                      Qt::UniqueConnection);
 }
 
-void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
+void wire_pick(AppMainWindow* window, FocusModeManager* manager, FocusModeColorPick* pick, ColorPickerManager* colours)
 {
-    FocusModeColorPick* pick = bar ? bar->color_picker : nullptr;
     if (!pick)
         return;
     QPointer<FocusModeColorPick> pick_guard(pick);
@@ -110,6 +109,11 @@ void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToo
                      [manager](const QColor& c) { manager->on_focus_color_selected(c, QStringLiteral("line")); });
     if (colours)
         colours->register_context_picker(pick);
+}
+
+void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
+{
+    wire_pick(window, manager, bar ? bar->color_picker : nullptr, colours);
 }
 
 // The floating navigators stand beside the crop frame while focus is on.
@@ -310,6 +314,12 @@ FocusFeatures build(AppMainWindow* window)
                              if (window_guard)
                                  open_picker(window_guard, manager, nullptr, channel);
                          });
+    // The flag rows' swatch pair colours the flag like a focus bar's pair.
+    if (SelectionProperties* inspector = window->selection_properties)
+        inspector->set_flag_swatch_wiring([window_guard, manager](FocusModeColorPick* pick) {
+            if (window_guard)
+                wire_pick(window_guard, manager, pick, window_guard->color_picker_manager);
+        });
 
     QObject::connect(modes, &ModeManager::focus_item_changed, manager, &FocusModeManager::on_focus_item_changed);
     // An object deleted while in focus ends focus instead of leaving it half-built.

@@ -325,8 +325,8 @@ void wire_palette_menu(AppMainWindow& w)
         });
         action->setProperty("palette_key", key);
     }
-    // An entry whose palette is not mounted (no colour palette, no flag
-    // timeline yet) shows disabled instead of doing nothing.
+    // An entry whose palette is not mounted (no colour palette) shows
+    // disabled instead of doing nothing.
     auto refresh = [guard, menu] {
         for (QAction* action : menu->actions()) {
             const QString key = action->property("palette_key").toString();

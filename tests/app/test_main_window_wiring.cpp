@@ -33,6 +33,7 @@
 #include <QFileDialog>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -206,6 +207,19 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     EXPECT_TRUE(export_tile->isEnabled());
     EXPECT_FALSE(unavailable_control::is_marked(export_tile));
     EXPECT_TRUE(window->dashboard->button(QStringLiteral("open"))->isEnabled());
+
+    // The flag timeline palette is built: its Window Tools entry shows it.
+    QMenu* tools = window->menu_dock_tabs->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_window_tools"));
+    ASSERT_NE(tools, nullptr);
+    emit tools->aboutToShow();
+    QAction* flag_palette = nullptr;
+    for (QAction* action : tools->actions())
+        if (action->property("palette_key").toString() == QLatin1String("flag_timeline"))
+            flag_palette = action;
+    ASSERT_NE(flag_palette, nullptr);
+    EXPECT_TRUE(flag_palette->isEnabled());
+    EXPECT_FALSE(flag_palette->toolTip().endsWith(QStringLiteral("is not available yet")));
+    tools->hide();
 
     // Printing is built: the top bar's Print opens the Print tab.
     QPushButton* print = window->menu_dock_tabs->print_button();

@@ -100,7 +100,10 @@ TEST(Flag3Journey, InTheEditorAFlagAddedWithMIsMovedAWeekWithTheKeysStoredAndUnd
     ASSERT_NE(back_arrow(view), nullptr);
     EXPECT_TRUE(back_arrow(view)->isVisible());
     EXPECT_FALSE(other->isVisible()) << "the rest of the slide is hidden";
-    EXPECT_NEAR(view_rect_of(view, line).width(), view->viewport()->width() - 24, 30) << "fitted to the canvas width";
+    // Fitted again once the editor's palette and dock have taken their room.
+    EXPECT_TRUE(wait_for([&] {
+        return std::abs(view_rect_of(view, line).width() - (view->viewport()->width() - 24)) <= 30;
+    })) << "fitted to the canvas width";
     const auto stored_visible = [&](const QString& object) {
         const std::optional<QVariantMap> row = file.object(object);
         return row && section_of(*row, "interaction").value("is_visible").toBool();

@@ -466,9 +466,12 @@ void GlobalStageCanvas::refit_focused_item()
     QTimer::singleShot(0, this, [self, item]() {
         if (self.isNull())
             return;
-        if (!item.isNull() && item->scene())
-            self->zoom_to_items({item.data()});
         self->m_refit_pending = false;
+        // Focus may have ended (or moved on) since the resize: the slide's
+        // own view, put back on leaving, is not refitted to the old item.
+        ModeManager* modes = self->m_mode_manager;
+        if (!item.isNull() && item->scene() && modes && modes->is_focus_active() && modes->focused_item() == item)
+            self->zoom_to_items({item.data()});
     });
 }
 
@@ -915,7 +918,8 @@ bool GlobalStageCanvas::viewportEvent(QEvent* event)
 
 void GlobalStageCanvas::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasFormat(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME))) {
+    // A flag type has a name; an empty payload is no flag-type drag.
+    if (event->mimeData() && !event->mimeData()->data(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME)).isEmpty()) {
         event->acceptProposedAction();
         return;
     }
@@ -928,7 +932,8 @@ void GlobalStageCanvas::dragEnterEvent(QDragEnterEvent* event)
 
 void GlobalStageCanvas::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasFormat(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME))) {
+    // A flag type has a name; an empty payload is no flag-type drag.
+    if (event->mimeData() && !event->mimeData()->data(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME)).isEmpty()) {
         event->acceptProposedAction();
         return;
     }
@@ -943,6 +948,12 @@ void GlobalStageCanvas::dragLeaveEvent(QDragLeaveEvent* event) { m_drag_drop_man
 
 void GlobalStageCanvas::dropEvent(QDropEvent* event)
 {
+    const QMimeData* mime = event->mimeData();
+    if (mime && m_flag_type_drop && !mime->data(QString::fromLatin1(drop_payload::FLAG_TYPE_MIME)).isEmpty() &&
+        m_flag_type_drop(mime, mapToScene(event->position().toPoint()))) {
+        event->acceptProposedAction();
+        return;
+    }
     try {
         m_drag_drop_manager->handle_drop(event);
     } catch (const std::exception& e) {

@@ -25,6 +25,7 @@ class CanvasObjectItem;
 class DragDropManager;
 class MatrixSlideObjects;
 class ModeManager;
+class QMimeData;
 class ModeStageManager;
 class SceneActivationHold;
 class SelectionManager;
@@ -65,6 +66,12 @@ public:
     // The annotation visibility pass; answers whether the page carries
     // annotations. Without one the presence is not announced.
     void set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass);
+    // A dropped flag type (payload, scene point): true when it was placed;
+    // false hands the drop to the ordinary drop handling.
+    void set_flag_type_drop(std::function<bool(const QMimeData*, const QPointF&)> place)
+    {
+        m_flag_type_drop = std::move(place);
+    }
     // The followed-slide-links navigator: offers back() and can_go_back(),
     // announces can_go_back_changed(bool). Escape goes back along it first.
     void attach_slide_link_navigator(QObject* navigator);
@@ -215,6 +222,7 @@ private:
     QPointer<CanvasEventRouter> m_keyboard_router;
     QPointer<DragDropManager> m_drag_drop_manager;
     std::function<bool(QGraphicsScene*)> m_annotation_pass;
+    std::function<bool(const QMimeData*, const QPointF&)> m_flag_type_drop;
     std::unique_ptr<ViewportController> m_viewport_controller;
     std::unique_ptr<StageObjectMounter> m_object_mounter;
     // Slide scenes are swapped in and out of the view without Qt's

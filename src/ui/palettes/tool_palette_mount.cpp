@@ -70,7 +70,7 @@ void ToolPaletteMount::mount()
     canvas_region->addDockWidget(Qt::LeftDockWidgetArea, annotations_palette);
     contextual_palette->set_home_host(canvas_region);
     annotations_palette->set_home_host(canvas_region);
-    // The flag timeline panel is not built yet: no dock is mounted for it.
+    // The flag timeline palette is mounted by its own wiring (flag_dock_wiring).
     // The region's controller adopts no palette: a palette becomes managed
     // when its grip drops it into a host that has one.
     if (PaletteLayoutController::enabled()) {

@@ -211,6 +211,15 @@ void FlagTimelineFocusController::fit_view()
     m_saved_transform = view->transform();
     if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
         m_saved_zoom = canvas->zoom_factor();
+    apply_fit();
+}
+
+void FlagTimelineFocusController::apply_fit()
+{
+    QGraphicsView* view = m_view.data();
+    FlagTimelineItem* timeline = m_timeline.data();
+    if (!view || !timeline)
+        return;
     const QRectF box = timeline->mapRectToScene(timeline->frame());
     if (!(box.width() > 0))
         return;
@@ -318,6 +327,8 @@ bool FlagTimelineFocusController::eventFilter(QObject* watched, QEvent* event)
                 key->accept();
                 return true;
             }
+        } else if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+            apply_fit();
         } else if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton && handle_double_click(mouse->position())) {

@@ -75,7 +75,11 @@ protected:
 private:
     void enter(FlagTimelineItem* timeline);
     void exit();
+    // Remembers the slide's view, then fits.
     void fit_view();
+    // The timeline's width across the viewport (again after a resize: the
+    // editor's palette and dock take their room once it is open).
+    void apply_fit();
     bool handle_key(int key, Qt::KeyboardModifiers modifiers);
     bool handle_double_click(const QPointF& view_pos);
 

@@ -19,6 +19,7 @@
 #include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
 #include "core/video/video_controller_item.h"
+#include "ui/panels/selection_properties/inspector_flag_section.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
@@ -186,7 +187,11 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     int row = 0;
     for (QWidget* w : {id_widget, name_widget, source_widget, dpi_widget})
         grid->addWidget(w, row++, 0, Qt::AlignTop | Qt::AlignLeft);
+    // The flag rows stand above the colour row, a timeline's and a legend's below it.
+    m_flag_row = row++;
     grid->addWidget(color_widget, row++, 0, Qt::AlignTop);
+    m_timeline_row = row++;
+    m_legend_row = row++;
     grid->addWidget(video_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
     // The map rows are built when a map or one of its children is first
     // shown: most cases hold no map, and built at start they cost a share of it.
@@ -264,6 +269,8 @@ void SelectionProperties::hide_object_rows()
     video_section->set_video(nullptr);
     if (map_section)
         map_section->set_item(nullptr);
+    if (flag_section)
+        flag_section->clear();
     source_widget->hide();
     dpi_widget->hide();
     color_widget->hide();
@@ -300,6 +307,10 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     }
     id_edit->setText(*object_id);
     id_edit->setCursorPosition(0);
+    if (flag_section)
+        flag_section->clear();
+    if (show_flag_object(item))
+        return;
     name_edit->setReadOnly(false);
     show_name(object_label(*object_id));
 
@@ -346,6 +357,54 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     } else {
         color_widget->hide();
     }
+}
+
+bool SelectionProperties::show_flag_object(CanvasObjectItem* item)
+{
+    const bool legend = is_flag_legend(item);
+    const bool flag = !legend && ::is_flag(item);
+    const bool timeline = !legend && !flag && is_flag_timeline(item);
+    if (!legend && !flag && !timeline)
+        return false;
+    source_id.reset();
+    source_widget->hide();
+    dpi_widget->hide();
+    color_widget->hide();
+    video_section->set_video(nullptr);
+    if (map_section) {
+        map_section->set_selection_manager(selection_manager);
+        map_section->set_item(nullptr);
+    }
+    if (!flag_section) {
+        flag_section = new InspectorFlagSection(
+            this,
+            [this](const QString& text, bool editable) {
+                name_edit->setReadOnly(!editable);
+                show_name(text);
+            },
+            [this](const std::optional<QColor>& line, const std::optional<QColor>& fill, bool supports_fill,
+                   bool supports_line) { set_colors(line, fill, supports_fill, supports_line); });
+        m_grid->addWidget(flag_section->flag_rows(), m_flag_row, 0, Qt::AlignTop);
+        m_grid->addWidget(flag_section->timeline_rows(), m_timeline_row, 0, Qt::AlignTop | Qt::AlignLeft);
+        m_grid->addWidget(flag_section->legend_rows(), m_legend_row, 0, Qt::AlignTop | Qt::AlignLeft);
+        if (m_wire_flag_swatches)
+            m_wire_flag_swatches(flag_section->palette_pair());
+    }
+    if (legend)
+        flag_section->show_legend(static_cast<FlagLegendItem*>(item));
+    else if (flag)
+        flag_section->show_flag(static_cast<FlagItem*>(item));
+    else
+        flag_section->show_timeline(static_cast<FlagTimelineItem*>(item));
+    name_as_shown = name_edit->text();
+    return true;
+}
+
+void SelectionProperties::set_flag_swatch_wiring(std::function<void(FocusModeColorPick*)> wire)
+{
+    m_wire_flag_swatches = std::move(wire);
+    if (flag_section && m_wire_flag_swatches)
+        m_wire_flag_swatches(flag_section->palette_pair());
 }
 
 void SelectionProperties::set_file(const QString& path)
@@ -435,7 +494,7 @@ QString SelectionProperties::swatch_style(const std::optional<QColor>& color)
 void SelectionProperties::set_colors(const std::optional<QColor>& line, const std::optional<QColor>& fill,
                                      bool supports_fill, bool supports_line)
 {
-    if (!supports_fill && !supports_line) {
+    if ((flag_section && flag_section->hides_colour_row()) || (!supports_fill && !supports_line)) {
         color_widget->hide();
         return;
     }
@@ -458,6 +517,14 @@ void SelectionProperties::on_name_edited()
     if (!object_id)
         return;
     const QString text = name_edit->text();
+    // A flag's name is its header text, stored with the flag and not undone here.
+    if (FlagItem* flag = flag_section ? flag_section->flag() : nullptr; flag && !flag->is_reference()) {
+        if (text != name_as_shown) {
+            flag->set_display_name(text);
+            name_as_shown = text;
+        }
+        return;
+    }
     if (text == name_as_shown)
         return;
     name_as_shown = text;
@@ -471,6 +538,9 @@ void SelectionProperties::on_name_edited()
 void SelectionProperties::on_metadata_changed(const QString& id, const QVariantMap& data)
 {
     if (!object_id || id != *object_id || !data.contains(QStringLiteral("identity")) || name_edit->hasFocus())
+        return;
+    // A flag shows its header text and a legend its title, not the stored name.
+    if (flag_section && (flag_section->flag() || flag_section->legend()))
         return;
     show_name(object_label(id));
 }

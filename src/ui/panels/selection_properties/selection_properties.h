@@ -8,11 +8,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
 class CanvasObjectItem;
 class DefaultBtnDropdown;
+class FocusModeColorPick;
+class InspectorFlagSection;
 class InspectorVideoSection;
 class QGridLayout;
 class QLabel;
@@ -80,6 +84,10 @@ public:
     InspectorVideoSection* video_rows() const { return video_section; }
     // Null until a map or one of its children is first shown.
     InspectorMapSection* map_rows() const { return map_section; }
+    // Null until an object of a flag timeline is first shown.
+    InspectorFlagSection* flag_rows() const { return flag_section; }
+    // Wires the flag rows' swatch pair, now or when they are built.
+    void set_flag_swatch_wiring(std::function<void(FocusModeColorPick*)> wire);
 
 signals:
     void editColorRequested(const QString& channel);
@@ -88,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when the object is of a flag timeline and its rows are shown.
+    bool show_flag_object(CanvasObjectItem* item);
     void show_name(const QString& text);
     void on_name_edited();
     void on_metadata_changed(const QString& object_id, const QVariantMap& data);
@@ -124,7 +134,12 @@ private:
     QLabel* path_label = nullptr;
     InspectorVideoSection* video_section = nullptr;
     InspectorMapSection* map_section = nullptr;
+    InspectorFlagSection* flag_section = nullptr;
+    std::function<void(FocusModeColorPick*)> m_wire_flag_swatches;
     QGridLayout* m_grid = nullptr;
     int m_map_row = 0;
+    int m_flag_row = 0;
+    int m_timeline_row = 0;
+    int m_legend_row = 0;
     QPointer<CanvasObjectItem> awaiting_registration;
 };

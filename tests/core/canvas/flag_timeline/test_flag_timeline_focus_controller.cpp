@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsView>
+#include <QTest>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -122,6 +123,23 @@ TEST_F(FlagTimelineEditorTest, EnteringHidesTheRestForDisplayOnlyFitsTheWidthAnd
     EXPECT_EQ(editor->backdrop(), nullptr);
     EXPECT_EQ(view->transform(), before);
     EXPECT_EQ(stored_visibility(beside->object_id()), stored_before);
+}
+
+// The palette and the dock take their room after the editor opened: the
+// timeline is fitted again, and leaving still gives back the slide's view.
+TEST_F(FlagTimelineEditorTest, AResizeWhileOpenFitsAgainAndLeavingRestoresTheSlidesView)
+{
+    view->setTransform(QTransform::fromScale(0.5, 0.5));
+    const QTransform before = view->transform();
+    open(line);
+    ASSERT_NEAR(view->transform().m11(), fitted_scale(line), 1e-9);
+    view->resize(600, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->transform().m11() - fitted_scale(line)) < 1e-9; }));
+    modes->set_mode(QLatin1String(AppMode::SELECT));
+    EXPECT_EQ(view->transform(), before);
+    view->resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->transform(), before) << "closed, the editor fits nothing";
 }
 
 TEST_F(FlagTimelineEditorTest, AnObjectHiddenBeforeStaysHiddenAndOneDeletedMeanwhileIsSkipped)

@@ -1,0 +1,98 @@
+#include "app/flag_dock_wiring.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/flag_timeline/flag_type_drag.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/dock_facade.h"
+#include "core/registries/panel_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/palettes/canvas_region.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/panels/flag_timeline/flag_timeline_dock_panel.h"
+#include "ui/panels/flag_timeline/flag_timeline_panel.h"
+#include "ui/panels/flag_timeline/timeline_event_viewer.h"
+
+#include <QPointer>
+
+namespace flag_dock_wiring {
+
+namespace {
+
+const QString DOCK_ID = QStringLiteral("Flag Timeline");
+
+void follow_editor_with_dock(ModeManager* modes)
+{
+    if (!modes || !dock_facade())
+        return;
+    const auto follow = [](QObject* item) {
+        DockFacade* docks = dock_facade();
+        if (!docks)
+            return;
+        if (qobject_cast<FlagTimelineItem*>(item))
+            docks->show_dock(DOCK_ID);
+        else if (docks->is_dock_visible(DOCK_ID))
+            docks->hide_dock(DOCK_ID);
+    };
+    QObject::connect(modes, &ModeManager::focus_item_changed, modes, follow);
+    if (qobject_cast<FlagTimelineItem*>(modes->focused_item()))
+        follow(modes->focused_item());
+}
+
+void mount_palette(AppMainWindow* window, ModeManager* modes)
+{
+    ToolPaletteMount* mount = window->tool_palette_mount;
+    if (!mount || !mount->canvas_region || mount->flag_timeline_dock)
+        return;
+    GlobalStageCanvas* view = window->pdf_canvas;
+    FlagTimelinePanelController* controller = mount_flag_timeline_panel(
+        mount->canvas_region, modes, view ? view->selection_manager() : context().selection_manager.data());
+    if (!controller)
+        return;
+    controller->dock_widget->set_home_host(mount->canvas_region);
+    mount->flag_timeline_dock = controller->dock_widget;
+}
+
+void place_dropped_types(AppMainWindow* window, ModeManager* modes)
+{
+    GlobalStageCanvas* view = window->pdf_canvas;
+    if (!view)
+        return;
+    QPointer<GlobalStageCanvas> held(view);
+    QPointer<ModeManager> held_modes(modes);
+    view->set_flag_type_drop([held, held_modes](const QMimeData* mime, const QPointF& scene_pos) {
+        const std::optional<QString> type = flag_type_drag::read_flag_type_mime(mime);
+        if (!type || !held)
+            return false;
+        FlagTimelineItem* target = flag_type_drag::drop_target(held->scene(), scene_pos,
+                                                               held_modes ? held_modes->focused_item() : nullptr);
+        if (!target)
+            return false;
+        flag_type_drag::place_flag_from_drop(target, *type, scene_pos);
+        return true;
+    });
+}
+
+} // namespace
+
+void register_panel_classes()
+{
+    // Hidden by default, the panel is built when the editor first shows it.
+    register_panel_class(QStringLiteral("FlagTimelineDockPanel"), [](const WidgetDeps& deps) -> QWidget* {
+        return new FlagTimelineDockPanel(panel_parent(deps));
+    });
+    register_form_class(QStringLiteral("Ui_Form_TimeLineEventViewer"), setup_timeline_event_viewer);
+}
+
+void wire(AppMainWindow* window)
+{
+    if (!window)
+        return;
+    ModeManager* modes = context().mode_manager;
+    follow_editor_with_dock(modes);
+    mount_palette(window, modes);
+    place_dropped_types(window, modes);
+}
+
+} // namespace flag_dock_wiring

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+
+class CanvasObjectItem;
+class FlagItem;
+class FlagTimelineItem;
+class QGraphicsScene;
+class QMimeData;
+class QObject;
+
+// A flag type dragged from the palette onto a timeline: the payload carries
+// the type's name alone, in UTF-8, under its own format.
+namespace flag_type_drag {
+
+// Owned by the caller (a drag takes it over).
+QMimeData* make_flag_type_mime(const QString& type_name);
+// None without the format or with an empty name.
+std::optional<QString> read_flag_type_mime(const QMimeData* mime);
+
+// The topmost timeline under the scene point, else the focused timeline,
+// else null (the drop is then an ordinary one).
+FlagTimelineItem* drop_target(QGraphicsScene* scene, const QPointF& scene_pos, QObject* focus_item);
+// A flag of the type on the date under the point (clamped to the range),
+// recorded as one "Add flag" step and selected; null without a timeline or
+// a name.
+FlagItem* place_flag_from_drop(FlagTimelineItem* timeline, const QString& type_name, const QPointF& scene_pos);
+// Selects the item alone through the program's selection manager.
+void select_placed_flag(CanvasObjectItem* item);
+
+} // namespace flag_type_drag
