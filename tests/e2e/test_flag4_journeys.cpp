@@ -151,6 +151,17 @@ TEST(Flag4Journey, TheEditorShowsThePaletteAndTheDockBoundToItsTimeline)
     })) << "the bottom dock shows, bound";
     EXPECT_EQ(dock->property("timeline").value<QObject*>(), line);
 
+    // The palette and the dock took their room from the canvas: the timeline
+    // still spans its width once every resize has been handled.
+    auto span = [&] {
+        const QRect shown = view->mapFromScene(line->mapRectToScene(line->frame())).boundingRect();
+        return double(shown.width()) / view->viewport()->width();
+    };
+    ASSERT_TRUE(wait_for([&] { return span() > 0.9; })) << span();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_GT(span(), 0.9) << "the canvas's own refit fitted the whole box";
+
     // The dock's own Marker button (not the palette's).
     QAbstractButton* marker = nullptr;
     for (QAbstractButton* b : dock->findChildren<QAbstractButton*>())

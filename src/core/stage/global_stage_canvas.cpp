@@ -455,7 +455,7 @@ void GlobalStageCanvas::on_selection_changed(const QStringList& ids)
 
 void GlobalStageCanvas::refit_focused_item()
 {
-    if (m_refit_pending || !m_mode_manager || !m_mode_manager->is_focus_active())
+    if (m_refit_pending || m_focus_fit_by_editor || !m_mode_manager || !m_mode_manager->is_focus_active())
         return;
     auto* focused = qobject_cast<QGraphicsObject*>(m_mode_manager->focused_item());
     if (!focused || !focused->scene())

@@ -113,6 +113,9 @@ public:
     // Set while focus mode is being entered, which places the item itself.
     void set_focus_entry_in_progress(bool on) { focus_entry_in_progress = on; }
     bool is_focus_entry_in_progress() const { return focus_entry_in_progress; }
+    // Set while a full-canvas editor fits the focused item itself (a
+    // timeline's width, not its whole box): a resize leaves the fit to it.
+    void set_focus_fit_by_editor(bool on) { m_focus_fit_by_editor = on; }
     void on_mode_changed(const QString& mode);
     void on_stage_mode_changed(StageMode mode);
     QImage render_to_image(const QList<QGraphicsItem*>& items = {}, QList<QGraphicsItem*>* exclude_items = nullptr,
@@ -198,6 +201,7 @@ private slots:
 
 private:
     bool focus_entry_in_progress = false;
+    bool m_focus_fit_by_editor = false;
     QGraphicsItem* create_background(QGraphicsScene* scene, bool is_stage_object);
     void sync_background_brush();
     void relay_item_signals(CanvasObjectItem* item);

@@ -170,13 +170,19 @@ void FlagTimelineFocusController::enter(FlagTimelineItem* timeline)
     // Scroll bars that come and go with the new scale would resize the
     // canvas and so re-fit it to the timeline's whole box.
     if (QGraphicsView* view = m_view.data()) {
+        // The slide's view is kept before the policy change's resize fits.
+        m_saved_transform = view->transform();
+        if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
+            m_saved_zoom = canvas->zoom_factor();
         m_saved_policies = std::pair{view->horizontalScrollBarPolicy(), view->verticalScrollBarPolicy()};
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    fit_view();
+    apply_fit();
 
     auto* canvas = qobject_cast<GlobalStageCanvas*>(m_view.data());
+    if (canvas)
+        canvas->set_focus_fit_by_editor(true);
     SelectionManager* selection = canvas && canvas->selection_manager() ? canvas->selection_manager()
                                                                         : context().selection_manager.data();
     if (selection) {
@@ -200,18 +206,6 @@ void FlagTimelineFocusController::enter(FlagTimelineItem* timeline)
                        m_backdrop->setZValue(m_timeline->zValue() - 0.5);
                })};
     emit editor_changed(timeline);
-}
-
-void FlagTimelineFocusController::fit_view()
-{
-    QGraphicsView* view = m_view.data();
-    FlagTimelineItem* timeline = m_timeline.data();
-    if (!view || !timeline)
-        return;
-    m_saved_transform = view->transform();
-    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
-        m_saved_zoom = canvas->zoom_factor();
-    apply_fit();
 }
 
 void FlagTimelineFocusController::apply_fit()
@@ -256,6 +250,8 @@ void FlagTimelineFocusController::exit()
         m_view->setTransform(*m_saved_transform);
     // A resize while editing re-fits through the canvas's own zoom, which
     // its zoom readout follows: it reads the slide's zoom again.
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(m_view.data()))
+        canvas->set_focus_fit_by_editor(false);
     if (auto* canvas = qobject_cast<GlobalStageCanvas*>(m_view.data()); canvas && m_saved_zoom) {
         canvas->host_store_zoom_factor(*m_saved_zoom);
         canvas->host_announce_zoom(*m_saved_zoom);

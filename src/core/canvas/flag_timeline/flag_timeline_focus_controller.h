@@ -75,8 +75,6 @@ protected:
 private:
     void enter(FlagTimelineItem* timeline);
     void exit();
-    // Remembers the slide's view, then fits.
-    void fit_view();
     // The timeline's width across the viewport (again after a resize: the
     // editor's palette and dock take their room once it is open).
     void apply_fit();
