@@ -110,8 +110,8 @@ void on_flag_dropped(const QString& flag_id, const QPointF& point)
         return;
     }
     ModeManager* modes = context().mode_manager;
-    if (FlagTimelineItem* timeline =
-            flag_type_drag::drop_target(canvas->scene(), point, modes ? modes->focused_item() : nullptr)) {
+    if (FlagTimelineItem* timeline = flag_type_drag::drop_target(canvas->scene(), point,
+                                                                 modes ? modes->focused_item() : nullptr)) {
         flag_type_drag::place_flag_copy(timeline, *skeleton, point);
         return;
     }

@@ -170,12 +170,14 @@ namespace {
 void store_flag(DatabaseManager& db, const QString& id, const QString& parent, const QVariantMap& skeleton, double x)
 {
     const QVariantMap flag{{"flag_skeleton", skeleton}, {"flag_content_x", x}};
-    db.objects().update_object(id, {{"object_type", "Flag"},
-                                    {"slide_id", "s1"},
-                                    {"parent_id", parent},
-                                    {"metadata_json", QString::fromUtf8(QJsonDocument(QJsonObject{
-                                                          {"flag", QJsonObject::fromVariantMap(flag)}})
-                                                                            .toJson(QJsonDocument::Compact))}});
+    db.objects().update_object(
+        id,
+        {{"object_type", "Flag"},
+         {"slide_id", "s1"},
+         {"parent_id", parent},
+         {"metadata_json",
+          QString::fromUtf8(QJsonDocument(QJsonObject{{"flag", QJsonObject::fromVariantMap(flag)}})
+                                .toJson(QJsonDocument::Compact))}});
 }
 
 struct FlagRig : Rig
@@ -184,12 +186,14 @@ struct FlagRig : Rig
     {
         const QVariantMap dates{{"start", "1985-10-20"}, {"end", "1985-11-01"}};
         disk.db().objects().update_object(
-            "tl-1", {{"object_type", "FlagTimeline"},
-                     {"slide_id", "s1"},
-                     {"metadata_json", QString::fromUtf8(QJsonDocument(QJsonObject{
-                                           {"flag_timeline", QJsonObject{{"timeline_date_model",
-                                                                          QJsonObject::fromVariantMap(dates)}}}})
-                                                              .toJson(QJsonDocument::Compact))}});
+            "tl-1",
+            {{"object_type", "FlagTimeline"},
+             {"slide_id", "s1"},
+             {"metadata_json",
+              QString::fromUtf8(
+                  QJsonDocument(QJsonObject{{"flag_timeline",
+                                             QJsonObject{{"timeline_date_model", QJsonObject::fromVariantMap(dates)}}}})
+                      .toJson(QJsonDocument::Compact))}});
         store_flag(disk.db(), "f-beta", "tl-1", {{"header_text", "Beta"}, {"header_bg", "#D9EAD3"}}, 5.0);
         store_flag(disk.db(), "f-alpha", "tl-1", {{"header_text", "Alpha"}, {"header_bg", "#FCE5CD"}}, 2.0);
         store_flag(disk.db(), "f-gamma", "tl-1", {{"header_text", "Gamma"}}, 2.0);
@@ -235,8 +239,8 @@ TEST(FlagsWidget, StoredFlagsStandUnderTheirTimelineInDateOrder)
 {
     FlagRig rig;
     FlagsWidget page;
-    EXPECT_EQ(listed(page), (QStringList{"# Timeline 1985", "Alpha", "Gamma", "Beta", "# Loose flags",
-                                         "(unnamed flag)"}));
+    EXPECT_EQ(listed(page),
+              (QStringList{"# Timeline 1985", "Alpha", "Gamma", "Beta", "# Loose flags", "(unnamed flag)"}));
     EXPECT_EQ(page.count_text(), QStringLiteral("Total Flags: 4"));
     ASSERT_NE(flag_card(page, "f-alpha"), nullptr);
     EXPECT_EQ(flag_card(page, "f-alpha")->date_text(), QStringLiteral("1985-10-22"));
@@ -268,9 +272,9 @@ TEST(FlagsWidget, TheSearchFieldFiltersByName)
     for (const auto& c : cases) {
         page.search_field()->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(listed(page), c.rows) << c.typed;
-        EXPECT_EQ(page.card_count(), qsizetype(std::count_if(c.rows.begin(), c.rows.end(), [](const QString& r) {
-                                         return !r.startsWith("# ");
-                                     })))
+        EXPECT_EQ(page.card_count(),
+                  qsizetype(std::count_if(c.rows.begin(), c.rows.end(),
+                                          [](const QString& r) { return !r.startsWith("# "); })))
             << c.typed;
     }
 }
