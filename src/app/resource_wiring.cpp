@@ -99,8 +99,7 @@ void on_callout_dropped(const QString& object_id, const QPointF& point)
     }
 }
 
-// A card from the Flags page: a copy on the timeline under the point, else a
-// standalone copy that remembers the timeline it came from.
+// A card from the Flags page: a copy on the timeline under the point.
 void on_flag_dropped(const QString& flag_id, const QPointF& point)
 {
     GlobalStageCanvas* canvas = context().canvas;
@@ -115,27 +114,9 @@ void on_flag_dropped(const QString& flag_id, const QPointF& point)
         flag_type_drag::place_flag_copy(timeline, *skeleton, point);
         return;
     }
-    std::optional<QString> origin;
-    if (DatabaseManager* db = context().database_manager; db && db->has_project())
-        if (const std::optional<QVariantMap> row = db->objects().get_object(flag_id))
-            origin = row->value(QStringLiteral("parent_id")).toString();
-    if (MatrixSlideObjects* matrix = context().matrix; (!origin || origin->isEmpty()) && matrix)
-        if (const CloneList* live = matrix->get_controller(flag_id))
-            for (const QPointer<CanvasObjectItem>& clone : *live)
-                if (auto* flag = qobject_cast<FlagItem*>(clone.data())) {
-                    origin = flag->origin_timeline_id();
-                    if (FlagTimelineItem* owner = flag->owning_timeline())
-                        origin = owner->object_id();
-                    break;
-                }
-    FlagSpec spec;
-    spec.skeleton = *skeleton;
-    auto* copy = new FlagItem(spec);
-    if (origin && !origin->isEmpty())
-        copy->set_origin_timeline_id(*origin);
-    copy->setPos(point);
-    canvas->add_to_canvas(copy);
-    flag_type_drag::select_placed_flag(copy);
+    // A standalone copy does not yet keep its flag section in the case file:
+    // rather than store a flag that comes back blank, nothing is placed.
+    notice(qh::tr("Drop the flag on a timeline to copy it."), SnackbarEventType::INFORMATION);
 }
 
 // A row from the Clips page: the video plays that designation; nothing is placed.

@@ -216,24 +216,13 @@ TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
     }
     ASSERT_TRUE(wait_for([&] { return page->card_count() == 2; })) << "the copy is listed and matches too";
 
-    // Dropped on bare canvas below the timeline: a standalone copy that
-    // remembers its timeline.
+    // Dropped on bare canvas: nothing is placed, and the user is told why.
     const QRectF slide = view->canvas_rect();
     const QPoint bare = view->viewport()->mapTo(
         w, view->mapFromScene(QPointF(slide.left() + slide.width() * 0.9, slide.bottom() - slide.height() * 0.05)));
     ASSERT_TRUE(drop_data(w, bare, *payload));
-    ASSERT_TRUE(wait_for([&] { return flags().size() == 4; })) << "the standalone copy is stored";
-    int standalone = 0;
-    for (const QVariantMap& row : flags()) {
-        const QVariantMap section = section_of(row, "flag");
-        if (section.value("flag_origin_timeline_id").toString() != TIMELINE_ID)
-            continue;
-        ++standalone;
-        EXPECT_TRUE(row.value("parent_id").toString().isEmpty()) << "not on the timeline";
-        EXPECT_EQ(section.value("flag_skeleton").toMap().value("header_text").toString(), QStringLiteral("Departure"));
-    }
-    EXPECT_EQ(standalone, 1);
-    EXPECT_EQ(file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(TIMELINE_ID)).size(), 3u);
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Drop the flag on a timeline to copy it.")); }));
+    EXPECT_EQ(flags().size(), 3u);
 
     // A double-click on a card opens the timeline's editor.
     FlagCard* card = nullptr;
