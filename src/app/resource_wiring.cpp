@@ -4,6 +4,9 @@
 #include "app/colour_wiring.h"
 #include "app/dock_wiring.h"
 #include "core/canvas/drops/drag_drop_manager.h"
+#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/designation/designation_keys.h"
 #include "core/image_tools/callout_item.h"
@@ -36,6 +39,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/registries/surface_spec.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
 #include "ui/panels/file_tools/batch_rename_panel.h"
 #include "ui/panels/file_tools/file_op_panel.h"
 #include "ui/panels/resource_manager/media_pages.h"
@@ -93,6 +97,26 @@ void on_callout_dropped(const QString& object_id, const QPointF& point)
         notice(qh::tr("That callout is not in this case."), SnackbarEventType::FAILURE);
         return;
     }
+}
+
+// A card from the Flags page: a copy on the timeline under the point.
+void on_flag_dropped(const QString& flag_id, const QPointF& point)
+{
+    GlobalStageCanvas* canvas = context().canvas;
+    const std::optional<FlagSkeleton> skeleton = flag_type_drag::skeleton_of(flag_id);
+    if (!canvas || !skeleton) {
+        notice(qh::tr("That flag is not in this case."), SnackbarEventType::FAILURE);
+        return;
+    }
+    ModeManager* modes = context().mode_manager;
+    if (FlagTimelineItem* timeline = flag_type_drag::drop_target(canvas->scene(), point,
+                                                                 modes ? modes->focused_item() : nullptr)) {
+        flag_type_drag::place_flag_copy(timeline, *skeleton, point);
+        return;
+    }
+    // A standalone copy does not yet keep its flag section in the case file:
+    // rather than store a flag that comes back blank, nothing is placed.
+    notice(qh::tr("Drop the flag on a timeline to copy it."), SnackbarEventType::INFORMATION);
 }
 
 // A row from the Clips page: the video plays that designation; nothing is placed.
@@ -208,11 +232,12 @@ void wire(AppMainWindow* window)
             target.current_slide_id = slides->current_slide_id();
         transcript_placement::place_transcript_on_slide(id, target);
     });
-    // Cards and clip rows dragged onto the canvas ("flag_obj:" waits for flags).
+    // Cards and clip rows dragged onto the canvas.
     if (GlobalStageCanvas* canvas = context().canvas)
         if (DragDropManager* drops = canvas->drag_drop_manager()) {
             drops->set_callout_handler(on_callout_dropped);
             drops->set_designation_clip_handler(on_clip_dropped);
+            drops->set_flag_handler(on_flag_dropped);
         }
     if (PreloadController* preload = context().preload_controller)
         QObject::connect(panel, &UIResourceManager::visibleRowsChanged, preload,

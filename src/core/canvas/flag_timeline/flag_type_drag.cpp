@@ -4,10 +4,15 @@
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_commands.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
 #include "core/selection/selection_manager.h"
 
 #include <QGraphicsScene>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 
 #include <algorithm>
@@ -50,6 +55,38 @@ FlagItem* place_flag_from_drop(FlagTimelineItem* timeline, const QString& type_n
     FlagItem* flag = flag_undo::record_flag_add(timeline, timeline->add_flag_of_type(type_name, x));
     select_placed_flag(flag);
     return flag;
+}
+
+FlagItem* place_flag_copy(FlagTimelineItem* timeline, const FlagSkeleton& skeleton, const QPointF& scene_pos)
+{
+    if (!timeline)
+        return nullptr;
+    const double total = timeline->date_model().total_days();
+    const double x = std::clamp(timeline->content_x_at_local(timeline->mapFromScene(scene_pos)), 0.0, total);
+    FlagItem* flag = flag_undo::record_flag_add(timeline, timeline->add_flag(x, skeleton));
+    select_placed_flag(flag);
+    return flag;
+}
+
+std::optional<FlagSkeleton> skeleton_of(const QString& flag_id)
+{
+    if (flag_id.isEmpty())
+        return std::nullopt;
+    if (MatrixSlideObjects* matrix = context().matrix)
+        if (const CloneList* live = matrix->get_controller(flag_id))
+            for (const QPointer<CanvasObjectItem>& clone : *live)
+                if (auto* flag = qobject_cast<FlagItem*>(clone.data()))
+                    return flag->skeleton();
+    DatabaseManager* db = context().database_manager;
+    if (!db || !db->has_project())
+        return std::nullopt;
+    const std::optional<QVariantMap> row = db->objects().get_object(flag_id);
+    if (!row || row->value(QStringLiteral("object_type")).toString() != FlagItem::ELEMENT_NAME)
+        return std::nullopt;
+    const QJsonObject meta =
+        QJsonDocument::fromJson(row->value(QStringLiteral("metadata_json")).toString().toUtf8()).object();
+    const QVariantMap section = meta.value(QStringLiteral("flag")).toObject().toVariantMap();
+    return FlagSkeleton::from_dict(section.value(QStringLiteral("flag_skeleton")).toMap());
 }
 
 void select_placed_flag(CanvasObjectItem* item)

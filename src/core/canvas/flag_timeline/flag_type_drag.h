@@ -6,6 +6,7 @@
 #include <optional>
 
 class CanvasObjectItem;
+struct FlagSkeleton;
 class FlagItem;
 class FlagTimelineItem;
 class QGraphicsScene;
@@ -28,6 +29,13 @@ FlagTimelineItem* drop_target(QGraphicsScene* scene, const QPointF& scene_pos, Q
 // recorded as one "Add flag" step and selected; null without a timeline or
 // a name.
 FlagItem* place_flag_from_drop(FlagTimelineItem* timeline, const QString& type_name, const QPointF& scene_pos);
+// A copy of a flag card's skeleton on the date under the point (clamped to
+// the range), recorded as one "Add flag" step and selected; the source flag
+// stays where it is. Null without a timeline.
+FlagItem* place_flag_copy(FlagTimelineItem* timeline, const FlagSkeleton& skeleton, const QPointF& scene_pos);
+// The skeleton of the flag with that id: its first live item's, else its
+// stored row's; none when the case has no such flag.
+std::optional<FlagSkeleton> skeleton_of(const QString& flag_id);
 // Selects the item alone through the program's selection manager.
 void select_placed_flag(CanvasObjectItem* item);
 

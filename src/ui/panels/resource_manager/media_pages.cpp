@@ -447,54 +447,6 @@ void VideosWidget::refresh()
     });
 }
 
-// ---- flags
-
-FlagsWidget::FlagsWidget(QWidget* parent, PDFManager*) : QWidget(parent)
-{
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* search = new QLineEdit(this);
-    search->setPlaceholderText(qh::tr("Search flags\u2026"));
-    search->setClearButtonEnabled(true);
-    search->setContentsMargins(4, 4, 4, 2);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_filter = text.trimmed().toLower();
-        refresh();
-    });
-    column->addWidget(search);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_container = new QWidget(scroll);
-    auto* list = new QVBoxLayout(m_container);
-    list->setContentsMargins(4, 4, 4, 4);
-    list->setSpacing(6);
-    m_empty = new QLabel(qh::tr("No flags in this case yet."), m_container);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #888;"));
-    list->addWidget(m_empty);
-    list->addStretch(1);
-    scroll->setWidget(m_container);
-    column->addWidget(scroll, 1);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("RMStatusLabel"));
-    m_count->setContentsMargins(8, 2, 8, 2);
-    column->addWidget(m_count);
-    refresh();
-}
-
-void FlagsWidget::refresh()
-{
-    // Flag timelines have no store or live objects yet: the source is empty.
-    m_cards = 0;
-    m_empty->setVisible(m_cards == 0);
-    m_count->setText(qh::trn("Total Flags: %n", nullptr, m_cards));
-}
-
-QString FlagsWidget::count_text() const { return m_count->text(); }
-
 // ---- reports
 
 ReportsWidget::ReportsWidget(QWidget* parent, PDFManager*) : QWidget(parent)

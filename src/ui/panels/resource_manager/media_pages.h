@@ -108,25 +108,6 @@ private:
     QPointer<VideoService> m_video;
 };
 
-// No flag store exists yet: the page lists what its source gives (nothing)
-// and shows its empty state.
-class FlagsWidget : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit FlagsWidget(QWidget* parent = nullptr, PDFManager* pdf_manager = nullptr);
-    void refresh();
-    QString count_text() const;
-    int card_count() const { return m_cards; }
-
-private:
-    QWidget* m_container;
-    QLabel* m_empty;
-    QLabel* m_count;
-    QString m_filter;
-    int m_cards = 0;
-};
-
 class ReportsWidget : public QWidget
 {
     Q_OBJECT

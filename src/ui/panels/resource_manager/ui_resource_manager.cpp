@@ -11,6 +11,7 @@
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 #include "ui/panels/resource_manager/callouts_page.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/flags_page.h"
 #include "ui/panels/resource_manager/media_pages.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 

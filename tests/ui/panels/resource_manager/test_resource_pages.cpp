@@ -13,12 +13,22 @@
 #include "ui/panels/resource_manager/badge_strip.h"
 #include "ui/panels/resource_manager/callouts_page.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/flags_page.h"
 #include "ui/panels/resource_manager/media_pages.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
+#include "core/canvas/drops/drop_payload.h"
+#include "core/storage/object_store.h"
+#include "wait.h"
+
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -154,12 +164,162 @@ TEST(ReportsWidget, PreviewLoadsNothingFromOutsideAndSaysNoProject)
     EXPECT_FALSE(page.save_to(QStringLiteral("/nowhere/x.html")).isEmpty()) << "without a service it reports";
 }
 
-// No flag store exists: the page shows its empty state with a zero count.
+namespace {
+
+// A stored flag row on a slide; an empty parent stands it alone.
+void store_flag(DatabaseManager& db, const QString& id, const QString& parent, const QVariantMap& skeleton, double x)
+{
+    const QVariantMap flag{{"flag_skeleton", skeleton}, {"flag_content_x", x}};
+    db.objects().update_object(
+        id,
+        {{"object_type", "Flag"},
+         {"slide_id", "s1"},
+         {"parent_id", parent},
+         {"metadata_json",
+          QString::fromUtf8(QJsonDocument(QJsonObject{{"flag", QJsonObject::fromVariantMap(flag)}})
+                                .toJson(QJsonDocument::Compact))}});
+}
+
+struct FlagRig : Rig
+{
+    FlagRig()
+    {
+        const QVariantMap dates{{"start", "1985-10-20"}, {"end", "1985-11-01"}};
+        disk.db().objects().update_object(
+            "tl-1",
+            {{"object_type", "FlagTimeline"},
+             {"slide_id", "s1"},
+             {"metadata_json",
+              QString::fromUtf8(
+                  QJsonDocument(QJsonObject{{"flag_timeline",
+                                             QJsonObject{{"timeline_date_model", QJsonObject::fromVariantMap(dates)}}}})
+                      .toJson(QJsonDocument::Compact))}});
+        store_flag(disk.db(), "f-beta", "tl-1", {{"header_text", "Beta"}, {"header_bg", "#D9EAD3"}}, 5.0);
+        store_flag(disk.db(), "f-alpha", "tl-1", {{"header_text", "Alpha"}, {"header_bg", "#FCE5CD"}}, 2.0);
+        store_flag(disk.db(), "f-gamma", "tl-1", {{"header_text", "Gamma"}}, 2.0);
+        store_flag(disk.db(), "f-loose", "", {}, 1.0);
+    }
+};
+
+// What the page lists, row by row: "#" a header, else a card's name.
+QStringList listed(const FlagsWidget& page)
+{
+    QStringList out;
+    for (QWidget* row : page.rows()) {
+        if (auto* card = qobject_cast<FlagCard*>(row))
+            out << card->name_text();
+        else if (auto* label = qobject_cast<QLabel*>(row))
+            out << "# " + label->text();
+    }
+    return out;
+}
+
+FlagCard* flag_card(const FlagsWidget& page, const QString& id)
+{
+    for (QWidget* row : page.rows())
+        if (auto* card = qobject_cast<FlagCard*>(row); card && card->object_id() == id)
+            return card;
+    return nullptr;
+}
+
+} // namespace
+
+// No case and no live flag: nothing listed and a zero count.
 TEST(FlagsWidget, EmptySourceShowsTheEmptyState)
 {
     FlagsWidget page;
     EXPECT_EQ(page.card_count(), 0);
     EXPECT_EQ(page.count_text(), QStringLiteral("Total Flags: 0"));
+}
+
+// Stored flags under their timeline's year in date order (equal dates keep
+// the stored order), the loose one under its own header, with the dates,
+// swatches and the unnamed text the cards show.
+TEST(FlagsWidget, StoredFlagsStandUnderTheirTimelineInDateOrder)
+{
+    FlagRig rig;
+    FlagsWidget page;
+    EXPECT_EQ(listed(page),
+              (QStringList{"# Timeline 1985", "Alpha", "Gamma", "Beta", "# Loose flags", "(unnamed flag)"}));
+    EXPECT_EQ(page.count_text(), QStringLiteral("Total Flags: 4"));
+    ASSERT_NE(flag_card(page, "f-alpha"), nullptr);
+    EXPECT_EQ(flag_card(page, "f-alpha")->date_text(), QStringLiteral("1985-10-22"));
+    EXPECT_EQ(flag_card(page, "f-alpha")->swatch_color(), QStringLiteral("#fce5cd"));
+    EXPECT_EQ(flag_card(page, "f-gamma")->swatch_color(), QStringLiteral("#cfe2f3")) << "no header colour";
+    EXPECT_EQ(flag_card(page, "f-loose")->date_text(), QString()) << "no timeline, no date";
+    EXPECT_EQ(flag_card(page, "f-alpha")->timeline_id(), std::optional<QString>(QStringLiteral("tl-1")));
+    std::unique_ptr<QMimeData> drag(FlagCard::drag_data("f-alpha"));
+    EXPECT_EQ(drag->text(), QStringLiteral("flag_obj:f-alpha"));
+    EXPECT_EQ(drop_payload::decode(drag.get()).value, QStringLiteral("f-alpha"));
+}
+
+// The filter: trimmed, case-insensitive substring of the name; a group with
+// no match loses its header; unnamed flags match only the empty filter.
+TEST(FlagsWidget, TheSearchFieldFiltersByName)
+{
+    FlagRig rig;
+    FlagsWidget page;
+    const struct
+    {
+        const char* typed;
+        QStringList rows;
+    } cases[] = {
+        {"  AL ", {"# Timeline 1985", "Alpha"}},
+        {"a", {"# Timeline 1985", "Alpha", "Gamma", "Beta"}},
+        {"unnamed", {}},
+        {"", {"# Timeline 1985", "Alpha", "Gamma", "Beta", "# Loose flags", "(unnamed flag)"}},
+    };
+    for (const auto& c : cases) {
+        page.search_field()->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(page), c.rows) << c.typed;
+        EXPECT_EQ(page.card_count(),
+                  qsizetype(std::count_if(c.rows.begin(), c.rows.end(),
+                                          [](const QString& r) { return !r.startsWith("# "); })))
+            << c.typed;
+    }
+}
+
+// A broken metadata row drops the stored list, not the page.
+TEST(FlagsWidget, AnUnreadableStoreListsNothingStored)
+{
+    FlagRig rig;
+    rig.disk.db().objects().update_object("f-bad", {{"object_type", "Flag"}, {"metadata_json", "{not json"}});
+    FlagsWidget page;
+    EXPECT_EQ(page.card_count(), 0);
+    EXPECT_EQ(page.count_text(), QStringLiteral("Total Flags: 0"));
+}
+
+// The live state of a stored flag replaces its entry in place; live flags
+// without a row follow.
+TEST(FlagsWidget, LiveEntriesReplaceStoredOnesInPlace)
+{
+    const QList<FlagEntry> stored{{"a", "A", {}, {}, {}, 1.0}, {"b", "B", {}, {}, {}, 2.0}};
+    const QList<FlagEntry> live{{"c", "C", {}, {}, {}, 0.0}, {"a", "A live", QStringLiteral("#fff"), {}, {}, 3.0}};
+    const QList<FlagEntry> merged = FlagsWidget::merge_entries(stored, live);
+    ASSERT_EQ(merged.size(), 3);
+    EXPECT_EQ(merged[0].name, QStringLiteral("A live"));
+    EXPECT_EQ(merged[0].content_x, 3.0);
+    EXPECT_EQ(merged[1].obj_id, QStringLiteral("b"));
+    EXPECT_EQ(merged[2].obj_id, QStringLiteral("c"));
+}
+
+// Fifty registrations in one turn refresh the page once.
+TEST(FlagsWidget, RegistryNoticesAreCoalescedIntoOneRefresh)
+{
+    MatrixSlideObjects registry;
+    context().matrix = &registry;
+    {
+        FlagsWidget page;
+        const int before = page.refresh_count();
+        for (int i = 0; i < 50; ++i)
+            emit registry.object_registered(QStringLiteral("o-%1").arg(i), nullptr);
+        emit registry.object_removed(QStringLiteral("o-1"));
+        EXPECT_EQ(page.refresh_count(), before) << "not before the next turn";
+        WAIT_TRUE_WITHIN(page.refresh_count() == before + 1, 5000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.refresh_count(), before + 1);
+    }
+    context().matrix = nullptr;
 }
 
 // Cards follow registrations, removals and citation changes; a case that

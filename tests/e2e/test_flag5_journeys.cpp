@@ -1,0 +1,235 @@
+// The Resource Manager's Flags page over a case whose file holds a timeline
+// with two flags, reopened through the real main window: the cards stand under the timeline's header
+// in date order, the search field narrows them, a card's payload dropped on
+// the timeline stores a copy there (read through a second connection), and
+// a double-click opens the timeline in its editor.
+#include "case_rows.h"
+#include "resource_journey_support.h"
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/engines/flag_model/flag_skeleton.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "test_support.h"
+#include "ui/panels/resource_manager/flags_page.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/widgets/ribbon/vertical_nav_menu.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace user;
+
+namespace {
+
+const QString TIMELINE_ID = QStringLiteral("flagtimeline_5a6b7c8d9e0f");
+const QString EARLIER_ID = QStringLiteral("flag_0f9e8d7c6b5a");
+const QString LATER_ID = QStringLiteral("flag_1a2b3c4d5e6f");
+
+QByteArray json(const QVariantMap& metadata)
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(metadata)).toJson(QJsonDocument::Compact);
+}
+
+QVariantMap common(const QString& element, const QVariant& parent, double x, double y, double w, double h, int z)
+{
+    return {
+        {"hierarchy", QVariantMap{{"is_stage_object", !parent.isValid()}, {"parent_id", parent}, {"z_index", z}}},
+        {"identity", QVariantMap{{"display_no", 1}, {"element_name", element}, {"page_num", -1}}},
+        {"interaction", QVariantMap{{"is_locked", false}, {"is_visible", true}}},
+        {"transform",
+         QVariantMap{{"rect_x", 0},
+                     {"rect_y", 0},
+                     {"width", w},
+                     {"height", h},
+                     {"x", x},
+                     {"y", y},
+                     {"scene_x", x},
+                     {"scene_y", y},
+                     {"rotation", 0}}},
+    };
+}
+
+// A 700 x 400 timeline over January 2020 with two card flags, stored as the
+// program stores them, written into the closed case file.
+bool write_timeline(const QString& project, const QString& slide)
+{
+    QVariantMap timeline = common(QStringLiteral("FlagTimeline"), QVariant(), 100, 100, 700, 400, 0);
+    timeline.insert("flag_timeline",
+                    QVariantMap{{"timeline_date_model", QVariantMap{{"start", "2020-01-01"}, {"end", "2020-01-31"}}},
+                                {"timeline_viewport",
+                                 QVariantMap{{"content_scale", 20.0}, {"pan_offset", 0.0}, {"left_margin", 60.0}}},
+                                {"timeline_swimlane", false},
+                                {"timeline_visible_groups", QVariant()},
+                                {"background_color", "#FFFFFF"},
+                                {"show_grid", false}});
+    const auto flag_of = [](const QString& name, double content_x, bool anchor) {
+        FlagSkeleton skeleton = FlagSkeleton::default_skeleton();
+        skeleton.header_text = name;
+        QVariantMap flag = common(QStringLiteral("Flag"), TIMELINE_ID, 200, 120, 160, 90, 1);
+        flag.insert("flag",
+                    QVariantMap{{"flag_skeleton", skeleton.to_dict()},
+                                {"flag_content_x", content_x},
+                                {"flag_end_content_x", QVariant()},
+                                {"flag_is_anchor", anchor},
+                                {"flag_pole_position", 1},
+                                {"flag_side", "above"},
+                                {"flag_origin_timeline_id", QVariant()}});
+        return flag;
+    };
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db,
+                                 "INSERT INTO canvas_objects (object_id, object_type, slide_id, parent_id, rel_x,"
+                                 " rel_y, rel_w, rel_h, z_index, metadata_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                 -1, &st, nullptr) == SQLITE_OK;
+    const auto insert = [&](const QString& id, const char* type, const QVariant& parent, double x, double y, double w,
+                            double h, int z, const QVariantMap& metadata) {
+        const QByteArray id8 = id.toUtf8(), slide8 = slide.toUtf8(), parent8 = parent.toString().toUtf8();
+        const QByteArray meta = json(metadata);
+        sqlite3_bind_text(st, 1, id8.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, type, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, slide8.constData(), -1, SQLITE_TRANSIENT);
+        if (parent.isValid())
+            sqlite3_bind_text(st, 4, parent8.constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(st, 4);
+        sqlite3_bind_double(st, 5, x);
+        sqlite3_bind_double(st, 6, y);
+        sqlite3_bind_double(st, 7, w);
+        sqlite3_bind_double(st, 8, h);
+        sqlite3_bind_int(st, 9, z);
+        sqlite3_bind_text(st, 10, meta.constData(), -1, SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+        return done;
+    };
+    ok = ok && case_rows::exec(db, "BEGIN");
+    ok = ok && insert(TIMELINE_ID, "FlagTimeline", QVariant(), 100, 100, 700, 400, 0, timeline);
+    // Stored later in the month first: the page orders by date, not by row.
+    ok = ok && insert(LATER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 1, flag_of("Departure", 20.5, false));
+    ok = ok && insert(EARLIER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 2, flag_of("Arrival", 9.5, true));
+    ok = ok && case_rows::exec(db, "COMMIT");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+// The page's rows: "# " and a header's text, else a card's object id.
+QStringList rows_of(const FlagsWidget* page)
+{
+    QStringList out;
+    for (QWidget* row : page->rows()) {
+        if (auto* card = qobject_cast<FlagCard*>(row))
+            out << card->object_id();
+        else if (auto* label = qobject_cast<QLabel*>(row))
+            out << QStringLiteral("# ") + label->text();
+    }
+    return out;
+}
+
+FlagCard* card_of(const FlagsWidget* page, const QString& id)
+{
+    for (QWidget* row : page->rows())
+        if (auto* card = qobject_cast<FlagCard*>(row); card && card->object_id() == id && card->isVisible())
+            return card;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Quill v. Ashdown");
+    const std::optional<NewCase> made = new_case(s, name);
+    ASSERT_TRUE(made);
+    const QString project = made->project;
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Ashby Trust"), project,
+                       [&] { return write_timeline(project, made->first_slide); }));
+    w = s.window.get();
+    GlobalStageCanvas* view = s.view();
+    const CaseFile file(project);
+    FlagTimelineItem* line = nullptr;
+    ASSERT_TRUE(
+        wait_for([&] { return (line = dynamic_cast<FlagTimelineItem*>(find_object(view, TIMELINE_ID))); }, 20000));
+    auto flags = [&] { return file.objects(QStringLiteral("object_type = 'Flag'")); };
+    auto at_day = [&](double day) {
+        return view->viewport()->mapTo(
+            w, view->mapFromScene(line->mapToScene(QPointF(line->content_to_local_x(day), line->axis_y()))));
+    };
+
+    // Resource Manager ▸ Flags: both cards under the timeline's year, by date.
+    UIResourceManager* panel = resource_manager(w);
+    ASSERT_NE(panel, nullptr);
+    click(panel->navigation()->tile(QStringLiteral("Flags")));
+    ASSERT_EQ(panel->active_page(), QStringLiteral("Flags"));
+    auto* page = qobject_cast<FlagsWidget*>(panel->page(QStringLiteral("Flags")));
+    ASSERT_NE(page, nullptr);
+    const QString header = QStringLiteral("# Timeline 2020");
+    ASSERT_TRUE(wait_for([&] {
+        return rows_of(page) == QStringList({header, EARLIER_ID, LATER_ID});
+    })) << rows_of(page).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(page->count_text(), QStringLiteral("Total Flags: 2"));
+    EXPECT_EQ(card_of(page, EARLIER_ID)->name_text(), QStringLiteral("Arrival"));
+    EXPECT_EQ(card_of(page, EARLIER_ID)->date_text(), QStringLiteral("2020-01-10"));
+    EXPECT_EQ(card_of(page, LATER_ID)->date_text(), QStringLiteral("2020-01-21"));
+
+    // The search field narrows the list to the matching name.
+    ASSERT_TRUE(type_into(w, QStringLiteral("Search flags\u2026"), QStringLiteral("depart")));
+    ASSERT_TRUE(wait_for([&] {
+        return rows_of(page) == QStringList({header, LATER_ID});
+    })) << rows_of(page).join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(page->count_text(), QStringLiteral("Total Flags: 1"));
+
+    // The card's payload dropped on the timeline five days in stores a copy.
+    const std::unique_ptr<QMimeData> payload(FlagCard::drag_data(LATER_ID));
+    ASSERT_TRUE(drop_data(w, at_day(5.0), *payload));
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 3; })) << "the copy is stored";
+    for (const QVariantMap& row : flags()) {
+        const QString flag_id = row.value("object_id").toString();
+        const QVariantMap section = section_of(row, "flag");
+        if (flag_id == LATER_ID) {
+            EXPECT_NEAR(section.value("flag_content_x").toDouble(), 20.5, 0.01) << "the dragged flag stays";
+        }
+        if (flag_id == LATER_ID || flag_id == EARLIER_ID)
+            continue;
+        EXPECT_EQ(row.value("parent_id").toString(), TIMELINE_ID) << "on the timeline";
+        EXPECT_NEAR(section.value("flag_content_x").toDouble(), 5.0, 0.3) << "on the date under the drop";
+        EXPECT_EQ(section.value("flag_skeleton").toMap().value("header_text").toString(), QStringLiteral("Departure"));
+    }
+    ASSERT_TRUE(wait_for([&] { return page->card_count() == 2; })) << "the copy is listed and matches too";
+
+    // Dropped on bare canvas: nothing is placed, and the user is told why.
+    const QRectF slide = view->canvas_rect();
+    const QPoint bare = view->viewport()->mapTo(
+        w, view->mapFromScene(QPointF(slide.left() + slide.width() * 0.9, slide.bottom() - slide.height() * 0.05)));
+    ASSERT_TRUE(drop_data(w, bare, *payload));
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Drop the flag on a timeline to copy it.")); }));
+    EXPECT_EQ(flags().size(), 3u);
+
+    // A double-click on a card opens the timeline's editor.
+    FlagCard* card = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (card = card_of(page, LATER_ID)) != nullptr; }));
+    QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, card->rect().center());
+    ASSERT_TRUE(wait_for([&] {
+        ModeManager* modes = context().mode_manager;
+        return modes && modes->focused_item() == line && mode() == QLatin1String("focus");
+    })) << "the timeline is open in its editor";
+}
