@@ -11,6 +11,7 @@
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/storage/database_manager.h"
+#include "ui/panels/resource_manager/card_list.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 
 #include <QApplication>
@@ -362,19 +363,10 @@ CalloutsWidget::CalloutsWidget(QWidget* parent, PDFManager* pdf_manager) : QWidg
             modes->set_mode(QStringLiteral("callout"), QStringLiteral("default"));
     });
     m_stack->addWidget(empty);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setObjectName(QStringLiteral("CalloutsScrollArea"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* container = new QWidget(scroll);
-    container->setObjectName(QStringLiteral("CalloutsContainer"));
-    m_list_layout = new QVBoxLayout(container);
-    m_list_layout->setContentsMargins(4, 4, 4, 4);
-    m_list_layout->setSpacing(6);
-    m_list_layout->addStretch(1);
-    scroll->setWidget(container);
-    m_stack->addWidget(scroll);
+    const CardList cards = make_card_list(m_stack, QStringLiteral("CalloutsContainer"));
+    cards.scroll->setObjectName(QStringLiteral("CalloutsScrollArea"));
+    m_list_layout = cards.column;
+    m_stack->addWidget(cards.scroll);
     column->addWidget(m_stack, 1);
     auto* status = new QFrame(this);
     status->setObjectName(QStringLiteral("RMStatusBar"));

@@ -11,6 +11,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
+#include "ui/panels/resource_manager/card_list.h"
 
 #include <QApplication>
 #include <QColor>
@@ -164,18 +165,9 @@ FlagsWidget::FlagsWidget(QWidget* parent, PDFManager* pdf_manager) : QWidget(par
         refresh();
     });
     column->addWidget(m_search);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* container = new QWidget(scroll);
-    container->setObjectName(QStringLiteral("FlagsContainer"));
-    m_list = new QVBoxLayout(container);
-    m_list->setContentsMargins(4, 4, 4, 4);
-    m_list->setSpacing(6);
-    m_list->addStretch(1);
-    scroll->setWidget(container);
-    column->addWidget(scroll, 1);
+    const CardList cards = make_card_list(this, QStringLiteral("FlagsContainer"));
+    m_list = cards.column;
+    column->addWidget(cards.scroll, 1);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("RMStatusLabel"));
     m_count->setContentsMargins(8, 2, 8, 2);
