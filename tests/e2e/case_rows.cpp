@@ -93,4 +93,40 @@ bool write_drawn_rectangles(const QString& project, const QString& slide, const 
     });
 }
 
+QVariantMap object_metadata(const QString& element, const QVariant& parent, double x, double y, double w, double h,
+                            int z)
+{
+    return {
+        {"hierarchy", QVariantMap{{"is_stage_object", !parent.isValid()}, {"parent_id", parent}, {"z_index", z}}},
+        {"identity", QVariantMap{{"display_no", 1}, {"element_name", element}, {"page_num", -1}}},
+        {"interaction", QVariantMap{{"is_locked", false}, {"is_visible", true}}},
+        {"transform",
+         QVariantMap{{"rect_x", 0},
+                     {"rect_y", 0},
+                     {"width", w},
+                     {"height", h},
+                     {"x", x},
+                     {"y", y},
+                     {"scene_x", x},
+                     {"scene_y", y},
+                     {"rotation", 0}}},
+    };
+}
+
+QVariantMap january_2020_timeline()
+{
+    return QVariantMap{{"timeline_date_model", QVariantMap{{"start", "2020-01-01"}, {"end", "2020-01-31"}}},
+                       {"timeline_viewport",
+                        QVariantMap{{"content_scale", 20.0}, {"pan_offset", 0.0}, {"left_margin", 60.0}}},
+                       {"timeline_swimlane", false},
+                       {"timeline_visible_groups", QVariant()},
+                       {"background_color", "#FFFFFF"},
+                       {"show_grid", false}};
+}
+
+QByteArray compact_json(const QVariantMap& metadata)
+{
+    return QJsonDocument(QJsonObject::fromVariantMap(metadata)).toJson(QJsonDocument::Compact);
+}
+
 } // namespace case_rows

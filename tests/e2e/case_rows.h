@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -33,5 +35,17 @@ QPointF in_rows_of_25(int i);
 // `count` rectangles the user drew, placed `in_rows_of_25`, written to the
 // file at `project` in a transaction of their own.
 bool write_drawn_rectangles(const QString& project, const QString& slide, const QString& prefix, int count);
+
+// An object's stored metadata as the program writes it (hierarchy, identity,
+// interaction, transform); an invalid `parent` makes it a stage object.
+QVariantMap object_metadata(const QString& element, const QVariant& parent, double x, double y, double w, double h,
+                            int z);
+
+// A flag timeline's stored section: January 2020 at 20 px a day after a
+// 60 px margin, no swimlanes, white, no grid.
+QVariantMap january_2020_timeline();
+
+// Stored metadata as the compact JSON text of its row.
+QByteArray compact_json(const QVariantMap& metadata);
 
 } // namespace case_rows

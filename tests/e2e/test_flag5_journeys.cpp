@@ -19,8 +19,6 @@
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -37,47 +35,17 @@ const QString TIMELINE_ID = QStringLiteral("flagtimeline_5a6b7c8d9e0f");
 const QString EARLIER_ID = QStringLiteral("flag_0f9e8d7c6b5a");
 const QString LATER_ID = QStringLiteral("flag_1a2b3c4d5e6f");
 
-QByteArray json(const QVariantMap& metadata)
-{
-    return QJsonDocument(QJsonObject::fromVariantMap(metadata)).toJson(QJsonDocument::Compact);
-}
-
-QVariantMap common(const QString& element, const QVariant& parent, double x, double y, double w, double h, int z)
-{
-    return {
-        {"hierarchy", QVariantMap{{"is_stage_object", !parent.isValid()}, {"parent_id", parent}, {"z_index", z}}},
-        {"identity", QVariantMap{{"display_no", 1}, {"element_name", element}, {"page_num", -1}}},
-        {"interaction", QVariantMap{{"is_locked", false}, {"is_visible", true}}},
-        {"transform",
-         QVariantMap{{"rect_x", 0},
-                     {"rect_y", 0},
-                     {"width", w},
-                     {"height", h},
-                     {"x", x},
-                     {"y", y},
-                     {"scene_x", x},
-                     {"scene_y", y},
-                     {"rotation", 0}}},
-    };
-}
-
 // A 700 x 400 timeline over January 2020 with two card flags, stored as the
 // program stores them, written into the closed case file.
 bool write_timeline(const QString& project, const QString& slide)
 {
-    QVariantMap timeline = common(QStringLiteral("FlagTimeline"), QVariant(), 100, 100, 700, 400, 0);
-    timeline.insert("flag_timeline",
-                    QVariantMap{{"timeline_date_model", QVariantMap{{"start", "2020-01-01"}, {"end", "2020-01-31"}}},
-                                {"timeline_viewport",
-                                 QVariantMap{{"content_scale", 20.0}, {"pan_offset", 0.0}, {"left_margin", 60.0}}},
-                                {"timeline_swimlane", false},
-                                {"timeline_visible_groups", QVariant()},
-                                {"background_color", "#FFFFFF"},
-                                {"show_grid", false}});
+    QVariantMap timeline = case_rows::object_metadata(QStringLiteral("FlagTimeline"), QVariant(), 100, 100, 700, 400,
+                                                      0);
+    timeline.insert("flag_timeline", case_rows::january_2020_timeline());
     const auto flag_of = [](const QString& name, double content_x, bool anchor) {
         FlagSkeleton skeleton = FlagSkeleton::default_skeleton();
         skeleton.header_text = name;
-        QVariantMap flag = common(QStringLiteral("Flag"), TIMELINE_ID, 200, 120, 160, 90, 1);
+        QVariantMap flag = case_rows::object_metadata(QStringLiteral("Flag"), TIMELINE_ID, 200, 120, 160, 90, 1);
         flag.insert("flag",
                     QVariantMap{{"flag_skeleton", skeleton.to_dict()},
                                 {"flag_content_x", content_x},
@@ -100,7 +68,7 @@ bool write_timeline(const QString& project, const QString& slide)
     const auto insert = [&](const QString& id, const char* type, const QVariant& parent, double x, double y, double w,
                             double h, int z, const QVariantMap& metadata) {
         const QByteArray id8 = id.toUtf8(), slide8 = slide.toUtf8(), parent8 = parent.toString().toUtf8();
-        const QByteArray meta = json(metadata);
+        const QByteArray meta = case_rows::compact_json(metadata);
         sqlite3_bind_text(st, 1, id8.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, type, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 3, slide8.constData(), -1, SQLITE_TRANSIENT);
