@@ -16,6 +16,23 @@ namespace {
 constexpr QFileDevice::Permissions OWNER_DIR = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions OWNER_FILE = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+bool copy_with_times(const QString& from, const QString& to, QString* error)
+{
+    QFile source(from);
+    if (!source.copy(to)) {
+        if (error)
+            *error = source.errorString() + QStringLiteral(": ") + from;
+        return false;
+    }
+    const QFileInfo info(from);
+    QFile copy(to);
+    if (copy.open(QIODevice::ReadWrite)) {
+        copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+        copy.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ensure_dir(const QString& folder, bool always)
@@ -55,6 +72,18 @@ void restrict_database(const QString& path)
         if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink())
             QFile::setPermissions(file, OWNER_FILE);
     }
+}
+
+bool copy_database(const QString& from, const QString& to, QString* error)
+{
+    if (!copy_with_times(from, to, error))
+        return false;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = from + QLatin1String(suffix);
+        if (QFileInfo(companion).isFile() && !copy_with_times(companion, to + QLatin1String(suffix), error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace private_files

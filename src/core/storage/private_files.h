@@ -14,5 +14,10 @@ bool ensure_dir(const QString& folder, bool always = false);
 bool create_file(const QString& path);
 // The database file and its journal companions become owner-only.
 void restrict_database(const QString& path);
+// Copies the database file `from` to `to` with the journal companions that
+// hold its latest writes ("-wal", "-shm", "-journal"), each with its times,
+// so the copy reads as the original does. False with `error` set when the
+// file or a companion could not be copied.
+bool copy_database(const QString& from, const QString& to, QString* error = nullptr);
 
 } // namespace private_files

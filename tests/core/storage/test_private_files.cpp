@@ -1,4 +1,5 @@
 #include "core/storage/object_store.h"
+#include "core/storage/private_files.h"
 #include "core/storage/project_database.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <sys/stat.h>
@@ -80,4 +82,35 @@ TEST(PrivateFiles, StateAndNewCasesAreOwnerOnly)
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0750), 0);
     db->create_case_project("Roe v Acme Holdings", tmp.path());
     EXPECT_EQ(mode_of(folder), 0750);
+}
+
+// A copy of an open case carries the writes still in its -wal: read on its
+// own it holds the object the original just stored.
+TEST(PrivateFiles, ADatabaseCopyCarriesTheWritesStillInItsJournal)
+{
+    QTemporaryDir tmp;
+    ProjectDatabase db(tmp.filePath("state"));
+    const QString project = db.create_case_project("Roe v Acme Holdings", tmp.path());
+    db.open_project(project);
+    db.objects().update_object("o1", {{"rel_x", 0.5}});
+    ASSERT_GT(QFileInfo(project + "-wal").size(), 0);
+
+    const QString copy = tmp.filePath("copy.qhproj");
+    QString error;
+    ASSERT_TRUE(private_files::copy_database(project, copy, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copy + "-wal"));
+    EXPECT_EQ(QFileInfo(copy).lastModified(), QFileInfo(project).lastModified());
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT count(*) FROM canvas_objects WHERE object_id = 'o1'", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+
+    EXPECT_FALSE(private_files::copy_database(tmp.filePath("gone.qhproj"), tmp.filePath("gone-copy.qhproj"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "core/case/case_layout.h"
 #include "core/diagnostics/redaction.h"
 #include "core/services/designation/export_designations.h"
+#include "core/storage/private_files.h"
 #include "core/storage/part_file.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/storage_error.h"
@@ -28,21 +29,6 @@ namespace {
 
 const QStringList EXPECTED_TABLES = {QStringLiteral("exhibits"), QStringLiteral("video_sources"),
                                      QStringLiteral("canvas_objects")};
-
-// Copies `from` to `to` with its times; a missing source is an error.
-void copy_with_times(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.copy(to))
-        throw CaseReadError(QString::fromLatin1(FAIL_UNREADABLE),
-                            redact_text(source.errorString() + QStringLiteral(": ") + from));
-    const QFileInfo info(from);
-    QFile copy(to);
-    if (copy.open(QIODevice::ReadWrite)) {
-        copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-        copy.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
-    }
-}
 
 // Paths as the platform compares them.
 QString path_key(const QString& path)
@@ -240,12 +226,9 @@ void open_readonly(const QString& project_file, const std::function<void(const S
     SqliteConnection db;
     try {
         const QString copy = folder.filePath(QFileInfo(project_file).fileName());
-        copy_with_times(project_file, copy);
-        for (const char* suffix : {"-wal", "-shm"}) {
-            const QString companion = project_file + QLatin1String(suffix);
-            if (QFileInfo(companion).isFile())
-                copy_with_times(companion, copy + QLatin1String(suffix));
-        }
+        QString error;
+        if (!private_files::copy_database(project_file, copy, &error))
+            throw CaseReadError(QString::fromLatin1(FAIL_UNREADABLE), redact_text(error));
         db.open(copy, SqliteConnection::Mode::ReadOnly);
         bool any = false;
         for (const QString& table : EXPECTED_TABLES)

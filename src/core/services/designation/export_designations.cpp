@@ -3,6 +3,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/services/designation/designation_service.h"
+#include "core/storage/private_files.h"
 #include "core/storage/project_database.h"
 
 #include <QFile>
@@ -23,13 +24,8 @@ bool copy_case(const QString& project_file, const QString& folder, QString* copy
     if (!QFileInfo(project_file).isFile())
         return false;
     const QString target = folder + QStringLiteral("/case.qhproj");
-    if (!QFile::copy(project_file, target))
+    if (!private_files::copy_database(project_file, target))
         return false;
-    for (const char* suffix : {"-wal", "-journal"}) {
-        const QString companion = project_file + QLatin1String(suffix);
-        if (QFileInfo(companion).isFile())
-            QFile::copy(companion, target + QLatin1String(suffix));
-    }
     QFile::setPermissions(target, QFileDevice::ReadOwner);
     *copy = target;
     return true;
