@@ -309,3 +309,32 @@ TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
     EXPECT_EQ(sha256_of(root + QStringLiteral("/Exhibits/Contract.pdf")),
               sha256_of(QFileInfo(project).absolutePath() + QStringLiteral("/Exhibits/Contract.pdf")));
 }
+
+// A listed case whose project file went away after the list was shown (a
+// share unmounted, the folder deleted outside the program) is refused with
+// a sentence, and no export page opens on it.
+TEST(ExportJourney, ACaseWhoseFileWentAwayIsRefusedWithASentence)
+{
+    StartedCase started(QStringLiteral("Ivy v. Juniper"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Kale v. Larch")));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }));
+    ASSERT_TRUE(go_to_start_screen(w));
+    QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
+    ASSERT_NE(tile, nullptr);
+    click(tile);
+    QWidget* list_page = w->dashboard->export_page();
+    ASSERT_TRUE(wait_for([&] { return list_page->isVisible() && !w->dashboard->is_panning(); }));
+
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(project + QLatin1String(suffix));
+    ASSERT_FALSE(QFileInfo::exists(project));
+    ASSERT_TRUE(double_click_list_row(list_page, QStringLiteral("Ivy v. Juniper")));
+    EXPECT_TRUE(
+        wait_for([] { return notice_shown(QStringLiteral("That case's project file could not be found.")); }, 10000))
+        << context().status_snackbar->current_text().toStdString();
+    ExportCasePage* page = export_page(w);
+    EXPECT_FALSE(page && page->isVisible());
+}
