@@ -21,8 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QPointer>
-#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -246,50 +244,14 @@ void Bench::settle_window() const
     QCoreApplication::processEvents();
 }
 
-namespace {
-
-// Whether the canvas painted the whole slide by itself: a paint that reached
-// its viewport once the slide was built (the window paints a large slide
-// in bands, so the last of them lands after the build).
-class WholeSlidePaint : public QObject
-{
-public:
-    explicit WholeSlidePaint(QWidget* viewport) : viewport(viewport)
-    {
-        if (viewport)
-            viewport->installEventFilter(this);
-    }
-    ~WholeSlidePaint() override
-    {
-        if (viewport)
-            viewport->removeEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !Hydrator::get_instance().is_pending())
-            painted = true;
-        return false;
-    }
-    bool painted = false;
-
-private:
-    QPointer<QWidget> viewport;
-};
-
-} // namespace
-
 void Bench::open(const QString& project)
 {
-    GlobalStageCanvas* canvas = context().canvas;
-    WholeSlidePaint paint(canvas ? canvas->viewport() : nullptr);
     window->switch_case_now(project);
     QCoreApplication::processEvents();
     // A large slide is built over several turns of the event loop.
     while (!settled())
         QCoreApplication::processEvents();
-    // Painted once, as the user sees it: by the window when it painted the
-    // built slide itself, else here (a second full paint was counted before).
-    if (canvas && !paint.painted)
+    if (GlobalStageCanvas* canvas = context().canvas)
         canvas->viewport()->repaint();
     QCoreApplication::processEvents();
 }
