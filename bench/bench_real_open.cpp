@@ -53,8 +53,13 @@ namespace {
 using namespace real_cases;
 
 // The timed open, apart so a profiler can collect it alone
-// (valgrind --toggle-collect='*timed_open*').
-[[gnu::noinline]] void timed_open(Bench& b, const QString& project) { b.open(project); }
+// (valgrind --toggle-collect='*timed_open*'). Not a tail call: the
+// profiler must see it return, or it keeps collecting past it.
+[[gnu::noinline]] void timed_open(Bench& b, const QString& project)
+{
+    b.open(project);
+    benchmark::ClobberMemory();
+}
 
 // CPU time the calling thread has used, in milliseconds.
 double thread_cpu_ms()

@@ -142,7 +142,9 @@ void CanvasObjectItem::attach()
     m_state_applied = applied || !metadata.isEmpty();
     if (const CloneList* clones = m_matrix->get_controller(m_object_id); clones && !clones->isEmpty())
         m_matrix->promote_controller(m_object_id, clones->first().data());
-    if (is_annotation())
+    // A rebuilt object's builder sets its stored z right after: a z set here
+    // too was one more change through the scene's index per object.
+    if (is_annotation() && !m_matrix->is_hydrating())
         setZValue(10.0);
     if (!applied && !metadata.isEmpty())
         sync_from_matrix(metadata);

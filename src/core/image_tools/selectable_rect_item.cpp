@@ -35,6 +35,24 @@ QRectF initial_rect(const CanvasItemOptions& options, const QRectF& given)
     return initial_rect(options.matrix ? options.matrix : context().matrix.data(), options.object_id, given);
 }
 
+// Exactly: QPointF's == forgives small differences.
+bool same(const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); }
+
+// Whether `points` are the four plain corners get_rect_points makes of `rect`.
+bool is_outline_of(const QList<PathPoint>& points, const QRectF& rect)
+{
+    if (points.size() != 4)
+        return false;
+    const QPointF corners[] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    for (int i = 0; i < 4; ++i) {
+        const PathPoint& p = points[i];
+        if (!same(p.anchor, corners[i]) || !same(p.handle_in, corners[i]) || !same(p.handle_out, corners[i]) ||
+            p.is_smooth || p.is_move_to)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
@@ -133,10 +151,15 @@ QList<PathPoint> SelectableRectItem::outline_for(const QString& element_name, co
 
 void SelectableRectItem::regenerate(const QRectF& rect)
 {
-    QList<PathPoint> outline = outline_for(has_container() ? container_element_name() : QString(), rect);
-    if (outline.isEmpty())
-        outline = ShapeMath::get_rect_points(rect);
-    replace_points(outline);
+    const QString name = has_container() ? container_element_name() : QString();
+    // A rebuilt rectangle was made over its stored rectangle: its outline is
+    // already the one asked for, and is kept rather than made again.
+    if (name != QLatin1String("Rectangle") || !is_outline_of(points(), rect)) {
+        QList<PathPoint> outline = outline_for(name, rect);
+        if (outline.isEmpty())
+            outline = ShapeMath::get_rect_points(rect);
+        replace_points(outline);
+    }
     update_path();
     sync_highlighter_properties();
     update();

@@ -5,6 +5,7 @@
 #include "core/image_tools/selectable_polygon_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
+#include "core/storage/object_store.h"
 
 #include <QImage>
 #include <QPainter>
@@ -221,6 +222,79 @@ TEST_F(PathItems, WhatTheUserDrewComesBackOnReopen)
     auto* hex_back = find<SelectablePolygonItem>(hex_id);
     ASSERT_NE(hex_back, nullptr);
     EXPECT_EQ(hex_back->points().size(), 6);
+}
+
+// A drawn rectangle rebuilt from its row is the one drawn, in every part the
+// user sees or that is stored, and rebuilding it writes nothing back.
+TEST_F(PathItems, ARebuiltRectangleIsTheOneDrawnAndItsRowIsLeftAsItWas)
+{
+    const struct
+    {
+        const char* element;
+        QRectF rect;
+        QPointF at;
+    } cases[] = {
+        {"Rectangle", {0, 0, 120, 80}, {40, 30}},
+        {"Rectangle", {0, 0, 60.25, 40.5}, {17.5, 9.75}},
+        {"Rounded Rectangle", {0, 0, 100, 60}, {300, 200}},
+    };
+    struct Drawn
+    {
+        QString id;
+        QList<PathPoint> points;
+        QRectF rect;
+        QPointF pos;
+        QColor pen;
+        double pen_width;
+        QColor fill;
+        QVariantMap row;
+    };
+    std::vector<Drawn> drawn;
+    for (const auto& c : cases) {
+        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options(c.element));
+        scene.addItem(item);
+        item->set_rect(c.rect);
+        item->setPos(c.at);
+        item->set_custom_pen_color(QColor(200, 10, 10));
+        item->update_pen();
+        item->set_stroke_width(3);
+        item->set_custom_brush_color(QColor(10, 10, 200));
+        item->set_brush(QBrush(QColor(10, 10, 200)));
+        item->sync_to_registry();
+        drawn.push_back({item->object_id(),
+                         item->points(),
+                         item->bounding_rect(),
+                         item->pos(),
+                         item->pen().color(),
+                         item->pen().widthF(),
+                         item->brush().color(),
+                         {}});
+    }
+    reopen_and_rebuild();
+    // The rows as the first rebuild left them: a second rebuild must not change them.
+    for (Drawn& d : drawn) {
+        const std::optional<QVariantMap> row = db->objects().get_object(d.id);
+        ASSERT_TRUE(row) << d.id.toStdString();
+        d.row = *row;
+    }
+    reopen_and_rebuild();
+
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.id.toStdString());
+        auto* back = find<SelectableRectItem>(d.id);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->points(), d.points);
+        EXPECT_EQ(back->bounding_rect(), d.rect);
+        EXPECT_EQ(back->pos(), d.pos);
+        EXPECT_EQ(back->pen().color(), d.pen);
+        EXPECT_DOUBLE_EQ(back->pen().widthF(), d.pen_width);
+        EXPECT_EQ(back->brush().color(), d.fill);
+        const std::optional<QVariantMap> row = db->objects().get_object(d.id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(*row, d.row) << "rebuilding wrote to the row";
+        EXPECT_DOUBLE_EQ(back->zValue(), row->value(QStringLiteral("z_index")).toDouble())
+            << "the stored z, whatever kind of object it is";
+    }
 }
 
 TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)
