@@ -1,10 +1,15 @@
 // Faults seen in use, through the real window: the top bar's row, the
-// canvas tab strip and the slide's surround under Light Mode, the Resource
-// Manager's tiles in a 300 DPI window snapshot, and the title bar's gear.
+// canvas tab strip, the slide's surround, the status bar, the slide tiles'
+// title bars and the export page under Light Mode, the Resource Manager's
+// tiles in a 300 DPI window snapshot, and the title bar's gear.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/case_pages/export_case_page.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/start_screen/case_list_page.h"
+#include "ui/stages/main_stage_window.h"
 #include "ui/docks/panel_tab_bar.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
@@ -20,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,34 @@ double mean_difference(const QImage& a, const QImage& b, const QRect& r)
                 {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return sum / std::max(1, one.width() * one.height());
+}
+
+ExportCasePage* export_page(AppMainWindow* w)
+{
+    return w->main_stage ? qobject_cast<ExportCasePage*>(w->main_stage->built_page(QStringLiteral("__export__")))
+                         : nullptr;
+}
+
+// From the start screen: EXPORT, then the case's row in its list; true once
+// the export tab shows.
+bool open_export_for(AppMainWindow* w, const QString& case_name)
+{
+    if (w->is_canvas_surface_visible() && !go_to_start_screen(w))
+        return false;
+    QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
+    if (!tile)
+        return false;
+    click(tile);
+    QWidget* list_page = w->dashboard->export_page();
+    const auto shown = [&] {
+        ExportCasePage* page = export_page(w);
+        return page && page->isVisible() && w->main_stage->tab_bar->current() == QStringLiteral("__export__");
+    };
+    return wait_for([&] {
+        if (!shown() && list_page->isVisible() && !w->dashboard->is_panning())
+            double_click_list_row(list_page, case_name);
+        return shown();
+    });
 }
 
 } // namespace
@@ -243,5 +277,65 @@ TEST(Seen9Journey, TheTitleBarsGearOpensPreferences)
     // A second press shows the same window again.
     click(gear);
     EXPECT_TRUE(wait_for([&] { return w->preferences_window() == window && window->isVisible(); }));
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// Light Mode turns the status bar, the slide tiles' title bars and the
+// export page light, with words that read on them; Dark Mode gives the dark
+// bars back to the pixel.
+TEST(Seen9Journey, LightModeTurnsTheStatusBarTheSlideTilesTitleBarsAndTheExportPageLight)
+{
+    StartedCase started(QStringLiteral("Hazel v. Quince"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QStatusBar* status = w->statusBar();
+    ASSERT_TRUE(status && status->isVisible());
+    PresentationSlideWidget* tile = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (PresentationSlideWidget* each : w->findChildren<PresentationSlideWidget*>())
+            if (each->isVisible() && !each->visibleRegion().isEmpty())
+                tile = each;
+        return tile != nullptr;
+    })) << "the slide's tile shows in the timeline";
+    QWidget* bar = tile->title_bar;
+
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        if (light) {
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(status) > 180; }, 3000))
+                << theme << ": the status bar shows grey " << face_on_screen(status);
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(bar) > 180; }, 3000))
+                << theme << ": the tile's title bar shows grey " << face_on_screen(bar);
+        } else {
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(status) == qGray(0x3c, 0x3f, 0x41); }, 3000))
+                << theme << ": the status bar shows grey " << face_on_screen(status);
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(bar) == 0x14; }, 3000))
+                << theme << ": the tile's title bar shows grey " << face_on_screen(bar);
+        }
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(status) > 100; }, 3000))
+            << theme << ": the status bar's words read at " << contrast_on_screen(status);
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(bar) > 100; }, 3000))
+            << theme << ": the slide's title reads at " << contrast_on_screen(bar);
+    }
+
+    // The export page of the case, under Light Mode: its words read on the light page.
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Hazel v. Quince")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QLabel* save_to = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Save to"))
+            save_to = label;
+    ASSERT_TRUE(save_to && save_to->isVisible());
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        EXPECT_TRUE(
+            wait_for([&] { return light ? face_on_screen(save_to) > 180 : face_on_screen(save_to) < 80; }, 3000))
+            << theme << ": the page shows grey " << face_on_screen(save_to);
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(save_to) > 100; }, 3000))
+            << theme << ": \"Save to\" reads at " << contrast_on_screen(save_to);
+    }
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }
