@@ -20,6 +20,10 @@
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 
 #include <QAbstractButton>
+#include <QGlyphRun>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -99,6 +103,46 @@ bool open_export_for(AppMainWindow* w, const QString& case_name)
             double_click_list_row(list_page, case_name);
         return shown();
     });
+}
+
+// The characters of `text` that no font on this machine draws in `font`,
+// fallbacks included: each comes out as the missing-glyph box (glyph 0).
+QString undrawn(const QString& text, const QFont& font)
+{
+    QString missing;
+    for (const uint code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        // Plain ASCII is in every face; joiners and variation marks draw nothing of their own.
+        if (code < 0x80 || QChar::category(code) == QChar::Mark_NonSpacing ||
+            QChar::category(code) == QChar::Other_Format || missing.contains(one))
+            continue;
+        QTextLayout layout(one, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (run.glyphIndexes().contains(0u))
+                missing += one;
+    }
+    return missing;
+}
+
+// Every caption, label and list row of the window, shown or not yet.
+std::vector<std::pair<QString, QFont>> shown_texts(QWidget* window)
+{
+    std::vector<std::pair<QString, QFont>> out;
+    for (QWidget* each : window->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(each))
+            out.emplace_back(b->text(), b->font());
+        else if (auto* label = qobject_cast<QLabel*>(each); label && label->textFormat() != Qt::RichText)
+            out.emplace_back(label->text(), label->font());
+        else if (auto* edit = qobject_cast<QLineEdit*>(each))
+            out.emplace_back(edit->placeholderText(), edit->font());
+        else if (auto* list = qobject_cast<QListWidget*>(each))
+            for (int row = 0; row < list->count(); ++row)
+                out.emplace_back(list->item(row)->text(), list->font());
+    }
+    return out;
 }
 
 } // namespace
@@ -337,5 +381,26 @@ TEST(Seen9Journey, LightModeTurnsTheStatusBarTheSlideTilesTitleBarsAndTheExportP
         EXPECT_TRUE(wait_for([&] { return contrast_on_screen(save_to) > 100; }, 3000))
             << theme << ": \"Save to\" reads at " << contrast_on_screen(save_to);
     }
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// No caption of the window, with a case open, shows a character as the
+// missing-glyph box.
+TEST(Seen9Journey, EveryCaptionOfTheWindowDrawsEachOfItsCharacters)
+{
+    StartedCase started(QStringLiteral("Rowan v. Sorrel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_FALSE(undrawn(QStringLiteral("\U0010FFFD"), w->font()).isEmpty()) << "a box is told from a glyph";
+    int checked = 0;
+    for (const auto& [text, font] : shown_texts(w)) {
+        if (text.isEmpty())
+            continue;
+        ++checked;
+        const QString missing = undrawn(text, font);
+        EXPECT_TRUE(missing.isEmpty()) << "\"" << text.toStdString() << "\" shows a box for \"" << missing.toStdString()
+                                       << "\" in " << font.family().toStdString();
+    }
+    EXPECT_GT(checked, 200) << "the window's captions were read";
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }
