@@ -35,19 +35,27 @@ const QColor SELECTED_BORDER(0xb8, 0x86, 0x0b);
 // colour (the title is never text-selectable), and a selection change only
 // switches the label's foreground role: repolishing the label per change was
 // over a third of a cached slide switch. A change of theme sets it again.
-QString label_style(const SlideTileFace& face)
+// Made once per face: every tile of a deck takes the same two.
+struct TileSheets
 {
-    return QStringLiteral("QLabel { font-weight: bold; font-size: 11px; background: transparent;"
-                          " color: %1; selection-color: %2; }")
-        .arg(face.words.name(), face.selected_words.name());
-}
+    QString label;
+    QString bar;
+};
 
-QString bar_style(const SlideTileFace& face)
+const TileSheets& tile_sheets(bool light)
 {
-    return QStringLiteral("QFrame#TitleBar { background: %1; border-top-left-radius: 0px;"
-                          " border-top-right-radius: 0px; border-bottom-left-radius: 4px;"
-                          " border-bottom-right-radius: 4px; }")
-        .arg(face.bar.name());
+    const auto make = [](const SlideTileFace& face) {
+        return TileSheets{QStringLiteral("QLabel { font-weight: bold; font-size: 11px; background: transparent;"
+                                         " color: %1; selection-color: %2; }")
+                              .arg(face.words.name(), face.selected_words.name()),
+                          QStringLiteral("QFrame#TitleBar { background: %1; border-top-left-radius: 0px;"
+                                         " border-top-right-radius: 0px; border-bottom-left-radius: 4px;"
+                                         " border-bottom-right-radius: 4px; }")
+                              .arg(face.bar.name())};
+    };
+    static const TileSheets dark = make(slide_tile_face(false));
+    static const TileSheets bright = make(slide_tile_face(true));
+    return light ? bright : dark;
 }
 
 // The stored picture's pixel size, read from its header only.
@@ -289,10 +297,10 @@ void PresentationSlideWidget::set_selected(bool selected)
 void PresentationSlideWidget::apply_face(bool light)
 {
     m_light_face = light;
-    const SlideTileFace& face = slide_tile_face(light);
-    title_bar->setStyleSheet(bar_style(face));
-    title_label->set_label_style(label_style(face));
-    title_label->set_edit_style(face.edit_sheet);
+    const TileSheets& sheets = tile_sheets(light);
+    title_bar->setStyleSheet(sheets.bar);
+    title_label->set_label_style(sheets.label);
+    title_label->set_edit_style(slide_tile_face(light).edit_sheet);
     update();
 }
 
