@@ -348,6 +348,7 @@ void AppMainWindow::build_managers()
 
     auto* snackbar = new StatusSnackbar(this, TaskRegistry::instance());
     setStatusBar(snackbar);
+    centre_look::follow(snackbar, [snackbar](bool light) { snackbar->set_light_face(light); });
     context().status_snackbar = snackbar;
     UndoManager* undo = context().undo_manager;
     connect(undo, &UndoManager::undone, snackbar,

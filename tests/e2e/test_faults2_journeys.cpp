@@ -75,8 +75,9 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
         EXPECT_TRUE(wait_for([&] { return status->text().startsWith(QStringLiteral("The timeline takes")); }));
         EXPECT_TRUE(wait_for([&] { return contrast_on_screen(status) > 110; }, 3000))
             << theme << ": the notice reads at " << contrast_on_screen(status);
-        // White words on the bar's own dark face, not on a light patch.
-        EXPECT_TRUE(wait_for([&] { return face_on_screen(status) < 90; }, 3000))
+        // On the bar's own face, dark or light with the theme, not on a patch of another.
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        EXPECT_TRUE(wait_for([&] { return light ? face_on_screen(status) > 180 : face_on_screen(status) < 90; }, 3000))
             << theme << ": the notice sits on grey " << face_on_screen(status);
     }
     // The canvas still takes the same file.

@@ -150,7 +150,7 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
     // The map editor's ribbon page arms a pin; a click on the map drops it.
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, map).center());
     ASSERT_TRUE(wait_for([&] { return map->is_filling(); })) << "the map editor opens";
-    QAbstractButton* arm = button(w, QStringLiteral("＋ Marker"));
+    QAbstractButton* arm = button(w, QStringLiteral("+ Marker"));
     ASSERT_NE(arm, nullptr);
     click(arm);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());

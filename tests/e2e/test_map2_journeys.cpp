@@ -85,7 +85,7 @@ TEST(Map2Journey, APlacedMapPannedZoomedAndPinnedComesBackAfterReopening)
     ASSERT_TRUE(wait_for([&] { return camera_of(*file.object(map_id)).value("zoom").toInt() == zoom_before + 1; }));
 
     // The ribbon's map page arms one pin; a click on the map drops it there.
-    QAbstractButton* arm = button(w, QStringLiteral("＋ Marker"));
+    QAbstractButton* arm = button(w, QStringLiteral("+ Marker"));
     ASSERT_NE(arm, nullptr) << "the map page offers a marker";
     click(arm);
     ASSERT_TRUE(map->marker_armed());

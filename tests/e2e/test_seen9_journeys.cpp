@@ -1,10 +1,15 @@
 // Faults seen in use, through the real window: the top bar's row, the
-// canvas tab strip and the slide's surround under Light Mode, the Resource
-// Manager's tiles in a 300 DPI window snapshot, and the title bar's gear.
+// canvas tab strip, the slide's surround, the status bar, the slide tiles'
+// title bars and the export page under Light Mode, the Resource Manager's
+// tiles in a 300 DPI window snapshot, and the title bar's gear.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/case_pages/export_case_page.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/start_screen/case_list_page.h"
+#include "ui/stages/main_stage_window.h"
 #include "ui/docks/panel_tab_bar.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
@@ -15,11 +20,16 @@
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
 
 #include <QAbstractButton>
+#include <QGlyphRun>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +75,74 @@ double mean_difference(const QImage& a, const QImage& b, const QRect& r)
                 {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return sum / std::max(1, one.width() * one.height());
+}
+
+ExportCasePage* export_page(AppMainWindow* w)
+{
+    return w->main_stage ? qobject_cast<ExportCasePage*>(w->main_stage->built_page(QStringLiteral("__export__")))
+                         : nullptr;
+}
+
+// From the start screen: EXPORT, then the case's row in its list; true once
+// the export tab shows.
+bool open_export_for(AppMainWindow* w, const QString& case_name)
+{
+    if (w->is_canvas_surface_visible() && !go_to_start_screen(w))
+        return false;
+    QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
+    if (!tile)
+        return false;
+    click(tile);
+    QWidget* list_page = w->dashboard->export_page();
+    const auto shown = [&] {
+        ExportCasePage* page = export_page(w);
+        return page && page->isVisible() && w->main_stage->tab_bar->current() == QStringLiteral("__export__");
+    };
+    return wait_for([&] {
+        if (!shown() && list_page->isVisible() && !w->dashboard->is_panning())
+            double_click_list_row(list_page, case_name);
+        return shown();
+    });
+}
+
+// The characters of `text` that no font on this machine draws in `font`,
+// fallbacks included: each comes out as the missing-glyph box (glyph 0).
+QString undrawn(const QString& text, const QFont& font)
+{
+    QString missing;
+    for (const uint code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        // Plain ASCII is in every face; joiners and variation marks draw nothing of their own.
+        if (code < 0x80 || QChar::category(code) == QChar::Mark_NonSpacing ||
+            QChar::category(code) == QChar::Other_Format || missing.contains(one))
+            continue;
+        QTextLayout layout(one, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            if (run.glyphIndexes().contains(0u))
+                missing += one;
+    }
+    return missing;
+}
+
+// Every caption, label and list row of the window, shown or not yet.
+std::vector<std::pair<QString, QFont>> shown_texts(QWidget* window)
+{
+    std::vector<std::pair<QString, QFont>> out;
+    for (QWidget* each : window->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(each))
+            out.emplace_back(b->text(), b->font());
+        else if (auto* label = qobject_cast<QLabel*>(each); label && label->textFormat() != Qt::RichText)
+            out.emplace_back(label->text(), label->font());
+        else if (auto* edit = qobject_cast<QLineEdit*>(each))
+            out.emplace_back(edit->placeholderText(), edit->font());
+        else if (auto* list = qobject_cast<QListWidget*>(each))
+            for (int row = 0; row < list->count(); ++row)
+                out.emplace_back(list->item(row)->text(), list->font());
+    }
+    return out;
 }
 
 } // namespace
@@ -243,5 +321,86 @@ TEST(Seen9Journey, TheTitleBarsGearOpensPreferences)
     // A second press shows the same window again.
     click(gear);
     EXPECT_TRUE(wait_for([&] { return w->preferences_window() == window && window->isVisible(); }));
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// Light Mode turns the status bar, the slide tiles' title bars and the
+// export page light, with words that read on them; Dark Mode gives the dark
+// bars back to the pixel.
+TEST(Seen9Journey, LightModeTurnsTheStatusBarTheSlideTilesTitleBarsAndTheExportPageLight)
+{
+    StartedCase started(QStringLiteral("Hazel v. Quince"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QStatusBar* status = w->statusBar();
+    ASSERT_TRUE(status && status->isVisible());
+    PresentationSlideWidget* tile = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (PresentationSlideWidget* each : w->findChildren<PresentationSlideWidget*>())
+            if (each->isVisible() && !each->visibleRegion().isEmpty())
+                tile = each;
+        return tile != nullptr;
+    })) << "the slide's tile shows in the timeline";
+    QWidget* bar = tile->title_bar;
+
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        if (light) {
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(status) > 180; }, 3000))
+                << theme << ": the status bar shows grey " << face_on_screen(status);
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(bar) > 180; }, 3000))
+                << theme << ": the tile's title bar shows grey " << face_on_screen(bar);
+        } else {
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(status) == qGray(0x3c, 0x3f, 0x41); }, 3000))
+                << theme << ": the status bar shows grey " << face_on_screen(status);
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(bar) == 0x14; }, 3000))
+                << theme << ": the tile's title bar shows grey " << face_on_screen(bar);
+        }
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(status) > 100; }, 3000))
+            << theme << ": the status bar's words read at " << contrast_on_screen(status);
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(bar) > 100; }, 3000))
+            << theme << ": the slide's title reads at " << contrast_on_screen(bar);
+    }
+
+    // The export page of the case, under Light Mode: its words read on the light page.
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Hazel v. Quince")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QLabel* save_to = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Save to"))
+            save_to = label;
+    ASSERT_TRUE(save_to && save_to->isVisible());
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        EXPECT_TRUE(
+            wait_for([&] { return light ? face_on_screen(save_to) > 180 : face_on_screen(save_to) < 80; }, 3000))
+            << theme << ": the page shows grey " << face_on_screen(save_to);
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(save_to) > 100; }, 3000))
+            << theme << ": \"Save to\" reads at " << contrast_on_screen(save_to);
+    }
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+}
+
+// No caption of the window, with a case open, shows a character as the
+// missing-glyph box.
+TEST(Seen9Journey, EveryCaptionOfTheWindowDrawsEachOfItsCharacters)
+{
+    StartedCase started(QStringLiteral("Rowan v. Sorrel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_FALSE(undrawn(QStringLiteral("\U0010FFFD"), w->font()).isEmpty()) << "a box is told from a glyph";
+    int checked = 0;
+    for (const auto& [text, font] : shown_texts(w)) {
+        if (text.isEmpty())
+            continue;
+        ++checked;
+        const QString missing = undrawn(text, font);
+        EXPECT_TRUE(missing.isEmpty()) << "\"" << text.toStdString() << "\" shows a box for \"" << missing.toStdString()
+                                       << "\" in " << font.family().toStdString();
+    }
+    EXPECT_GT(checked, 200) << "the window's captions were read";
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }

@@ -29,21 +29,52 @@ Logger& logger()
 
 namespace {
 
-constexpr const char* BAR_STYLE =
-    // A menu's hover tip is drawn by the bar itself in its own text colour,
-    // which the themes leave dark: white like the bar's own words.
-    "QStatusBar#status_snackbar { background: #3c3f41; border-top: 1px solid #2b2b2b; color: #ffffff; }"
-    "QStatusBar#status_snackbar::item { border: none; }"
-    "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: #ffffff; background: transparent;"
-    " font-size: 12px; }"
-    // The rows let the bar's own dark face through: a theme's face for every
-    // widget would put the white words on the light theme's white.
-    "QStatusBar#status_snackbar QWidget#snackbar_container, QStatusBar#status_snackbar QWidget#snackbar_row"
-    " { background: transparent; }";
-constexpr const char* EXPAND_STYLE =
-    "QPushButton { background: transparent; border: 1px solid #515151; border-radius: 3px;"
-    " color: #bbbbbb; font-weight: bold; }"
-    "QPushButton:hover { background: #4e4e4e; color: #ffffff; }";
+// The bar's row in its dark and light faces. A menu's hover tip is drawn by
+// the bar itself in its own text colour: the bar's words colour. The rows let
+// the bar's own face through: a theme's face for every widget would put the
+// words on a ground of the other face.
+struct BarFace
+{
+    const char* ground;
+    const char* rule;
+    const char* words;
+    const char* button_rim;
+    const char* button_words;
+    const char* button_hover;
+    const char* button_hover_words;
+    const char* track;
+};
+
+constexpr BarFace DARK_FACE{"#3c3f41", "#2b2b2b", "#ffffff", "#515151", "#bbbbbb", "#4e4e4e", "#ffffff", "#2b2b2b"};
+constexpr BarFace LIGHT_FACE{"#e4e7eb", "#c9cdd3", "#25282c", "#b8bdc4", "#5a6068", "#d5d9de", "#1d1f22", "#c9cdd3"};
+
+QString bar_style(const BarFace& f)
+{
+    return QStringLiteral("QStatusBar#status_snackbar { background: %1; border-top: 1px solid %2; color: %3; }"
+                          "QStatusBar#status_snackbar::item { border: none; }"
+                          "QStatusBar#status_snackbar QLabel#snackbar_current_event { color: %3;"
+                          " background: transparent; font-size: 12px; }"
+                          "QStatusBar#status_snackbar QWidget#snackbar_container,"
+                          " QStatusBar#status_snackbar QWidget#snackbar_row { background: transparent; }")
+        .arg(QLatin1String(f.ground), QLatin1String(f.rule), QLatin1String(f.words));
+}
+
+QString expand_style(const BarFace& f)
+{
+    return QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 3px;"
+                          " color: %2; font-weight: bold; }"
+                          "QPushButton:hover { background: %3; color: %4; }")
+        .arg(QLatin1String(f.button_rim), QLatin1String(f.button_words), QLatin1String(f.button_hover),
+             QLatin1String(f.button_hover_words));
+}
+
+QString progress_style(const BarFace& f)
+{
+    return QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
+                          "QProgressBar::chunk { background: #0a84ff; border-radius: 4px; }")
+        .arg(QLatin1String(f.track));
+}
+
 constexpr const char* HISTORY_STYLE =
     "QScrollArea { background: #e1e1e1; border: none; }"
     "QScrollBar:vertical { width: 30px; background: #e1e1e1; margin: 0; }"
@@ -55,8 +86,6 @@ constexpr const char* HISTORY_STYLE =
 constexpr const char* ENTRY_STYLE =
     "QLabel { background: #e1e1e1; padding: 4px; border-bottom: 1px solid #d1d1d1; color: #2b2b2b;"
     " font-size: 12px; }";
-constexpr const char* PROGRESS_STYLE = "QProgressBar { background: #2b2b2b; border: none; border-radius: 4px; }"
-                                       "QProgressBar::chunk { background: #0a84ff; border-radius: 4px; }";
 
 } // namespace
 
@@ -65,7 +94,7 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     setObjectName(QStringLiteral("status_snackbar"));
     setSizeGripEnabled(false);
     setFixedHeight(COLLAPSED_HEIGHT);
-    setStyleSheet(QLatin1String(BAR_STYLE));
+    setStyleSheet(bar_style(DARK_FACE));
 
     auto* container = new QWidget(this);
     container->setObjectName(QStringLiteral("snackbar_container"));
@@ -89,7 +118,7 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     m_progress_bar->setFixedSize(120, 8);
     m_progress_bar->setRange(0, 100);
     m_progress_bar->setTextVisible(false);
-    m_progress_bar->setStyleSheet(QLatin1String(PROGRESS_STYLE));
+    m_progress_bar->setStyleSheet(progress_style(DARK_FACE));
     m_progress_bar->hide();
     row->addWidget(m_progress_bar);
     row->addStretch();
@@ -97,7 +126,7 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     m_expand_button = new QPushButton(QStringLiteral("▼"), m_bar_row);
     m_expand_button->setFixedSize(30, 24);
     m_expand_button->setFocusPolicy(Qt::NoFocus);
-    m_expand_button->setStyleSheet(QLatin1String(EXPAND_STYLE));
+    m_expand_button->setStyleSheet(expand_style(DARK_FACE));
     connect(m_expand_button, &QPushButton::clicked, this, &StatusSnackbar::toggle_expand);
     row->addWidget(m_expand_button);
     column->addWidget(m_bar_row);
@@ -197,6 +226,17 @@ void StatusSnackbar::on_task_progress_updated(const QString&, double value, cons
         logger().error(
             QStringLiteral("could not show task progress: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
+}
+
+void StatusSnackbar::set_light_face(bool light)
+{
+    if (light == m_light_face)
+        return;
+    m_light_face = light;
+    const BarFace& face = light ? LIGHT_FACE : DARK_FACE;
+    setStyleSheet(bar_style(face));
+    m_expand_button->setStyleSheet(expand_style(face));
+    m_progress_bar->setStyleSheet(progress_style(face));
 }
 
 void StatusSnackbar::toggle_expand()

@@ -49,6 +49,11 @@ public:
     bool is_expanded() const { return m_expanded; }
     QStringList history() const; // newest first
 
+    // The bar's row drawn dark (the default) or light; the history below it
+    // is light in both.
+    void set_light_face(bool light);
+    bool light_face() const { return m_light_face; }
+
 public slots:
     void on_task_progress_updated(const QString& task_id, double value, const QString& name);
     void toggle_expand();
@@ -67,6 +72,7 @@ private:
     QWidget* m_scroll_content = nullptr;
     QVBoxLayout* m_history_layout = nullptr;
     bool m_expanded = false;
+    bool m_light_face = false;
     QTimer m_fade_timer;
     int m_fade_generation = 0;
 };

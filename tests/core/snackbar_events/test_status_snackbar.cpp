@@ -210,3 +210,42 @@ TEST(StatusSnackbar, HistoryRowsAreReadableUnderTheDarkTheme)
     }
     qApp->setStyleSheet(before);
 }
+
+// The bar's row takes the light face with dark words under the light theme,
+// whose rule gives every widget a light ground, and gives the dark face back
+// exactly.
+TEST(StatusSnackbar, TheBarsRowTurnsLightAndBackToItsDarkFace)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #f4f5f7; color: #1d1f22; }"));
+    {
+        StatusSnackbar bar;
+        bar.resize(600, StatusSnackbar::COLLAPSED_HEIGHT);
+        bar.log_event(QStringLiteral("Case saved"), SnackbarEventType::INFORMATION);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        // A point of bare row between the words and the expand button.
+        const QPoint ground(bar.width() / 2, StatusSnackbar::COLLAPSED_HEIGHT / 2);
+        auto word_extremes = [&bar] {
+            const QImage image = bar.grab(QRect(0, 2, 200, StatusSnackbar::COLLAPSED_HEIGHT - 4)).toImage();
+            int darkest = 255, lightest = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                    lightest = std::max(lightest, qGray(image.pixel(x, y)));
+                }
+            return std::pair{darkest, lightest};
+        };
+        EXPECT_EQ(bar.grab(QRect(ground, QSize(1, 1))).toImage().pixelColor(0, 0), QColor(0x3c, 0x3f, 0x41));
+
+        bar.set_light_face(true);
+        EXPECT_TRUE(bar.light_face());
+        EXPECT_GT(qGray(bar.grab(QRect(ground, QSize(1, 1))).toImage().pixel(0, 0)), 200);
+        EXPECT_LT(word_extremes().first, 90) << "the words are dark on the light row";
+
+        bar.set_light_face(false);
+        EXPECT_EQ(bar.grab(QRect(ground, QSize(1, 1))).toImage().pixelColor(0, 0), QColor(0x3c, 0x3f, 0x41));
+        EXPECT_GT(word_extremes().second, 200) << "the words are white on the dark row";
+    }
+    qApp->setStyleSheet(before);
+}

@@ -13,6 +13,7 @@
 #include "ui/widgets/start_screen/capacity_legend.h"
 #include "ui/widgets/start_screen/panel_header.h"
 #include "ui/widgets/start_screen/start_screen_builders.h"
+#include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
@@ -109,17 +110,18 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     layout->addSpacing(8);
     m_summary = new QLabel(this);
     m_summary->setWordWrap(true);
-    m_summary->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(start_screen::TEXT)));
+    start_screen::set_sheet(m_summary,
+                            QStringLiteral("color: %1; font-size: 12px;").arg(QLatin1String(start_screen::TEXT)));
     layout->addWidget(m_summary);
     layout->addSpacing(12);
 
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(3);
-    m_progress->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; }"
-                       "QProgressBar::chunk { background: %2; }")
-            .arg(QLatin1String(start_screen::INPUT_BG), QLatin1String(start_screen::TEXT_ACCENT)));
+    start_screen::set_sheet(m_progress,
+                            QStringLiteral("QProgressBar { background: %1; border: none; }"
+                                           "QProgressBar::chunk { background: %2; }")
+                                .arg(QLatin1String(start_screen::INPUT_BG), QLatin1String(start_screen::TEXT_ACCENT)));
     m_progress->setVisible(false);
     layout->addWidget(m_progress);
     layout->addSpacing(6);
@@ -128,12 +130,13 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     m_hint = new QLabel(this);
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_hint->setStyleSheet(muted_style(13));
+    start_screen::set_sheet(m_hint, muted_style(13));
     // The hint takes the row's free width, so a file name does not wrap it
     // into the button's corner.
     action_row->addWidget(m_hint, 1);
     m_export_btn = start_screen::accent_btn(qh::tr("Export"), this);
-    m_export_btn->setStyleSheet(m_export_btn->styleSheet() + QString::fromLatin1(DISABLED_EXPORT));
+    start_screen::set_sheet(m_export_btn,
+                            start_screen::dark_sheet(m_export_btn) + QString::fromLatin1(DISABLED_EXPORT));
     m_export_btn->setEnabled(false);
     action_row->addWidget(m_export_btn);
     layout->addLayout(action_row);
@@ -149,7 +152,8 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     auto* save_row = new QHBoxLayout();
     save_row->setSpacing(8);
     auto* save_label = new QLabel(qh::tr("Save to"), body);
-    save_label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT)));
+    start_screen::set_sheet(save_label,
+                            QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT)));
     save_row->addWidget(save_label);
     m_destination_btn = start_screen::path_button(qh::tr("Choose a folder…"), body);
     m_destination_btn->setToolTip(qh::tr("Click to change where the export is saved"));
@@ -160,7 +164,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     body_layout->addSpacing(6);
     m_destination_note = new QLabel(body);
     m_destination_note->setWordWrap(true);
-    m_destination_note->setStyleSheet(muted_style(12));
+    start_screen::set_sheet(m_destination_note, muted_style(12));
     body_layout->addWidget(m_destination_note);
     body_layout->addSpacing(14);
 
@@ -174,13 +178,14 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
         ClassRow row;
         row.cls = spec.cls;
         row.tick = start_screen::setup_check_box(qh::tr(spec.label), false, body);
-        row.tick->setStyleSheet(row.tick->styleSheet() +
-                                QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+        start_screen::set_sheet(row.tick,
+                                start_screen::dark_sheet(row.tick) +
+                                    QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
         row.name = start_screen::styled_input(qh::tr("folder name"), body);
         row.name->setText(folders.value(spec.cls));
         row.detail = new QLabel(body);
         row.detail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row.detail->setStyleSheet(muted_style(12));
+        start_screen::set_sheet(row.detail, muted_style(12));
         // As wide as its box and label: the space beside a short label is not the box.
         grid->addWidget(row.tick, line, 0, Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(row.name, line, 1);
@@ -199,7 +204,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     auto* default_row = new QHBoxLayout();
     default_row->setSpacing(8);
     m_saved_note = new QLabel(body);
-    m_saved_note->setStyleSheet(muted_style(12));
+    start_screen::set_sheet(m_saved_note, muted_style(12));
     default_row->addWidget(m_saved_note);
     default_row->addStretch(1);
     m_save_default_btn = start_screen::ghost_btn(qh::tr("Save as default layout"), body);

@@ -94,7 +94,8 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     m_hint->setFixedHeight(m_hint->sizeHint().height());
     action_row->addWidget(m_hint);
     m_import_btn = start_screen::accent_btn(qh::tr("Import"), this);
-    start_screen::set_sheet(m_import_btn, m_import_btn->styleSheet() + QString::fromLatin1(DISABLED_IMPORT));
+    start_screen::set_sheet(m_import_btn,
+                            start_screen::dark_sheet(m_import_btn) + QString::fromLatin1(DISABLED_IMPORT));
     m_import_btn->setEnabled(false);
     action_row->addWidget(m_import_btn);
     layout->addLayout(action_row);
@@ -153,8 +154,8 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     m_copy_box = start_screen::setup_check_box(qh::tr("Copy files into the case folder"), true, body);
     m_sort_box = start_screen::setup_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
     for (QCheckBox* box : {m_copy_box, m_sort_box})
-        start_screen::set_sheet(box,
-                                box->styleSheet() + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+        start_screen::set_sheet(
+            box, start_screen::dark_sheet(box) + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
     body_layout->addWidget(m_copy_box);
     body_layout->addSpacing(8);
     body_layout->addWidget(m_sort_box);

@@ -126,17 +126,25 @@ void StarRating::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-QPixmap StarRating::tinted_star(int size, const QColor& color, qreal ratio, bool outline)
+namespace {
+
+// A glyph of the icons folder, tinted; rotated half a turn, or outlined with
+// the same silhouette cut out inside. Null when the file is missing.
+QPixmap tinted_glyph(const QString& name, int size, const QColor& color, qreal ratio, bool outline, bool turned)
 {
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4").arg(size).arg(color.rgba()).arg(std::lround(ratio * 100)).arg(outline ? 1 : 0);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(name)
+                            .arg(size)
+                            .arg(color.rgba())
+                            .arg(std::lround(ratio * 100))
+                            .arg(outline ? 1 : 0)
+                            .arg(turned ? 1 : 0);
     if (const auto it = glyph_cache().constFind(key); it != glyph_cache().cend())
         return *it;
-    const QString file = app_paths::resource_path(
-        {QStringLiteral("ui"), QStringLiteral("icons"), QStringLiteral("svg_icon_star.svg")});
+    const QString file = app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), name});
     QSvgRenderer renderer(file);
     if (!renderer.isValid()) {
-        logger().warning(QStringLiteral("star icon missing or unreadable: %1").arg(QFileInfo(file).fileName()));
+        logger().warning(QStringLiteral("rating glyph missing or unreadable: %1").arg(QFileInfo(file).fileName()));
         return {};
     }
     QPixmap glyph(QSize(size, size) * ratio);
@@ -145,17 +153,38 @@ QPixmap StarRating::tinted_star(int size, const QColor& color, qreal ratio, bool
     {
         QPainter painter(&glyph);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (turned) {
+            painter.translate(size, size);
+            painter.rotate(180);
+        }
         renderer.render(&painter, QRectF(0, 0, size, size));
         if (outline) {
-            // The same silhouette cut out inside: a rim that follows the glyph.
+            const double inset = StarRating::OUTLINE_INSET;
             painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            renderer.render(&painter,
-                            QRectF(OUTLINE_INSET, OUTLINE_INSET, size - 2 * OUTLINE_INSET, size - 2 * OUTLINE_INSET));
+            renderer.render(&painter, QRectF(inset, inset, size - 2 * inset, size - 2 * inset));
         }
     }
     const QPixmap tinted = tint_pixmap(glyph, color);
     glyph_cache().insert(key, tinted);
     return tinted;
+}
+
+} // namespace
+
+QPixmap StarRating::tinted_star(int size, const QColor& color, qreal ratio, bool outline)
+{
+    return tinted_glyph(QStringLiteral("svg_icon_star.svg"), size, color, ratio, outline, false);
+}
+
+QRect StarRating::thumb_rect() const
+{
+    return {m_count * PITCH + THUMB_GAP - 4, height() / 2 - STAR_SIZE / 2, THUMB_WIDTH, STAR_SIZE};
+}
+
+QPixmap StarRating::thumb_mark(int size, const QColor& color, qreal ratio, bool up)
+{
+    // No installed font has the thumbs characters: the mark is our glyph.
+    return tinted_glyph(QStringLiteral("thumb_up.svg"), size, color, ratio, false, !up);
 }
 
 void StarRating::paintEvent(QPaintEvent*)
@@ -192,8 +221,8 @@ void StarRating::paintEvent(QPaintEvent*)
     const auto mood = feedback::sentiment(m_score);
     if (!mood)
         return;
-    painter.setPen(base);
-    const QRectF mark(m_count * PITCH + THUMB_GAP - 4, top, THUMB_WIDTH, STAR_SIZE);
-    painter.drawText(mark, Qt::AlignCenter,
-                     *mood == feedback::Sentiment::Up ? QStringLiteral("\U0001F44D") : QStringLiteral("\U0001F44E"));
+    const QRectF mark(thumb_rect());
+    const QPixmap thumb = thumb_mark(THUMB_GLYPH, base, devicePixelRatioF(), *mood == feedback::Sentiment::Up);
+    if (!thumb.isNull())
+        painter.drawPixmap(mark.center() - QPointF(THUMB_GLYPH, THUMB_GLYPH) / 2.0, thumb);
 }

@@ -18,6 +18,7 @@ public:
     static constexpr int PITCH = STAR_SIZE + STAR_SPACING;
     static constexpr int THUMB_GAP = 10;
     static constexpr int THUMB_WIDTH = 22;
+    static constexpr int THUMB_GLYPH = 16;
     static constexpr double OUTLINE_INSET = 2.0;
     static constexpr int HOVER_ALPHA = 140;
 
@@ -34,6 +35,10 @@ public:
     QString sentiment_mark() const;
     // The star glyph tinted, outlined or filled; null when the icon is missing.
     static QPixmap tinted_star(int size, const QColor& color, qreal ratio, bool outline);
+    // The thumbs mark, up or down, tinted; null when the icon is missing.
+    static QPixmap thumb_mark(int size, const QColor& color, qreal ratio, bool up);
+    // Where the thumbs mark is drawn.
+    QRect thumb_rect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -1,6 +1,7 @@
 #include "ui/panels/focus_bars/focus_navigators.h"
 
 #include "core/services/pdf/pdf_manager.h"
+#include "ui/widgets/icons/icon_tint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,11 +28,17 @@ FocusDocumentNavigator::FocusDocumentNavigator(QWidget* parent, PDFManager* mana
     column->setSpacing(2);
     auto* tools = new QHBoxLayout;
     tools->setSpacing(5);
-    for (const QString& text : {QStringLiteral("🛠"), QStringLiteral("+"), QStringLiteral("🎥")}) {
-        auto* b = new QPushButton(text, this);
+    // The tools and video marks are glyphs: no installed font has them.
+    for (const char* glyph : std::initializer_list<const char*>{"tools", nullptr, "video_camera"}) {
+        auto* b = new QPushButton(glyph ? QString() : QStringLiteral("+"), this);
+        if (glyph) {
+            b->setIcon(glyph_icon(QString::fromLatin1(glyph), QColor(0x33, 0x33, 0x33), 12));
+            b->setIconSize(QSize(12, 12));
+        }
         b->setFixedSize(25, 20);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { font-size: 10px; background: #EEE; border: 1px solid #CCC; border-radius: 2px; }"));
+        // Dark words of its own: a dark theme's light ones would not read on the light face.
+        b->setStyleSheet(QStringLiteral("QPushButton { font-size: 10px; color: #333; background: #EEE;"
+                                        " border: 1px solid #CCC; border-radius: 2px; }"));
         tools->addWidget(b);
     }
     column->addLayout(tools);

@@ -3,6 +3,7 @@
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/buttons/default_button.h"
+#include "ui/widgets/icons/icon_tint.h"
 #include "ui/widgets/inputs/labeled_input.h"
 
 #include <QButtonGroup>
@@ -52,10 +53,9 @@ PaintbrushesPanel::PaintbrushesPanel(PaintbrushControls* controls, QWidget* pare
     column->setSpacing(4);
 
     auto* title_row = new QHBoxLayout();
-    auto* glyph = new QLabel(QStringLiteral("🖌️"), box);
-    glyph->setStyleSheet(QStringLiteral("font-size: 14px;"));
-    // Without an emoji font the brush shows as an empty box: leave it out.
-    glyph->setVisible(QFontMetrics(glyph->font()).inFontUcs4(0x1F58C));
+    // The brush is our glyph: no installed font has the brush symbol.
+    auto* glyph = new QLabel(box);
+    glyph->setPixmap(glyph_icon(QStringLiteral("svg_icon_Paintbrush"), QColor(0x8a, 0x90, 0x99), 16).pixmap(16, 16));
     title_row->addWidget(glyph);
     title_row->addSpacing(4);
     auto* title = new QLabel(qh::tr("Paintbrushes"), box);

@@ -1,6 +1,7 @@
 #include "ui/panels/presentation_timeline/add_slide_placeholder.h"
 
 #include "core/runtime/translation.h"
+#include "ui/panels/presentation_timeline/slide_tile_face.h"
 #include "ui/panels/presentation_timeline/timeline_mime.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 #include "ui/widgets/theme/centre_look.h"
@@ -35,8 +36,6 @@ AddSlidePlaceholder::AddSlidePlaceholder(QWidget* parent) : QFrame(parent)
     bottom_bar = new QFrame(this);
     bottom_bar->setObjectName(QStringLiteral("BottomBar"));
     bottom_bar->setFixedSize(152, 22);
-    bottom_bar->setStyleSheet(QStringLiteral("QFrame#BottomBar { background: #141414; border: none;"
-                                             " border-bottom-left-radius: 4px; border-bottom-right-radius: 4px; }"));
     auto* bar_layout = new QHBoxLayout(bottom_bar);
     bar_layout->setContentsMargins(0, 0, 0, 0);
     add_slide_text = new QLabel(qh::tr("Add Slide"), bottom_bar);
@@ -45,10 +44,14 @@ AddSlidePlaceholder::AddSlidePlaceholder(QWidget* parent) : QFrame(parent)
     bar_layout->addWidget(add_slide_text);
     layout->addWidget(bottom_bar, 0, Qt::AlignHCenter);
 
-    style_text(false);
     update_icon();
-    // The tile's bar stays dark like the slide tiles'; the tile round it follows the theme.
+    // The tile and its bar follow the theme like the slide tiles'.
     centre_look::follow(this, [this](bool light) {
+        m_light_face = light;
+        bottom_bar->setStyleSheet(QStringLiteral("QFrame#BottomBar { background: %1; border: none;"
+                                                 " border-bottom-left-radius: 4px; border-bottom-right-radius: 4px; }")
+                                      .arg(slide_tile_face(light).bar.name()));
+        style_text(underMouse());
         setStyleSheet(
             light ? QStringLiteral("QFrame#AddSlidePlaceholder { background: #e2e5e9; border: 2px dashed #b8bdc4;"
                                    " border-radius: 6px; }"
@@ -110,5 +113,6 @@ void AddSlidePlaceholder::style_text(bool hovered)
 {
     add_slide_text->setStyleSheet(
         QStringLiteral("color: %1; font-weight: bold; font-size: 11px; background: transparent;")
-            .arg(hovered ? QStringLiteral("white") : QStringLiteral("#888")));
+            .arg((hovered ? slide_tile_face(m_light_face).hover_words : slide_tile_face(m_light_face).quiet_words)
+                     .name()));
 }

@@ -36,4 +36,6 @@ protected:
 
 private:
     void style_text(bool hovered);
+
+    bool m_light_face = false;
 };

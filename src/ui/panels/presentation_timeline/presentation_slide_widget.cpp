@@ -1,7 +1,9 @@
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 
 #include "core/presentation_service/thumbnail_generator.h"
+#include "ui/panels/presentation_timeline/slide_tile_face.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -26,18 +28,35 @@ namespace {
 const char* const TILE_STYLE = "QFrame#PresentationSlide { background: transparent; border: 3px solid transparent;"
                                " border-radius: 4px; padding: 0px; margin: 0px; }";
 const QColor SELECTED_BORDER(0xb8, 0x86, 0x0b);
-const QColor SELECTED_GROUND(0x44, 0x44, 0x44);
-const QColor HOVER_BORDER(0x55, 0x55, 0x55);
-const QColor HOVER_GROUND(0x3d, 0x3d, 0x3d);
 
-// The bar is dark under every theme: its words are light in every theme too
-// (a sheet's colour wins over a palette at each paint, and the light theme's
-// would be dark on it). The sheet holds both colours, the selected one as its
-// selection colour (the title is never text-selectable), and a selection
-// change only switches the label's foreground role: repolishing the label
-// per change was over a third of a cached slide switch.
-const char* const LABEL_STYLE = "QLabel { font-weight: bold; font-size: 11px; background: transparent;"
-                                " color: #eeeeee; selection-color: #ffffff; }";
+// The bar's words carry their colours in the label's own sheet (a sheet's
+// colour wins over a palette at each paint, and the theme's would not suit
+// the bar). The sheet holds both colours, the selected one as its selection
+// colour (the title is never text-selectable), and a selection change only
+// switches the label's foreground role: repolishing the label per change was
+// over a third of a cached slide switch. A change of theme sets it again.
+// Made once per face: every tile of a deck takes the same two.
+struct TileSheets
+{
+    QString label;
+    QString bar;
+};
+
+const TileSheets& tile_sheets(bool light)
+{
+    const auto make = [](const SlideTileFace& face) {
+        return TileSheets{QStringLiteral("QLabel { font-weight: bold; font-size: 11px; background: transparent;"
+                                         " color: %1; selection-color: %2; }")
+                              .arg(face.words.name(), face.selected_words.name()),
+                          QStringLiteral("QFrame#TitleBar { background: %1; border-top-left-radius: 0px;"
+                                         " border-top-right-radius: 0px; border-bottom-left-radius: 4px;"
+                                         " border-bottom-right-radius: 4px; }")
+                              .arg(face.bar.name())};
+    };
+    static const TileSheets dark = make(slide_tile_face(false));
+    static const TileSheets bright = make(slide_tile_face(true));
+    return light ? bright : dark;
+}
 
 // The stored picture's pixel size, read from its header only.
 QSize png_size(const QByteArray& png)
@@ -52,31 +71,33 @@ QSize png_size(const QByteArray& png)
 // The selected and hover looks, drawn once per look, size and scale: the
 // antialiased rounded outline and ground cost more to draw than the rest of
 // a tile, and every slide switch draws one of them again.
-QPixmap frame_picture(bool selected, QSize size, qreal ratio)
+QPixmap frame_picture(bool selected, bool light, QSize size, qreal ratio)
 {
     struct Kept
     {
         bool selected;
+        bool light;
         QSize size;
         qreal ratio;
         QPixmap picture;
     };
     static QList<Kept> kept;
     for (const Kept& k : std::as_const(kept))
-        if (k.selected == selected && k.size == size && qFuzzyCompare(k.ratio, ratio))
+        if (k.selected == selected && k.light == light && k.size == size && qFuzzyCompare(k.ratio, ratio))
             return k.picture;
+    const SlideTileFace& face = slide_tile_face(light);
     QPixmap picture(size * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(selected ? SELECTED_BORDER : HOVER_BORDER, 3));
-    painter.setBrush(selected ? SELECTED_GROUND : HOVER_GROUND);
+    painter.setPen(QPen(selected ? SELECTED_BORDER : face.hover_border, 3));
+    painter.setBrush(selected ? face.selected_ground : face.hover_ground);
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
     painter.end();
     if (kept.size() >= 8)
         kept.removeFirst();
-    kept.append({selected, size, ratio, picture});
+    kept.append({selected, light, size, ratio, picture});
     return picture;
 }
 
@@ -129,17 +150,12 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
     title_bar = new QFrame(this);
     title_bar->setObjectName(QStringLiteral("TitleBar"));
     title_bar->setFixedSize(152, 22);
-    title_bar->setStyleSheet(QStringLiteral("QFrame#TitleBar { background: #141414; border-top-left-radius: 0px;"
-                                            " border-top-right-radius: 0px; border-bottom-left-radius: 4px;"
-                                            " border-bottom-right-radius: 4px; }"));
     auto* bar_layout = new QHBoxLayout(title_bar);
     bar_layout->setContentsMargins(0, 0, 0, 0);
     bar_layout->setSpacing(0);
     title_label = new LabeledInputTitleRename(title, title_bar);
     title_label->setAlignment(Qt::AlignCenter);
-    title_label->set_label_style(QString::fromLatin1(LABEL_STYLE));
-    title_label->set_edit_style(
-        QStringLiteral("color: white; background: #333; border: 1px solid #777; font-size: 11px;"));
+    centre_look::follow(this, [this](bool light) { apply_face(light); });
     bar_layout->addWidget(title_label, 0, Qt::AlignCenter);
     layout->addWidget(title_bar, 0, Qt::AlignHCenter);
 
@@ -228,7 +244,7 @@ void PresentationSlideWidget::paintEvent(QPaintEvent* event)
     if (!m_is_selected && !hovered)
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, frame_picture(m_is_selected, size(), devicePixelRatioF()));
+    painter.drawPixmap(0, 0, frame_picture(m_is_selected, m_light_face, size(), devicePixelRatioF()));
 }
 
 bool PresentationSlideWidget::event(QEvent* event)
@@ -276,6 +292,16 @@ void PresentationSlideWidget::set_selected(bool selected)
         return;
     m_is_selected = selected;
     apply_style();
+}
+
+void PresentationSlideWidget::apply_face(bool light)
+{
+    m_light_face = light;
+    const TileSheets& sheets = tile_sheets(light);
+    title_bar->setStyleSheet(sheets.bar);
+    title_label->set_label_style(sheets.label);
+    title_label->set_edit_style(slide_tile_face(light).edit_sheet);
+    update();
 }
 
 void PresentationSlideWidget::apply_style()

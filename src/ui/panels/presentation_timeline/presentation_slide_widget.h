@@ -60,9 +60,12 @@ protected:
 
 private:
     void apply_style();
+    // The bar and frame in the timeline's dark or light face.
+    void apply_face(bool light);
     void decode_thumbnail(const QByteArray& png);
 
     QColor m_ground;
+    bool m_light_face = false;
     QByteArray shown_png;
     QByteArray pending_png;
     // The latest decode asked for; a worker's older result is dropped.

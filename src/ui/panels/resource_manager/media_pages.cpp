@@ -18,6 +18,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
+#include "ui/widgets/icons/icon_tint.h"
 #include "ui/widgets/ribbon/pick_cursor.h"
 
 #include <QDir>
@@ -98,6 +99,7 @@ struct SourceRow
     QString tip;
     QString id;
     QString path;
+    QIcon icon;
 };
 
 // Rebuilds a page's list from the case's sources, in their order (by
@@ -113,7 +115,7 @@ void fill_source_list(QListWidget* list,
         if (!row || seen.contains(row->key))
             continue;
         seen.insert(row->key);
-        auto* item = new QListWidgetItem(row->text, list);
+        auto* item = new QListWidgetItem(row->icon, row->text, list);
         item->setToolTip(row->tip);
         item->setData(TranscriptList::SOURCE_ROLE, row->id);
         if (!row->path.isEmpty())
@@ -440,7 +442,10 @@ void VideosWidget::refresh()
             name = QFileInfo(*path).fileName();
         if (name.isEmpty())
             name = qh::tr("Video");
-        row.text = (in_project ? QStringLiteral("📦") : QStringLiteral("🔗")) + QStringLiteral("  ") + name;
+        // Marked with glyphs of our own: no installed font has the box or link symbols.
+        row.icon = glyph_icon(in_project ? QStringLiteral("in_case") : QStringLiteral("link"), QColor(0x8a, 0x90, 0x99),
+                              16);
+        row.text = name;
         row.tip = (in_project ? qh::tr("In project") : qh::tr("Outer-linked")) + QLatin1Char('\n') +
             (path ? *path : (stored.isEmpty() ? QString() : qh::tr("Missing")));
         return row;

@@ -223,14 +223,14 @@ void InspectorFlagSection::build_flag_rows(QWidget* host)
     m_group = new QComboBox(m_group_row);
     m_group->setToolTip(qh::tr("The flag's group (category)"));
     group->addWidget(m_group, 1);
-    m_new_group = tool_button(qh::tr("＋ New…"), qh::tr("Create a new named group and assign this flag to it"),
+    m_new_group = tool_button(qh::tr("+ New…"), qh::tr("Create a new named group and assign this flag to it"),
                               m_group_row);
     group->addWidget(m_new_group);
     rows->addWidget(m_group_row);
     connect(m_group, &QComboBox::activated, this, &InspectorFlagSection::on_group_chosen);
     connect(m_new_group, &QToolButton::clicked, this, &InspectorFlagSection::on_new_group);
 
-    m_add_body = tool_button(qh::tr("＋ Add body row"), qh::tr("Add another body line to this flag"), m_flag_rows);
+    m_add_body = tool_button(qh::tr("+ Add body row"), qh::tr("Add another body line to this flag"), m_flag_rows);
     rows->addWidget(m_add_body, 0, Qt::AlignLeft);
     connect(m_add_body, &QToolButton::clicked, this, &InspectorFlagSection::on_add_body);
 

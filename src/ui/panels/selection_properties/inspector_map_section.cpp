@@ -210,7 +210,7 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
 
     QHBoxLayout* pins_row = row_of();
     pins_row->addWidget(caption(qh::tr("Pins:"), m_rows));
-    m_marker = new QPushButton(qh::tr("＋ Marker"), m_rows);
+    m_marker = new QPushButton(qh::tr("+ Marker"), m_rows);
     m_marker->setCheckable(true);
     m_marker->setToolTip(qh::tr("Click the map to place a marker"));
     m_remove = new QPushButton(qh::tr("Remove"), m_rows);

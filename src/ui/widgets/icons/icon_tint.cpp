@@ -1,11 +1,13 @@
 #include "ui/widgets/icons/icon_tint.h"
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/app_paths.h"
 #include "core/settings/theme_manager.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -59,4 +61,20 @@ QColor contrast_color(const QColor& color)
 {
     const double brightness = 0.299 * color.red() + 0.587 * color.green() + 0.114 * color.blue();
     return brightness < 128.0 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QIcon glyph_icon(const QString& name, const QColor& color, int px)
+{
+    QSvgRenderer renderer(
+        app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), name + QStringLiteral(".svg")}));
+    if (!renderer.isValid())
+        return {};
+    QPixmap pixmap(px, px);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    return QIcon(tint_pixmap(pixmap, color));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -14,6 +15,10 @@ inline const QColor DETAIL_ACCENT_COLOR{111, 188, 247};
 // A new pixmap of the same size and device-pixel ratio, every pixel in
 // `color` with the source pixel's alpha. A null pixmap comes back unchanged.
 QPixmap tint_pixmap(const QPixmap& pixmap, const QColor& color);
+
+// A glyph of the icons folder ("<name>.svg") drawn at `px` in `color`, as a
+// symbol no installed font has would be; a null icon when it does not render.
+QIcon glyph_icon(const QString& name, const QColor& color, int px);
 
 // The theme's icon foreground and detail colours; an empty name means the
 // current theme (dark without a theme manager). Unknown themes use dark.

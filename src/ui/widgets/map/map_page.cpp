@@ -16,7 +16,7 @@ MapPage::MapPage(ApplyTargetProvider provider, QWidget* parent) : RibbonPage(std
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    add_marker_btn = new QPushButton(qh::tr("＋ Marker"), this);
+    add_marker_btn = new QPushButton(qh::tr("+ Marker"), this);
     add_marker_btn->setCheckable(true);
     add_marker_btn->setToolTip(qh::tr("Click the map to place a marker"));
     fit_btn = new QPushButton(qh::tr("Fit"), this);

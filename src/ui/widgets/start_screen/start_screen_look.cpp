@@ -100,6 +100,14 @@ void set_sheet(QWidget* widget, const QString& dark_sheet)
                      [widget] { widget->setStyleSheet(face_sheet(widget->property(DARK_SHEET_PROPERTY).toString())); });
 }
 
+QString dark_sheet(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    const QVariant kept = widget->property(DARK_SHEET_PROPERTY);
+    return kept.isValid() ? kept.toString() : widget->styleSheet();
+}
+
 void repaint_on_theme(QWidget* widget)
 {
     if (widget)

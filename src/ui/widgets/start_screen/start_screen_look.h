@@ -21,6 +21,9 @@ QString face_sheet(const QString& dark_sheet);
 // Gives `widget` the sheet in the theme's colours now and again at every
 // change of theme, for as long as the widget lives.
 void set_sheet(QWidget* widget, const QString& dark_sheet);
+// The sheet `widget` was given in the dark colours (its own sheet when it
+// follows none), to build on: its styleSheet() holds the face in force.
+QString dark_sheet(const QWidget* widget);
 // Repaints `widget` at every change of theme (faces drawn in paintEvent).
 void repaint_on_theme(QWidget* widget);
 

@@ -118,6 +118,30 @@ TEST_F(Feedback, TheThumbsMarkFollowsTheCommittedScoreNotTheHover)
     EXPECT_TRUE(stars.sentiment_mark().isEmpty());
 }
 
+// The mark is a glyph of our own, not a character no installed font has:
+// up and down are told apart, and each is drawn where no mark shows for a
+// middle score.
+TEST_F(Feedback, TheThumbsMarkIsDrawnUpOrDown)
+{
+    StarRating stars;
+    stars.resize(stars.sizeHint());
+    const auto mark_for = [&stars](int score) {
+        stars.set_score(score);
+        return stars.grab(stars.thumb_rect()).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage none = mark_for(3), up = mark_for(5), down = mark_for(1);
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    EXPECT_GT(differing(up, none), 60) << "the thumbs-up is drawn";
+    EXPECT_GT(differing(down, none), 60) << "the thumbs-down is drawn";
+    EXPECT_GT(differing(up, down), 60) << "up and down are different marks";
+}
+
 TEST_F(Feedback, TheStripOffersOnlyWhatCanHappen)
 {
     ScreenshotStrip strip;

@@ -6,6 +6,7 @@
 #include "ui/panels/presentation_timeline/slide_insertion_indicator.h"
 #include "ui/panels/presentation_timeline/timeline_mime.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "ui/widgets/theme/centre_look.h"
 #include "wait.h"
 
 #include <QApplication>
@@ -223,6 +224,58 @@ TEST(TimelineTiles, SelectedTileDrawsItsTitleBrighter)
         EXPECT_TRUE(tile.title_label->label->font().bold()) << name;
     }
     qApp->setStyleSheet(before);
+}
+
+// The slide tile's title bar and the add tile's bar follow the timeline's
+// face: light with dark words under the light theme, and the dark bar to
+// the pixel again under the dark one. The selected title stays the stronger.
+TEST(TimelineTiles, TheTileBarsFollowTheTimelinesFace)
+{
+    const bool was_light = centre_look::light();
+    centre_look::Notifier::instance().set_light(false);
+    PresentationSlideWidget tile("slide_1", "MM");
+    AddSlidePlaceholder add;
+    struct Bar
+    {
+        const char* name;
+        QWidget* shown;
+        QWidget* bar;
+        QLabel* words;
+    } bars[] = {{"slide tile", &tile, tile.title_bar, tile.title_label->label},
+                {"add tile", &add, add.bottom_bar, add.add_slide_text}};
+    for (const Bar& b : bars) {
+        b.shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(b.shown)) << b.name;
+    }
+    const auto ground = [](const Bar& b) {
+        return b.bar->grab(QRect(b.bar->width() - 6, b.bar->height() / 2, 1, 1)).toImage().pixelColor(0, 0);
+    };
+    const auto darkest_word = [](const Bar& b) {
+        // Grabbed through the bar: the words' own ground is see-through.
+        const QImage image = b.bar->grab(QRect(b.words->mapTo(b.bar, QPoint(0, 0)), b.words->size())).toImage();
+        int least = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    for (const Bar& b : bars)
+        EXPECT_EQ(ground(b), QColor(0x14, 0x14, 0x14)) << b.name;
+
+    centre_look::Notifier::instance().set_light(true);
+    for (const Bar& b : bars) {
+        EXPECT_GT(qGray(ground(b).rgb()), 190) << b.name << ": the bar shows " << ground(b).name().toStdString();
+        EXPECT_LT(darkest_word(b), 110) << b.name << ": the words read dark on the light bar";
+    }
+    const int resting = darkest_word(bars[0]);
+    tile.set_selected(true);
+    EXPECT_LT(darkest_word(bars[0]), resting) << "the selected title is drawn darker";
+    tile.set_selected(false);
+
+    centre_look::Notifier::instance().set_light(false);
+    for (const Bar& b : bars)
+        EXPECT_EQ(ground(b), QColor(0x14, 0x14, 0x14)) << b.name << ": the dark bar comes back";
+    centre_look::Notifier::instance().set_light(was_light);
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
