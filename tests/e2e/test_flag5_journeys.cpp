@@ -263,4 +263,15 @@ TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
     EXPECT_NEAR(back->content_x(), 20.5, 0.01);
     EXPECT_EQ(back->origin_timeline_id(), TIMELINE_ID);
     EXPECT_LT(QLineF(back->mapToScene(back->bounding_rect().center()), bare_scene).length(), 3.0);
+
+    // A double-click on the copy opens its source timeline's editor.
+    FlagTimelineItem* source_line = nullptr;
+    ASSERT_TRUE(
+        wait_for([&] { return (source_line = dynamic_cast<FlagTimelineItem*>(find_object(view, TIMELINE_ID))); }));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->mapFromScene(back->mapToScene(back->bounding_rect().center())));
+    ASSERT_TRUE(wait_for([&] {
+        ModeManager* modes = context().mode_manager;
+        return modes && modes->focused_item() == source_line && mode() == QLatin1String("focus");
+    })) << "the source timeline is open in its editor";
 }
