@@ -268,6 +268,8 @@ TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
     FlagTimelineItem* source_line = nullptr;
     ASSERT_TRUE(
         wait_for([&] { return (source_line = dynamic_cast<FlagTimelineItem*>(find_object(view, TIMELINE_ID))); }));
+    // As a user would, after the moment that follows leaving the editor.
+    ASSERT_TRUE(wait_for([] { return !context().mode_manager->is_exit_cooldown_active(); }));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                        view->mapFromScene(back->mapToScene(back->bounding_rect().center())));
     ASSERT_TRUE(wait_for([&] {
