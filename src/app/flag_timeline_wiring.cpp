@@ -6,6 +6,7 @@
 #include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_types.h"
+#include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
@@ -36,7 +37,15 @@ void wire_editor(GlobalStageCanvas* view, ModeManager* modes)
                      [editor](QGraphicsScene* scene) { editor->set_scene(scene); });
 
     auto* back = new FlagTimelineBackButton(view);
-    QObject::connect(back, &QToolButton::clicked, editor, &FlagTimelineFocusController::request_exit);
+    // Shown for any member of the family in focus: with no timeline open
+    // it still leaves that focus.
+    QPointer<ModeManager> modes_guard(modes);
+    QObject::connect(back, &QToolButton::clicked, editor, [editor, modes_guard] {
+        if (!editor->request_exit() && modes_guard) {
+            modes_guard->set_mode(QLatin1String(AppMode::SELECT));
+            modes_guard->set_focus_item(nullptr);
+        }
+    });
     QObject::connect(modes, &ModeManager::focus_item_changed, back, [back](QObject* item) {
         const bool shown = is_flag_timeline_object(qobject_cast<QGraphicsObject*>(item));
         back->setVisible(shown);

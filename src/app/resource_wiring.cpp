@@ -5,6 +5,7 @@
 #include "app/dock_wiring.h"
 #include "core/canvas/drops/drag_drop_manager.h"
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_commands.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/diagnostics/logger.h"
@@ -99,24 +100,28 @@ void on_callout_dropped(const QString& object_id, const QPointF& point)
     }
 }
 
-// A card from the Flags page: a copy on the timeline under the point.
+// A card from the Flags page: a copy on the timeline under the point, else a
+// reference copy standing alone that remembers the source's timeline.
 void on_flag_dropped(const QString& flag_id, const QPointF& point)
 {
     GlobalStageCanvas* canvas = context().canvas;
-    const std::optional<FlagSkeleton> skeleton = flag_type_drag::skeleton_of(flag_id);
-    if (!canvas || !skeleton) {
+    const std::optional<flag_type_drag::FlagCopySource> source = flag_type_drag::copy_source_of(flag_id);
+    if (!canvas || !source) {
+        logger.warning(QStringLiteral("no skeleton for a dropped flag"));
         notice(qh::tr("That flag is not in this case."), SnackbarEventType::FAILURE);
         return;
     }
     ModeManager* modes = context().mode_manager;
     if (FlagTimelineItem* timeline = flag_type_drag::drop_target(canvas->scene(), point,
                                                                  modes ? modes->focused_item() : nullptr)) {
-        flag_type_drag::place_flag_copy(timeline, *skeleton, point);
-        return;
+        flag_type_drag::place_flag_copy(timeline, source->skeleton, point);
+    } else {
+        FlagItem* copy = flag_type_drag::make_standalone_copy(*source, point);
+        canvas->add_to_canvas(copy);
+        flag_undo::record_standalone_flag_add(copy);
     }
-    // A standalone copy does not yet keep its flag section in the case file:
-    // rather than store a flag that comes back blank, nothing is placed.
-    notice(qh::tr("Drop the flag on a timeline to copy it."), SnackbarEventType::INFORMATION);
+    if (modes)
+        modes->set_mode(QLatin1String(AppMode::SELECT), QStringLiteral("default"));
 }
 
 // A row from the Clips page: the video plays that designation; nothing is placed.

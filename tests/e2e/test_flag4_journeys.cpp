@@ -5,6 +5,7 @@
 // Bar whose drag onto the timeline stores a new bar flag on the date under
 // the pointer, and one undo takes it away. The editor shows the palette
 // and the bottom dock bound to its timeline, and hides them when it closes.
+#include "flag_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -28,30 +29,6 @@
 using namespace user;
 
 namespace {
-
-FlagTimelineItem* timeline_on(GlobalStageCanvas* view, const QString& id)
-{
-    return dynamic_cast<FlagTimelineItem*>(find_object(view, id));
-}
-
-// Draws a 700 x 400 timeline with the Timeline tool; its id once stored.
-QString draw_timeline(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file)
-{
-    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Timeline"));
-    if (!tool)
-        return {};
-    click(tool);
-    if (!wait_for([] { return mode() == QLatin1String("flagtimeline"); }))
-        return {};
-    const QRectF slide = view->canvas_rect();
-    const QPoint from = view->mapFromScene(slide.topLeft() + QPointF(slide.width() * 0.1, slide.height() * 0.1));
-    const double zoom = view->transform().m11();
-    drag_on_view(view, from, from + QPoint(int(700 * zoom), int(400 * zoom)));
-    auto stored = [&] { return file.objects(QStringLiteral("object_type = 'FlagTimeline'")); };
-    if (!wait_for([&] { return stored().size() == 1; }))
-        return {};
-    return stored().front().value("object_id").toString();
-}
 
 QVariantMap stored_flag(const CaseFile& file, const QString& id)
 {

@@ -1,8 +1,10 @@
 // The Resource Manager's Flags page over a case whose file holds a timeline
 // with two flags, reopened through the real main window: the cards stand under the timeline's header
 // in date order, the search field narrows them, a card's payload dropped on
-// the timeline stores a copy there (read through a second connection), and
-// a double-click opens the timeline in its editor.
+// the timeline stores a copy there (read through a second connection), one
+// dropped on bare canvas stores a reference copy that undo takes back and a
+// reopen brings back whole, and a double-click opens the timeline in its
+// editor.
 #include "case_rows.h"
 #include "resource_journey_support.h"
 #include "user_driver.h"
@@ -34,6 +36,7 @@ namespace {
 const QString TIMELINE_ID = QStringLiteral("flagtimeline_5a6b7c8d9e0f");
 const QString EARLIER_ID = QStringLiteral("flag_0f9e8d7c6b5a");
 const QString LATER_ID = QStringLiteral("flag_1a2b3c4d5e6f");
+const QString DEPARTURE_COLOUR = QStringLiteral("#f4cccc");
 
 // A 700 x 400 timeline over January 2020 with two card flags, stored as the
 // program stores them, written into the closed case file.
@@ -42,9 +45,10 @@ bool write_timeline(const QString& project, const QString& slide)
     QVariantMap timeline = case_rows::object_metadata(QStringLiteral("FlagTimeline"), QVariant(), 100, 100, 700, 400,
                                                       0);
     timeline.insert("flag_timeline", case_rows::january_2020_timeline());
-    const auto flag_of = [](const QString& name, double content_x, bool anchor) {
+    const auto flag_of = [](const QString& name, double content_x, bool anchor, const QString& colour) {
         FlagSkeleton skeleton = FlagSkeleton::default_skeleton();
         skeleton.header_text = name;
+        skeleton.header_bg = colour;
         QVariantMap flag = case_rows::object_metadata(QStringLiteral("Flag"), TIMELINE_ID, 200, 120, 160, 90, 1);
         flag.insert("flag",
                     QVariantMap{{"flag_skeleton", skeleton.to_dict()},
@@ -89,8 +93,12 @@ bool write_timeline(const QString& project, const QString& slide)
     ok = ok && case_rows::exec(db, "BEGIN");
     ok = ok && insert(TIMELINE_ID, "FlagTimeline", QVariant(), 100, 100, 700, 400, 0, timeline);
     // Stored later in the month first: the page orders by date, not by row.
-    ok = ok && insert(LATER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 1, flag_of("Departure", 20.5, false));
-    ok = ok && insert(EARLIER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 2, flag_of("Arrival", 9.5, true));
+    ok = ok &&
+        insert(LATER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 1,
+               flag_of("Departure", 20.5, false, DEPARTURE_COLOUR));
+    ok = ok &&
+        insert(EARLIER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 2,
+               flag_of("Arrival", 9.5, true, QStringLiteral("#cfe2f3")));
     ok = ok && case_rows::exec(db, "COMMIT");
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -184,13 +192,51 @@ TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
     }
     ASSERT_TRUE(wait_for([&] { return page->card_count() == 2; })) << "the copy is listed and matches too";
 
-    // Dropped on bare canvas: nothing is placed, and the user is told why.
+    // Dropped on bare canvas: a reference copy centred there, stored whole
+    // with the source's words, colour and date and its timeline as origin.
     const QRectF slide = view->canvas_rect();
-    const QPoint bare = view->viewport()->mapTo(
-        w, view->mapFromScene(QPointF(slide.left() + slide.width() * 0.9, slide.bottom() - slide.height() * 0.05)));
+    const QPointF bare_scene(slide.left() + slide.width() * 0.85, slide.bottom() - slide.height() * 0.15);
+    const QPoint bare = view->viewport()->mapTo(w, view->mapFromScene(bare_scene));
     ASSERT_TRUE(drop_data(w, bare, *payload));
-    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Drop the flag on a timeline to copy it.")); }));
-    EXPECT_EQ(flags().size(), 3u);
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 4; })) << "the standalone copy is stored";
+    QString standalone_id;
+    for (const QVariantMap& row : flags())
+        if (row.value("parent_id").toString().isEmpty())
+            standalone_id = row.value("object_id").toString();
+    ASSERT_FALSE(standalone_id.isEmpty()) << "the copy is not on the timeline";
+    const auto standalone_section = [&] {
+        for (const QVariantMap& row : flags())
+            if (row.value("object_id").toString() == standalone_id)
+                return section_of(row, "flag");
+        return QVariantMap();
+    };
+    {
+        const QVariantMap section = standalone_section();
+        const QVariantMap skeleton = section.value("flag_skeleton").toMap();
+        EXPECT_EQ(skeleton.value("header_text").toString(), QStringLiteral("Departure"));
+        EXPECT_EQ(skeleton.value("header_bg").toString(), DEPARTURE_COLOUR);
+        EXPECT_EQ(section.value("flag_origin_timeline_id").toString(), TIMELINE_ID);
+        EXPECT_NEAR(section.value("flag_content_x").toDouble(), 20.5, 0.01) << "the source's date";
+    }
+    auto* copy = qobject_cast<FlagItem*>(find_object(view, standalone_id));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->is_reference());
+    EXPECT_LT(QLineF(copy->mapToScene(copy->bounding_rect().center()), bare_scene).length(), 3.0)
+        << "centred on the drop";
+    EXPECT_EQ(file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(TIMELINE_ID)).size(), 3u);
+    EXPECT_EQ(mode(), QStringLiteral("select"));
+    ASSERT_TRUE(wait_for([&] { return page->card_count() == 3; })) << "the copy is listed with its source";
+
+    // Ctrl+Z takes the copy off the slide and out of the case; Ctrl+Y puts
+    // it back whole.
+    view->setFocus();
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 3; })) << "undone";
+    EXPECT_EQ(find_object(view, standalone_id), nullptr);
+    key(w, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return flags().size() == 4; })) << "redone";
+    EXPECT_EQ(standalone_section().value("flag_skeleton").toMap().value("header_text").toString(),
+              QStringLiteral("Departure"));
 
     // A double-click on a card opens the timeline's editor.
     FlagCard* card = nullptr;
@@ -200,4 +246,34 @@ TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
         ModeManager* modes = context().mode_manager;
         return modes && modes->focused_item() == line && mode() == QLatin1String("focus");
     })) << "the timeline is open in its editor";
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return mode() != QLatin1String("focus"); }));
+
+    // Reopened, the standalone copy comes back where it was dropped, with
+    // its words, colour, date and origin.
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Ashby Trust II"), project));
+    w = s.window.get();
+    view = s.view();
+    FlagItem* back = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (back = qobject_cast<FlagItem*>(find_object(view, standalone_id))); }, 20000));
+    EXPECT_TRUE(back->is_reference());
+    EXPECT_EQ(back->display_name(), QStringLiteral("Departure"));
+    EXPECT_EQ(back->header_bg(), DEPARTURE_COLOUR);
+    EXPECT_EQ(back->style(), FlagSkeleton::default_skeleton().style);
+    EXPECT_NEAR(back->content_x(), 20.5, 0.01);
+    EXPECT_EQ(back->origin_timeline_id(), TIMELINE_ID);
+    EXPECT_LT(QLineF(back->mapToScene(back->bounding_rect().center()), bare_scene).length(), 3.0);
+
+    // A double-click on the copy opens its source timeline's editor.
+    FlagTimelineItem* source_line = nullptr;
+    ASSERT_TRUE(
+        wait_for([&] { return (source_line = dynamic_cast<FlagTimelineItem*>(find_object(view, TIMELINE_ID))); }));
+    // As a user would, after the moment that follows leaving the editor.
+    ASSERT_TRUE(wait_for([] { return !context().mode_manager->is_exit_cooldown_active(); }));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->mapFromScene(back->mapToScene(back->bounding_rect().center())));
+    ASSERT_TRUE(wait_for([&] {
+        ModeManager* modes = context().mode_manager;
+        return modes && modes->focused_item() == source_line && mode() == QLatin1String("focus");
+    })) << "the source timeline is open in its editor";
 }

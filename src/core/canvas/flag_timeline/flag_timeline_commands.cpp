@@ -32,6 +32,19 @@ UndoManager* undo_manager()
     return &UndoManager::get_instance();
 }
 
+// An object already on the canvas, added as one step that undo takes off.
+QUndoCommand* record_placed_add(QGraphicsObject* item, const QString& text)
+{
+    if (!item || !is_live(item->scene()))
+        return nullptr;
+    UndoManager* undo = undo_manager();
+    if (!undo)
+        return nullptr;
+    auto* command = new AddItemCommand({item}, item->scene(), context().selection_manager.data(), text);
+    undo->push(command);
+    return command;
+}
+
 template <typename T>
 T* live_of(MatrixSlideObjects* matrix, const QString& id)
 {
@@ -154,16 +167,10 @@ bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString
 
 QUndoCommand* record_legend_add(QGraphicsObject* legend)
 {
-    if (!legend || !is_live(legend->scene()))
-        return nullptr;
-    UndoManager* undo = undo_manager();
-    if (!undo)
-        return nullptr;
-    auto* command = new AddItemCommand({legend}, legend->scene(), context().selection_manager.data(),
-                                       QStringLiteral("Add Legend"));
-    undo->push(command);
-    return command;
+    return record_placed_add(legend, QStringLiteral("Add Legend"));
 }
+
+QUndoCommand* record_standalone_flag_add(FlagItem* flag) { return record_placed_add(flag, QStringLiteral("Add flag")); }
 
 FlagItem* rebuild_flag(FlagTimelineItem* timeline, const FlagSnapshot& snapshot)
 {

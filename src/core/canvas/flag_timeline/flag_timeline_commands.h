@@ -50,6 +50,8 @@ bool record_flag_move(FlagTimelineItem* timeline, FlagItem* flag, const std::opt
 bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString& before, const QString& after);
 // The legend is already made and placed; the pushed command, or null.
 QUndoCommand* record_legend_add(QGraphicsObject* legend);
+// A reference copy already placed on the canvas; the pushed command, or null.
+QUndoCommand* record_standalone_flag_add(FlagItem* flag);
 
 // Pushed when the timeline's scene is shown in an editable view and there
 // is an undo manager; otherwise run once without history. Takes ownership.

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/full_canvas_editor/full_canvas_editor.h"
 
 #include <QGraphicsItem>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QRectF>
-#include <QTransform>
-
-#include <optional>
-#include <utility>
 
 class ModeManager;
 class QGraphicsScene;
@@ -35,18 +31,17 @@ private:
 };
 
 // The full-canvas flag timeline editor of one canvas view. When a timeline
-// becomes the focus item, the rest of the slide is hidden for display only
-// (nothing stored changes, so a crash or a save meanwhile keeps every
-// object's visibility), the backdrop fills the scene behind it, the view is
-// scaled so that the timeline's width fills the canvas, and the timeline is
-// selected and switched to its edit view. The editor takes the timeline's
-// keys and double-clicks before the canvas does. Leaving puts all of it back.
-class FlagTimelineFocusController : public QObject
+// becomes the focus item, the rest of the slide is hidden for display only,
+// the backdrop fills the scene behind it, the view is scaled so that the
+// timeline's width fills the canvas, and the timeline is selected and
+// switched to its edit view. The editor takes the timeline's keys and
+// double-clicks before the canvas does. Leaving puts all of it back (the
+// view keeps its centre).
+class FlagTimelineFocusController : public FullCanvasEditor
 {
     Q_OBJECT
 
 public:
-    static constexpr double BACKDROP_GROW = 5000.0;
     static constexpr int FIT_PADDING_PX = 24;
     static constexpr double MIN_FIT_SCALE = 0.05;
 
@@ -54,15 +49,8 @@ public:
                                 QObject* parent = nullptr);
     ~FlagTimelineFocusController() override;
 
-    bool is_active() const { return !m_timeline.isNull(); }
     FlagTimelineItem* timeline() const { return m_timeline.data(); }
-    FlagTimelineBackdrop* backdrop() const { return m_backdrop; }
-    void set_view(QGraphicsView* view);
-    // A scene switch leaves an open editor first.
-    void set_scene(QGraphicsScene* scene);
-    // The back arrow and Escape: mode "select", then no focus item; false
-    // (and nothing changed) while no timeline is open.
-    bool request_exit();
+    FlagTimelineBackdrop* backdrop() const { return static_cast<FlagTimelineBackdrop*>(backdrop_item()); }
     void on_focus_item_changed(QObject* item);
 
 signals:
@@ -74,22 +62,14 @@ protected:
 
 private:
     void enter(FlagTimelineItem* timeline);
-    void exit();
+    void exit() override;
     // The timeline's width across the viewport (again after a resize: the
     // editor's palette and dock take their room once it is open).
     void apply_fit();
     bool handle_key(int key, Qt::KeyboardModifiers modifiers);
     bool handle_double_click(const QPointF& view_pos);
 
-    QPointer<QGraphicsScene> m_scene;
-    QPointer<ModeManager> m_modes;
-    QPointer<QGraphicsView> m_view;
     QPointer<FlagTimelineItem> m_timeline;
-    QList<QPointer<QGraphicsObject>> m_hidden;
-    FlagTimelineBackdrop* m_backdrop = nullptr;
-    std::optional<QTransform> m_saved_transform;
-    std::optional<double> m_saved_zoom;
-    std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> m_saved_policies;
     QList<QMetaObject::Connection> m_links;
 };
 

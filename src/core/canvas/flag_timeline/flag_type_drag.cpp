@@ -1,5 +1,6 @@
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 
+#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/drops/drop_payload.h"
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_commands.h"
@@ -13,6 +14,7 @@
 #include <QGraphicsScene>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QMimeData>
 
 #include <algorithm>
@@ -68,15 +70,21 @@ FlagItem* place_flag_copy(FlagTimelineItem* timeline, const FlagSkeleton& skelet
     return flag;
 }
 
-std::optional<FlagSkeleton> skeleton_of(const QString& flag_id)
+std::optional<FlagCopySource> copy_source_of(const QString& flag_id)
 {
     if (flag_id.isEmpty())
         return std::nullopt;
     if (MatrixSlideObjects* matrix = context().matrix)
         if (const CloneList* live = matrix->get_controller(flag_id))
             for (const QPointer<CanvasObjectItem>& clone : *live)
-                if (auto* flag = qobject_cast<FlagItem*>(clone.data()))
-                    return flag->skeleton();
+                if (auto* flag = qobject_cast<FlagItem*>(clone.data())) {
+                    FlagCopySource source{flag->skeleton(), flag->content_x(), flag->end_content_x(),
+                                          flag->origin_timeline_id()};
+                    if (!source.origin_timeline_id)
+                        if (FlagTimelineItem* owner = flag->owning_timeline())
+                            source.origin_timeline_id = owner->object_id();
+                    return source;
+                }
     DatabaseManager* db = context().database_manager;
     if (!db || !db->has_project())
         return std::nullopt;
@@ -85,8 +93,34 @@ std::optional<FlagSkeleton> skeleton_of(const QString& flag_id)
         return std::nullopt;
     const QJsonObject meta =
         QJsonDocument::fromJson(row->value(QStringLiteral("metadata_json")).toString().toUtf8()).object();
-    const QVariantMap section = meta.value(QStringLiteral("flag")).toObject().toVariantMap();
-    return FlagSkeleton::from_dict(section.value(QStringLiteral("flag_skeleton")).toMap());
+    const QJsonObject section = meta.value(QStringLiteral("flag")).toObject();
+    FlagCopySource source;
+    source.skeleton = FlagSkeleton::from_dict(section.value(QStringLiteral("flag_skeleton")).toObject().toVariantMap());
+    source.content_x = section.value(QStringLiteral("flag_content_x")).toDouble();
+    if (const QJsonValue end = section.value(QStringLiteral("flag_end_content_x")); end.isDouble())
+        source.end_content_x = end.toDouble();
+    QString origin = section.value(QStringLiteral("flag_origin_timeline_id")).toString();
+    if (origin.isEmpty())
+        origin = row->value(QStringLiteral("parent_id")).toString();
+    if (!origin.isEmpty())
+        source.origin_timeline_id = origin;
+    return source;
+}
+
+FlagItem* make_standalone_copy(const FlagCopySource& source, const QPointF& scene_pos)
+{
+    auto* copy = new FlagItem(FlagSpec{source.skeleton, source.content_x, false});
+    // Set before it registers, so its first row already holds them.
+    if (copy->is_ranged() && source.end_content_x)
+        copy->set_end_content_x(source.end_content_x);
+    if (source.origin_timeline_id)
+        copy->set_origin_timeline_id(*source.origin_timeline_id);
+    copy->attach();
+    // Placed once registered, and its place committed as a finished drag
+    // commits one: a stage object reopens from its stored transform.
+    copy->setPos(scene_pos - copy->bounding_rect().center());
+    CoordinateEngine::commit_pdf_child(*copy, false);
+    return copy;
 }
 
 void select_placed_flag(CanvasObjectItem* item)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/engines/flag_model/flag_skeleton.h"
+
 #include <QPointF>
 #include <QString>
 
 #include <optional>
 
 class CanvasObjectItem;
-struct FlagSkeleton;
 class FlagItem;
 class FlagTimelineItem;
 class QGraphicsScene;
@@ -33,9 +34,24 @@ FlagItem* place_flag_from_drop(FlagTimelineItem* timeline, const QString& type_n
 // the range), recorded as one "Add flag" step and selected; the source flag
 // stays where it is. Null without a timeline.
 FlagItem* place_flag_copy(FlagTimelineItem* timeline, const FlagSkeleton& skeleton, const QPointF& scene_pos);
-// The skeleton of the flag with that id: its first live item's, else its
-// stored row's; none when the case has no such flag.
-std::optional<FlagSkeleton> skeleton_of(const QString& flag_id);
+// What a copy of a flag takes from it: its words and looks, its place in
+// days, and the timeline it belongs to (a reference copy's origin, else its
+// timeline).
+struct FlagCopySource
+{
+    FlagSkeleton skeleton;
+    double content_x = 0.0;
+    std::optional<double> end_content_x;
+    std::optional<QString> origin_timeline_id;
+};
+// The flag with that id as its first live item has it, else as its stored
+// row has it; none when the case has no such flag.
+std::optional<FlagCopySource> copy_source_of(const QString& flag_id);
+// A reference copy standing alone, centred on the scene point, that
+// remembers the source's timeline: registered with its whole flag section
+// stored, not yet on a scene (the canvas adds it). Its date stays the
+// source's, so the Flags page lists it beside the source.
+FlagItem* make_standalone_copy(const FlagCopySource& source, const QPointF& scene_pos);
 // Selects the item alone through the program's selection manager.
 void select_placed_flag(CanvasObjectItem* item);
 

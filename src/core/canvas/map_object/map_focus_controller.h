@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QTransform>
+#include "core/canvas/full_canvas_editor/full_canvas_editor.h"
+#include "core/canvas/map_object/map_object_item.h"
 
 #include <functional>
-#include <optional>
 
-#include "core/canvas/map_object/map_object_item.h"
 class ModeManager;
 class QGraphicsItem;
-class QGraphicsRectItem;
 class QGraphicsScene;
 class QGraphicsView;
 
@@ -21,7 +17,7 @@ class QGraphicsView;
 // pans the map's own camera, the wheel zooms it at the pointer, the map keys
 // pan and zoom it. Leaving (Esc, the back arrow, the toolbar's close button,
 // a slide or case switch) puts all of it back.
-class MapFocusController : public QObject
+class MapFocusController : public FullCanvasEditor
 {
     Q_OBJECT
 
@@ -30,16 +26,11 @@ public:
                        QObject* parent = nullptr);
     ~MapFocusController() override;
 
-    void set_view(QGraphicsView* view);
-    void set_scene(QGraphicsScene* scene);
     // Whether the courtroom show is live: the editor does not open then.
     void set_show_is_live(std::function<bool()> live) { m_show_is_live = std::move(live); }
-    bool is_active() const { return !m_map.isNull(); }
     MapObjectItem* map() const { return m_map.data(); }
     // Re-floods to the viewport's current size while active.
     void refit();
-    // While active: mode select, focus item none (which leaves); true.
-    bool request_exit();
     void on_focus_item_changed(QObject* item);
 
     // Shows or hides without storing the change (plain item visibility).
@@ -54,20 +45,11 @@ protected:
 
 private:
     void enter(MapObjectItem* map);
-    void exit();
+    void exit() override;
     void fit_fill();
     bool handle_key(int key, Qt::KeyboardModifiers modifiers);
 
-    QPointer<QGraphicsScene> m_scene;
-    QPointer<ModeManager> m_modes;
-    QPointer<QGraphicsView> m_view;
     QPointer<MapObjectItem> m_map;
-    QList<QPointer<QObject>> m_hidden;
-    QGraphicsRectItem* m_backdrop = nullptr;
-    QMetaObject::Connection m_z_link;
-    std::optional<QTransform> m_saved_transform;
-    std::optional<QPointF> m_saved_centre;
-    std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> m_saved_policies;
     std::function<bool()> m_show_is_live;
     bool m_entering = false;
 };

@@ -1,6 +1,7 @@
 #include "core/image_tools/selection_tool/flag_gesture.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_legend_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -133,6 +134,13 @@ FlagDoubleClick flag_double_click(CanvasObjectItem* hit, const QPointF& scene_po
     FlagTimelineItem* timeline = nullptr;
     for (QGraphicsItem* at = hit; at && !timeline; at = at->parentItem())
         timeline = dynamic_cast<FlagTimelineItem*>(at);
+    // A legend beside its timeline opens that timeline, switching slides
+    // when it stands elsewhere; alone it has nothing to open.
+    if (auto* legend = dynamic_cast<FlagLegendItem*>(hit); legend && !timeline) {
+        if (const std::optional<QString> source = legend->source_timeline_id(); source && !source->isEmpty())
+            reveal_timeline(*source);
+        return {true, nullptr};
+    }
     if (!timeline)
         return {false, hit};
     if (timeline == hit) {

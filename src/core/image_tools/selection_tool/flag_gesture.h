@@ -45,7 +45,7 @@ private:
 // flags or legends, or a flag copied onto a slide. `open` is the object to
 // open in focus (the timeline for any of its members); `taken` when the
 // double-click was answered here instead (a flag added on the axis, the
-// source timeline of a copied flag revealed).
+// source timeline of a copied flag or of a legend revealed).
 struct FlagDoubleClick
 {
     bool taken = false;

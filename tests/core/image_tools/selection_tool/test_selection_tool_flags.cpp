@@ -1,6 +1,7 @@
 #include "selection_tool_fixture.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_legend_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/modes/app_mode.h"
 
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        context().mode_manager = nullptr;
         ModeManager::get_instance()->set_mode(QLatin1String(AppMode::SELECT));
         ModeManager::get_instance()->set_focus_item(nullptr);
         SelectionToolCase::TearDown();
@@ -56,6 +58,38 @@ TEST_F(SelectionToolFlags, ADoubleClickOnAFlagOpensItsTimelineNotTheFlag)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, vp(on_row(anchor, FlagPartId::header())));
     EXPECT_EQ(opened, line);
     EXPECT_EQ(undo().count(), 0) << "nothing was typed or moved";
+}
+
+// A legend stands beside its timeline (a sibling): a double-click on it
+// opens that timeline's editor; one without a timeline opens nothing, not
+// even a focus on itself.
+TEST_F(SelectionToolFlags, ADoubleClickOnALegendBesideItsTimelineOpensTheTimeline)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> source;
+        bool opens;
+    };
+    // The program's mode manager, as the timeline is opened through it.
+    context().mode_manager = ModeManager::get_instance();
+    for (const Case& c :
+         {Case{"beside its timeline", line->object_id(), true}, Case{"without a timeline", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* legend = make_canvas_item<FlagLegendItem>(QRectF(0, 0, 200, 140), c.source);
+        if (!legend->scene())
+            scene()->addItem(legend);
+        legend->setPos(1200, 400);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !ModeManager::get_instance()->is_exit_cooldown_active(); }));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, vp(legend->mapToScene(QPointF(100, 70))));
+        ModeManager* modes = ModeManager::get_instance();
+        EXPECT_EQ(opened, nullptr) << "the legend itself is never focused";
+        EXPECT_EQ(modes->focused_item(), c.opens ? static_cast<QObject*>(line) : nullptr);
+        EXPECT_EQ(modes->is_focus_active(), c.opens);
+        modes->set_mode(QLatin1String(AppMode::SELECT));
+        modes->set_focus_item(nullptr);
+        delete legend;
+    }
 }
 
 TEST_F(SelectionToolFlags, ADoubleClickOnTheAxisOnASlideAddsAFlagAsOneStep)
