@@ -40,18 +40,36 @@ void follow_editor_with_dock(ModeManager* modes)
         follow(modes->focused_item());
 }
 
+// The palette is built when first asked for: from the Window menu, or when
+// a timeline first opens in its editor (then it binds to it at once).
 void mount_palette(AppMainWindow* window, ModeManager* modes)
 {
     ToolPaletteMount* mount = window->tool_palette_mount;
     if (!mount || !mount->canvas_region || mount->flag_timeline_dock)
         return;
-    GlobalStageCanvas* view = window->pdf_canvas;
-    FlagTimelinePanelController* controller = mount_flag_timeline_panel(
-        mount->canvas_region, modes, view ? view->selection_manager() : context().selection_manager.data());
-    if (!controller)
+    QPointer<ToolPaletteMount> held(mount);
+    QPointer<GlobalStageCanvas> view(window->pdf_canvas);
+    QPointer<ModeManager> held_modes(modes);
+    mount->set_flag_timeline_factory([held, view, held_modes]() -> ToolPaletteDock* {
+        if (!held || !held->canvas_region)
+            return nullptr;
+        FlagTimelinePanelController* controller = mount_flag_timeline_panel(
+            held->canvas_region, held_modes, view ? view->selection_manager() : context().selection_manager.data());
+        if (!controller)
+            return nullptr;
+        controller->dock_widget->set_home_host(held->canvas_region);
+        return controller->dock_widget;
+    });
+    if (!modes)
         return;
-    controller->dock_widget->set_home_host(mount->canvas_region);
-    mount->flag_timeline_dock = controller->dock_widget;
+    QObject::connect(modes, &ModeManager::focus_item_changed, mount, [held](QObject* item) {
+        if (!held || held->flag_timeline_dock || !qobject_cast<FlagTimelineItem*>(item))
+            return;
+        // Built inside this signal, its panel missed it: hand it the item.
+        if (ToolPaletteDock* dock = held->flag_timeline_palette())
+            if (auto* panel = dock->findChild<FlagTimelinePanel*>())
+                panel->on_focus_changed(item);
+    });
 }
 
 void place_dropped_types(AppMainWindow* window, ModeManager* modes)

@@ -137,31 +137,6 @@ void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QW
     documents->raise();
 }
 
-// Builds the focus bars when the canvas first shows: the start screen needs
-// none, and from then on their swatch pairs follow the selection.
-class BuildBarsOnFirstShow final : public QObject
-{
-public:
-    BuildBarsOnFirstShow(FocusModeManager* manager, QWidget* shown) : QObject(manager), m_manager(manager)
-    {
-        shown->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            if (m_manager)
-                m_manager->bar(QStringLiteral("PDF"));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<FocusModeManager> m_manager;
-};
-
 // The four bars and their wiring, built on first use.
 void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pdf)
 {
@@ -241,10 +216,9 @@ FocusFeatures build(AppMainWindow* window)
     auto* manager = new FocusModeManager(window);
     f.manager = manager;
     context().focus_mode_manager = manager;
-    // The bars are built when the canvas first shows, or when first asked for.
+    // The bars are built when focus is first entered, or when first asked
+    // for; a case that is only looked at never builds them.
     manager->set_bar_builder([window, manager, pdf] { build_bars(window, manager, pdf); });
-    if (stage)
-        new BuildBarsOnFirstShow(manager, stage);
 
     FocusModeManager::Hosts hosts;
     hosts.stage = stage;

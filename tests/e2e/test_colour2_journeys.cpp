@@ -98,6 +98,9 @@ TEST(Colour2Journey, AStraightLineCrossesOutTheFillEverywhereAndNothingSelectedF
     ASSERT_NE(picker, nullptr);
     ColorPickerManager* colours = w->color_picker_manager;
     ASSERT_NE(colours, nullptr);
+    // The focus bars are built when focus first needs one; their pairs
+    // follow the selection from then on.
+    ASSERT_NE(focus_manager()->bar(QStringLiteral("PDF")), nullptr);
     const int registered = colours->context_picker_count();
     ASSERT_GE(registered, 4) << "the focus bars' pairs at least follow the selection";
 

@@ -2,7 +2,7 @@
 // does not show is built when the user first reaches it, and works then.
 // The start screen's pages wait unbuilt until their button is pressed; the
 // canvas tool menu's icons are painted when the canvas first shows, and the
-// focus bars are built then.
+// focus bars are built when focus is first entered.
 #include "focus_journey_support.h"
 #include "user_driver.h"
 
@@ -171,11 +171,11 @@ TEST(StartupJourney, ToolMenuIconsArePaintedWhenTheCanvasFirstShows)
     EXPECT_GT(shown, 5) << "the tool menu shows its tools with icons";
 }
 
-// No focus bar is built while the start screen shows; they are built when
-// the canvas first shows. Focus on a dropped PDF page then shows the PDF bar
-// on the stage with the page count, its stamp controls wired and shown, and
-// its next-page button turns the page.
-TEST(StartupJourney, FocusBarsAreBuiltWhenTheCanvasFirstShowsAndTurnThePage)
+// No focus bar is built while the start screen or the canvas shows; they are
+// built when focus is first entered. Focus on a dropped PDF page shows the
+// PDF bar on the stage with the page count, its stamp controls wired and
+// shown, and its next-page button turns the page.
+TEST(StartupJourney, FocusBarsAreBuiltWhenFocusIsFirstEnteredAndTurnThePage)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_text_pdf(files.filePath("three.pdf"), 3);
@@ -185,12 +185,13 @@ TEST(StartupJourney, FocusBarsAreBuiltWhenTheCanvasFirstShowsAndTurnThePage)
     ASSERT_NE(focus_manager(), nullptr);
     EXPECT_FALSE(focus_manager()->are_bars_built()) << "the focus bars were built at start";
     ASSERT_TRUE(create_case(w, QStringLiteral("Focus Late")));
-    EXPECT_TRUE(focus_manager()->are_bars_built()) << "the canvas shows: the bars are built with it";
     GlobalStageCanvas* view = s.view();
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(focus_manager()->are_bars_built()) << "the canvas showing a page built the bars";
 
     ASSERT_TRUE(double_click_into_focus(view, page));
+    EXPECT_TRUE(focus_manager()->are_bars_built());
     PDFFocusModeBar* bar = focus_manager()->pdf_bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(wait_for([&] { return bar->isVisible(); })) << "the PDF bar is on the stage";

@@ -14,6 +14,7 @@
 #include "core/storage/database_manager.h"
 #include "core/video/video_manager.h"
 #include "test_files.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
@@ -226,6 +227,10 @@ TEST(Walk2Journey, AlignmentButtonsOfTheTextAndBatesBarsShowWhatTheyDo)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Corin v. Vale")));
+    // The focus bars are built when focus first needs one.
+    FocusModeManager* focus = context().focus_mode_manager;
+    ASSERT_NE(focus, nullptr);
+    ASSERT_NE(focus->bar(QStringLiteral("Text")), nullptr);
     const QList<TextPropertiesPanel*> panels = w->findChildren<TextPropertiesPanel*>();
     ASSERT_GE(panels.size(), 2) << "the text bar's and the Bates bar's";
     for (TextPropertiesPanel* panel : panels) {

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <utility>
+
 namespace {
 Logger& log() { return get_logger(QStringLiteral("ui.palettes.mount")); }
 } // namespace
@@ -188,7 +190,29 @@ void ToolPaletteMount::reset_layout()
     }
 }
 
-ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key) const
+void ToolPaletteMount::set_flag_timeline_factory(std::function<ToolPaletteDock*()> factory)
+{
+    m_flag_timeline_factory = std::move(factory);
+}
+
+ToolPaletteDock* ToolPaletteMount::flag_timeline_palette()
+{
+    if (!flag_timeline_dock && m_flag_timeline_factory)
+        flag_timeline_dock = std::exchange(m_flag_timeline_factory, nullptr)();
+    return flag_timeline_dock;
+}
+
+bool ToolPaletteMount::has_palette(const QString& key) const
+{
+    return built_dock_for(key) || (key == QLatin1String("flag_timeline") && m_flag_timeline_factory);
+}
+
+ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key)
+{
+    return key == QLatin1String("flag_timeline") ? flag_timeline_palette() : built_dock_for(key);
+}
+
+ToolPaletteDock* ToolPaletteMount::built_dock_for(const QString& key) const
 {
     if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
         return contextual_palette;

@@ -38,7 +38,11 @@ public:
     void reset_layout();
     // False for an unknown key or a palette that does not exist.
     bool toggle_palette(const QString& key);
-    bool has_palette(const QString& key) const { return dock_for(key) != nullptr; }
+    bool has_palette(const QString& key) const;
+    // The flag timeline palette waits until it is first asked for (the
+    // Window menu, the timeline editor): the factory builds it then.
+    void set_flag_timeline_factory(std::function<ToolPaletteDock*()> factory);
+    ToolPaletteDock* flag_timeline_palette();
 
     // The palette regions of open stage windows, keyed by the slide each shows
     // (set by the stage wiring; empty without stages).
@@ -53,12 +57,16 @@ public:
     QPointer<AnnotationsPalette> annotations_palette;
     QPointer<ContextualControlsPalette> canvas_tools_palette;
     QPointer<ColorPalette> color_palette;
+    // Null until the flag timeline palette is built.
     QPointer<ToolPaletteDock> flag_timeline_dock;
 
 private:
-    ToolPaletteDock* dock_for(const QString& key) const;
+    // Builds a palette that waits; built_dock_for only answers what exists.
+    ToolPaletteDock* dock_for(const QString& key);
+    ToolPaletteDock* built_dock_for(const QString& key) const;
     void restack_core_palettes();
     static bool is_stranded(ToolPaletteDock* dock);
 
     bool m_mounted = false;
+    std::function<ToolPaletteDock*()> m_flag_timeline_factory;
 };
