@@ -1,4 +1,4 @@
-// Filing a tree of 200 files (about 500 MB, or 2 GB) into a case, beside `cp -r` of the
+// Filing a tree of 200 files (about 500 MB, or 2 GB; or many small ones) into a case, beside `cp -r` of the
 // same tree on the same disk in the same run, and beside `cp -r` followed by a
 // sync of its copies (intake returns with its copies on the disk); prints at
 // the end the medians and the median and range of the rounds' ratios.
@@ -36,8 +36,11 @@ void settle_disk()
 #endif
 }
 
-constexpr int FILES = 200;
-// 200 x 2.5 MiB ~ 500 MB; BENCH_INTAKE_FILE_KIB=10240 gives the 2 GB tree.
+// 200 x 2.5 MiB ~ 500 MB; BENCH_INTAKE_FILE_KIB=10240 gives the 2 GB tree,
+// BENCH_INTAKE_FILES=2000 BENCH_INTAKE_FILE_KIB=8 a drop of many small files.
+const int FILES = qEnvironmentVariableIntValue("BENCH_INTAKE_FILES") > 0
+    ? qEnvironmentVariableIntValue("BENCH_INTAKE_FILES")
+    : 200;
 const qint64 FILE_BYTES = qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") > 0
     ? qEnvironmentVariableIntValue("BENCH_INTAKE_FILE_KIB") * 1024LL
     : 2500LL * 1024;

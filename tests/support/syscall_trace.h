@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,6 +38,7 @@ struct Trace
     QString error_text; // the traced run's standard error
     QList<Step> steps; // up to the stop line when one was asked for
     bool stopped = false; // the stop line was seen
+    int most_data_syncs_at_once = 0; // fdatasync calls of several threads in flight together
 
     // Index of the move that gave a file the name `dest`, or -1.
     qsizetype move_onto(const QString& dest) const
@@ -87,8 +89,26 @@ inline Trace read_log(const QString& log, const QString& stop_at)
     static const QRegularExpression sync(QStringLiteral(R"((fdatasync|fsync)\(\d+<([^>]*)>\) = 0)"));
     static const QRegularExpression move(QStringLiteral(
         R"re(\b(?:rename|renameat|renameat2|link|linkat)\((?:[^"]*, )?"([^"]*)", (?:[^"]*, )?"([^"]*)".*= 0$)re"));
+    // Calls of threads that overlap are split by strace -f into an
+    // "<unfinished ...>" line and a "<... resumed>" line; each is joined up
+    // and counted where it returned.
+    static const QRegularExpression unfinished(QStringLiteral(R"(^(\d+) +(.*) <unfinished \.\.\.>$)"));
+    static const QRegularExpression resumed(QStringLiteral(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)"));
+    static const QRegularExpression padding(QStringLiteral(R"(^\) +=\s)"));
+    QHash<QString, QString> pending;
     for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
+        QString line = QString::fromUtf8(raw);
+        if (const QRegularExpressionMatch m = unfinished.match(line); m.hasMatch()) {
+            pending.insert(m.captured(1), m.captured(2));
+            const int syncing = int(std::count_if(pending.cbegin(), pending.cend(), [](const QString& call) {
+                return call.startsWith(QLatin1String("fdatasync("));
+            }));
+            out.most_data_syncs_at_once = std::max(out.most_data_syncs_at_once, syncing);
+            continue;
+        }
+        if (const QRegularExpressionMatch m = resumed.match(line); m.hasMatch())
+            line = m.captured(1) + QLatin1Char(' ') + pending.take(m.captured(1)) +
+                m.captured(2).replace(padding, QStringLiteral(") = "));
         if (!stop_at.isEmpty() && line.contains(QLatin1String("write(1")) && line.contains(stop_at)) {
             out.stopped = true;
             break;

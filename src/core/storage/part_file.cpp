@@ -8,10 +8,14 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cstdio>
@@ -59,6 +63,30 @@ qint64 position_of(int fd)
     return 0;
 #endif
 }
+
+#ifdef Q_OS_UNIX
+// fdatasync of each of `fds`, up to `threads` at once; the errno of each, 0
+// when synced. Each thread takes every threads-th file, so the syncs proceed
+// roughly in the order the files were written.
+std::vector<int> sync_together(const std::vector<int>& fds, int threads)
+{
+    std::vector<int> errors(fds.size(), 0);
+    const size_t step = std::clamp<size_t>(size_t(std::max(threads, 1)), 1, std::max<size_t>(fds.size(), 1));
+    const auto sync_every = [&fds, &errors, step](size_t first) {
+        for (size_t i = first; i < fds.size(); i += step)
+            errors[i] = fds[i] < 0 ? EBADF : (::fdatasync(fds[i]) == 0 ? 0 : errno);
+    };
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (size_t first = 1; first < step; ++first) {
+        helpers.emplace_back(QThread::create(sync_every, first));
+        helpers.back()->start();
+    }
+    sync_every(0);
+    for (const auto& helper : helpers)
+        helper->wait();
+    return errors;
+}
+#endif
 
 QString random_hex8()
 {
@@ -225,14 +253,15 @@ void DurableSet::hold(QFile& out, const QString& part, Land land)
     // and keeps the part's lock, so no sweep takes it meanwhile.
     const int fd = out.handle() >= 0 ? ::fcntl(out.handle(), F_DUPFD_CLOEXEC, 0) : -1;
     if (fd < 0) {
-        settle(out.handle(), part, land);
+        const int own = out.handle();
+        settle(own < 0 ? EBADF : (::fdatasync(own) == 0 ? 0 : errno), part, land);
         return;
     }
     m_open.push_back({fd, part, std::move(land)});
     if (m_open.size() > size_t(WINDOW))
-        settle_oldest();
+        settle_oldest(m_open.size() / 2);
 #else
-    settle(-1, part, land);
+    settle(0, part, land);
 #endif
 }
 
@@ -244,15 +273,11 @@ void DurableSet::hold_new_folder(const QString& folder)
 }
 
 // Data first, then the name: never a real name over bytes the disk may lack.
-void DurableSet::settle(int fd, const QString& part, const Land& land)
+void DurableSet::settle(int sync_error, const QString& part, const Land& land)
 {
     Outcome outcome{part, {}, {}};
-#ifdef Q_OS_UNIX
-    if (fd < 0 || ::fdatasync(fd) != 0)
-        outcome.failure = system_text(fd < 0 ? EBADF : errno);
-#else
-    Q_UNUSED(fd);
-#endif
+    if (sync_error != 0)
+        outcome.failure = system_text(sync_error);
     if (outcome.failure.isEmpty()) {
         try {
             outcome.landing = land(part);
@@ -269,20 +294,35 @@ void DurableSet::settle(int fd, const QString& part, const Land& land)
     m_outcomes.append(outcome);
 }
 
-void DurableSet::settle_oldest()
+void DurableSet::settle_oldest(size_t count)
 {
-    Held held = std::move(m_open.front());
-    m_open.pop_front();
-    settle(held.fd, held.part, held.land);
+    count = std::min(std::max<size_t>(count, 1), m_open.size());
+    std::vector<Held> batch;
+    batch.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        batch.push_back(std::move(m_open.front()));
+        m_open.pop_front();
+    }
 #ifdef Q_OS_UNIX
-    ::close(held.fd);
+    std::vector<int> fds;
+    fds.reserve(batch.size());
+    for (const Held& held : batch)
+        fds.push_back(held.fd);
+    const std::vector<int> errors = sync_together(fds, SYNC_THREADS);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        settle(errors[i], batch[i].part, batch[i].land);
+        ::close(batch[i].fd);
+    }
+#else
+    for (const Held& held : batch)
+        settle(0, held.part, held.land);
 #endif
 }
 
 QList<DurableSet::Outcome> DurableSet::finish()
 {
-    while (!m_open.empty())
-        settle_oldest();
+    if (!m_open.empty())
+        settle_oldest(m_open.size());
     // A name is on the disk once its folder is: one sync per folder, after
     // every name moved into it.
     QHash<QString, QString> lost_folders;

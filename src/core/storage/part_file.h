@@ -42,13 +42,18 @@ void sync_folder(const QString& folder);
 // or a whole file under its real name, never a short one. Each sync also
 // flushes the disk's cache, which costs most while the disk is busy writing,
 // so the syncs wait for the end; at most WINDOW parts stay open meanwhile,
-// and beyond that the oldest (long since written back) is synced and moved
-// when another comes. Never throws: a file that could not be made durable is
-// removed and named in finish()'s outcomes with the system's text.
+// and beyond that the oldest half (long since written back) is settled when
+// another comes. A batch's syncs run SYNC_THREADS at a time: the kernel merges
+// the cache flushes of syncs that wait together, so many small files cost a
+// few flushes instead of one each. The names are then given one by one, in
+// the order the parts were held, each after its own part's sync. Never
+// throws: a file that could not be made durable is removed and named in
+// finish()'s outcomes with the system's text.
 class DurableSet
 {
 public:
     static constexpr int WINDOW = 256;
+    static constexpr int SYNC_THREADS = 16;
 
     // Where a synced part came to rest.
     struct Landing
@@ -87,8 +92,10 @@ private:
         QString part;
         Land land;
     };
-    void settle(int fd, const QString& part, const Land& land);
-    void settle_oldest();
+    // `sync_error` is the errno of the part's data sync, 0 when synced.
+    void settle(int sync_error, const QString& part, const Land& land);
+    // Syncs the `count` oldest held parts together, then names them in order.
+    void settle_oldest(size_t count);
 
     std::deque<Held> m_open;
     QSet<QString> m_folders;

@@ -1,4 +1,5 @@
 #include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 #include "core/storage/unique_dest_path.h"
 #include "storage_fixture.h"
 
@@ -125,4 +126,62 @@ TEST(PartFiles, SweepKeepsLiveCopiesAndOtherFiles)
     EXPECT_TRUE(part_file::rename_no_replace(live_part, live_dest));
     write_file(dir.filePath("other"), "x");
     EXPECT_FALSE(part_file::rename_no_replace(dir.filePath("other"), live_dest)) << "never replaces";
+}
+
+// More complete parts than are held open at once, synced in batches: each
+// outcome stays with its own part, in the order they were held, a name that
+// cannot be given fails only its own file (and removes its part), and no part
+// is left behind.
+TEST(PartFiles, ADurableSetNamesEachPartInOrderAndFailsOnlyItsOwn)
+{
+    QTemporaryDir dir;
+    const int count = part_file::DurableSet::WINDOW + 44;
+    const int refused = 7;
+    const int taken = part_file::DurableSet::WINDOW + 3; // lands in the second batch
+    QStringList parts;
+    QList<part_file::DurableSet::Outcome> outcomes;
+    {
+        part_file::DurableSet durable;
+        for (int i = 0; i < count; ++i) {
+            const QString dest = dir.filePath(QStringLiteral("page%1.pdf").arg(i));
+            QFile out;
+            const QString part = part_file::create(dest, out);
+            out.write(QByteArray::number(i));
+            parts << part;
+            durable.hold(out, part, [=](const QString& synced) -> part_file::DurableSet::Landing {
+                if (i == refused)
+                    throw StorageError(QStringLiteral("io"), QStringLiteral("No space left on device"));
+                if (i == taken) {
+                    QFile::remove(synced);
+                    return {dest, true};
+                }
+                if (!part_file::rename_no_replace(synced, dest))
+                    throw StorageError(QStringLiteral("io"), QStringLiteral("File exists"));
+                return {dest, false};
+            });
+            out.close();
+        }
+        outcomes = durable.finish();
+    }
+    ASSERT_EQ(outcomes.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const auto& outcome = outcomes.at(i);
+        const QString dest = dir.filePath(QStringLiteral("page%1.pdf").arg(i));
+        EXPECT_EQ(outcome.part, parts.at(i)) << i;
+        EXPECT_FALSE(QFileInfo::exists(parts.at(i))) << i;
+        if (i == refused) {
+            EXPECT_EQ(outcome.failure, "No space left on device");
+            EXPECT_FALSE(QFileInfo::exists(dest));
+            continue;
+        }
+        EXPECT_TRUE(outcome.failure.isEmpty()) << i << ": " << outcome.failure.toStdString();
+        EXPECT_EQ(outcome.landing.path, dest) << i;
+        EXPECT_EQ(outcome.landing.already_there, i == taken) << i;
+        if (i == taken)
+            continue;
+        QFile landed(dest);
+        ASSERT_TRUE(landed.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(landed.readAll(), QByteArray::number(i));
+    }
+    EXPECT_EQ(names_in(dir.path()).size(), count - 2);
 }

@@ -91,6 +91,34 @@ TEST(IntakeCrash, EveryCopyIsOnTheDiskBeforeTheFilingReportsIt)
         << "the new bucket's name was not synced before the report";
 }
 
+// Each sync ends in a flush of the disk's cache; syncs that wait together
+// share their flushes, so a filing of many small files syncs them side by
+// side (each still before its own rename, as above) instead of one by one.
+TEST(IntakeCrash, ManySmallCopiesAreSyncedSideBySide)
+{
+    if (syscall_trace::strace_program().isEmpty())
+        GTEST_SKIP() << "needs strace to watch the system calls";
+    QTemporaryDir tmp;
+    QDir().mkpath(tmp.filePath("desk"));
+    QStringList drop;
+    for (int i = 0; i < 64; ++i)
+        drop << intake_test_files::write_bytes(tmp.filePath(QStringLiteral("desk/note%1.pdf").arg(i)),
+                                               QByteArray(100 + i, 'n'));
+    const QString case_folder = case_layout::ensure_case_tree(tmp.filePath("cases/Roe"));
+
+    const syscall_trace::Trace trace = syscall_trace::run(
+        QStringLiteral(QH_INTAKE_CHILD), QStringList{case_folder} + drop, QStringLiteral(" written, "));
+    if (trace.exit_code != 0 && !trace.stopped)
+        GTEST_SKIP() << "strace could not run the filing here: " << trace.error_text.toStdString();
+    ASSERT_TRUE(trace.stopped) << "the filing never wrote its report";
+    EXPECT_EQ(trace.exit_code, 0);
+    qsizetype synced = 0;
+    for (const syscall_trace::Step& step : trace.steps)
+        synced += step.kind == syscall_trace::Kind::DataSync ? 1 : 0;
+    EXPECT_EQ(synced, 64);
+    EXPECT_GT(trace.most_data_syncs_at_once, 1) << "every copy was synced alone, one flush each";
+}
+
 // A filing process killed in the middle of a large copy leaves no file under a
 // real name that is shorter than its source; the next intake completes it.
 TEST(IntakeCrash, KillingTheCopierNeverLeavesATruncatedFileUnderARealName)
