@@ -4,6 +4,7 @@
 // nothing of the unticked class, and the case file is byte for byte as it
 // was. A cancelled run says so on disk.
 #include "user_driver.h"
+#include "export_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/runtime/app_context.h"
@@ -72,36 +73,6 @@ QList<QStringList> manifest_rows(const QString& path)
         if (!line.trimmed().isEmpty())
             rows << QString::fromUtf8(line).trimmed().split(QLatin1Char(','));
     return rows;
-}
-
-ExportCasePage* export_page(AppMainWindow* w)
-{
-    return w->main_stage ? qobject_cast<ExportCasePage*>(w->main_stage->built_page(QStringLiteral("__export__")))
-                         : nullptr;
-}
-
-// From the start screen: EXPORT, then the case's row in the list, as a
-// user picks a case to export; true once the export tab shows.
-bool open_export_for(AppMainWindow* w, const QString& case_name)
-{
-    if (w->is_canvas_surface_visible() && !go_to_start_screen(w))
-        return false;
-    QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
-    if (!tile)
-        return false;
-    click(tile);
-    // The EXPORT page's own list, not the welcome page's behind it. A row
-    // double-clicked before the list is laid out is clicked again.
-    QWidget* list_page = w->dashboard->export_page();
-    const auto shown = [&] {
-        ExportCasePage* page = export_page(w);
-        return page && page->isVisible() && w->main_stage->tab_bar->current() == QStringLiteral("__export__");
-    };
-    return wait_for([&] {
-        if (!shown() && list_page->isVisible() && !w->dashboard->is_panning())
-            double_click_list_row(list_page, case_name);
-        return shown();
-    });
 }
 
 // Answers the folder question with `folder`, typed into its name box and

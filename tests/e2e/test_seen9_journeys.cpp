@@ -2,9 +2,13 @@
 // canvas tab strip, the slide's surround, the status bar, the slide tiles'
 // title bars and the export page under Light Mode, the Resource Manager's
 // tiles in a 300 DPI window snapshot, and the title bar's gear.
+#include "focus_journey_support.h"
 #include "user_driver.h"
+#include "export_journey_support.h"
 
 #include "app/app_main_window.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "test_files.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/case_pages/export_case_page.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
@@ -23,6 +27,7 @@
 #include <QGlyphRun>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QDir>
 #include <QFileInfo>
@@ -75,34 +80,6 @@ double mean_difference(const QImage& a, const QImage& b, const QRect& r)
                 {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
         }
     return sum / std::max(1, one.width() * one.height());
-}
-
-ExportCasePage* export_page(AppMainWindow* w)
-{
-    return w->main_stage ? qobject_cast<ExportCasePage*>(w->main_stage->built_page(QStringLiteral("__export__")))
-                         : nullptr;
-}
-
-// From the start screen: EXPORT, then the case's row in its list; true once
-// the export tab shows.
-bool open_export_for(AppMainWindow* w, const QString& case_name)
-{
-    if (w->is_canvas_surface_visible() && !go_to_start_screen(w))
-        return false;
-    QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
-    if (!tile)
-        return false;
-    click(tile);
-    QWidget* list_page = w->dashboard->export_page();
-    const auto shown = [&] {
-        ExportCasePage* page = export_page(w);
-        return page && page->isVisible() && w->main_stage->tab_bar->current() == QStringLiteral("__export__");
-    };
-    return wait_for([&] {
-        if (!shown() && list_page->isVisible() && !w->dashboard->is_panning())
-            double_click_list_row(list_page, case_name);
-        return shown();
-    });
 }
 
 // The characters of `text` that no font on this machine draws in `font`,
@@ -392,6 +369,19 @@ TEST(Seen9Journey, EveryCaptionOfTheWindowDrawsEachOfItsCharacters)
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
     ASSERT_FALSE(undrawn(QStringLiteral("\U0010FFFD"), w->font()).isEmpty()) << "a box is told from a glyph";
+    // The focus bars and the Flag Timeline palette are built when first
+    // reached: reached here, a page's focus entered and the palette asked for.
+    QTemporaryDir files;
+    SelectablePDFItem* page = drop_pdf(w, view, test_files::write_text_pdf(files.filePath("two.pdf"), 2));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")}));
+    ASSERT_TRUE(wait_for([&] {
+        for (QLabel* label : w->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QLatin1String("Flag Types"))
+                return true;
+        return false;
+    }));
     int checked = 0;
     for (const auto& [text, font] : shown_texts(w)) {
         if (text.isEmpty())
@@ -401,6 +391,6 @@ TEST(Seen9Journey, EveryCaptionOfTheWindowDrawsEachOfItsCharacters)
         EXPECT_TRUE(missing.isEmpty()) << "\"" << text.toStdString() << "\" shows a box for \"" << missing.toStdString()
                                        << "\" in " << font.family().toStdString();
     }
-    EXPECT_GT(checked, 200) << "the window's captions were read";
+    EXPECT_GT(checked, 200) << "the window's captions were read: " << checked;
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }
