@@ -3,6 +3,7 @@
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
+#include "core/presentation_service/thumbnail_encoder.h"
 #include "core/presentation_service/thumbnail_generator.h"
 
 #include <QHash>
@@ -153,6 +154,9 @@ public slots:
     // The compact thumbnails offered and not yet stored, in one transaction;
     // also as the case's slides are let go, so a case switch keeps them.
     void write_compact_thumbnails();
+    // Captured pictures still being encoded, stored now; also as the case's
+    // slides are let go and before the case closes.
+    void flush_thumbnails();
 
 private:
     struct Target
@@ -210,4 +214,25 @@ private:
     };
     QHash<QString, CompactThumbnail> m_compact_thumbnails;
     bool m_compact_write_queued = false;
+
+    // Captures render on this thread and encode on the encoder's.
+    ThumbnailEncoder* m_encoder = nullptr;
+    struct AskedPicture
+    {
+        SlidePtr slide;
+        QString case_path;
+        quint64 pixels = 0;
+    };
+    QHash<quint64, AskedPicture> m_asked; // by ticket
+    // The pixels behind a slide's bytes, while the slide holds those very bytes.
+    struct KnownPicture
+    {
+        quint64 pixels = 0;
+        QByteArray png;
+    };
+    QHash<QString, KnownPicture> m_known;
+    bool shows_picture(const SlideModel& slide, quint64 pixels) const;
+    void ask_encode(const SlidePtr& slide, const QImage& tile, quint64 pixels);
+    void on_encoded(const QString& slide_id, quint64 ticket, const QByteArray& png);
+    void forget_pictures(const QString& slide_id);
 };
