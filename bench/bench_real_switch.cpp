@@ -311,8 +311,13 @@ void BM_CachedSlideSwitch(benchmark::State& state)
         next = 1 - next;
         settle_extra();
         QH_COLLECT(true);
-        service->request_slide_switch(QVariant(ids.at(next)));
-        canvas->viewport()->repaint();
+        {
+            std::unique_ptr<PaintCount> paints;
+            if (n == 1)
+                paints = std::make_unique<PaintCount>();
+            service->request_slide_switch(QVariant(ids.at(next)));
+            canvas->viewport()->repaint();
+        }
         QH_COLLECT(false);
     }
     if (extra > 0) {

@@ -341,8 +341,11 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
             m_timeline->select_slide_by_id(current_slide_id);
         return;
     }
-    m_is_switching_slide = true;
+    // The slide left takes its last edit with it: the quiet period is cut
+    // short, and only the render is made here.
     thumbnail_update_timer->stop();
+    capture_left_slide();
+    m_is_switching_slide = true;
 
     const bool suspend_paint = m_canvas && m_modes && m_modes->is_focus_active() && m_map_editor_active &&
         m_map_editor_active();
@@ -736,6 +739,7 @@ void PresentationService::capture_steps(bool force_new, bool clear_items)
         capture(false, clear_items);
         return;
     }
+    capture_left_slide();
     thumbnail_generator->mark_dirty();
     m_is_switching_slide = true;
     FlagGuard release{m_is_switching_slide};
@@ -844,6 +848,14 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
     if (force_new)
         post_notice(int(SnackbarEventType::ADD_SLIDE),
                     slide_name_at(m_manager, slide->id, QStringLiteral("New Slide")));
+}
+
+void PresentationService::capture_left_slide()
+{
+    if (!thumbnail_generator->is_dirty() || current_slide_id.isEmpty() || !m_canvas || !m_canvas->scene() ||
+        !m_manager || !m_manager->get_slide(current_slide_id))
+        return;
+    capture(false, false);
 }
 
 void PresentationService::request_new_slide()
@@ -1045,6 +1057,16 @@ void PresentationService::forget_pictures(const QString& slide_id)
 
 void PresentationService::flush_thumbnails() { m_encoder->flush(); }
 
+void PresentationService::settle_thumbnails()
+{
+    if (m_is_closing)
+        return;
+    // An edit made within the quiet period is in the picture the case keeps.
+    thumbnail_update_timer->stop();
+    capture_current_slide(false, false);
+    flush_thumbnails();
+}
+
 void PresentationService::offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored,
                                                   const QByteArray& compact)
 {
@@ -1101,8 +1123,10 @@ bool PresentationService::flush_before_close()
 {
     // The slide on screen keeps the viewport it was left with, and every
     // deck and order change reaches the case before it closes.
-    if (!m_is_closing)
+    if (!m_is_closing) {
         save_slide_state(false);
+        settle_thumbnails();
+    }
     flush_thumbnails();
     write_compact_thumbnails();
     return m_manager && m_manager->save_all_slides();

@@ -114,8 +114,9 @@ public:
     QList<CanvasObjectItem*> top_level_objects(const QList<CanvasObjectItem*>& live) const;
     MatrixSlideObjects& matrix() const;
 
-    // Before a case closes: the slide on screen and every slide row
-    // (viewport, deck, order) written; false when nothing could be written.
+    // Before a case closes: the slide on screen, its picture when edited
+    // since the last, and every slide row (viewport, deck, order) written;
+    // false when nothing could be written.
     bool flush_before_close();
     // The slide's document opened (when another is open) and its page set, as
     // a switch does; the case loader uses it for the slide it shows first.
@@ -157,6 +158,9 @@ public slots:
     // Captured pictures still being encoded, stored now; also as the case's
     // slides are let go and before the case closes.
     void flush_thumbnails();
+    // The slide on screen captured now when edited since its last picture,
+    // then flush_thumbnails: while the case's slide is still on screen.
+    void settle_thumbnails();
 
 private:
     struct Target
@@ -181,6 +185,8 @@ private:
     void check_shown_document();
     void capture_steps(bool force_new, bool clear_items);
     void capture(bool force_new, bool clear_items);
+    // The slide on screen captured when edited since its last picture, as it is left.
+    void capture_left_slide();
 
     QPointer<GlobalStageCanvas> m_canvas;
     MatrixSlideObjects* m_matrix = nullptr;

@@ -561,6 +561,8 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     rig->service->request_slide_switch(last);
     rig->canvas->set_zoom(1.5);
     const double last_zoom = rig->canvas->get_viewport_state().zoom;
+    // The box placed on the last slide is in the picture the case keeps.
+    rig->service->settle_thumbnails();
     QHash<QString, QByteArray> thumbnails;
     QHash<QString, QString> decks;
     for (const SlidePtr& s : rig->manager->slides()) {
