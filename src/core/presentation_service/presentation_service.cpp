@@ -855,6 +855,10 @@ void PresentationService::capture_left_slide()
     if (!thumbnail_generator->is_dirty() || current_slide_id.isEmpty() || !m_canvas || !m_canvas->scene() ||
         !m_manager || !m_manager->get_slide(current_slide_id))
         return;
+    // A large slide's render would hold the switch past a frame: it keeps
+    // its picture until it is captured on screen again.
+    if (matrix().get_all_controllers().size() >= LARGE_SLIDE_OBJECTS)
+        return;
     capture(false, false);
 }
 
@@ -1061,9 +1065,9 @@ void PresentationService::settle_thumbnails()
 {
     if (m_is_closing)
         return;
-    // An edit made within the quiet period is in the picture the case keeps.
     thumbnail_update_timer->stop();
-    capture_current_slide(false, false);
+    if (!m_is_switching_slide)
+        capture_left_slide();
     flush_thumbnails();
 }
 
@@ -1125,7 +1129,10 @@ bool PresentationService::flush_before_close()
     // deck and order change reaches the case before it closes.
     if (!m_is_closing) {
         save_slide_state(false);
-        settle_thumbnails();
+        // An edit made within the quiet period is in the picture the case
+        // keeps, whatever the slide's size: the case is closing.
+        thumbnail_update_timer->stop();
+        capture_current_slide(false, false);
     }
     flush_thumbnails();
     write_compact_thumbnails();

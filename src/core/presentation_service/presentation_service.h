@@ -158,8 +158,9 @@ public slots:
     // Captured pictures still being encoded, stored now; also as the case's
     // slides are let go and before the case closes.
     void flush_thumbnails();
-    // The slide on screen captured now when edited since its last picture,
-    // then flush_thumbnails: while the case's slide is still on screen.
+    // The slide on screen captured now when edited since its last picture
+    // (as a switch leaves it: not a large one), then flush_thumbnails; while
+    // the case's slide is still on screen.
     void settle_thumbnails();
 
 private:
