@@ -813,6 +813,10 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
         thumbnail_generator->clear_dirty();
         if (!changed)
             return;
+        // The view is recorded here but its row is not written: the slide
+        // stays owed a save, or leaving it would take it as stored.
+        if (existing->page_number != state.page_number || !(existing->state == state))
+            existing->set_dirty(true);
         existing->page_number = state.page_number;
         existing->pdf_path = pdf_path;
         existing->state = state;
