@@ -6,7 +6,10 @@
 // QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
 // can be matched to the step that made it; QH_BENCH_PAINTS=1 prints which
 // widgets one cached switch and one anchor repaint painted, and for how long;
-// QH_BENCH_SWITCHES=n switches n times more at the end (for a profile).
+// QH_BENCH_SWITCHES=n switches n times more at the end (for a profile); under
+// callgrind (--collect-atstart=no) those switches, each with its repaint, are
+// collected and dumped as "switch", then as many repaints of a settled slide
+// as "repaint", so the two instruction counts stand side by side.
 #include "support/real_cases.h"
 
 #include "app/app_main_window.h"
@@ -35,6 +38,17 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QH_COLLECT(on) CALLGRIND_TOGGLE_COLLECT
+#define QH_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#define QH_UNDER_VALGRIND bool(RUNNING_ON_VALGRIND)
+#else
+#define QH_COLLECT(on)
+#define QH_DUMP(name)
+#define QH_UNDER_VALGRIND false
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -289,11 +303,32 @@ void BM_CachedSlideSwitch(benchmark::State& state)
             canvas->viewport()->repaint();
         },
         &Bench::settled);
-    for (int n = qEnvironmentVariableIntValue("QH_BENCH_SWITCHES"); n > 0; --n) {
+    const int extra = qEnvironmentVariableIntValue("QH_BENCH_SWITCHES");
+    // Under valgrind the last switch's queued work takes far longer than
+    // 40 ms, and what was left of it would be counted with the next switch.
+    const auto settle_extra = [&] { drain_events(QH_UNDER_VALGRIND ? 1500 : 40); };
+    for (int n = extra; n > 0; --n) {
         next = 1 - next;
-        settle();
-        service->request_slide_switch(QVariant(ids.at(next)));
-        canvas->viewport()->repaint();
+        settle_extra();
+        QH_COLLECT(true);
+        {
+            std::unique_ptr<PaintCount> paints;
+            if (n == 1)
+                paints = std::make_unique<PaintCount>();
+            service->request_slide_switch(QVariant(ids.at(next)));
+            canvas->viewport()->repaint();
+        }
+        QH_COLLECT(false);
+    }
+    if (extra > 0) {
+        QH_DUMP("switch");
+        for (int n = extra; n > 0; --n) {
+            settle_extra();
+            QH_COLLECT(true);
+            canvas->viewport()->repaint();
+            QH_COLLECT(false);
+        }
+        QH_DUMP("repaint");
     }
     b.open(b.empty);
     state.counters["real_ms"] = median(real);

@@ -12,6 +12,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/selection/selection_manager.h"
@@ -184,6 +185,12 @@ void ProjectUnloader::run_turn(int turn)
     // items start being deleted. Each turn was measured at 10k objects.
     switch (turn) {
     case 0:
+        // While the slide is still on screen: an edit of the last second is
+        // in its picture, and no picture is left half made.
+        step("thumbnails", [] {
+            if (PresentationService* service = context().presentation_service)
+                service->settle_thumbnails();
+        });
         cancel_background_work();
         reset_focus_mode();
         step("animations", [] { AnimationManager::get_instance().stop_all(); });

@@ -107,6 +107,8 @@ PresentationService::PresentationService(QObject* parent) : QObject(parent)
     thumbnail_generator = new ThumbnailGenerator(this, ThumbnailGenerator::DEFAULT_DEBOUNCE_MS);
     thumbnail_update_timer = &thumbnail_generator->timer;
     connect(thumbnail_update_timer, &QTimer::timeout, this, &PresentationService::on_thumbnail_timeout);
+    m_encoder = new ThumbnailEncoder(this);
+    connect(m_encoder, &ThumbnailEncoder::encoded, this, &PresentationService::on_encoded);
 }
 
 void PresentationService::initialize(const Collaborators& c)
@@ -144,6 +146,10 @@ void PresentationService::initialize(const Collaborators& c)
         connect(slide_list, &SlideListModel::compact_thumbnail_offered, this,
                 &PresentationService::offer_compact_thumbnail);
     if (m_manager) {
+        connect(m_manager, &PresentationManager::deck_cleared, this, [this] {
+            flush_thumbnails();
+            m_known.clear();
+        });
         connect(m_manager, &PresentationManager::deck_cleared, this, &PresentationService::write_compact_thumbnails);
         connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
         connect(m_manager, &PresentationManager::slide_restored, this, &PresentationService::on_slide_restored);
@@ -154,6 +160,7 @@ void PresentationService::on_slide_removed(const QString& slide_id)
 {
     // Its rows are gone: a compact thumbnail stored now would be an orphan.
     m_compact_thumbnails.remove(slide_id);
+    forget_pictures(slide_id);
     // However it went, a slide gone is no longer the one on screen: a switch
     // back to it after an undo must not count as staying where it is.
     if (slide_id.isEmpty() || slide_id != current_slide_id)
@@ -334,8 +341,11 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
             m_timeline->select_slide_by_id(current_slide_id);
         return;
     }
-    m_is_switching_slide = true;
+    // The slide left takes its last edit with it: the quiet period is cut
+    // short, and only the render is made here.
     thumbnail_update_timer->stop();
+    capture_left_slide();
+    m_is_switching_slide = true;
 
     const bool suspend_paint = m_canvas && m_modes && m_modes->is_focus_active() && m_map_editor_active &&
         m_map_editor_active();
@@ -729,6 +739,7 @@ void PresentationService::capture_steps(bool force_new, bool clear_items)
         capture(false, clear_items);
         return;
     }
+    capture_left_slide();
     thumbnail_generator->mark_dirty();
     m_is_switching_slide = true;
     FlagGuard release{m_is_switching_slide};
@@ -767,8 +778,11 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
     QList<QGraphicsItem*> objects;
     for (CanvasObjectItem* item : matrix().get_all_controllers())
         objects.append(item);
-    const QByteArray png = ThumbnailGenerator::render_to_png_bytes(
-        m_canvas->scene(), rect, canvas_mode ? m_canvas->canvas_item() : nullptr, objects);
+    // Rendered here, encoded on the encoder's thread: the compare is of the
+    // pixels, so an unchanged slide is never encoded at all.
+    const QImage tile = ThumbnailGenerator::render_tile(m_canvas->scene(), rect,
+                                                        canvas_mode ? m_canvas->canvas_item() : nullptr, objects);
+    const quint64 pixels = ThumbnailGenerator::pixels_hash(tile);
 
     CanvasStateNode state = with_document(m_canvas->get_viewport_state());
     if (!canvas_mode && !rect.isEmpty())
@@ -791,32 +805,39 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
 
     const SlidePtr existing = (!force_new && !target.isEmpty() && m_manager) ? m_manager->get_slide(target) : nullptr;
     if (existing) {
-        const bool changed = existing->image_data != png || existing->page_number != state.page_number ||
+        // A render that failed keeps the picture the slide has.
+        const bool same_picture = tile.isNull() || shows_picture(*existing, pixels);
+        const bool changed = !same_picture || existing->page_number != state.page_number ||
             !(existing->state == state) || !existing->items_geometry.isValid() ||
             existing->items_geometry.toULongLong() != geometry;
         thumbnail_generator->clear_dirty();
         if (!changed)
             return;
+        // The view is recorded here but its row is not written: the slide
+        // stays owed a save, or leaving it would take it as stored.
+        if (existing->page_number != state.page_number || !(existing->state == state))
+            existing->set_dirty(true);
         existing->page_number = state.page_number;
         existing->pdf_path = pdf_path;
         existing->state = state;
-        existing->image_data = png;
         existing->items = items;
         existing->items_geometry = QVariant::fromValue(geometry);
         existing->timestamp = now_seconds();
-        write_thumbnail(existing->id, png);
-        if (slide_list)
-            slide_list->update_slide(existing);
+        if (!same_picture)
+            ask_encode(existing, tile, pixels);
         current_slide_id = target;
         return;
     }
 
-    auto slide = std::make_shared<SlideModel>(state.page_number, png, state, pdf_path, SlideModel::new_slide_id());
+    // Its picture follows once encoded.
+    auto slide = std::make_shared<SlideModel>(state.page_number, QByteArray(), state, pdf_path,
+                                              SlideModel::new_slide_id());
     slide->items = items;
     slide->timestamp = now_seconds();
     slide->items_geometry = QVariant::fromValue(geometry);
     thumbnail_generator->clear_dirty();
-    write_thumbnail(slide->id, png);
+    if (!tile.isNull())
+        ask_encode(slide, tile, pixels);
     current_slide_id = slide->id;
     if (m_manager) {
         m_manager->switch_to_slide(slide->id);
@@ -831,6 +852,18 @@ void PresentationService::capture(bool force_new, bool /*clear_items*/)
     if (force_new)
         post_notice(int(SnackbarEventType::ADD_SLIDE),
                     slide_name_at(m_manager, slide->id, QStringLiteral("New Slide")));
+}
+
+void PresentationService::capture_left_slide()
+{
+    if (!thumbnail_generator->is_dirty() || current_slide_id.isEmpty() || !m_canvas || !m_canvas->scene() ||
+        !m_manager || !m_manager->get_slide(current_slide_id))
+        return;
+    // A large slide's render would hold the switch past a frame: it keeps
+    // its picture until it is captured on screen again.
+    if (matrix().get_all_controllers().size() >= LARGE_SLIDE_OBJECTS)
+        return;
+    capture(false, false);
 }
 
 void PresentationService::request_new_slide()
@@ -977,6 +1010,71 @@ void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, 
     }
 }
 
+bool PresentationService::shows_picture(const SlideModel& slide, quint64 pixels) const
+{
+    // Known only while the slide holds the very bytes encoded from them:
+    // bytes read from the case or put back by an undo say nothing of pixels.
+    const auto known = m_known.constFind(slide.id);
+    if (known != m_known.cend() && known->pixels == pixels && !known->png.isEmpty() &&
+        known->png.constData() == slide.image_data.constData() && known->png.size() == slide.image_data.size())
+        return true;
+    // The same picture is being encoded already.
+    const auto asked = m_asked.constFind(m_encoder->pending_ticket(slide.id));
+    return asked != m_asked.cend() && asked->pixels == pixels;
+}
+
+void PresentationService::ask_encode(const SlidePtr& slide, const QImage& tile, quint64 pixels)
+{
+    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
+    const QString case_path = db && db->has_project() ? db->project_path() : QString();
+    // Only the latest picture of a slide is delivered.
+    if (const quint64 older = m_encoder->pending_ticket(slide->id))
+        m_asked.remove(older);
+    m_asked.insert(m_encoder->encode(slide->id, tile), {slide, case_path, pixels});
+}
+
+void PresentationService::on_encoded(const QString& slide_id, quint64 ticket, const QByteArray& png)
+{
+    const AskedPicture asked = m_asked.take(ticket);
+    if (!asked.slide || png.isEmpty())
+        return;
+    // Bytes of a case no longer open are not written into the one that is.
+    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
+    const bool same_case = !db || !db->has_project() || db->project_path() == asked.case_path;
+    if (!same_case)
+        return;
+    const SlidePtr& slide = asked.slide;
+    const bool same_bytes = slide->image_data == png;
+    slide->image_data = png;
+    m_known.insert(slide_id, {asked.pixels, png});
+    // Encoded again as it was stored (the first capture after an open): nothing to write.
+    if (same_bytes)
+        return;
+    write_thumbnail(slide_id, png);
+    if (slide_list)
+        slide_list->update_slide(slide);
+}
+
+void PresentationService::forget_pictures(const QString& slide_id)
+{
+    if (const quint64 ticket = m_encoder->pending_ticket(slide_id))
+        m_asked.remove(ticket);
+    m_encoder->discard(slide_id);
+    m_known.remove(slide_id);
+}
+
+void PresentationService::flush_thumbnails() { m_encoder->flush(); }
+
+void PresentationService::settle_thumbnails()
+{
+    if (m_is_closing)
+        return;
+    thumbnail_update_timer->stop();
+    if (!m_is_switching_slide)
+        capture_left_slide();
+    flush_thumbnails();
+}
+
 void PresentationService::offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored,
                                                   const QByteArray& compact)
 {
@@ -985,9 +1083,10 @@ void PresentationService::offer_compact_thumbnail(const QString& slide_id, const
     DatabaseManager* db = m_manager->database();
     if (!db || !db->has_project() || db->is_read_only())
         return;
-    // A capture since the decode holds a newer picture: it stays.
+    // A capture since the decode holds a newer picture, stored or still
+    // being encoded: it stays.
     const SlidePtr slide = m_manager->get_slide(slide_id);
-    if (!slide || slide->image_data != stored)
+    if (!slide || slide->image_data != stored || m_encoder->pending_ticket(slide_id))
         return;
     slide->image_data = compact;
     m_compact_thumbnails.insert(slide_id, {slide, compact, db->project_path()});
@@ -1010,7 +1109,8 @@ void PresentationService::write_compact_thumbnails()
     // capture since leaves the row alone.
     QList<QPair<QString, QByteArray>> rows;
     for (auto it = pending.cbegin(); it != pending.cend(); ++it)
-        if (it->case_path == db->project_path() && it->slide->image_data == it->png)
+        if (it->case_path == db->project_path() && it->slide->image_data == it->png &&
+            !m_encoder->pending_ticket(it.key()))
             rows.append({it.key(), it->png});
     if (rows.isEmpty())
         return;
@@ -1031,8 +1131,14 @@ bool PresentationService::flush_before_close()
 {
     // The slide on screen keeps the viewport it was left with, and every
     // deck and order change reaches the case before it closes.
-    if (!m_is_closing)
+    if (!m_is_closing) {
         save_slide_state(false);
+        // An edit made within the quiet period is in the picture the case
+        // keeps, whatever the slide's size: the case is closing.
+        thumbnail_update_timer->stop();
+        capture_current_slide(false, false);
+    }
+    flush_thumbnails();
     write_compact_thumbnails();
     return m_manager && m_manager->save_all_slides();
 }

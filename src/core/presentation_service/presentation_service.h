@@ -3,6 +3,7 @@
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
+#include "core/presentation_service/thumbnail_encoder.h"
 #include "core/presentation_service/thumbnail_generator.h"
 
 #include <QHash>
@@ -113,8 +114,9 @@ public:
     QList<CanvasObjectItem*> top_level_objects(const QList<CanvasObjectItem*>& live) const;
     MatrixSlideObjects& matrix() const;
 
-    // Before a case closes: the slide on screen and every slide row
-    // (viewport, deck, order) written; false when nothing could be written.
+    // Before a case closes: the slide on screen, its picture when edited
+    // since the last, and every slide row (viewport, deck, order) written;
+    // false when nothing could be written.
     bool flush_before_close();
     // The slide's document opened (when another is open) and its page set, as
     // a switch does; the case loader uses it for the slide it shows first.
@@ -153,6 +155,13 @@ public slots:
     // The compact thumbnails offered and not yet stored, in one transaction;
     // also as the case's slides are let go, so a case switch keeps them.
     void write_compact_thumbnails();
+    // Captured pictures still being encoded, stored now; also as the case's
+    // slides are let go and before the case closes.
+    void flush_thumbnails();
+    // The slide on screen captured now when edited since its last picture
+    // (as a switch leaves it: not a large one), then flush_thumbnails; while
+    // the case's slide is still on screen.
+    void settle_thumbnails();
 
 private:
     struct Target
@@ -177,6 +186,8 @@ private:
     void check_shown_document();
     void capture_steps(bool force_new, bool clear_items);
     void capture(bool force_new, bool clear_items);
+    // The slide on screen captured when edited since its last picture, as it is left.
+    void capture_left_slide();
 
     QPointer<GlobalStageCanvas> m_canvas;
     MatrixSlideObjects* m_matrix = nullptr;
@@ -210,4 +221,25 @@ private:
     };
     QHash<QString, CompactThumbnail> m_compact_thumbnails;
     bool m_compact_write_queued = false;
+
+    // Captures render on this thread and encode on the encoder's.
+    ThumbnailEncoder* m_encoder = nullptr;
+    struct AskedPicture
+    {
+        SlidePtr slide;
+        QString case_path;
+        quint64 pixels = 0;
+    };
+    QHash<quint64, AskedPicture> m_asked; // by ticket
+    // The pixels behind a slide's bytes, while the slide holds those very bytes.
+    struct KnownPicture
+    {
+        quint64 pixels = 0;
+        QByteArray png;
+    };
+    QHash<QString, KnownPicture> m_known;
+    bool shows_picture(const SlideModel& slide, quint64 pixels) const;
+    void ask_encode(const SlidePtr& slide, const QImage& tile, quint64 pixels);
+    void on_encoded(const QString& slide_id, quint64 ticket, const QByteArray& png);
+    void forget_pictures(const QString& slide_id);
 };

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QImage>
 #include <QVariant>
 
@@ -13,10 +14,10 @@ ThumbnailGenerator::ThumbnailGenerator(QObject* parent, int debounce_ms) : QObje
     timer.setInterval(debounce_ms);
 }
 
-QByteArray ThumbnailGenerator::render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect,
-                                                   QGraphicsItem* canvas_item, const QList<QGraphicsItem*>& objects)
+QImage ThumbnailGenerator::render_tile(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
+                                       const QList<QGraphicsItem*>& objects)
 {
-    if (!scene)
+    if (!scene || render_rect.isEmpty())
         return {};
     QImage image;
     // The value found is put back: a render nested in another capture must
@@ -30,11 +31,36 @@ QByteArray ThumbnailGenerator::render_to_png_bytes(QGraphicsScene* scene, const 
         throw;
     }
     scene->setProperty("is_thumbnail_render", before);
-    if (image.isNull() || render_rect.isEmpty())
+    return image;
+}
+
+QByteArray ThumbnailGenerator::encode_png(const QImage& tile)
+{
+    if (tile.isNull())
         return {};
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!tile.save(&buffer, "PNG"))
+        return {};
     return png;
+}
+
+quint64 ThumbnailGenerator::pixels_hash(const QImage& tile)
+{
+    if (tile.isNull())
+        return 0;
+    const size_t shape = qHashMulti(0, tile.width(), tile.height(), int(tile.format()));
+    // Row by row: a row's padding past its last pixel is not the picture.
+    const qsizetype row_bytes = qsizetype(tile.width()) * tile.depth() / 8;
+    size_t sum = shape;
+    for (int y = 0; y < tile.height(); ++y)
+        sum = qHashBits(tile.constScanLine(y), size_t(row_bytes), sum);
+    return quint64(sum);
+}
+
+QByteArray ThumbnailGenerator::render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect,
+                                                   QGraphicsItem* canvas_item, const QList<QGraphicsItem*>& objects)
+{
+    return encode_png(render_tile(scene, render_rect, canvas_item, objects));
 }

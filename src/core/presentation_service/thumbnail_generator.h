@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <QGraphicsScene>
+#include <QImage>
 
 class QGraphicsItem;
 
@@ -42,8 +43,15 @@ public:
     // the rest of a slide switch.
     static constexpr QSize TILE_SIZE{304, 172};
 
-    // PNG of the page rectangle scaled to fit TILE_SIZE; empty bytes for an
-    // empty rectangle. The scene carries `is_thumbnail_render` meanwhile.
+    // The page rectangle scaled to fit TILE_SIZE; a null image for an empty
+    // rectangle. The scene carries `is_thumbnail_render` meanwhile.
+    static QImage render_tile(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
+                              const QList<QGraphicsItem*>& objects);
+    // PNG bytes of a tile; empty for a null image. Safe on any thread.
+    static QByteArray encode_png(const QImage& tile);
+    // Tells two renders apart without encoding them: size, format and pixels.
+    static quint64 pixels_hash(const QImage& tile);
+    // render_tile, then encode_png.
     static QByteArray render_to_png_bytes(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
                                           const QList<QGraphicsItem*>& objects);
 

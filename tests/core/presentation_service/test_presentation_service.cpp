@@ -40,6 +40,7 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -403,6 +404,8 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     ASSERT_TRUE(rig->service->thumbnail_update_timer->isActive());
     EXPECT_EQ(rig->service->thumbnail_update_timer->interval(), 1000);
     ASSERT_TRUE(timeout.wait(5000));
+    // Encoded off the window thread: the bytes land a moment later.
+    WAIT_TRUE(rig->db->slides().get_slide_thumbnail(a) != blank);
 
     const QByteArray stored = rig->db->slides().get_slide_thumbnail(a);
     ASSERT_TRUE(is_png(stored));
@@ -421,12 +424,87 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     if (!rig->service->thumbnail_update_timer->isActive())
         rig->service->trigger_thumbnail_update();
     ASSERT_TRUE(timeout.wait(5000));
+    rig->service->flush_thumbnails();
     EXPECT_EQ(rig->db->slides().get_slide_thumbnail(a), stored);
 
     // Closing stops requests.
     rig->service->set_closing(true);
     rig->service->trigger_thumbnail_update();
     EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
+}
+
+namespace {
+
+// A slide's stored thumbnail as another connection to the case file reads it.
+QImage thumbnail_in_file(const QString& case_path, const QString& slide_id)
+{
+    sqlite3* db = nullptr;
+    QImage out;
+    if (sqlite3_open_v2(case_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray id = slide_id.toUtf8();
+        if (sqlite3_prepare_v2(db, "SELECT image_data FROM slide_thumbnails WHERE slide_id = ?", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            out = QImage::fromData(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0)), "PNG");
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+bool shows_box_at(const QImage& tile, QPointF canvas_point)
+{
+    if (tile.isNull())
+        return false;
+    const double f = tile.width() / 1920.0;
+    return QColor(tile.pixel(int(canvas_point.x() * f), int(canvas_point.y() * f))) == QColor(Qt::darkBlue);
+}
+
+} // namespace
+
+// A capture's picture is encoded off the window thread; however the slide
+// is left straight after, the picture reaches the case file.
+TEST_F(PresentationServiceTest, ACapturedPictureStillBeingEncodedReachesTheCaseFile)
+{
+    enum class Then { SwitchAway, CloseAtOnce, ReopenAtOnce };
+    struct Case
+    {
+        const char* name;
+        Then then;
+    };
+    for (const Case& c : {Case{"switched away", Then::SwitchAway}, Case{"case closed at once", Then::CloseAtOnce},
+                          Case{"case reopened at once", Then::ReopenAtOnce}}) {
+        SCOPED_TRACE(c.name);
+        rig->service->flush_thumbnails();
+        rig->service->thumbnail_update_timer->stop();
+        const QString shown = rig->service->current_slide_id;
+        const QString box = QStringLiteral("box-%1").arg(int(c.then));
+        const QPointF at(600 + 100 * int(c.then), 400);
+        rig->place(box, at);
+        rig->service->mark_canvas_dirty();
+        rig->service->capture_current_slide();
+        ASSERT_FALSE(shows_box_at(thumbnail_in_file(rig->case_path, shown), at + QPointF(20, 10)));
+        switch (c.then) {
+        case Then::SwitchAway:
+            rig->service->request_new_slide();
+            ASSERT_NE(rig->service->current_slide_id, shown);
+            WAIT_TRUE(shows_box_at(thumbnail_in_file(rig->case_path, shown), at + QPointF(20, 10)));
+            break;
+        case Then::CloseAtOnce:
+            ASSERT_TRUE(rig->service->flush_before_close());
+            EXPECT_TRUE(shows_box_at(thumbnail_in_file(rig->case_path, shown), at + QPointF(20, 10)));
+            break;
+        case Then::ReopenAtOnce:
+            rig->reopen_case();
+            EXPECT_TRUE(shows_box_at(thumbnail_in_file(rig->case_path, shown), at + QPointF(20, 10)));
+            EXPECT_TRUE(shows_box_at(QImage::fromData(rig->manager->get_slide(shown)->image_data, "PNG"),
+                                     at + QPointF(20, 10)));
+            break;
+        }
+    }
 }
 
 TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
@@ -483,6 +561,8 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     rig->service->request_slide_switch(last);
     rig->canvas->set_zoom(1.5);
     const double last_zoom = rig->canvas->get_viewport_state().zoom;
+    // The box placed on the last slide is in the picture the case keeps.
+    rig->service->settle_thumbnails();
     QHash<QString, QByteArray> thumbnails;
     QHash<QString, QString> decks;
     for (const SlidePtr& s : rig->manager->slides()) {
@@ -802,6 +882,8 @@ TEST_F(PresentationServiceTest, AFullCanvasThumbnailIsStoredTileSizedAfterOneOpe
     const QString old_format = rig->manager->slides().at(1)->id;
     ASSERT_NE(old_format, rig->service->current_slide_id);
     const QByteArray full = full_canvas_png();
+    // The new slides' own pictures stored first, so they do not replace this one.
+    rig->service->flush_thumbnails();
     rig->db->slides().save_slide_thumbnail(old_format, full);
 
     rig->reopen_case();
@@ -872,6 +954,7 @@ TEST_F(PresentationServiceTest, ACaptureWinsOverACompactThumbnail)
         if (!c.capture_first)
             capture();
         rig->service->write_compact_thumbnails();
+        rig->service->flush_thumbnails();
 
         const QByteArray stored = rig->db->slides().get_slide_thumbnail(id);
         EXPECT_NE(stored, compact);

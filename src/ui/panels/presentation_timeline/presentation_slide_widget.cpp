@@ -68,27 +68,31 @@ QSize png_size(const QByteArray& png)
     return reader.size();
 }
 
-// The selected and hover looks, drawn once per look, size and scale: the
-// antialiased rounded outline and ground cost more to draw than the rest of
-// a tile, and every slide switch draws one of them again.
-QPixmap frame_picture(bool selected, bool light, QSize size, qreal ratio)
+// The selected and hover looks, drawn once per look, face, ground, size and
+// scale: the antialiased rounded outline and ground cost more to draw than
+// the rest of a tile, and every slide switch draws one of them again. On a
+// ground (valid) the picture is opaque, the ground under the frame included,
+// so a tile's repaint is one copy.
+QPixmap frame_picture(bool selected, bool light, const QColor& ground, QSize size, qreal ratio)
 {
     struct Kept
     {
         bool selected;
         bool light;
+        QColor ground;
         QSize size;
         qreal ratio;
         QPixmap picture;
     };
     static QList<Kept> kept;
     for (const Kept& k : std::as_const(kept))
-        if (k.selected == selected && k.light == light && k.size == size && qFuzzyCompare(k.ratio, ratio))
+        if (k.selected == selected && k.light == light && k.ground == ground && k.size == size &&
+            qFuzzyCompare(k.ratio, ratio))
             return k.picture;
     const SlideTileFace& face = slide_tile_face(light);
     QPixmap picture(size * ratio);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
+    picture.fill(ground.isValid() ? ground : QColor(Qt::transparent));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(selected ? SELECTED_BORDER : face.hover_border, 3));
@@ -97,7 +101,7 @@ QPixmap frame_picture(bool selected, bool light, QSize size, qreal ratio)
     painter.end();
     if (kept.size() >= 8)
         kept.removeFirst();
-    kept.append({selected, light, size, ratio, picture});
+    kept.append({selected, light, ground, size, ratio, picture});
     return picture;
 }
 
@@ -228,23 +232,22 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
     set_thumbnail(picture);
 }
 
-void PresentationSlideWidget::paintEvent(QPaintEvent* event)
+void PresentationSlideWidget::paintEvent(QPaintEvent*)
 {
     if (!pending_png.isEmpty())
         decode_thumbnail(std::exchange(pending_png, {}));
-    if (m_ground.isValid()) {
-        QPainter ground(this);
-        for (const QRect& r : event->region())
-            ground.fillRect(r, m_ground);
-    }
-    QFrame::paintEvent(event);
+    // No QFrame::paintEvent: the tile's sheet draws a transparent border on
+    // a transparent ground, and styling it was a third of the tile's paint.
     // Selected keeps its gold border under the mouse; the hover look is for
-    // the others.
+    // the others. The paint is clipped to the region asked for.
     const bool hovered = !m_is_selected && underMouse();
-    if (!m_is_selected && !hovered)
+    if (!m_is_selected && !hovered) {
+        if (m_ground.isValid())
+            QPainter(this).fillRect(rect(), m_ground);
         return;
+    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, frame_picture(m_is_selected, m_light_face, size(), devicePixelRatioF()));
+    painter.drawPixmap(0, 0, frame_picture(m_is_selected, m_light_face, m_ground, size(), devicePixelRatioF()));
 }
 
 bool PresentationSlideWidget::event(QEvent* event)
@@ -278,11 +281,12 @@ void PresentationSlideWidget::set_ground(const QColor& ground)
 
 QRegion PresentationSlideWidget::selection_region() const
 {
-    // The title overlaps the thumbnail's bottom rows: it is repainted whole,
-    // so its words change colour in one paint.
+    // The words are repainted whole, so they change colour in one paint;
+    // the rest of the bar and the thumbnail look the same either way. The
+    // words' label is taller than the bar: only the part the bar shows.
     const QLabel* words = title_label->label;
-    return QRegion(rect()).subtracted(thumbnail_label->geometry()) +
-        QRect(words->mapTo(this, QPoint(0, 0)), words->size());
+    const QRect shown_words = QRect(words->mapTo(this, QPoint(0, 0)), words->size()).intersected(title_bar->geometry());
+    return QRegion(rect()).subtracted(thumbnail_label->geometry()).subtracted(title_bar->geometry()) + shown_words;
 }
 
 void PresentationSlideWidget::set_selected(bool selected)
