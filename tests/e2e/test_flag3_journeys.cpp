@@ -6,6 +6,7 @@
 // takes the move back in the case file. In the editor a click on a flag's
 // row puts the ribbon's flag page on that row, whose alignment and colour
 // buttons are stored in the flag.
+#include "flag_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -29,32 +30,7 @@ using namespace user;
 
 namespace {
 
-FlagTimelineItem* timeline_on(GlobalStageCanvas* view, const QString& id)
-{
-    return dynamic_cast<FlagTimelineItem*>(find_object(view, id));
-}
-
 FlagTimelineBackButton* back_arrow(GlobalStageCanvas* view) { return view->findChild<FlagTimelineBackButton*>(); }
-
-// Draws a 700 x 400 timeline with the Timeline tool; its id, or empty.
-QString draw_timeline(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, QPoint* from_out)
-{
-    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Timeline"));
-    if (!tool || !tool->isEnabled())
-        return {};
-    click(tool);
-    if (!wait_for([] { return mode() == QLatin1String("flagtimeline"); }))
-        return {};
-    const QRectF slide = view->canvas_rect();
-    const QPoint from = view->mapFromScene(slide.topLeft() + QPointF(slide.width() * 0.1, slide.height() * 0.1));
-    const double zoom = view->transform().m11();
-    drag_on_view(view, from, from + QPoint(int(700 * zoom), int(400 * zoom)));
-    *from_out = from;
-    const auto stored = [&] { return file.objects(QStringLiteral("object_type = 'FlagTimeline'")); };
-    if (!wait_for([&] { return stored().size() == 1 && mode() == QLatin1String("select"); }))
-        return {};
-    return stored().front().value("object_id").toString();
-}
 
 } // namespace
 
