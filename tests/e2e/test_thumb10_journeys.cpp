@@ -20,15 +20,6 @@ using namespace user;
 
 namespace {
 
-QImage stored_thumbnail(const CaseFile& file, const QString& slide_id)
-{
-    // As hex: the second connection reads columns as text.
-    const QString sql = QStringLiteral("SELECT hex(image_data) AS png FROM slide_thumbnails WHERE slide_id = '%1'");
-    for (const QVariantMap& row : file.rows(sql.arg(slide_id)))
-        return QImage::fromData(QByteArray::fromHex(row.value(QStringLiteral("png")).toString().toLatin1()));
-    return {};
-}
-
 // The middle of `object` as a fraction of the slide's page.
 QPointF place_on_page(GlobalStageCanvas* view, const QString& object_id)
 {
@@ -39,18 +30,6 @@ QPointF place_on_page(GlobalStageCanvas* view, const QString& object_id)
     const QPointF c = item->sceneBoundingRect().center();
     return {(c.x() - page.left()) / page.width(), (c.y() - page.top()) / page.height()};
 }
-
-QRgb colour_at(const QImage& image, QPointF fraction)
-{
-    if (image.isNull() || fraction.x() < 0)
-        return 0;
-    const int x = std::clamp(int(fraction.x() * image.width()), 0, image.width() - 1);
-    const int y = std::clamp(int(fraction.y() * image.height()), 0, image.height() - 1);
-    return image.pixel(x, y);
-}
-
-bool reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
-bool bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110; }
 
 } // namespace
 
@@ -70,7 +49,7 @@ TEST(Thumb10Journey, AnEditedSlidesPictureIsStoredAfterASwitchAndAfterQuittingAt
     const QPointF red_at = place_on_page(view, left_picture);
     const QString second = add_slide(w, file);
     ASSERT_FALSE(second.isEmpty());
-    EXPECT_TRUE(wait_for([&] { return reddish(colour_at(stored_thumbnail(file, first), red_at)); }))
+    EXPECT_TRUE(wait_for([&] { return reddish(colour_at(file.thumbnail(first), red_at)); }))
         << "the slide left shows its picture in the case file";
 
     ASSERT_TRUE(click_tile(w, first));
@@ -81,7 +60,7 @@ TEST(Thumb10Journey, AnEditedSlidesPictureIsStoredAfterASwitchAndAfterQuittingAt
     // Quit straight away, before the quiet period ends.
     s.window->close();
     s.window.reset();
-    const QImage kept = stored_thumbnail(file, first);
+    const QImage kept = file.thumbnail(first);
     EXPECT_TRUE(bluish(colour_at(kept, blue_at))) << "the edit made just before quitting is in the stored picture";
     EXPECT_TRUE(reddish(colour_at(kept, red_at)));
 }

@@ -47,28 +47,6 @@ using namespace user;
 
 namespace {
 
-// The colour at the point `fraction` of the way across and down `image`.
-QRgb colour_at(const QImage& image, QPointF fraction)
-{
-    if (image.isNull())
-        return 0;
-    const int x = std::clamp(int(fraction.x() * image.width()), 0, image.width() - 1);
-    const int y = std::clamp(int(fraction.y() * image.height()), 0, image.height() - 1);
-    return image.pixel(x, y);
-}
-
-bool reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
-bool bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110; }
-
-QImage stored_thumbnail(const CaseFile& file, const QString& slide_id)
-{
-    // As hex: the second connection reads columns as text.
-    const QString sql = QStringLiteral("SELECT hex(image_data) AS png FROM slide_thumbnails WHERE slide_id = '%1'");
-    for (const QVariantMap& row : file.rows(sql.arg(slide_id)))
-        return QImage::fromData(QByteArray::fromHex(row.value(QStringLiteral("png")).toString().toLatin1()));
-    return {};
-}
-
 QImage tile_picture(QWidget* window, const QString& slide_id)
 {
     PresentationSlideWidget* tile = tile_of(window, slide_id);
@@ -212,7 +190,7 @@ TEST(Walk7Journey, ArrangingRestacksTheTimelineTileAndTheProjectorPreview)
     ASSERT_FALSE(slide_id.isEmpty());
 
     const auto shows = [&](bool (*colour)(QRgb), const char* what) {
-        EXPECT_TRUE(wait_for([&] { return colour(colour_at(stored_thumbnail(file, slide_id), at)); }))
+        EXPECT_TRUE(wait_for([&] { return colour(colour_at(file.thumbnail(slide_id), at)); }))
             << what << ": the stored thumbnail";
         EXPECT_TRUE(wait_for([&] { return colour(colour_at(tile_picture(w, slide_id), at)); }))
             << what << ": the timeline tile";

@@ -538,6 +538,24 @@ QRect view_rect_of(GlobalStageCanvas* view, const QGraphicsItem* item)
 
 bool wait_for(const std::function<bool()>& condition, int timeout_ms) { return QTest::qWaitFor(condition, timeout_ms); }
 
+QImage CaseFile::thumbnail(const QString& slide_id) const
+{
+    // As hex: rows() reads columns as text.
+    const QString sql = QStringLiteral("SELECT hex(image_data) AS png FROM slide_thumbnails WHERE slide_id = '%1'");
+    for (const QVariantMap& row : rows(sql.arg(slide_id)))
+        return QImage::fromData(QByteArray::fromHex(row.value(QStringLiteral("png")).toString().toLatin1()));
+    return {};
+}
+
+QRgb colour_at(const QImage& image, QPointF fraction)
+{
+    if (image.isNull() || fraction.x() < 0 || fraction.y() < 0)
+        return 0;
+    const int x = std::clamp(int(fraction.x() * image.width()), 0, image.width() - 1);
+    const int y = std::clamp(int(fraction.y() * image.height()), 0, image.height() - 1);
+    return image.pixel(x, y);
+}
+
 std::vector<QVariantMap> CaseFile::rows(const QString& sql) const
 {
     std::vector<QVariantMap> out;

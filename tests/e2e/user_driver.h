@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -213,10 +214,18 @@ public:
     // The id of the case's one deck; empty unless it stores exactly one.
     QString only_deck() const;
     std::vector<QVariantMap> rows(const QString& sql) const;
+    // The slide's stored thumbnail; null when none is stored.
+    QImage thumbnail(const QString& slide_id) const;
 
 private:
     QString path;
 };
+
+// The colour at the point `fraction` of the way across and down `image`; 0
+// for a null image or a negative fraction (a place that was not found).
+QRgb colour_at(const QImage& image, QPointF fraction);
+inline bool reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
+inline bool bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110; }
 
 // How most journeys begin: the window as the program starts it, and a new
 // case made through the start screen. Unpacked where it is used:
