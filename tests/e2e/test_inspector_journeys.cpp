@@ -194,21 +194,25 @@ TEST(InspectorJourney, ARectangleDrawnReachesTheProjectorPreview)
     const QRect area = view->viewport()->rect();
     drag_on_view(view, area.center() - QPoint(120, 80), area.center() + QPoint(120, 80));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
-    ASSERT_TRUE(wait_for([&] { return !frames.isEmpty(); }, 5000)) << "the drawn rectangle is rendered for the preview";
-    const QImage frame = frames.last().first().value<QImage>();
-    ASSERT_FALSE(frame.isNull());
-    int dark = 0;
-    for (int y = 0; y < frame.height(); y += 2)
-        for (int x = 0; x < frame.width(); x += 2)
-            if (qGray(frame.pixel(x, y)) < 60)
-                ++dark;
-    EXPECT_GT(dark, 10) << "the frame shows the rectangle's black outline";
+    // A frame of the slide from before the rectangle landed may come first:
+    // the one waited for shows the rectangle's black outline.
+    const auto dark_in = [](const QImage& frame) {
+        int dark = 0;
+        for (int y = 0; y < frame.height(); y += 2)
+            for (int x = 0; x < frame.width(); x += 2)
+                if (qGray(frame.pixel(x, y)) < 60)
+                    ++dark;
+        return dark;
+    };
+    const auto last_frame = [&] { return frames.isEmpty() ? QImage() : frames.last().first().value<QImage>(); };
+    ASSERT_TRUE(wait_for([&] { return dark_in(last_frame()) > 10; }, 5000))
+        << "the drawn rectangle is rendered for the preview: " << frames.size() << " frame(s)";
 
     // The panel's small picture keeps the outline: grey where it was averaged
     // down, but there (the black bars of the letterbox do not count).
     ASSERT_TRUE(w->projector_panel);
     ProjectorPreview* preview = w->projector_panel->preview();
-    ASSERT_TRUE(wait_for([&] { return preview->fader()->frame().cacheKey() == frame.cacheKey(); }));
+    ASSERT_TRUE(wait_for([&] { return preview->fader()->frame().cacheKey() == last_frame().cacheKey(); }));
     ASSERT_TRUE(wait_for([&] { return !preview->fader()->is_fading(); }));
     const QImage shown = preview->grab().toImage();
     int outline = 0;
