@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -67,6 +69,49 @@ TEST_F(PdfDocumentTest, EmbeddedAnnotationsDrawOnlyWhenAsked)
     EXPECT_GT(with.red(), 200);
     EXPECT_LT(with.green(), 60);
     EXPECT_EQ(without, QColor(Qt::white));
+}
+
+TEST_F(PdfDocumentTest, PageIsOpaqueWithInkBlendedOnWhitePaper)
+{
+    const QString file = path("ink.pdf");
+    {
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(100, 100, 100, 100), Qt::black);
+        painter.fillRect(QRectF(300, 100, 100, 100), QColor(0, 0, 255));
+        painter.setOpacity(0.5);
+        painter.fillRect(QRectF(100, 300, 100, 100), Qt::red);
+        painter.setOpacity(0.25);
+        painter.fillRect(QRectF(300, 300, 100, 100), Qt::black);
+    }
+    auto doc = open_pdf(file);
+    ASSERT_TRUE(doc);
+    const QImage image = doc->render_page_qimage(0, 72);
+    ASSERT_EQ(image.size(), QSize(612, 792));
+    EXPECT_FALSE(image.hasAlphaChannel());
+    struct Case
+    {
+        QPoint at;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {{20, 20}, QColor(255, 255, 255)}, // bare paper
+        {{150, 150}, QColor(0, 0, 0)}, // solid ink
+        {{350, 150}, QColor(0, 0, 255)},     {{150, 350}, QColor(255, 128, 128)}, // half red over white
+        {{350, 350}, QColor(191, 191, 191)}, // a quarter black over white
+    };
+    for (const Case& c : cases) {
+        const QColor got = image.pixelColor(c.at);
+        EXPECT_EQ(got.alpha(), 255) << c.at.x() << "," << c.at.y();
+        EXPECT_NEAR(got.red(), c.expected.red(), 3) << c.at.x() << "," << c.at.y();
+        EXPECT_NEAR(got.green(), c.expected.green(), 3) << c.at.x() << "," << c.at.y();
+        EXPECT_NEAR(got.blue(), c.expected.blue(), 3) << c.at.x() << "," << c.at.y();
+    }
+    // The PNG form carries the same opaque page.
+    const QImage decoded = QImage::fromData(doc->render_page_png(0, 72), "PNG");
+    EXPECT_EQ(decoded.pixelColor(150, 350).rgb(), image.pixelColor(150, 350).rgb());
 }
 
 TEST_F(PdfDocumentTest, SearchReturnsPointRectsWithoutRunningTheEventLoop)
