@@ -675,6 +675,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
     }
     if (matrix)
         matrix->nuclear_purge();
+    IDRegistry::forget_names();
 
     DatabaseManager* db = context().database_manager;
     if (!db)
@@ -1005,6 +1006,13 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         item->settle_after_build(meta);
         restore_map_sections(item, meta);
         job.created.add(id, item);
+        // The row as read is still the stored one (a write would have dropped
+        // it): the list of names takes its name from here, not from a query.
+        if (job.row(at))
+            IDRegistry::remember_name(id,
+                                      StoredName{row.object_type,
+                                                 meta.value(metadata_sections::key(MetadataSection::Identity)).toMap(),
+                                                 meta.value(QStringLiteral("is_internal")).toBool()});
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, scene);
     }

@@ -27,6 +27,7 @@ struct Hooks
     IDRegistry::IdPurger purger;
     QPointer<QObject> purger_guard;
     HeldRows::Store* held = nullptr;
+    QHash<QString, StoredName> names;
 };
 
 Hooks& hooks()
@@ -197,6 +198,7 @@ void IDRegistry::set_store(ObjectRowStore* store, QObject* guard)
     hooks().store = store;
     hooks().store_guarded = guard != nullptr;
     hooks().store_guard = guard;
+    hooks().names.clear();
 }
 
 ObjectRowStore* IDRegistry::store()
@@ -270,6 +272,8 @@ bool IDRegistry::register_object(const QString& object_id, const ObjectNode* nod
             }
         }
         const StoreWrite result = rows->update_object(object_id, columns);
+        if (result.status != StoreWrite::Status::Unchanged)
+            hooks().names.remove(object_id);
         if (!result.ok()) {
             logger.error(QStringLiteral("could not write the row of %1: %2").arg(object_id, redact_text(result.error)));
             ok = false;
@@ -295,7 +299,11 @@ StoreWrite IDRegistry::update_existing(const QString& object_id, const QVariantM
         logger.debug(QStringLiteral("no row for %1: write skipped").arg(object_id));
         return {StoreWrite::Status::Unchanged, {}};
     }
-    return rows->update_object(object_id, columns);
+    StoreWrite result = rows->update_object(object_id, columns);
+    // A failed write may still have changed the row: forgotten either way.
+    if (result.status != StoreWrite::Status::Unchanged)
+        hooks().names.remove(object_id);
+    return result;
 }
 
 bool IDRegistry::update_node(const QString& object_id, const QVariantMap& columns)
@@ -330,6 +338,7 @@ bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_d
     }
     bool ok = true;
     if (hard_delete) {
+        hooks().names.remove(object_id);
         if (ObjectRowStore* rows = store()) {
             const StoreWrite result = rows->delete_object(object_id);
             if (!result.ok()) {
@@ -429,7 +438,29 @@ QHash<QString, NodePtr> IDRegistry::get_all_models()
     return out;
 }
 
-void IDRegistry::clear() { live_map().clear(); }
+void IDRegistry::clear()
+{
+    live_map().clear();
+    hooks().names.clear();
+}
+
+void IDRegistry::remember_name(const QString& object_id, StoredName name)
+{
+    hooks().names.insert(object_id, std::move(name));
+}
+
+std::optional<StoredName> IDRegistry::take_name(const QString& object_id)
+{
+    auto& names = hooks().names;
+    const auto it = names.find(object_id);
+    if (it == names.end())
+        return std::nullopt;
+    StoredName name = std::move(*it);
+    names.erase(it);
+    return name;
+}
+
+void IDRegistry::forget_names() { hooks().names.clear(); }
 
 void IDRegistry::reserve_more(qsizetype count)
 {

@@ -16,6 +16,15 @@
 class CanvasObjectItem;
 class ObjectRowStore;
 
+// What a list of names needs of a stored object: its type, identity section
+// and top-level internal flag, as the slide's build read them.
+struct StoredName
+{
+    QString object_type;
+    QVariantMap identity;
+    bool internal = false;
+};
+
 // Live objects by id (weakly held: a destroyed item drops out by itself) and
 // the read and write path between a node and its canvas_objects row. All
 // class-level; GUI thread only.
@@ -60,6 +69,13 @@ public:
     static NodePtr node_of_row(const QString& object_id, const QVariantMap& row);
 
     static void clear();
+
+    // The names of objects just built from their rows, so that a list of
+    // them does not read every row again. Each is answered once; a write
+    // through the registry, a new store or a purge forgets them.
+    static void remember_name(const QString& object_id, StoredName name);
+    static std::optional<StoredName> take_name(const QString& object_id);
+    static void forget_names();
     // Room for this many more live ids, so a slide's build does not regrow the map.
     static void reserve_more(qsizetype count);
     static bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item);

@@ -773,44 +773,55 @@ void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
     constexpr qsizetype NAME_ROWS_CHUNK = 250;
     QStringList ids;
     qsizetype i = from;
-    for (; i < m_incoming.size() && ids.size() < NAME_ROWS_CHUNK; ++i)
-        if (const CanvasObjectItem* item = m_incoming[i].data())
-            if (const QString id = item->object_id(); !id.isEmpty() && !m_internal.contains(id))
-                ids << id;
+    for (; i < m_incoming.size() && ids.size() + m_name_rows.size() < NAME_ROWS_CHUNK; ++i) {
+        const CanvasObjectItem* item = m_incoming[i].data();
+        if (!item)
+            continue;
+        const QString id = item->object_id();
+        if (id.isEmpty() || m_internal.contains(id))
+            continue;
+        // Built from its row just now: the name the open read is the stored one.
+        if (std::optional<StoredName> built = IDRegistry::take_name(id))
+            m_name_rows.insert(id, std::move(*built));
+        else
+            ids << id;
+    }
     m_name_rows_end = i;
     if (ids.size() < 2)
         return;
     const auto found = rows->name_rows(ids);
     if (!found)
         return;
-    m_name_rows.reserve(found->size());
-    for (const QVariantMap& row : *found)
-        m_name_rows.insert(row.value(QStringLiteral("object_id")).toString(), row);
+    m_name_rows.reserve(m_name_rows.size() + found->size());
+    for (const QVariantMap& row : *found) {
+        // Only the identity section and the flag are decoded: all a name needs.
+        const QJsonArray fields =
+            QJsonDocument::fromJson(row.value(QStringLiteral("name_fields")).toString().toUtf8()).array();
+        m_name_rows.insert(row.value(QStringLiteral("object_id")).toString(),
+                           StoredName{row.value(QStringLiteral("object_type")).toString(),
+                                      fields.at(0).toObject().toVariantMap(), fields.at(1).toVariant().toBool()});
+    }
 }
 
-void CanvasSelectionTreeModel::describe_from(const CanvasObjectItem* item, const QVariantMap& row)
+void CanvasSelectionTreeModel::describe_from(const CanvasObjectItem* item, const StoredName& stored)
 {
     const QString id = item->object_id();
-    // Only the identity section and the flag are decoded: all a name needs.
-    const QJsonArray fields_json =
-        QJsonDocument::fromJson(row.value(QStringLiteral("name_fields")).toString().toUtf8()).array();
     const bool internal = (item->container() && item->container()->is_internal()) ||
-        item->property("is_internal").toBool() || fields_json.at(1).toVariant().toBool();
+        item->property("is_internal").toBool() || stored.internal;
     m_internal.insert(id, internal);
     if (internal)
         return;
     NodeFields fields;
     fields.object_id = id;
-    fields.object_type = row.value(QStringLiteral("object_type")).toString();
-    fields.metadata = QVariantMap{
-        {metadata_sections::key(MetadataSection::Identity), fields_json.at(0).toObject().toVariantMap()}};
+    fields.object_type = stored.object_type;
+    fields.metadata = QVariantMap{{metadata_sections::key(MetadataSection::Identity), stored.identity}};
     remember_name(item, create_node(fields.object_type, fields));
 }
 
 void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
 {
     if (const auto row = m_name_rows.constFind(item->object_id()); row != m_name_rows.cend()) {
-        const QVariantMap taken = *row;
+        const StoredName taken = *row;
         m_name_rows.erase(row);
         describe_from(item, taken);
         return;
@@ -885,8 +896,10 @@ int CanvasSelectionTreeModel::cached_tier(const CanvasObjectItem* item)
 
 void CanvasSelectionTreeModel::forget(const QString& object_id)
 {
-    // A row read for the listing under way is as stale as the cached name.
+    // A row read for the listing under way, or handed on by the slide's
+    // build, is as stale as the cached name.
     m_name_rows.remove(object_id);
+    IDRegistry::take_name(object_id);
     m_names.remove(object_id);
     m_internal.remove(object_id);
     m_tiers.remove(object_id);

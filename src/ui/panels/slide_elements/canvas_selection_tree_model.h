@@ -15,6 +15,7 @@
 class CanvasObjectItem;
 #include <QGraphicsView>
 class QMimeData;
+#include "core/canvas/identity/id_registry.h"
 #include "core/models/object_node.h"
 #include "core/selection/selection_manager.h"
 
@@ -105,7 +106,7 @@ private:
     void describe(const CanvasObjectItem* item);
     // The names of every object of the sync not described yet, in one read.
     void read_name_rows(qsizetype from);
-    void describe_from(const CanvasObjectItem* item, const QVariantMap& row);
+    void describe_from(const CanvasObjectItem* item, const StoredName& stored);
     // The row's name from the stored object, or the item's own.
     void remember_name(const CanvasObjectItem* item, const NodePtr& node);
     QString cached_name(const CanvasObjectItem* item);
@@ -195,7 +196,7 @@ private:
     QHash<QString, bool> m_internal;
     QHash<QString, int> m_tiers;
     // Rows of that one read, each taken when its object is described.
-    QHash<QString, QVariantMap> m_name_rows;
+    QHash<QString, StoredName> m_name_rows;
     bool m_sync_lock = false;
     QPointer<QGraphicsView> m_view;
     QPointer<SelectionManager> m_selection_manager;

@@ -5,6 +5,7 @@
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/display_label_registry.h"
+#include "core/runtime/hydrator.h"
 #include "core/undo/rename_command.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 
@@ -309,4 +310,52 @@ TEST_F(SlideElementsTree, ObjectsForgottenWhileListingAreReadAgainInSteps)
     }
     EXPECT_EQ(model.rowCount(), 300);
     EXPECT_EQ(row(QStringLiteral("f_30"))->text(), QStringLiteral("Exhibit frame"));
+}
+
+// A slide rebuilt from its rows hands the listing the names it read; an
+// object renamed or stored as internal after the rebuild is listed as it is
+// stored now, not as it was read.
+TEST_F(SlideElementsTree, ARebuiltSlideIsListedUnderItsStoredNamesAndLaterWritesWin)
+{
+    for (int i = 0; i < 5; ++i)
+        rect(QStringLiteral("r_%1").arg(i));
+    undo->push(new RenameCommand(QStringLiteral("r_1"), QStringLiteral("Key line")));
+    undo->push(new RenameCommand(QStringLiteral("r_4"), QStringLiteral("Old caption")));
+    QVariantMap stored = IDRegistry::get_model(QStringLiteral("r_2"))->metadata_map();
+    stored.insert(QStringLiteral("is_internal"), true);
+    db->objects().update_object(QStringLiteral("r_2"),
+                                {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
+    const QString type =
+        db->objects().get_object(QStringLiteral("r_0"))->value(QStringLiteral("object_type")).toString();
+    Hydrator::get_instance().register_type(type, [](const HydrationRow& r) {
+        return new EditableRect(r.object_id, QRectF(0, 0, 60, 40), r.object_type, r.parent);
+    });
+    undo->clear();
+    Hydrator::get_instance().hydrate_canvas(QStringLiteral("slide_a"), &scene, matrix.get());
+    Items rebuilt;
+    for (QGraphicsItem* item : scene.items())
+        if (auto* c = dynamic_cast<CanvasObjectItem*>(item))
+            rebuilt << c;
+    ASSERT_EQ(rebuilt.size(), 5);
+
+    const std::optional<StoredName> handed = IDRegistry::take_name(QStringLiteral("r_1"));
+    ASSERT_TRUE(handed.has_value()) << "the rebuild hands on what it read";
+    EXPECT_EQ(handed->object_type, type);
+    EXPECT_EQ(handed->identity, stored_section(QStringLiteral("r_1"), QStringLiteral("identity")));
+    EXPECT_FALSE(handed->internal);
+
+    undo->push(new RenameCommand(QStringLiteral("r_4"), QStringLiteral("New caption")));
+    QVariantMap now_internal = IDRegistry::get_model(QStringLiteral("r_3"))->metadata_map();
+    now_internal.insert(QStringLiteral("is_internal"), true);
+    ASSERT_TRUE(IDRegistry::update_node(
+        QStringLiteral("r_3"), {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(now_internal)}}));
+
+    model.sync_with_items(rebuilt);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(row(QStringLiteral("r_1"))->text(), QStringLiteral("Key line"));
+    EXPECT_EQ(row(QStringLiteral("r_4"))->text(), QStringLiteral("New caption"));
+    EXPECT_EQ(row(QStringLiteral("r_0"))->text(),
+              DisplayLabelRegistry::get_instance().short_name(QStringLiteral("r_0")));
+    EXPECT_EQ(row(QStringLiteral("r_2")), nullptr) << "stored as internal before the rebuild";
+    EXPECT_EQ(row(QStringLiteral("r_3")), nullptr) << "stored as internal after it";
 }
