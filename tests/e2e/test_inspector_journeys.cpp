@@ -196,16 +196,8 @@ TEST(InspectorJourney, ARectangleDrawnReachesTheProjectorPreview)
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     // A frame of the slide from before the rectangle landed may come first:
     // the one waited for shows the rectangle's black outline.
-    const auto dark_in = [](const QImage& frame) {
-        int dark = 0;
-        for (int y = 0; y < frame.height(); y += 2)
-            for (int x = 0; x < frame.width(); x += 2)
-                if (qGray(frame.pixel(x, y)) < 60)
-                    ++dark;
-        return dark;
-    };
     const auto last_frame = [&] { return frames.isEmpty() ? QImage() : frames.last().first().value<QImage>(); };
-    ASSERT_TRUE(wait_for([&] { return dark_in(last_frame()) > 10; }, 5000))
+    ASSERT_TRUE(wait_for([&] { return dark_pixels(last_frame()) > 10; }, 5000))
         << "the drawn rectangle is rendered for the preview: " << frames.size() << " frame(s)";
 
     // The panel's small picture keeps the outline: grey where it was averaged

@@ -360,15 +360,7 @@ TEST(WalkJourney, AnObjectHiddenInSlideElementsLeavesTheProjectorPicture)
     ASSERT_TRUE(wait_for([&] { return rows().size() == 1; }));
     const QString id = rows().front().value("object_id").toString();
     auto dark_in_last_frame = [&] {
-        if (frames.isEmpty())
-            return -1;
-        const QImage frame = frames.last().first().value<QImage>();
-        int dark = 0;
-        for (int y = 0; y < frame.height(); y += 2)
-            for (int x = 0; x < frame.width(); x += 2)
-                if (qGray(frame.pixel(x, y)) < 60)
-                    ++dark;
-        return dark;
+        return frames.isEmpty() ? -1 : dark_pixels(frames.last().first().value<QImage>());
     };
     ASSERT_TRUE(wait_for([&] { return dark_in_last_frame() > 10; }, 5000)) << "the rectangle is on the projector";
 

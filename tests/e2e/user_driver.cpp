@@ -556,6 +556,16 @@ QRgb colour_at(const QImage& image, QPointF fraction)
     return image.pixel(x, y);
 }
 
+int dark_pixels(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) < 60)
+                ++dark;
+    return dark;
+}
+
 std::vector<QVariantMap> CaseFile::rows(const QString& sql) const
 {
     std::vector<QVariantMap> out;

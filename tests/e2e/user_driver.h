@@ -224,6 +224,9 @@ private:
 // The colour at the point `fraction` of the way across and down `image`; 0
 // for a null image or a negative fraction (a place that was not found).
 QRgb colour_at(const QImage& image, QPointF fraction);
+// How many of every other pixel across and down `image` are near black: an
+// outline drawn in black shows as more than a few.
+int dark_pixels(const QImage& image);
 inline bool reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
 inline bool bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110; }
 
