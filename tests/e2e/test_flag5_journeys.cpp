@@ -226,6 +226,13 @@ TEST(Flag5Journey, TheFlagsPageListsFiltersCopiesAndOpensTheTimelinesFlags)
     EXPECT_EQ(file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(TIMELINE_ID)).size(), 3u);
     EXPECT_EQ(mode(), QStringLiteral("select"));
     ASSERT_TRUE(wait_for([&] { return page->card_count() == 3; })) << "the copy is listed with its source";
+    FlagCard* copy_card = nullptr;
+    for (QWidget* row : page->rows())
+        if (auto* card = qobject_cast<FlagCard*>(row); card && card->object_id() == standalone_id)
+            copy_card = card;
+    ASSERT_NE(copy_card, nullptr);
+    EXPECT_EQ(copy_card->date_text(), QStringLiteral("2020-01-21")) << "dated by its origin";
+    EXPECT_EQ(copy_card->timeline_id(), std::optional<QString>(TIMELINE_ID));
 
     // Ctrl+Z takes the copy off the slide and out of the case; Ctrl+Y puts
     // it back whole.

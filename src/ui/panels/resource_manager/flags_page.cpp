@@ -252,7 +252,11 @@ QList<FlagEntry> FlagsWidget::stored_entries() const
             if (bg.isValid() && !bg.isNull())
                 entry.color = bg.toString();
             entry.content_x = section.value(QStringLiteral("flag_content_x")).toDouble();
-            const QString parent = row.value(QStringLiteral("parent_id")).toString();
+            // A reference copy stands alone on its slide and dates by the
+            // timeline it was copied from.
+            QString parent = row.value(QStringLiteral("parent_id")).toString();
+            if (parent.isEmpty())
+                parent = section.value(QStringLiteral("flag_origin_timeline_id")).toString();
             if (!parent.isEmpty())
                 entry.timeline_id = parent;
             try {
@@ -296,6 +300,9 @@ QList<FlagEntry> FlagsWidget::live_entries() const
             const QDateTime moment = parent->flag_datetime(*flag);
             if (moment.isValid())
                 entry.when = moment.date().toString(DATE_FORMAT);
+        } else if (entry.timeline_id) {
+            if (auto* origin = qobject_cast<FlagTimelineItem*>(first_live(m_registry, *entry.timeline_id)))
+                entry.when = origin->date_model().content_x_to_date(entry.content_x).toString(DATE_FORMAT);
         }
         out.append(entry);
     }

@@ -166,10 +166,14 @@ TEST(ReportsWidget, PreviewLoadsNothingFromOutsideAndSaysNoProject)
 
 namespace {
 
-// A stored flag row on a slide; an empty parent stands it alone.
-void store_flag(DatabaseManager& db, const QString& id, const QString& parent, const QVariantMap& skeleton, double x)
+// A stored flag row on a slide; an empty parent stands it alone, and an
+// origin makes it a reference copy of a flag of that timeline.
+void store_flag(DatabaseManager& db, const QString& id, const QString& parent, const QVariantMap& skeleton, double x,
+                const QString& origin = {})
 {
-    const QVariantMap flag{{"flag_skeleton", skeleton}, {"flag_content_x", x}};
+    QVariantMap flag{{"flag_skeleton", skeleton}, {"flag_content_x", x}};
+    if (!origin.isEmpty())
+        flag.insert("flag_origin_timeline_id", origin);
     db.objects().update_object(
         id,
         {{"object_type", "Flag"},
@@ -251,6 +255,21 @@ TEST(FlagsWidget, StoredFlagsStandUnderTheirTimelineInDateOrder)
     std::unique_ptr<QMimeData> drag(FlagCard::drag_data("f-alpha"));
     EXPECT_EQ(drag->text(), QStringLiteral("flag_obj:f-alpha"));
     EXPECT_EQ(drop_payload::decode(drag.get()).value, QStringLiteral("f-alpha"));
+}
+
+// A reference copy standing alone on its slide is listed under the timeline
+// it was copied from, dated by it.
+TEST(FlagsWidget, AReferenceCopyStandsUnderItsOriginTimelineWithItsDate)
+{
+    FlagRig rig;
+    store_flag(rig.disk.db(), "f-copy", "", {{"header_text", "Alpha copy"}}, 2.0, "tl-1");
+    FlagsWidget page;
+    EXPECT_EQ(
+        listed(page),
+        (QStringList{"# Timeline 1985", "Alpha", "Gamma", "Alpha copy", "Beta", "# Loose flags", "(unnamed flag)"}));
+    ASSERT_NE(flag_card(page, "f-copy"), nullptr);
+    EXPECT_EQ(flag_card(page, "f-copy")->date_text(), QStringLiteral("1985-10-22"));
+    EXPECT_EQ(flag_card(page, "f-copy")->timeline_id(), std::optional<QString>(QStringLiteral("tl-1")));
 }
 
 // The filter: trimmed, case-insensitive substring of the name; a group with
