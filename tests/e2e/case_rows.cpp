@@ -129,4 +129,45 @@ QByteArray compact_json(const QVariantMap& metadata)
     return QJsonDocument(QJsonObject::fromVariantMap(metadata)).toJson(QJsonDocument::Compact);
 }
 
+bool write_objects(const QString& project, const QString& slide, const std::vector<ObjectRow>& rows)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db,
+                                 "INSERT INTO canvas_objects (object_id, object_type, slide_id, parent_id, rel_x,"
+                                 " rel_y, rel_w, rel_h, z_index, metadata_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                 -1, &st, nullptr) == SQLITE_OK;
+    ok = ok && exec(db, "BEGIN");
+    const QByteArray slide8 = slide.toUtf8();
+    for (const ObjectRow& row : rows) {
+        if (!ok)
+            break;
+        const QByteArray id8 = row.id.toUtf8(), parent8 = row.parent.toString().toUtf8();
+        const QByteArray meta = compact_json(row.metadata);
+        sqlite3_bind_text(st, 1, id8.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, row.type, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, slide8.constData(), -1, SQLITE_TRANSIENT);
+        if (row.parent.isValid())
+            sqlite3_bind_text(st, 4, parent8.constData(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(st, 4);
+        sqlite3_bind_double(st, 5, row.x);
+        sqlite3_bind_double(st, 6, row.y);
+        sqlite3_bind_double(st, 7, row.w);
+        sqlite3_bind_double(st, 8, row.h);
+        sqlite3_bind_int(st, 9, row.z);
+        sqlite3_bind_text(st, 10, meta.constData(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    ok = ok && exec(db, "COMMIT");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
 } // namespace case_rows

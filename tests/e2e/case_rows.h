@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 
@@ -47,5 +48,19 @@ QVariantMap january_2020_timeline();
 
 // Stored metadata as the compact JSON text of its row.
 QByteArray compact_json(const QVariantMap& metadata);
+
+// One canvas_objects row; an invalid `parent` stores NULL.
+struct ObjectRow
+{
+    QString id;
+    const char* type;
+    QVariant parent;
+    double x, y, w, h;
+    int z;
+    QVariantMap metadata;
+};
+
+// `rows` on `slide`, written to the file at `project` in one transaction.
+bool write_objects(const QString& project, const QString& slide, const std::vector<ObjectRow>& rows);
 
 } // namespace case_rows

@@ -27,7 +27,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace user;
 
@@ -61,48 +60,13 @@ bool write_timeline(const QString& project, const QString& slide)
         return flag;
     };
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db,
-                                 "INSERT INTO canvas_objects (object_id, object_type, slide_id, parent_id, rel_x,"
-                                 " rel_y, rel_w, rel_h, z_index, metadata_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &st, nullptr) == SQLITE_OK;
-    const auto insert = [&](const QString& id, const char* type, const QVariant& parent, double x, double y, double w,
-                            double h, int z, const QVariantMap& metadata) {
-        const QByteArray id8 = id.toUtf8(), slide8 = slide.toUtf8(), parent8 = parent.toString().toUtf8();
-        const QByteArray meta = case_rows::compact_json(metadata);
-        sqlite3_bind_text(st, 1, id8.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, type, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, slide8.constData(), -1, SQLITE_TRANSIENT);
-        if (parent.isValid())
-            sqlite3_bind_text(st, 4, parent8.constData(), -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_null(st, 4);
-        sqlite3_bind_double(st, 5, x);
-        sqlite3_bind_double(st, 6, y);
-        sqlite3_bind_double(st, 7, w);
-        sqlite3_bind_double(st, 8, h);
-        sqlite3_bind_int(st, 9, z);
-        sqlite3_bind_text(st, 10, meta.constData(), -1, SQLITE_TRANSIENT);
-        const bool done = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-        return done;
-    };
-    ok = ok && case_rows::exec(db, "BEGIN");
-    ok = ok && insert(TIMELINE_ID, "FlagTimeline", QVariant(), 100, 100, 700, 400, 0, timeline);
     // Stored later in the month first: the page orders by date, not by row.
-    ok = ok &&
-        insert(LATER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 1,
-               flag_of("Departure", 20.5, false, DEPARTURE_COLOUR));
-    ok = ok &&
-        insert(EARLIER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 2,
-               flag_of("Arrival", 9.5, true, QStringLiteral("#cfe2f3")));
-    ok = ok && case_rows::exec(db, "COMMIT");
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return ok;
+    return case_rows::write_objects(
+        project, slide,
+        {{TIMELINE_ID, "FlagTimeline", QVariant(), 100, 100, 700, 400, 0, timeline},
+         {LATER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 1, flag_of("Departure", 20.5, false, DEPARTURE_COLOUR)},
+         {EARLIER_ID, "Flag", TIMELINE_ID, 200, 120, 160, 90, 2,
+          flag_of("Arrival", 9.5, true, QStringLiteral("#cfe2f3"))}});
 }
 
 // The page's rows: "# " and a header's text, else a card's object id.
