@@ -3,6 +3,7 @@
 // the open, after a click selects a shape, after select-all and after a nudge
 // of every shape (whose rows the case file then holds).
 #include "case_rows.h"
+#include "image_compare.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -26,6 +27,7 @@ namespace {
 
 // More than one turn of the event loop can paint.
 constexpr int SHAPES = 4500;
+constexpr int SEAM_ROUNDING = 4;
 
 // The canvas as the window shows it: what was last painted into it.
 QImage shown(GlobalStageCanvas* view)
@@ -48,7 +50,9 @@ QImage painted_whole(GlobalStageCanvas* view)
 // Once the canvas owes no band and what the window shows has stopped
 // changing (the last of a large slide's paint has landed), it is the slide
 // painted whole. A still picture alone is not enough: on a busy machine the
-// next band can come later than the pause between two looks.
+// next band can come later than the pause between two looks. Where a band
+// ends across an outline its edge pixels are rasterised apart and may round
+// a level or two off; a band left unpainted is off by far more.
 bool shows_exactly_the_slide(GlobalStageCanvas* view)
 {
     QImage last = shown(view);
@@ -61,7 +65,7 @@ bool shows_exactly_the_slide(GlobalStageCanvas* view)
             return same;
         },
         60000);
-    return still && last == painted_whole(view);
+    return still && largest_channel_difference(last, painted_whole(view)) <= SEAM_ROUNDING;
 }
 
 qsizetype selected_count() { return context().matrix ? context().matrix->selection_set().size() : 0; }
