@@ -15,6 +15,7 @@
 #include "ui/widgets/start_screen/start_screen_builders.h"
 #include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
+#include "ui/widgets/start_screen/volume_readout.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -357,22 +358,9 @@ void ExportCasePage::replan()
 
 void ExportCasePage::show_volume(const QString& path, qint64 incoming)
 {
-    const QString folder = existing_folder(path);
-    const auto volume = folder.isEmpty() ? std::nullopt : start_screen::volume_total_used(folder);
-    if (!volume) {
-        // A full bar would say "no room" where nothing can be told.
-        m_bar->set_unknown();
-        m_legend->set_texts({}, {}, {});
-        return;
-    }
-    const auto [total, used] = *volume;
-    m_bar->set_volume(total, used, incoming);
-    m_legend->set_texts(
-        qh::tr("{size} in use", {{QStringLiteral("size"), start_screen::human_bytes(used)}}),
-        incoming > 0 ? qh::tr("This export · {size}", {{QStringLiteral("size"), start_screen::human_bytes(incoming)}})
-                     : QString(),
-        qh::tr("{size} free",
-               {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
+    start_screen::show_volume(m_bar, m_legend, existing_folder(path), incoming,
+                              qh::tr("This export · {size}",
+                                     {{QStringLiteral("size"), start_screen::human_bytes(incoming)}}));
 }
 
 void ExportCasePage::draw_empty()

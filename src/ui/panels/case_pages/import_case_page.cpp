@@ -17,6 +17,7 @@
 #include "ui/widgets/start_screen/start_screen_builders.h"
 #include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
+#include "ui/widgets/start_screen/volume_readout.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -225,22 +226,9 @@ void ImportCasePage::add_paths(const QStringList& paths)
 
 void ImportCasePage::show_volume(qint64 incoming)
 {
-    const std::optional<std::pair<qint64, qint64>> volume = m_case_folder.isEmpty()
-        ? std::nullopt
-        : start_screen::volume_total_used(m_case_folder);
-    if (!volume) {
-        m_bar->set_unknown();
-        m_legend->set_texts({}, {}, {});
-        return;
-    }
-    const auto [total, used] = *volume;
-    m_bar->set_volume(total, used, incoming);
-    m_legend->set_texts(
-        qh::tr("{size} in use", {{QStringLiteral("size"), start_screen::human_bytes(used)}}),
-        incoming > 0 ? qh::tr("This import · {size}", {{QStringLiteral("size"), start_screen::human_bytes(incoming)}})
-                     : QString(),
-        qh::tr("{size} free",
-               {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
+    start_screen::show_volume(m_bar, m_legend, m_case_folder, incoming,
+                              qh::tr("This import · {size}",
+                                     {{QStringLiteral("size"), start_screen::human_bytes(incoming)}}));
 }
 
 void ImportCasePage::reprice()
@@ -261,8 +249,7 @@ void ImportCasePage::reprice()
             qh::tr("Import Case files into the case that is open. Use OPEN to choose one, or NEW to start one."));
         m_import_btn->setEnabled(false);
         m_hint->setText(qh::tr("Select a Case"));
-        m_bar->set_unknown();
-        m_legend->set_texts({}, {}, {});
+        show_volume(0);
         return;
     }
     if (m_selection.isEmpty()) {
