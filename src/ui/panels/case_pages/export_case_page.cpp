@@ -60,9 +60,6 @@ const RowSpec ROWS[] = {
     {ExportClass::SLIDES, QT_TRANSLATE_NOOP("QuillHarbor", "Slides")},
 };
 
-const char* const DISABLED_EXPORT =
-    "QPushButton:disabled { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e; }";
-
 QString muted_style(int px)
 {
     return QStringLiteral("color: %1; font-size: %2px;").arg(QLatin1String(start_screen::TEXT_MUTED)).arg(px);
@@ -116,14 +113,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     layout->addWidget(m_summary);
     layout->addSpacing(12);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(3);
-    start_screen::set_sheet(m_progress,
-                            QStringLiteral("QProgressBar { background: %1; border: none; }"
-                                           "QProgressBar::chunk { background: %2; }")
-                                .arg(QLatin1String(start_screen::INPUT_BG), QLatin1String(start_screen::TEXT_ACCENT)));
-    m_progress->setVisible(false);
+    m_progress = start_screen::thin_progress_bar(this);
     layout->addWidget(m_progress);
     layout->addSpacing(6);
 
@@ -135,9 +125,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     // The hint takes the row's free width, so a file name does not wrap it
     // into the button's corner.
     action_row->addWidget(m_hint, 1);
-    m_export_btn = start_screen::accent_btn(qh::tr("Export"), this);
-    start_screen::set_sheet(m_export_btn,
-                            start_screen::dark_sheet(m_export_btn) + QString::fromLatin1(DISABLED_EXPORT));
+    m_export_btn = start_screen::action_btn(qh::tr("Export"), this);
     m_export_btn->setEnabled(false);
     action_row->addWidget(m_export_btn);
     layout->addLayout(action_row);
@@ -178,10 +166,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     for (const RowSpec& spec : ROWS) {
         ClassRow row;
         row.cls = spec.cls;
-        row.tick = start_screen::setup_check_box(qh::tr(spec.label), false, body);
-        start_screen::set_sheet(row.tick,
-                                start_screen::dark_sheet(row.tick) +
-                                    QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+        row.tick = start_screen::option_check_box(qh::tr(spec.label), false, body);
         row.name = start_screen::styled_input(qh::tr("folder name"), body);
         row.name->setText(folders.value(spec.cls));
         row.detail = new QLabel(body);

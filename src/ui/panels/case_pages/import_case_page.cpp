@@ -42,9 +42,6 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.case_pages.import_case_pag
 
 QString grouped(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
-const char* const DISABLED_IMPORT =
-    "QPushButton:disabled { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e; }";
-
 template <typename F>
 void guarded(const char* what, F&& body)
 {
@@ -94,9 +91,7 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
                             QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     m_hint->setFixedHeight(m_hint->sizeHint().height());
     action_row->addWidget(m_hint);
-    m_import_btn = start_screen::accent_btn(qh::tr("Import"), this);
-    start_screen::set_sheet(m_import_btn,
-                            start_screen::dark_sheet(m_import_btn) + QString::fromLatin1(DISABLED_IMPORT));
+    m_import_btn = start_screen::action_btn(qh::tr("Import"), this);
     m_import_btn->setEnabled(false);
     action_row->addWidget(m_import_btn);
     layout->addLayout(action_row);
@@ -132,14 +127,8 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_list);
     layout->addSpacing(10);
 
-    m_scan_bar = new QProgressBar(this);
+    m_scan_bar = start_screen::thin_progress_bar(this);
     m_scan_bar->setRange(0, 0);
-    m_scan_bar->setTextVisible(false);
-    m_scan_bar->setFixedHeight(3);
-    start_screen::set_sheet(m_scan_bar,
-                            QStringLiteral("QProgressBar { background: #2d2d30; border: none; }"
-                                           "QProgressBar::chunk { background: #4fc1ff; }"));
-    m_scan_bar->setVisible(false);
     layout->addWidget(m_scan_bar);
     layout->addSpacing(6);
 
@@ -152,11 +141,8 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     auto* body_layout = new QVBoxLayout(body);
     body_layout->setContentsMargins(0, 0, 0, 0);
     body_layout->setSpacing(0);
-    m_copy_box = start_screen::setup_check_box(qh::tr("Copy files into the case folder"), true, body);
-    m_sort_box = start_screen::setup_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
-    for (QCheckBox* box : {m_copy_box, m_sort_box})
-        start_screen::set_sheet(
-            box, start_screen::dark_sheet(box) + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+    m_copy_box = start_screen::option_check_box(qh::tr("Copy files into the case folder"), true, body);
+    m_sort_box = start_screen::option_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
     body_layout->addWidget(m_copy_box);
     body_layout->addSpacing(8);
     body_layout->addWidget(m_sort_box);
