@@ -3,11 +3,11 @@
 #include "core/case/export_defaults.h"
 #include "core/case/export_slides/export_slides.h"
 #include "core/diagnostics/logger.h"
-#include "core/diagnostics/redaction.h"
 #include "core/managers/case_export_manager/export_refusals.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
+#include "ui/panels/case_pages/guarded_slot.h"
 #include "ui/widgets/start_screen/byte_display.h"
 #include "ui/widgets/start_screen/capacity_bar.h"
 #include "ui/widgets/start_screen/capacity_legend.h"
@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 using case_export::ExportClass;
 
@@ -65,16 +64,6 @@ QString muted_style(int px)
     return QStringLiteral("color: %1; font-size: %2px;").arg(QLatin1String(start_screen::TEXT_MUTED)).arg(px);
 }
 
-template <typename F>
-void guarded(const char* what, F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& error) {
-        logger.error(QString::fromLatin1(what) + QStringLiteral(": ") + redact_text(QString::fromUtf8(error.what())));
-    }
-}
-
 bool is_copied(ExportClass cls) { return case_export::COPIED_CLASSES().contains(cls); }
 
 // The nearest existing folder at or above `path`.
@@ -91,6 +80,8 @@ QString existing_folder(const QString& path)
 }
 
 } // namespace
+
+using case_pages::guarded;
 
 ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseManager* database)
     : QWidget(parent), m_tab_id(tab_id), m_database(database)
@@ -177,7 +168,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
         grid->addWidget(row.name, line, 1);
         grid->addWidget(row.detail, line, 2);
         ++line;
-        connect(row.tick, &QCheckBox::toggled, this, [this] { guarded("tick", [this] { replan(); }); });
+        connect(row.tick, &QCheckBox::toggled, this, [this] { guarded(logger, "tick", [this] { replan(); }); });
         connect(row.name, &QLineEdit::textEdited, this, [this] {
             if (!m_running)
                 m_replan_timer->start();
@@ -204,13 +195,13 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     m_replan_timer = new QTimer(this);
     m_replan_timer->setSingleShot(true);
     m_replan_timer->setInterval(REPLAN_DEBOUNCE_MS);
-    connect(m_replan_timer, &QTimer::timeout, this, [this] { guarded("re-plan", [this] { replan(); }); });
+    connect(m_replan_timer, &QTimer::timeout, this, [this] { guarded(logger, "re-plan", [this] { replan(); }); });
     connect(m_export_btn, &QPushButton::clicked, this,
-            [this] { guarded("export click", [this] { on_export_clicked(); }); });
+            [this] { guarded(logger, "export click", [this] { on_export_clicked(); }); });
     connect(m_destination_btn, &QPushButton::clicked, this,
-            [this] { guarded("destination", [this] { choose_destination(); }); });
+            [this] { guarded(logger, "destination", [this] { choose_destination(); }); });
     connect(m_save_default_btn, &QPushButton::clicked, this, [this] {
-        guarded("save default", [this] {
+        guarded(logger, "save default", [this] {
             m_saved_note->setText(save_as_default() ? qh::tr("Saved as the default layout.")
                                                     : qh::tr("That could not be saved as the default."));
         });

@@ -3,11 +3,11 @@
 #include "core/case/case_defaults.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
-#include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/intake/intake.h"
 #include "core/storage/database_manager.h"
+#include "ui/panels/case_pages/guarded_slot.h"
 #include "ui/panels/case_pages/import_mode.h"
 #include "ui/panels/case_pages/import_summary.h"
 #include "ui/widgets/start_screen/byte_display.h"
@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -42,17 +41,9 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.case_pages.import_case_pag
 
 QString grouped(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
-template <typename F>
-void guarded(const char* what, F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& error) {
-        logger.error(QString::fromLatin1(what) + QStringLiteral(": ") + redact_text(QString::fromUtf8(error.what())));
-    }
-}
-
 } // namespace
+
+using case_pages::guarded;
 
 QString ImportCasePage::file_dialog_filter()
 {
@@ -162,13 +153,14 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(scroll, 1);
 
     connect(m_import_btn, &QPushButton::clicked, this,
-            [this] { guarded("import click", [this] { on_import_clicked(); }); });
-    connect(m_add_files_btn, &QPushButton::clicked, this, [this] { guarded("add files", [this] { on_add_files(); }); });
+            [this] { guarded(logger, "import click", [this] { on_import_clicked(); }); });
+    connect(m_add_files_btn, &QPushButton::clicked, this,
+            [this] { guarded(logger, "add files", [this] { on_add_files(); }); });
     connect(m_add_folder_btn, &QPushButton::clicked, this,
-            [this] { guarded("add folder", [this] { on_add_folder(); }); });
-    connect(m_clear_btn, &QPushButton::clicked, this, [this] { guarded("clear", [this] { on_clear(); }); });
-    connect(m_copy_box, &QCheckBox::toggled, this, [this] { guarded("copy box", [this] { reprice(); }); });
-    connect(m_sort_box, &QCheckBox::toggled, this, [this] { guarded("sort box", [this] { reprice(); }); });
+            [this] { guarded(logger, "add folder", [this] { on_add_folder(); }); });
+    connect(m_clear_btn, &QPushButton::clicked, this, [this] { guarded(logger, "clear", [this] { on_clear(); }); });
+    connect(m_copy_box, &QCheckBox::toggled, this, [this] { guarded(logger, "copy box", [this] { reprice(); }); });
+    connect(m_sort_box, &QCheckBox::toggled, this, [this] { guarded(logger, "sort box", [this] { reprice(); }); });
 }
 
 void ImportCasePage::set_database(DatabaseManager* database) { m_database = database; }
