@@ -233,11 +233,13 @@ TEST_F(RunFixture, GeneratedArtifactsAreRecordedOnlyWhenMade)
 TEST_F(RunFixture, CommasAndQuotesAreQuotedInTheCsvAndEscapedInTheHtml)
 {
     document("Exhibits/a,\"b\" <c>.pdf", "odd");
+    document("Exhibits/R&D O'Neil.pdf", "odd");
     run_export(plan());
     const QByteArray csv = read(out(MANIFEST_CSV));
     EXPECT_TRUE(csv.contains("\r\n\"Exhibits/a,\"\"b\"\" <c>.pdf\",exhibits,"));
     EXPECT_TRUE(csv.contains(",\"a,\"\"b\"\" <c>.pdf\",merged,exported\r\n"));
     EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/a,&quot;b&quot; &lt;c&gt;.pdf</td>"));
+    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/R&amp;D O&#x27;Neil.pdf</td>"));
 }
 
 TEST_F(RunFixture, AFileThatCannotBeReadFailsAloneAndIsMarked)
