@@ -6,6 +6,7 @@
 #include "core/runtime/translation.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/layouts/flow_bar.h"
+#include "ui/widgets/flag_timeline/flag_moment_edit.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -59,37 +60,12 @@ QToolButton* tool_button(const QString& text, const QString& tip, QWidget* paren
     return button;
 }
 
-QDateTimeEdit* moment_edit(const QString& tip, QWidget* parent)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd  HH:mm"));
-    // Timeline moments are naive and kept as UTC values.
-    edit->setTimeSpec(Qt::UTC);
-    edit->setToolTip(tip);
-    return edit;
-}
-
 QDateEdit* day_edit(QWidget* parent)
 {
     auto* edit = new QDateEdit(parent);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return edit;
-}
-
-QDateTime to_minute(const QDateTime& moment)
-{
-    const QTime t = moment.time();
-    return TimelineDateModel::naive(moment.date(), QTime(t.hour(), t.minute()));
-}
-
-// The editor shows the naive moment as it is stored.
-QDateTime shown(const QDateTime& moment)
-{
-    QDateTime utc = to_minute(moment);
-    utc.setTimeSpec(Qt::UTC);
-    return utc;
 }
 
 } // namespace
@@ -176,7 +152,7 @@ void InspectorFlagSection::build_flag_rows(QWidget* host)
     m_when_row = new QWidget(m_flag_rows);
     QHBoxLayout* when = line_of(m_when_row);
     when->addWidget(new QLabel(qh::tr("When:"), m_when_row));
-    m_when = moment_edit(qh::tr("The flag's date and time on the timeline"), m_when_row);
+    m_when = flag_moment::make_edit(qh::tr("The flag's date and time on the timeline"), m_when_row);
     when->addWidget(m_when);
     when->addWidget(new QLabel(qh::tr("Pole:"), m_when_row));
     m_pole = new QSpinBox(m_when_row);
@@ -191,7 +167,7 @@ void InspectorFlagSection::build_flag_rows(QWidget* host)
     m_end_row = new QWidget(m_flag_rows);
     QHBoxLayout* end = line_of(m_end_row);
     end->addWidget(new QLabel(qh::tr("End:"), m_end_row));
-    m_end = moment_edit(qh::tr("The end date and time of this ranged flag"), m_end_row);
+    m_end = flag_moment::make_edit(qh::tr("The end date and time of this ranged flag"), m_end_row);
     end->addWidget(m_end);
     end->addStretch(1);
     rows->addWidget(m_end_row);
@@ -410,7 +386,7 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
         if (timeline)
-            m_when->setDateTime(shown(timeline->flag_datetime(*flag)));
+            m_when->setDateTime(flag_moment::shown(timeline->flag_datetime(*flag)));
         m_when->setEnabled(timeline != nullptr);
         m_pole->setValue(std::clamp(flag->pole_position(), 1, FlagItem::POLE_SLOTS));
         m_pole->setEnabled(timeline != nullptr);
@@ -426,7 +402,7 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     m_end_row->setVisible(flag->is_ranged());
     if (const auto end = flag->is_ranged() && timeline ? timeline->flag_end_datetime(*flag) : std::nullopt) {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
-        m_end->setDateTime(shown(*end));
+        m_end->setDateTime(flag_moment::shown(*end));
     }
     m_end->setEnabled(timeline != nullptr);
 
@@ -495,7 +471,7 @@ void InspectorFlagSection::on_when_changed()
     FlagTimelineItem* timeline = flag_timeline();
     if (m_suppress_date_signal || !m_flag || !timeline)
         return;
-    timeline->set_flag_datetime(m_flag, to_minute(m_when->dateTime()));
+    timeline->set_flag_datetime(m_flag, flag_moment::kept(m_when->dateTime()));
 }
 
 void InspectorFlagSection::on_end_changed()
@@ -503,7 +479,7 @@ void InspectorFlagSection::on_end_changed()
     FlagTimelineItem* timeline = flag_timeline();
     if (m_suppress_date_signal || !m_flag || !timeline || !m_flag->is_ranged())
         return;
-    timeline->set_flag_end_datetime(m_flag, to_minute(m_end->dateTime()));
+    timeline->set_flag_end_datetime(m_flag, flag_moment::kept(m_end->dateTime()));
 }
 
 void InspectorFlagSection::on_pole_changed(int slot)
