@@ -7,6 +7,7 @@
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/layouts/flow_bar.h"
 #include "ui/widgets/flag_timeline/flag_moment_edit.h"
+#include "ui/widgets/flag_timeline/flag_part_controls.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -70,19 +71,6 @@ QDateEdit* day_edit(QWidget* parent)
 
 } // namespace
 
-const InspectorFlagSection::Preset InspectorFlagSection::FLAG_HEADER_PRESETS[6] = {
-    {QT_TRANSLATE_NOOP("QuillHarbor", "None"), nullptr},    {QT_TRANSLATE_NOOP("QuillHarbor", "Blue"), "#CFE2F3"},
-    {QT_TRANSLATE_NOOP("QuillHarbor", "Green"), "#D9EAD3"}, {QT_TRANSLATE_NOOP("QuillHarbor", "Yellow"), "#FFF2CC"},
-    {QT_TRANSLATE_NOOP("QuillHarbor", "Red"), "#F4CCCC"},   {QT_TRANSLATE_NOOP("QuillHarbor", "Purple"), "#E6D6EC"}};
-
-QString InspectorFlagSection::flag_preset_label(const QString& name)
-{
-    for (const Preset& preset : FLAG_HEADER_PRESETS)
-        if (name == QLatin1String(preset.name))
-            return qh::tr(preset.name);
-    return name;
-}
-
 FlagSwatchRow::FlagSwatchRow(const QString& label, QWidget* parent) : QWidget(parent)
 {
     auto* outer = new QHBoxLayout(this);
@@ -90,14 +78,15 @@ FlagSwatchRow::FlagSwatchRow(const QString& label, QWidget* parent) : QWidget(pa
     auto* bar = new FlowBar(this, 3, 3);
     outer->addWidget(bar);
     bar->add(new QLabel(label, bar));
-    for (const InspectorFlagSection::Preset& preset : InspectorFlagSection::FLAG_HEADER_PRESETS) {
+    // The ribbon's colours for a flag part, so that both offer the same six.
+    for (const FlagPartControls::Preset& preset : FlagPartControls::PART_PRESETS()) {
         auto* chip = new QToolButton(bar);
         chip->setFixedSize(CHIP_PX, CHIP_PX);
         chip->setObjectName(QString::fromLatin1(preset.name));
-        chip->setToolTip(qh::tr(
-            "{label} {name}",
-            {{QStringLiteral("label"), label},
-             {QStringLiteral("name"), InspectorFlagSection::flag_preset_label(QString::fromLatin1(preset.name))}}));
+        chip->setToolTip(
+            qh::tr("{label} {name}",
+                   {{QStringLiteral("label"), label},
+                    {QStringLiteral("name"), FlagPartControls::preset_label(QString::fromLatin1(preset.name))}}));
         const std::optional<QString> colour = preset.color ? std::optional<QString>(QString::fromLatin1(preset.color))
                                                            : std::nullopt;
         chip->setStyleSheet(colour ? QStringLiteral("border:1px solid #999; background:%1;").arg(*colour)
