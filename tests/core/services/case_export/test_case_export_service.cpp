@@ -4,6 +4,7 @@
 #include "core/case/export_slides/export_slides.h"
 #include "core/registries/task_registry.h"
 
+#include "test_files.h"
 #include "wait.h"
 
 #include <QDir>
@@ -22,14 +23,6 @@ using namespace case_export;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A case folder of `files` small exhibits, with designations so that the
 // plan holds generated files, and a destination beside it.
 class ExportServiceTest : public ::testing::Test
@@ -47,7 +40,7 @@ protected:
         snapshot.case_name = QStringLiteral("Smith");
         for (int i = 0; i < files; ++i) {
             const QString path = case_dir() + QStringLiteral("/Exhibits/doc%1.pdf").arg(i);
-            write(path, QByteArray("exhibit ") + QByteArray::number(i));
+            EXPECT_FALSE(test_files::write_file(path, QByteArray("exhibit ") + QByteArray::number(i)).isEmpty());
             snapshot.documents.append({path, ExportClass::EXHIBITS, QString::number(i), false});
         }
         snapshot.designation_count = 2;
