@@ -49,6 +49,19 @@ protected:
         return plan_export(snapshot, options);
     }
 
+    // The case's `slides` slides as the run's only class.
+    ExportPlan slides_plan(int slides) const
+    {
+        CaseSnapshot snapshot;
+        snapshot.case_dir = case_dir();
+        snapshot.case_name = QStringLiteral("Smith");
+        snapshot.slide_count = slides;
+        ExportOptions options;
+        options.destination_root = destination();
+        options.enabled.insert(ExportClass::SLIDES);
+        return plan_export(snapshot, options);
+    }
+
     QTemporaryDir dir;
     TaskRegistry tasks;
     CaseExportService service{nullptr, &tasks};
@@ -155,14 +168,7 @@ TEST_F(ExportServiceTest, ACancelledRunCompletesCancelledAndSaysSoOnDisk)
 TEST_F(ExportServiceTest, StopAndWaitReleasesAWorkerWaitingForTheSlides)
 {
     EXPECT_TRUE(service.stop_and_wait(10)) << "nothing runs";
-    CaseSnapshot snapshot;
-    snapshot.case_dir = case_dir();
-    snapshot.case_name = QStringLiteral("Smith");
-    snapshot.slide_count = 3;
-    ExportOptions options;
-    options.destination_root = destination();
-    options.enabled.insert(ExportClass::SLIDES);
-    const ExportPlan plan = plan_export(snapshot, options);
+    const ExportPlan plan = slides_plan(3);
     ASSERT_EQ(plan.rendered.first().cls, ExportClass::SLIDES);
 
     std::atomic_bool in_slides{false};
@@ -183,14 +189,7 @@ TEST_F(ExportServiceTest, StopAndWaitReleasesAWorkerWaitingForTheSlides)
 // The window going away mid-run (its quit path) takes the service with it.
 TEST_F(ExportServiceTest, AServiceDestroyedMidRunStopsItsWorkerFirst)
 {
-    CaseSnapshot snapshot;
-    snapshot.case_dir = case_dir();
-    snapshot.case_name = QStringLiteral("Smith");
-    snapshot.slide_count = 1;
-    ExportOptions options;
-    options.destination_root = destination();
-    options.enabled.insert(ExportClass::SLIDES);
-    const ExportPlan plan = plan_export(snapshot, options);
+    const ExportPlan plan = slides_plan(1);
     std::atomic_bool in_slides{false};
     RenderFn render = [&](const RenderedEntry& entry, const QString& path) {
         in_slides.store(true);
