@@ -1,12 +1,17 @@
 #pragma once
 
-// What the flag timeline journeys share: a timeline drawn with its tool.
+// What the flag timeline journeys share: a timeline drawn with its tool,
+// its stored flags, and the double-click that opens its editor.
 #include "user_driver.h"
 
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QAbstractButton>
+#include <QTest>
+#include <QVariantMap>
+
+#include <vector>
 
 namespace user {
 
@@ -36,6 +41,20 @@ inline QString draw_timeline(QWidget* w, GlobalStageCanvas* view, const CaseFile
     if (!wait_for([&] { return stored().size() == 1 && mode() == QLatin1String("select"); }))
         return {};
     return stored().front().value("object_id").toString();
+}
+
+// The stored flags of timeline `id`, read through the journey's own connection.
+inline std::vector<QVariantMap> stored_flags(const CaseFile& file, const QString& id)
+{
+    return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id));
+}
+
+// A double-click in the timeline away from its axis and flags, as a user
+// opens its editor; the caller waits for what it expects to open.
+inline void double_click_timeline(GlobalStageCanvas* view, const FlagTimelineItem* line)
+{
+    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
 }
 
 } // namespace user

@@ -2,6 +2,7 @@
 // stands on the slide with its anchor flag, one undo takes it away and redo
 // brings it back, the case file (its own connection) holds it, and it is
 // there again after the case is reopened from Recent Cases.
+#include "flag_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -15,15 +16,6 @@
 #include <gtest/gtest.h>
 
 using namespace user;
-
-namespace {
-
-FlagTimelineItem* timeline_on(GlobalStageCanvas* view, const QString& id)
-{
-    return dynamic_cast<FlagTimelineItem*>(find_object(view, id));
-}
-
-} // namespace
 
 TEST(Flag1Journey, ADrawnTimelineIsUndoneRedoneStoredAndBackAfterReopening)
 {
@@ -57,7 +49,7 @@ TEST(Flag1Journey, ADrawnTimelineIsUndoneRedoneStoredAndBackAfterReopening)
     const QVariantMap section = section_of(stored().front(), "flag_timeline");
     EXPECT_EQ(section.value("timeline_date_model").toMap().value("start").toString(), QStringLiteral("1985-10-20"));
     EXPECT_NEAR(section_of(stored().front(), "transform").value("width").toDouble(), 700, 4);
-    auto anchors = [&] { return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id)); };
+    auto anchors = [&] { return stored_flags(file, id); };
     ASSERT_TRUE(wait_for([&] { return anchors().size() == 1; })) << "the timeline comes with its anchor flag";
     EXPECT_TRUE(section_of(anchors().front(), "flag").value("flag_is_anchor").toBool());
 

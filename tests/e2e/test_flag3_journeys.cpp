@@ -46,9 +46,7 @@ TEST(Flag3Journey, InTheEditorAFlagAddedWithMIsMovedAWeekWithTheKeysStoredAndUnd
     ASSERT_FALSE(id.isEmpty());
     FlagTimelineItem* line = timeline_on(view, id);
     ASSERT_NE(line, nullptr);
-    const auto flags = [&] {
-        return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id));
-    };
+    const auto flags = [&] { return stored_flags(file, id); };
     ASSERT_TRUE(wait_for([&] { return flags().size() == 1; })) << "the anchor flag";
 
     // A second timeline beside it stands for the rest of the slide.
@@ -69,8 +67,7 @@ TEST(Flag3Journey, InTheEditorAFlagAddedWithMIsMovedAWeekWithTheKeysStoredAndUnd
     const QTransform slide_view = view->transform();
 
     // A double-click in the timeline, away from its axis and flags.
-    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }))
         << "the timeline editor opens";
     ASSERT_NE(back_arrow(view), nullptr);
@@ -138,8 +135,7 @@ TEST(Flag3Journey, InTheEditorTheFlagPageAlignsAndColoursTheRowClicked)
     FlagTimelineItem* line = timeline_on(view, id);
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(wait_for([&] { return line->flags().size() == 1; }));
-    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return line->edit_mode(); })) << "the timeline editor opens";
 
     // A click on the anchor flag's first row.

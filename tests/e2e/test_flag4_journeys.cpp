@@ -48,7 +48,7 @@ TEST(Flag4Journey, AFlagIsRestyledInTheInspectorAndABarDraggedFromThePaletteIsSt
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
     FlagTimelineItem* line = timeline_on(view, id);
     ASSERT_NE(line, nullptr);
-    auto flags = [&] { return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id)); };
+    auto flags = [&] { return stored_flags(file, id); };
     ASSERT_TRUE(wait_for([&] { return flags().size() == 1; }));
     const QString anchor_id = flags().front().value("object_id").toString();
     FlagItem* anchor = qobject_cast<FlagItem*>(find_object(view, anchor_id));
@@ -111,11 +111,10 @@ TEST(Flag4Journey, TheEditorShowsThePaletteAndTheDockBoundToItsTimeline)
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
     FlagTimelineItem* line = timeline_on(view, id);
     ASSERT_NE(line, nullptr);
-    auto flags = [&] { return file.objects(QStringLiteral("object_type = 'Flag' AND parent_id = '%1'").arg(id)); };
+    auto flags = [&] { return stored_flags(file, id); };
     ASSERT_TRUE(wait_for([&] { return flags().size() == 1; }));
 
-    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }));
 
     QDockWidget* palette = w->findChild<QDockWidget*>(QStringLiteral("flag_timeline_panel"));

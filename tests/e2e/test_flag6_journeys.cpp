@@ -57,8 +57,7 @@ TEST(Flag6Journey, TheReadoutShowsTheEditorsZoomAndALegendBesideItsTimelineOpens
 
     // Opened by a double-click, the editor fits the timeline's width: the
     // readout says so.
-    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return editing(line); }));
     ASSERT_TRUE(wait_for([&] { return readout(w) == percent_of(view->transform().m11()); }))
         << readout(w).toStdString() << " for " << view->transform().m11();

@@ -1,20 +1,16 @@
-#include "user_driver.h"
+#include "map_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "config/config.h"
 #include "core/canvas/map_object/map_marker_item.h"
-#include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/slide_link.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
-#include "core/stage/global_stage_canvas.h"
 #include "core/storage/sqlite_connection.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 #include <QTest>
 
@@ -30,13 +26,7 @@ const QColor PACK_COLOUR(196, 32, 150);
 
 void install_region_pack(const QString& path)
 {
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(PACK_COLOUR);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-
+    const QByteArray png = flat_tile_png(PACK_COLOUR);
     QDir().mkpath(QFileInfo(path).absolutePath());
     SqliteConnection db;
     db.open(path);
@@ -54,53 +44,6 @@ void install_region_pack(const QString& path)
     db.close();
 }
 
-MapObjectItem* only_map(GlobalStageCanvas* view)
-{
-    MapObjectItem* found = nullptr;
-    for (CanvasObjectItem* object : canvas_objects(view))
-        if (auto* map = qobject_cast<MapObjectItem*>(object)) {
-            if (found)
-                return nullptr;
-            found = map;
-        }
-    return found;
-}
-
-// The map tool, a drag on the canvas: the map it leaves.
-MapObjectItem* place_map(AppMainWindow* w, GlobalStageCanvas* view, QPoint centre)
-{
-    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Map"));
-    if (!tool)
-        return nullptr;
-    click(tool);
-    if (!wait_for([] { return mode() == QLatin1String("map"); }))
-        return nullptr;
-    const QPoint press = centre - QPoint(170, 110);
-    drag_on_view(view, press, press + QPoint(340, 220));
-    MapObjectItem* map = nullptr;
-    wait_for([&] { return (map = only_map(view)) != nullptr && mode() == QLatin1String("select"); });
-    return map;
-}
-
-// The share of points in the middle of `area` whose colour is near `colour`.
-double share_of_colour(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int near = 0;
-    int total = 0;
-    const QRect middle = area.adjusted(area.width() / 5, area.height() / 5, -area.width() / 5, -area.height() / 5);
-    for (int x = middle.left(); x <= middle.right(); x += 7)
-        for (int y = middle.top(); y <= middle.bottom(); y += 7) {
-            const QColor c = image.pixelColor(x * image.width() / image.deviceIndependentSize().toSize().width(),
-                                              y * image.height() / image.deviceIndependentSize().toSize().height());
-            ++total;
-            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                    std::abs(c.blue() - colour.blue()) <
-                40)
-                ++near;
-        }
-    return total ? double(near) / total : 0.0;
-}
-
 } // namespace
 
 // A region pack copied into the user's tiles folder is what a new map
@@ -113,7 +56,7 @@ TEST(Map1Journey, AMapPaintsTheTilesOfAPackInstalledInTheUsersFolder)
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
 
-    MapObjectItem* map = place_map(w, view, view->viewport()->rect().center());
+    MapObjectItem* map = place_map(w, view, QSize(340, 220));
     ASSERT_NE(map, nullptr) << "the map tool leaves one map";
     const QString map_id = map->object_id();
     ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); })) << "the case file holds the map";
@@ -145,7 +88,7 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
     ASSERT_FALSE(second.isEmpty());
     ASSERT_TRUE(wait_for([&] { return current_slide() == second; }));
 
-    MapObjectItem* map = place_map(w, view, view->viewport()->rect().center());
+    MapObjectItem* map = place_map(w, view, QSize(340, 220));
     ASSERT_NE(map, nullptr);
     // The map editor's ribbon page arms a pin; a click on the map drops it.
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, map).center());

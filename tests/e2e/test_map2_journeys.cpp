@@ -1,9 +1,7 @@
-#include "user_driver.h"
+#include "map_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/map_object/map_marker_item.h"
-#include "core/canvas/map_object/map_object_item.h"
-#include "core/stage/global_stage_canvas.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
@@ -19,18 +17,6 @@ using namespace user;
 namespace {
 
 QVariantMap camera_of(const QVariantMap& row) { return section_of(row, "map").value("map_viewport").toMap(); }
-
-MapObjectItem* only_map(GlobalStageCanvas* view)
-{
-    MapObjectItem* found = nullptr;
-    for (CanvasObjectItem* object : canvas_objects(view))
-        if (auto* map = qobject_cast<MapObjectItem*>(object)) {
-            if (found)
-                return nullptr;
-            found = map;
-        }
-    return found;
-}
 
 // A wheel turn over a point of the canvas viewport, as a mouse gives it.
 void wheel_at(GlobalStageCanvas* view, QPoint at, int delta)
@@ -53,14 +39,8 @@ TEST(Map2Journey, APlacedMapPannedZoomedAndPinnedComesBackAfterReopening)
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
 
-    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Map"));
-    ASSERT_NE(tool, nullptr) << "the Map tool is offered";
-    click(tool);
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("map"); }));
-    const QPoint press = view->viewport()->rect().center() - QPoint(150, 100);
-    drag_on_view(view, press, press + QPoint(300, 200));
-    MapObjectItem* map = nullptr;
-    ASSERT_TRUE(wait_for([&] { return (map = only_map(view)) != nullptr; })) << "the drag leaves one map";
+    MapObjectItem* map = place_map(w, view, QSize(300, 200));
+    ASSERT_NE(map, nullptr) << "the Map tool is offered and its drag leaves one map";
     const QString map_id = map->object_id();
     EXPECT_EQ(mode(), QStringLiteral("select")) << "the tool puts itself down";
     ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); }));

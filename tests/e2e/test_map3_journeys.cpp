@@ -1,20 +1,16 @@
-#include "user_driver.h"
+#include "map_journey_support.h"
 
 #include "../core/services/maps/local_tile_server.h"
 #include "app/app_main_window.h"
-#include "core/canvas/map_object/map_object_item.h"
 #include "core/services/maps/live_tile_cache.h"
 #include "core/services/maps/map_settings.h"
 #include "core/settings/app_settings.h"
-#include "core/stage/global_stage_canvas.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -25,64 +21,6 @@ namespace {
 // Every tile the server hands out is one flat colour, unlike any face of
 // the program, so the map shows it only where a served tile is drawn.
 const QColor SERVED_COLOUR(24, 168, 120);
-
-QByteArray served_tile()
-{
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(SERVED_COLOUR);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    return png;
-}
-
-MapObjectItem* only_map(GlobalStageCanvas* view)
-{
-    MapObjectItem* found = nullptr;
-    for (CanvasObjectItem* object : canvas_objects(view))
-        if (auto* map = qobject_cast<MapObjectItem*>(object)) {
-            if (found)
-                return nullptr;
-            found = map;
-        }
-    return found;
-}
-
-// The map tool, a drag on the canvas: the map it leaves.
-MapObjectItem* place_map(AppMainWindow* w, GlobalStageCanvas* view)
-{
-    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Map"));
-    if (!tool)
-        return nullptr;
-    click(tool);
-    if (!wait_for([] { return mode() == QLatin1String("map"); }))
-        return nullptr;
-    const QPoint press = view->viewport()->rect().center() - QPoint(170, 110);
-    drag_on_view(view, press, press + QPoint(340, 220));
-    MapObjectItem* map = nullptr;
-    wait_for([&] { return (map = only_map(view)) != nullptr && mode() == QLatin1String("select"); });
-    return map;
-}
-
-// The share of points in the middle of `area` whose colour is near `colour`.
-double share_of_colour(const QImage& image, const QRect& area, const QColor& colour)
-{
-    int near = 0;
-    int total = 0;
-    const QRect middle = area.adjusted(area.width() / 5, area.height() / 5, -area.width() / 5, -area.height() / 5);
-    const double scale = image.devicePixelRatio();
-    for (int x = middle.left(); x <= middle.right(); x += 7)
-        for (int y = middle.top(); y <= middle.bottom(); y += 7) {
-            const QColor c = image.pixelColor(int(x * scale), int(y * scale));
-            ++total;
-            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                    std::abs(c.blue() - colour.blue()) <
-                40)
-                ++near;
-        }
-    return total ? double(near) / total : 0.0;
-}
 
 QStringList cached_tiles(const QString& project)
 {
@@ -123,7 +61,7 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
 {
     LocalTileServer server;
     ASSERT_TRUE(server.is_listening());
-    const QByteArray tile = served_tile();
+    const QByteArray tile = flat_tile_png(SERVED_COLOUR);
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y)
             server.answer(QStringLiteral("/4/%1/%2.png").arg(x).arg(y).toLatin1(), {200, tile, {}});
@@ -134,7 +72,7 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
     StartedCase started(QStringLiteral("Quarry v. Saltmarsh"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    MapObjectItem* map = place_map(w, view);
+    MapObjectItem* map = place_map(w, view, QSize(340, 220));
     ASSERT_NE(map, nullptr) << "the map tool leaves one map";
     const QString map_id = map->object_id();
     ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); })) << "the case file holds the map";

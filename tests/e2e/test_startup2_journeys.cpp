@@ -3,6 +3,7 @@
 // while a case shows; Window Tools builds and shows it, a second choice
 // hides it, and a timeline then opened in its editor shows it bound to that
 // timeline.
+#include "flag_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -36,22 +37,12 @@ TEST(Startup2Journey, TheFlagTimelinePaletteIsBuiltWhenFirstAskedForAndBindsTheE
 
     // A timeline drawn and opened in its editor: the palette built earlier
     // comes back bound to it.
-    QAbstractButton* tool = button_under_caption(w, QStringLiteral("Timeline"));
-    ASSERT_NE(tool, nullptr);
-    click(tool);
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("flagtimeline"); }));
-    const QRectF slide = view->canvas_rect();
-    const QPoint from = view->mapFromScene(slide.topLeft() + QPointF(slide.width() * 0.1, slide.height() * 0.1));
-    const double zoom = view->transform().m11();
-    drag_on_view(view, from, from + QPoint(int(700 * zoom), int(400 * zoom)));
-    auto stored = [&] { return file.objects(QStringLiteral("object_type = 'FlagTimeline'")); };
-    ASSERT_TRUE(wait_for([&] { return stored().size() == 1; })) << "the timeline is stored";
-    auto* line = dynamic_cast<FlagTimelineItem*>(find_object(view, stored().front().value("object_id").toString()));
+    const QString id = draw_timeline(w, view, file);
+    ASSERT_FALSE(id.isEmpty()) << "the timeline is stored";
+    FlagTimelineItem* line = timeline_on(view, id);
     ASSERT_NE(line, nullptr);
-    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
 
-    const QPoint inside = view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, inside);
+    double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }));
     ASSERT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "the editor brings the palette";
     auto* panel = palette()->findChild<FlagTimelinePanel*>();

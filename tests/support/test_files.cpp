@@ -101,6 +101,12 @@ QString write_bytes(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+QString write_file(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return write_bytes(path, bytes).isEmpty() ? QString() : QDir::cleanPath(path);
+}
+
 QString identify_alpha(const QString& path)
 {
     QProcess identify;

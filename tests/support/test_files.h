@@ -2,6 +2,7 @@
 
 // Files the tests write for real: PDFs through QPdfWriter, pictures as PNG.
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -42,6 +43,8 @@ QString write_png(const QString& path, int width, int height, const QColor& colo
 // The bytes as the whole file (a transcript, a card); the path, or empty
 // when it cannot be written.
 QString write_bytes(const QString& path, const QByteArray& bytes);
+// The same in a folder made for it if missing; the clean path, or empty.
+QString write_file(const QString& path, const QByteArray& bytes = "x");
 
 // What an independent reader (ImageMagick's identify) says of a picture's
 // alpha: "True"/"Blend", or "False"/"Undefined"; empty when it can't run.

@@ -1,5 +1,7 @@
 #include "core/case/export_plan.h"
 
+#include "test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,16 +12,6 @@
 using namespace case_export;
 
 namespace {
-
-QString write(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return path;
-}
 
 // A case folder "Smith" with nothing in it yet, and a destination beside it.
 struct PlanFixture : ::testing::Test
@@ -38,7 +30,7 @@ struct PlanFixture : ::testing::Test
     }
     QString in_case(const QString& relative, const QByteArray& bytes = "x")
     {
-        return write(QDir(snapshot.case_dir).filePath(relative), bytes);
+        return test_files::write_file(QDir(snapshot.case_dir).filePath(relative), bytes);
     }
     void add_document(const QString& path, ExportClass cls = ExportClass::EXHIBITS, const QString& exhibit = {},
                       bool pending = false)
@@ -169,8 +161,8 @@ TEST_F(PlanFixture, TheFolderHoldingTheCaseStepsAroundTheCaseFolder)
 
 TEST_F(PlanFixture, EarlierExportsAreSteppedAroundAndAnEmptyFolderIsUsed)
 {
-    write(dir.filePath("out/Smith/MANIFEST.csv"));
-    write(dir.filePath("out/Smith (2)/MANIFEST.csv"));
+    test_files::write_file(dir.filePath("out/Smith/MANIFEST.csv"));
+    test_files::write_file(dir.filePath("out/Smith (2)/MANIFEST.csv"));
     ExportPlan plan = plan_export(snapshot, options);
     EXPECT_EQ(plan.root, dir.filePath("out/Smith (3)"));
     EXPECT_EQ(plan.superseded, dir.filePath("out/Smith"));
@@ -230,7 +222,7 @@ TEST_F(PlanFixture, ClassesSharingAFolderShareItsNamesAndBlankNamesAreSkipped)
 TEST_F(PlanFixture, DepositionsOfOneWitnessShareAFolderAndMissingFilesAreCountedApart)
 {
     const QString video_a = in_case("Videos/day1.mp4", "vvvv");
-    const QString video_b = write(dir.filePath("linked/day1.mp4"), "ww"); // outside the case
+    const QString video_b = test_files::write_file(dir.filePath("linked/day1.mp4"), "ww"); // outside the case
     const QString transcript = in_case("Transcripts/day1.txt", "tt");
     snapshot.depositions.append({"s1", "day1.mp4", "Dr. Ada Jones", video_a, transcript, {}});
     snapshot.depositions.append({"s2", "", "Dr. Ada Jones", video_b, {}, {}});

@@ -58,32 +58,10 @@ QString csv_field(const QString& value)
     return QLatin1Char('"') + QString(value).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Qt's escape and the apostrophe, so that no field can close an attribute.
 QString html_escape(const QString& value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar ch : value) {
-        switch (ch.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            out += QStringLiteral("&#x27;");
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
+    return value.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
 }
 
 // The root joined with an export-relative path, refusing any part that

@@ -120,30 +120,7 @@ QString table(const QStringList& headings, const QList<QStringList>& rows)
 
 } // namespace
 
-QString escape_html(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+QString escape_html(const QString& text) { return text.toHtmlEscaped(); }
 
 QString default_title(const QString& kind)
 {

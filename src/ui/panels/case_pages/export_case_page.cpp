@@ -3,11 +3,11 @@
 #include "core/case/export_defaults.h"
 #include "core/case/export_slides/export_slides.h"
 #include "core/diagnostics/logger.h"
-#include "core/diagnostics/redaction.h"
 #include "core/managers/case_export_manager/export_refusals.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
+#include "ui/panels/case_pages/guarded_slot.h"
 #include "ui/widgets/start_screen/byte_display.h"
 #include "ui/widgets/start_screen/capacity_bar.h"
 #include "ui/widgets/start_screen/capacity_legend.h"
@@ -15,6 +15,7 @@
 #include "ui/widgets/start_screen/start_screen_builders.h"
 #include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
+#include "ui/widgets/start_screen/volume_readout.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 using case_export::ExportClass;
 
@@ -59,22 +59,9 @@ const RowSpec ROWS[] = {
     {ExportClass::SLIDES, QT_TRANSLATE_NOOP("QuillHarbor", "Slides")},
 };
 
-const char* const DISABLED_EXPORT =
-    "QPushButton:disabled { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e; }";
-
 QString muted_style(int px)
 {
     return QStringLiteral("color: %1; font-size: %2px;").arg(QLatin1String(start_screen::TEXT_MUTED)).arg(px);
-}
-
-template <typename F>
-void guarded(const char* what, F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& error) {
-        logger.error(QString::fromLatin1(what) + QStringLiteral(": ") + redact_text(QString::fromUtf8(error.what())));
-    }
 }
 
 bool is_copied(ExportClass cls) { return case_export::COPIED_CLASSES().contains(cls); }
@@ -93,6 +80,8 @@ QString existing_folder(const QString& path)
 }
 
 } // namespace
+
+using case_pages::guarded;
 
 ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseManager* database)
     : QWidget(parent), m_tab_id(tab_id), m_database(database)
@@ -115,14 +104,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     layout->addWidget(m_summary);
     layout->addSpacing(12);
 
-    m_progress = new QProgressBar(this);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(3);
-    start_screen::set_sheet(m_progress,
-                            QStringLiteral("QProgressBar { background: %1; border: none; }"
-                                           "QProgressBar::chunk { background: %2; }")
-                                .arg(QLatin1String(start_screen::INPUT_BG), QLatin1String(start_screen::TEXT_ACCENT)));
-    m_progress->setVisible(false);
+    m_progress = start_screen::thin_progress_bar(this);
     layout->addWidget(m_progress);
     layout->addSpacing(6);
 
@@ -134,9 +116,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     // The hint takes the row's free width, so a file name does not wrap it
     // into the button's corner.
     action_row->addWidget(m_hint, 1);
-    m_export_btn = start_screen::accent_btn(qh::tr("Export"), this);
-    start_screen::set_sheet(m_export_btn,
-                            start_screen::dark_sheet(m_export_btn) + QString::fromLatin1(DISABLED_EXPORT));
+    m_export_btn = start_screen::action_btn(qh::tr("Export"), this);
     m_export_btn->setEnabled(false);
     action_row->addWidget(m_export_btn);
     layout->addLayout(action_row);
@@ -177,10 +157,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     for (const RowSpec& spec : ROWS) {
         ClassRow row;
         row.cls = spec.cls;
-        row.tick = start_screen::setup_check_box(qh::tr(spec.label), false, body);
-        start_screen::set_sheet(row.tick,
-                                start_screen::dark_sheet(row.tick) +
-                                    QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+        row.tick = start_screen::option_check_box(qh::tr(spec.label), false, body);
         row.name = start_screen::styled_input(qh::tr("folder name"), body);
         row.name->setText(folders.value(spec.cls));
         row.detail = new QLabel(body);
@@ -191,7 +168,7 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
         grid->addWidget(row.name, line, 1);
         grid->addWidget(row.detail, line, 2);
         ++line;
-        connect(row.tick, &QCheckBox::toggled, this, [this] { guarded("tick", [this] { replan(); }); });
+        connect(row.tick, &QCheckBox::toggled, this, [this] { guarded(logger, "tick", [this] { replan(); }); });
         connect(row.name, &QLineEdit::textEdited, this, [this] {
             if (!m_running)
                 m_replan_timer->start();
@@ -218,13 +195,13 @@ ExportCasePage::ExportCasePage(const QString& tab_id, QWidget* parent, DatabaseM
     m_replan_timer = new QTimer(this);
     m_replan_timer->setSingleShot(true);
     m_replan_timer->setInterval(REPLAN_DEBOUNCE_MS);
-    connect(m_replan_timer, &QTimer::timeout, this, [this] { guarded("re-plan", [this] { replan(); }); });
+    connect(m_replan_timer, &QTimer::timeout, this, [this] { guarded(logger, "re-plan", [this] { replan(); }); });
     connect(m_export_btn, &QPushButton::clicked, this,
-            [this] { guarded("export click", [this] { on_export_clicked(); }); });
+            [this] { guarded(logger, "export click", [this] { on_export_clicked(); }); });
     connect(m_destination_btn, &QPushButton::clicked, this,
-            [this] { guarded("destination", [this] { choose_destination(); }); });
+            [this] { guarded(logger, "destination", [this] { choose_destination(); }); });
     connect(m_save_default_btn, &QPushButton::clicked, this, [this] {
-        guarded("save default", [this] {
+        guarded(logger, "save default", [this] {
             m_saved_note->setText(save_as_default() ? qh::tr("Saved as the default layout.")
                                                     : qh::tr("That could not be saved as the default."));
         });
@@ -357,22 +334,9 @@ void ExportCasePage::replan()
 
 void ExportCasePage::show_volume(const QString& path, qint64 incoming)
 {
-    const QString folder = existing_folder(path);
-    const auto volume = folder.isEmpty() ? std::nullopt : start_screen::volume_total_used(folder);
-    if (!volume) {
-        // A full bar would say "no room" where nothing can be told.
-        m_bar->set_unknown();
-        m_legend->set_texts({}, {}, {});
-        return;
-    }
-    const auto [total, used] = *volume;
-    m_bar->set_volume(total, used, incoming);
-    m_legend->set_texts(
-        qh::tr("{size} in use", {{QStringLiteral("size"), start_screen::human_bytes(used)}}),
-        incoming > 0 ? qh::tr("This export · {size}", {{QStringLiteral("size"), start_screen::human_bytes(incoming)}})
-                     : QString(),
-        qh::tr("{size} free",
-               {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
+    start_screen::show_volume(m_bar, m_legend, existing_folder(path), incoming,
+                              qh::tr("This export · {size}",
+                                     {{QStringLiteral("size"), start_screen::human_bytes(incoming)}}));
 }
 
 void ExportCasePage::draw_empty()

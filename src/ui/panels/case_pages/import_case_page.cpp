@@ -3,11 +3,11 @@
 #include "core/case/case_defaults.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
-#include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/intake/intake.h"
 #include "core/storage/database_manager.h"
+#include "ui/panels/case_pages/guarded_slot.h"
 #include "ui/panels/case_pages/import_mode.h"
 #include "ui/panels/case_pages/import_summary.h"
 #include "ui/widgets/start_screen/byte_display.h"
@@ -17,6 +17,7 @@
 #include "ui/widgets/start_screen/start_screen_builders.h"
 #include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
+#include "ui/widgets/start_screen/volume_readout.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -33,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -41,20 +41,9 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.case_pages.import_case_pag
 
 QString grouped(qint64 n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
-const char* const DISABLED_IMPORT =
-    "QPushButton:disabled { background: #2d2d30; color: #757575; border: 1px solid #4a4a4e; }";
-
-template <typename F>
-void guarded(const char* what, F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& error) {
-        logger.error(QString::fromLatin1(what) + QStringLiteral(": ") + redact_text(QString::fromUtf8(error.what())));
-    }
-}
-
 } // namespace
+
+using case_pages::guarded;
 
 QString ImportCasePage::file_dialog_filter()
 {
@@ -93,9 +82,7 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
                             QStringLiteral("color: %1; font-size: 13px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     m_hint->setFixedHeight(m_hint->sizeHint().height());
     action_row->addWidget(m_hint);
-    m_import_btn = start_screen::accent_btn(qh::tr("Import"), this);
-    start_screen::set_sheet(m_import_btn,
-                            start_screen::dark_sheet(m_import_btn) + QString::fromLatin1(DISABLED_IMPORT));
+    m_import_btn = start_screen::action_btn(qh::tr("Import"), this);
     m_import_btn->setEnabled(false);
     action_row->addWidget(m_import_btn);
     layout->addLayout(action_row);
@@ -131,14 +118,8 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_list);
     layout->addSpacing(10);
 
-    m_scan_bar = new QProgressBar(this);
+    m_scan_bar = start_screen::thin_progress_bar(this);
     m_scan_bar->setRange(0, 0);
-    m_scan_bar->setTextVisible(false);
-    m_scan_bar->setFixedHeight(3);
-    start_screen::set_sheet(m_scan_bar,
-                            QStringLiteral("QProgressBar { background: #2d2d30; border: none; }"
-                                           "QProgressBar::chunk { background: #4fc1ff; }"));
-    m_scan_bar->setVisible(false);
     layout->addWidget(m_scan_bar);
     layout->addSpacing(6);
 
@@ -151,11 +132,8 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     auto* body_layout = new QVBoxLayout(body);
     body_layout->setContentsMargins(0, 0, 0, 0);
     body_layout->setSpacing(0);
-    m_copy_box = start_screen::setup_check_box(qh::tr("Copy files into the case folder"), true, body);
-    m_sort_box = start_screen::setup_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
-    for (QCheckBox* box : {m_copy_box, m_sort_box})
-        start_screen::set_sheet(
-            box, start_screen::dark_sheet(box) + QStringLiteral("QCheckBox { color: #d0d0d0; font-size: 14px; }"));
+    m_copy_box = start_screen::option_check_box(qh::tr("Copy files into the case folder"), true, body);
+    m_sort_box = start_screen::option_check_box(qh::tr("Sort into Exhibits, Media, Transcripts…"), true, body);
     body_layout->addWidget(m_copy_box);
     body_layout->addSpacing(8);
     body_layout->addWidget(m_sort_box);
@@ -175,13 +153,14 @@ ImportCasePage::ImportCasePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(scroll, 1);
 
     connect(m_import_btn, &QPushButton::clicked, this,
-            [this] { guarded("import click", [this] { on_import_clicked(); }); });
-    connect(m_add_files_btn, &QPushButton::clicked, this, [this] { guarded("add files", [this] { on_add_files(); }); });
+            [this] { guarded(logger, "import click", [this] { on_import_clicked(); }); });
+    connect(m_add_files_btn, &QPushButton::clicked, this,
+            [this] { guarded(logger, "add files", [this] { on_add_files(); }); });
     connect(m_add_folder_btn, &QPushButton::clicked, this,
-            [this] { guarded("add folder", [this] { on_add_folder(); }); });
-    connect(m_clear_btn, &QPushButton::clicked, this, [this] { guarded("clear", [this] { on_clear(); }); });
-    connect(m_copy_box, &QCheckBox::toggled, this, [this] { guarded("copy box", [this] { reprice(); }); });
-    connect(m_sort_box, &QCheckBox::toggled, this, [this] { guarded("sort box", [this] { reprice(); }); });
+            [this] { guarded(logger, "add folder", [this] { on_add_folder(); }); });
+    connect(m_clear_btn, &QPushButton::clicked, this, [this] { guarded(logger, "clear", [this] { on_clear(); }); });
+    connect(m_copy_box, &QCheckBox::toggled, this, [this] { guarded(logger, "copy box", [this] { reprice(); }); });
+    connect(m_sort_box, &QCheckBox::toggled, this, [this] { guarded(logger, "sort box", [this] { reprice(); }); });
 }
 
 void ImportCasePage::set_database(DatabaseManager* database) { m_database = database; }
@@ -225,22 +204,9 @@ void ImportCasePage::add_paths(const QStringList& paths)
 
 void ImportCasePage::show_volume(qint64 incoming)
 {
-    const std::optional<std::pair<qint64, qint64>> volume = m_case_folder.isEmpty()
-        ? std::nullopt
-        : start_screen::volume_total_used(m_case_folder);
-    if (!volume) {
-        m_bar->set_unknown();
-        m_legend->set_texts({}, {}, {});
-        return;
-    }
-    const auto [total, used] = *volume;
-    m_bar->set_volume(total, used, incoming);
-    m_legend->set_texts(
-        qh::tr("{size} in use", {{QStringLiteral("size"), start_screen::human_bytes(used)}}),
-        incoming > 0 ? qh::tr("This import · {size}", {{QStringLiteral("size"), start_screen::human_bytes(incoming)}})
-                     : QString(),
-        qh::tr("{size} free",
-               {{QStringLiteral("size"), start_screen::human_bytes(std::max<qint64>(0, total - used))}}));
+    start_screen::show_volume(m_bar, m_legend, m_case_folder, incoming,
+                              qh::tr("This import · {size}",
+                                     {{QStringLiteral("size"), start_screen::human_bytes(incoming)}}));
 }
 
 void ImportCasePage::reprice()
@@ -261,8 +227,7 @@ void ImportCasePage::reprice()
             qh::tr("Import Case files into the case that is open. Use OPEN to choose one, or NEW to start one."));
         m_import_btn->setEnabled(false);
         m_hint->setText(qh::tr("Select a Case"));
-        m_bar->set_unknown();
-        m_legend->set_texts({}, {}, {});
+        show_volume(0);
         return;
     }
     if (m_selection.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "core/runtime/translation.h"
 #include "ui/panels/flag_timeline/flag_timeline_panel.h"
 #include "ui/panels/flag_timeline/flag_type_buttons.h"
+#include "ui/widgets/flag_timeline/flag_moment_edit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -38,19 +39,6 @@ constexpr int MAX_TICK_DIVISOR = 40;
 QColor default_colour(QWidget* parent, const QColor& initial, const QString& title)
 {
     return QColorDialog::getColor(initial, parent, title);
-}
-
-QDateTime to_minute(const QDateTime& moment)
-{
-    const QTime t = moment.time();
-    return TimelineDateModel::naive(moment.date(), QTime(t.hour(), t.minute()));
-}
-
-QDateTime shown(const QDateTime& moment)
-{
-    QDateTime utc = to_minute(moment);
-    utc.setTimeSpec(Qt::UTC);
-    return utc;
 }
 
 QString chip_text(const QDate& date) { return QLocale().toString(date, QStringLiteral("MMM d, yyyy")); }
@@ -292,11 +280,7 @@ FlagTimelineDockPanel::FlagTimelineDockPanel(QWidget* parent) : QWidget(parent),
     m_flags->setMaximumHeight(96);
     flags->addWidget(m_flags, 1);
     flags->addWidget(new QLabel(qh::tr("When:"), this));
-    m_when = new QDateTimeEdit(this);
-    m_when->setCalendarPopup(true);
-    m_when->setDisplayFormat(QStringLiteral("yyyy-MM-dd  HH:mm"));
-    m_when->setTimeSpec(Qt::UTC);
-    m_when->setToolTip(qh::tr("Edit the selected flag's date and time"));
+    m_when = flag_moment::make_edit(qh::tr("Edit the selected flag's date and time"), this);
     m_when->setEnabled(false);
     flags->addWidget(m_when);
     column->addLayout(flags);
@@ -371,7 +355,7 @@ void FlagTimelineDockPanel::sync_when()
     const QScopedValueRollback<bool> quiet(m_writing_list, true);
     FlagItem* flag = current_flag();
     if (m_timeline && flag) {
-        m_when->setDateTime(shown(m_timeline->flag_datetime(*flag)));
+        m_when->setDateTime(flag_moment::shown(m_timeline->flag_datetime(*flag)));
         m_when->setEnabled(true);
     } else {
         m_when->setEnabled(false);
@@ -392,7 +376,7 @@ void FlagTimelineDockPanel::on_when_edited()
     if (m_writing_list || !m_timeline || !flag)
         return;
     QPointer<FlagItem> edited(flag);
-    m_timeline->set_flag_datetime(flag, to_minute(m_when->dateTime()));
+    m_timeline->set_flag_datetime(flag, flag_moment::kept(m_when->dateTime()));
     refresh();
     if (edited) {
         const QScopedValueRollback<bool> quiet(m_writing_list, true);

@@ -14,8 +14,6 @@
 #include "ui/panels/resource_manager/card_list.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 
-#include <QApplication>
-#include <QDrag>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -188,8 +186,7 @@ void CalloutCard::update_notes(const QString& text) { m_notes->setText(text); }
 
 void CalloutCard::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_press = event->position().toPoint();
+    m_drag.press(event);
     QFrame::mousePressEvent(event);
 }
 
@@ -202,18 +199,11 @@ QMimeData* CalloutCard::drag_data(const QString& object_id)
 
 void CalloutCard::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_press || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *m_press).manhattanLength() < QApplication::startDragDistance()) {
+    if (!m_drag.starts(event)) {
         QFrame::mouseMoveEvent(event);
         return;
     }
-    m_press.reset();
-    auto* drag = new QDrag(this);
-    drag->setMimeData(drag_data(m_id));
-    const QPixmap picture = grab().scaled(200, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2));
-    drag->exec(Qt::CopyAction);
+    CardDrag::run(this, drag_data(m_id), QSize(200, 80));
 }
 
 void CalloutCard::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/resource_manager/card_drag.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QImage>
@@ -64,7 +66,7 @@ private:
     QLabel* m_thumb;
     QLabel* m_citation;
     QLineEdit* m_notes;
-    std::optional<QPoint> m_press;
+    CardDrag m_drag;
     int m_attempt = 0;
 };
 

@@ -13,9 +13,7 @@
 #include "core/storage/object_store.h"
 #include "ui/panels/resource_manager/card_list.h"
 
-#include <QApplication>
 #include <QColor>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QJsonDocument>
@@ -118,27 +116,19 @@ QMimeData* FlagCard::drag_data(const QString& object_id)
 
 void FlagCard::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_press = event->position().toPoint();
+    m_drag.press(event);
     QFrame::mousePressEvent(event);
 }
 
 void FlagCard::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_press || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *m_press).manhattanLength() < QApplication::startDragDistance()) {
+    if (!m_drag.starts(event)) {
         QFrame::mouseMoveEvent(event);
         return;
     }
-    m_press.reset();
     if (m_id.isEmpty())
         return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(drag_data(m_id));
-    const QPixmap picture = grab().scaled(200, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(picture.width() / 2, picture.height() / 2));
-    drag->exec(Qt::CopyAction);
+    CardDrag::run(this, drag_data(m_id), QSize(200, 40));
 }
 
 void FlagCard::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/panels/resource_manager/card_drag.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -58,7 +60,7 @@ private:
     QString m_swatch;
     QLabel* m_name;
     QLabel* m_date = nullptr;
-    std::optional<QPoint> m_press;
+    CardDrag m_drag;
 };
 
 // The Flags page: every flag of the case, stored on any slide or live on the

@@ -6,6 +6,8 @@
 #include "core/runtime/translation.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/layouts/flow_bar.h"
+#include "ui/widgets/flag_timeline/flag_moment_edit.h"
+#include "ui/widgets/flag_timeline/flag_part_controls.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -59,17 +61,6 @@ QToolButton* tool_button(const QString& text, const QString& tip, QWidget* paren
     return button;
 }
 
-QDateTimeEdit* moment_edit(const QString& tip, QWidget* parent)
-{
-    auto* edit = new QDateTimeEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd  HH:mm"));
-    // Timeline moments are naive and kept as UTC values.
-    edit->setTimeSpec(Qt::UTC);
-    edit->setToolTip(tip);
-    return edit;
-}
-
 QDateEdit* day_edit(QWidget* parent)
 {
     auto* edit = new QDateEdit(parent);
@@ -78,34 +69,7 @@ QDateEdit* day_edit(QWidget* parent)
     return edit;
 }
 
-QDateTime to_minute(const QDateTime& moment)
-{
-    const QTime t = moment.time();
-    return TimelineDateModel::naive(moment.date(), QTime(t.hour(), t.minute()));
-}
-
-// The editor shows the naive moment as it is stored.
-QDateTime shown(const QDateTime& moment)
-{
-    QDateTime utc = to_minute(moment);
-    utc.setTimeSpec(Qt::UTC);
-    return utc;
-}
-
 } // namespace
-
-const InspectorFlagSection::Preset InspectorFlagSection::FLAG_HEADER_PRESETS[6] = {
-    {QT_TRANSLATE_NOOP("QuillHarbor", "None"), nullptr},    {QT_TRANSLATE_NOOP("QuillHarbor", "Blue"), "#CFE2F3"},
-    {QT_TRANSLATE_NOOP("QuillHarbor", "Green"), "#D9EAD3"}, {QT_TRANSLATE_NOOP("QuillHarbor", "Yellow"), "#FFF2CC"},
-    {QT_TRANSLATE_NOOP("QuillHarbor", "Red"), "#F4CCCC"},   {QT_TRANSLATE_NOOP("QuillHarbor", "Purple"), "#E6D6EC"}};
-
-QString InspectorFlagSection::flag_preset_label(const QString& name)
-{
-    for (const Preset& preset : FLAG_HEADER_PRESETS)
-        if (name == QLatin1String(preset.name))
-            return qh::tr(preset.name);
-    return name;
-}
 
 FlagSwatchRow::FlagSwatchRow(const QString& label, QWidget* parent) : QWidget(parent)
 {
@@ -114,14 +78,15 @@ FlagSwatchRow::FlagSwatchRow(const QString& label, QWidget* parent) : QWidget(pa
     auto* bar = new FlowBar(this, 3, 3);
     outer->addWidget(bar);
     bar->add(new QLabel(label, bar));
-    for (const InspectorFlagSection::Preset& preset : InspectorFlagSection::FLAG_HEADER_PRESETS) {
+    // The ribbon's colours for a flag part, so that both offer the same six.
+    for (const FlagPartControls::Preset& preset : FlagPartControls::PART_PRESETS()) {
         auto* chip = new QToolButton(bar);
         chip->setFixedSize(CHIP_PX, CHIP_PX);
         chip->setObjectName(QString::fromLatin1(preset.name));
-        chip->setToolTip(qh::tr(
-            "{label} {name}",
-            {{QStringLiteral("label"), label},
-             {QStringLiteral("name"), InspectorFlagSection::flag_preset_label(QString::fromLatin1(preset.name))}}));
+        chip->setToolTip(
+            qh::tr("{label} {name}",
+                   {{QStringLiteral("label"), label},
+                    {QStringLiteral("name"), FlagPartControls::preset_label(QString::fromLatin1(preset.name))}}));
         const std::optional<QString> colour = preset.color ? std::optional<QString>(QString::fromLatin1(preset.color))
                                                            : std::nullopt;
         chip->setStyleSheet(colour ? QStringLiteral("border:1px solid #999; background:%1;").arg(*colour)
@@ -176,7 +141,7 @@ void InspectorFlagSection::build_flag_rows(QWidget* host)
     m_when_row = new QWidget(m_flag_rows);
     QHBoxLayout* when = line_of(m_when_row);
     when->addWidget(new QLabel(qh::tr("When:"), m_when_row));
-    m_when = moment_edit(qh::tr("The flag's date and time on the timeline"), m_when_row);
+    m_when = flag_moment::make_edit(qh::tr("The flag's date and time on the timeline"), m_when_row);
     when->addWidget(m_when);
     when->addWidget(new QLabel(qh::tr("Pole:"), m_when_row));
     m_pole = new QSpinBox(m_when_row);
@@ -191,7 +156,7 @@ void InspectorFlagSection::build_flag_rows(QWidget* host)
     m_end_row = new QWidget(m_flag_rows);
     QHBoxLayout* end = line_of(m_end_row);
     end->addWidget(new QLabel(qh::tr("End:"), m_end_row));
-    m_end = moment_edit(qh::tr("The end date and time of this ranged flag"), m_end_row);
+    m_end = flag_moment::make_edit(qh::tr("The end date and time of this ranged flag"), m_end_row);
     end->addWidget(m_end);
     end->addStretch(1);
     rows->addWidget(m_end_row);
@@ -410,7 +375,7 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
         if (timeline)
-            m_when->setDateTime(shown(timeline->flag_datetime(*flag)));
+            m_when->setDateTime(flag_moment::shown(timeline->flag_datetime(*flag)));
         m_when->setEnabled(timeline != nullptr);
         m_pole->setValue(std::clamp(flag->pole_position(), 1, FlagItem::POLE_SLOTS));
         m_pole->setEnabled(timeline != nullptr);
@@ -426,7 +391,7 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     m_end_row->setVisible(flag->is_ranged());
     if (const auto end = flag->is_ranged() && timeline ? timeline->flag_end_datetime(*flag) : std::nullopt) {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
-        m_end->setDateTime(shown(*end));
+        m_end->setDateTime(flag_moment::shown(*end));
     }
     m_end->setEnabled(timeline != nullptr);
 
@@ -495,7 +460,7 @@ void InspectorFlagSection::on_when_changed()
     FlagTimelineItem* timeline = flag_timeline();
     if (m_suppress_date_signal || !m_flag || !timeline)
         return;
-    timeline->set_flag_datetime(m_flag, to_minute(m_when->dateTime()));
+    timeline->set_flag_datetime(m_flag, flag_moment::kept(m_when->dateTime()));
 }
 
 void InspectorFlagSection::on_end_changed()
@@ -503,7 +468,7 @@ void InspectorFlagSection::on_end_changed()
     FlagTimelineItem* timeline = flag_timeline();
     if (m_suppress_date_signal || !m_flag || !timeline || !m_flag->is_ranged())
         return;
-    timeline->set_flag_end_datetime(m_flag, to_minute(m_end->dateTime()));
+    timeline->set_flag_end_datetime(m_flag, flag_moment::kept(m_end->dateTime()));
 }
 
 void InspectorFlagSection::on_pole_changed(int slot)

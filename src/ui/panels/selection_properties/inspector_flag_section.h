@@ -34,16 +34,6 @@ class InspectorFlagSection : public QObject
     Q_OBJECT
 
 public:
-    // The preset colours of every chip row, in order; "None" has no colour.
-    struct Preset
-    {
-        const char* name;
-        const char* color; // null for "None"
-    };
-    static const Preset FLAG_HEADER_PRESETS[6];
-    // The translated preset name; any other name unchanged.
-    static QString flag_preset_label(const QString& name);
-
     // (parent, initial, title) -> the chosen colour, invalid when cancelled.
     using ColorChooser = std::function<QColor(QWidget*, const QColor&, const QString&)>;
     // (parent, title, label) -> the typed text, none when cancelled.

@@ -19,31 +19,12 @@ constexpr int CONTROL_SPACING = 3;
 constexpr int SIZE_FIELD_W = 58;
 constexpr int MAX_POINT_SIZE = 48;
 
-FlagFormatOverrides bold(bool on)
+// A change of one format field; the others stay as the part has them.
+template <typename T>
+FlagFormatOverrides only(std::optional<T> FlagFormatOverrides::*field, T value)
 {
     FlagFormatOverrides change;
-    change.bold = on;
-    return change;
-}
-
-FlagFormatOverrides italic(bool on)
-{
-    FlagFormatOverrides change;
-    change.italic = on;
-    return change;
-}
-
-FlagFormatOverrides point_size(int size)
-{
-    FlagFormatOverrides change;
-    change.size = size;
-    return change;
-}
-
-FlagFormatOverrides aligned(FlagTextAlign align)
-{
-    FlagFormatOverrides change;
-    change.align = align;
+    change.*field = value;
     return change;
 }
 
@@ -126,9 +107,11 @@ FlagPartControls::FlagPartControls(QWidget* parent, bool show_part_label) : QWid
     m_align = {toggle(QStringLiteral("L"), qh::tr("Align left"), this),
                toggle(QStringLiteral("C"), qh::tr("Align centre"), this),
                toggle(QStringLiteral("R"), qh::tr("Align right"), this)};
-    connect(m_bold, &QToolButton::toggled, this, [this](bool on) { set_format(bold(on)); });
-    connect(m_italic, &QToolButton::toggled, this, [this](bool on) { set_format(italic(on)); });
-    connect(m_size, &QSpinBox::valueChanged, this, [this](int size) { set_format(point_size(size)); });
+    connect(m_bold, &QToolButton::toggled, this, [this](bool on) { set_format(only(&FlagFormatOverrides::bold, on)); });
+    connect(m_italic, &QToolButton::toggled, this,
+            [this](bool on) { set_format(only(&FlagFormatOverrides::italic, on)); });
+    connect(m_size, &QSpinBox::valueChanged, this,
+            [this](int size) { set_format(only(&FlagFormatOverrides::size, size)); });
     const FlagTextAlign aligns[] = {FlagTextAlign::Left, FlagTextAlign::Center, FlagTextAlign::Right};
     for (int i = 0; i < 3; ++i)
         connect(m_align[i], &QToolButton::clicked, this, [this, align = aligns[i]] { set_align(align); });
@@ -207,7 +190,7 @@ void FlagPartControls::set_align(FlagTextAlign align)
     const std::optional<FlagPartId> part = editable_part();
     if (!part)
         return;
-    m_flag->set_part_format(*part, aligned(align));
+    m_flag->set_part_format(*part, only(&FlagFormatOverrides::align, align));
     const bool was = std::exchange(m_writing, true);
     check_align(align);
     m_writing = was;

@@ -25,6 +25,7 @@ class FlagPartControls : public QWidget
 
 public:
     static constexpr int CHIP_PX = 20;
+    // The colours of every flag chip row, here and in Selection Properties.
     struct Preset
     {
         const char* name;

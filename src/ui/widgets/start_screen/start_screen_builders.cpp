@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -55,6 +56,17 @@ QPushButton* accent_btn(const QString& text, QWidget* parent)
                   parent);
 }
 
+QPushButton* action_btn(const QString& text, QWidget* parent)
+{
+    QPushButton* b = accent_btn(text, parent);
+    start_screen::set_sheet(
+        b,
+        dark_sheet(b) +
+            QStringLiteral("QPushButton:disabled { background: %1; color: %2; border: 1px solid %3; }")
+                .arg(c(INPUT_BG), c(TEXT_MUTED), c(INPUT_BORDER)));
+    return b;
+}
+
 QPushButton* ghost_btn(const QString& text, QWidget* parent)
 {
     return button(text,
@@ -80,6 +92,14 @@ QCheckBox* setup_check_box(const QString& text, bool checked, QWidget* parent)
     QCheckBox* box = setup_check(text, checked, parent);
     // Its words and box are made for the dark page: on a light one they follow the page.
     start_screen::set_sheet(box, box->styleSheet());
+    return box;
+}
+
+QCheckBox* option_check_box(const QString& text, bool checked, QWidget* parent)
+{
+    QCheckBox* box = setup_check_box(text, checked, parent);
+    start_screen::set_sheet(box,
+                            dark_sheet(box) + QStringLiteral("QCheckBox { color: %1; font-size: 14px; }").arg(c(TEXT)));
     return box;
 }
 
@@ -132,6 +152,19 @@ QScrollArea* form_scroll_area(QWidget* parent)
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(c(INPUT_BORDER), c(TEXT_MUTED)));
     return area;
+}
+
+QProgressBar* thin_progress_bar(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(3);
+    start_screen::set_sheet(bar,
+                            QStringLiteral("QProgressBar { background: %1; border: none; }"
+                                           "QProgressBar::chunk { background: %2; }")
+                                .arg(c(INPUT_BG), c(TEXT_ACCENT)));
+    bar->setVisible(false);
+    return bar;
 }
 
 QPushButton* disclosure_btn(const QString& text, QWidget* parent)

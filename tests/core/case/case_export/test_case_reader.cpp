@@ -7,6 +7,7 @@
 #include "core/storage/storage_error.h"
 #include "core/storage/video_store.h"
 #include "case_on_disk.h"
+#include "test_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,16 +22,6 @@
 using namespace case_export;
 
 namespace {
-
-QString write(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return QDir::cleanPath(path);
-}
 
 // Every file under `folder` with the SHA-256 of its bytes.
 QMap<QString, QByteArray> fingerprint(const QString& folder)
@@ -69,8 +60,9 @@ QStringList paths_of(const CaseSnapshot& snapshot, const QString& case_dir)
 TEST(CaseReader, WhatIsNotACaseIsRefusedWithItsReason)
 {
     QTemporaryDir dir;
-    write(dir.filePath("notes.qhproj"), "just some text that is long enough to not be a database header at all");
-    write(dir.filePath("empty.qhproj"), "");
+    test_files::write_file(dir.filePath("notes.qhproj"),
+                           "just some text that is long enough to not be a database header at all");
+    test_files::write_file(dir.filePath("empty.qhproj"), "");
     {
         SqliteConnection other;
         other.open(dir.filePath("other.qhproj"));
@@ -142,19 +134,19 @@ TEST(CaseReader, AnOpenCaseReadsWithItsRecentWritesAndStaysByteIdentical)
     CaseOnDisk disk("Marsh");
     ASSERT_TRUE(disk.is_valid());
     const QString c = disk.folder();
-    const QString memo = write(c + "/Exhibits/memo.pdf", "%PDF-memo");
-    write(c + "/Exhibits/old/notes.pdf");
-    write(c + "/Exhibits/old/Exports/earlier.pdf");
-    write(c + "/Exhibits/.memo.pdf.1a2b3c4d.part", "half");
-    const QString video = write(c + "/Videos/day1.mp4", "video");
-    write(c + "/Videos/Cache/frame.png");
-    write(c + "/Videos/loose.mp4");
-    write(c + "/Clips/cut.mp4");
-    write(c + "/Reports/court.html");
-    write(c + "/Exports/Marsh/MANIFEST.csv");
-    write(c + "/Cache/thumb.png");
-    write(c + "/Scrap/idea.txt");
-    const QString outside = write(disk.root_file("elsewhere/linked.pdf"));
+    const QString memo = test_files::write_file(c + "/Exhibits/memo.pdf", "%PDF-memo");
+    test_files::write_file(c + "/Exhibits/old/notes.pdf");
+    test_files::write_file(c + "/Exhibits/old/Exports/earlier.pdf");
+    test_files::write_file(c + "/Exhibits/.memo.pdf.1a2b3c4d.part", "half");
+    const QString video = test_files::write_file(c + "/Videos/day1.mp4", "video");
+    test_files::write_file(c + "/Videos/Cache/frame.png");
+    test_files::write_file(c + "/Videos/loose.mp4");
+    test_files::write_file(c + "/Clips/cut.mp4");
+    test_files::write_file(c + "/Reports/court.html");
+    test_files::write_file(c + "/Exports/Marsh/MANIFEST.csv");
+    test_files::write_file(c + "/Cache/thumb.png");
+    test_files::write_file(c + "/Scrap/idea.txt");
+    const QString outside = test_files::write_file(disk.root_file("elsewhere/linked.pdf"));
 
     DatabaseManager& db = disk.db();
     // Written on Windows, and pending.
@@ -226,7 +218,7 @@ TEST(CaseReader, AReadOnlyCaseFolderReadsAndItsFileIsUnchanged)
     CaseOnDisk disk("Locked");
     ASSERT_TRUE(disk.is_valid());
     disk.db().close_project();
-    write(disk.folder() + "/Exhibits/a.pdf");
+    test_files::write_file(disk.folder() + "/Exhibits/a.pdf");
     const QMap<QString, QByteArray> before = fingerprint(disk.folder());
     const auto read_only = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
@@ -246,9 +238,9 @@ TEST(CaseReader, ALinkedFolderInABucketIsNotWalked)
 {
     CaseOnDisk disk("Marsh");
     disk.db().close_project();
-    write(disk.root_file("big/outside.bin"));
+    test_files::write_file(disk.root_file("big/outside.bin"));
     ASSERT_TRUE(QFile::link(disk.root_file("big"), disk.folder() + "/Exhibits/shortcut"));
-    write(disk.folder() + "/Exhibits/inside.pdf");
+    test_files::write_file(disk.folder() + "/Exhibits/inside.pdf");
     const CaseSnapshot snapshot = case_reader::read_snapshot(disk.project());
     EXPECT_EQ(paths_of(snapshot, disk.folder()), QStringList{"Exhibits/inside.pdf exhibits"});
 }

@@ -1,5 +1,7 @@
 #include "core/case/case_export/export_run.h"
 
+#include "test_files.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -12,16 +14,6 @@
 using namespace case_export;
 
 namespace {
-
-QString write(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    return QDir::cleanPath(path);
-}
 
 QByteArray read(const QString& path)
 {
@@ -54,7 +46,7 @@ struct RunFixture : ::testing::Test
     {
         snapshot.case_dir = dir.filePath("Marsh");
         snapshot.case_name = "Marsh";
-        write(snapshot.case_dir + "/Marsh.qhproj");
+        test_files::write_file(snapshot.case_dir + "/Marsh.qhproj");
         QDir().mkpath(dir.filePath("out"));
         options.destination_root = dir.filePath("out");
     }
@@ -63,7 +55,7 @@ struct RunFixture : ::testing::Test
     {
         const QString path = QDir(snapshot.case_dir).filePath(relative);
         if (!bytes.isNull())
-            write(path, bytes);
+            test_files::write_file(path, bytes);
         snapshot.documents.append({path, cls, exhibit, pending});
         return path;
     }
@@ -78,7 +70,7 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
     const QByteArray memo_bytes = "%PDF-1.4 memo";
     const QString memo = document("Exhibits/memo.pdf", memo_bytes, ExportClass::EXHIBITS, "E1");
     document("Videos/day1.mp4", QByteArray(CHUNK * 2 + 17, 'v'), ExportClass::VIDEOS);
-    const QString linked = write(dir.filePath("elsewhere/photo.png"), "png");
+    const QString linked = test_files::write_file(dir.filePath("elsewhere/photo.png"), "png");
     snapshot.documents.append({linked, ExportClass::IMAGES, {}, false});
     const QDateTime stamp = QDateTime::currentDateTimeUtc().addDays(-40);
     {
@@ -214,7 +206,7 @@ TEST_F(RunFixture, GeneratedArtifactsAreRecordedOnlyWhenMade)
                                                    return false; // nothing made, nothing claimed
                                                if (entry.dest.endsWith("list.html"))
                                                    throw std::runtime_error("disk full at /secret/place/list.html");
-                                               return !write(destination, "made").isEmpty();
+                                               return !test_files::write_file(destination, "made").isEmpty();
                                            });
     EXPECT_EQ(asked,
               (QStringList{"Designations/designations.csv", "Designations/designations.qhdesig", "Reports/court.html",
@@ -233,11 +225,13 @@ TEST_F(RunFixture, GeneratedArtifactsAreRecordedOnlyWhenMade)
 TEST_F(RunFixture, CommasAndQuotesAreQuotedInTheCsvAndEscapedInTheHtml)
 {
     document("Exhibits/a,\"b\" <c>.pdf", "odd");
+    document("Exhibits/R&D O'Neil.pdf", "odd");
     run_export(plan());
     const QByteArray csv = read(out(MANIFEST_CSV));
     EXPECT_TRUE(csv.contains("\r\n\"Exhibits/a,\"\"b\"\" <c>.pdf\",exhibits,"));
     EXPECT_TRUE(csv.contains(",\"a,\"\"b\"\" <c>.pdf\",merged,exported\r\n"));
     EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/a,&quot;b&quot; &lt;c&gt;.pdf</td>"));
+    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/R&amp;D O&#x27;Neil.pdf</td>"));
 }
 
 TEST_F(RunFixture, AFileThatCannotBeReadFailsAloneAndIsMarked)
@@ -267,7 +261,7 @@ TEST_F(RunFixture, NothingIsWrittenForARefusedPlanOrARootThatFilledUp)
     options.destination_root = dir.filePath("out");
     document("Exhibits/a.pdf", "a");
     const ExportPlan planned = plan();
-    const QString other = write(out("stranger.txt"), "not ours");
+    const QString other = test_files::write_file(out("stranger.txt"), "not ours");
     result = run_export(planned);
     EXPECT_FALSE(result.refusal.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out(MANIFEST_CSV)));
@@ -276,7 +270,7 @@ TEST_F(RunFixture, NothingIsWrittenForARefusedPlanOrARootThatFilledUp)
 
 TEST_F(RunFixture, DestinationsThatClimbOutOfTheRootFail)
 {
-    const QString source = write(dir.filePath("src.txt"), "s");
+    const QString source = test_files::write_file(dir.filePath("src.txt"), "s");
     ExportPlan crafted = plan();
     crafted.copied.clear();
     for (const char* dest : {"../escaped.txt", "Exhibits/./../../x.txt", "Exhibits/fine.txt"}) {
@@ -295,7 +289,7 @@ TEST_F(RunFixture, DestinationsThatClimbOutOfTheRootFail)
 
 TEST_F(RunFixture, ARootThatCannotBeCreatedRaises)
 {
-    write(dir.filePath("blocked"), "a file where a folder should be");
+    test_files::write_file(dir.filePath("blocked"), "a file where a folder should be");
     options.destination_root = dir.filePath("blocked/deeper");
     const ExportPlan planned = plan();
     ASSERT_TRUE(planned.ok());
@@ -314,7 +308,7 @@ TEST_F(RunFixture, AFolderLinkedOutOfTheRootDuringTheRunIsNotWrittenThrough)
             if (entry.cls == ExportClass::DESIGNATIONS) { // something plants a link where a folder will go
                 EXPECT_TRUE(QFile::link(outside, out("Reports")));
             }
-            return !write(destination, "made").isEmpty();
+            return !test_files::write_file(destination, "made").isEmpty();
         });
     EXPECT_EQ(result.rendered, QStringList{"Designations/designations.csv"});
     ASSERT_EQ(result.failed.size(), 1);

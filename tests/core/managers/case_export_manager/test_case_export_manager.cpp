@@ -7,6 +7,7 @@
 #include "core/storage/sqlite_connection.h"
 
 #include "case_on_disk.h"
+#include "test_files.h"
 #include "wait.h"
 
 #include <QDir>
@@ -20,14 +21,6 @@
 using namespace case_export;
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Stands where the export tab's page stands; records what it was told.
 class RecordingPage : public QObject, public ExportJobPage
@@ -70,8 +63,8 @@ protected:
         designations.create_affirmative(QStringLiteral("dep"), 1, 1, 1, 2);
         project = disk.project();
         disk.db().close_project();
-        write(disk.folder() + "/Exhibits/memo.pdf", "memo");
-        write(disk.folder() + "/Exhibits/letter.pdf", "letter");
+        EXPECT_FALSE(test_files::write_file(disk.folder() + "/Exhibits/memo.pdf", "memo").isEmpty());
+        EXPECT_FALSE(test_files::write_file(disk.folder() + "/Exhibits/letter.pdf", "letter").isEmpty());
         destination = disk.root_file("out");
         QDir().mkpath(destination);
     }
@@ -107,7 +100,7 @@ TEST_F(ExportManagerTest, ACaseThatCannotBeReadIsRefusedAndTheTabStaysShut)
 {
     CaseExportManager& m = make_manager();
     QSignalSpy refused(&m, &CaseExportManager::refused);
-    write(disk.root_file("notes.qhproj"), "not a database");
+    EXPECT_FALSE(test_files::write_file(disk.root_file("notes.qhproj"), "not a database").isEmpty());
     {
         SqliteConnection empty;
         empty.open(disk.root_file("empty.qhproj"));
@@ -215,7 +208,7 @@ TEST_F(ExportManagerTest, ARootFilledSinceThePlanWasMadeIsRefusedNotAnnounced)
     CaseExportManager& m = make_manager();
     ASSERT_TRUE(m.open_for_case(project));
     const ExportPlan plan = plan_for_page();
-    write(plan.root + "/somebody else's.txt", "not this export's");
+    EXPECT_FALSE(test_files::write_file(plan.root + "/somebody else's.txt", "not this export's").isEmpty());
     QSignalSpy refused(&m, &CaseExportManager::refused);
     QSignalSpy completed(&m, &CaseExportManager::completed);
     QSignalSpy busy(&m, &CaseExportManager::busyChanged);

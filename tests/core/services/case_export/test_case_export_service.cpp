@@ -4,6 +4,7 @@
 #include "core/case/export_slides/export_slides.h"
 #include "core/registries/task_registry.h"
 
+#include "test_files.h"
 #include "wait.h"
 
 #include <QDir>
@@ -22,14 +23,6 @@ using namespace case_export;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A case folder of `files` small exhibits, with designations so that the
 // plan holds generated files, and a destination beside it.
 class ExportServiceTest : public ::testing::Test
@@ -47,12 +40,25 @@ protected:
         snapshot.case_name = QStringLiteral("Smith");
         for (int i = 0; i < files; ++i) {
             const QString path = case_dir() + QStringLiteral("/Exhibits/doc%1.pdf").arg(i);
-            write(path, QByteArray("exhibit ") + QByteArray::number(i));
+            EXPECT_FALSE(test_files::write_file(path, QByteArray("exhibit ") + QByteArray::number(i)).isEmpty());
             snapshot.documents.append({path, ExportClass::EXHIBITS, QString::number(i), false});
         }
         snapshot.designation_count = 2;
         ExportOptions options;
         options.destination_root = destination();
+        return plan_export(snapshot, options);
+    }
+
+    // The case's `slides` slides as the run's only class.
+    ExportPlan slides_plan(int slides) const
+    {
+        CaseSnapshot snapshot;
+        snapshot.case_dir = case_dir();
+        snapshot.case_name = QStringLiteral("Smith");
+        snapshot.slide_count = slides;
+        ExportOptions options;
+        options.destination_root = destination();
+        options.enabled.insert(ExportClass::SLIDES);
         return plan_export(snapshot, options);
     }
 
@@ -162,14 +168,7 @@ TEST_F(ExportServiceTest, ACancelledRunCompletesCancelledAndSaysSoOnDisk)
 TEST_F(ExportServiceTest, StopAndWaitReleasesAWorkerWaitingForTheSlides)
 {
     EXPECT_TRUE(service.stop_and_wait(10)) << "nothing runs";
-    CaseSnapshot snapshot;
-    snapshot.case_dir = case_dir();
-    snapshot.case_name = QStringLiteral("Smith");
-    snapshot.slide_count = 3;
-    ExportOptions options;
-    options.destination_root = destination();
-    options.enabled.insert(ExportClass::SLIDES);
-    const ExportPlan plan = plan_export(snapshot, options);
+    const ExportPlan plan = slides_plan(3);
     ASSERT_EQ(plan.rendered.first().cls, ExportClass::SLIDES);
 
     std::atomic_bool in_slides{false};
@@ -190,14 +189,7 @@ TEST_F(ExportServiceTest, StopAndWaitReleasesAWorkerWaitingForTheSlides)
 // The window going away mid-run (its quit path) takes the service with it.
 TEST_F(ExportServiceTest, AServiceDestroyedMidRunStopsItsWorkerFirst)
 {
-    CaseSnapshot snapshot;
-    snapshot.case_dir = case_dir();
-    snapshot.case_name = QStringLiteral("Smith");
-    snapshot.slide_count = 1;
-    ExportOptions options;
-    options.destination_root = destination();
-    options.enabled.insert(ExportClass::SLIDES);
-    const ExportPlan plan = plan_export(snapshot, options);
+    const ExportPlan plan = slides_plan(1);
     std::atomic_bool in_slides{false};
     RenderFn render = [&](const RenderedEntry& entry, const QString& path) {
         in_slides.store(true);

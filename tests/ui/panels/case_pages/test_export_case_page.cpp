@@ -7,6 +7,7 @@
 #include "ui/widgets/start_screen/capacity_legend.h"
 
 #include "case_on_disk.h"
+#include "test_files.h"
 #include "wait.h"
 
 #include <QCheckBox>
@@ -27,14 +28,6 @@ using case_export::ExportPlan;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The open case "Smith" holding two exhibits and an image, a destination
 // beside it, and the page over the published database.
 class ExportCasePageTest : public ::testing::Test
@@ -44,9 +37,9 @@ protected:
     {
         ASSERT_TRUE(open_case.is_valid());
         context().database_manager = &open_case.db();
-        write(open_case.folder() + "/Exhibits/memo.pdf", "memo bytes");
-        write(open_case.folder() + "/Exhibits/letter.pdf", "letter bytes");
-        write(open_case.folder() + "/Images/photo.png", "photo bytes");
+        EXPECT_FALSE(test_files::write_file(open_case.folder() + "/Exhibits/memo.pdf", "memo bytes").isEmpty());
+        EXPECT_FALSE(test_files::write_file(open_case.folder() + "/Exhibits/letter.pdf", "letter bytes").isEmpty());
+        EXPECT_FALSE(test_files::write_file(open_case.folder() + "/Images/photo.png", "photo bytes").isEmpty());
         destination = open_case.root_file("out");
         QDir().mkpath(destination);
         page = std::make_unique<ExportCasePage>(QStringLiteral("__export__"));
@@ -161,7 +154,7 @@ TEST_F(ExportCasePageTest, AfterAFinishedExportThePageStepsAroundIt)
 {
     choose(destination);
     page->begin_running();
-    write(destination + "/Smith/MANIFEST.csv", "path\r\n");
+    EXPECT_FALSE(test_files::write_file(destination + "/Smith/MANIFEST.csv", "path\r\n").isEmpty());
     page->end_running();
     EXPECT_EQ(page->destination_note()->text(),
               QStringLiteral("A previous export is already there. This one will be saved as Smith (2)."));
