@@ -342,10 +342,10 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
             m_timeline->select_slide_by_id(current_slide_id);
         return;
     }
-    // A slide with no scene yet is built from its rows: its pages are asked
+    // A slide not parked is built from its rows: its pages are asked
     // for first, so the render worker draws while the slide left is captured
     // and saved, and the page items join those renders when they attach.
-    if (m_request_slide_pages && known && !early_id.isEmpty() && m_manager && !m_manager->get_scene(early_id))
+    if (m_request_slide_pages && known && !early_id.isEmpty() && !matrix().has_parked_slide(early_id))
         m_request_slide_pages(early_id);
     // The slide left takes its last edit with it: the quiet period is cut
     // short, and only the render is made here.
