@@ -250,6 +250,11 @@ int SelectablePDFItem::request_stored_pages(const QString& slide_id)
         return 0;
     QList<std::pair<QString, int>> refs;
     try {
+        // Finding the pages visits every row of the slide (6 ms at 10k):
+        // a large slide is built in steps anyway, and its pages ask for
+        // themselves as they are built.
+        if (db->objects().count_slide_objects(slide_id) > READ_AHEAD_MAX_OBJECTS)
+            return 0;
         refs = db->objects().get_slide_page_refs(slide_id);
     } catch (const std::exception& e) {
         logger.warning(

@@ -46,7 +46,9 @@ public:
     bool request_render();
     // Asks the render worker for the stored pages of a slide not yet built,
     // as its page items will: they join those renders when they attach.
-    // Returns how many renders were asked for.
+    // Returns how many renders were asked for; none for a slide of over
+    // READ_AHEAD_MAX_OBJECTS objects.
+    static constexpr qsizetype READ_AHEAD_MAX_OBJECTS = 1000;
     static int request_stored_pages(const QString& slide_id);
     bool is_render_pending() const { return render_ticket != 0; }
     // Whether a render with this ticket is, or was last, this item's.

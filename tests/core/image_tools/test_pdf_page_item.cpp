@@ -9,6 +9,7 @@
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/storage/object_store.h"
 
 #include <QGraphicsView>
 #include <QPageSize>
@@ -421,6 +422,19 @@ TEST_F(PdfPageItem, AStoredSlidesPagesAreAskedForBeforeItIsBuilt)
     }
     EXPECT_EQ(renders->render_count() - before, 2);
     EXPECT_LT(qGray(find<SelectablePDFItem>(ids[1])->original_image().pixel(200, (72 + 200 + 36) * 2)), 60);
+
+    // A slide too large to read ahead (its rows are visited to find pages)
+    // asks for nothing: its page items ask as they are built.
+    const QString meta = QStringLiteral(R"({"identity":{"file_path":"%1","page_num":1}})").arg(pdf);
+    db->run_in_transaction([&] {
+        db->objects().update_object("big_page", {{"object_type", "PDF"}, {"slide_id", "big"}, {"metadata_json", meta}});
+        for (qsizetype i = 0; i < SelectablePDFItem::READ_AHEAD_MAX_OBJECTS; ++i)
+            db->objects().update_object(QStringLiteral("big_%1").arg(i),
+                                        {{"object_type", "Rectangle"}, {"slide_id", "big"}, {"metadata_json", "{}"}});
+    });
+    renders->clear();
+    EXPECT_EQ(SelectablePDFItem::request_stored_pages(QStringLiteral("big")), 0);
+    EXPECT_EQ(renders->pending_count(), 0);
 }
 
 // Two page items of one page each keep their own annotation records, found
