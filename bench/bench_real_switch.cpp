@@ -5,7 +5,8 @@
 // budget; a cached switch until painted against one repaint of that slide.
 // QH_BENCH_TRACE=1 prints every wait over 20 ms with its clock, so a stall
 // can be matched to the step that made it; QH_BENCH_PAINTS=1 prints which
-// widgets one cached switch and one anchor repaint painted, and for how long;
+// widgets one cached switch and one anchor repaint painted, and for how long
+// (with QH_BENCH_PAINT_REGIONS=1 also each paint's region beside the widget);
 // QH_BENCH_SWITCHES=n switches n times more at the end (for a profile); under
 // callgrind (--collect-atstart=no) those switches, each with its repaint, are
 // collected and dumped as "switch", then as many repaints of a settled slide
@@ -31,6 +32,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -110,6 +112,13 @@ public:
                     name += '/' + parent->objectName().toUtf8();
             }
             ++counts[name];
+            if (qEnvironmentVariableIsSet("QH_BENCH_PAINT_REGIONS")) {
+                const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+                const QWidget* w = static_cast<QWidget*>(watched);
+                std::fprintf(stderr, "REGION %s rects=%d bound=%d,%d %dx%d geom=%d,%d %dx%d\n", name.constData(),
+                             int(static_cast<QPaintEvent*>(event)->region().rectCount()), r.x(), r.y(), r.width(),
+                             r.height(), w->x(), w->y(), w->width(), w->height());
+            }
             const qint64 now = clock.nsecsElapsed();
             if (!previous.isEmpty())
                 spent[previous] += now - last;

@@ -15,6 +15,7 @@
 #include "core/annotations/annotation_service.h"
 #include "core/services/pdf/pdf_container.h"
 #include "core/image_tools/image_tool_types.h"
+#include "core/image_tools/selectable_pdf_item.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/mouse_router.h"
 #include "core/services/ocr/ocr_manager.h"
@@ -623,6 +624,7 @@ void AppMainWindow::build_presentation()
     parts.slide_list = slide_list;
     parts.sync_orchestrator = &SceneSyncService::get_instance();
     parts.wake_up_slide = &Hydrator::wake_up_slide;
+    parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
     parts.pdf = slide_document_hooks(pdf_canvas);
     service->initialize(parts);
     context().presentation_service = service;

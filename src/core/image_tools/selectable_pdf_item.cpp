@@ -14,9 +14,13 @@
 #include "core/runtime/hydrator.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
 
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QPainter>
+#include <QSet>
 
 #include <utility>
 
@@ -219,8 +223,58 @@ bool SelectablePDFItem::request_render()
     // The connection goes with this item: a render that comes back after the
     // item is gone reaches nobody.
     connect(renders, &PageRenderService::page_ready, this, &SelectablePDFItem::on_page_ready, Qt::UniqueConnection);
+    connect(renders, &PageRenderService::request_dropped, this, &SelectablePDFItem::on_request_dropped,
+            Qt::UniqueConnection);
     render_ticket = renders->request(m_file_path, m_page, double(m_dpi), show_own);
     return false;
+}
+
+void SelectablePDFItem::on_request_dropped(quint64 ticket)
+{
+    if (ticket == 0 || ticket != render_ticket)
+        return;
+    render_ticket = 0;
+    // On screen it asks again now; on a scene not shown (built ahead, or of
+    // a case closing) it waits dormant for the wake-up that shows it.
+    if (scene() && !scene()->views().isEmpty())
+        request_render();
+    else
+        m_dormant = true;
+}
+
+int SelectablePDFItem::request_stored_pages(const QString& slide_id)
+{
+    DatabaseManager* db = context().database_manager;
+    PDFManager* pdf = context().pdf_manager ? context().pdf_manager.data() : PDFManager::get_instance();
+    if (!db || !pdf || slide_id.isEmpty())
+        return 0;
+    QList<std::pair<QString, int>> refs;
+    try {
+        // Finding the pages visits every row of the slide (6 ms at 10k):
+        // a large slide is built in steps anyway, and its pages ask for
+        // themselves as they are built.
+        if (db->objects().count_slide_objects(slide_id) > READ_AHEAD_MAX_OBJECTS)
+            return 0;
+        refs = db->objects().get_slide_page_refs(slide_id);
+    } catch (const std::exception& e) {
+        logger.warning(
+            QStringLiteral("stored pages of %1 not read: %2").arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
+        return 0;
+    }
+    PageRenderService* renders = pdf->render_service();
+    const double dpi = double(pdf->default_dpi());
+    int asked = 0;
+    QSet<PageRenderKey> seen;
+    for (const auto& [ref, page] : std::as_const(refs)) {
+        const QString path = resolve_document_ref(ref);
+        const PageRenderKey key = PageRenderKey::of(path, page, dpi, true);
+        if (seen.contains(key) || !renders->cached(key).isNull())
+            continue;
+        seen.insert(key);
+        renders->request(path, page, dpi, true);
+        ++asked;
+    }
+    return asked;
 }
 
 void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)

@@ -44,6 +44,12 @@ public:
     // (cached), false when a render is under way (render_settled follows) or
     // the item is bound to no page.
     bool request_render();
+    // Asks the render worker for the stored pages of a slide not yet built,
+    // as its page items will: they join those renders when they attach.
+    // Returns how many renders were asked for; none for a slide of over
+    // READ_AHEAD_MAX_OBJECTS objects.
+    static constexpr qsizetype READ_AHEAD_MAX_OBJECTS = 1000;
+    static int request_stored_pages(const QString& slide_id);
     bool is_render_pending() const { return render_ticket != 0; }
     // Whether a render with this ticket is, or was last, this item's.
     bool answers(quint64 ticket) const { return ticket != 0 && (render_ticket == ticket || taken_ticket == ticket); }
@@ -101,6 +107,7 @@ private:
     void place_children_from_store();
     void release_page_id();
     void on_page_ready(quint64 ticket, const QImage& image);
+    void on_request_dropped(quint64 ticket);
     void adopt_render(const QImage& image);
 
     QString m_file_path;

@@ -126,6 +126,7 @@ void PresentationService::initialize(const Collaborators& c)
     m_sync_orchestrator = c.sync_orchestrator;
     m_pdf = c.pdf;
     m_wake_up = c.wake_up_slide;
+    m_request_slide_pages = c.request_slide_pages;
     m_map_editor_active = c.map_editor_active;
 
     MatrixSlideObjects* m = m_matrix;
@@ -333,7 +334,7 @@ std::optional<PresentationService::Target> PresentationService::resolve_target(c
 void PresentationService::request_slide_switch(const QVariant& slide_data)
 {
     QString early_id;
-    (void)resolve_target(slide_data, &early_id);
+    const bool known = resolve_target(slide_data, &early_id).has_value();
     if (!early_id.isEmpty() && early_id == current_slide_id)
         return;
     if (m_is_switching_slide) {
@@ -341,6 +342,11 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
             m_timeline->select_slide_by_id(current_slide_id);
         return;
     }
+    // A slide not parked is built from its rows: its pages are asked
+    // for first, so the render worker draws while the slide left is captured
+    // and saved, and the page items join those renders when they attach.
+    if (m_request_slide_pages && known && !early_id.isEmpty() && !matrix().has_parked_slide(early_id))
+        m_request_slide_pages(early_id);
     // The slide left takes its last edit with it: the quiet period is cut
     // short, and only the render is made here.
     thumbnail_update_timer->stop();
@@ -540,6 +546,10 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                 if (item->is_pdf_page()) {
                     // The page's children follow what was recorded when this slide was left.
                     item->reload_from_registry({}, target->id);
+                    // A page built ahead whose render was dropped since (a
+                    // cleared render cache) asks for it now it is shown.
+                    if (!guard.isNull() && item->metaObject()->indexOfMethod("wake_up()") >= 0)
+                        QMetaObject::invokeMethod(item, "wake_up");
                     continue;
                 }
                 if (rows_unchanged)

@@ -65,6 +65,9 @@ public:
         PdfHooks pdf{};
         // Lets the items of a freshly shown scene render (the hydrator's wake-up).
         std::function<int(QGraphicsScene*)> wake_up_slide;
+        // Asks for the renders of the stored pages of a slide not built yet,
+        // so the render worker starts while the switch leaves the slide shown.
+        std::function<int(const QString& slide_id)> request_slide_pages;
         // Whether the canvas view's map editor is open (paint suspension in focus mode).
         std::function<bool()> map_editor_active;
     };
@@ -202,6 +205,7 @@ private:
     QPointer<QObject> m_sync_orchestrator;
     PdfHooks m_pdf;
     std::function<int(QGraphicsScene*)> m_wake_up;
+    std::function<int(const QString&)> m_request_slide_pages;
     std::function<bool()> m_map_editor_active;
     // Slides deleted while they were on screen: their undo shows them again.
     QSet<QString> m_shown_when_removed;

@@ -104,6 +104,25 @@ qsizetype ObjectStore::count_slide_objects(const QString& slide_id) const
     return st.scalar().toLongLong();
 }
 
+QList<std::pair<QString, int>> ObjectStore::get_slide_page_refs(const QString& slide_id) const
+{
+    if (!m_db.require_project())
+        return {};
+    auto st = m_db.project_conn()->prepare(
+        "SELECT json_extract(metadata_json, '$.identity.file_path'), json_extract(metadata_json, '$.identity.page_num')"
+        " FROM canvas_objects WHERE slide_id=? AND object_type='PDF' AND json_valid(metadata_json)");
+    st.bind(1, slide_id);
+    QList<std::pair<QString, int>> out;
+    while (st.step()) {
+        const QString ref = st.column(0).toString();
+        bool ok = false;
+        const int page = st.column(1).toInt(&ok);
+        if (!ref.isEmpty() && ok && page >= 0)
+            out.append({ref, page});
+    }
+    return out;
+}
+
 QStringList ObjectStore::get_distinct_slide_ids() const
 {
     if (!m_db.require_project())

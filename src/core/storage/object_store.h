@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
 
 class ProjectDatabase;
 class SqliteConnection;
@@ -30,6 +32,10 @@ public:
     // case file (a worker's own, read-only).
     static QVariantList read_slide_objects(const SqliteConnection& conn, const QString& slide_id);
     qsizetype count_slide_objects(const QString& slide_id) const;
+    // The document reference and page (from 0) of each PDF page object of
+    // the slide, read without its other rows (renders asked for before the
+    // slide is built); rows without a valid identity are left out.
+    QList<std::pair<QString, int>> get_slide_page_refs(const QString& slide_id) const;
     QStringList get_distinct_slide_ids() const;
     QVariantList get_all_objects() const;
     QVariantList get_objects_by_type(const QString& object_type) const;

@@ -9,13 +9,17 @@
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/storage/object_store.h"
 
+#include <QGraphicsView>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -357,6 +361,80 @@ TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
     QCoreApplication::processEvents();
     EXPECT_EQ(moved->pdf_page_num(), 0);
     EXPECT_LT(qGray(moved->original_image().pixel(200, (72 + 36) * 2)), 60) << "page 1 stays, not the late page 3";
+}
+
+// A render cache cleared while a page waits (a slide built ahead of a case's
+// clear) must not leave the page waiting for ever: on screen it asks again
+// at once, off screen it asks when woken.
+TEST_F(PdfPageItem, APageWhoseRenderWasClearedStillGetsItsSharpPage)
+{
+    PageRenderService* renders = PageRenderService::get_instance();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown in a view" : "built ahead, woken later");
+        renders->clear();
+        std::unique_ptr<QGraphicsView> view;
+        if (shown)
+            view = std::make_unique<QGraphicsView>(&scene);
+        auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
+        scene.addItem(item);
+        item->set_pdf_info(pdf, 1, QSizeF(612, 792), false, true);
+        item->wake_up();
+        ASSERT_TRUE(item->is_render_pending());
+        QSignalSpy settled(item, &SelectablePDFItem::render_settled);
+
+        renders->clear();
+        EXPECT_EQ(item->is_render_pending(), shown) << "shown: asked again; not shown: waits for its wake-up";
+        EXPECT_TRUE(item->is_dormant());
+        if (!shown)
+            item->wake_up();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !item->is_dormant(); }));
+        ASSERT_EQ(settled.size(), 1);
+        EXPECT_TRUE(settled.first().first().toBool());
+        EXPECT_EQ(item->original_image().size(), QSize(1224, 1584));
+        EXPECT_LT(qGray(item->original_image().pixel(200, (72 + 100 + 36) * 2)), 60) << "page 2 was drawn";
+        delete item;
+    }
+}
+
+// The pages of a slide not built yet are asked for from its rows alone; the
+// items built afterwards join those renders instead of asking again.
+TEST_F(PdfPageItem, AStoredSlidesPagesAreAskedForBeforeItIsBuilt)
+{
+    PageRenderService* renders = PageRenderService::get_instance();
+    QStringList ids;
+    for (const int page : {0, 2, 2})
+        ids << page_item(page)->object_id();
+    renders->clear();
+    reopen();
+    context().database_manager = db;
+    const int before = renders->render_count();
+    EXPECT_EQ(SelectablePDFItem::request_stored_pages(*slide), 2) << "one render per page, the twin shares it";
+    EXPECT_EQ(renders->pending_count(), 2);
+    EXPECT_EQ(SelectablePDFItem::request_stored_pages(QStringLiteral("no_such_slide")), 0);
+
+    last_token() = std::max(last_token(), db->core().connection_token());
+    Hydrator::get_instance().hydrate_canvas(*slide, &scene, matrix.get());
+    EXPECT_EQ(renders->pending_count(), 2) << "the built items joined the renders under way";
+    for (const QString& id : ids) {
+        SelectablePDFItem* item = find<SelectablePDFItem>(id);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !item->is_dormant(); }));
+    }
+    EXPECT_EQ(renders->render_count() - before, 2);
+    EXPECT_LT(qGray(find<SelectablePDFItem>(ids[1])->original_image().pixel(200, (72 + 200 + 36) * 2)), 60);
+
+    // A slide too large to read ahead (its rows are visited to find pages)
+    // asks for nothing: its page items ask as they are built.
+    const QString meta = QStringLiteral(R"({"identity":{"file_path":"%1","page_num":1}})").arg(pdf);
+    db->run_in_transaction([&] {
+        db->objects().update_object("big_page", {{"object_type", "PDF"}, {"slide_id", "big"}, {"metadata_json", meta}});
+        for (qsizetype i = 0; i < SelectablePDFItem::READ_AHEAD_MAX_OBJECTS; ++i)
+            db->objects().update_object(QStringLiteral("big_%1").arg(i),
+                                        {{"object_type", "Rectangle"}, {"slide_id", "big"}, {"metadata_json", "{}"}});
+    });
+    renders->clear();
+    EXPECT_EQ(SelectablePDFItem::request_stored_pages(QStringLiteral("big")), 0);
+    EXPECT_EQ(renders->pending_count(), 0);
 }
 
 // Two page items of one page each keep their own annotation records, found

@@ -58,6 +58,9 @@ void SlideSwitchRig::build()
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
     c.pdf = pdf;
+    c.request_slide_pages = [this](const QString& slide_id) {
+        return request_slide_pages ? request_slide_pages(slide_id) : 0;
+    };
     service->initialize(c);
 
     matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {

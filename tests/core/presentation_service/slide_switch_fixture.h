@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A plain rectangle object for the canvas.
@@ -72,4 +73,7 @@ public:
     PresentationService::PdfHooks pdf;
     bool opened = false;
     int hydrations = 0;
+    // What the service asks for a slide's stored pages, as the window's
+    // page renders would answer (none: asks nothing).
+    std::function<int(const QString& slide_id)> request_slide_pages;
 };

@@ -351,6 +351,37 @@ TEST_F(PresentationServiceTest, ReopeningOpensThePageItemsDocumentWhenTheFirstSl
     EXPECT_EQ(*loads, QStringList{exhibit});
 }
 
+// A slide not built yet has its stored pages asked for before the switch
+// builds it (the render worker starts while the slide left is captured and
+// saved); a parked slide's items asked for theirs when they were built.
+TEST_F(PresentationServiceTest, ASwitchAsksForTheStoredPagesOfASlideNotBuiltBeforeBuildingIt)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->service->request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    rig->reopen_case(); // shows the first slide; the other is built when shown
+    ASSERT_EQ(rig->service->current_slide_id, a);
+    QList<std::pair<QString, int>> asked; // slide, slides built by then
+    rig->request_slide_pages = [&](const QString& slide_id) {
+        asked.append({slide_id, rig->hydrations});
+        return 0;
+    };
+    const int before = rig->hydrations;
+    rig->service->request_slide_switch(b);
+    ASSERT_EQ(rig->service->current_slide_id, b);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().first, b);
+    EXPECT_EQ(asked.first().second, before) << "asked before the slide was built";
+    EXPECT_GT(rig->hydrations, before);
+
+    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(b);
+    ASSERT_EQ(rig->service->current_slide_id, b);
+    EXPECT_EQ(asked.size(), 1) << "parked slides are not asked for again";
+    rig->service->request_slide_switch(b); // already shown: refused, asks nothing
+    EXPECT_EQ(asked.size(), 1);
+}
+
 // The switch runs no nested event loop: work posted before it (a preload
 // step, for one) runs only after the switch has returned.
 TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <cmath>
 
 static Logger& logger = get_logger("core.services.pdf.page_render_service");
@@ -164,11 +165,17 @@ void PageRenderService::clear()
     lru.clear();
     images.clear();
     bytes = 0;
-    // Renders still under way answer nobody; their waiters were items of the
-    // closed case.
+    // Renders still under way answer nobody. Their waiters are told, so an
+    // item still shown (a slide built ahead of the clear) is not left waiting.
+    QList<quint64> dropped;
+    for (const Pending& p : std::as_const(pending))
+        dropped += p.tickets;
     pending.clear();
     if (worker)
         emit forget_documents();
+    std::sort(dropped.begin(), dropped.end());
+    for (quint64 ticket : std::as_const(dropped))
+        emit request_dropped(ticket);
 }
 
 PageRenderWorker::~PageRenderWorker() { forget_documents(); }

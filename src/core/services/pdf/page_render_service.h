@@ -61,6 +61,8 @@ public:
     // Drops one render, so the next one is made afresh.
     void forget(const PageRenderKey& key);
     // Forgets every render and every document the worker holds (case close).
+    // Each ticket still waiting is told by request_dropped, never page_ready:
+    // a waiter that still wants its page asks again.
     void clear();
 
     // Rasterisations made (cache hits and shared requests count none).
@@ -71,6 +73,8 @@ public:
 
 signals:
     void page_ready(quint64 ticket, const QImage& image);
+    // The ticket's render was dropped by clear() and will never come.
+    void request_dropped(quint64 ticket);
     // Internal: to the worker.
     void render_requested(quint64 job, const QString& path, int page, double dpi, bool annotations);
     void forget_documents();

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -162,6 +163,11 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
     centre_look::follow(this, [this](bool light) { apply_face(light); });
     bar_layout->addWidget(title_label, 0, Qt::AlignCenter);
     layout->addWidget(title_bar, 0, Qt::AlignHCenter);
+    // The words paint the bar's colour under themselves (they lie on its
+    // square-cornered middle), so a selection change repaints them alone,
+    // not the tile, the thumbnail's rows under the bar, the bar and the
+    // title's two frames beneath.
+    title_label->label->installEventFilter(this);
 
     connect(title_label, &LabeledInputTitleRename::editingFinished, this, [this](const QString& text) {
         const QString trimmed = text.trimmed();
@@ -261,6 +267,56 @@ bool PresentationSlideWidget::event(QEvent* event)
     return handled;
 }
 
+bool PresentationSlideWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* words = title_label ? title_label->label : nullptr;
+    if (watched != words || !words)
+        return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint) {
+        paint_words(words);
+        return true;
+    }
+    // Polishing with a style sheet clears the opaque attribute: set again
+    // once the label has taken the event.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this,
+            [label = QPointer<QLabel>(words)] {
+                if (label)
+                    label->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            },
+            Qt::QueuedConnection);
+    return QFrame::eventFilter(watched, event);
+}
+
+void PresentationSlideWidget::paint_words(QLabel* words) const
+{
+    // As QLabel draws plain words (no frame, margin or buddy here), over
+    // the bar's own colour.
+    const QString& text = words->text();
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, words->alignment())) |
+        (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    const QRgb colour = words->palette().color(words->foregroundRole()).rgba();
+    const QRgb bar = slide_tile_face(m_light_face).bar.rgba();
+    const qreal ratio = words->devicePixelRatioF();
+    WordsPicture& kept = m_words[words->foregroundRole() == QPalette::HighlightedText ? 1 : 0];
+    if (kept.picture.isNull() || kept.text != text || kept.words != colour || kept.bar != bar ||
+        kept.size != words->size() || !qFuzzyCompare(kept.ratio, ratio) || kept.flags != flags ||
+        kept.enabled != words->isEnabled() || kept.font != words->font()) {
+        QPixmap picture(words->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(QColor::fromRgba(bar));
+        QPainter painter(&picture);
+        painter.setFont(words->font());
+        words->style()->drawItemText(&painter, words->contentsRect(), flags, words->palette(), words->isEnabled(), text,
+                                     words->foregroundRole());
+        painter.end();
+        kept = {text, colour, bar, words->font(), words->size(), ratio, flags, words->isEnabled(), picture};
+    }
+    QPainter(words).drawPixmap(0, 0, kept.picture);
+}
+
 void PresentationSlideWidget::set_title(const QString& text)
 {
     // The same words again must not repaint the tile.
@@ -281,12 +337,9 @@ void PresentationSlideWidget::set_ground(const QColor& ground)
 
 QRegion PresentationSlideWidget::selection_region() const
 {
-    // The words are repainted whole, so they change colour in one paint;
-    // the rest of the bar and the thumbnail look the same either way. The
-    // words' label is taller than the bar: only the part the bar shows.
-    const QLabel* words = title_label->label;
-    const QRect shown_words = QRect(words->mapTo(this, QPoint(0, 0)), words->size()).intersected(title_bar->geometry());
-    return QRegion(rect()).subtracted(thumbnail_label->geometry()).subtracted(title_bar->geometry()) + shown_words;
+    // The thumbnail and the bar look the same either way; the words, which
+    // paint their own ground, are updated apart.
+    return QRegion(rect()).subtracted(thumbnail_label->geometry()).subtracted(title_bar->geometry());
 }
 
 void PresentationSlideWidget::set_selected(bool selected)
@@ -304,6 +357,7 @@ void PresentationSlideWidget::apply_face(bool light)
     const TileSheets& sheets = tile_sheets(light);
     title_bar->setStyleSheet(sheets.bar);
     title_label->set_label_style(sheets.label);
+    title_label->label->setAttribute(Qt::WA_OpaquePaintEvent, true);
     title_label->set_edit_style(slide_tile_face(light).edit_sheet);
     update();
 }
@@ -311,11 +365,13 @@ void PresentationSlideWidget::apply_face(bool light)
 void PresentationSlideWidget::apply_style()
 {
     // The frame and ground change, and the title's colour with its role; the
-    // thumbnail does not. The title is marked first: a tile's update of its
-    // own, made before, was painted apart from the title's, so the tile was
-    // painted twice.
+    // thumbnail and the bar do not.
     const QPalette::ColorRole role = m_is_selected ? QPalette::HighlightedText : QPalette::WindowText;
     if (title_label->label->foregroundRole() != role)
         title_label->label->setForegroundRole(role);
+    // The words are opaque: updated on their own they are painted alone,
+    // with nothing under them (the tile's region would have painted the
+    // thumbnail's rows under the bar first).
+    title_label->label->update();
     update(selection_region());
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QPixmap>
 #include <QRegion>
@@ -44,8 +45,9 @@ public:
     // (invalid, the default) it is transparent.
     void set_ground(const QColor& ground);
     QColor ground() const { return m_ground; }
-    // What a selection change repaints: the tile less its thumbnail, which
-    // no look of the tile changes, and the title.
+    // What a selection change repaints of the tile itself: all but its
+    // thumbnail and title bar, which no look of the tile changes (the
+    // title's words are repainted on their own).
     QRegion selection_region() const;
 
 signals:
@@ -57,15 +59,33 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply_style();
+    // The title's words on the bar's colour, as one opaque paint.
+    void paint_words(QLabel* words) const;
     // The bar and frame in the timeline's dark or light face.
     void apply_face(bool light);
     void decode_thumbnail(const QByteArray& png);
 
     QColor m_ground;
     bool m_light_face = false;
+    // The words as last painted, at rest and selected: a selection change
+    // paints one of them again, and laying the words out was most of it.
+    struct WordsPicture
+    {
+        QString text;
+        QRgb words = 0;
+        QRgb bar = 0;
+        QFont font;
+        QSize size;
+        qreal ratio = 0;
+        int flags = 0;
+        bool enabled = true;
+        QPixmap picture;
+    };
+    mutable WordsPicture m_words[2];
     QByteArray shown_png;
     QByteArray pending_png;
     // The latest decode asked for; a worker's older result is dropped.

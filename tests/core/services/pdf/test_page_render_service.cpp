@@ -110,6 +110,30 @@ TEST_F(PageRenderTest, TheWorkerAnswersEveryTicketFromOneRender)
     EXPECT_EQ(renders.cached(PageRenderKey::of(pdf, 2, 144, true)).cacheKey(), got.value(a).cacheKey());
 }
 
+TEST_F(PageRenderTest, AClearTellsEveryWaitingTicketItsRenderWasDropped)
+{
+    QSignalSpy ready(&renders, &PageRenderService::page_ready);
+    QSignalSpy dropped(&renders, &PageRenderService::request_dropped);
+    const quint64 a = renders.request(pdf, 0, 144, true);
+    const quint64 b = renders.request(pdf, 0, 144, true); // sharing a's render
+    const quint64 c = renders.request(pdf, 1, 144, true);
+    renders.clear();
+    ASSERT_EQ(dropped.size(), 3);
+    QList<quint64> told;
+    for (const QList<QVariant>& signal : dropped)
+        told << signal.at(0).value<quint64>();
+    EXPECT_EQ(told, (QList<quint64>{a, b, c}));
+    EXPECT_EQ(renders.pending_count(), 0);
+
+    // The worker answers in order: once a later ticket is answered, the
+    // dropped renders have come back too, and answered nobody.
+    const quint64 after = renders.request(pdf, 2, 144, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isEmpty(); }));
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().at(0).value<quint64>(), after);
+    EXPECT_EQ(renders.cached_count(), 1) << "a dropped render is not kept either";
+}
+
 TEST_F(PageRenderTest, ADoubleClickPlacementRendersThePageOnce)
 {
     // The trial render of the loader, then the page item's own render at the

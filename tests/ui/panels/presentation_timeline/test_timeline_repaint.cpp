@@ -150,6 +150,10 @@ TEST_P(TimelineRepaint, SwitchRepaintsOnlyTheTwoFrames)
         const QRect bar(tile->thumbnail_label->mapFrom(tile, tile->title_bar->pos()), tile->title_bar->size());
         EXPECT_TRUE(painted.regions.value(tile->thumbnail_label).subtracted(bar).isEmpty())
             << c.name << ": the thumbnail of " << tile->slide_id.toStdString() << " repainted";
+        // The words paint their own ground: nothing under them is painted.
+        EXPECT_FALSE(painted.widgets.contains(tile->thumbnail_label)) << c.name << ": the thumbnail's rows";
+        EXPECT_FALSE(painted.widgets.contains(tile->title_bar)) << c.name << ": the bar under the words";
+        EXPECT_FALSE(painted.widgets.contains(tile->title_label)) << c.name << ": the title's frame";
     }
     EXPECT_FALSE(painted.widgets.contains(row->view->viewport())) << c.name << ": painted under the tiles";
     EXPECT_FALSE(painted.widgets.contains(row)) << c.name;

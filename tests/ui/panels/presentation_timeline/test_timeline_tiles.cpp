@@ -278,6 +278,44 @@ TEST(TimelineTiles, TheTileBarsFollowTheTimelinesFace)
     centre_look::Notifier::instance().set_light(was_light);
 }
 
+// The tile paints its title's words itself, on the bar's colour, so that a
+// selection change repaints the words alone: to the pixel what the label
+// draws over the bar, on both faces, at rest and selected, and again after
+// the words change.
+TEST(TimelineTiles, TheTitlesWordsLookAsTheLabelDrawsThem)
+{
+    const bool was_light = centre_look::light();
+    PresentationSlideWidget tile("slide_1", "Slide 12");
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    QLabel* words = tile.title_label->label;
+    const auto as_the_label_draws = [&] {
+        words->removeEventFilter(&tile);
+        words->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        const QImage image = tile.title_bar->grab().toImage();
+        words->installEventFilter(&tile);
+        words->setAttribute(Qt::WA_OpaquePaintEvent, true);
+        return image;
+    };
+    for (const bool light : {false, true}) {
+        centre_look::Notifier::instance().set_light(light);
+        for (const bool selected : {false, true}) {
+            tile.set_selected(selected);
+            for (const QString& title : {QStringLiteral("Slide 12"), QStringLiteral("Opening statement")}) {
+                tile.set_title(title);
+                const std::string name = std::string(light ? "light" : "dark") + (selected ? ", selected, " : ", ") +
+                    title.toStdString();
+                EXPECT_TRUE(words->testAttribute(Qt::WA_OpaquePaintEvent)) << name;
+                const QImage painted = tile.title_bar->grab().toImage();
+                const QImage reference = as_the_label_draws();
+                ASSERT_EQ(painted.size(), reference.size()) << name;
+                EXPECT_TRUE(painted == reference) << name;
+            }
+        }
+    }
+    centre_look::Notifier::instance().set_light(was_light);
+}
+
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
 {
     PresentationSlideWidget tile("slide_1", "Opening");
