@@ -3,13 +3,13 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_paths.h"
+#include "ui/widgets/icons/deferred_icon.h"
 #include "ui/widgets/icons/icon_tint.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -88,59 +88,6 @@ void paint_construction_stripes(QPainter& painter, const QRect& square)
     }
     painter.restore();
 }
-
-// Paints its icon the first time it is drawn or measured: tool menus ask
-// for every icon at start, most on pages not shown.
-class DeferredIconEngine final : public QIconEngine
-{
-public:
-    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        made().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return made().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        // `size` is in device pixels here, as QIcon passes it on.
-        const qreal ratio = scale > 0 ? scale : 1.0;
-        return made().pixmap(size / ratio, ratio, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return made().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return made().availableSizes(mode, state);
-    }
-    // Only requests whose glyph reads are deferred: never null, known unpainted.
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("qh_deferred"); }
-    QIconEngine* clone() const override
-    {
-        auto* copy = new DeferredIconEngine(m_make);
-        copy->m_icon = m_icon;
-        return copy;
-    }
-
-private:
-    const QIcon& made()
-    {
-        if (m_make) {
-            m_icon = m_make();
-            m_make = nullptr;
-        }
-        return m_icon;
-    }
-
-    std::function<QIcon()> m_make;
-    QIcon m_icon;
-};
 
 } // namespace
 
@@ -248,7 +195,9 @@ QIcon DynamicIconGenerator::get_tool_icon(const QString& name, const QVariant& c
         make = [self, name, effective, overlay_text, mode, badge] {
             return self ? self->layered_icon(name, effective, overlay_text, mode, badge) : QIcon();
         };
-    const QIcon icon(new DeferredIconEngine(std::move(make)));
+    // Painted the first time it is drawn or measured: tool menus ask for
+    // every icon at start, most on pages not shown.
+    const QIcon icon = deferred_icon(std::move(make));
     m_cache.insert(key, icon);
     return icon;
 }
