@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPolygonF>
 #include <QStringList>
@@ -208,17 +209,28 @@ QIcon DynamicIconGenerator::layered_icon(const QString& name, const QColor& colo
     const bool placeholder = !overlay_text.isEmpty();
     const bool center_fill = mode == MODE_CENTER_FILL;
 
-    QPixmap pixmap(ICON_SIZE, ICON_SIZE);
-    pixmap.fill(Qt::transparent);
+    // Every placeholder starts from the same striped square, the first thing
+    // drawn on the empty icon: drawn once, its antialiased stripes were a
+    // third of a placeholder tile's cost.
+    const bool striped = center_fill && placeholder;
+    QPixmap pixmap;
+    const QString stripes_key = QStringLiteral("qh_construction_stripes_%1").arg(ICON_SIZE);
+    if (!striped || !QPixmapCache::find(stripes_key, &pixmap)) {
+        pixmap = QPixmap(ICON_SIZE, ICON_SIZE);
+        pixmap.fill(Qt::transparent);
+        if (striped) {
+            QPainter stripes(&pixmap);
+            stripes.setRenderHint(QPainter::Antialiasing);
+            paint_construction_stripes(stripes, SWATCH);
+            stripes.end();
+            QPixmapCache::insert(stripes_key, pixmap);
+        }
+    }
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (center_fill) {
-        if (placeholder)
-            paint_construction_stripes(painter, SWATCH);
-        else
-            painter.fillRect(SWATCH, color);
-    }
+    if (center_fill && !placeholder)
+        painter.fillRect(SWATCH, color);
 
     if (!placeholder) {
         QSvgRenderer renderer(glyph_path(name));
