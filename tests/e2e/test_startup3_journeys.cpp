@@ -3,14 +3,18 @@
 // row (its name box, close button and navigation bar) is built when the
 // map editor first opens, names the map in the case file and closes the
 // editor; the canvas header's pop-out button takes its arrow when the
-// canvas first shows and pops the canvas out and back.
+// canvas first shows and pops the canvas out and back; the inspector's
+// video rows wait for the first video selected, and show its file then.
 #include "user_driver.h"
+#include "video_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_support.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/panels/selection_properties/inspector_video_section.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
@@ -19,6 +23,9 @@
 #include "ui/widgets/map/map_nav_bar.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -102,4 +109,35 @@ TEST(Startup3Journey, TheCanvasHeadersArrowComesWithTheCanvasAndPopsItOutAndBack
     ASSERT_TRUE(wait_for([&] { return !mount->region_floater->is_floating(); })) << "and docks it back";
     EXPECT_EQ(header->pop_out_button->text(), CanvasRegionHeader::POP_OUT_GLYPH);
     ASSERT_TRUE(wait_for([&] { return view->window() == w && view->isVisible(); }));
+}
+
+TEST(Startup3Journey, TheInspectorsVideoRowsComeWithTheFirstSelectedVideo)
+{
+    QTemporaryDir files;
+    const QString mp4 = video_journey::make_mp4(files.filePath(QStringLiteral("witness Harlan.mp4")));
+    ASSERT_FALSE(mp4.isEmpty());
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Harlan v. Quay")));
+    ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
+    SelectionProperties* inspector = w->selection_properties;
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->findChild<InspectorVideoSection*>(), nullptr) << "video rows built before any video";
+
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
+    VideoControllerItem* video = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (video = video_journey::video_on(s.view())) != nullptr; }, 30000));
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->findChild<InspectorVideoSection*>() != nullptr; }))
+        << "a selected video brings its rows";
+    InspectorVideoSection* rows = inspector->findChild<InspectorVideoSection*>();
+    EXPECT_EQ(inspector->video_rows(), rows) << "one set of rows";
+    ASSERT_TRUE(wait_for([&] { return rows->isVisible(); }));
+    EXPECT_EQ(QFileInfo(rows->path_box()->text()).fileName(), QFileInfo(video->video_path()).fileName());
+    click_at(view->viewport(), QPoint(4, 4));
+    ASSERT_TRUE(wait_for([&] { return !rows->isVisible(); })) << "letting the video go hides them";
 }
