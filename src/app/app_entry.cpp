@@ -2,6 +2,7 @@
 #include "core/services/import/picture_check.h"
 
 #include "app/app_main_window.h"
+#include "app/app_style.h"
 #include "app/diagnostics_wiring.h"
 #include "core/diagnostics/crash_capture.h"
 #include "app/uipi_dnd.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include <csignal>
@@ -117,7 +117,7 @@ void prepare_application(QApplication& app)
 {
     // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
     picture_check::apply_allocation_limit();
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new AppStyle);
     qh::install_translators(&app);
 }
 

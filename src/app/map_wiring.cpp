@@ -50,8 +50,7 @@ void wire(AppMainWindow* window)
             if (stage_guard)
                 stage_guard->show_map_editor(map);
         });
-        if (stage->map_close_btn)
-            QObject::connect(stage->map_close_btn, &QToolButton::clicked, editor, &MapFocusController::request_exit);
+        QObject::connect(stage, &UICanvasStage::map_exit_requested, editor, &MapFocusController::request_exit);
     }
 
     ToolPaletteMount* mount = window->tool_palette_mount;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 Logger& log() { return get_logger(QStringLiteral("ui.palettes.canvas_region")); }
 
@@ -52,10 +54,9 @@ CanvasRegionHeader::CanvasRegionHeader(QWidget* parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch(1);
-    const auto make = [this](const QString& name, const QString& text, const QString& tip) {
+    const auto make = [this](const QString& name, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
-        b->setText(text);
         b->setToolTip(tip);
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoRaise(true);
@@ -63,19 +64,28 @@ CanvasRegionHeader::CanvasRegionHeader(QWidget* parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    add_compare_button = make(QStringLiteral("canvas_region_add_compare_button"), COMPARE_GLYPH,
-                              qh::tr("Add a compare canvas view"));
+    add_compare_button = make(QStringLiteral("canvas_region_add_compare_button"), qh::tr("Add a compare canvas view"));
     add_compare_button->hide();
-    pop_out_button = make(QStringLiteral("canvas_region_pop_out_button"), POP_OUT_GLYPH,
-                          qh::tr("Pop out canvas into its own window"));
+    pop_out_button = make(QStringLiteral("canvas_region_pop_out_button"), qh::tr("Pop out canvas into its own window"));
     row->addWidget(add_compare_button);
     row->addWidget(pop_out_button);
     connect(add_compare_button, &QToolButton::clicked, this, &CanvasRegionHeader::add_compare_requested);
     connect(pop_out_button, &QToolButton::clicked, this, &CanvasRegionHeader::toggle_float_requested);
 }
 
+void CanvasRegionHeader::showEvent(QShowEvent* event)
+{
+    if (!std::exchange(m_glyphs_set, true)) {
+        add_compare_button->setText(COMPARE_GLYPH);
+        pop_out_button->setText(POP_OUT_GLYPH);
+    }
+    QWidget::showEvent(event);
+}
+
 void CanvasRegionHeader::set_floating(bool floating)
 {
+    if (!std::exchange(m_glyphs_set, true))
+        add_compare_button->setText(COMPARE_GLYPH);
     pop_out_button->setText(floating ? DOCK_BACK_GLYPH : POP_OUT_GLYPH);
     pop_out_button->setToolTip(floating ? qh::tr("Dock canvas back into the window")
                                         : qh::tr("Pop out canvas into its own window"));

@@ -58,6 +58,15 @@ public:
 signals:
     void toggle_float_requested();
     void add_compare_requested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The arrows are in few fonts: measuring one has the font database
+    // query and load its fallbacks, so the buttons take their first glyphs
+    // when the header first shows (the canvas page is hidden at start).
+    bool m_glyphs_set = false;
 };
 
 // The window the canvas lives in while it floats.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,20 @@ TEST_F(IconTest, SwatchGlyphAndPlaceholder)
         for (int x = 16; x < 48; ++x)
             black += placeholder.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
     EXPECT_GT(black, 10);
+}
+
+// Placeholders share their striped square: each draws its own letter on
+// it, never the one drawn before, whatever the order they are first painted.
+TEST_F(IconTest, PlaceholdersDrawOnlyTheirOwnLetter)
+{
+    QPixmapCache::clear();
+    const QImage alone = image_of(generator->get_tool_icon("block", QColor(0, 128, 0), "I"));
+    QPixmapCache::clear();
+    DynamicIconGenerator other(dir.path());
+    const QImage wide = image_of(other.get_tool_icon("block", QColor(0, 128, 0), "W"));
+    const QImage after = image_of(other.get_tool_icon("block", QColor(0, 128, 0), "I"));
+    EXPECT_NE(wide, alone);
+    EXPECT_EQ(after, alone) << "the second placeholder carries the first one's letter";
 }
 
 TEST_F(IconTest, OverlayTextSizes)

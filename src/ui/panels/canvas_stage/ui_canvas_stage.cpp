@@ -199,6 +199,29 @@ void UICanvasStage::build_bottom_row(QFrame* row)
             stage->set_mode(checked ? StageMode::Canvas : StageMode::PageViewer);
     });
 
+    zoom_slider = new ZoomSlider(row);
+    stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60,
+                                        30, 30);
+    connect(stage_grid, &DefaultBtnDropdown::clicked, this, &UICanvasStage::toggle_grid);
+    stage_grid->add_menu_action(qh::tr("Grid On"), [this]() { set_grid_enabled(true); });
+    stage_grid->add_menu_action(qh::tr("Grid Off"), [this]() { set_grid_enabled(false); });
+    stage_grid->add_menu_separator();
+    stage_grid->add_menu_action(qh::tr("Snap On"), [this]() { set_snap_enabled(true); });
+    stage_grid->add_menu_action(qh::tr("Snap Off"), [this]() { set_snap_enabled(false); });
+
+    layout->addWidget(toggle_container);
+    layout->addWidget(quadrant_controls);
+    layout->addWidget(stage_grid);
+    layout->addStretch(1);
+    layout->addWidget(zoom_slider);
+}
+
+void UICanvasStage::build_map_row()
+{
+    QWidget* row = toggle_container ? toggle_container->parentWidget() : nullptr;
+    auto* layout = row ? qobject_cast<QBoxLayout*>(row->layout()) : nullptr;
+    if (map_name_container || !layout)
+        return;
     map_name_container = new QWidget(row);
     map_name_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* map_layout = new QHBoxLayout(map_name_container);
@@ -213,6 +236,7 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     map_close_btn->setStyleSheet(
         QStringLiteral("QToolButton { border: none; font-size: 12px; color: rgba(230,230,230,180); }"
                        "QToolButton:hover { color: rgba(255,120,120,230); }"));
+    connect(map_close_btn, &QToolButton::clicked, this, &UICanvasStage::map_exit_requested);
     map_name_edit = new MapNameEdit(qh::tr("World Map Name"), map_name_container);
     map_name_edit->setObjectName(QStringLiteral("MapEditorNameEdit"));
     map_layout->addWidget(map_close_btn, 0, Qt::AlignTop);
@@ -224,24 +248,10 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     });
     map_nav_bar = new MapNavBar(row);
     map_nav_bar->hide();
-
-    zoom_slider = new ZoomSlider(row);
-    stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60,
-                                        30, 30);
-    connect(stage_grid, &DefaultBtnDropdown::clicked, this, &UICanvasStage::toggle_grid);
-    stage_grid->add_menu_action(qh::tr("Grid On"), [this]() { set_grid_enabled(true); });
-    stage_grid->add_menu_action(qh::tr("Grid Off"), [this]() { set_grid_enabled(false); });
-    stage_grid->add_menu_separator();
-    stage_grid->add_menu_action(qh::tr("Snap On"), [this]() { set_snap_enabled(true); });
-    stage_grid->add_menu_action(qh::tr("Snap Off"), [this]() { set_snap_enabled(false); });
-
-    layout->addWidget(toggle_container);
-    layout->addWidget(map_name_container, 19);
-    layout->addWidget(quadrant_controls);
-    layout->addWidget(stage_grid);
-    layout->addStretch(1);
-    layout->addWidget(zoom_slider);
-    layout->addWidget(map_nav_bar);
+    // In their places in the row: the name after the slide-canvas switch,
+    // the navigation bar after the zoom slider.
+    layout->insertWidget(layout->indexOf(toggle_container) + 1, map_name_container, 19);
+    layout->insertWidget(layout->indexOf(zoom_slider) + 1, map_nav_bar);
 }
 
 void UICanvasStage::show_map_editor(MapObjectItem* map)
@@ -250,9 +260,13 @@ void UICanvasStage::show_map_editor(MapObjectItem* map)
     m_map_name_link = {};
     m_edited_map = map;
     const bool on = map != nullptr;
+    if (on)
+        build_map_row();
     toggle_container->setVisible(!on);
     quadrant_controls->setVisible(!on);
     zoom_slider->setVisible(!on);
+    if (!map_name_container)
+        return;
     map_name_container->setVisible(on);
     map_nav_bar->setVisible(on);
     map_nav_bar->set_map(map);

@@ -46,6 +46,8 @@ public:
     QLineEdit* lineEdit_Yaxis = nullptr;
     QWidget* toggle_container = nullptr;
     ToggleSliderSwitch* slide_toggle = nullptr;
+    // The map editor's row: built when the map editor first opens, null
+    // before (its name box alone cost the start a font fallback search).
     QWidget* map_name_container = nullptr;
     QToolButton* map_close_btn = nullptr;
     MapNameEdit* map_name_edit = nullptr;
@@ -89,6 +91,8 @@ public:
 signals:
     void coordinates_changed(double x, double y);
     void canvas_size_requested(int width, int height);
+    // The map editor row's close button was pressed.
+    void map_exit_requested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -96,6 +100,7 @@ protected:
 
 private:
     void build_bottom_row(QFrame* row);
+    void build_map_row();
     void refresh_size_fields(double width, double height);
     void fit_overlay_width();
 

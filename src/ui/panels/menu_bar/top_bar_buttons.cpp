@@ -5,12 +5,15 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/app_paths.h"
 #include "core/runtime/translation.h"
+#include "ui/widgets/icons/deferred_icon.h"
 #include "ui/widgets/icons/icon_tint.h"
 #include "ui/widgets/ribbon/menu_header.h"
 
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -60,16 +63,30 @@ QPair<QColor, QColor> top_bar_colors(const QString& theme)
 
 QIcon tinted_glyph(const QString& file_name, const QColor& colour, int px)
 {
-    QSvgRenderer renderer(app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), file_name}));
-    if (!renderer.isValid())
+    const QString path = app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), file_name});
+    if (!QFileInfo(path).isFile())
         return {};
-    QPixmap pixmap(px, px);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-    }
-    return QIcon(tint_pixmap(pixmap, colour));
+    // Drawn when first painted: most of these sit in menus that are not
+    // open, and a theme switch asks again for the faces it already drew.
+    return deferred_icon([path, colour, px] {
+        const QString key =
+            QStringLiteral("qh_top_glyph:%1:%2:%3").arg(path, colour.name(QColor::HexArgb), QString::number(px));
+        QPixmap tinted;
+        if (!QPixmapCache::find(key, &tinted)) {
+            QSvgRenderer renderer(path);
+            if (!renderer.isValid())
+                return QIcon();
+            QPixmap pixmap(px, px);
+            pixmap.fill(Qt::transparent);
+            {
+                QPainter painter(&pixmap);
+                renderer.render(&painter);
+            }
+            tinted = tint_pixmap(pixmap, colour);
+            QPixmapCache::insert(key, tinted);
+        }
+        return QIcon(tinted);
+    });
 }
 
 // ---- hamburger ---------------------------------------------------------

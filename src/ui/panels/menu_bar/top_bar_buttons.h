@@ -17,8 +17,9 @@ class QVariantAnimation;
 // unknown theme uses the "dark" pair.
 QPair<QColor, QColor> top_bar_colors(const QString& theme);
 // A glyph of the icons folder rendered at `px` and recoloured (the files
-// stroke with the current colour, which the renderer draws black). A glyph
-// that does not render gives an empty icon.
+// stroke with the current colour, which the renderer draws black), drawn
+// when first painted or measured. A file that is not there gives an empty
+// icon; one that does not render, an icon that paints nothing.
 QIcon tinted_glyph(const QString& file_name, const QColor& colour, int px);
 
 // The flat three-line button that opens the menus when the menu bar is hidden.

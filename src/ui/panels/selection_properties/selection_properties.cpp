@@ -182,8 +182,6 @@ SelectionProperties::SelectionProperties(QWidget* parent)
         facts->addWidget(l);
     }
 
-    video_section = new InspectorVideoSection(this);
-
     int row = 0;
     for (QWidget* w : {id_widget, name_widget, source_widget, dpi_widget})
         grid->addWidget(w, row++, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -192,7 +190,8 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     grid->addWidget(color_widget, row++, 0, Qt::AlignTop);
     m_timeline_row = row++;
     m_legend_row = row++;
-    grid->addWidget(video_section, row++, 0, Qt::AlignTop | Qt::AlignLeft);
+    // The video rows wait for the first video shown, like the map rows.
+    m_video_row = row++;
     // The map rows are built when a map or one of its children is first
     // shown: most cases hold no map, and built at start they cost a share of it.
     m_map_row = row++;
@@ -264,9 +263,20 @@ void SelectionProperties::update_row_visibility()
     name_widget->setVisible(open);
 }
 
+InspectorVideoSection* SelectionProperties::video_rows()
+{
+    if (!video_section) {
+        video_section = new InspectorVideoSection(this);
+        video_section->set_video(nullptr);
+        m_grid->addWidget(video_section, m_video_row, 0, Qt::AlignTop | Qt::AlignLeft);
+    }
+    return video_section;
+}
+
 void SelectionProperties::hide_object_rows()
 {
-    video_section->set_video(nullptr);
+    if (video_section)
+        video_section->set_video(nullptr);
     if (map_section)
         map_section->set_item(nullptr);
     if (flag_section)
@@ -337,7 +347,10 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
         dpi_widget->hide();
     }
 
-    video_section->set_video(item->is_video() ? qobject_cast<VideoControllerItem*>(item) : nullptr);
+    if (auto* video = item->is_video() ? qobject_cast<VideoControllerItem*>(item) : nullptr)
+        video_rows()->set_video(video);
+    else if (video_section)
+        video_section->set_video(nullptr);
     const bool of_a_map = qobject_cast<MapObjectItem*>(item) ||
         (item && qobject_cast<MapObjectItem*>(item->parentObject()));
     if (of_a_map && !map_section) {
@@ -370,7 +383,8 @@ bool SelectionProperties::show_flag_object(CanvasObjectItem* item)
     source_widget->hide();
     dpi_widget->hide();
     color_widget->hide();
-    video_section->set_video(nullptr);
+    if (video_section)
+        video_section->set_video(nullptr);
     if (map_section) {
         map_section->set_selection_manager(selection_manager);
         map_section->set_item(nullptr);

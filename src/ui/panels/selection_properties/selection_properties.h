@@ -81,7 +81,8 @@ public:
     QLabel* file_modified_label() const { return modified_label; }
     QLabel* file_badges_label() const { return badges_label; }
     DefaultBtnDropdown* presets_button() const { return presets; }
-    InspectorVideoSection* video_rows() const { return video_section; }
+    // Built when a video is first shown or when asked for.
+    InspectorVideoSection* video_rows();
     // Null until a map or one of its children is first shown.
     InspectorMapSection* map_rows() const { return map_section; }
     // Null until an object of a flag timeline is first shown.
@@ -138,6 +139,7 @@ private:
     std::function<void(FocusModeColorPick*)> m_wire_flag_swatches;
     QGridLayout* m_grid = nullptr;
     int m_map_row = 0;
+    int m_video_row = 0;
     int m_flag_row = 0;
     int m_timeline_row = 0;
     int m_legend_row = 0;

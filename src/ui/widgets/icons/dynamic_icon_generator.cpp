@@ -3,16 +3,17 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_paths.h"
+#include "ui/widgets/icons/deferred_icon.h"
 #include "ui/widgets/icons/icon_tint.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPolygonF>
 #include <QStringList>
@@ -88,59 +89,6 @@ void paint_construction_stripes(QPainter& painter, const QRect& square)
     }
     painter.restore();
 }
-
-// Paints its icon the first time it is drawn or measured: tool menus ask
-// for every icon at start, most on pages not shown.
-class DeferredIconEngine final : public QIconEngine
-{
-public:
-    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        made().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return made().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        // `size` is in device pixels here, as QIcon passes it on.
-        const qreal ratio = scale > 0 ? scale : 1.0;
-        return made().pixmap(size / ratio, ratio, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return made().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return made().availableSizes(mode, state);
-    }
-    // Only requests whose glyph reads are deferred: never null, known unpainted.
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("qh_deferred"); }
-    QIconEngine* clone() const override
-    {
-        auto* copy = new DeferredIconEngine(m_make);
-        copy->m_icon = m_icon;
-        return copy;
-    }
-
-private:
-    const QIcon& made()
-    {
-        if (m_make) {
-            m_icon = m_make();
-            m_make = nullptr;
-        }
-        return m_icon;
-    }
-
-    std::function<QIcon()> m_make;
-    QIcon m_icon;
-};
 
 } // namespace
 
@@ -248,7 +196,9 @@ QIcon DynamicIconGenerator::get_tool_icon(const QString& name, const QVariant& c
         make = [self, name, effective, overlay_text, mode, badge] {
             return self ? self->layered_icon(name, effective, overlay_text, mode, badge) : QIcon();
         };
-    const QIcon icon(new DeferredIconEngine(std::move(make)));
+    // Painted the first time it is drawn or measured: tool menus ask for
+    // every icon at start, most on pages not shown.
+    const QIcon icon = deferred_icon(std::move(make));
     m_cache.insert(key, icon);
     return icon;
 }
@@ -259,17 +209,28 @@ QIcon DynamicIconGenerator::layered_icon(const QString& name, const QColor& colo
     const bool placeholder = !overlay_text.isEmpty();
     const bool center_fill = mode == MODE_CENTER_FILL;
 
-    QPixmap pixmap(ICON_SIZE, ICON_SIZE);
-    pixmap.fill(Qt::transparent);
+    // Every placeholder starts from the same striped square, the first thing
+    // drawn on the empty icon: drawn once, its antialiased stripes were a
+    // third of a placeholder tile's cost.
+    const bool striped = center_fill && placeholder;
+    QPixmap pixmap;
+    const QString stripes_key = QStringLiteral("qh_construction_stripes_%1").arg(ICON_SIZE);
+    if (!striped || !QPixmapCache::find(stripes_key, &pixmap)) {
+        pixmap = QPixmap(ICON_SIZE, ICON_SIZE);
+        pixmap.fill(Qt::transparent);
+        if (striped) {
+            QPainter stripes(&pixmap);
+            stripes.setRenderHint(QPainter::Antialiasing);
+            paint_construction_stripes(stripes, SWATCH);
+            stripes.end();
+            QPixmapCache::insert(stripes_key, pixmap);
+        }
+    }
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (center_fill) {
-        if (placeholder)
-            paint_construction_stripes(painter, SWATCH);
-        else
-            painter.fillRect(SWATCH, color);
-    }
+    if (center_fill && !placeholder)
+        painter.fillRect(SWATCH, color);
 
     if (!placeholder) {
         QSvgRenderer renderer(glyph_path(name));

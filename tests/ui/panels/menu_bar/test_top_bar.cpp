@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(HamburgerMenuButton, ColoursBlendPerChannelTruncatedAndUnknownThemesUseDark)
 {
     const struct
@@ -180,5 +182,84 @@ TEST(VertNavBtn, ItsGlyphIsDrawnAsOnScreenWhenRenderedLarge)
             EXPECT_EQ(shown, glyph.toImage().pixelColor(0, 0)) << "a usable tile shows its glyph whole";
         else
             EXPECT_NE(shown, glyph.toImage().pixelColor(0, 0)) << "a disabled tile dims its glyph";
+    }
+}
+
+namespace {
+
+// The near-opaque pixels of an icon drawn at `px`: how many, and how many of
+// them are `colour` (premultiplied edges round, so within a step or two).
+struct Drawn
+{
+    int solid = 0;
+    int in_colour = 0;
+};
+
+Drawn drawn(const QIcon& icon, int px, const QColor& colour)
+{
+    Drawn out;
+    const QImage image = icon.pixmap(px, px).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) < 200)
+                continue;
+            ++out.solid;
+            if (std::abs(qRed(p) - colour.red()) <= 2 && std::abs(qGreen(p) - colour.green()) <= 2 &&
+                std::abs(qBlue(p) - colour.blue()) <= 2)
+                ++out.in_colour;
+        }
+    return out;
+}
+
+} // namespace
+
+// A glyph is drawn in its colour when first painted, the same pixels each
+// time it is asked for; a missing file gives no icon at all, so callers can
+// fall back to another.
+TEST(TintedGlyph, DrawsInItsColourWhenAskedAndAMissingFileGivesNoIcon)
+{
+    EXPECT_TRUE(tinted_glyph(QStringLiteral("no_such_glyph.svg"), Qt::red, 20).isNull());
+
+    const struct
+    {
+        const char* file;
+        QColor colour;
+        int px;
+    } cases[] = {
+        {"print.svg", QColor(QStringLiteral("#888888")), 29},
+        {"print.svg", QColor(QStringLiteral("#f0f0f0")), 29},
+        {"snapshot.svg", QColor(QStringLiteral("#0078d7")), 26},
+    };
+    for (const auto& c : cases) {
+        const QIcon icon = tinted_glyph(QString::fromLatin1(c.file), c.colour, c.px);
+        ASSERT_FALSE(icon.isNull()) << c.file;
+        const Drawn first = drawn(icon, c.px, c.colour);
+        ASSERT_GT(first.solid, 0) << c.file << " draws nothing";
+        EXPECT_EQ(first.in_colour, first.solid) << c.file << " is drawn in its colour";
+        const Drawn again = drawn(tinted_glyph(QString::fromLatin1(c.file), c.colour, c.px), c.px, c.colour);
+        EXPECT_EQ(again.solid, first.solid) << c.file << " asked again";
+        EXPECT_EQ(again.in_colour, first.in_colour) << c.file << " asked again";
+    }
+    // One file in two colours covers the same pixels, each in its own.
+    const Drawn red = drawn(tinted_glyph(QStringLiteral("print.svg"), Qt::red, 29), 29, Qt::red);
+    const Drawn blue = drawn(tinted_glyph(QStringLiteral("print.svg"), Qt::blue, 29), 29, Qt::blue);
+    EXPECT_EQ(red.solid, blue.solid);
+    EXPECT_EQ(red.in_colour, red.solid);
+    EXPECT_EQ(blue.in_colour, blue.solid);
+}
+
+// The snapshot menu's entries are drawn when the menu is, the chosen mode's
+// in blue and the others in the row's bright colour, after any mode change.
+TEST(SnapshotToolButton, TheMenuEntriesShowTheChosenModeInBlue)
+{
+    SnapshotToolButton button(nullptr, QStringLiteral("window"));
+    button.set_mode(QStringLiteral("fullscreen"));
+    for (const QString& mode : SnapshotToolButton::modes()) {
+        const QColor expected = mode == QStringLiteral("fullscreen") ? QColor(QStringLiteral("#0078d7"))
+                                                                     : top_bar_colors(QStringLiteral("dark")).second;
+        const Drawn entry = drawn(button.mode_action(mode)->icon(), 26, expected);
+        ASSERT_GT(entry.solid, 0) << mode.toStdString();
+        EXPECT_EQ(entry.in_colour, entry.solid) << mode.toStdString();
     }
 }
