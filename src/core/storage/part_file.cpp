@@ -21,7 +21,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace part_file {
@@ -63,6 +68,54 @@ qint64 position_of(int fd)
     return 0;
 #endif
 }
+
+#ifdef Q_OS_LINUX
+// The whole of `in` shared block for block where the file system can clone
+// (copy on write: later changes to either file stay its own), so no byte is
+// copied. Only for a fresh part and a source not yet read.
+bool clone_whole(int in_fd, int out_fd)
+{
+    if (in_fd < 0 || out_fd < 0 || ::lseek(in_fd, 0, SEEK_CUR) != 0 || ::lseek(out_fd, 0, SEEK_CUR) != 0)
+        return false;
+    if (::ioctl(out_fd, FICLONE, in_fd) != 0)
+        return false;
+    ::lseek(in_fd, 0, SEEK_END);
+    ::lseek(out_fd, 0, SEEK_END);
+    return true;
+}
+
+// Room for the rest of `in` from `from` on, taken before the first byte: the
+// file system lays the copy out at once instead of block by block as the
+// write-back reaches it (ext4's write-back is much faster so), and a copy
+// that cannot fit fails before it starts. Where a file system cannot reserve,
+// the copy goes on without.
+void reserve(int in_fd, int out_fd, qint64 from)
+{
+    struct stat source
+    {
+    };
+    const off_t read_from = ::lseek(in_fd, 0, SEEK_CUR);
+    if (::fstat(in_fd, &source) != 0 || read_from < 0 || qint64(source.st_size) <= qint64(read_from))
+        return;
+    if (::fallocate(out_fd, 0, from, qint64(source.st_size) - qint64(read_from)) == 0)
+        return;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+        fail(system_text(errno));
+}
+
+// A source that gave fewer bytes than its size said (it shrank meanwhile, or
+// a kernel file) leaves none of the reserved room behind its last byte.
+void trim_to(int out_fd, qint64 end)
+{
+    struct stat part
+    {
+    };
+    if (out_fd < 0 || ::fstat(out_fd, &part) != 0 || qint64(part.st_size) <= end)
+        return;
+    if (::ftruncate(out_fd, end) != 0)
+        fail(system_text(errno));
+}
+#endif
 
 #ifdef Q_OS_UNIX
 // fdatasync of each of `fds`, up to `threads` at once; the errno of each, 0
@@ -118,10 +171,16 @@ QString create(const QString& dest, QFile& out)
 void copy_bytes(QFile& in, QFile& out)
 {
 #ifdef Q_OS_LINUX
-    // In-kernel copy; falls back to plain reads where the file system refuses it.
     const int in_fd = in.handle();
     const int out_fd = out.handle();
+    if (clone_whole(in_fd, out_fd))
+        return;
     const qint64 start = position_of(out_fd);
+    if (in_fd >= 0 && out_fd >= 0) {
+        ::posix_fadvise(in_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        reserve(in_fd, out_fd, start);
+    }
+    // In-kernel copy; falls back to plain reads where the file system refuses it.
     bool kernel_copy = in_fd >= 0 && out_fd >= 0;
     qint64 copied = 0;
     while (kernel_copy) {
@@ -131,8 +190,10 @@ void copy_bytes(QFile& in, QFile& out)
             copied += n;
             continue;
         }
-        if (n == 0)
+        if (n == 0) {
+            trim_to(out_fd, start + copied);
             return;
+        }
         if (errno == EINTR)
             continue;
         if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
@@ -147,7 +208,7 @@ void copy_bytes(QFile& in, QFile& out)
         if (n < 0)
             fail(in.errorString());
         if (n == 0)
-            return;
+            break;
         qint64 written = 0;
         while (written < n) {
             const qint64 w = out.write(buffer.constData() + written, n - written);
@@ -158,6 +219,9 @@ void copy_bytes(QFile& in, QFile& out)
         start_write_back(out.handle(), at, n);
         at += n;
     }
+#ifdef Q_OS_LINUX
+    trim_to(out.handle(), at);
+#endif
 }
 
 void sync(QFile& out)

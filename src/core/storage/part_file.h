@@ -22,8 +22,10 @@ inline constexpr const char* SUFFIX = ".part";
 // it, unbuffered. The part stays locked while `out` is open, so a sweep can
 // tell a live copy from one whose writer died.
 QString create(const QString& dest, QFile& out);
-// All of `in` from its current position to `out`. The disk starts writing each
-// chunk as soon as it is copied, so a later sync waits for little.
+// All of `in` from its current position to `out`: a clone where the file
+// system can share the blocks, else a copy into room reserved up front whose
+// write-back starts chunk by chunk as it is copied, so a later sync waits for
+// little. `out` ends at the last byte read, whatever size `in` claimed.
 void copy_bytes(QFile& in, QFile& out);
 // The part's data on the disk before its rename makes it visible.
 void sync(QFile& out);

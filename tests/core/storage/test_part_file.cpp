@@ -73,7 +73,7 @@ TEST(ExhibitCopyCrash, KillingTheCopierNeverLeavesATruncatedExhibit)
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ExhibitCopyChild.*"});
         ASSERT_TRUE(child.waitForStarted(30000));
-        // Kill as soon as any bytes are on disk.
+        // Kill as soon as the copy has begun (its part takes its room first).
         const auto started = [&] {
             for (const QString& name : names_in(exhibits))
                 if (QFileInfo(QDir(exhibits).filePath(name)).size() > 0)
@@ -100,6 +100,50 @@ TEST(ExhibitCopyCrash, KillingTheCopierNeverLeavesATruncatedExhibit)
     const QString copied = copy_file_exclusive(exhibits, source);
     EXPECT_EQ(QFileInfo(copied).fileName(), "medical records.pdf");
     EXPECT_EQ(QFileInfo(copied).size(), BIG);
+}
+
+// A copy holds exactly the bytes its source gave, whatever size the source
+// claimed: room is reserved by the claimed size (a source that gives less
+// leaves no tail of that room behind), a kernel file whose size reads 0 is
+// still copied whole, and where the file system can neither clone nor copy in
+// the kernel the bytes are read and written.
+TEST(PartFiles, ACopyHoldsExactlyTheBytesItsSourceGave)
+{
+    QTemporaryDir dir;
+    QByteArray odd(9 * 1024 * 1024 + 123, Qt::Uninitialized); // across a copy chunk, not block-aligned
+    for (qsizetype i = 0; i < odd.size(); ++i)
+        odd[i] = char(i * 7 + i / 4096);
+    write_file(dir.filePath("odd.pdf"), odd);
+    write_file(dir.filePath("empty.pdf"), {});
+    struct Case
+    {
+        const char* name;
+        QString source;
+    };
+    const Case cases[] = {
+        {"a file of an odd size, several chunks long", dir.filePath("odd.pdf")},
+        {"an empty file", dir.filePath("empty.pdf")},
+        {"a kernel file shorter than its size says", QStringLiteral("/sys/devices/system/cpu/online")},
+        {"a kernel file whose size reads 0", QStringLiteral("/proc/version")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile expected_source(c.source);
+        if (!expected_source.open(QIODevice::ReadOnly))
+            continue; // a kernel file this system lacks
+        const QByteArray expected = expected_source.readAll();
+        QFile in(c.source);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QFile out;
+        const QString part = part_file::create(dir.filePath(QStringLiteral("copy.pdf")), out);
+        part_file::copy_bytes(in, out);
+        out.close();
+        EXPECT_EQ(QFileInfo(part).size(), expected.size());
+        QFile copied(part);
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copied.readAll() == expected);
+        QFile::remove(part);
+    }
 }
 
 // Only parts of this program whose writer is gone are removed.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 BIG = 400LL << 20;
@@ -31,6 +33,29 @@ QFileInfoList videos(const QString& case_folder)
 {
     return QDir(case_layout::bucket_dir(case_folder, CaseBucket::Videos))
         .entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// How far the process `pid` has written into a part in the case's videos
+// folder (the offset of its handle on it), or -1 when it holds none open.
+qint64 part_write_offset(qint64 pid, const QString& case_folder)
+{
+    const QString videos_folder =
+        QFileInfo(case_layout::bucket_dir(case_folder, CaseBucket::Videos)).canonicalFilePath();
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    qint64 furthest = -1;
+    for (const QFileInfo& fd :
+         QDir(proc + QStringLiteral("/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QFileInfo target(fd.symLinkTarget());
+        if (target.absolutePath() != videos_folder || !part_file::is_part_name(target.fileName()))
+            continue;
+        QFile info(proc + QStringLiteral("/fdinfo/") + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("pos:"))
+                furthest = std::max(furthest, line.mid(4).trimmed().toLongLong());
+    }
+    return furthest;
 }
 
 } // namespace
@@ -137,12 +162,12 @@ TEST(IntakeCrash, KillingTheCopierNeverLeavesATruncatedFileUnderARealName)
         QProcess child;
         child.start(QStringLiteral(QH_INTAKE_CHILD), {case_folder, a, b});
         ASSERT_TRUE(child.waitForStarted(30000));
-        // Wait until a partial copy is on disk, then kill without warning.
+        // Wait until the child is partway through writing a copy, then kill
+        // without warning. The part's size says nothing (its room is reserved
+        // up front); the offset of the child's handle on it does.
         const auto partial = [&] {
-            for (const QFileInfo& f : videos(case_folder))
-                if (f.fileName().endsWith(".part") && f.size() > 0 && f.size() < BIG)
-                    return true;
-            return false;
+            const qint64 at = part_write_offset(child.processId(), case_folder);
+            return at > 0 && at < BIG;
         };
         if (QTest::qWaitFor([&] { return partial() || child.state() != QProcess::Running; }, 60000) && partial())
             child.kill();
