@@ -392,7 +392,9 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
         const double width = stored_width != end ? stored_width->toDouble(&ok) : 0.0;
         if (ok && width > 0) {
             m_custom_pen_width = width;
-            update_pen();
+            // A rebuilt item's pen is made once, when it attaches.
+            if (!is_registering_rebuilt())
+                update_pen();
         }
         const auto points = geometry.constFind(QStringLiteral("points"));
         if (points != end && !points->toList().isEmpty()) {

@@ -125,6 +125,14 @@ void SelectableRectItem::settle_after_build(const QVariantMap& metadata)
         SelectablePathItem::settle_after_build(metadata);
 }
 
+// A plain shape: on_attached makes its pen and fill from the stored colours
+// and settle_after_build applies the stored place. A type built on it may
+// do otherwise.
+bool SelectableRectItem::finishes_rebuild_on_attach() const
+{
+    return metaObject() == &SelectableRectItem::staticMetaObject;
+}
+
 void SelectableRectItem::init_defaults()
 {
     const QColor white(255, 255, 255, 255);
