@@ -39,6 +39,7 @@ protected:
     bool m_had_saved_fill = false;
 
 private:
+    SelectableRectItem(const QRectF& rect, const QRectF& initial, CanvasItemOptions options, QGraphicsItem* parent);
     QRectF given_rect;
     mutable std::optional<bool> m_rebuilds_outline;
 };
