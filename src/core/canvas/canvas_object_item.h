@@ -243,6 +243,13 @@ public:
     // The light settle of a type whose sync is the base's: the stored
     // transform again when registration applied the rest.
     void settle_transform(const QVariantMap& metadata);
+    // True for a type whose on_attached sets its pen and fill from the stored
+    // colours and whose settle_after_build is settle_transform: registering a
+    // rebuilt item of it applies the row once, leaving the place to the
+    // settle and the pen and fill to on_attached.
+    virtual bool finishes_rebuild_on_attach() const { return false; }
+    // While a rebuilt item of such a type registers (see above).
+    bool is_registering_rebuilt() const;
     void apply_matrix_metadata(const QVariantMap& metadata, QObject* originator);
     void update_from_node(const ObjectNode& node);
     // Drops the item's connections to the registry's signals.
@@ -514,6 +521,8 @@ private:
     std::optional<QVariantMap> m_row_metadata;
     bool registration_pending = false;
     bool setting_up = false;
+    // Registration left the stored place to settle_transform.
+    bool m_place_left_to_settle = false;
 };
 
 // Builds a registering canvas item in two phases: the constructor, then

@@ -10,6 +10,8 @@
 
 #include <QGraphicsScene>
 
+#include <utility>
+
 // The registry-sync member group of CanvasObjectItem: applying stored rows
 // and broadcasts, the registry connections, revival and the own geometry.
 
@@ -31,6 +33,11 @@ void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
     apply_matrix_metadata(metadata, nullptr);
 }
 
+bool CanvasObjectItem::is_registering_rebuilt() const
+{
+    return setting_up && m_matrix && m_matrix->is_hydrating() && finishes_rebuild_on_attach();
+}
+
 void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
 {
     if (!m_attached || !m_state_applied) {
@@ -38,8 +45,10 @@ void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
         return;
     }
     // Registration applied the rest; the builder's placement moved only the
-    // item, so only the stored transform is applied again.
-    if (m_matrix && m_matrix->last_update_originator() == this)
+    // item, so only the stored transform is applied again. A place that
+    // registration left is owed whoever wrote last.
+    const bool owed = std::exchange(m_place_left_to_settle, false);
+    if (!owed && m_matrix && m_matrix->last_update_originator() == this)
         return;
     if (!stored_metadata::has_transform(metadata) || transform_service::should_skip_apply(*this))
         return;
@@ -80,29 +89,43 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
 
     const bool was_loading = m_is_loading_registry;
     m_is_loading_registry = true;
+    // A rebuilt item of a type that finishes itself takes the stored state
+    // once: its place when the builder settles it, its pen and fill when it
+    // attaches. Each of those was a second pass over thousands of items.
+    const bool rebuilt = is_registering_rebuilt();
     try {
-        if (stored_metadata::has_transform(metadata))
-            transform_service::apply_transform_metadata(this, stored_metadata::read_place(metadata), parentItem());
+        if (stored_metadata::has_transform(metadata)) {
+            if (rebuilt)
+                m_place_left_to_settle = true;
+            else
+                transform_service::apply_transform_metadata(this, stored_metadata::read_place(metadata), parentItem());
+        }
         const stored_metadata::Visuals visuals = stored_metadata::read_visuals(metadata);
         if (visuals.opacity)
             setOpacity(*visuals.opacity);
+        bool pen_changed = false;
         if (visuals.pen_color) {
             set_custom_pen_color(*visuals.pen_color);
-            update_pen();
+            pen_changed = true;
         }
         if (visuals.brush_color) {
             set_custom_brush_color(*visuals.brush_color);
-            set_brush(QBrush(*visuals.brush_color));
+            if (rebuilt)
+                mark_container_stale();
+            else
+                set_brush(QBrush(*visuals.brush_color));
         }
         if (visuals.has_pen_width) {
             if (visuals.pen_width)
                 m_custom_pen_width = *visuals.pen_width;
-            update_pen();
+            pen_changed = true;
         }
         if (visuals.pen_style) {
             m_custom_pen_style = *visuals.pen_style;
-            update_pen();
+            pen_changed = true;
         }
+        if (pen_changed && !rebuilt)
+            update_pen();
         if (item_line() && (visuals.start_head || visuals.end_head)) {
             prepareGeometryChange();
             m_start_head = visuals.start_head.value_or(m_start_head);

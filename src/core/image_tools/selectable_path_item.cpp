@@ -317,7 +317,10 @@ void SelectablePathItem::update_path()
         if (m_preview)
             content = QRectF(m_preview->anchor, QSizeF(1, 1));
     } else {
-        double x0 = m_points.first().anchor.x(), x1 = x0, y0 = m_points.first().anchor.y(), y1 = y0;
+        // Read through a const list: the outline is shared with the pending
+        // path, and a non-const first() copied it for every item.
+        const PathPoint& first = m_points.constFirst();
+        double x0 = first.anchor.x(), x1 = x0, y0 = first.anchor.y(), y1 = y0;
         auto grow = [&](const QPointF& q) {
             x0 = std::min(x0, q.x());
             x1 = std::max(x1, q.x());
@@ -392,7 +395,9 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
         const double width = stored_width != end ? stored_width->toDouble(&ok) : 0.0;
         if (ok && width > 0) {
             m_custom_pen_width = width;
-            update_pen();
+            // A rebuilt item's pen is made once, when it attaches.
+            if (!is_registering_rebuilt())
+                update_pen();
         }
         const auto points = geometry.constFind(QStringLiteral("points"));
         if (points != end && !points->toList().isEmpty()) {

@@ -63,9 +63,18 @@ CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
 }
 
 SelectableRectItem::SelectableRectItem(const QRectF& rect, CanvasItemOptions options, QGraphicsItem* parent)
-    : SelectablePathItem(ShapeMath::get_rect_points(initial_rect(options, rect)), options, true, parent),
-      given_rect(rect)
+    : SelectableRectItem(rect, initial_rect(options, rect), std::move(options), parent)
 {
+}
+
+SelectableRectItem::SelectableRectItem(const QRectF& rect, const QRectF& initial, CanvasItemOptions options,
+                                       QGraphicsItem* parent)
+    : SelectablePathItem(ShapeMath::get_rect_points(initial), options, true, parent), given_rect(rect)
+{
+    // Built from the row its builder handed over: that row is the one it
+    // registers with, so whether it rebuilds its outline is known now.
+    if (options.row_metadata)
+        m_rebuilds_outline = initial.width() > 0 && initial.height() > 0;
 }
 
 void SelectableRectItem::on_attached()
@@ -123,6 +132,14 @@ void SelectableRectItem::settle_after_build(const QVariantMap& metadata)
         settle_transform(metadata);
     else
         SelectablePathItem::settle_after_build(metadata);
+}
+
+// A plain shape: on_attached makes its pen and fill from the stored colours
+// and settle_after_build applies the stored place. A type built on it may
+// do otherwise.
+bool SelectableRectItem::finishes_rebuild_on_attach() const
+{
+    return metaObject() == &SelectableRectItem::staticMetaObject;
 }
 
 void SelectableRectItem::init_defaults()

@@ -22,6 +22,7 @@ public:
     QVariantMap own_geometry() const override;
     void apply_own_geometry(const QVariantMap& geometry) override;
     void settle_after_build(const QVariantMap& metadata) override;
+    bool finishes_rebuild_on_attach() const override;
     // Swaps the outline to another catalogue shape (keeps the rectangle).
     void set_shape_element_name(const QString& element_name);
 
@@ -38,6 +39,7 @@ protected:
     bool m_had_saved_fill = false;
 
 private:
+    SelectableRectItem(const QRectF& rect, const QRectF& initial, CanvasItemOptions options, QGraphicsItem* parent);
     QRectF given_rect;
     mutable std::optional<bool> m_rebuilds_outline;
 };

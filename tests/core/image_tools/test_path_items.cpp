@@ -297,6 +297,70 @@ TEST_F(PathItems, ARebuiltRectangleIsTheOneDrawnAndItsRowIsLeftAsItWas)
     }
 }
 
+// A rebuilt rectangle takes its place when the builder settles it and its
+// pen and fill when it attaches, not while it registers: it comes back where
+// and as it was drawn, and is selected and resized as the drawn one.
+TEST_F(PathItems, ARebuiltRectangleIsSelectedAndResizedAsTheDrawnOne)
+{
+    const struct
+    {
+        const char* what;
+        QPointF at;
+        QColor pen;
+        QColor fill;
+    } cases[] = {
+        {"black on white", {40, 30}, QColor(0, 0, 0), QColor(255, 255, 255)},
+        {"off the pixel grid", {120.5, 60.25}, QColor(0, 0, 0), QColor(255, 255, 255)},
+        {"coloured", {300, 200}, QColor(200, 10, 10), QColor(10, 10, 200)},
+    };
+    std::vector<QString> ids;
+    for (const auto& c : cases) {
+        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rectangle"));
+        scene.addItem(item);
+        item->set_rect(QRectF(0, 0, 80, 50));
+        item->setPos(c.at);
+        item->set_custom_pen_color(c.pen);
+        item->update_pen();
+        item->set_custom_brush_color(c.fill);
+        item->set_brush(QBrush(c.fill));
+        item->sync_to_registry();
+        ids.push_back(item->object_id());
+    }
+    reopen_and_rebuild();
+
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        auto* back = find<SelectableRectItem>(ids[i]);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->pos(), c.at);
+        EXPECT_EQ(back->pen().color(), c.pen);
+        EXPECT_EQ(back->brush().color(), c.fill);
+        EXPECT_TRUE(back->pen().isCosmetic());
+        const QVariantMap stored = db->objects().get_object(ids[i]).value_or(QVariantMap());
+
+        matrix->select(ids[i]);
+        back->update_handles_visibility(true);
+        EXPECT_TRUE(back->handles_visible()) << "selected, it shows its handles";
+        EXPECT_EQ(back->get_handle_at(QPointF(80, 50)), ItemHandle::BottomRight);
+        back->resizing = true;
+        back->set_rect(QRectF(0, 0, 100, 70));
+        back->resizing = false;
+        back->sync_to_registry();
+        EXPECT_EQ(back->points(), SelectableRectItem::outline_for(QStringLiteral("Rectangle"), QRectF(0, 0, 100, 70)));
+        EXPECT_NE(db->objects().get_object(ids[i]).value_or(QVariantMap()), stored) << "a resize is stored";
+    }
+    reopen_and_rebuild();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        auto* back = find<SelectableRectItem>(ids[i]);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->bounding_rect(), QRectF(0, 0, 100, 70)) << "the resize comes back";
+        EXPECT_EQ(back->pos(), cases[i].at);
+        EXPECT_EQ(back->brush().color(), cases[i].fill);
+    }
+}
+
 TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)
 {
     const struct
