@@ -2,6 +2,8 @@
 #include "map_journey_support.h"
 
 #include "app/app_main_window.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
 #include "ui/stages/canvas_back_buttons.h"
 
 #include <QDockWidget>
@@ -31,8 +33,8 @@ Layout layout_of(QWidget* w, bool own_docks_only = false)
     Layout layout{w->frameGeometry(), w->size(), {}};
     for (QDockWidget* dock : w->findChildren<QDockWidget*>())
         if (dock->isVisible() && !dock->isFloating() && (!own_docks_only || dock->parentWidget() == w))
-            layout.docks[dock->windowTitle() + QLatin1Char('/') + dock->objectName()] =
-                QRect(dock->mapTo(w, QPoint(0, 0)), dock->size());
+            layout.docks[dock->windowTitle() + QLatin1Char('/') + dock->objectName()] = QRect(
+                dock->mapTo(w, QPoint(0, 0)), dock->size());
     return layout;
 }
 
@@ -44,12 +46,8 @@ std::string describe(const Layout& layout)
                        .arg(layout.frame.x())
                        .arg(layout.frame.y());
     for (const auto& [name, box] : layout.docks)
-        text += QStringLiteral(" %1 %2x%3+%4+%5;")
-                    .arg(name)
-                    .arg(box.width())
-                    .arg(box.height())
-                    .arg(box.x())
-                    .arg(box.y());
+        text +=
+            QStringLiteral(" %1 %2x%3+%4+%5;").arg(name).arg(box.width()).arg(box.height()).arg(box.x()).arg(box.y());
     return text.toStdString();
 }
 
@@ -75,29 +73,27 @@ void expect_same(const Layout& before, const Layout& after, const char* when)
     EXPECT_EQ(after.docks, before.docks) << when << ": " << describe(before) << " against " << describe(after);
 }
 
-bool opens_on_double_click(GlobalStageCanvas* view, MapObjectItem* map, QPoint at)
+// Just after an editor is left, a double-click is refused for a moment (the
+// pointer shows it) so the second click of a quick exit does not reopen it;
+// a user double-clicking again waits that long anyway.
+bool past_exit_pause()
 {
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    return wait_for([&] { return map->is_filling(); });
+    ModeManager* modes = context().mode_manager;
+    return wait_for([modes] { return !modes || !modes->is_exit_cooldown_active(); });
 }
 
-// TEMP
-std::map<QWidget*, QString> mins(QWidget* w)
+// The middle of the map's frame on screen (its selection handles aside).
+QPoint middle_of(GlobalStageCanvas* view, const MapObjectItem* map)
 {
-    std::map<QWidget*, QString> out;
-    for (QWidget* c : w->findChildren<QWidget*>())
-        if (c->isVisible())
-            out[c] = QStringLiteral("%1 %2 msh=%3 min=%4 w=%5").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName()).arg(c->minimumSizeHint().width()).arg(c->minimumWidth()).arg(c->width());
-    return out;
+    return view->mapFromScene(map->mapRectToScene(map->bounding_rect())).boundingRect().center();
 }
-void diff(const std::map<QWidget*, QString>& a, const std::map<QWidget*, QString>& b)
+
+bool opens_on_double_click(GlobalStageCanvas* view, MapObjectItem* map, QPoint at)
 {
-    for (auto& [k, v] : b) {
-        auto it = a.find(k);
-        if (it == a.end()) fprintf(stderr, "NEW %s\n", qUtf8Printable(v));
-        else if (it->second != v) fprintf(stderr, "CHG %s -> %s\n", qUtf8Printable(it->second), qUtf8Printable(v));
-    }
-    for (auto& [k, v] : a) if (!b.count(k)) fprintf(stderr, "GONE %s\n", qUtf8Printable(v));
+    if (!past_exit_pause())
+        return false;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return wait_for([&] { return map->is_filling(); });
 }
 
 } // namespace
@@ -115,8 +111,7 @@ TEST(Map4Journey, LeavingTheMapEditorKeepsTheWindowAndDocksAndTheMapOpensAgainWh
     ASSERT_TRUE(wait_for([&] { return file.object(map->object_id()).has_value(); }));
 
     const Layout before = settled_layout(w);
-    const auto m0 = mins(w);
-    const QPoint at = view_rect_of(view, map).center();
+    const QPoint at = middle_of(view, map);
 
     const Layout own_before = layout_of(w, true);
     ASSERT_TRUE(opens_on_double_click(view, map, at)) << "a double-click opens the map editor";
@@ -127,15 +122,14 @@ TEST(Map4Journey, LeavingTheMapEditorKeepsTheWindowAndDocksAndTheMapOpensAgainWh
     click(close);
     ASSERT_TRUE(wait_for([&] { return !map->is_filling(); })) << "the close button leaves the editor";
     expect_same(before, settled_layout(w), "after the close button");
-    diff(m0, mins(w));
-    EXPECT_EQ(view_rect_of(view, map).center(), at) << "the map is back where it was";
+    EXPECT_EQ(middle_of(view, map), at) << "the map is back where it was";
 
     ASSERT_TRUE(opens_on_double_click(view, map, at)) << "a double-click at the map's place opens it again";
     expect_same(own_before, settled_layout(w, true), "while editing again");
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return !map->is_filling(); })) << "Esc leaves the editor";
     expect_same(before, settled_layout(w), "after Esc");
-    EXPECT_EQ(view_rect_of(view, map).center(), at);
+    EXPECT_EQ(middle_of(view, map), at);
     EXPECT_TRUE(opens_on_double_click(view, map, at)) << "and it opens a third time";
 }
 
@@ -161,6 +155,7 @@ TEST(Map4Journey, LeavingTheFlagTimelineEditorKeepsTheWindowAndDocks)
     ASSERT_TRUE(wait_for([&] { return !line->edit_mode(); })) << "Esc leaves the editor";
     expect_same(before, settled_layout(w), "after Esc");
 
+    ASSERT_TRUE(past_exit_pause());
     double_click_timeline(view, line);
     ASSERT_TRUE(wait_for(editing)) << "the timeline opens again where it was";
     settled_layout(w);
