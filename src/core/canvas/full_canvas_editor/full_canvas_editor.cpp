@@ -56,17 +56,21 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
+            // What the user aims at stays put from here on.
+            m_dropped = true;
+            parent()->removeEventFilter(this);
             deleteLater();
             break;
         case QEvent::Resize:
-            if (static_cast<QResizeEvent*>(event)->size() == m_size)
+            if (!m_dropped && static_cast<QResizeEvent*>(event)->size() == m_size)
                 QMetaObject::invokeMethod(
                     this,
                     [this] {
-                        if (m_view && m_view->viewport()->size() == m_size) {
+                        if (!m_dropped && m_view && m_view->viewport()->size() == m_size) {
                             m_view->horizontalScrollBar()->setValue(m_x);
                             m_view->verticalScrollBar()->setValue(m_y);
                         }
+                        m_dropped = true;
                         deleteLater();
                     },
                     Qt::QueuedConnection);
@@ -82,6 +86,7 @@ private:
     int m_x;
     int m_y;
     QSize m_size;
+    bool m_dropped = false;
 };
 
 // The plain item setter: a canvas object's own one stores the change in its
