@@ -109,11 +109,12 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
         return section_of(*file.object(pin_id), "link").value("slide_id").toString() == first;
     })) << "the case file holds the pin's link";
 
-    const QPoint on_pin = view_rect_of(view, pin).center();
+    // The pin is read where it shows after each click aside: the ribbon's
+    // page follows the selection, and the canvas's room with it.
     const QPoint aside = view->viewport()->rect().topLeft() + QPoint(30, 30);
     click_at(view->viewport(), aside);
     ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
-    click_at(view->viewport(), on_pin);
+    click_at(view->viewport(), view_rect_of(view, pin).center());
     EXPECT_TRUE(wait_for([&] { return context().matrix->is_selected(pin_id); })) << "authoring selects the pin";
     EXPECT_EQ(current_slide(), second);
     click_at(view->viewport(), aside);
@@ -122,7 +123,7 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_F5);
     ASSERT_TRUE(wait_for([] { return context().projector_manager && context().projector_manager->is_showing(); }));
-    click_at(view->viewport(), on_pin);
+    click_at(view->viewport(), view_rect_of(view, pin).center());
     EXPECT_TRUE(wait_for([&] { return current_slide() == first; })) << "the press follows the pin's link";
     EXPECT_TRUE(context().matrix->get_selection().isEmpty()) << "and selects nothing";
     key(w, Qt::Key_Escape);

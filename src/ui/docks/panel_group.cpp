@@ -97,11 +97,14 @@ QWidget* PanelGroup::remove_panel(const QString& key)
     if (!m_panels.contains(key))
         return nullptr;
     QWidget* widget = m_panels.take(key);
-    if (widget)
-        m_stack->removeWidget(widget);
     m_tab_bar->remove_tab(key);
+    // The page the tabs move to is shown while the removed one is still in
+    // the stack: taken out first, it would hand the stack to its neighbour,
+    // whose minimum can grow the window for good before the right page shows.
     if (const auto current = m_tab_bar->current_key())
         show_page(*current);
+    if (widget)
+        m_stack->removeWidget(widget);
     return widget;
 }
 

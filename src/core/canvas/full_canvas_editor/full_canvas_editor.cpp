@@ -10,6 +10,8 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include <exception>
 
@@ -32,6 +34,60 @@ bool is_internal(const CanvasObjectItem* object)
         object->property("is_internal").toBool() ||
         (object->container_as_is() && object->container_as_is()->is_internal());
 }
+
+// Sets a view's scroll position back once its viewport is again the size it
+// was taken at (the editor's bars leave it another size for a moment), after
+// the view has handled that resize; a click or wheel first, or a new visit,
+// drops it.
+class ScrollReturn : public QObject
+{
+public:
+    ScrollReturn(QGraphicsView* view, int x, int y, QSize size)
+        : QObject(view->viewport()), m_view(view), m_x(x), m_y(y), m_size(size)
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            // What the user aims at stays put from here on.
+            m_dropped = true;
+            parent()->removeEventFilter(this);
+            deleteLater();
+            break;
+        case QEvent::Resize:
+            if (!m_dropped && static_cast<QResizeEvent*>(event)->size() == m_size)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (!m_dropped && m_view && m_view->viewport()->size() == m_size) {
+                            m_view->horizontalScrollBar()->setValue(m_x);
+                            m_view->verticalScrollBar()->setValue(m_y);
+                        }
+                        m_dropped = true;
+                        deleteLater();
+                    },
+                    Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QGraphicsView> m_view;
+    int m_x;
+    int m_y;
+    QSize m_size;
+    bool m_dropped = false;
+};
 
 // The plain item setter: a canvas object's own one stores the change in its
 // interaction section.
@@ -143,9 +199,13 @@ void FullCanvasEditor::keep_slide_view()
     QGraphicsView* view = m_view.data();
     if (!view)
         return;
+    delete m_scroll_return;
     m_saved_transform = view->transform();
-    if (m_centre == CentreOnLeave::Restored)
+    if (m_centre == CentreOnLeave::Restored) {
         m_saved_centre = view->mapToScene(view->viewport()->rect().center());
+        m_saved_scroll = ScrollPlace{view->horizontalScrollBar()->value(), view->verticalScrollBar()->value(),
+                                     view->viewport()->size()};
+    }
     if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view)) {
         m_saved_zoom = canvas->zoom_factor();
         canvas->set_focus_fit_by_editor(true);
@@ -206,6 +266,18 @@ void FullCanvasEditor::end_editing()
         view->setTransform(*m_saved_transform);
         if (m_saved_centre)
             view->centerOn(*m_saved_centre);
+        // The old viewport takes back its exact scroll position: a centre
+        // mapped back to pixels rounds, and each visit would shift the slide
+        // by a pixel.
+        if (m_saved_scroll) {
+            if (m_saved_scroll->viewport == view->viewport()->size()) {
+                view->horizontalScrollBar()->setValue(m_saved_scroll->x);
+                view->verticalScrollBar()->setValue(m_saved_scroll->y);
+            } else {
+                m_scroll_return = new ScrollReturn(view, m_saved_scroll->x, m_saved_scroll->y,
+                                                   m_saved_scroll->viewport);
+            }
+        }
     }
     // A resize from here on fits through the canvas's own zoom again, which
     // its zoom readout follows: it reads the slide's zoom once more.
@@ -219,5 +291,6 @@ void FullCanvasEditor::end_editing()
     m_saved_policies.reset();
     m_saved_transform.reset();
     m_saved_centre.reset();
+    m_saved_scroll.reset();
     m_saved_zoom.reset();
 }

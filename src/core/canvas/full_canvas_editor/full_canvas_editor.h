@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QTransform>
 
 #include <optional>
@@ -91,6 +92,16 @@ private:
     QMetaObject::Connection m_z_link;
     std::optional<QTransform> m_saved_transform;
     std::optional<QPointF> m_saved_centre;
+    // The scroll position and the viewport size it was taken at.
+    struct ScrollPlace
+    {
+        int x;
+        int y;
+        QSize viewport;
+    };
+    std::optional<ScrollPlace> m_saved_scroll;
+    // Gives the scroll position back once the viewport is its old size again.
+    QPointer<QObject> m_scroll_return;
     std::optional<double> m_saved_zoom;
     std::optional<std::pair<Qt::ScrollBarPolicy, Qt::ScrollBarPolicy>> m_saved_policies;
     CentreOnLeave m_centre;

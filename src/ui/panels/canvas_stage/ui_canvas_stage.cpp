@@ -262,13 +262,29 @@ void UICanvasStage::show_map_editor(MapObjectItem* map)
     const bool on = map != nullptr;
     if (on)
         build_map_row();
-    toggle_container->setVisible(!on);
-    quadrant_controls->setVisible(!on);
-    zoom_slider->setVisible(!on);
-    if (!map_name_container)
+    // One set is hidden before the other is shown: each show lays the window
+    // out at once, and both sets together are wider than the row, so the
+    // window would grow to hold them and keep that width afterwards.
+    const auto show_slide_row = [this](bool shown) {
+        toggle_container->setVisible(shown);
+        quadrant_controls->setVisible(shown);
+        zoom_slider->setVisible(shown);
+    };
+    const auto show_map_row = [this](bool shown) {
+        if (!map_name_container)
+            return;
+        map_name_container->setVisible(shown);
+        map_nav_bar->setVisible(shown);
+    };
+    if (on) {
+        show_slide_row(false);
+        show_map_row(true);
+    } else {
+        show_map_row(false);
+        show_slide_row(true);
+    }
+    if (!map_nav_bar)
         return;
-    map_name_container->setVisible(on);
-    map_nav_bar->setVisible(on);
     map_nav_bar->set_map(map);
     if (!map)
         return;
