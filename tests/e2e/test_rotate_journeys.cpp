@@ -62,8 +62,10 @@ bool write_turned(const QString& project, const QString& slide)
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     for (const Kept& k : KEPT) {
-        const QByteArray sql =
-            QStringLiteral("UPDATE canvas_objects SET rotation = %1 WHERE object_id = '%2'").arg(k.column).arg(k.id).toUtf8();
+        const QByteArray sql = QStringLiteral("UPDATE canvas_objects SET rotation = %1 WHERE object_id = '%2'")
+                                   .arg(k.column)
+                                   .arg(k.id)
+                                   .toUtf8();
         ok = ok && case_rows::exec(db, sql.constData());
     }
     sqlite3_close(db);
