@@ -46,7 +46,7 @@ constexpr Kept KEPT[] = {
 bool write_turned(const QString& project, const QString& slide)
 {
     std::vector<case_rows::ObjectRow> rows;
-    int z = 1;
+    int z = 0; // stacked as the program numbers them, from 0
     for (const Kept& k : KEPT) {
         QVariantMap meta = case_rows::object_metadata(QStringLiteral("Rectangle"), QVariant(), k.x, k.y, 160, 80, z);
         QVariantMap transform = meta.value("transform").toMap();
