@@ -6,9 +6,9 @@
 
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -49,16 +49,7 @@ inline MapObjectItem* place_map(QWidget* w, GlobalStageCanvas* view, QSize size)
 }
 
 // A 256 px tile of one flat colour, as PNG bytes.
-inline QByteArray flat_tile_png(const QColor& colour)
-{
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    return png;
-}
+inline QByteArray flat_tile_png(const QColor& colour) { return test_files::flat_png(QSize(256, 256), colour); }
 
 // The share of points in the middle of `area` (widget pixels of a grab)
 // whose colour is near `colour`. Each point is read at its device pixel, so

@@ -14,8 +14,8 @@
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "test_files.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -31,16 +31,7 @@ constexpr int SHAPES = 300;
 
 using case_rows::exec;
 
-QByteArray canvas_png(QColor color)
-{
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray canvas_png(QColor color) { return test_files::flat_png(QSize(1920, 1080), color); }
 
 // `SHAPES` rectangles on `slide` and a second slide whose stored thumbnail
 // is a full-canvas picture of `colour`, written into the closed case file.

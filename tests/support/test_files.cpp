@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,17 @@ QString write_png(const QString& path, int width, int height, const QColor& colo
     image.fill(colour);
     image.save(path, "PNG");
     return path;
+}
+
+QByteArray flat_png(QSize size, const QColor& colour, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QString write_bytes(const QString& path, const QByteArray& bytes)

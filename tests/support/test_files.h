@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -39,6 +40,9 @@ struct ScanWord
 QString write_scan_pdf(const QString& path, QList<QList<ScanWord>>& pages, QSizeF page_size = LETTER_PT);
 
 QString write_png(const QString& path, int width, int height, const QColor& colour = Qt::darkGreen);
+// A picture of `size` in one flat colour, as PNG bytes (stored thumbnails,
+// map tiles, frames).
+QByteArray flat_png(QSize size, const QColor& colour, QImage::Format format = QImage::Format_RGB32);
 
 // The bytes as the whole file (a transcript, a card); the path, or empty
 // when it cannot be written.

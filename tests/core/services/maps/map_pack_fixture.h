@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/storage/sqlite_connection.h"
+#include "test_files.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -24,13 +24,7 @@ struct TileRow
 
 inline QByteArray png_tile(const QColor& colour, int side = 256)
 {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test_files::flat_png(QSize(side, side), colour);
 }
 
 inline void write_pack(const QString& path, std::initializer_list<std::pair<const char*, QString>> metadata,

@@ -13,8 +13,8 @@
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "case_on_disk.h"
 #include "wait.h"
+#include "test_files.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -34,16 +34,7 @@
 
 namespace {
 
-QByteArray png_of(const QColor& colour)
-{
-    QImage image(320, 180, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+QByteArray png_of(const QColor& colour) { return test_files::flat_png(QSize(320, 180), colour, QImage::Format_ARGB32); }
 
 // A real database with a case open, a manager on it and a shown panel.
 class Timeline : public ::testing::Test

@@ -8,6 +8,7 @@
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "ui/widgets/theme/centre_look.h"
 #include "wait.h"
+#include "test_files.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -56,16 +57,7 @@ TEST(TimelineTiles, ThumbnailFitsWithoutStretchAndNeverBlanks)
     EXPECT_EQ(tile.thumbnail_label->pixmap().size(), QSize(152, 86));
 }
 
-QByteArray png_of(QColor color)
-{
-    QImage image(304, 171, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png_of(QColor color) { return test_files::flat_png(QSize(304, 171), color, QImage::Format_ARGB32); }
 
 // Stored thumbnails in a shown window are decoded when the tile paints, so a
 // tile out of view never decodes; bad bytes never blank what is shown.

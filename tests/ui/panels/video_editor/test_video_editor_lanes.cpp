@@ -11,8 +11,8 @@
 #include "ui/panels/video_editor/timecode_edit.h"
 
 #include "wait.h"
+#include "test_files.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,16 +27,7 @@ using namespace video_editor;
 
 namespace {
 
-QByteArray png(QColor c)
-{
-    QImage img(8, 4, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(QColor c) { return test_files::flat_png(QSize(8, 4), c); }
 
 struct LaneCase
 {
