@@ -2,6 +2,7 @@
 // clipboard entries and a palette moved by its grip, through the real main
 // window; the case file is read through a second connection and the layout
 // across restarts (a restart is a second process sharing the home).
+#include "map_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -43,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,90 @@ TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
     EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() != QStringLiteral("pdf"); }))
         << "the selection's page is back";
     EXPECT_TRUE(switcher->is_tab_switching_enabled());
+}
+
+namespace {
+
+// Where the slide sits in the window, and the canvas's room, once the
+// layouts a click set off have run.
+struct SlidePlace
+{
+    QSize port;
+    QRect slide;
+    bool operator==(const SlidePlace&) const = default;
+    friend void PrintTo(const SlidePlace& p, std::ostream* os)
+    {
+        *os << "port " << p.port.width() << "x" << p.port.height() << ", slide " << p.slide.x() << "," << p.slide.y()
+            << " " << p.slide.width() << "x" << p.slide.height();
+    }
+};
+
+SlidePlace settled_place(QWidget* w, GlobalStageCanvas* view)
+{
+    // A page change lays the palette out, then the window's panels get their
+    // heights back one turn later: a few turns let both land.
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const QRect on_view = view->mapFromScene(view->canvas_rect()).boundingRect();
+    return {view->viewport()->size(), QRect(view->viewport()->mapTo(w, on_view.topLeft()), on_view.size())};
+}
+
+} // namespace
+
+// Clicking a rectangle, a text box, a map and bare canvas in turn swaps the
+// ribbon's page each time; the canvas keeps its room and the slide its place
+// on screen to the pixel, so nothing moves under the pointer.
+TEST(Ribbon2Journey, SelectingObjectsOfEachKindLeavesTheSlideWhereItIs)
+{
+    StartedCase started(QStringLiteral("Marsh v. Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    const QPoint c = view->viewport()->rect().center();
+    MapObjectItem* map = place_map(w, view, QSize(200, 140));
+    ASSERT_NE(map, nullptr);
+    const QString rect = draw(w, file, "Shape", "Rectangle", "Rectangle", c - QPoint(300, 150), c - QPoint(180, 60));
+    ASSERT_FALSE(rect.isEmpty());
+    click(button_under_caption(w, QStringLiteral("Text")));
+    click_at(view->viewport(), c + QPoint(160, -160));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Text Box'")).size() == 1; }));
+    QTest::keyClicks(view->viewport(), QStringLiteral("Gate 3"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString text = file.objects(QStringLiteral("object_type = 'Text Box'")).front().value("object_id").toString();
+
+    const QPoint bare = c + QPoint(-300, 170);
+    click_at(view->viewport(), bare);
+    ASSERT_TRUE(wait_for([] { return selected_ids().isEmpty(); }));
+    ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }));
+    const SlidePlace start = settled_place(w, view);
+    ASSERT_FALSE(start.slide.isEmpty());
+
+    const struct
+    {
+        const char* what;
+        QString id; // empty: bare canvas
+    } clicks[] = {{"the rectangle", rect}, {"bare canvas", {}},
+                  {"the text box", text},  {"the map", map->object_id()},
+                  {"the rectangle", rect}, {"the text box", text},
+                  {"bare canvas", {}}};
+    QStringList pages;
+    for (const auto& each : clicks) {
+        // Read where it shows now: a moved slide would move the object too.
+        const QPoint at = each.id.isEmpty() ? bare : view_rect_of(view, find_object(view, each.id)).center();
+        click_at(view->viewport(), at);
+        if (each.id.isEmpty())
+            ASSERT_TRUE(wait_for([] { return selected_ids().isEmpty(); })) << each.what;
+        else
+            ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{each.id}; })) << each.what;
+        const SlidePlace now = settled_place(w, view);
+        pages << switcher->current_tab_key();
+        EXPECT_EQ(now, start) << "after clicking " << each.what << " (page " << pages.last().toStdString() << ")";
+    }
+    pages.removeDuplicates();
+    EXPECT_GE(pages.size(), 3) << "the clicks went through pages of different kinds: " << pages.join(',').toStdString();
 }
 
 // Under the dark theme the menu bar is hidden and Ctrl+S still saves; a new

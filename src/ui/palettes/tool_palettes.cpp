@@ -330,15 +330,35 @@ void PaletteContentSwitcher::resizeEvent(QResizeEvent* event)
     update_watermark();
 }
 
+namespace {
+
+int page_height_at(const QWidget* page, int width)
+{
+    if (page->hasHeightForWidth())
+        if (const int h = page->heightForWidth(width); h > 0)
+            return h;
+    return std::max(page->sizeHint().height(), 1);
+}
+
+// Pages shown only while an object is in focus: the editor refits the
+// canvas then anyway, and a tall one would narrow every other page's canvas.
+bool reserves_height(const QString& key) { return key != QLatin1String("pdf") && key != QLatin1String("video"); }
+
+} // namespace
+
+// The tallest page built so far, whichever shows: a selection change swaps
+// pages, and a palette that followed each page's height would resize the
+// canvas under the pointer.
 int PaletteContentSwitcher::heightForWidth(int width) const
 {
     QWidget* shown = m_stack->currentWidget();
     if (!shown)
         return QWidget::heightForWidth(width);
-    if (shown->hasHeightForWidth())
-        if (const int h = shown->heightForWidth(width); h > 0)
-            return h;
-    return std::max(shown->sizeHint().height(), 1);
+    int tallest = page_height_at(shown, width);
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+        if (const RibbonPage* each = it.value(); each && each != shown && reserves_height(it.key()))
+            tallest = std::max(tallest, page_height_at(each, width));
+    return tallest;
 }
 
 // The widest offered page, so the palette does not jump as pages swap; PDF

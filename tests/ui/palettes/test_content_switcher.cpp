@@ -214,6 +214,30 @@ TEST(ContentSwitcher, KeepsTheWidestOfferedPageButPdfNeverWidensIt)
     EXPECT_GE(switcher.minimumSizeHint().width(), 500) << "the shape page's width is kept while canvas shows";
 }
 
+// Whichever page shows, the palette asks for the tallest built page's height
+// (PDF and video, shown only in focus, aside), so a selection change never
+// gives the canvas room or takes it.
+TEST(ContentSwitcher, EveryPageAsksForTheTallestBuiltPagesHeight)
+{
+    PaletteContentSwitcher switcher;
+    switcher.replace_page("canvas", sized_page(300, 30));
+    EXPECT_EQ(switcher.heightForWidth(600), switcher.page("canvas")->sizeHint().height());
+    switcher.replace_page("shape_line", sized_page(300, 90));
+    switcher.replace_page("text", sized_page(300, 50));
+    switcher.replace_page("pdf", sized_page(300, 400));
+    const int tallest = switcher.page("shape_line")->sizeHint().height();
+    ASSERT_GT(tallest, switcher.page("canvas")->sizeHint().height());
+    for (const char* key : {"canvas", "shape_line", "text", "canvas"}) {
+        switcher.set_available_tabs({"canvas", key});
+        switcher.set_active_tab(key);
+        EXPECT_EQ(switcher.current_tab_key(), key);
+        EXPECT_EQ(switcher.heightForWidth(600), tallest) << key;
+    }
+    switcher.set_available_tabs({"pdf"});
+    switcher.set_active_tab("pdf");
+    EXPECT_GE(switcher.heightForWidth(600), 400) << "the PDF page shows whole";
+}
+
 // A deferred page is built once, under the page host, by whichever need
 // comes first; until then nothing is built and the offer's width is its own.
 TEST(ContentSwitcher, ADeferredPageIsBuiltOnceWhenFirstNeeded)
