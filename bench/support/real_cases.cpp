@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -157,7 +158,9 @@ bool SlowEventTrace::eventFilter(QObject* watched, QEvent* event)
     if (!watched->objectName().isEmpty())
         previous += '/' + watched->objectName().toUtf8();
     // A timer says little alone: its owner tells whose step it ran.
-    if (const QObject* owner = watched->parent(); owner && qobject_cast<QTimer*>(watched))
+    // So does a plain widget's (a view's viewport): whose picture it painted.
+    if (const QObject* owner = watched->parent();
+        owner && (qobject_cast<QTimer*>(watched) || watched->metaObject() == &QWidget::staticMetaObject))
         previous += QByteArray(" in ") + owner->metaObject()->className();
     previous_type = int(event->type());
     return false;

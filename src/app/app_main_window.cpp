@@ -1046,7 +1046,12 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
     const int step = run->next++;
     if (step < close_turns) {
         // Always closed first: a case that cannot be opened leaves none open.
+        if (step == 0)
+            hold_closing_paint();
         m_unloader->run_turn(step);
+        // The last close turn has put the blank scene on the canvas.
+        if (step == close_turns - 1)
+            release_closing_paint();
         return true;
     }
     if (step == close_turns) {
@@ -1066,10 +1071,32 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
 void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 {
     run.opened = opened;
+    release_closing_paint();
     m_switch_in_flight = false;
     m_switch_input_hold.reset();
     run.busy.reset();
     emit case_switch_settled(run.path, opened);
+}
+
+// Each close turn came with a repaint of the closing slide (the canvas asked
+// for one, or the turn touched an item): at 10k objects that paint doubled
+// the turn, one wait of 60 ms. Its picture stays on screen as it was, and
+// the input hold keeps the user from it meanwhile.
+void AppMainWindow::hold_closing_paint()
+{
+    GlobalStageCanvas* canvas = context().canvas;
+    QWidget* viewport = canvas ? canvas->viewport() : nullptr;
+    if (!viewport || m_closing_paint_held || !viewport->updatesEnabled())
+        return;
+    viewport->setUpdatesEnabled(false);
+    m_closing_paint_held = viewport;
+}
+
+void AppMainWindow::release_closing_paint()
+{
+    // Enabled again, the viewport is repainted whole.
+    if (QWidget* viewport = std::exchange(m_closing_paint_held, nullptr))
+        viewport->setUpdatesEnabled(true);
 }
 
 void AppMainWindow::report_open_failure(const QString& project_path)

@@ -270,11 +270,17 @@ private:
     // Runs the run's next step; false once it has settled or was replaced.
     bool case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
     void settle_case_switch(CaseSwitchRun& run, bool opened);
+    // The canvas keeps the closing slide's last picture through the close
+    // turns instead of repainting its items after each of them.
+    void hold_closing_paint();
+    void release_closing_paint();
     // Counts switches so that the later steps of a replaced one do nothing.
     quint64 m_switch_ticket = 0;
     bool m_switch_in_flight = false;
     // Swallows the user's input while a switch runs in turns.
     std::unique_ptr<QObject> m_switch_input_hold;
+    // The canvas's viewport while hold_closing_paint holds it.
+    QPointer<QWidget> m_closing_paint_held;
     QPointer<QWidget> m_prefs_window;
     bool m_previous_session_unclean = false;
     QString m_previous_session_project;

@@ -3,6 +3,7 @@
 // the session marker across a killed process.
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/lifecycle/slide_preloader.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
@@ -39,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -253,6 +255,66 @@ TEST_F(MainWindowTwoCases, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould
     ASSERT_TRUE(settled.wait(10000));
     ASSERT_EQ(settled.size(), 2);
     EXPECT_EQ(settled.at(1).at(0).toString(), a);
+}
+
+// The closing slide is not painted again while its case closes: its picture
+// stays until the canvas shows the blank scene, and the canvas paints again
+// once the switch has settled, a failed or replaced one too.
+TEST_F(MainWindowTwoCases, TheClosingSlideIsNotRepaintedBetweenTheCloseTurns)
+{
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.switch_case_now(a));
+    GlobalStageCanvas* canvas = context().canvas;
+    ASSERT_TRUE(canvas);
+    QWidget* viewport = canvas->viewport();
+    struct PaintsOfScene : QObject
+    {
+        GlobalStageCanvas* canvas = nullptr;
+        QGraphicsScene* closing = nullptr;
+        int of_closing = 0;
+        int all = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++all;
+                // Past the close's turn that empties the identity registry.
+                of_closing += canvas->scene() == closing && IDRegistry::get_all().isEmpty();
+            }
+            return false;
+        }
+    } paints;
+    paints.canvas = canvas;
+    viewport->installEventFilter(&paints);
+    for (const QString& path : {b, cases.filePath("gone/gone.qhproj"), a}) {
+        SCOPED_TRACE(path.toStdString());
+        settled.clear();
+        paints.closing = canvas->scene();
+        paints.of_closing = paints.all = 0;
+        const bool case_open = db->has_project();
+        EXPECT_EQ(IDRegistry::get_all().isEmpty(), !case_open);
+        // A repaint asked on every turn, as an animation or exposes would.
+        QTimer asks;
+        QObject::connect(&asks, &QTimer::timeout, viewport, qOverload<>(&QWidget::update));
+        asks.start(0);
+        window.switch_case(path);
+        ASSERT_TRUE(settled.wait(10000));
+        asks.stop();
+        EXPECT_TRUE(viewport->updatesEnabled());
+        viewport->update();
+        WAIT_TRUE(paints.all > 0);
+        if (case_open) {
+            EXPECT_EQ(paints.of_closing, 0);
+        }
+    }
+    // Replaced in flight, the later switch lets the canvas paint again.
+    settled.clear();
+    window.switch_case(b);
+    window.switch_case(a);
+    ASSERT_TRUE(settled.wait(10000));
+    EXPECT_TRUE(viewport->updatesEnabled());
+    viewport->removeEventFilter(&paints);
 }
 
 // Every caller switches through the one stepped path: the title bar, the

@@ -194,12 +194,16 @@ void ProjectUnloader::run_turn(int turn)
         cancel_background_work();
         reset_focus_mode();
         step("animations", [] { AnimationManager::get_instance().stop_all(); });
-        clear_history();
         break;
     case 1:
-        clear_registries();
+        // On a turn of its own: with the picture settled before it, the two
+        // held one turn for up to 40 ms on a loaded machine.
+        clear_history();
         break;
     case 2:
+        clear_registries();
+        break;
+    case 3:
         // In one turn: between the canvas leaving the case's scene and the
         // presentation forgetting its slides, a thumbnail capture would take
         // the blank canvas for the current slide of the closed case.

@@ -43,7 +43,7 @@ public:
     // taken in order by run_turn; run is them back to back. What the caller
     // lets run between two turns must not reach the closing case (a case
     // switch holds the user's input).
-    static constexpr int TURNS = 3;
+    static constexpr int TURNS = 4;
     void run_turn(int turn);
 
     // Deletes every item of the scene except its stage background. Item
