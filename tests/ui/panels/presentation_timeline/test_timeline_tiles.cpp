@@ -92,15 +92,7 @@ TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
     auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto canvas_png = [](QColor color) {
-        QImage image(1920, 1080, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    };
+    const auto canvas_png = [](QColor color) { return test_files::flat_png(QSize(1920, 1080), color); };
     tile->set_thumbnail_data(canvas_png(Qt::red));
     tile->repaint();
     tile->set_thumbnail_data(canvas_png(Qt::blue));
