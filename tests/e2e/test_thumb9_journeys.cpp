@@ -62,27 +62,6 @@ bool write_old_thumbnail(const QString& project, const QString& deck, const QStr
     return ok;
 }
 
-// The stored thumbnail of `slide`, read through a connection of its own.
-QImage stored_thumbnail(const QString& project, const QString& slide)
-{
-    sqlite3* db = nullptr;
-    QImage image;
-    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray id = slide.toUtf8();
-        if (sqlite3_prepare_v2(db, "SELECT image_data FROM slide_thumbnails WHERE slide_id = ?", -1, &st, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                image.loadFromData(static_cast<const uchar*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0),
-                                   "PNG");
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return image;
-}
-
 } // namespace
 
 TEST(Thumb9Journey, AnOldCasesFullCanvasThumbnailIsKeptTileSizedAfterOneOpen)
@@ -95,10 +74,11 @@ TEST(Thumb9Journey, AnOldCasesFullCanvasThumbnailIsKeptTileSizedAfterOneOpen)
     ASSERT_TRUE(made);
     const QString project = made->project;
     const QString second = QStringLiteral("slide_oldcanvas01");
+    const CaseFile file(project);
 
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Tenby Holdings"), project,
                        [&] { return write_old_thumbnail(project, made->deck, second); }));
-    ASSERT_EQ(stored_thumbnail(project, second).size(), QSize(1920, 1080));
+    ASSERT_EQ(file.thumbnail(second).size(), QSize(1920, 1080));
     ASSERT_TRUE(wait_for([&] {
         PresentationSlideWidget* tile = tile_of(w, second);
         return tile && !tile->thumbnail_label->pixmap().isNull();
@@ -109,7 +89,7 @@ TEST(Thumb9Journey, AnOldCasesFullCanvasThumbnailIsKeptTileSizedAfterOneOpen)
     // Closed at once by making another case: the case file holds the tile-sized picture.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Ulverston Trust")));
-    const QImage stored = stored_thumbnail(project, second);
+    const QImage stored = file.thumbnail(second);
     ASSERT_EQ(stored.size(), QSize(304, 171));
     EXPECT_EQ(stored.pixelColor(stored.width() / 4, stored.height() / 2), QColor(Qt::blue));
     EXPECT_EQ(stored.pixelColor(stored.width() * 3 / 4, stored.height() / 2), QColor(240, 140, 20));
