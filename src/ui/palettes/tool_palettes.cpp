@@ -341,8 +341,9 @@ int page_height_at(const QWidget* page, int width)
 }
 
 // Pages shown only while an object is in focus: the editor refits the
-// canvas then anyway, and a tall one would narrow every other page's canvas.
-bool reserves_height(const QString& key) { return key != QLatin1String("pdf") && key != QLatin1String("video"); }
+// canvas then anyway, and a tall or wide one would shrink every other page's
+// canvas. The palette reserves room for all the others.
+bool reserves_room(const QString& key) { return key != QLatin1String("pdf") && key != QLatin1String("video"); }
 
 } // namespace
 
@@ -356,7 +357,7 @@ int PaletteContentSwitcher::heightForWidth(int width) const
         return QWidget::heightForWidth(width);
     int tallest = page_height_at(shown, width);
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
-        if (const RibbonPage* each = it.value(); each && each != shown && reserves_height(it.key()))
+        if (const RibbonPage* each = it.value(); each && each != shown && reserves_room(it.key()))
             tallest = std::max(tallest, page_height_at(each, width));
     return tallest;
 }
@@ -368,7 +369,7 @@ int PaletteContentSwitcher::reserved_width() const
     const QStringList keys = m_tab_keys.isEmpty() ? QStringList{CANVAS_PAGE} : m_tab_keys;
     int widest = 0;
     for (const QString& key : keys) {
-        if (key == QLatin1String("pdf") || key == QLatin1String("video"))
+        if (!reserves_room(key))
             continue;
         if (const RibbonPage* each = m_pages.value(key))
             widest = std::max({widest, each->sizeHint().width(), each->minimumSizeHint().width()});
