@@ -97,12 +97,13 @@ bool copy_buckets(const QString& source_case_dir, const QString& dest_case_dir,
     int done = 0;
     for (const auto& [from, relative] : std::as_const(files)) {
         const QString target = dest.filePath(relative);
+        QFile out;
+        QString part;
         try {
             QFile in(from);
             if (!in.open(QIODevice::ReadOnly))
                 return fail(QStringLiteral("could not read a case file"));
-            QFile out;
-            const QString part = part_file::create(target, out);
+            part = part_file::create(target, out);
             part_file::copy_bytes(in, out);
             part_file::sync(out);
             out.close();
@@ -111,6 +112,10 @@ bool copy_buckets(const QString& source_case_dir, const QString& dest_case_dir,
                 return fail(QStringLiteral("a file of the copy was already there"));
             }
         } catch (const StorageError& error) {
+            // A copy refused midway (a full disk) leaves no part behind.
+            out.close();
+            if (!part.isEmpty())
+                QFile::remove(part);
             return fail(error.message());
         }
         if (progress)

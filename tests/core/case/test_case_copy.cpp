@@ -1,4 +1,6 @@
 #include "core/case/case_copy.h"
+#include "file_size_limit.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,15 +9,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <cerrno>
+#include <system_error>
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+namespace {
 
 QByteArray read(const QString& path)
 {
@@ -30,7 +27,7 @@ TEST(CaseCopy, SaveAsRefusesTheOpenProjectItsOwnFolderAndExistingFolders)
     QTemporaryDir root;
     const QString case_dir = root.filePath("Marsh");
     const QString project = case_dir + "/Marsh.qhproj";
-    write(project, "x");
+    EXPECT_FALSE(test_files::write_file(project, "x").isEmpty());
     QDir().mkpath(root.filePath("Taken"));
     QDir().mkpath(root.filePath("elsewhere"));
     using R = case_copy::Refusal;
@@ -65,10 +62,10 @@ TEST(CaseCopy, BucketsAreCopiedFileByFileAndNothingIsOverwritten)
 {
     QTemporaryDir root;
     const QString source = root.filePath("Marsh");
-    write(source + "/Exhibits/a.pdf", "pdf bytes");
-    write(source + "/Exhibits/Sub/b.png", "png bytes");
-    write(source + "/Transcripts/t.txt", "transcript");
-    write(source + "/not a bucket/private.txt", "stays");
+    EXPECT_FALSE(test_files::write_file(source + "/Exhibits/a.pdf", "pdf bytes").isEmpty());
+    EXPECT_FALSE(test_files::write_file(source + "/Exhibits/Sub/b.png", "png bytes").isEmpty());
+    EXPECT_FALSE(test_files::write_file(source + "/Transcripts/t.txt", "transcript").isEmpty());
+    EXPECT_FALSE(test_files::write_file(source + "/not a bucket/private.txt", "stays").isEmpty());
     QDir().mkpath(source + "/Clips");
     const QString dest = root.filePath("Copy");
     QDir().mkpath(dest);
@@ -91,9 +88,37 @@ TEST(CaseCopy, BucketsAreCopiedFileByFileAndNothingIsOverwritten)
     EXPECT_EQ(steps.last(), qMakePair(3, 3));
 
     // A second copy into the same place refuses instead of replacing.
-    write(source + "/Exhibits/a.pdf", "changed");
+    EXPECT_FALSE(test_files::write_file(source + "/Exhibits/a.pdf", "changed").isEmpty());
     EXPECT_FALSE(case_copy::copy_buckets(source, dest, {}, &reason));
     EXPECT_EQ(read(dest + "/Exhibits/a.pdf"), "pdf bytes") << "the earlier copy is untouched";
     for (const QString& name : QDir(dest + "/Exhibits").entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(name.endsWith(".part")) << "no part file is left behind: " << name.toStdString();
+}
+
+// A Save As onto a disk that cannot take a file of the case stops at that
+// file with the system's reason (here a file size limit; on a full disk "No
+// space left on device"), before its first byte, and leaves no part of it in
+// the copy; the case itself is untouched.
+TEST(CaseCopy, AFileThatCannotFitStopsTheCopyAndLeavesNoPart)
+{
+    QTemporaryDir root;
+    const QString source = root.filePath("Marsh");
+    QByteArray records(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i] = char(i * 31 + i / 777);
+    EXPECT_FALSE(test_files::write_file(source + "/Exhibits/records.pdf", records).isEmpty());
+    const QString dest = root.filePath("Copy");
+    QDir().mkpath(dest);
+    if (!FileSizeLimit::can_reserve_in(dest))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    QString reason;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        EXPECT_FALSE(case_copy::copy_buckets(source, dest, {}, &reason));
+    }
+    EXPECT_EQ(reason, QString::fromStdString(std::generic_category().message(EFBIG)));
+    EXPECT_EQ(QDir(dest + "/Exhibits").entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "neither a part nor the file under its name";
+    EXPECT_TRUE(read(source + "/Exhibits/records.pdf") == records);
 }

@@ -3,7 +3,9 @@
 #include "core/storage/storage_error.h"
 #include "core/storage/unique_dest_path.h"
 #include "core/storage/video_store.h"
+#include "file_size_limit.h"
 #include "storage_fixture.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
-
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 void write_pdf(const QString& path, int pages)
 {
@@ -95,9 +90,9 @@ TEST_F(ExhibitStoreTest, PendingDocumentsLandOnceThroughAnySpellingOfTheirPath)
 
 TEST_F(ExhibitStoreTest, SyncAssetsComparesFolderAndCatalogue)
 {
-    write_file(QDir(case_dir()).filePath("Exhibits/on_disk.PDF"), "%PDF-1.4");
-    write_file(QDir(case_dir()).filePath("Exhibits/listed.pdf"), "%PDF-1.4");
-    write_file(QDir(case_dir()).filePath("Exhibits/notes.txt"), "x");
+    EXPECT_FALSE(test_files::write_file(QDir(case_dir()).filePath("Exhibits/on_disk.PDF"), "%PDF-1.4").isEmpty());
+    EXPECT_FALSE(test_files::write_file(QDir(case_dir()).filePath("Exhibits/listed.pdf"), "%PDF-1.4").isEmpty());
+    EXPECT_FALSE(test_files::write_file(QDir(case_dir()).filePath("Exhibits/notes.txt"), "x").isEmpty());
     exhibits().add_exhibit("Exhibits\\listed.pdf", "Listed", "", 1);
     exhibits().add_exhibit("Exhibits/gone.pdf", "Gone", "", 1);
     exhibits().add_exhibit("Exhibits/coming.pdf", "Coming", "", 0, std::nullopt, std::nullopt, "pending");
@@ -136,7 +131,7 @@ TEST_F(ExhibitStoreTest, ImportCopiesWithoutOverwritingAndReadsTheDocument)
 
     // Not a PDF: a row with no pages and no size.
     const QString text = f.path("incoming/notes.pdf");
-    write_file(text, "just text");
+    EXPECT_FALSE(test_files::write_file(text, "just text").isEmpty());
     const QString notes = exhibits().import_exhibit(text);
     row = exhibits().get_exhibit_for_path(notes);
     ASSERT_TRUE(row);
@@ -144,29 +139,60 @@ TEST_F(ExhibitStoreTest, ImportCopiesWithoutOverwritingAndReadsTheDocument)
     EXPECT_TRUE(row->value("page_w_pt").isNull());
 }
 
+// Neither a missing source nor one the case's disk cannot take (here a file
+// size limit that leaves the case's own database room) leaves a row, a part
+// or a file under the exhibit's name.
 TEST_F(ExhibitStoreTest, FailedImportAddsNoRowAndNoFile)
 {
-    EXPECT_THROW(exhibits().import_exhibit(f.path("does/not/exist.pdf")), StorageError);
-    EXPECT_TRUE(exhibits().get_case_exhibits(true).isEmpty());
-    EXPECT_TRUE(QDir(QDir(case_dir()).filePath("Exhibits")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QString records = f.path("incoming/records.pdf");
+    QDir().mkpath(f.path("incoming"));
+    {
+        QFile sparse(records);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(32 << 20));
+    }
+    const struct
+    {
+        const char* name;
+        QString source;
+        qint64 limit; // bytes a file may hold meanwhile; 0 for no limit
+    } cases[] = {
+        {"a source that is not there", f.path("does/not/exist.pdf"), 0},
+        {"a source the disk cannot take", records, 8 << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.limit > 0 && !FileSizeLimit::can_reserve_in(case_dir()))
+            continue; // the copy would find the limit only as it writes
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limit > 0) {
+                limit.emplace(c.limit);
+                ASSERT_TRUE(limit->is_set());
+            }
+            EXPECT_THROW(exhibits().import_exhibit(c.source), StorageError);
+        }
+        EXPECT_TRUE(exhibits().get_case_exhibits(true).isEmpty());
+        EXPECT_TRUE(QDir(QDir(case_dir()).filePath("Exhibits")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    EXPECT_EQ(QFileInfo(records).size(), 32 << 20);
 }
 
 TEST(UniqueDestPath, NeverChoosesADifferentFile)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("src/exhibit.pdf");
-    write_file(source, "content");
+    EXPECT_FALSE(test_files::write_file(source, "content").isEmpty());
     const QString dest = dir.filePath("dest");
     QDir().mkpath(dest);
     EXPECT_EQ(unique_dest_path(dest, source), qMakePair(QDir(dest).filePath("exhibit.pdf"), true));
-    write_file(QDir(dest).filePath("exhibit.pdf"), "content");
+    EXPECT_FALSE(test_files::write_file(QDir(dest).filePath("exhibit.pdf"), "content").isEmpty());
     EXPECT_EQ(unique_dest_path(dest, source), qMakePair(QDir(dest).filePath("exhibit.pdf"), false));
-    write_file(QDir(dest).filePath("exhibit.pdf"), "different");
+    EXPECT_FALSE(test_files::write_file(QDir(dest).filePath("exhibit.pdf"), "different").isEmpty());
     QDir(dest).mkpath("exhibit_1.pdf");
     EXPECT_EQ(unique_dest_path(dest, source), qMakePair(QDir(dest).filePath("exhibit_2.pdf"), true))
         << "a folder is skipped too";
     for (int n = 2; n < 1000; ++n)
-        write_file(QDir(dest).filePath(QString("exhibit_%1.pdf").arg(n)), "taken");
+        EXPECT_FALSE(test_files::write_file(QDir(dest).filePath(QString("exhibit_%1.pdf").arg(n)), "taken").isEmpty());
     const auto last = unique_dest_path(dest, source);
     EXPECT_TRUE(last.second);
     EXPECT_TRUE(QRegularExpression("/exhibit_[0-9a-f]{8}\\.pdf$").match(last.first).hasMatch())
@@ -225,7 +251,7 @@ TEST(UniqueDestPath, RacingCopiesOfOneNameNeverShareAFile)
     for (int w = 0; w < writers; ++w)
         for (int i = 0; i < files_each; ++i) {
             const QString src = dir.filePath(QString("src_%1_%2/memo.pdf").arg(w).arg(i));
-            write_file(src, QString("writer %1 file %2").arg(w).arg(i).toUtf8());
+            EXPECT_FALSE(test_files::write_file(src, QString("writer %1 file %2").arg(w).arg(i).toUtf8()).isEmpty());
             sources.append(src);
         }
     QList<QStringList> results(writers);

@@ -1,7 +1,9 @@
 #include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/unique_dest_path.h"
+#include "file_size_limit.h"
 #include "storage_fixture.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -33,14 +38,13 @@ bool allocate(const QString& path, qint64 size)
     return f.size() == size;
 }
 
-void write_file(const QString& path, const QByteArray& bytes)
+QStringList names_in(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+QByteArray read_all(const QString& path)
 {
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-QStringList names_in(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace
 
@@ -113,8 +117,8 @@ TEST(PartFiles, ACopyHoldsExactlyTheBytesItsSourceGave)
     QByteArray odd(9 * 1024 * 1024 + 123, Qt::Uninitialized); // across a copy chunk, not block-aligned
     for (qsizetype i = 0; i < odd.size(); ++i)
         odd[i] = char(i * 7 + i / 4096);
-    write_file(dir.filePath("odd.pdf"), odd);
-    write_file(dir.filePath("empty.pdf"), {});
+    EXPECT_FALSE(test_files::write_file(dir.filePath("odd.pdf"), odd).isEmpty());
+    EXPECT_FALSE(test_files::write_file(dir.filePath("empty.pdf"), {}).isEmpty());
     struct Case
     {
         const char* name;
@@ -158,8 +162,8 @@ TEST(PartFiles, SweepKeepsLiveCopiesAndOtherFiles)
         QFile dead;
         part_file::create(dir.filePath("dead.pdf"), dead);
     } // closed, as a killed writer's would be
-    write_file(dir.filePath(".notes.part"), "someone else's");
-    write_file(dir.filePath("exhibit.pdf.0123abcd.part"), "not hidden");
+    EXPECT_FALSE(test_files::write_file(dir.filePath(".notes.part"), "someone else's").isEmpty());
+    EXPECT_FALSE(test_files::write_file(dir.filePath("exhibit.pdf.0123abcd.part"), "not hidden").isEmpty());
     ASSERT_EQ(names_in(dir.path()).size(), 4);
 
     EXPECT_EQ(part_file::remove_stale(dir.path()), 1);
@@ -168,7 +172,7 @@ TEST(PartFiles, SweepKeepsLiveCopiesAndOtherFiles)
                            "exhibit.pdf.0123abcd.part"}));
     live.close();
     EXPECT_TRUE(part_file::rename_no_replace(live_part, live_dest));
-    write_file(dir.filePath("other"), "x");
+    EXPECT_FALSE(test_files::write_file(dir.filePath("other")).isEmpty());
     EXPECT_FALSE(part_file::rename_no_replace(dir.filePath("other"), live_dest)) << "never replaces";
 }
 
@@ -228,4 +232,54 @@ TEST(PartFiles, ADurableSetNamesEachPartInOrderAndFailsOnlyItsOwn)
         EXPECT_EQ(landed.readAll(), QByteArray::number(i));
     }
     EXPECT_EQ(names_in(dir.path()).size(), count - 2);
+}
+
+// A copy that cannot fit fails before its first byte: the room for the whole
+// source is asked for first, and its refusal (here a file size limit, on a
+// full disk "No space left on device") ends the copy with the system's text.
+// Through the exhibit door the hidden part goes too, no file takes the name
+// and the source is left as it was.
+TEST(PartFiles, ACopyThatCannotFitFailsBeforeItsFirstByte)
+{
+    constexpr qint64 LIMIT = 64 * 1024;
+    QTemporaryDir dir;
+    if (!FileSizeLimit::can_reserve_in(dir.path()))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    QByteArray bytes(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13 + i / 511);
+    const QString source = test_files::write_file(dir.filePath("desk/records.pdf"), bytes);
+    ASSERT_FALSE(source.isEmpty());
+    const QString exhibits = dir.filePath("Exhibits");
+    ASSERT_TRUE(QDir().mkpath(exhibits));
+    const QString too_large = QString::fromStdString(std::generic_category().message(EFBIG));
+    {
+        const FileSizeLimit limit(LIMIT);
+        ASSERT_TRUE(limit.is_set());
+
+        QFile in(source);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QFile out;
+        const QString part = part_file::create(QDir(exhibits).filePath("records.pdf"), out);
+        try {
+            part_file::copy_bytes(in, out);
+            ADD_FAILURE() << "a copy past the limit reported success";
+        } catch (const StorageError& e) {
+            EXPECT_EQ(e.message(), too_large);
+        }
+        out.close();
+        EXPECT_EQ(QFileInfo(part).size(), 0) << "bytes were copied after the room was refused";
+        QFile::remove(part);
+
+        const QString dest = QDir(exhibits).filePath("records.pdf");
+        try {
+            const QString landed = copy_file_exclusive(exhibits, source);
+            ADD_FAILURE() << "copied to " << landed.toStdString();
+        } catch (const StorageError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Could not copy to %1: %2").arg(dest, too_large));
+        }
+    }
+    EXPECT_EQ(names_in(exhibits), QStringList()) << "no part and no file under the exhibit's name";
+    EXPECT_EQ(QFileInfo(source).size(), bytes.size());
+    EXPECT_TRUE(read_all(source) == bytes);
 }

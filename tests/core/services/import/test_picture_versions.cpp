@@ -1,4 +1,5 @@
 #include "core/services/import/picture_versions.h"
+#include "file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,10 +7,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -106,16 +103,13 @@ TEST(PictureVersions, ADiskFullPartWayLeavesNothing)
         }
     const QStringList before = files_in(dir.path());
 
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024; // the picture's PNG is about a megabyte
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const QString written = picture_versions::write_derivative(native, noisy, std::nullopt, &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    QString written;
+    {
+        const FileSizeLimit limit(64 * 1024); // the picture's PNG is about a megabyte
+        ASSERT_TRUE(limit.is_set());
+        written = picture_versions::write_derivative(native, noisy, std::nullopt, &error);
+    }
 
     EXPECT_TRUE(written.isEmpty()) << "a short write is not a derivative";
     EXPECT_FALSE(error.isEmpty());

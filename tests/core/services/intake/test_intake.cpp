@@ -1,5 +1,6 @@
 #include "core/case/case_layout.h"
 #include "core/services/intake/intake.h"
+#include "file_size_limit.h"
 #include "intake_test_files.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -274,6 +276,34 @@ TEST_F(IntakeTest, ANameTakenWhileTheCopyAwaitsItsSyncIsNeverOverwritten)
     for (const PlannedFile& file : run.undoable())
         undone << QFileInfo(file.dest).fileName();
     EXPECT_EQ(undone, (QStringList{"a (2).pdf", "c.pdf"})) << "an undo never deletes the file someone else put there";
+}
+
+// A file that cannot fit on the case's disk fails alone, at its reservation:
+// the file beside it lands, its reason is the system's (here a file size
+// limit; on a full disk "No space left on device"), its bucket keeps neither
+// a part nor a file under its name, and its source is as it was.
+TEST_F(IntakeTest, AFileThatCannotFitFailsAloneAndLeavesNothingInItsBucket)
+{
+    if (!FileSizeLimit::can_reserve_in(in_case("Exhibits")))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    const QString letter = write_bytes(src("letter.pdf"), "fits");
+    const QString records = write_large(src("records.pdf"), 1 << 20);
+    const QByteArray before = read_all(records);
+    const IntakePlan plan = plan_intake({letter, records}, case_folder);
+    IntakeResult run;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        run = run_intake(plan);
+    }
+    ASSERT_EQ(run.failed.size(), 1);
+    EXPECT_EQ(run.failed.at(0).first, records);
+    EXPECT_EQ(run.failed.at(0).second, QString::fromStdString(std::generic_category().message(EFBIG)));
+    ASSERT_EQ(run.written.size(), 1);
+    EXPECT_EQ(run.written.first().source, letter);
+    EXPECT_EQ(files_in("Exhibits"), QStringList{"letter.pdf"});
+    EXPECT_EQ(QFileInfo(records).size(), before.size());
+    EXPECT_TRUE(read_all(records) == before);
 }
 
 TEST_F(IntakeTest, FailuresAreListedPerFileAndLeaveNothingBehind)

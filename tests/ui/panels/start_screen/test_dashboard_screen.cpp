@@ -22,6 +22,7 @@
 #ifdef QH_HAVE_CASE_PAGES
 #include "ui/panels/case_pages/import_case_page.h"
 #include "ui/panels/case_pages/purge_page.h"
+#include "file_size_limit.h"
 #include "wait.h"
 #endif
 
@@ -625,6 +626,42 @@ TEST_F(DashboardTest, AnImportCaseRunCopiesOnTheWorkerWhileTheGuardHolds)
 
     screen.set_current_project(QString());
     EXPECT_TRUE(page->project_dir().isEmpty());
+}
+
+// A file the case's disk cannot take is counted as failed in the summary the
+// user reads, and nothing of it is left in the case or its catalogue.
+TEST_F(DashboardTest, AnImportCaseFileThatCannotFitIsCountedAsFailedAndLeavesNothing)
+{
+    const QString project = manager.create_project("Full", base);
+    db->open_project(project);
+    screen.set_current_project(project);
+    auto* page = static_cast<ImportCasePage*>(screen.import_page());
+    const QString folder = QFileInfo(project).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder + "/Exhibits"));
+    if (!FileSizeLimit::can_reserve_in(folder + "/Exhibits"))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    // Larger than the limit below, which leaves the case's own database room.
+    const QString records = src("records.pdf");
+    {
+        QFile f(records);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(32 << 20));
+    }
+    page->add_paths({records});
+    WAIT_TRUE_WITHIN(page->has_plan(), 10000);
+    WAIT_TRUE_WITHIN(page->import_button()->isEnabled(), 3000);
+    {
+        const FileSizeLimit limit(8 << 20);
+        ASSERT_TRUE(limit.is_set());
+        QTest::mouseClick(page->import_button(), Qt::LeftButton);
+        WAIT_EQ_WITHIN(reports.size(), 1, 10000);
+    }
+    EXPECT_TRUE(page->summary_label()->text().contains("Imported 0 files  1 failed"))
+        << page->summary_label()->text().toStdString();
+    EXPECT_EQ(reports[0].failed, QStringList{records});
+    EXPECT_TRUE(reports[0].paths.isEmpty());
+    EXPECT_EQ(QDir(folder + "/Exhibits").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(db->exhibits().get_case_exhibits().isEmpty());
+    EXPECT_EQ(QFileInfo(records).size(), 32 << 20);
 }
 #endif
 
