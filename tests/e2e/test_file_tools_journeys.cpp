@@ -17,6 +17,7 @@
 #include "ui/panels/file_tools/batch_rename_panel.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/panels/file_tools/file_op_panel.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,14 +47,6 @@ using namespace user;
 namespace {
 
 QPoint centre_in_window(AppMainWindow* window, QWidget* w) { return w->mapTo(window, w->rect().center()); }
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
 
 QByteArray read(const QString& path)
 {
@@ -99,8 +92,8 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
     ASSERT_TRUE(w);
     ASSERT_TRUE(create_case(w, QStringLiteral("Renames")));
     const QString folder = QFileInfo(s.project()).absolutePath();
-    const QString a = write(folder + QStringLiteral("/Exhibits/EXHIBIT_A.pdf"), "a");
-    const QString b = write(folder + QStringLiteral("/Exhibits/EXHIBIT_B.pdf"), "b");
+    const QString a = test_files::write_bytes(folder + QStringLiteral("/Exhibits/EXHIBIT_A.pdf"), "a");
+    const QString b = test_files::write_bytes(folder + QStringLiteral("/Exhibits/EXHIBIT_B.pdf"), "b");
     const int rows_before = CaseFile(s.project()).count(QStringLiteral("exhibits"));
 
     // Window Tools opens Batch Rename as a tab of the strip above the canvas.
@@ -194,8 +187,8 @@ TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
     const QString victim = s.project();
     const QString folder = QFileInfo(victim).absolutePath();
     const QString base = QFileInfo(folder).absolutePath();
-    write(folder + QStringLiteral("/Exhibits/secret.pdf"), "privileged");
-    const QString outside = write(base + QStringLiteral("/outside.txt"), "outside");
+    test_files::write_bytes(folder + QStringLiteral("/Exhibits/secret.pdf"), "privileged");
+    const QString outside = test_files::write_bytes(base + QStringLiteral("/outside.txt"), "outside");
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
     ASSERT_TRUE(create_case(w, QStringLiteral("Keeper")));

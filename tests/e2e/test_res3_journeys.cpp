@@ -10,6 +10,7 @@
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,14 +37,6 @@ QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
         if (item->child(i)->text(0) == text)
             return item->child(i);
     return nullptr;
-}
-
-void write_file(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write("x");
 }
 
 // What the tools menu showed when the arrow part ran it, and whether the
@@ -95,7 +88,7 @@ TEST(Res3Journey, TheFilterButtonRunsTheToolsMenuAndTheFilterRowNarrowsTheTree)
     ASSERT_TRUE(create_case(w, QStringLiteral("Juniper v. Saltmarsh")));
     const QDir root = QFileInfo(s.project()).absoluteDir();
     for (const char* name : {"Ledger.pdf", "Opening.webm", "Minutes.txt"})
-        write_file(root.filePath(QString::fromLatin1(name)));
+        test_files::write_file(root.filePath(QString::fromLatin1(name)));
     UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     panel->refresh_views();
@@ -160,7 +153,7 @@ TEST(Res3Journey, AFolderOfManyFilesIsListedWholeAndAgainAfterARebuild)
     const QDir productions(QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Productions")));
     constexpr int FILES = 1500;
     for (int i = 1; i <= FILES; ++i)
-        write_file(productions.filePath(QStringLiteral("PROD %1.txt").arg(i, 5, 10, QLatin1Char('0'))));
+        test_files::write_file(productions.filePath(QStringLiteral("PROD %1.txt").arg(i, 5, 10, QLatin1Char('0'))));
     UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     panel->refresh_views();

@@ -119,6 +119,12 @@ QString write_file(const QString& path, const QByteArray& bytes)
     return write_bytes(path, bytes).isEmpty() ? QString() : QDir::cleanPath(path);
 }
 
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString identify_alpha(const QString& path)
 {
     QProcess identify;

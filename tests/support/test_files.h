@@ -49,6 +49,8 @@ QByteArray flat_png(QSize size, const QColor& colour, QImage::Format format = QI
 QString write_bytes(const QString& path, const QByteArray& bytes);
 // The same in a folder made for it if missing; the clean path, or empty.
 QString write_file(const QString& path, const QByteArray& bytes = "x");
+// The whole file, or empty when it cannot be read.
+QByteArray read_all(const QString& path);
 
 // What an independent reader (ImageMagick's identify) says of a picture's
 // alpha: "True"/"Blend", or "False"/"Undefined"; empty when it can't run.

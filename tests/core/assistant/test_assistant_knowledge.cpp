@@ -1,4 +1,5 @@
 #include "core/assistant/knowledge.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-void write(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 QString throws_text(const std::function<void()>& call)
 {
@@ -61,11 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Names, SlugTest,
 
 TEST_F(KnowledgeTest, SameNamedDocumentsGetTheirFolderAndThenACounter)
 {
-    write(at("README.md"), "root");
-    write(at("specs/README.md"), "one");
-    write(at("other/specs/README.md"), "two");
-    write(at("specs/notes.txt"), "not markdown");
-    write(at("specs/UPPER.MD"), "not lower-case markdown");
+    EXPECT_FALSE(test_files::write_file(at("README.md"), "root").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("specs/README.md"), "one").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("other/specs/README.md"), "two").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("specs/notes.txt"), "not markdown").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("specs/UPPER.MD"), "not lower-case markdown").isEmpty());
     // A single-file root first, then a folder walked whole, then another.
     const OnDiskKnowledge knowledge({at("README.md"), at("specs"), at("other"), at("missing")});
     EXPECT_EQ(
@@ -76,9 +69,9 @@ TEST_F(KnowledgeTest, SameNamedDocumentsGetTheirFolderAndThenACounter)
 
 TEST_F(KnowledgeTest, ScoresCountTermsInTheTextAndThreeTimesInTheId)
 {
-    write(at("docs/dock.md"), "The dock holds a panel. Another Panel here.");
-    write(at("docs/other.md"), "panel");
-    write(at("docs/nothing.md"), "no match at all");
+    EXPECT_FALSE(test_files::write_file(at("docs/dock.md"), "The dock holds a panel. Another Panel here.").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("docs/other.md"), "panel").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("docs/nothing.md"), "no match at all").isEmpty());
     const OnDiskKnowledge knowledge({at("docs")});
     const QList<KnowledgeSnippet> hits = knowledge.search(QStringLiteral("Dock  PANEL"));
     ASSERT_EQ(hits.size(), 2);
@@ -95,7 +88,7 @@ TEST_F(KnowledgeTest, ScoresCountTermsInTheTextAndThreeTimesInTheId)
 TEST_F(KnowledgeTest, EqualScoresKeepIndexOrderAndTheCountIsCapped)
 {
     for (int i = 0; i < 4; ++i)
-        write(at(QStringLiteral("docs/d%1.md").arg(i)), "term");
+        EXPECT_FALSE(test_files::write_file(at(QStringLiteral("docs/d%1.md").arg(i)), "term").isEmpty());
     const OnDiskKnowledge knowledge({at("docs/d0.md"), at("docs/d1.md"), at("docs/d2.md"), at("docs/d3.md")}, 3);
     const QList<KnowledgeSnippet> hits = knowledge.search(QStringLiteral("term"));
     ASSERT_EQ(hits.size(), 3);
@@ -111,8 +104,8 @@ TEST_F(KnowledgeTest, ExcerptsStartFortyCharactersBeforeTheFirstTerm)
     QByteArray far(1000, 'x');
     far += "needle";
     far += QByteArray(20, 'z');
-    write(at("near.md"), near);
-    write(at("far.md"), far);
+    EXPECT_FALSE(test_files::write_file(at("near.md"), near).isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("far.md"), far).isEmpty());
     const OnDiskKnowledge knowledge({at("near.md"), at("far.md")}, 5, 800);
     const QList<KnowledgeSnippet> hits = knowledge.search(QStringLiteral("needle"));
     ASSERT_EQ(hits.size(), 2);
@@ -123,7 +116,7 @@ TEST_F(KnowledgeTest, ExcerptsStartFortyCharactersBeforeTheFirstTerm)
 
 TEST_F(KnowledgeTest, AnIdMatchWithoutTheTermInTheTextExcerptsFromTheStart)
 {
-    write(at("budget.md"), "Nothing else here.");
+    EXPECT_FALSE(test_files::write_file(at("budget.md"), "Nothing else here.").isEmpty());
     const OnDiskKnowledge knowledge({at("budget.md")});
     const QList<KnowledgeSnippet> hits = knowledge.search(QStringLiteral("budget"));
     ASSERT_EQ(hits.size(), 1);
@@ -133,8 +126,8 @@ TEST_F(KnowledgeTest, AnIdMatchWithoutTheTermInTheTextExcerptsFromTheStart)
 
 TEST_F(KnowledgeTest, ADocumentThatIsNotUtf8IsSkipped)
 {
-    write(at("docs/bad.md"), QByteArray("term \xff\xfe term"));
-    write(at("docs/good.md"), "term");
+    EXPECT_FALSE(test_files::write_file(at("docs/bad.md"), QByteArray("term \xff\xfe term")).isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("docs/good.md"), "term").isEmpty());
     const OnDiskKnowledge knowledge({at("docs")});
     const QList<KnowledgeSnippet> hits = knowledge.search(QStringLiteral("term"));
     ASSERT_EQ(hits.size(), 1);
@@ -143,8 +136,8 @@ TEST_F(KnowledgeTest, ADocumentThatIsNotUtf8IsSkipped)
 
 TEST_F(KnowledgeTest, GetReadsOnlyIndexedIdsInsideTheRoots)
 {
-    write(at("outside/secret.md"), "secret term");
-    write(at("docs/guide.md"), "guide");
+    EXPECT_FALSE(test_files::write_file(at("outside/secret.md"), "secret term").isEmpty());
+    EXPECT_FALSE(test_files::write_file(at("docs/guide.md"), "guide").isEmpty());
     ASSERT_TRUE(QFile::link(at("outside/secret.md"), at("docs/linked.md")));
     const OnDiskKnowledge knowledge({at("docs")});
 
@@ -163,7 +156,7 @@ TEST_F(KnowledgeTest, GetReadsOnlyIndexedIdsInsideTheRoots)
 
 TEST_F(KnowledgeTest, AFileRemovedAfterIndexingFailsToGetAndIsLeftOutOfSearches)
 {
-    write(at("docs/gone.md"), "term");
+    EXPECT_FALSE(test_files::write_file(at("docs/gone.md"), "term").isEmpty());
     const OnDiskKnowledge knowledge({at("docs")});
     ASSERT_TRUE(QFile::remove(at("docs/gone.md")));
     EXPECT_TRUE(knowledge.search(QStringLiteral("term")).isEmpty());

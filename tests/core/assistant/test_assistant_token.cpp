@@ -1,4 +1,5 @@
 #include "core/assistant/token_store.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 bool well_formed(const QString& token)
 {
@@ -56,7 +50,7 @@ TEST_P(DamagedTokenFile, IsReplacedByANewToken)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mcp_token.json"));
-    write(path, QByteArray(GetParam()));
+    EXPECT_FALSE(test_files::write_bytes(path, QByteArray(GetParam())).isEmpty());
     const QString token = assistant_token::get_or_create_token(path);
     EXPECT_TRUE(well_formed(token));
     EXPECT_EQ(assistant_token::read_token(path), token);
@@ -71,7 +65,7 @@ TEST(AssistantToken, ALeftoverTemporaryFileDoesNotBlockTheWrite)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("mcp_token.json"));
-    write(path + QStringLiteral(".tmp"), "left by a crash");
+    EXPECT_FALSE(test_files::write_bytes(path + QStringLiteral(".tmp"), "left by a crash").isEmpty());
     const QString token = assistant_token::get_or_create_token(path);
     EXPECT_TRUE(well_formed(token));
     EXPECT_EQ(assistant_token::read_token(path), token);
@@ -92,7 +86,7 @@ TEST(AssistantToken, AnUnwritableFolderGivesNoToken)
 {
     QTemporaryDir dir;
     // A file where the folder should be.
-    write(dir.filePath(QStringLiteral("state")), "file");
+    EXPECT_FALSE(test_files::write_bytes(dir.filePath(QStringLiteral("state")), "file").isEmpty());
     EXPECT_TRUE(assistant_token::get_or_create_token(dir.filePath(QStringLiteral("state/mcp_token.json"))).isEmpty());
 }
 

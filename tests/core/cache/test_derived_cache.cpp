@@ -2,6 +2,7 @@
 #include "core/cache/cache_store.h"
 #include "core/cache/case_cache.h"
 #include "core/cache/fingerprint.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,16 +20,6 @@
 using namespace derived_cache;
 
 namespace {
-
-QString write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
-    return path;
-}
 
 // A later modification time, as `touch` gives.
 void touch(const QString& path, int seconds_later)
@@ -75,7 +66,7 @@ TEST(DerivedCacheStore, AnEntryIsValidUntilItsSourceChanges)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Cache"));
-    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString source = test_files::write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
     const QString identity = segments_identity(QStringLiteral("s1"), {source});
 
     // The first write makes the root and its marker.
@@ -109,7 +100,7 @@ TEST(DerivedCacheStore, SidecarsThatAreNotWellTypedReadAsStale)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Cache"));
-    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString source = test_files::write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
     const QString identity = segments_identity(QStringLiteral("s2"), {source});
     const QString entry = entry_dir(root, VIDEO, QStringLiteral("s2"));
     const auto st = fingerprint_for(source, identity);
@@ -139,8 +130,8 @@ TEST(DerivedCacheStore, SidecarsThatAreNotWellTypedReadAsStale)
         {"sum under a name that leaves the entry", QByteArray(good).replace("\"waveform.json\"", "\"../w\""), false},
     };
     for (const auto& c : cases) {
-        write_file(QDir(entry).filePath(QStringLiteral("waveform.json")), "peaks");
-        write_file(meta_path(entry), c.meta);
+        test_files::write_file(QDir(entry).filePath(QStringLiteral("waveform.json")), "peaks");
+        test_files::write_file(meta_path(entry), c.meta);
         EXPECT_EQ(check(entry, source, identity) == Verdict::Valid, c.valid) << c.what;
         const auto hit = get(root, VIDEO, QStringLiteral("s2"), QStringLiteral("waveform.json"), source, identity);
         EXPECT_EQ(bool(hit), c.valid) << c.what;
@@ -152,7 +143,7 @@ TEST(DerivedCacheStore, ATornArtifactIsDroppedAndRebuiltNotRead)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Cache"));
-    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString source = test_files::write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
     const QString id = QStringLiteral("s5");
     const QString identity = segments_identity(id, {source});
     const QString wave = QStringLiteral("waveform.json");
@@ -176,14 +167,14 @@ TEST(DerivedCacheStore, ATornArtifactIsDroppedAndRebuiltNotRead)
     for (const auto& c : cases) {
         ASSERT_TRUE(put(root, VIDEO, id, wave, peaks, source, identity)) << c.what;
         ASSERT_TRUE(put(root, VIDEO, id, strip, "strip", source, identity)) << c.what;
-        write_file(artifact, c.on_disk);
+        test_files::write_file(artifact, c.on_disk);
         if (c.drop_sums) {
             QFile meta(meta_path(entry_dir(root, VIDEO, id)));
             ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
             const QByteArray json = meta.readAll();
             meta.close();
             ASSERT_TRUE(json.contains(",\"files\":"));
-            write_file(meta.fileName(), json.left(json.indexOf(",\"files\":")) + "}");
+            test_files::write_file(meta.fileName(), json.left(json.indexOf(",\"files\":")) + "}");
             ASSERT_TRUE(read_meta(entry_dir(root, VIDEO, id))) << "an older sidecar still reads";
         }
         EXPECT_FALSE(get(root, VIDEO, id, wave, source, identity)) << c.what;
@@ -204,7 +195,7 @@ TEST(DerivedCacheStore, ReadsDuringRewritesAreWholeHits)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Cache"));
-    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString source = test_files::write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
     const QString id = QStringLiteral("s6");
     const QString identity = segments_identity(id, {source});
     const QString wave = QStringLiteral("waveform.json");
@@ -236,8 +227,8 @@ TEST(DerivedCacheStore, AnOfflineSegmentIsUnverifiableAndKeepsTheEntry)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Cache"));
-    const QString a = write_file(dir.filePath(QStringLiteral("a.mp4")), "aaaa");
-    const QString b = write_file(dir.filePath(QStringLiteral("b.mp4")), "bbbb");
+    const QString a = test_files::write_file(dir.filePath(QStringLiteral("a.mp4")), "aaaa");
+    const QString b = test_files::write_file(dir.filePath(QStringLiteral("b.mp4")), "bbbb");
     const QString both = segments_identity(QStringLiteral("s3"), {a, b});
     ASSERT_TRUE(put(root, VIDEO, QStringLiteral("s3"), QStringLiteral("filmstrip.json"), "strip", a, both));
     ASSERT_TRUE(QFile::rename(b, b + QStringLiteral(".away")));
@@ -253,12 +244,12 @@ TEST(DerivedCacheStore, ClearingAndEvictionTouchOnlyEntriesUnderAMarkedRoot)
 {
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("Cache"));
-    const QString source = write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
+    const QString source = test_files::write_file(dir.filePath(QStringLiteral("clip.mp4")), "frames");
     const QString identity = segments_identity(QStringLiteral("ab1"), {source});
     ASSERT_TRUE(put(root, VIDEO, QStringLiteral("ab1"), QStringLiteral("w.json"), "x", source, identity));
     ASSERT_TRUE(put(root, VIDEO, QStringLiteral("cd2"), QStringLiteral("w.json"), "y", source, identity));
-    write_file(root + QStringLiteral("/video/4k/WeddingRaw/take.mov"), "mine");
-    write_file(root + QStringLiteral("/video/ab/WeddingRaw/take.mov"), "mine");
+    test_files::write_file(root + QStringLiteral("/video/4k/WeddingRaw/take.mov"), "mine");
+    test_files::write_file(root + QStringLiteral("/video/ab/WeddingRaw/take.mov"), "mine");
 
     // Everything pinned: nothing goes, however short the disk.
     pin(QStringLiteral("ab1"));
@@ -278,7 +269,7 @@ TEST(DerivedCacheStore, ClearingAndEvictionTouchOnlyEntriesUnderAMarkedRoot)
 
     // A root that already held a user's file is written into, never swept.
     const QString foreign = dir.filePath(QStringLiteral("Shared"));
-    write_file(foreign + QStringLiteral("/notes.txt"), "mine");
+    test_files::write_file(foreign + QStringLiteral("/notes.txt"), "mine");
     ASSERT_TRUE(put(foreign, VIDEO, QStringLiteral("ef3"), QStringLiteral("w.json"), "z", source, identity));
     EXPECT_FALSE(is_our_root(foreign));
     EXPECT_EQ(clear_entries(foreign), 0);
@@ -318,17 +309,17 @@ TEST(DerivedCacheCase, APurgeListsOnlyTheClosedCasesOwnEntryFiles)
     EXPECT_TRUE(case_cache_files(project, nullptr).isEmpty()) << "no root yet";
 
     const QString mine = ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("src1"));
-    const QString wave = write_file(mine + QStringLiteral("/waveform.json"), "{}");
-    const QString strip = write_file(mine + QStringLiteral("/strip/0001.jpg"), "jpg");
-    const QString outside = write_file(dir.filePath(QStringLiteral("outside.txt")), "user");
+    const QString wave = test_files::write_file(mine + QStringLiteral("/waveform.json"), "{}");
+    const QString strip = test_files::write_file(mine + QStringLiteral("/strip/0001.jpg"), "jpg");
+    const QString outside = test_files::write_file(dir.filePath(QStringLiteral("outside.txt")), "user");
     QFile::link(outside, mine + QStringLiteral("/link.json"));
-    const QString shared = write_file(ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("src2")) +
-                                          QStringLiteral("/waveform.json"),
-                                      "{}");
+    const QString shared = test_files::write_file(
+        ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("src2")) + QStringLiteral("/waveform.json"),
+        "{}");
     ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(dir.filePath("second")).constData()), 0);
-    const QString other = write_file(ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("zz9")) +
-                                         QStringLiteral("/waveform.json"),
-                                     "{}");
+    const QString other = test_files::write_file(
+        ensure_entry_dir(root, QStringLiteral("video"), QStringLiteral("zz9")) + QStringLiteral("/waveform.json"),
+        "{}");
     ASSERT_TRUE(is_our_root(root));
 
     QStringList listed = case_cache_files(project, nullptr);

@@ -14,12 +14,6 @@
 
 namespace {
 
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(CaseCopy, SaveAsRefusesTheOpenProjectItsOwnFolderAndExistingFolders)
@@ -78,9 +72,9 @@ TEST(CaseCopy, BucketsAreCopiedFileByFileAndNothingIsOverwritten)
         },
         &reason))
         << reason.toStdString();
-    EXPECT_EQ(read(dest + "/Exhibits/a.pdf"), "pdf bytes");
-    EXPECT_EQ(read(dest + "/Exhibits/Sub/b.png"), "png bytes");
-    EXPECT_EQ(read(dest + "/Transcripts/t.txt"), "transcript");
+    EXPECT_EQ(test_files::read_all(dest + "/Exhibits/a.pdf"), "pdf bytes");
+    EXPECT_EQ(test_files::read_all(dest + "/Exhibits/Sub/b.png"), "png bytes");
+    EXPECT_EQ(test_files::read_all(dest + "/Transcripts/t.txt"), "transcript");
     EXPECT_TRUE(QFileInfo(dest + "/Clips").isDir()) << "empty buckets come along";
     EXPECT_FALSE(QFileInfo::exists(dest + "/not a bucket")) << "only the case's buckets";
     ASSERT_FALSE(steps.isEmpty());
@@ -90,7 +84,7 @@ TEST(CaseCopy, BucketsAreCopiedFileByFileAndNothingIsOverwritten)
     // A second copy into the same place refuses instead of replacing.
     EXPECT_FALSE(test_files::write_file(source + "/Exhibits/a.pdf", "changed").isEmpty());
     EXPECT_FALSE(case_copy::copy_buckets(source, dest, {}, &reason));
-    EXPECT_EQ(read(dest + "/Exhibits/a.pdf"), "pdf bytes") << "the earlier copy is untouched";
+    EXPECT_EQ(test_files::read_all(dest + "/Exhibits/a.pdf"), "pdf bytes") << "the earlier copy is untouched";
     for (const QString& name : QDir(dest + "/Exhibits").entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(name.endsWith(".part")) << "no part file is left behind: " << name.toStdString();
 }
@@ -120,5 +114,5 @@ TEST(CaseCopy, AFileThatCannotFitStopsTheCopyAndLeavesNoPart)
     EXPECT_EQ(reason, QString::fromStdString(std::generic_category().message(EFBIG)));
     EXPECT_EQ(QDir(dest + "/Exhibits").entryList(QDir::Files | QDir::Hidden), QStringList())
         << "neither a part nor the file under its name";
-    EXPECT_TRUE(read(source + "/Exhibits/records.pdf") == records);
+    EXPECT_TRUE(test_files::read_all(source + "/Exhibits/records.pdf") == records);
 }

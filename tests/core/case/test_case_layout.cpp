@@ -3,6 +3,7 @@
 #include "core/case/case_layout.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/storage_error.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
 
 } // namespace
 
@@ -85,7 +78,7 @@ TEST(CaseLayout, EnsureCaseTreeCreatesEveryBucketAndNothingElse)
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath("Clips")).isDir());
 
     // A file where a bucket should be reaches the caller.
-    touch(tmp.filePath("Other/Exhibits"));
+    EXPECT_FALSE(test_files::write_file(tmp.filePath("Other/Exhibits")).isEmpty());
     EXPECT_THROW(case_layout::ensure_case_tree(tmp.filePath("Other")), StorageError);
 }
 
@@ -95,8 +88,8 @@ TEST(CaseLayout, InsideCaseResolvesLinksAndRespectsFolderBoundaries)
     const QString cases = tmp.filePath("cases");
     const QString smith = QDir(cases).filePath("Smith");
     case_layout::ensure_case_tree(smith);
-    touch(QDir(smith).filePath("Scrap/a.txt"));
-    touch(QDir(cases).filePath("Smith v Jones/b.pdf"));
+    EXPECT_FALSE(test_files::write_file(QDir(smith).filePath("Scrap/a.txt")).isEmpty());
+    EXPECT_FALSE(test_files::write_file(QDir(cases).filePath("Smith v Jones/b.pdf")).isEmpty());
     ASSERT_TRUE(QFile::link(QDir(smith).filePath("Scrap"), tmp.filePath("shortcut")));
 
     EXPECT_TRUE(case_layout::is_inside_case(smith, smith));

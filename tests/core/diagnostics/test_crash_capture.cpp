@@ -2,6 +2,7 @@
 // trail that outlives the run.
 #include "core/diagnostics/breadcrumbs.h"
 #include "core/diagnostics/crash_capture.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,6 @@ QString read_all(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void write_file(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 [[noreturn]] void segfault()
@@ -157,11 +151,11 @@ TEST(Breadcrumbs, ReadPersistedTakesOnlyAnArrayAsItIs)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("b.json"));
     EXPECT_TRUE(breadcrumbs::read_persisted(path).isEmpty()) << "missing";
-    write_file(path, R"({"a": 1})");
+    EXPECT_FALSE(test_files::write_bytes(path, R"({"a": 1})").isEmpty());
     EXPECT_TRUE(breadcrumbs::read_persisted(path).isEmpty()) << "an object";
-    write_file(path, "not json");
+    EXPECT_FALSE(test_files::write_bytes(path, "not json").isEmpty());
     EXPECT_TRUE(breadcrumbs::read_persisted(path).isEmpty()) << "not JSON";
-    write_file(path, R"(["tool:a", 3])");
+    EXPECT_FALSE(test_files::write_bytes(path, R"(["tool:a", 3])").isEmpty());
     EXPECT_EQ(breadcrumbs::read_persisted(path), (QVariantList{QStringLiteral("tool:a"), 3.0}));
 }
 

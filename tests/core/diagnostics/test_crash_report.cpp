@@ -6,6 +6,7 @@
 #include "core/diagnostics/crash_outbox.h"
 #include "core/engines/diagnostics/crash_redactor.h"
 #include "core/engines/diagnostics/crash_signature.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,13 +28,6 @@ struct RedactCase
     const char* case_dir;
     const char* expected;
 };
-
-void write_file(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 void set_age_days(const QString& path, double days)
 {
@@ -96,13 +90,17 @@ TEST(CrashBundle, CarriesNoCaseNameFileNameOrPath)
     const QString crash = dir.filePath(QStringLiteral("crash"));
     QDir().mkpath(crash);
     const QString case_dir = QStringLiteral("/home/ortolan/Cases/Doe v Roe");
-    write_file(
-        QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)),
-        "\n===== 2026-01-01T10:00:00 =====\nterminate called after throwing an instance of "
-        "'std::runtime_error'\n  what():  cannot open /home/ortolan/Cases/Doe v Roe/Exhibits/Roe deposition.pdf\n");
-    write_file(QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG)),
-               "Fatal signal 11 (SIGSEGV)\n/opt/qh/bin/quillharbor(+0x1234) [0x55]\n"
-               "USER=ortolan mail ortolan@firm.com C:\\Users\\ortolan\\Cases\\Doe v Roe\\notes.docx\n");
+    EXPECT_FALSE(
+        test_files::write_bytes(
+            QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)),
+            "\n===== 2026-01-01T10:00:00 =====\nterminate called after throwing an instance of "
+            "'std::runtime_error'\n  what():  cannot open /home/ortolan/Cases/Doe v Roe/Exhibits/Roe deposition.pdf\n")
+            .isEmpty());
+    EXPECT_FALSE(
+        test_files::write_bytes(QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG)),
+                                "Fatal signal 11 (SIGSEGV)\n/opt/qh/bin/quillharbor(+0x1234) [0x55]\n"
+                                "USER=ortolan mail ortolan@firm.com C:\\Users\\ortolan\\Cases\\Doe v Roe\\notes.docx\n")
+            .isEmpty());
     crash_bundle::AssembleInput in;
     in.install_id = QStringLiteral("0123456789abcdef0123456789abcdef0123");
     in.app_version = QStringLiteral("0.0.7");
@@ -168,8 +166,8 @@ TEST(CrashBundle, SizeCapHalvesTheLongestLogUntilItFits)
     QByteArray big;
     while (big.size() < crash_bundle::MAX_BYTES)
         big += line + '\n';
-    write_file(QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)), big);
-    write_file(QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG)), big);
+    EXPECT_FALSE(test_files::write_bytes(QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)), big).isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG)), big).isEmpty());
     crash_bundle::AssembleInput in;
     in.home = QStringLiteral("/nowhere");
     const CrashBundle b = crash_bundle::assemble(crash, in);
@@ -192,8 +190,9 @@ TEST(CrashOutbox, QueuesListsOldestFirstAndForgetsSentReports)
     const QString a = outbox.enqueue(first);
     set_age_days(QDir(outbox.dir()).filePath(a + QStringLiteral(".json")), 1);
     const QString b = outbox.enqueue(second);
-    write_file(QDir(outbox.dir()).filePath(QStringLiteral("broken.json")), "{not json");
-    write_file(QDir(outbox.dir()).filePath(QStringLiteral("half.json.tmp")), "{}");
+    EXPECT_FALSE(
+        test_files::write_bytes(QDir(outbox.dir()).filePath(QStringLiteral("broken.json")), "{not json").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(QDir(outbox.dir()).filePath(QStringLiteral("half.json.tmp")), "{}").isEmpty());
     auto pending = outbox.list_pending();
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0].first, a);
@@ -220,7 +219,8 @@ TEST(CrashOutbox, PruneDropsOldReportsThenTheOldestBeyondTwenty)
     }
     for (int i = 0; i < 2; ++i)
         set_age_days(QDir(dir.path()).filePath(outbox.enqueue(CrashBundle{}) + QStringLiteral(".json")), 20 + i);
-    write_file(QDir(dir.path()).filePath(QStringLiteral("broken.json")), "{not json");
+    EXPECT_FALSE(
+        test_files::write_bytes(QDir(dir.path()).filePath(QStringLiteral("broken.json")), "{not json").isEmpty());
     set_age_days(QDir(dir.path()).filePath(QStringLiteral("broken.json")), 15);
     EXPECT_EQ(outbox.prune(), 5);
     const auto pending = outbox.list_pending();

@@ -17,6 +17,7 @@
 #include "ui/panels/presentation_timeline/timeline_row.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "wait.h"
+#include "test_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -999,12 +1000,6 @@ namespace {
 
 constexpr const char* READ_ONLY_CHILD_ENV = "QH_TEST_READ_ONLY_THUMBNAIL_CHILD";
 
-QByteArray file_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The child side: the case opened, its old thumbnail shown, as a user who
@@ -1058,7 +1053,7 @@ TEST_F(PresentationServiceTest, AReadOnlyCaseKeepsItsFullCanvasThumbnail)
     ASSERT_TRUE(QFile::setPermissions(state, all));
     ASSERT_TRUE(QFile::setPermissions(QFileInfo(project).absolutePath(), all));
     ASSERT_TRUE(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QByteArray before = file_bytes(project);
+    const QByteArray before = test_files::read_all(project);
     ASSERT_FALSE(before.isEmpty());
 
     QProcess child;
@@ -1072,6 +1067,6 @@ TEST_F(PresentationServiceTest, AReadOnlyCaseKeepsItsFullCanvasThumbnail)
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[       OK ] PresentationServiceReadOnlyChild.ShowsTheOldThumbnailWithoutStoringIt"))
         << out.toStdString();
-    EXPECT_EQ(file_bytes(project), before);
+    EXPECT_EQ(test_files::read_all(project), before);
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -2,6 +2,7 @@
 #include "core/storage/project_database.h"
 #include "core/storage/storage_error.h"
 #include "storage_fixture.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,12 +21,6 @@
 namespace {
 
 constexpr const char* CHILD_ENV = "QH_TEST_READ_ONLY_CHILD";
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Another program's database, written with the SQLite C API as that program would.
 void write_foreign(const QString& path, const char* journal)
@@ -54,7 +49,7 @@ TEST(CaseFileAccess, ForeignDatabasesAreRefusedUnchanged)
     for (const char* journal : {"DELETE", "WAL"}) {
         const QString path = f.path(QStringLiteral("places_%1.qhproj").arg(journal));
         write_foreign(path, journal);
-        const QByteArray before = bytes_of(path);
+        const QByteArray before = test_files::read_all(path);
         try {
             f.db().open_project(path);
             ADD_FAILURE() << journal << ": another program's file was opened";
@@ -62,7 +57,7 @@ TEST(CaseFileAccess, ForeignDatabasesAreRefusedUnchanged)
             EXPECT_EQ(e.code(), QStringLiteral("not_a_case")) << journal;
         }
         EXPECT_FALSE(f.db().has_project());
-        EXPECT_EQ(bytes_of(path), before) << journal;
+        EXPECT_EQ(test_files::read_all(path), before) << journal;
         EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << journal;
     }
 
@@ -127,7 +122,7 @@ TEST(CaseFileAccess, ReadOnlyFileAndFolderOpenReadOnly)
     set_mode(QFileInfo(projects[0]).absolutePath(), 0777);
     set_mode(projects[1], 0666);
     set_mode(QFileInfo(projects[1]).absolutePath(), 0555);
-    const QByteArray before[] = {bytes_of(projects[0]), bytes_of(projects[1])};
+    const QByteArray before[] = {test_files::read_all(projects[0]), test_files::read_all(projects[1])};
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -139,7 +134,7 @@ TEST(CaseFileAccess, ReadOnlyFileAndFolderOpenReadOnly)
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[       OK ] CaseFileAccessChild.OpensReadOnly")) << out.toStdString();
-    EXPECT_EQ(bytes_of(projects[0]), before[0]);
-    EXPECT_EQ(bytes_of(projects[1]), before[1]);
+    EXPECT_EQ(test_files::read_all(projects[0]), before[0]);
+    EXPECT_EQ(test_files::read_all(projects[1]), before[1]);
     set_mode(QFileInfo(projects[1]).absolutePath(), 0755); // lets the temporary folder go
 }

@@ -2,6 +2,7 @@
 #include "core/case/case_layout.h"
 #include "core/storage/part_file.h"
 #include "syscall_trace.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return {};
-    return path;
-}
 
 // Two seconds of colour in WMV2, a codec that gets a working copy.
 QString make_wmv(const QString& path)
@@ -68,11 +60,11 @@ TEST(CopyDoors, EachCopyIsOnTheDiskBeforeItTakesItsName)
         QStringList landed;
         const QString name(QLatin1String(door.name));
         if (name == "exhibit") {
-            from = write_file(tmp.filePath("desk/records.pdf"), QByteArray(200000, 'r'));
+            from = test_files::write_file(tmp.filePath("desk/records.pdf"), QByteArray(200000, 'r'));
             into = exhibits;
             landed << QDir(exhibits).filePath("records.pdf");
         } else if (name == "video") {
-            from = write_file(tmp.filePath("desk/depo.mp4"), QByteArray(300000, 'v'));
+            from = test_files::write_file(tmp.filePath("desk/depo.mp4"), QByteArray(300000, 'v'));
             into = videos;
             landed << QDir(videos).filePath("depo.mp4");
         } else if (name == "working_copy") {
@@ -85,12 +77,13 @@ TEST(CopyDoors, EachCopyIsOnTheDiskBeforeItTakesItsName)
             landed << into;
         } else if (name == "picture_version") {
             const QString images = case_layout::bucket_dir(case_folder, CaseBucket::Images);
-            from = write_file(QDir(images).filePath("scan.png"), QByteArray(4000, 's'));
+            from = test_files::write_file(QDir(images).filePath("scan.png"), QByteArray(4000, 's'));
             landed << QDir(images).filePath("scan_edited.png");
         } else {
             from = case_folder;
-            write_file(QDir(exhibits).filePath("a.pdf"), QByteArray(5000, 'a'));
-            write_file(case_layout::bucket_dir(case_folder, CaseBucket::Images) + "/b.png", QByteArray(6000, 'b'));
+            test_files::write_file(QDir(exhibits).filePath("a.pdf"), QByteArray(5000, 'a'));
+            test_files::write_file(case_layout::bucket_dir(case_folder, CaseBucket::Images) + "/b.png",
+                                   QByteArray(6000, 'b'));
             into = tmp.filePath("copies/Doe copy");
             QDir().mkpath(into);
             landed << QDir(into).filePath("Exhibits/a.pdf") << QDir(into).filePath("Images/b.png");

@@ -40,12 +40,6 @@ bool allocate(const QString& path, qint64 size)
 
 QStringList names_in(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-QByteArray read_all(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The child side of the kill test: copies one file into a folder and exits.
@@ -281,5 +275,5 @@ TEST(PartFiles, ACopyThatCannotFitFailsBeforeItsFirstByte)
     }
     EXPECT_EQ(names_in(exhibits), QStringList()) << "no part and no file under the exhibit's name";
     EXPECT_EQ(QFileInfo(source).size(), bytes.size());
-    EXPECT_TRUE(read_all(source) == bytes);
+    EXPECT_TRUE(test_files::read_all(source) == bytes);
 }

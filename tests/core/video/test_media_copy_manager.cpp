@@ -1,5 +1,6 @@
 #include "core/video/media_copy_manager.h"
 #include "wait.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,6 @@ QString write_file(const QString& path, qint64 size, char fill = 'v')
         f.write(block.left(int(std::min<qint64>(left, block.size()))));
     f.close();
     return path;
-}
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList everything_in(const QString& folder)
@@ -66,7 +61,8 @@ TEST(MediaCopy, CopiesWithProgressAndNeverLeavesOrReplacesAPartialFile)
     EXPECT_EQ(media_copy::copy_with_progress(source, videos), QDir(videos).filePath("three blocks.mp4"));
     const QString other = write_file(dir.filePath("elsewhere/three blocks.mp4"), 2 * 1024 * 1024, 'o');
     EXPECT_EQ(media_copy::copy_with_progress(other, videos), QDir(videos).filePath("three blocks_1.mp4"));
-    EXPECT_EQ(bytes_of(QDir(videos).filePath("three blocks.mp4")), bytes_of(source)) << "never replaced";
+    EXPECT_EQ(test_files::read_all(QDir(videos).filePath("three blocks.mp4")), test_files::read_all(source))
+        << "never replaced";
 
     // Stopped part-way: nothing under a real name, no part file, the
     // existing file of that name untouched.
@@ -102,7 +98,7 @@ TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
     EXPECT_TRUE(names.contains("Day two")) << "each copy under its own name";
     for (const QList<QVariant>& c : copied) {
         EXPECT_TRUE(c.at(2).toBool());
-        EXPECT_EQ(bytes_of(c.at(1).toString()), bytes_of(c.at(0).toString()));
+        EXPECT_EQ(test_files::read_all(c.at(1).toString()), test_files::read_all(c.at(0).toString()));
     }
 
     // A big copy, and the case changes under it.

@@ -7,6 +7,7 @@
 #include "core/video/video_service.h"
 #include "video_fixtures.h"
 #include "wait.h"
+#include "test_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -49,19 +50,10 @@ struct Rig
     QVariantMap row() const { return disk.db().video().get_video_source(source).value_or(QVariantMap()); }
 };
 
-QString write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(bytes);
-    return path;
-}
-
 QString write_transcript(const QString& path)
 {
-    return write_file(path, "00001\n  1   Q.  Good morning.\n  2   A.  Good morning.\n  3   Q.  Your name?\n");
+    return test_files::write_file(path,
+                                  "00001\n  1   Q.  Good morning.\n  2   A.  Good morning.\n  3   Q.  Your name?\n");
 }
 
 // Page 1, lines 1-3 spoken at `first`, +400 and +800 ms.
@@ -83,7 +75,7 @@ QString write_load_file(const QString& path, int first)
     entry.write(svi);
     entry.close();
     zip.close();
-    return write_file(path, zipped);
+    return test_files::write_file(path, zipped);
 }
 
 } // namespace
@@ -151,7 +143,7 @@ TEST(VideoServiceLink, ANewLoadFileDropsEditedPointsAndAnUnreadableTranscriptCha
 
     // Bytes no reader takes: the failure carries the reason, the row stays.
     const QVariantMap before = r.row();
-    const QString garbage = write_file(r.outside.filePath("tx/noise.txt"), QByteArray(2048, '\x01'));
+    const QString garbage = test_files::write_file(r.outside.filePath("tx/noise.txt"), QByteArray(2048, '\x01'));
     QSignalSpy failed(&r.service, &VideoService::transcript_link_failed);
     r.service.link_transcript(r.source, garbage);
     WAIT_TRUE_WITHIN(failed.count() == 1, 10000);

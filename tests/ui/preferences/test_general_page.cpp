@@ -3,6 +3,7 @@
 #include "core/cache/case_cache.h"
 #include "core/storage/database_manager.h"
 #include "ui/preferences/general_page.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +20,6 @@ using namespace cache_folder;
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 } // namespace
 
 // Each refusal for its own reason, in the order the checks run; a usable
@@ -35,13 +28,13 @@ TEST(GeneralPageRules, CacheRootsAreRefusedForTheirReason)
 {
     QTemporaryDir dir;
     const QString base = dir.path();
-    write(base + "/Smith/SMITH.QHPROJ");
+    test_files::write_file(base + "/Smith/SMITH.QHPROJ");
     QDir().mkpath(base + "/Doe/Exhibits/cache");
     QDir().mkpath(base + "/Doe/Videos");
     QDir().mkpath(base + "/Lone/Exhibits/cache");
-    write(base + "/busy/notes.txt");
+    test_files::write_file(base + "/busy/notes.txt");
     QDir().mkpath(base + "/marked");
-    write(base + "/marked/" + QLatin1String(derived_cache::ROOT_MARKER));
+    test_files::write_file(base + "/marked/" + QLatin1String(derived_cache::ROOT_MARKER));
     struct Case
     {
         QString text;
@@ -99,7 +92,7 @@ TEST(GeneralPage, AcceptedRootsAreMadeAndStoredRefusedOnesRestored)
     EXPECT_EQ(derived_cache::stored_cache_root(&db), typed.trimmed());
     EXPECT_TRUE(page.message_label->isHidden());
 
-    write(dir.filePath("mine/letter.txt"));
+    test_files::write_file(dir.filePath("mine/letter.txt"));
     EXPECT_FALSE(page.apply_root(dir.filePath("mine")));
     EXPECT_EQ(page.root_edit->text(), typed.trimmed());
     EXPECT_EQ(derived_cache::stored_cache_root(&db), typed.trimmed());
@@ -126,8 +119,8 @@ TEST(GeneralPage, ClearingRemovesEntriesOnlyAndTheSizeFollows)
     const QString folder = dir.filePath("Case");
     const QString root = folder + "/Cache";
     const QString entry = derived_cache::ensure_entry_dir(root, "video", "src1");
-    write(entry + "/waveform.json", QByteArray(3000, 'w'));
-    write(root + "/keep.txt", "user");
+    test_files::write_file(entry + "/waveform.json", QByteArray(3000, 'w'));
+    test_files::write_file(root + "/keep.txt", "user");
     const qint64 marker = QFileInfo(root + "/" + QLatin1String(derived_cache::ROOT_MARKER)).size();
     GeneralPage page(&db, folder);
     QTRY_COMPARE(page.size_label->text(), format_bytes(3000 + 4 + marker));
@@ -142,7 +135,7 @@ TEST(GeneralPage, ClearingRemovesEntriesOnlyAndTheSizeFollows)
     // Two walks in a row: only the last one's figure is shown.
     QSignalSpy shown(&page, &GeneralPage::size_shown);
     page.refresh_size();
-    write(root + "/more.bin", QByteArray(2048, 'm'));
+    test_files::write_file(root + "/more.bin", QByteArray(2048, 'm'));
     page.refresh_size();
     QTRY_COMPARE(shown.count(), 1);
     EXPECT_EQ(shown.first().first().toString(), format_bytes(2048 + 4 + marker));
@@ -152,7 +145,7 @@ TEST(GeneralPage, ClearingRemovesEntriesOnlyAndTheSizeFollows)
 
     QDir(root).removeRecursively();
     QDir().mkpath(root);
-    write(root + "/own.txt");
+    test_files::write_file(root + "/own.txt");
     EXPECT_TRUE(page.clear_cache());
     EXPECT_TRUE(QFileInfo::exists(root + "/own.txt")) << "no marker, nothing deleted";
 }

@@ -16,6 +16,7 @@
 #include "core/services/designation/designation_service.h"
 #include "core/storage/object_store.h"
 #include "core/storage/video_store.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,15 +31,6 @@ using qh::transcript::TranscriptLine;
 using qh::transcript::TranscriptModel;
 
 namespace {
-
-QString write_text(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(text);
-    return path;
-}
 
 const QByteArray TRANSCRIPT = "00001\n  1   first line\n  2   Q.  Second?\n00002\n  1   A.  Third.\n  2   fourth\n";
 
@@ -182,7 +174,7 @@ protected:
 
 TEST_F(TranscriptObjectTest, PlacedBoundBandedStretchedAndRebuiltAfterReopen)
 {
-    const QString path = write_text(dir.filePath("Morrow.txt"), TRANSCRIPT);
+    const QString path = test_files::write_bytes(dir.filePath("Morrow.txt"), TRANSCRIPT);
     const QString source = sources->register_transcript(path);
     EXPECT_EQ(sources->register_transcript(rig->in_case("Transcripts/Morrow.txt")), source)
         << "the filed copy is the same source";
@@ -233,7 +225,7 @@ TEST_F(TranscriptObjectTest, RefusedFilesStoreNothing)
         {"empty.txt", ""},
     };
     for (const auto& c : cases) {
-        const QString path = write_text(dir.filePath(c.name), c.bytes);
+        const QString path = test_files::write_bytes(dir.filePath(c.name), c.bytes);
         EXPECT_THROW(sources->register_transcript(path), qh::transcript::TranscriptError) << c.name;
     }
     EXPECT_THROW(sources->register_transcript(dir.filePath("missing.txt")), qh::transcript::TranscriptError);
@@ -256,12 +248,12 @@ TEST(TranscriptAdoption, SameFileNeedsEqualBytesWhenOnlyTheNameAgrees)
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("a"));
     QDir().mkpath(dir.filePath("b"));
-    const QString one = write_text(dir.filePath("a/depo.txt"), "same bytes");
-    const QString copy = write_text(dir.filePath("b/depo.txt"), "same bytes");
+    const QString one = test_files::write_bytes(dir.filePath("a/depo.txt"), "same bytes");
+    const QString copy = test_files::write_bytes(dir.filePath("b/depo.txt"), "same bytes");
     QDir().mkpath(dir.filePath("c"));
-    const QString longer = write_text(dir.filePath("c/depo.txt"), "other witness, longer");
+    const QString longer = test_files::write_bytes(dir.filePath("c/depo.txt"), "other witness, longer");
     QDir().mkpath(dir.filePath("d"));
-    const QString same_size = write_text(dir.filePath("d/depo.txt"), "SAME BYTES");
+    const QString same_size = test_files::write_bytes(dir.filePath("d/depo.txt"), "SAME BYTES");
     const struct
     {
         QString a, b;
@@ -282,7 +274,7 @@ TEST(TranscriptAdoption, SameFileNeedsEqualBytesWhenOnlyTheNameAgrees)
 
 TEST_F(TranscriptObjectTest, ALinkRebindsObjectsOfTheSameFileAndMovesTheirDesignations)
 {
-    const QString path = write_text(dir.filePath("Morrow.txt"), TRANSCRIPT);
+    const QString path = test_files::write_bytes(dir.filePath("Morrow.txt"), TRANSCRIPT);
     const QString alone = sources->register_transcript(path);
     TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(alone, target());
     service->create_affirmative(alone, 1, 1, 1, 2);
@@ -299,7 +291,8 @@ TEST_F(TranscriptObjectTest, ALinkRebindsObjectsOfTheSameFileAndMovesTheirDesign
     };
     // Another witness's file of the same name never rebinds anything.
     QDir().mkpath(dir.filePath("other"));
-    const QString stranger = write_text(dir.filePath("other/Morrow.txt"), "00001\n  1   someone else entirely\n");
+    const QString stranger = test_files::write_bytes(dir.filePath("other/Morrow.txt"),
+                                                     "00001\n  1   someone else entirely\n");
     MatrixSlideObjects& registry = *item->matrix();
     EXPECT_EQ(transcript_adoption::adopt_transcript_objects_for_source(registry, "video-src", stranger, paths,
                                                                        service.get()),
@@ -326,7 +319,7 @@ TEST_F(TranscriptObjectTest, StepsThroughDesignationsInReadingOrderAndRevealsOnl
         for (int line = 1; line <= 10; ++line)
             text += QByteArray("  ") + QByteArray::number(line) + "   testimony\n";
     }
-    const QString source = sources->register_transcript(write_text(dir.filePath("Steps.txt"), text));
+    const QString source = sources->register_transcript(test_files::write_bytes(dir.filePath("Steps.txt"), text));
     TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
     ASSERT_TRUE(item && item->reader() && item->reader()->model());
     // Filed out of reading order: stepping follows page:line, not creation.
@@ -363,7 +356,7 @@ TEST_F(TranscriptObjectTest, StepsThroughDesignationsInReadingOrderAndRevealsOnl
     EXPECT_EQ(reader->selected_range(), (TranscriptView::LineRange{5, 10, 6, 1})) << "the whole range is selected";
 
     // Revealing selects a designation of this source only.
-    const QString other = sources->register_transcript(write_text(dir.filePath("Other.txt"), TRANSCRIPT));
+    const QString other = sources->register_transcript(test_files::write_bytes(dir.filePath("Other.txt"), TRANSCRIPT));
     const auto foreign = service->create_affirmative(other, 1, 1, 1, 2);
     ASSERT_TRUE(foreign);
     EXPECT_FALSE(item->reveal_designation(*foreign));
@@ -400,8 +393,10 @@ TEST_F(TranscriptObjectTest, MarksRefuseAloudAndCommitAndCancelKeepToTheirOwnDep
     manager.set_service(service.get());
     TranscriptControllerItem::set_designation_manager(&manager);
     QSignalSpy refused(&manager, &DesignationManager::mark_refused);
-    const QString a = sources->register_transcript(write_text(dir.filePath("A.txt"), pages_of_testimony(3)));
-    const QString b = sources->register_transcript(write_text(dir.filePath("B.txt"), pages_of_testimony(3)));
+    const QString a = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("A.txt"), pages_of_testimony(3)));
+    const QString b = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("B.txt"), pages_of_testimony(3)));
     TranscriptControllerItem* on_a = transcript_placement::place_transcript_on_slide(a, target());
     TranscriptControllerItem* on_b = transcript_placement::place_transcript_on_slide(b, target());
     ASSERT_TRUE(on_a && on_b && on_a->reader() && on_b->reader());
@@ -505,7 +500,8 @@ TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)
     context().presentation_service = rig->service.get();
     QList<TranscriptControllerItem*> opened;
     TranscriptControllerItem::set_editor_hook([&](TranscriptControllerItem* item) { opened.append(item); });
-    const QString source = sources->register_transcript(write_text(dir.filePath("Nav.txt"), pages_of_testimony(4)));
+    const QString source = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("Nav.txt"), pages_of_testimony(4)));
     TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
     ASSERT_TRUE(item && item->reader());
 

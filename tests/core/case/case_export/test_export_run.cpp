@@ -15,12 +15,6 @@ using namespace case_export;
 
 namespace {
 
-QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString sha256_of(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -30,7 +24,7 @@ QString sha256_of(const QByteArray& bytes)
 QList<QStringList> csv_records(const QString& path)
 {
     QList<QStringList> out;
-    const QString text = QString::fromUtf8(read(path));
+    const QString text = QString::fromUtf8(test_files::read_all(path));
     for (const QString& line : text.split("\r\n", Qt::SkipEmptyParts))
         out << line.split(',');
     return out;
@@ -86,17 +80,17 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(progress, (QList<int>{1, 3, 2, 3, 3, 3}));
     ASSERT_EQ(result.written.size(), 3);
-    EXPECT_EQ(read(out("Exhibits/memo.pdf")), memo_bytes);
+    EXPECT_EQ(test_files::read_all(out("Exhibits/memo.pdf")), memo_bytes);
     EXPECT_EQ(result.written[0].sha256, sha256_of(memo_bytes));
-    EXPECT_EQ(result.written[1].sha256, sha256_of(read(out("Videos/day1.mp4"))));
+    EXPECT_EQ(result.written[1].sha256, sha256_of(test_files::read_all(out("Videos/day1.mp4"))));
     EXPECT_EQ(result.written[1].size, CHUNK * 2 + 17);
     EXPECT_EQ(result.total_bytes(), memo_bytes.size() + CHUNK * 2 + 17 + 3);
     EXPECT_EQ(QFileInfo(out("Exhibits/memo.pdf")).lastModified().toSecsSinceEpoch(), stamp.toSecsSinceEpoch());
     EXPECT_EQ(QFileInfo(out("Exhibits/memo.pdf")).permissions() & 0x0fff, QFileInfo(memo).permissions() & 0x0fff);
-    EXPECT_EQ(read(memo), memo_bytes) << "the case's file is untouched";
+    EXPECT_EQ(test_files::read_all(memo), memo_bytes) << "the case's file is untouched";
     EXPECT_FALSE(QFileInfo::exists(out(INCOMPLETE_MARKER)));
 
-    const QByteArray csv = read(out(MANIFEST_CSV));
+    const QByteArray csv = test_files::read_all(out(MANIFEST_CSV));
     EXPECT_TRUE(csv.startsWith("path,kind,exhibit,bytes,sha256,source_name,link,state\r\n"));
     EXPECT_TRUE(csv.endsWith("\r\n"));
     const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
@@ -109,7 +103,7 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
     for (const QStringList& row : rows)
         EXPECT_FALSE(row[0].startsWith('/')) << "no absolute path in the manifest";
 
-    const QByteArray html = read(out(MANIFEST_HTML));
+    const QByteArray html = test_files::read_all(out(MANIFEST_HTML));
     EXPECT_TRUE(html.startsWith("<!doctype html><html><head><meta charset=\"utf-8\"><title>Export manifest</title>"));
     EXPECT_TRUE(html.endsWith("</tbody></table></body></html>"));
     EXPECT_FALSE(html.contains('\n'));
@@ -126,7 +120,7 @@ TEST_F(RunFixture, OnlyMissingFilesStillMakeTheRootManifestAndMarker)
     const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1], (QStringList{"Exhibits/lost.pdf", "exhibits", "", "", "", "lost.pdf", "", "missing"}));
-    const QString marker = QString::fromUtf8(read(out(INCOMPLETE_MARKER)));
+    const QString marker = QString::fromUtf8(test_files::read_all(out(INCOMPLETE_MARKER)));
     const QStringList lines = marker.split('\n');
     ASSERT_EQ(lines.size(), 11); // ten lines, each ended
     EXPECT_EQ(lines[0], "THIS EXPORT IS INCOMPLETE.");
@@ -144,7 +138,7 @@ TEST_F(RunFixture, PendingFilesAloneLeaveAWholeExport)
     EXPECT_EQ(result.pending, QStringList{"Exhibits/coming.pdf"});
     EXPECT_FALSE(QFileInfo::exists(out(INCOMPLETE_MARKER)));
     EXPECT_EQ(csv_records(out(MANIFEST_CSV)).value(1).value(7), "pending");
-    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<p>0 file(s) exported, 1 unavailable.</p>"));
+    EXPECT_TRUE(test_files::read_all(out(MANIFEST_HTML)).contains("<p>0 file(s) exported, 1 unavailable.</p>"));
 }
 
 TEST_F(RunFixture, ACancelBeforeTheFirstFileWritesOnlyTheManifestAndMarker)
@@ -167,7 +161,7 @@ TEST_F(RunFixture, ACancelBeforeTheFirstFileWritesOnlyTheManifestAndMarker)
     const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1][7], "missing");
-    EXPECT_TRUE(read(out(INCOMPLETE_MARKER)).contains("Cancelled: yes"));
+    EXPECT_TRUE(test_files::read_all(out(INCOMPLETE_MARKER)).contains("Cancelled: yes"));
 }
 
 TEST_F(RunFixture, ACancelInsideALargeFileRemovesItsPartAndKeepsEarlierRows)
@@ -187,7 +181,7 @@ TEST_F(RunFixture, ACancelInsideALargeFileRemovesItsPartAndKeepsEarlierRows)
     EXPECT_FALSE(QFileInfo::exists(out("Videos/big.mp4")));
     EXPECT_FALSE(QFileInfo::exists(out("Videos/z.mp4")));
     EXPECT_EQ(csv_records(out(MANIFEST_CSV)).size(), 2);
-    EXPECT_TRUE(read(out(INCOMPLETE_MARKER)).contains("Files exported: 1"));
+    EXPECT_TRUE(test_files::read_all(out(INCOMPLETE_MARKER)).contains("Files exported: 1"));
 }
 
 TEST_F(RunFixture, GeneratedArtifactsAreRecordedOnlyWhenMade)
@@ -227,11 +221,11 @@ TEST_F(RunFixture, CommasAndQuotesAreQuotedInTheCsvAndEscapedInTheHtml)
     document("Exhibits/a,\"b\" <c>.pdf", "odd");
     document("Exhibits/R&D O'Neil.pdf", "odd");
     run_export(plan());
-    const QByteArray csv = read(out(MANIFEST_CSV));
+    const QByteArray csv = test_files::read_all(out(MANIFEST_CSV));
     EXPECT_TRUE(csv.contains("\r\n\"Exhibits/a,\"\"b\"\" <c>.pdf\",exhibits,"));
     EXPECT_TRUE(csv.contains(",\"a,\"\"b\"\" <c>.pdf\",merged,exported\r\n"));
-    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/a,&quot;b&quot; &lt;c&gt;.pdf</td>"));
-    EXPECT_TRUE(read(out(MANIFEST_HTML)).contains("<td>Exhibits/R&amp;D O&#x27;Neil.pdf</td>"));
+    EXPECT_TRUE(test_files::read_all(out(MANIFEST_HTML)).contains("<td>Exhibits/a,&quot;b&quot; &lt;c&gt;.pdf</td>"));
+    EXPECT_TRUE(test_files::read_all(out(MANIFEST_HTML)).contains("<td>Exhibits/R&amp;D O&#x27;Neil.pdf</td>"));
 }
 
 TEST_F(RunFixture, AFileThatCannotBeReadFailsAloneAndIsMarked)
@@ -248,7 +242,7 @@ TEST_F(RunFixture, AFileThatCannotBeReadFailsAloneAndIsMarked)
     EXPECT_EQ(result.written.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(out("Exhibits/a.pdf")));
     EXPECT_EQ(csv_records(out(MANIFEST_CSV)).value(2).value(7), "failed");
-    EXPECT_TRUE(read(out(INCOMPLETE_MARKER)).contains("Files that failed to copy: 1"));
+    EXPECT_TRUE(test_files::read_all(out(INCOMPLETE_MARKER)).contains("Files that failed to copy: 1"));
 }
 
 TEST_F(RunFixture, NothingIsWrittenForARefusedPlanOrARootThatFilledUp)
@@ -265,7 +259,7 @@ TEST_F(RunFixture, NothingIsWrittenForARefusedPlanOrARootThatFilledUp)
     result = run_export(planned);
     EXPECT_FALSE(result.refusal.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out(MANIFEST_CSV)));
-    EXPECT_EQ(read(other), "not ours");
+    EXPECT_EQ(test_files::read_all(other), "not ours");
 }
 
 TEST_F(RunFixture, DestinationsThatClimbOutOfTheRootFail)

@@ -1,4 +1,5 @@
 #include "core/services/feedback/feedback_store.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@
 using namespace feedback;
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList shot_files()
 {
@@ -95,8 +88,9 @@ TEST_F(FeedbackStore, AShorterListLeavesNoOlderImageAndNoContentClearsAll)
 TEST_F(FeedbackStore, ABadOrForeignFileLoadsWhatItCanNeverMore)
 {
     const QString dir = feedback_store::draft_dir();
-    write(dir + QStringLiteral("/shot-0.png"), "inside");
-    write(QFileInfo(dir).absolutePath() + QStringLiteral("/secret.png"), "outside");
+    EXPECT_FALSE(test_files::write_file(dir + QStringLiteral("/shot-0.png"), "inside").isEmpty());
+    EXPECT_FALSE(
+        test_files::write_file(QFileInfo(dir).absolutePath() + QStringLiteral("/secret.png"), "outside").isEmpty());
     const struct
     {
         const char* name;
@@ -123,7 +117,7 @@ TEST_F(FeedbackStore, ABadOrForeignFileLoadsWhatItCanNeverMore)
          1},
     };
     for (const auto& row : rows) {
-        write(feedback_store::draft_path(), row.json);
+        EXPECT_FALSE(test_files::write_file(feedback_store::draft_path(), row.json).isEmpty());
         const FeedbackDraft draft = feedback_store::load();
         EXPECT_EQ(draft.answered().size(), row.ratings) << row.name;
         EXPECT_EQ(draft.message(), row.message) << row.name;
@@ -137,12 +131,16 @@ TEST_F(FeedbackStore, SevenListedImagesLoadAsFiveAndALongMessageIsCut)
 {
     QByteArray shots;
     for (int i = 0; i < 7; ++i) {
-        write(feedback_store::draft_dir() + QStringLiteral("/shot-%1.png").arg(i), QByteArray::number(i));
+        EXPECT_FALSE(test_files::write_file(feedback_store::draft_dir() + QStringLiteral("/shot-%1.png").arg(i),
+                                            QByteArray::number(i))
+                         .isEmpty());
         shots += (i ? "," : "") + QByteArray(R"({"file": "shot-)") + QByteArray::number(i) +
             R"(.png", "from_previous_case": 1})";
     }
-    write(feedback_store::draft_path(),
-          R"({"version": 1, "message": ")" + QByteArray(1500, 'm') + R"(", "screenshots": [)" + shots + "]}");
+    EXPECT_FALSE(test_files::write_file(feedback_store::draft_path(),
+                                        R"({"version": 1, "message": ")" + QByteArray(1500, 'm') +
+                                            R"(", "screenshots": [)" + shots + "]}")
+                     .isEmpty());
     const FeedbackDraft draft = feedback_store::load();
     EXPECT_EQ(draft.screenshots().size(), MAX_SCREENSHOTS);
     EXPECT_TRUE(draft.screenshots().last().from_previous_case);
@@ -152,7 +150,7 @@ TEST_F(FeedbackStore, SevenListedImagesLoadAsFiveAndALongMessageIsCut)
 TEST_F(FeedbackStore, AStateFolderThatCannotBeWrittenReportsFailure)
 {
     // A file where the feedback folder should be: nothing can be created.
-    write(feedback_store::draft_dir(), "in the way");
+    EXPECT_FALSE(test_files::write_file(feedback_store::draft_dir(), "in the way").isEmpty());
     FeedbackDraft draft;
     draft.set_message(QStringLiteral("words"));
     EXPECT_FALSE(feedback_store::save(draft));

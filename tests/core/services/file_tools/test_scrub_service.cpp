@@ -31,21 +31,6 @@ namespace {
 
 std::string native(const QString& p) { return std::string(QFile::encodeName(p).constData()); }
 
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
 QImage halves(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -241,7 +226,7 @@ TEST(ScrubService, JpegLosesExifGpsXmpAndCommentAndInspectsClean)
     EXPECT_EQ(after.exif, 0);
     EXPECT_EQ(after.xmp, 0);
     EXPECT_EQ(after.comment, "");
-    EXPECT_FALSE(read(path).contains("Ann Counsel"));
+    EXPECT_FALSE(test_files::read_all(path).contains("Ann Counsel"));
     EXPECT_FALSE(exiftool_tags(tagged_jpeg(dir.filePath(QStringLiteral("control.jpg")))).isEmpty())
         << "the reader sees the tags of an unscrubbed copy";
     EXPECT_EQ(exiftool_tags(path), QStringList{}) << "exiftool finds no EXIF, GPS, XMP or comment";
@@ -275,7 +260,7 @@ TEST(ScrubService, PngKeepsItsPixelsAndLosesItsText)
     ScrubService service;
     ASSERT_TRUE(service.scrub_files({path}, false, false, true)[0].ok);
     const QImage back(path);
-    EXPECT_TRUE(read(path).startsWith("\x89PNG"));
+    EXPECT_TRUE(test_files::read_all(path).startsWith("\x89PNG"));
     EXPECT_TRUE(back.textKeys().isEmpty());
     EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), img.convertToFormat(QImage::Format_RGB32));
 }
@@ -300,13 +285,13 @@ TEST(ScrubService, PdfKeepsOnlyTheProducerAndItsText)
     EXPECT_FALSE(pdf.getRoot().hasKey("/Metadata"));
     EXPECT_EQ(pdf_text(path), text);
     // The backup holds the old bytes beside it.
-    EXPECT_TRUE(read(dir.filePath(QStringLiteral("memo.orig.pdf"))).contains("Privileged memo"));
+    EXPECT_TRUE(test_files::read_all(dir.filePath(QStringLiteral("memo.orig.pdf"))).contains("Privileged memo"));
 
     // Deep: annotation authors and texts go too; an existing backup survives.
     const auto deep = service.scrub_files({path}, true, true, true);
     ASSERT_TRUE(deep[0].ok) << deep[0].error.toStdString();
     EXPECT_EQ(deep[0].removed, QStringLiteral("PDF deep"));
-    EXPECT_TRUE(read(dir.filePath(QStringLiteral("memo.orig.pdf"))).contains("Privileged memo"));
+    EXPECT_TRUE(test_files::read_all(dir.filePath(QStringLiteral("memo.orig.pdf"))).contains("Privileged memo"));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("memo.orig (2).pdf"))));
     EXPECT_FALSE(service.inspect(path).fields.contains(QStringLiteral("annotation_authors")));
     EXPECT_EQ(pdf_text(path), text);
@@ -360,7 +345,7 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
     QTemporaryDir dir;
     QTemporaryDir outside;
     const QString target = tagged_jpeg(outside.filePath(QStringLiteral("target.jpg")));
-    const QByteArray target_bytes = read(target);
+    const QByteArray target_bytes = test_files::read_all(target);
     const QString link = dir.filePath(QStringLiteral("link.jpg"));
     QFile::link(target, link);
 
@@ -381,7 +366,7 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
                {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"), QStringLiteral("256"),
                 QStringLiteral("--"), plain, locked});
     qpdf.waitForFinished();
-    const QByteArray whole = read(plain);
+    const QByteArray whole = test_files::read_all(plain);
     QFile::remove(plain);
 
     struct Case
@@ -392,9 +377,10 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
     const std::vector<Case> cases = {
         {link, QStringLiteral("skipped: symlink")},
         {dir.path(), QStringLiteral("not a file")},
-        {write(dir.filePath(QStringLiteral("photo.bmp")), "BM"), QStringLiteral("skipped: unsupported .bmp")},
-        {write(dir.filePath(QStringLiteral("README")), "x"), QStringLiteral("skipped: unsupported ")},
-        {write(dir.filePath(QStringLiteral("fake.docx")), "not a zip"),
+        {test_files::write_bytes(dir.filePath(QStringLiteral("photo.bmp")), "BM"),
+         QStringLiteral("skipped: unsupported .bmp")},
+        {test_files::write_bytes(dir.filePath(QStringLiteral("README")), "x"), QStringLiteral("skipped: unsupported ")},
+        {test_files::write_bytes(dir.filePath(QStringLiteral("fake.docx")), "not a zip"),
          QStringLiteral("skipped: not a valid OOXML file")},
         {make_zip(dir.filePath(QStringLiteral("entity.docx")), entity), {}},
         {make_zip(dir.filePath(QStringLiteral("escape.docx")), escaping),
@@ -403,13 +389,13 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
          QStringLiteral("skipped: package holds too many entries")},
         {make_zip(dir.filePath(QStringLiteral("huge.docx")), huge),
          QStringLiteral("skipped: package too large when unpacked")},
-        {write(dir.filePath(QStringLiteral("cut.pdf")), whole.left(whole.size() / 2)), {}},
+        {test_files::write_bytes(dir.filePath(QStringLiteral("cut.pdf")), whole.left(whole.size() / 2)), {}},
         {locked, QStringLiteral("skipped: encrypted PDF")},
-        {write(dir.filePath(QStringLiteral("broken.jpg")),
-               QByteArray("\xff\xd8\xff\xe1\x00\x10"
-                          "Exif\0\0MM\0*\xff\xff",
-                          18) +
-                   QByteArray(40, '\x01')),
+        {test_files::write_bytes(dir.filePath(QStringLiteral("broken.jpg")),
+                                 QByteArray("\xff\xd8\xff\xe1\x00\x10"
+                                            "Exif\0\0MM\0*\xff\xff",
+                                            18) +
+                                     QByteArray(40, '\x01')),
          {}},
     };
     QHash<QString, QByteArray> before;
@@ -417,7 +403,7 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
     for (const Case& c : cases) {
         paths.append(c.path);
         if (QFileInfo(c.path).isFile())
-            before.insert(c.path, read(c.path));
+            before.insert(c.path, test_files::read_all(c.path));
     }
     ScrubService service;
     const auto results = service.scrub_files(paths, false, true, true);
@@ -430,10 +416,10 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
             EXPECT_EQ(results[qsizetype(i)].error, c.error) << c.path.toStdString();
         }
         if (before.contains(c.path)) {
-            EXPECT_EQ(read(c.path), before.value(c.path)) << c.path.toStdString();
+            EXPECT_EQ(test_files::read_all(c.path), before.value(c.path)) << c.path.toStdString();
         }
     }
-    EXPECT_EQ(read(target), target_bytes);
+    EXPECT_EQ(test_files::read_all(target), target_bytes);
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.scrub.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(service.inspect(dir.filePath(QStringLiteral("fake.docx"))).type, QStringLiteral("error"));
 }

@@ -2,6 +2,7 @@
 #include "core/services/file_tools/trash_locations.h"
 
 #include "wait.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 
 namespace {
 
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
 QByteArray read_fd(int fd, qint64 size)
 {
     QByteArray out(qsizetype(size), '\0');
@@ -38,7 +31,7 @@ TEST(ShredService, OverwritesTheOldBlocksBeforeUnlinking)
 {
     QTemporaryDir dir;
     const QByteArray secret(3 * 1048576 + 17, 'S');
-    const QString path = write(dir.filePath(QStringLiteral("secret.bin")), secret);
+    const QString path = test_files::write_bytes(dir.filePath(QStringLiteral("secret.bin")), secret);
     // A descriptor kept open still reads the blocks the name pointed at.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
@@ -71,7 +64,7 @@ TEST(ShredService, OverwritesTheOldBlocksBeforeUnlinking)
 TEST(ShredService, ZeroPassIsWhatTheBlocksHoldJustBeforeTheCut)
 {
     QTemporaryDir dir;
-    const QString path = write(dir.filePath(QStringLiteral("a.bin")), QByteArray(5000, 'S'));
+    const QString path = test_files::write_bytes(dir.filePath(QStringLiteral("a.bin")), QByteArray(5000, 'S'));
     const QString other = dir.filePath(QStringLiteral("link.bin"));
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     ShredService service;
@@ -95,7 +88,7 @@ TEST(ShredService, ProgressPerPass)
     };
     for (const Case& c : {Case{1, true, {50, 100}}, Case{3, true, {25, 50, 75, 100}}, Case{1, false, {100}}}) {
         QTemporaryDir dir;
-        const QString path = write(dir.filePath(QStringLiteral("f")), "abc");
+        const QString path = test_files::write_bytes(dir.filePath(QStringLiteral("f")), "abc");
         ShredService service;
         QList<int> seen;
         QObject::connect(&service, &ShredService::file_progress, [&](const QString&, int p) { seen.append(p); });
@@ -107,12 +100,12 @@ TEST(ShredService, ProgressPerPass)
 TEST(ShredService, RefusesLinksFoldersAndSpecialFilesAndMendsReadOnly)
 {
     QTemporaryDir dir;
-    const QString target = write(dir.filePath(QStringLiteral("target.txt")), "keep me");
+    const QString target = test_files::write_bytes(dir.filePath(QStringLiteral("target.txt")), "keep me");
     const QString link = dir.filePath(QStringLiteral("link.txt"));
     QFile::link(target, link);
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString ro = write(dir.filePath(QStringLiteral("ro.txt")), "read only");
+    const QString ro = test_files::write_bytes(dir.filePath(QStringLiteral("ro.txt")), "read only");
     QFile::setPermissions(ro, QFileDevice::ReadOwner);
 
     ShredService service;
@@ -135,7 +128,7 @@ TEST(ShredService, CancelLetsTheBegunFileFinishOnTheWorker)
     QTemporaryDir dir;
     QStringList paths;
     for (int i = 0; i < 4; ++i)
-        paths.append(write(dir.filePath(QStringLiteral("f%1").arg(i)), QByteArray(1024, 'x')));
+        paths.append(test_files::write_bytes(dir.filePath(QStringLiteral("f%1").arg(i)), QByteArray(1024, 'x')));
     ShredService service;
     QStringList started;
     QList<ShredResult> done;
@@ -212,15 +205,15 @@ TEST(RecycleBin, SecureEmptyShredsFilesAndInfoRecordsLeavingLinkTargets)
 {
     QTemporaryDir home;
     QTemporaryDir outside;
-    const QString kept = write(outside.filePath(QStringLiteral("outside.txt")), "outside");
+    const QString kept = test_files::write_bytes(outside.filePath(QStringLiteral("outside.txt")), "outside");
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     const QString trash = home.filePath(QStringLiteral("Trash"));
     QDir().mkpath(trash + QStringLiteral("/files/folder"));
     QDir().mkpath(trash + QStringLiteral("/info"));
-    write(trash + QStringLiteral("/files/a.txt"), "aaaa");
-    write(trash + QStringLiteral("/files/folder/b.txt"), "bb");
-    write(trash + QStringLiteral("/info/a.txt.trashinfo"), "[Trash Info]\nPath=/x/a.txt\n");
+    test_files::write_bytes(trash + QStringLiteral("/files/a.txt"), "aaaa");
+    test_files::write_bytes(trash + QStringLiteral("/files/folder/b.txt"), "bb");
+    test_files::write_bytes(trash + QStringLiteral("/info/a.txt.trashinfo"), "[Trash Info]\nPath=/x/a.txt\n");
     QFile::link(kept, trash + QStringLiteral("/files/link"));
 
     RecycleBinService bin;

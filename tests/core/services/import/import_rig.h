@@ -22,10 +22,10 @@
 
 // Test files written for real: PDFs through QPdfWriter, pictures as PNG.
 namespace import_files {
+using test_files::read_all;
+using test_files::write_file;
 using test_files::write_pdf;
 using test_files::write_png;
-QString write_bytes(const QString& path, const QByteArray& bytes);
-QByteArray read_all(const QString& path);
 } // namespace import_files
 
 // The window's import half over a real case made by ProjectManager: the

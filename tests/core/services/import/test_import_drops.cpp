@@ -211,7 +211,7 @@ TEST_F(ImportDropsTest, ADamagedExhibitIsWithdrawnWithANoticeEveryTimeItIsDroppe
 {
     const QString pdf = write_pdf(rig->in_case("Exhibits/Ruined.pdf"), {QSizeF(300, 300)});
     record_exhibit(pdf);
-    write_bytes(pdf, "%PDF-1.4 damaged since");
+    write_file(pdf, "%PDF-1.4 damaged since");
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         rig->import->handle_path_drop(pdf, QPointF(500, 400));
@@ -292,7 +292,7 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
 
     // Unreadable files leave the highlight alone, without a notice.
     const QString before = rig->notices();
-    drop_files({write_bytes(desk("broken.png"), "\x89PNG not really")}, visual(highlight).center());
+    drop_files({write_file(desk("broken.png"), "\x89PNG not really")}, visual(highlight).center());
     settle();
     EXPECT_EQ(rig->objects(), QList<CanvasObjectItem*>{highlight});
     EXPECT_EQ(stored_objects(*rig).count(highlight_id), 1u);
@@ -336,22 +336,22 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
 
 TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)
 {
-    write_bytes(rig->in_case("Videos/depo.mp4"), "theirs");
+    write_file(rig->in_case("Videos/depo.mp4"), "theirs");
     const struct
     {
         QString path;
         QString notice;
         QString filed; // bucket/name the file lands in, if any
     } cases[] = {
-        {write_bytes(desk("voice.mp3"), "ID3"), "Error: Unsupported file type: .mp3", {}},
-        {write_bytes(desk("notes"), "plain"), "Error: Unsupported file type: ?", {}},
+        {write_file(desk("voice.mp3"), "ID3"), "Error: Unsupported file type: .mp3", {}},
+        {write_file(desk("notes"), "plain"), "Error: Unsupported file type: ?", {}},
         {"image_data_dropped", "Error: Unsupported file type: ?", {}},
-        {write_bytes(desk("depo.cms"), "cms"), ".cms is part of a deposition, not a document.", {}},
-        {write_bytes(desk("depo.sbf"), "sync"), "Success: Added to the case. Link a transcript to use its sync.",
+        {write_file(desk("depo.cms"), "cms"), ".cms is part of a deposition, not a document.", {}},
+        {write_file(desk("depo.sbf"), "sync"), "Success: Added to the case. Link a transcript to use its sync.",
          "Transcripts/depo.sbf"},
-        {write_bytes(desk("depo.mp4"), "ours"),
+        {write_file(desk("depo.mp4"), "ours"),
          "Videos cannot be placed on a slide yet. The file was added to the case.", "Videos/depo_1.mp4"},
-        {write_bytes(desk("day1.txt"), "1 Q. Hello"),
+        {write_file(desk("day1.txt"), "1 Q. Hello"),
          "Transcripts cannot be placed on a slide yet. The file was added to the case.", "Transcripts/day1.txt"},
     };
     for (const auto& c : cases) {

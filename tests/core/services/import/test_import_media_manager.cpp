@@ -66,9 +66,9 @@ TEST_F(ImportMediaManagerTest, NothingForFilesThatAreNotPictures)
     mono.fill(0);
     const QString many = file("many.png");
     ASSERT_TRUE(mono.save(many, "PNG"));
-    for (const QString& path : {QString(), file("gone.png"), write_bytes(file("bad.png"), "\x89PNG broken"),
-                                write_bytes(file("voice.mp3"), "ID3"), write_bytes(file("notes"), "plain"), huge, many,
-                                write_bytes(file("bad.pdf"), "%PDF-1.4 nothing")})
+    for (const QString& path : {QString(), file("gone.png"), write_file(file("bad.png"), "\x89PNG broken"),
+                                write_file(file("voice.mp3"), "ID3"), write_file(file("notes"), "plain"), huge, many,
+                                write_file(file("bad.pdf"), "%PDF-1.4 nothing")})
         EXPECT_TRUE(media.import_from_path(path).isNull()) << path.toStdString();
     EXPECT_FALSE(media.import_from_path(write_png(file("edge.png"), SelectableImageItem::MAX_SIDE, 2)).isNull());
     EXPECT_EQ(ImportMediaManager::get_instance(), ImportMediaManager::get_instance());

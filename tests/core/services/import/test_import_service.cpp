@@ -306,24 +306,24 @@ TEST_F(ImportServiceTest, PastedPicturesBecomePictureItems)
 
 TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
 {
-    write_bytes(rig->in_case("Transcripts/depo.sbf"), "theirs");
+    write_file(rig->in_case("Transcripts/depo.sbf"), "theirs");
     const struct
     {
         QString path;
         QString notice;
     } cases[] = {
-        {write_bytes(desk("voice.mp3"), "ID3"), "Error: Unsupported file type: .mp3"},
-        {write_bytes(desk("README"), "plain"), "Error: Unsupported file type: ?"},
-        {write_bytes(desk("broken.png"), "\x89PNG not really"), "Error: The .png picture could not be read"},
+        {write_file(desk("voice.mp3"), "ID3"), "Error: Unsupported file type: .mp3"},
+        {write_file(desk("README"), "plain"), "Error: Unsupported file type: ?"},
+        {write_file(desk("broken.png"), "\x89PNG not really"), "Error: The .png picture could not be read"},
         {desk("gone.png"), "Error: The .png picture could not be read"},
-        {write_bytes(desk("huge photo.png"), png_header(9000, 5000)),
+        {write_file(desk("huge photo.png"), png_header(9000, 5000)),
          "Error: The .png picture is too large: over 40 megapixels"},
         {copy_fixture("password_protected.pdf", desk("sealed.pdf")),
          "Error: sealed.pdf is password-protected: remove the password to place its pages"},
-        {write_bytes(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},
+        {write_file(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},
         {desk("missing.pdf"), "Error: Failed to load PDF: missing.pdf"},
         {write_pdf(desk("short.pdf")) + "#page=9", "Error: Failed to load PDF: short.pdf"},
-        {write_bytes(desk("depo.cms"), "cms"), ".cms is part of a deposition, not a document."},
+        {write_file(desk("depo.cms"), "cms"), ".cms is part of a deposition, not a document."},
     };
     for (const auto& c : cases) {
         const QString slide = rig->current_slide();
@@ -343,7 +343,7 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
     EXPECT_TRUE(rig->db->exhibits().get_case_exhibits().isEmpty());
 
     // A sync load file is filed, never placed; the other file of its name stays.
-    rig->import->handle_file_import(write_bytes(desk("depo.sbf"), "ours"));
+    rig->import->handle_file_import(write_file(desk("depo.sbf"), "ours"));
     settle();
     EXPECT_EQ(rig->slide_count(), 1);
     EXPECT_TRUE(rig->notices().startsWith("Success: Added to the case. Link a transcript to use its sync."))
@@ -352,7 +352,7 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
     EXPECT_EQ(read_all(rig->in_case("Transcripts/depo.sbf")), "theirs");
 
     // A video waits for the video engine: nothing happens yet.
-    rig->import->handle_file_import(write_bytes(desk("depo.mp4"), "video"));
+    rig->import->handle_file_import(write_file(desk("depo.mp4"), "video"));
     settle();
     EXPECT_EQ(rig->slide_count(), 1);
     EXPECT_TRUE(bucket("Videos").isEmpty());
@@ -362,7 +362,7 @@ TEST_F(ImportServiceTest, SyncLoadFileWithoutACaseGetsTheDepositionSentence)
 {
     rig->service->flush_before_close();
     rig->db->close_project();
-    const QString sbf = write_bytes(desk("DEPO.SBF"), "x");
+    const QString sbf = write_file(desk("DEPO.SBF"), "x");
     EXPECT_FALSE(rig->import->file_sidecar(sbf));
     rig->import->handle_file_import(sbf);
     EXPECT_TRUE(rig->notices().startsWith(".sbf is part of a deposition, not a document. Import the deposition "
@@ -468,7 +468,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
 TEST_F(ImportServiceTest, TranscriptsGoThroughTheirPlacerAfterTheRefusalCheck)
 {
     // Without a placer a transcript is left alone.
-    rig->import->handle_file_import(write_bytes(desk("depo.txt"), "1 Q. Hello"));
+    rig->import->handle_file_import(write_file(desk("depo.txt"), "1 Q. Hello"));
     settle();
     EXPECT_EQ(rig->slide_count(), 1);
 
@@ -480,7 +480,7 @@ TEST_F(ImportServiceTest, TranscriptsGoThroughTheirPlacerAfterTheRefusalCheck)
     };
     rig->import->initialize(c);
 
-    const QString csv = write_bytes(desk("lines.csv"), "page,line,text\n");
+    const QString csv = write_file(desk("lines.csv"), "page,line,text\n");
     rig->import->handle_file_import(csv);
     settle();
     EXPECT_EQ(rig->slide_count(), 2) << "the fresh slide stays empty";

@@ -1,5 +1,6 @@
 #include "core/services/import/picture_versions.h"
 #include "file_size_limit.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@ QImage picture()
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(qRgba(10, 20, 30, 100));
     return image;
-}
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList files_in(const QString& dir)
@@ -53,7 +48,7 @@ TEST(PictureVersions, DerivativesTakeAFreeNameAndReplaceNothing)
     const QString second = picture_versions::write_derivative(native, picture());
     EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("scan_edited_2.png"));
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("scan_edited_3.png"));
-    EXPECT_EQ(bytes_of(users), QByteArray("mine"));
+    EXPECT_EQ(test_files::read_all(users), QByteArray("mine"));
     EXPECT_TRUE(QImage(first).hasAlphaChannel());
     EXPECT_EQ(QFileInfo(first).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
         << "the derivative is the user's alone";

@@ -11,15 +11,6 @@
 
 namespace intake_test_files {
 
-QString write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
-}
-
 QString write_pdf(const QString& path, const QString& text)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -63,12 +54,6 @@ QString write_large(const QString& path, qint64 size, int seed)
         f.write(block.constData(), qMin<qint64>(block.size(), size - done));
     }
     return path;
-}
-
-QByteArray read_all(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace intake_test_files

@@ -11,7 +11,7 @@
 
 using namespace case_links;
 using intake_test_files::read_all;
-using intake_test_files::write_bytes;
+using intake_test_files::write_file;
 
 namespace {
 
@@ -30,10 +30,10 @@ protected:
 
 TEST_F(CaseLinksTest, StatusOfFilesInsideOutsideAndMissing)
 {
-    const QString outside = write_bytes(desk("a.pdf"), "a");
-    const QString scrap = write_bytes(in_case("Scrap/b.txt"), "b");
+    const QString outside = write_file(desk("a.pdf"), "a");
+    const QString scrap = write_file(in_case("Scrap/b.txt"), "b");
     ASSERT_TRUE(QFile::link(in_case("Scrap"), tmp.filePath("shortcut")));
-    const QString deleted = write_bytes(desk("gone.pdf"), "g");
+    const QString deleted = write_file(desk("gone.pdf"), "g");
     QFile::remove(deleted);
 
     const struct
@@ -60,14 +60,14 @@ TEST_F(CaseLinksTest, StatusOfFilesInsideOutsideAndMissing)
 
 TEST_F(CaseLinksTest, MergingCopiesLinkedFilesAndKeepsTheOriginals)
 {
-    const QString linked = write_bytes(desk("report.pdf"), "linked report");
-    const QString twin = write_bytes(desk("twin.png"), "same");
-    write_bytes(in_case("Images/twin.png"), "same");
-    const QString clash = write_bytes(desk("clash.png"), "different");
-    write_bytes(in_case("Images/clash.png"), "taken");
-    const QString inside = write_bytes(in_case("Scrap/inside.pdf"), "inside");
-    write_bytes(desk("folder/one.txt"), "1");
-    write_bytes(desk("folder/two.mp3"), "2");
+    const QString linked = write_file(desk("report.pdf"), "linked report");
+    const QString twin = write_file(desk("twin.png"), "same");
+    write_file(in_case("Images/twin.png"), "same");
+    const QString clash = write_file(desk("clash.png"), "different");
+    write_file(in_case("Images/clash.png"), "taken");
+    const QString inside = write_file(in_case("Scrap/inside.pdf"), "inside");
+    write_file(desk("folder/one.txt"), "1");
+    write_file(desk("folder/two.mp3"), "2");
 
     const PromotionResult result = promote_to_case({linked, twin, clash, inside, desk("folder"), QString()},
                                                    case_folder);

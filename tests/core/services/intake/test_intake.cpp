@@ -134,8 +134,8 @@ TEST_F(IntakeTest, ADifferentFileOfTheSameNameGetsTheNextFreeNameAndTheFirstIsUn
 
 TEST_F(IntakeTest, OneDropWithSharedNamesGetsDistinctDestinations)
 {
-    const QString a = write_bytes(src("x/ex.pdf"), "same bytes");
-    const QString b = write_bytes(src("y/ex.pdf"), "same bytes");
+    const QString a = write_file(src("x/ex.pdf"), "same bytes");
+    const QString b = write_file(src("y/ex.pdf"), "same bytes");
     const IntakePlan plan = plan_intake({a, b}, case_folder);
     ASSERT_EQ(plan.files.size(), 2);
     EXPECT_EQ(plan.files.at(0).dest, in_case("Exhibits/ex.pdf"));
@@ -145,9 +145,9 @@ TEST_F(IntakeTest, OneDropWithSharedNamesGetsDistinctDestinations)
 
 TEST_F(IntakeTest, ModesAndUnsupportedFiles)
 {
-    const QString pdf = write_bytes(src("a.pdf"), "%PDF-1.4 x");
-    const QString odd = write_bytes(src("notes.xyz"), "odd");
-    const QString already = write_bytes(in_case("Scrap/kept.pdf"), "in case");
+    const QString pdf = write_file(src("a.pdf"), "%PDF-1.4 x");
+    const QString odd = write_file(src("notes.xyz"), "odd");
+    const QString already = write_file(in_case("Scrap/kept.pdf"), "in case");
 
     const IntakePlan sorted = plan_intake({pdf, odd, already}, case_folder);
     ASSERT_EQ(sorted.files.size(), 3);
@@ -179,14 +179,14 @@ TEST_F(IntakeTest, ModesAndUnsupportedFiles)
 
 TEST_F(IntakeTest, WalkOrderCacheFoldersLinksAndProgress)
 {
-    write_bytes(src("drop/b.pdf"), "b");
-    write_bytes(src("drop/B.pdf"), "B");
-    write_bytes(src("drop/a.png"), "a");
-    write_bytes(src("drop/sub/c.txt"), "c");
-    write_bytes(src("drop/Cache/derived.png"), "d");
-    write_bytes(src("drop/sub/Cache/derived2.png"), "d");
-    write_bytes(src("drop/cache/kept.png"), "k");
-    write_bytes(src("outside/linked.pdf"), "l");
+    write_file(src("drop/b.pdf"), "b");
+    write_file(src("drop/B.pdf"), "B");
+    write_file(src("drop/a.png"), "a");
+    write_file(src("drop/sub/c.txt"), "c");
+    write_file(src("drop/Cache/derived.png"), "d");
+    write_file(src("drop/sub/Cache/derived2.png"), "d");
+    write_file(src("drop/cache/kept.png"), "k");
+    write_file(src("outside/linked.pdf"), "l");
     ASSERT_TRUE(QFile::link(src("outside"), src("drop/link")));
 
     QList<QPair<qint64, qint64>> reports;
@@ -214,7 +214,7 @@ TEST_F(IntakeTest, WalkOrderCacheFoldersLinksAndProgress)
 TEST_F(IntakeTest, TheWalkReportsEveryTwoHundredFilesAndOnceAtTheEnd)
 {
     for (int i = 0; i < 401; ++i)
-        write_bytes(src(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "x");
+        write_file(src(QStringLiteral("many/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))), "x");
     QList<qint64> counts;
     expand_paths({src("many")}, true, [&](qint64 files, qint64) { counts << files; });
     EXPECT_EQ(counts, (QList<qint64>{200, 400, 401}));
@@ -222,12 +222,12 @@ TEST_F(IntakeTest, TheWalkReportsEveryTwoHundredFilesAndOnceAtTheEnd)
 
 TEST_F(IntakeTest, ANameTakenAfterPlanningIsNeverOverwritten)
 {
-    const QString a = write_bytes(src("a.pdf"), "mine");
-    const QString b = write_bytes(src("b.pdf"), "twin");
+    const QString a = write_file(src("a.pdf"), "mine");
+    const QString b = write_file(src("b.pdf"), "twin");
     const IntakePlan plan = plan_intake({a, b}, case_folder);
     // Between plan and run: a different file takes a.pdf, an identical one takes b.pdf.
-    write_bytes(in_case("Exhibits/a.pdf"), "someone else's");
-    write_bytes(in_case("Exhibits/b.pdf"), "twin");
+    write_file(in_case("Exhibits/a.pdf"), "someone else's");
+    write_file(in_case("Exhibits/b.pdf"), "twin");
 
     const IntakeResult run = run_intake(plan);
     ASSERT_TRUE(run.ok());
@@ -248,17 +248,17 @@ TEST_F(IntakeTest, ANameTakenAfterPlanningIsNeverOverwritten)
 // by the same bytes (the copy is dropped and the file counts as present).
 TEST_F(IntakeTest, ANameTakenWhileTheCopyAwaitsItsSyncIsNeverOverwritten)
 {
-    const QString a = write_bytes(src("a.pdf"), "mine");
-    const QString b = write_bytes(src("b.pdf"), "twin");
-    const QString c = write_bytes(src("c.pdf"), "untouched");
+    const QString a = write_file(src("a.pdf"), "mine");
+    const QString b = write_file(src("b.pdf"), "twin");
+    const QString c = write_file(src("c.pdf"), "untouched");
     const IntakePlan plan = plan_intake({a, b, c}, case_folder);
     const IntakeResult run = run_intake(plan, {}, [&](qint64 done, qint64, const QString&) {
         if (done != 3)
             return;
         // Every copy is complete; none has its real name yet.
         EXPECT_EQ(files_in("Exhibits").filter(QRegularExpression("^[abc]\\.pdf$")), QStringList());
-        write_bytes(in_case("Exhibits/a.pdf"), "someone else's");
-        write_bytes(in_case("Exhibits/b.pdf"), "twin");
+        write_file(in_case("Exhibits/a.pdf"), "someone else's");
+        write_file(in_case("Exhibits/b.pdf"), "twin");
     });
     ASSERT_TRUE(run.ok());
     ASSERT_EQ(run.written.size(), 3);
@@ -286,7 +286,7 @@ TEST_F(IntakeTest, AFileThatCannotFitFailsAloneAndLeavesNothingInItsBucket)
 {
     if (!FileSizeLimit::can_reserve_in(in_case("Exhibits")))
         GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
-    const QString letter = write_bytes(src("letter.pdf"), "fits");
+    const QString letter = write_file(src("letter.pdf"), "fits");
     const QString records = write_large(src("records.pdf"), 1 << 20);
     const QByteArray before = read_all(records);
     const IntakePlan plan = plan_intake({letter, records}, case_folder);
@@ -308,14 +308,14 @@ TEST_F(IntakeTest, AFileThatCannotFitFailsAloneAndLeavesNothingInItsBucket)
 
 TEST_F(IntakeTest, FailuresAreListedPerFileAndLeaveNothingBehind)
 {
-    const QString good = write_bytes(src("good.pdf"), "ok");
-    const QString gone = write_bytes(src("gone.pdf"), "soon gone");
-    const QString blocked = write_bytes(src("clip.mp4"), "video");
+    const QString good = write_file(src("good.pdf"), "ok");
+    const QString gone = write_file(src("gone.pdf"), "soon gone");
+    const QString blocked = write_file(src("clip.mp4"), "video");
     const IntakePlan plan = plan_intake({gone, good, blocked}, case_folder);
     QFile::remove(gone);
     // A file where the Videos bucket should be.
     QDir(in_case("Videos")).removeRecursively();
-    write_bytes(in_case("Videos"), "not a folder");
+    write_file(in_case("Videos"), "not a folder");
 
     const IntakeResult run = run_intake(plan);
     EXPECT_FALSE(run.ok());
@@ -333,7 +333,7 @@ TEST_F(IntakeTest, CancelAndPromotionBetweenFiles)
 {
     QStringList drop;
     for (int i = 1; i <= 10; ++i)
-        drop << write_bytes(src(QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0'))), QByteArray::number(i));
+        drop << write_file(src(QStringLiteral("f%1.pdf").arg(i, 2, 10, QLatin1Char('0'))), QByteArray::number(i));
     const IntakePlan plan = plan_intake(drop, case_folder);
 
     // Cancel seen after the third file: three written, seven nowhere.
@@ -373,10 +373,10 @@ TEST_F(IntakeTest, CancelAndPromotionBetweenFiles)
 
 TEST_F(IntakeTest, UndoDeletesOnlyWhatTheRunCreated)
 {
-    const QString present = write_bytes(src("present.png"), "p");
-    write_bytes(in_case("Images/present.png"), "p");
-    const QString fresh = write_bytes(src("fresh.png"), "f");
-    const QString linked = write_bytes(src("linked.pdf"), "l");
+    const QString present = write_file(src("present.png"), "p");
+    write_file(in_case("Images/present.png"), "p");
+    const QString fresh = write_file(src("fresh.png"), "f");
+    const QString linked = write_file(src("linked.pdf"), "l");
     const IntakeResult run = run_intake(plan_intake({present, fresh}, case_folder));
     EXPECT_EQ(undo_intake(run), QStringList{in_case("Images/fresh.png")});
     EXPECT_TRUE(QFileInfo::exists(in_case("Images/present.png")));
@@ -387,7 +387,7 @@ TEST_F(IntakeTest, UndoDeletesOnlyWhatTheRunCreated)
 
 TEST_F(IntakeTest, FreeSpaceChecks)
 {
-    const QString a = write_bytes(src("a.pdf"), QByteArray(10, 'a'));
+    const QString a = write_file(src("a.pdf"), QByteArray(10, 'a'));
     const IntakePlan plan = plan_intake({a}, case_folder);
     EXPECT_EQ(planned_bytes(plan), 10);
     EXPECT_FALSE(free_bytes(tmp.filePath("no/such/folder")).has_value());
@@ -513,7 +513,7 @@ TEST_F(IntakeTest, PipesDevicesAndSocketsAreSkippedWithARowAndNeverRead)
 
 TEST_F(IntakeTest, ACopyRefusesAFileThatTurnedIntoAPipeAfterPlanning)
 {
-    const QString path = write_bytes(src("late.pdf"), "bytes");
+    const QString path = write_file(src("late.pdf"), "bytes");
     const IntakePlan plan = plan_intake({path}, case_folder);
     ASSERT_EQ(plan.files.size(), 1);
     QFile::remove(path);

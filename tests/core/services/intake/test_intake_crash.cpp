@@ -75,9 +75,9 @@ TEST(IntakeCrash, EveryCopyIsOnTheDiskBeforeTheFilingReportsIt)
     QStringList drop;
     const int pages = part_file::DurableSet::WINDOW + 8;
     for (int i = 0; i < pages; ++i)
-        drop << intake_test_files::write_bytes(tmp.filePath(QStringLiteral("desk/page%1.pdf").arg(i)),
-                                               QByteArray(3000 + i, char('a' + i % 26)));
-    drop << intake_test_files::write_bytes(tmp.filePath("desk/depo.mp4"), QByteArray(5000, 'v'));
+        drop << intake_test_files::write_file(tmp.filePath(QStringLiteral("desk/page%1.pdf").arg(i)),
+                                              QByteArray(3000 + i, char('a' + i % 26)));
+    drop << intake_test_files::write_file(tmp.filePath("desk/depo.mp4"), QByteArray(5000, 'v'));
     const QString case_folder = case_layout::ensure_case_tree(tmp.filePath("cases/Doe"));
     const QString videos_folder = case_layout::bucket_dir(case_folder, CaseBucket::Videos);
     ASSERT_TRUE(QDir(videos_folder).removeRecursively());
@@ -127,8 +127,8 @@ TEST(IntakeCrash, ManySmallCopiesAreSyncedSideBySide)
     QDir().mkpath(tmp.filePath("desk"));
     QStringList drop;
     for (int i = 0; i < 64; ++i)
-        drop << intake_test_files::write_bytes(tmp.filePath(QStringLiteral("desk/note%1.pdf").arg(i)),
-                                               QByteArray(100 + i, 'n'));
+        drop << intake_test_files::write_file(tmp.filePath(QStringLiteral("desk/note%1.pdf").arg(i)),
+                                              QByteArray(100 + i, 'n'));
     const QString case_folder = case_layout::ensure_case_tree(tmp.filePath("cases/Roe"));
 
     const syscall_trace::Trace trace = syscall_trace::run(

@@ -141,7 +141,7 @@ TEST_F(IntakeServiceTest, PreviewThenCopyOnTheWorkerWithPendingRowsAndTaskProgre
 TEST_F(IntakeServiceTest, PendingRowsOnlyForDocumentsThatWillRestInTheCase)
 {
     const QString pdf = write_pdf(desk("a.pdf"));
-    const QString video = write_bytes(desk("v.mp4"), "video");
+    const QString video = write_file(desk("v.mp4"), "video");
     const struct
     {
         const char* name;
@@ -218,7 +218,7 @@ TEST_F(IntakeServiceTest, ManyFilesReportTheFirstAndTheLastCount)
 {
     QStringList drop;
     for (int i = 0; i < 300; ++i)
-        drop << write_bytes(desk(QStringLiteral("m/%1.txt").arg(i)), QByteArray::number(i));
+        drop << write_file(desk(QStringLiteral("m/%1.txt").arg(i)), QByteArray::number(i));
     QSignalSpy progressed(service.get(), &IntakeService::progressed);
     QSignalSpy finished(service.get(), &IntakeService::finished);
     ASSERT_TRUE(service->start(plan_intake(drop, case_folder)));

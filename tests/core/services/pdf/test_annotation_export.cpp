@@ -32,12 +32,6 @@ QByteArray sha256(const QString& path)
                                        : QByteArray();
 }
 
-QByteArray read_all(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class AnnotationExport : public ImageToolsFixture
@@ -80,7 +74,7 @@ TEST_F(AnnotationExport, ThreeAnnotationsLandOnTheCopyWhereTheyStandAndTheSource
     EXPECT_EQ(annotation_export::export_pdf_item(page, out), 3);
     EXPECT_EQ(sha256(pdf), before);
 
-    const annotation_writer::PageSpecs back = annotation_writer::read_annotations(read_all(out));
+    const annotation_writer::PageSpecs back = annotation_writer::read_annotations(test_files::read_all(out));
     ASSERT_EQ(back.keys(), QList<int>{1}) << "on the page the item shows";
     ASSERT_EQ(back[1].size(), 3);
     // Children come in stacking order: the text box under the two highlights.

@@ -1,5 +1,6 @@
 #include "core/case/file_format_registry.h"
 #include "core/services/resources/resource_file_system.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@ using namespace resource_file_system;
 
 namespace {
 
-void touch(const QString& path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
 } // namespace
 
 TEST(ResourceFileSystem, SafePathStaysInsideTheBase)
@@ -30,7 +25,7 @@ TEST(ResourceFileSystem, SafePathStaysInsideTheBase)
     const QString base = QDir(root.path()).filePath("case");
     ASSERT_TRUE(QDir().mkpath(base + "/a"));
     ASSERT_TRUE(QDir().mkpath(root.path() + "/outside"));
-    touch(base + "/b.pdf");
+    EXPECT_FALSE(test_files::write_bytes(base + "/b.pdf", {}).isEmpty());
     ASSERT_TRUE(QFile::link(root.path() + "/outside", base + "/link"));
     ASSERT_TRUE(QFile::link(base + "/a", base + "/inner"));
     const QString resolved = QDir(base).canonicalPath();
@@ -98,9 +93,9 @@ TEST(ResourceFileSystem, ListingNamesOddEntriesWithoutOpeningThem)
     const QString dir = root.path();
     ASSERT_TRUE(QDir().mkpath(dir + "/Cache"));
     ASSERT_TRUE(QDir().mkpath(dir + "/Sub"));
-    touch(dir + "/b.pdf");
-    touch(dir + "/.hidden");
-    touch(dir + "/line\nbreak.txt");
+    EXPECT_FALSE(test_files::write_bytes(dir + "/b.pdf", {}).isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(dir + "/.hidden", {}).isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(dir + "/line\nbreak.txt", {}).isEmpty());
     ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(dir + "/loop", dir + "/loop"));
     ASSERT_TRUE(QFile::link(dir + "/Sub", dir + "/SubLink"));
@@ -125,9 +120,9 @@ TEST(ResourceFileSystem, ListingFlagsFollowLinksAndNamesSortOnce)
     QTemporaryDir root;
     const QString dir = root.path();
     ASSERT_TRUE(QDir().mkpath(dir + "/zeta"));
-    touch(dir + "/b.PDF");
-    touch(dir + "/A.pdf");
-    touch(dir + "/c.txt");
+    EXPECT_FALSE(test_files::write_bytes(dir + "/b.PDF", {}).isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(dir + "/A.pdf", {}).isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(dir + "/c.txt", {}).isEmpty());
     ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(dir + "/A.pdf", dir + "/a-link.pdf"));
     ASSERT_TRUE(QFile::link(dir + "/gone", dir + "/dangling"));

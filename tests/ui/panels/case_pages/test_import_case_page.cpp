@@ -7,6 +7,7 @@
 #include "ui/widgets/start_screen/capacity_legend.h"
 
 #include "test_support.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -25,14 +26,6 @@
 namespace {
 
 using intake::IntakeMode;
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A sparse file of `size` bytes: planned bytes come from the size alone.
 void write_sparse(const QString& path, qint64 size)
@@ -54,8 +47,8 @@ protected:
                                                          {{QStringLiteral("future_autocopy"), QStringLiteral("1")}});
         db->open_project(project);
         case_folder = QFileInfo(project).absolutePath();
-        write(incoming.filePath("a.pdf"), "first exhibit");
-        write(incoming.filePath("b.pdf"), "second exhibit");
+        EXPECT_FALSE(test_files::write_file(incoming.filePath("a.pdf"), "first exhibit").isEmpty());
+        EXPECT_FALSE(test_files::write_file(incoming.filePath("b.pdf"), "second exhibit").isEmpty());
         page.set_database(db.get());
     }
 

@@ -7,6 +7,7 @@
 #include "core/storage/database_manager.h"
 
 #include "test_support.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +34,6 @@ QStringList kinds(const QList<Line>& lines)
     return out;
 }
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A real case folder and a folder of incoming files: three PDFs, two
 // videos and one file of a type the registry does not know.
 class PlanFixture : public ::testing::Test
@@ -53,7 +46,9 @@ protected:
         ProjectManager projects(db.get());
         case_folder = QFileInfo(projects.create_project(QStringLiteral("Smith"), base.path())).absolutePath();
         for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.mp4", "e.mov", "f.xyz"})
-            write(incoming.filePath(QString::fromLatin1(name)), QByteArray(name) + QByteArray(100, 'x'));
+            EXPECT_FALSE(test_files::write_file(incoming.filePath(QString::fromLatin1(name)),
+                                                QByteArray(name) + QByteArray(100, 'x'))
+                             .isEmpty());
     }
 
     intake::IntakePlan plan(IntakeMode mode) const { return intake::plan_intake({incoming.path()}, case_folder, mode); }
@@ -101,7 +96,7 @@ TEST_F(PlanFixture, FilesAlreadyInTheCaseAndCollisionsAreCounted)
 {
     // Land two of the PDFs, and put a different file under the third's name.
     intake::intake_files({incoming.filePath("a.pdf"), incoming.filePath("b.pdf")}, case_folder);
-    write(QDir(case_folder).filePath("Exhibits/c.pdf"), "another c");
+    EXPECT_FALSE(test_files::write_file(QDir(case_folder).filePath("Exhibits/c.pdf"), "another c").isEmpty());
     const intake::IntakePlan p = plan(IntakeMode::AUTO_SORT);
     const QList<Line> lines = import_summary::summary_lines(p, intake::planned_bytes(p), std::nullopt, true);
     EXPECT_EQ(kinds(lines),

@@ -9,6 +9,7 @@
 #endif
 
 #include "test_support.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,14 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Every entry below `folder` with its size, links not followed.
 QStringList snapshot(const QString& folder)
@@ -115,17 +108,20 @@ TEST_F(PurgePageTest, FoldersThatAreNoCaseOrAreLinkedAreNeverOffered)
 {
     page.set_case_check(&case_purge::check_case_folder);
     const QString real = projects->create_project(QStringLiteral("Smith"), base.path());
-    write(QFileInfo(real).dir().filePath(QStringLiteral("Exhibits/a.pdf")), "exhibit");
+    EXPECT_FALSE(
+        test_files::write_file(QFileInfo(real).dir().filePath(QStringLiteral("Exhibits/a.pdf")), "exhibit").isEmpty());
 
     // A folder of the user's that merely holds a file with the extension.
     const QString fake = base.filePath(QStringLiteral("Fake/Fake.qhproj"));
-    write(fake, "not a database");
-    write(base.filePath(QStringLiteral("Fake/letter.docx")), "private");
+    EXPECT_FALSE(test_files::write_file(fake, "not a database").isEmpty());
+    EXPECT_FALSE(test_files::write_file(base.filePath(QStringLiteral("Fake/letter.docx")), "private").isEmpty());
 
     // A case folder reached through a directory link.
     QTemporaryDir elsewhere;
     const QString target = projects->create_project(QStringLiteral("Doe"), elsewhere.path());
-    write(QFileInfo(target).dir().filePath(QStringLiteral("Exhibits/b.pdf")), "other exhibit");
+    EXPECT_FALSE(
+        test_files::write_file(QFileInfo(target).dir().filePath(QStringLiteral("Exhibits/b.pdf")), "other exhibit")
+            .isEmpty());
     ASSERT_TRUE(QFile::link(QFileInfo(target).absolutePath(), base.filePath(QStringLiteral("Doe"))));
     const QString linked = base.filePath(QStringLiteral("Doe/Doe.qhproj"));
 
@@ -154,7 +150,7 @@ TEST_F(PurgePageTest, LooseFileToolsStayGuardedUntilInstalled)
 {
     QTemporaryDir loose;
     const QString file = loose.filePath(QStringLiteral("note.txt"));
-    write(file, "keep me");
+    EXPECT_FALSE(test_files::write_file(file, "keep me").isEmpty());
     EXPECT_FALSE(page.shred_button()->isEnabled());
     EXPECT_FALSE(page.scrub_button()->isEnabled());
     EXPECT_FALSE(page.shred_button()->toolTip().isEmpty());

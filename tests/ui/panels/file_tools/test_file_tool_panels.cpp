@@ -4,6 +4,7 @@
 #include "ui/panels/file_tools/shred_confirm_dialog.h"
 
 #include "wait.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
 
 int column_of(QWidget* dialog, QPushButton* b)
 {
@@ -78,8 +71,8 @@ TEST(ShredConfirmDialog, SecondConfirmSitsWhereCancelWas)
 TEST(FileShredderPanel, RowsReceiptAndHardLinkWarningStaysVisible)
 {
     QTemporaryDir dir;
-    const QString plain = write(dir.filePath(QStringLiteral("notes")), QByteArray(1536, 'x'));
-    const QString linked = write(dir.filePath(QStringLiteral("memo.pdf")), "m");
+    const QString plain = test_files::write_bytes(dir.filePath(QStringLiteral("notes")), QByteArray(1536, 'x'));
+    const QString linked = test_files::write_bytes(dir.filePath(QStringLiteral("memo.pdf")), "m");
     ASSERT_EQ(::link(QFile::encodeName(linked).constData(),
                      QFile::encodeName(dir.filePath(QStringLiteral("other"))).constData()),
               0);
@@ -113,7 +106,7 @@ TEST(FileShredderPanel, RowsReceiptAndHardLinkWarningStaysVisible)
 TEST(FileScrubberPanel, UnsupportedRowIsSkippedAndCounted)
 {
     QTemporaryDir dir;
-    const QString bmp = write(dir.filePath(QStringLiteral("photo.bmp")), "BM");
+    const QString bmp = test_files::write_bytes(dir.filePath(QStringLiteral("photo.bmp")), "BM");
     UIFileScrubber panel;
     panel.set_files({bmp});
     bool finished = false;
@@ -128,9 +121,9 @@ TEST(FileScrubberPanel, UnsupportedRowIsSkippedAndCounted)
 TEST(BatchRenamePanel, PreviewFollowsEditsAndProblemsShowAsProblems)
 {
     QTemporaryDir dir;
-    const QString a = write(dir.filePath(QStringLiteral("name.txt")), "a");
-    const QString b = write(dir.filePath(QStringLiteral("taken.txt")), "b");
-    write(dir.filePath(QStringLiteral("TAKEN.txt")), "c");
+    const QString a = test_files::write_bytes(dir.filePath(QStringLiteral("name.txt")), "a");
+    const QString b = test_files::write_bytes(dir.filePath(QStringLiteral("taken.txt")), "b");
+    test_files::write_bytes(dir.filePath(QStringLiteral("TAKEN.txt")), "c");
     UIBatchRename panel;
     EXPECT_FALSE(panel.rename_button()->isEnabled());
     panel.set_files({a, b});
@@ -155,7 +148,7 @@ TEST(BatchRenamePanel, PreviewFollowsEditsAndProblemsShowAsProblems)
 TEST(BatchRenamePanel, ReferencedFilesAreRefusedNotRenamed)
 {
     QTemporaryDir dir;
-    const QString a = write(dir.filePath(QStringLiteral("exhibit.pdf")), "a");
+    const QString a = test_files::write_bytes(dir.filePath(QStringLiteral("exhibit.pdf")), "a");
     UIBatchRename panel;
     panel.set_reference_guard([](const QString&) { return QStringLiteral("the case refers to this file"); });
     panel.set_files({a});

@@ -32,13 +32,6 @@
 
 namespace {
 
-void touch(const QString& path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
-
 // The case open and published as the window publishes it, with the Desktop
 // at a fixture folder.
 struct Rig
@@ -94,9 +87,9 @@ TEST(ResourceFileExplorer, ListsTheCaseWithTheListingRules)
     ASSERT_TRUE(QDir().mkpath(rig.file("Cache")));
     ASSERT_TRUE(QDir().mkpath(rig.file("cache")));
     ASSERT_TRUE(QDir().mkpath(rig.file("Scans_edited")));
-    touch(rig.file("Images/photo.jpg"));
-    touch(rig.file("Images/photo_edited.jpg"));
-    touch(rig.file("Images/scan_edited.pdf"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Images/photo.jpg"), "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Images/photo_edited.jpg"), "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Images/scan_edited.pdf"), "x").isEmpty());
 
     ResourceFileExplorer tree;
     ASSERT_NE(tree.case_root(), nullptr);
@@ -119,8 +112,8 @@ TEST(ResourceFileExplorer, ListsTheCaseWithTheListingRules)
 TEST(ResourceFileExplorer, TheOpenCaseFileNeverReachesTheFileTools)
 {
     Rig rig;
-    touch(rig.disk.project() + "-journal");
-    touch(rig.file("notes.txt"));
+    EXPECT_FALSE(test_files::write_bytes(rig.disk.project() + "-journal", "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("notes.txt"), "x").isEmpty());
     ResourceFileExplorer tree;
     QSignalSpy spy(&tree, &ResourceFileExplorer::selection_changed);
     tree.selectAll();
@@ -135,8 +128,8 @@ TEST(ResourceFileExplorer, TheOpenCaseFileNeverReachesTheFileTools)
 TEST(ResourceFileExplorer, OnlyExhibitFilesOnScreenGoToThePreloader)
 {
     Rig rig;
-    touch(rig.disk.project() + "-wal");
-    touch(rig.file("photo.jpg"));
+    EXPECT_FALSE(test_files::write_bytes(rig.disk.project() + "-wal", "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("photo.jpg"), "x").isEmpty());
     ResourceFileExplorer tree;
     tree.resize(400, 800);
     tree.show();
@@ -201,11 +194,11 @@ TEST(ResourceFileExplorer, AddFileOnlyIntoListedFolders)
 {
     Rig rig;
     ResourceFileExplorer tree;
-    touch(rig.file("Videos/late.mp4"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Videos/late.mp4"), "x").isEmpty());
     EXPECT_FALSE(tree.add_file(rig.file("Videos/late.mp4"))) << "the folder was never opened";
     QTreeWidgetItem* videos = child_named(tree.case_root(), "Videos");
     videos->setExpanded(true);
-    touch(rig.file("Videos/a.mp4"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Videos/a.mp4"), "x").isEmpty());
     EXPECT_TRUE(tree.add_file(rig.file("Videos/a.mp4")));
     EXPECT_EQ(child_names(videos), (QStringList{"a.mp4", "late.mp4"}));
     EXPECT_TRUE(tree.add_file(rig.file("Videos/a.mp4"))) << "already there";
@@ -242,7 +235,7 @@ TEST(ResourceFileExplorer, RefreshKeepsTheRowsOfAnUnchangedCase)
     EXPECT_TRUE(exhibits->isExpanded()) << "the unfolded folder stays unfolded";
     EXPECT_EQ(exhibit_of(deed), QStringLiteral("PX-7")) << "with its new number";
 
-    touch(rig.file("Exhibits/Later.pdf"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/Later.pdf"), "x").isEmpty());
     tree.refresh();
     QTreeWidgetItem* listed = child_named(tree.case_root(), "Exhibits");
     ASSERT_NE(listed, nullptr);
@@ -257,7 +250,7 @@ TEST(ResourceFileExplorer, RefreshKeepsTheRowsOfAnUnchangedCase)
 TEST(ResourceFileExplorer, RebuildReadsAgainOnlyAFolderThatChanged)
 {
     Rig rig;
-    touch(rig.file("Exhibits/Deed.pdf"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/Deed.pdf"), "x").isEmpty());
     const std::string folder = rig.disk.folder().toStdString();
     const auto settled = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(30);
     std::filesystem::last_write_time(folder, settled);
@@ -266,7 +259,7 @@ TEST(ResourceFileExplorer, RebuildReadsAgainOnlyAFolderThatChanged)
 
     // Gone behind the tree's back with the folder's change time put back:
     // the folder counts as unchanged, so the rebuild keeps its listing.
-    touch(rig.file("Ledger.pdf"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Ledger.pdf"), "x").isEmpty());
     std::filesystem::last_write_time(folder, settled);
     tree.rebuild();
     EXPECT_EQ(child_named(tree.case_root(), "Ledger.pdf"), nullptr) << "an unchanged folder is not read again";
@@ -277,7 +270,7 @@ TEST(ResourceFileExplorer, RebuildReadsAgainOnlyAFolderThatChanged)
     EXPECT_NE(child_named(tree.case_root(), "Ledger.pdf"), nullptr) << "a changed folder is read again";
 
     // Changed a moment ago: never trusted, read at every build.
-    touch(rig.file("Minutes.pdf"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Minutes.pdf"), "x").isEmpty());
     tree.rebuild();
     EXPECT_NE(child_named(tree.case_root(), "Minutes.pdf"), nullptr);
     QFile::remove(rig.file("Minutes.pdf"));
@@ -381,7 +374,7 @@ TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
         SCOPED_TRACE(int(way));
         Rig rig;
         test_files::write_letter_pdf(rig.file("Exhibits/Long.pdf"), 12);
-        touch(rig.file("Exhibits/notes.txt"));
+        EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/notes.txt"), "x").isEmpty());
         PDFManager manager;
         ResourceFileExplorer tree(&manager);
         tree.resize(360, 700);
@@ -439,7 +432,7 @@ TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
     // A click on the name selects the row and leaves it folded; the arrow of
     // an unfolded row folds it.
     Rig rig;
-    touch(rig.file("Exhibits/notes.txt"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/notes.txt"), "x").isEmpty());
     ResourceFileExplorer tree;
     tree.resize(360, 700);
     tree.show();
@@ -517,7 +510,7 @@ TEST(ResourceFileExplorer, LandingPageRowsMoveTheRowsBelowWithoutPaintingThem)
 {
     Rig rig;
     test_files::write_letter_pdf(rig.file("Exhibits/Short.pdf"), 3);
-    touch(rig.file("Exhibits/notes.txt"));
+    EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/notes.txt"), "x").isEmpty());
     PDFManager manager;
     ResourceFileExplorer tree(&manager);
     tree.resize(360, 900);

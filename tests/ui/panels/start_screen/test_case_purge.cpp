@@ -3,6 +3,7 @@
 #include "core/project/project_manager.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/sqlite_connection.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,14 +19,6 @@
 #endif
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes = "data")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 } // namespace
 
@@ -50,7 +43,7 @@ TEST_F(CasePurgeTest, OnlyAFolderShapedLikeOurCaseIsAccepted)
 
     // A look-alike without buckets: someone's own folder holding a .qhproj.
     const QString bare = dir.filePath("Photos/Photos.qhproj");
-    write(bare);
+    EXPECT_FALSE(test_files::write_file(bare, "data").isEmpty());
     EXPECT_EQ(case_purge::check_case_folder(bare), "bucket_missing");
 
     // Every bucket but no case record inside the file.
@@ -94,9 +87,9 @@ TEST_F(CasePurgeTest, LinkedCaseFoldersProjectFilesAndBucketsAreRefused)
 TEST_F(CasePurgeTest, ListingAndRemovalNeverFollowLinks)
 {
     const QString outside = dir.filePath("outside");
-    write(outside + "/precious.pdf", "keep me");
-    write(folder + "/Exhibits/a.pdf");
-    write(folder + "/Exhibits/deep/b.pdf");
+    EXPECT_FALSE(test_files::write_file(outside + "/precious.pdf", "keep me").isEmpty());
+    EXPECT_FALSE(test_files::write_file(folder + "/Exhibits/a.pdf", "data").isEmpty());
+    EXPECT_FALSE(test_files::write_file(folder + "/Exhibits/deep/b.pdf", "data").isEmpty());
     ASSERT_TRUE(QFile::link(outside, folder + "/Exhibits/to_outside"));
     ASSERT_TRUE(QFile::link(outside + "/precious.pdf", folder + "/Images/precious.pdf"));
 
@@ -145,8 +138,8 @@ bool private_bind_mount(const QString& from, const QString& onto)
 TEST_F(CasePurgeTest, ABucketBoundToAnOutsideFolderIsRefusedAndNeverEmptied)
 {
     const QString outside = dir.filePath("outside");
-    write(outside + "/precious.pdf", "keep me");
-    write(folder + "/Images/a.png");
+    EXPECT_FALSE(test_files::write_file(outside + "/precious.pdf", "keep me").isEmpty());
+    EXPECT_FALSE(test_files::write_file(folder + "/Images/a.png", "data").isEmpty());
     if (!private_bind_mount(outside, folder + "/Exhibits"))
         GTEST_SKIP() << "no bind mount here (needs root and mount namespaces); the probe test below covers the check";
     ASSERT_EQ(read(folder + "/Exhibits/precious.pdf"), "keep me");
@@ -167,8 +160,8 @@ TEST_F(CasePurgeTest, ABucketBoundToAnOutsideFolderIsRefusedAndNeverEmptied)
 
 TEST_F(CasePurgeTest, AnythingOnAnotherDeviceOrMountIsRefusedOrLeftAlone)
 {
-    write(folder + "/Images/a.png");
-    write(folder + "/Images/mounted.png", "someone else's");
+    EXPECT_FALSE(test_files::write_file(folder + "/Images/a.png", "data").isEmpty());
+    EXPECT_FALSE(test_files::write_file(folder + "/Images/mounted.png", "someone else's").isEmpty());
     const struct
     {
         const char* name;

@@ -1,4 +1,5 @@
 #include "ui/panels/start_screen/new_case_page.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,14 +18,6 @@ using start_screen::NewCasePage;
 
 namespace {
 
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
-
 } // namespace
 
 class NewCasePageTest : public ::testing::Test
@@ -38,8 +31,8 @@ protected:
 TEST_F(NewCasePageTest, APrefillProposesTheFirstDropsNameButNeverReplacesATypedOne)
 {
     const QString folder = dir.filePath("Smith v Jones");
-    touch(folder + "/one.pdf");
-    touch(dir.filePath("Exhibit 12.pdf"));
+    EXPECT_FALSE(test_files::write_file(folder + "/one.pdf").isEmpty());
+    EXPECT_FALSE(test_files::write_file(dir.filePath("Exhibit 12.pdf")).isEmpty());
 
     page.prefill_from_drop({folder + "/", dir.filePath("Exhibit 12.pdf")});
     EXPECT_EQ(page.name_edit()->text(), "Smith v Jones");
@@ -61,9 +54,9 @@ TEST_F(NewCasePageTest, TheCountExpandsFoldersAndSkipsCacheFolders)
 {
     const QString folder = dir.filePath("drop");
     for (int i = 0; i < 12; ++i)
-        touch(QStringLiteral("%1/n%2/f%3.pdf").arg(folder).arg(i % 3).arg(i));
+        EXPECT_FALSE(test_files::write_file(QStringLiteral("%1/n%2/f%3.pdf").arg(folder).arg(i % 3).arg(i)).isEmpty());
     for (int i = 0; i < 3; ++i)
-        touch(QStringLiteral("%1/Cache/c%2.pdf").arg(folder).arg(i));
+        EXPECT_FALSE(test_files::write_file(QStringLiteral("%1/Cache/c%2.pdf").arg(folder).arg(i)).isEmpty());
     QDir().mkpath(dir.filePath("empty"));
     page.show();
 

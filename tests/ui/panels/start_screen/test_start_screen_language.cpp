@@ -4,6 +4,7 @@
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/start_screen/new_case_page.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,13 +40,6 @@ QStringList label_texts(const QWidget& root)
     for (const QLabel* label : root.findChildren<QLabel*>())
         out << label->text();
     return out;
-}
-
-void touch(const QString& path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
 }
 
 } // namespace
@@ -104,7 +98,7 @@ TEST_F(StartScreenLanguage, TheStoredLanguageTranslatesTheButtonsAndTheNewCasePa
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
-        touch(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_FALSE(test_files::write_bytes(dir.filePath(QString::fromLatin1(name)), "x").isEmpty());
 
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.language);
