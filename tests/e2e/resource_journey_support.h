@@ -77,6 +77,15 @@ inline QTreeWidgetItem* row_named(QTreeWidget* tree, const QString& text)
     return nullptr;
 }
 
+// The child of `item` whose name is `text`; null if there is none.
+inline QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
+{
+    for (int i = 0; item && i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == text)
+            return item->child(i);
+    return nullptr;
+}
+
 // The middle of the row on screen; rows are laid out late, so it scrolls
 // until the row shows.
 inline QPoint point_of(QTreeWidget* tree, QTreeWidgetItem* item)

@@ -51,14 +51,6 @@ using namespace user;
 
 namespace {
 
-QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
-{
-    for (int i = 0; item && i < item->childCount(); ++i)
-        if (item->child(i)->text(0) == text)
-            return item->child(i);
-    return nullptr;
-}
-
 bool task_active(const QString& task)
 {
     return context().task_registry && context().task_registry->active_tasks().contains(task);

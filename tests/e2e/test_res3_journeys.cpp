@@ -31,14 +31,6 @@ using namespace user;
 
 namespace {
 
-QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
-{
-    for (int i = 0; item && i < item->childCount(); ++i)
-        if (item->child(i)->text(0) == text)
-            return item->child(i);
-    return nullptr;
-}
-
 // What the tools menu showed when the arrow part ran it, and whether the
 // entry was there to click.
 struct MenuVisit

@@ -26,6 +26,7 @@
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
 #include "ui/panels/video_editor/video_page.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
+#include "processes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -147,37 +148,6 @@ QString make_wmv(const QString& path)
               "wmav2",
               path});
     return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
-}
-
-// Processes of this machine whose command line holds `marker`.
-int running_with(const QByteArray& marker)
-{
-    int count = 0;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmd("/proc/" + pid + "/cmdline");
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(marker))
-            ++count;
-    }
-    return count;
-}
-
-// ffmpeg processes that are children of this one.
-int ffmpeg_children()
-{
-    int count = 0;
-    const QString me = QString::number(QCoreApplication::applicationPid());
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat("/proc/" + pid + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLatin1(stat.readAll());
-        const int close = line.lastIndexOf(')');
-        const QString name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
-        const QStringList rest = line.mid(close + 2).split(' ');
-        if (name == "ffmpeg" && rest.size() > 1 && rest.at(1) == me)
-            ++count;
-    }
-    return count;
 }
 
 QStringList part_files_below(const QString& folder)
@@ -460,22 +430,24 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     const QString folder = QFileInfo(session->project()).absolutePath();
     GlobalStageCanvas* view = session->view();
     ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
-    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 1; }, 30000)) << "the transcode stalls";
+    ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 1; }, 30000)) << "the transcode stalls";
     // An export of the clip (as the editor's Export button starts it).
     ExportManager* exports = w->findChild<ExportManager*>();
     ASSERT_NE(exports, nullptr);
     QSignalSpy exported(exports, &ExportManager::exported);
     QDir(folder).mkpath("Exports");
     exports->export_async("video", {{wmv, 0, 4000, true}}, 0, 2000, folder + "/Exports/clip.webm", "webm_vp9");
-    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 2; }, 30000)) << "the export stalls too";
+    ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 2; }, 30000)) << "the export stalls too";
     QSignalSpy normalized(context().video_service.data(), &VideoService::normalized);
 
     // Another case opens: both die, nothing is left, nothing arrives late.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Aspen v. Birch")));
-    EXPECT_TRUE(wait_for([] { return running_with("4747") == 0; }, 5000)) << "no stalled ffmpeg outlives its case";
+    EXPECT_TRUE(wait_for([] { return processes::running_with("4747") == 0; }, 5000))
+        << "no stalled ffmpeg outlives its case";
     // The old case's waveform reader may still be on its way out.
-    EXPECT_TRUE(wait_for([] { return ffmpeg_children() == 0; }, 5000)) << ffmpeg_children() << " ffmpeg left";
+    EXPECT_TRUE(wait_for([] { return processes::ffmpeg_children() == 0; }, 5000))
+        << processes::ffmpeg_children() << " ffmpeg left";
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(part_files_below(folder).isEmpty()) << part_files_below(folder).join(", ").toStdString();
@@ -489,13 +461,14 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     const QString second = QFileInfo(session->project()).absolutePath();
     view = session->view();
     ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
-    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 1; }, 30000));
+    ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 1; }, 30000));
     exports->export_async("audio", {{wmv, 0, 4000, true}}, 0, 2000, second + "/clip.opus", "opus");
-    ASSERT_TRUE(wait_for([&] { return running_with("4747") == 2; }, 30000));
+    ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 2; }, 30000));
     w->close();
     session.reset();
-    EXPECT_TRUE(wait_for([] { return running_with("4747") == 0; }, 5000)) << "no ffmpeg outlives the program";
-    EXPECT_EQ(ffmpeg_children(), 0);
+    EXPECT_TRUE(wait_for([] { return processes::running_with("4747") == 0; }, 5000))
+        << "no ffmpeg outlives the program";
+    EXPECT_EQ(processes::ffmpeg_children(), 0);
     EXPECT_TRUE(part_files_below(second).isEmpty()) << part_files_below(second).join(", ").toStdString();
     ffmpeg_locator::set_path_for_tests({});
 }

@@ -13,6 +13,7 @@
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/preferences/general_page.h"
+#include "processes.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -79,17 +80,6 @@ QStringList files_below(const QString& folder)
     while (walk.hasNext())
         out << walk.next();
     return out;
-}
-
-int running_with(const QByteArray& marker)
-{
-    int count = 0;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmd("/proc/" + pid + "/cmdline");
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(marker))
-            ++count;
-    }
-    return count;
 }
 
 double seconds_of(const QString& path)
@@ -225,11 +215,11 @@ TEST(Video2Journey, AnExportFromTheEditorsButtonLandsAndOneMidwayDiesWithItsCase
     export_span(t, 2000, 5000, stalled, "WebM (VP9 + Opus)");
     ASSERT_TRUE(t->current_span());
     EXPECT_NEAR(t->current_span()->first, 2000, 60);
-    ASSERT_TRUE(wait_for([] { return running_with("4848") == 1; }, 30000)) << "the export runs";
+    ASSERT_TRUE(wait_for([] { return processes::running_with("4848") == 1; }, 30000)) << "the export runs";
     // Another case opens, which closes this one.
     ASSERT_TRUE(go_to_start_screen(d.w));
     ASSERT_TRUE(create_case(d.w, QStringLiteral("Orrin v. Pell")));
-    EXPECT_TRUE(wait_for([] { return running_with("4848") == 0; }, 5000)) << "its ffmpeg dies with the case";
+    EXPECT_TRUE(wait_for([] { return processes::running_with("4848") == 0; }, 5000)) << "its ffmpeg dies with the case";
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(exported.count(), 1) << "no late result";

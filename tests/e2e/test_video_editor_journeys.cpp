@@ -30,6 +30,7 @@
 #include "ui/panels/video_editor/video_media_loader.h"
 #include "ui/panels/video_editor/video_page.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
+#include "processes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,25 +78,6 @@ Probe ffprobe(const QString& path)
             out.audio = o.value("codec_name").toString();
     }
     return out;
-}
-
-// ffmpeg processes whose parent is this process.
-int ffmpeg_children()
-{
-    int count = 0;
-    const QString me = QString::number(QCoreApplication::applicationPid());
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat("/proc/" + pid + "/stat");
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLatin1(stat.readAll());
-        const int close = line.lastIndexOf(')');
-        const QString name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
-        const QStringList rest = line.mid(close + 2).split(' ');
-        if (name == "ffmpeg" && rest.size() > 1 && rest.at(1) == me)
-            ++count;
-    }
-    return count;
 }
 
 int x_of(RulerScrubber* ruler, qint64 ms) { return ruler->ms_to_x(ms); }
@@ -148,7 +130,7 @@ TEST(VideoEditorJourney, SelectingTheDepositionBindsEveryLane)
     ASSERT_TRUE(wait_for([&] { return b.page->bound_item() == b.video; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(loader->started_jobs(), jobs) << "cached strip and waveform apply at once";
-    EXPECT_EQ(ffmpeg_children(), 0) << "no ffmpeg runs for a re-selection";
+    EXPECT_EQ(processes::ffmpeg_children(), 0) << "no ffmpeg runs for a re-selection";
     EXPECT_EQ(t->filmstrip->filled_slots().size(), 24);
 
     // With the strip gone and the playhead at 15 s, the next strip starts
@@ -317,7 +299,7 @@ TEST(VideoEditorJourney, QuittingDuringALongWaveformLeavesNoFfmpeg)
     QCoreApplication::processEvents();
     click_at(view->viewport(), QPoint(5, 5));
     click_at(view->viewport(), view_rect_of(view, video).center());
-    ASSERT_TRUE(wait_for([&] { return ffmpeg_children() > 0; }, 20000)) << "the decode is under way";
+    ASSERT_TRUE(wait_for([&] { return processes::ffmpeg_children() > 0; }, 20000)) << "the decode is under way";
     VideoPage* page = editor_page(w);
     ASSERT_NE(page, nullptr);
     ASSERT_FALSE(page->timeline()->audio_view->waveform().has_value()) << "still decoding";
@@ -327,7 +309,7 @@ TEST(VideoEditorJourney, QuittingDuringALongWaveformLeavesNoFfmpeg)
     w->close();
     session.reset();
     EXPECT_LT(clock.elapsed(), VideoMediaLoader::DRAIN_TIMEOUT_MS + 3000) << "exits within the drain time";
-    EXPECT_TRUE(wait_for([] { return ffmpeg_children() == 0; }, 2000)) << "no ffmpeg outlives the app";
+    EXPECT_TRUE(wait_for([] { return processes::ffmpeg_children() == 0; }, 2000)) << "no ffmpeg outlives the app";
 }
 
 TEST(VideoEditorJourney, AFoundTranscriptIsLinkedOnlyWhenTheUserAgrees)

@@ -49,14 +49,6 @@ using namespace user;
 
 namespace {
 
-QTreeWidgetItem* child_named(QTreeWidgetItem* item, const QString& text)
-{
-    for (int i = 0; item && i < item->childCount(); ++i)
-        if (item->child(i)->text(0) == text)
-            return item->child(i);
-    return nullptr;
-}
-
 // The row of a label in the inspector's grid is shown when its label is.
 bool inspector_row_shown(QWidget* inspector, const QString& label)
 {

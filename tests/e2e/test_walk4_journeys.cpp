@@ -61,14 +61,6 @@ int face_grey(QWidget* widget)
     return image.isNull() ? 0 : int(sum / (qint64(image.width()) * image.height()));
 }
 
-QTreeWidgetItem* child_named(QTreeWidgetItem* parent, const QString& name)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i)
-        if (parent->child(i)->text(0) == name)
-            return parent->child(i);
-    return nullptr;
-}
-
 } // namespace
 
 // Light Mode from Window Tools: the start screen's drop zone, the Grid and

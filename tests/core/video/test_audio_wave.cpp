@@ -3,8 +3,8 @@
 #include "core/video/audio_wave.h"
 #include "core/video/audio_wave_service.h"
 #include "core/video/process_runner.h"
+#include "processes.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -299,15 +299,7 @@ TEST(AudioWaveService, ACancelledDecodeKillsItsFfmpeg)
     media.write("x");
     media.close();
     ffmpeg_locator::set_path_for_tests(fake);
-    const auto running = [] {
-        QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            QFile cmd(it.next() + QStringLiteral("/cmdline"));
-            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("5151"))
-                return true;
-        }
-        return false;
-    };
+    const auto running = [] { return processes::running_with("5151") > 0; };
     std::atomic_bool cancel = false;
     AudioWaveService service;
     QElapsedTimer clock;

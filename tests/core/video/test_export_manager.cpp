@@ -3,30 +3,15 @@
 #include "core/video/process_runner.h"
 #include "video_fixtures.h"
 #include "wait.h"
+#include "processes.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace video_fixtures;
-
-namespace {
-
-bool marker_running(const QByteArray& marker)
-{
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        QFile cmd(it.next() + QStringLiteral("/cmdline"));
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(marker))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 TEST(ExportManager, ExportsInTheBackgroundAndACaseChangeKillsAndSilencesAStalledOne)
 {
@@ -53,9 +38,9 @@ TEST(ExportManager, ExportsInTheBackgroundAndACaseChangeKillsAndSilencesAStalled
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ffmpeg_locator::set_path_for_tests(fake);
     manager.export_async("audio", {{clip, 0, 2000, true}}, 0, 2000, dir.filePath("out/sound.opus"), "opus");
-    WAIT_TRUE(marker_running("4343"));
+    WAIT_TRUE(processes::running_with("4343") > 0);
     manager.cancel_all();
-    WAIT_TRUE(!marker_running("4343"));
+    WAIT_TRUE(processes::running_with("4343") == 0);
     WAIT_EQ(manager.running(), 0);
     EXPECT_EQ(done.count(), 1) << "no late result";
     EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"clip.webm"}))

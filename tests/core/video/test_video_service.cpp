@@ -9,10 +9,10 @@
 #include "core/video/video_service.h"
 #include "video_fixtures.h"
 #include "wait.h"
+#include "processes.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,18 +44,6 @@ struct Rig
     QString videos() const { return QDir(disk.folder()).filePath(QStringLiteral("Videos")); }
     QStringList in_videos() const { return QDir(videos()).entryList(QDir::Files | QDir::Hidden); }
 };
-
-// Whether any process runs the marker command line.
-bool marker_running(const QByteArray& marker)
-{
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        QFile cmd(it.next() + QStringLiteral("/cmdline"));
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(marker))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -178,9 +166,9 @@ TEST(VideoService, ClosingTheCaseKillsAStalledTranscodeAndDropsItsResult)
     const VideoService::Imported imported = r.service.import_media(wmv);
     QSignalSpy done(&r.service, &VideoService::normalized);
     ASSERT_TRUE(r.service.maybe_normalize(imported.source_id, imported.video_path));
-    WAIT_TRUE(marker_running("4242"));
+    WAIT_TRUE(processes::running_with("4242") > 0);
     r.service.reset();
-    WAIT_TRUE(!marker_running("4242"));
+    WAIT_TRUE(processes::running_with("4242") == 0);
     WAIT_EQ(r.service.running_jobs(), 0);
     EXPECT_EQ(done.count(), 0) << "no late result";
     EXPECT_EQ(r.in_videos(), QStringList({"stall.wmv"})) << "no part file, no copy";

@@ -74,6 +74,11 @@ void ImportRig::open_case()
 
 QString ImportRig::in_case(const QString& relative) const { return QDir(case_folder).filePath(relative); }
 
+QStringList ImportRig::bucket(const QString& relative) const
+{
+    return QDir(in_case(relative)).entryList(QDir::Files, QDir::Name);
+}
+
 void ImportRig::build()
 {
     MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -47,6 +48,18 @@ public:
     int slide_count() const { return int(manager->slides().size()); }
     QString current_slide() const { return manager->current_slide_id(); }
     QList<CanvasObjectItem*> objects() const { return service->top_level_objects(); }
+    // The top-level objects that are a T, in the order objects() gives.
+    template <typename T>
+    QList<T*> objects_of() const
+    {
+        QList<T*> out;
+        for (CanvasObjectItem* item : objects())
+            if (auto* t = dynamic_cast<T*>(item))
+                out << t;
+        return out;
+    }
+    // The names of the files in a folder of the case, sorted.
+    QStringList bucket(const QString& relative) const;
     QVariantMap row(const QString& object_id) const;
     QVariantMap metadata(const QString& object_id) const;
     // Every notice the snackbar showed, newest first, as plain text.

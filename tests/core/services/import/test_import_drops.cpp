@@ -85,26 +85,13 @@ protected:
             QCoreApplication::processEvents();
         // Dropped pages come from the render worker: wait until none is still rendering.
         EXPECT_TRUE(QTest::qWaitFor([this] {
-            const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+            const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
             return std::none_of(pages.begin(), pages.end(), [](auto* p) { return p->is_render_pending(); });
         }));
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
 
-    template <typename T>
-    QList<T*> objects_of() const
-    {
-        QList<T*> out;
-        for (CanvasObjectItem* item : rig->objects())
-            if (auto* t = dynamic_cast<T*>(item))
-                out << t;
-        return out;
-    }
-    QStringList bucket(const QString& name) const
-    {
-        return QDir(rig->in_case(name)).entryList(QDir::Files, QDir::Name);
-    }
     void expect_registry_closed() const
     {
         EXPECT_FALSE(MatrixSlideObjects::get_instance().is_batch_updating());
@@ -141,19 +128,19 @@ TEST_F(ImportDropsTest, AnOutsidePdfShowsAtLetterSizeOnTheDropPointThenRendersAn
     rig->import->handle_path_drop(pdf, at);
 
     // On screen before the file was parsed: dormant, Letter, centred on the point.
-    QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 1);
     SelectablePDFItem* page = pages.first();
     EXPECT_TRUE(page->is_dormant());
     EXPECT_EQ(page->bounding_rect(), QRectF(0, 0, 612, 792));
     EXPECT_EQ(visual(page).center(), at);
-    EXPECT_TRUE(bucket("Exhibits").isEmpty()) << "the copy waits a turn";
+    EXPECT_TRUE(rig->bucket("Exhibits").isEmpty()) << "the copy waits a turn";
     EXPECT_TRUE(rig->notices().startsWith("\"Lease.pdf\" added to canvas")) << rig->notices().toStdString();
     expect_registry_closed();
 
     // One turn later: filed into Exhibits, rendered, sized by its picture.
     settle();
-    ASSERT_EQ(objects_of<SelectablePDFItem>().size(), 1);
+    ASSERT_EQ(rig->objects_of<SelectablePDFItem>().size(), 1);
     EXPECT_FALSE(page->is_dormant());
     EXPECT_EQ(page->bounding_rect(), QRectF(0, 0, 500, 700));
     EXPECT_EQ(visual(page).center(), at) << "the correction keeps the centre";
@@ -188,7 +175,7 @@ TEST_F(ImportDropsTest, AKnownExhibitShowsAtItsRecordedSizeAndBandsThePreloaderO
     context().preload_service = &preload;
 
     rig->import->handle_path_drop(pdf + "#page=2", QPointF(900, 500));
-    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first()->is_dormant());
     EXPECT_EQ(pages.first()->bounding_rect(), QRectF(0, 0, 400, 500)) << "from one database read";
@@ -203,7 +190,7 @@ TEST_F(ImportDropsTest, AKnownExhibitShowsAtItsRecordedSizeAndBandsThePreloaderO
     settle();
     EXPECT_FALSE(pages.first()->is_dormant());
     EXPECT_EQ(pages.first()->bounding_rect(), QRectF(0, 0, 400, 500));
-    EXPECT_EQ(bucket("Exhibits"), QStringList{"Deed.pdf"}) << "already the Exhibits file: nothing copied";
+    EXPECT_EQ(rig->bucket("Exhibits"), QStringList{"Deed.pdf"}) << "already the Exhibits file: nothing copied";
     EXPECT_EQ(rig->db->exhibits().get_case_exhibits().size(), 1);
 }
 
@@ -215,13 +202,13 @@ TEST_F(ImportDropsTest, ADamagedExhibitIsWithdrawnWithANoticeEveryTimeItIsDroppe
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         rig->import->handle_path_drop(pdf, QPointF(500, 400));
-        const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+        const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
         ASSERT_EQ(pages.size(), 1) << attempt;
         EXPECT_EQ(pages.first()->bounding_rect(), QRectF(0, 0, 300, 300)) << "shown at the recorded size";
         const QString id = pages.first()->object_id();
 
         settle();
-        EXPECT_TRUE(objects_of<SelectablePDFItem>().isEmpty()) << attempt;
+        EXPECT_TRUE(rig->objects_of<SelectablePDFItem>().isEmpty()) << attempt;
         EXPECT_TRUE(rig->notices().startsWith("Error: Failed to load PDF: Ruined.pdf")) << rig->notices().toStdString();
         EXPECT_FALSE(MatrixSlideObjects::get_instance().has_object(id));
         EXPECT_EQ(stored_objects(*rig).count(id), 0u) << "no row left behind";
@@ -236,14 +223,14 @@ TEST_F(ImportDropsTest, TwoPagesOfOneDocumentShowAtOneWidth)
     record_exhibit(pdf);
     rig->import->handle_path_drop(pdf, QPointF(600, 500));
     settle();
-    SelectablePDFItem* first = objects_of<SelectablePDFItem>().value(0);
+    SelectablePDFItem* first = rig->objects_of<SelectablePDFItem>().value(0);
     ASSERT_NE(first, nullptr);
     EXPECT_NEAR(first->scale(), 0.85 * 1080 / 1584, 1e-9) << "fitted inside 85 % of the stage";
     first->setScale(0.3); // the user made it smaller
 
     rig->import->handle_path_drop(pdf + "#page=2", QPointF(1300, 500));
     settle();
-    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 2);
     SelectablePDFItem* second = pages.first() == first ? pages.last() : pages.first();
     EXPECT_NEAR(visual(second).width(), visual(first).width(), 1e-6);
@@ -260,7 +247,7 @@ TEST_F(ImportDropsTest, FilesDroppedTogetherLandTwentyUnitsApartOnADiagonal)
     EXPECT_TRUE(rig->objects().isEmpty()) << "placed after the drop has returned";
     settle();
 
-    const QList<SelectableImageItem*> images = objects_of<SelectableImageItem>();
+    const QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
     ASSERT_EQ(images.size(), 3);
     QMap<QString, QPointF> centres;
     for (SelectableImageItem* image : images)
@@ -269,7 +256,7 @@ TEST_F(ImportDropsTest, FilesDroppedTogetherLandTwentyUnitsApartOnADiagonal)
     EXPECT_EQ(centres.value("a.png"), view_at);
     EXPECT_EQ(centres.value("b.png"), view_at + QPointF(20, 20));
     EXPECT_EQ(centres.value("c.png"), view_at + QPointF(40, 40));
-    EXPECT_EQ(bucket("Scrap"), (QStringList{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(rig->bucket("Scrap"), (QStringList{"a.png", "b.png", "c.png"}));
     const auto rows = stored_objects(*rig);
     for (SelectableImageItem* image : images) {
         EXPECT_EQ(image->element_name(), "Image: " + QFileInfo(image->file_path()).fileName());
@@ -309,7 +296,7 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
     EXPECT_DOUBLE_EQ(image->rotation(), 10.0);
     EXPECT_NEAR(image->scale(), 2.0, 1e-9) << "the highlight's visual width";
     EXPECT_EQ(image->file_path(), photo) << "a replacement copies nothing into the case";
-    EXPECT_TRUE(bucket("Scrap").isEmpty());
+    EXPECT_TRUE(rig->bucket("Scrap").isEmpty());
     EXPECT_EQ(image->element_name(), "Image: photo.png");
     EXPECT_TRUE(rig->notices().startsWith("\"Replaced with photo.png\" added to canvas"))
         << rig->notices().toStdString();
@@ -376,13 +363,13 @@ TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
     ModeStageManager::get_instance()->set_mode(StageMode::PageViewer);
     rig->import->handle_path_drop(write_png(desk("left.png"), 200, 400), QPointF(10, 10));
     settle();
-    SelectableImageItem* left = objects_of<SelectableImageItem>().value(0);
+    SelectableImageItem* left = rig->objects_of<SelectableImageItem>().value(0);
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->pos(), QPointF((1920 - 200) / 2.0, (1080 - 400) / 2.0)) << "alone: centred, not at the point";
 
     rig->import->handle_path_drop(write_png(desk("right.png"), 100, 100), QPointF(10, 10));
     settle();
-    const QList<SelectableImageItem*> images = objects_of<SelectableImageItem>();
+    const QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
     ASSERT_EQ(images.size(), 2);
     SelectableImageItem* right = images.first() == left ? images.last() : images.first();
     EXPECT_NEAR(visual(right).height(), 400, 1e-9) << "the first one's visual height";
@@ -399,15 +386,15 @@ TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChan
 
     rig->import->handle_path_drop(pdf, QPointF(10, 10));
     settle();
-    ASSERT_EQ(objects_of<SelectablePDFItem>().size(), 1);
+    ASSERT_EQ(rig->objects_of<SelectablePDFItem>().size(), 1);
     EXPECT_TRUE(pdf_manager->is_pdf_loaded());
-    EXPECT_EQ(ModeManager::get_instance()->focused_item(), objects_of<SelectablePDFItem>().first());
+    EXPECT_EQ(ModeManager::get_instance()->focused_item(), rig->objects_of<SelectablePDFItem>().first());
     ModeManager::get_instance()->set_focus_item(nullptr);
     ModeManager::get_instance()->set_mode(AppMode::SELECT);
 
     rig->import->handle_path_drop(pdf + "#page=3", QPointF(10, 10));
     settle();
-    EXPECT_EQ(objects_of<SelectablePDFItem>().size(), 1) << "the open document only turns its page";
+    EXPECT_EQ(rig->objects_of<SelectablePDFItem>().size(), 1) << "the open document only turns its page";
     EXPECT_EQ(pdf_manager->current_page(), 2);
     expect_registry_closed();
 }

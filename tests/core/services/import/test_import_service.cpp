@@ -84,25 +84,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    template <typename T>
-    QList<T*> objects_of() const
-    {
-        QList<T*> out;
-        for (CanvasObjectItem* item : rig->objects())
-            if (auto* t = dynamic_cast<T*>(item))
-                out << t;
-        return out;
-    }
     QStringList exhibit_paths() const
     {
         QStringList out;
         for (const QVariant& row : rig->db->exhibits().get_case_exhibits())
             out << QDir::fromNativeSeparators(row.toMap().value("relative_path").toString());
         return out;
-    }
-    QStringList bucket(const QString& name) const
-    {
-        return QDir(rig->in_case(name)).entryList(QDir::Files, QDir::Name);
     }
     void expect_registry_closed() const
     {
@@ -131,7 +118,7 @@ TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDura
     ASSERT_EQ(rig->slide_count(), 2);
     const QString slide = rig->current_slide();
     EXPECT_NE(slide, first_slide);
-    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 1);
     ASSERT_EQ(rig->objects().size(), 1);
     SelectablePDFItem* page = pages.first();
@@ -189,7 +176,7 @@ TEST_F(ImportServiceTest, CopiesIntoExhibitsNeverOverwriteAndAreMadeOnce)
     EXPECT_EQ(placed,
               (QStringList{QFileInfo(pdf).absoluteFilePath(), QFileInfo(pdf).absoluteFilePath(),
                            QFileInfo(other).absoluteFilePath()}));
-    EXPECT_EQ(bucket("Exhibits"), (QStringList{"report.pdf", "report_1.pdf"}));
+    EXPECT_EQ(rig->bucket("Exhibits"), (QStringList{"report.pdf", "report_1.pdf"}));
     EXPECT_EQ(read_all(rig->in_case("Exhibits/report.pdf")), read_all(pdf)) << "the first copy is untouched";
     EXPECT_EQ(read_all(rig->in_case("Exhibits/report_1.pdf")), read_all(other));
     EXPECT_EQ(exhibit_paths(), (QStringList{"Exhibits/report.pdf", "Exhibits/report_1.pdf"}));
@@ -200,7 +187,7 @@ TEST_F(ImportServiceTest, CopiesIntoExhibitsNeverOverwriteAndAreMadeOnce)
     rig->import->handle_file_import(scrap);
     settle();
     EXPECT_TRUE(QFileInfo::exists(rig->in_case("Exhibits/loose.pdf")));
-    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(rig->metadata(pages.first()->object_id()).value("identity").toMap().value("file_path").toString(),
               "Scrap/loose.pdf");
@@ -213,12 +200,12 @@ TEST_F(ImportServiceTest, FutureAutoCopyPlacesTheCaseCopy)
     rig->import->handle_file_import(pdf);
     settle();
 
-    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.first()->file_path(), rig->in_case("Exhibits/linked.pdf"));
     EXPECT_EQ(rig->metadata(pages.first()->object_id()).value("identity").toMap().value("file_path").toString(),
               "Exhibits/linked.pdf");
-    EXPECT_EQ(bucket("Exhibits"), QStringList{"linked.pdf"}) << "the exhibit import found the copy in place";
+    EXPECT_EQ(rig->bucket("Exhibits"), QStringList{"linked.pdf"}) << "the exhibit import found the copy in place";
     EXPECT_EQ(exhibit_paths(), QStringList{"Exhibits/linked.pdf"});
     EXPECT_TRUE(QFileInfo::exists(pdf)) << "the linked file stays where it was";
 
@@ -237,7 +224,7 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
     rig->import->handle_file_import(wide);
     settle();
     ASSERT_EQ(rig->slide_count(), 2);
-    QList<SelectableImageItem*> images = objects_of<SelectableImageItem>();
+    QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
     ASSERT_EQ(images.size(), 1);
     SelectableImageItem* image = images.first();
     EXPECT_NEAR(image->scale(), 0.576, 1e-9);
@@ -263,16 +250,16 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
     rig->import->handle_file_import(full);
     settle();
     EXPECT_EQ(rig->slide_count(), 4);
-    images = objects_of<SelectableImageItem>();
+    images = rig->objects_of<SelectableImageItem>();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images.first()->scale(), 1.0);
     EXPECT_EQ(images.first()->file_path(), QFileInfo(full).absoluteFilePath());
-    EXPECT_EQ(bucket("Scrap"), QStringList{"wide.png"});
+    EXPECT_EQ(rig->bucket("Scrap"), QStringList{"wide.png"});
 
     // The stored type does not follow the file name.
     rig->import->handle_file_import(write_png(desk("video transcript.pdf.png"), 20, 20));
     settle();
-    images = objects_of<SelectableImageItem>();
+    images = rig->objects_of<SelectableImageItem>();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(rig->row(images.first()->object_id()).value("object_type").toString(), "Image");
     EXPECT_EQ(images.first()->element_name(), "Image: video transcript.pdf.png");
@@ -280,7 +267,7 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
     // A different picture of the same name takes the next free name.
     const QString clash = write_png(desk("again/wide.png"), 40, 40, Qt::red);
     EXPECT_EQ(rig->import->auto_copy_to_scrap(clash), rig->in_case("Scrap/wide_1.png"));
-    EXPECT_EQ(bucket("Scrap"), (QStringList{"video transcript.pdf.png", "wide.png", "wide_1.png"}));
+    EXPECT_EQ(rig->bucket("Scrap"), (QStringList{"video transcript.pdf.png", "wide.png", "wide_1.png"}));
 }
 
 TEST_F(ImportServiceTest, PastedPicturesBecomePictureItems)
@@ -338,8 +325,8 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
         expect_registry_closed();
         EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::Canvas);
     }
-    EXPECT_TRUE(bucket("Exhibits").isEmpty());
-    EXPECT_TRUE(bucket("Scrap").isEmpty());
+    EXPECT_TRUE(rig->bucket("Exhibits").isEmpty());
+    EXPECT_TRUE(rig->bucket("Scrap").isEmpty());
     EXPECT_TRUE(rig->db->exhibits().get_case_exhibits().isEmpty());
 
     // A sync load file is filed, never placed; the other file of its name stays.
@@ -348,14 +335,14 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
     EXPECT_EQ(rig->slide_count(), 1);
     EXPECT_TRUE(rig->notices().startsWith("Success: Added to the case. Link a transcript to use its sync."))
         << rig->notices().toStdString();
-    EXPECT_EQ(bucket("Transcripts"), (QStringList{"depo.sbf", "depo_1.sbf"}));
+    EXPECT_EQ(rig->bucket("Transcripts"), (QStringList{"depo.sbf", "depo_1.sbf"}));
     EXPECT_EQ(read_all(rig->in_case("Transcripts/depo.sbf")), "theirs");
 
     // A video waits for the video engine: nothing happens yet.
     rig->import->handle_file_import(write_file(desk("depo.mp4"), "video"));
     settle();
     EXPECT_EQ(rig->slide_count(), 1);
-    EXPECT_TRUE(bucket("Videos").isEmpty());
+    EXPECT_TRUE(rig->bucket("Videos").isEmpty());
 }
 
 TEST_F(ImportServiceTest, SyncLoadFileWithoutACaseGetsTheDepositionSentence)
@@ -420,7 +407,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
     rig->import->handle_file_import(pdf);
     settle();
     const QString pdf_slide = rig->current_slide();
-    SelectablePDFItem* page = objects_of<SelectablePDFItem>().value(0);
+    SelectablePDFItem* page = rig->objects_of<SelectablePDFItem>().value(0);
     ASSERT_NE(page, nullptr);
     const QString page_object = page->object_id();
     const QString book = page->pdf_book_id();
@@ -429,7 +416,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
 
     rig->import->handle_file_import(write_png(desk("photo.png"), 2400, 1350));
     settle();
-    SelectableImageItem* image = objects_of<SelectableImageItem>().value(0);
+    SelectableImageItem* image = rig->objects_of<SelectableImageItem>().value(0);
     ASSERT_NE(image, nullptr);
     const QString image_slide = rig->current_slide();
     const QString image_object = image->object_id();
@@ -442,7 +429,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
     rig->service->request_slide_switch_to(rig->manager->get_slide(pdf_slide));
     settle();
     ASSERT_EQ(rig->current_slide(), pdf_slide);
-    const QList<SelectablePDFItem*> pages = objects_of<SelectablePDFItem>();
+    const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages.first()->object_id(), page_object);
     EXPECT_EQ(pages.first()->pdf_book_id(), book);
@@ -455,7 +442,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
     rig->service->request_slide_switch_to(rig->manager->get_slide(image_slide));
     settle();
     ASSERT_EQ(rig->current_slide(), image_slide);
-    const QList<SelectableImageItem*> images = objects_of<SelectableImageItem>();
+    const QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images.first()->object_id(), image_object);
     EXPECT_EQ(images.first()->file_path(), rig->in_case("Scrap/photo.png"));

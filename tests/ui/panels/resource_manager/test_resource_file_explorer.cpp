@@ -1,7 +1,7 @@
 #include "core/engines/resources/file_listing.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 
-#include "case_on_disk.h"
+#include "resource_rig.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/resources/resource_file_system.h"
@@ -32,27 +32,9 @@
 
 namespace {
 
-// The case open and published as the window publishes it, with the Desktop
-// at a fixture folder.
-struct Rig
+struct Rig : ResourceRig
 {
-    CaseOnDisk disk{QStringLiteral("Oak")};
-    WorkspaceController workspace{disk.root()};
-    QTemporaryDir desktop;
-
-    Rig()
-    {
-        context().database_manager = &disk.db();
-        context().workspace_controller = &workspace;
-        resource_file_system::set_desktop_locator([path = desktop.path()] { return path; });
-    }
-    ~Rig()
-    {
-        resource_file_system::set_desktop_locator({});
-        context().workspace_controller = nullptr;
-        context().database_manager = nullptr;
-    }
-    QString file(const QString& relative) const { return QDir(disk.folder()).filePath(relative); }
+    Rig() : ResourceRig(QStringLiteral("Oak")) {}
 };
 
 QStringList child_names(QTreeWidgetItem* item)

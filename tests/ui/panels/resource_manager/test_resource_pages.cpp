@@ -1,4 +1,4 @@
-#include "case_on_disk.h"
+#include "resource_rig.h"
 #include "core/engines/transcript/sync_status.h"
 #include "core/image_tools/callout_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -46,24 +46,9 @@ namespace sync_keys = qh::transcript::sync_status;
 
 namespace {
 
-struct Rig
+struct Rig : ResourceRig
 {
-    CaseOnDisk disk{QStringLiteral("Hazel")};
-    WorkspaceController workspace{disk.root()};
-    QTemporaryDir desktop;
-
-    Rig()
-    {
-        context().database_manager = &disk.db();
-        context().workspace_controller = &workspace;
-        resource_file_system::set_desktop_locator([path = desktop.path()] { return path; });
-    }
-    ~Rig()
-    {
-        resource_file_system::set_desktop_locator({});
-        context().workspace_controller = nullptr;
-        context().database_manager = nullptr;
-    }
+    Rig() : ResourceRig(QStringLiteral("Hazel")) {}
 };
 
 QTreeWidgetItem* find_named(QTreeWidget* tree, const QString& name)
