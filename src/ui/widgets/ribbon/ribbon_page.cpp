@@ -2,7 +2,9 @@
 
 #include "ui/widgets/ribbon/menu_group.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 RibbonPage::RibbonPage(ApplyTargetProvider provider, QWidget* parent) : QWidget(parent), m_provider(std::move(provider))
@@ -41,4 +43,18 @@ void RibbonPage::pin_natural_width(QWidget* widget)
     policy.setHorizontalPolicy(QSizePolicy::Maximum);
     policy.setVerticalPolicy(QSizePolicy::Fixed);
     widget->setSizePolicy(policy);
+}
+
+int RibbonPage::group_height(const QWidget* host)
+{
+    return QFontMetrics(group_label_font(host->font())).height() + GROUP_V_SPACING + CONTROL_H;
+}
+
+// A button's height comes from the style sheet's padding and borders as
+// well as the font: a throwaway button under the host asks the style as the
+// page's own buttons will.
+int RibbonPage::push_button_height(QWidget* host)
+{
+    QPushButton probe(QStringLiteral("Fit"), host);
+    return probe.sizeHint().height();
 }
