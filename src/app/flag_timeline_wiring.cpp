@@ -65,19 +65,22 @@ void wire_flag_page(AppMainWindow* window)
         return;
     auto page = std::make_shared<QPointer<FlagPage>>();
     QPointer<AppMainWindow> guard(window);
-    ribbon->defer_page(ribbon_tabs::FLAG, [guard, page](QWidget* host) -> RibbonPage* {
-        auto* pair = new FocusModeColorPick;
-        if (guard)
-            ribbon_wiring::connect_swatches(guard, pair, true);
-        auto* made = new FlagPage(
-            [] {
-                SelectionManager* selection = context().selection_manager;
-                return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{};
-            },
-            pair, host);
-        *page = made;
-        return made;
-    });
+    ribbon->defer_page(
+        ribbon_tabs::FLAG,
+        [guard, page](QWidget* host) -> RibbonPage* {
+            auto* pair = new FocusModeColorPick;
+            if (guard)
+                ribbon_wiring::connect_swatches(guard, pair, true);
+            auto* made = new FlagPage(
+                [] {
+                    SelectionManager* selection = context().selection_manager;
+                    return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{};
+                },
+                pair, host);
+            *page = made;
+            return made;
+        },
+        &FlagPage::declared_height);
 
     SelectionManager* selection = context().selection_manager;
     if (!selection)

@@ -57,15 +57,18 @@ void wire(AppMainWindow* window)
     PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
     if (ribbon) {
         QPointer<ModeManager> modes_guard(modes);
-        ribbon->defer_page(ribbon_tabs::MAP, [modes_guard](QWidget* host) -> RibbonPage* {
-            return new MapPage(
-                [modes_guard]() -> QList<CanvasObjectItem*> {
-                    auto* focused = modes_guard ? qobject_cast<CanvasObjectItem*>(modes_guard->focused_item())
-                                                : nullptr;
-                    return focused ? QList<CanvasObjectItem*>{focused} : QList<CanvasObjectItem*>{};
-                },
-                host);
-        });
+        ribbon->defer_page(
+            ribbon_tabs::MAP,
+            [modes_guard](QWidget* host) -> RibbonPage* {
+                return new MapPage(
+                    [modes_guard]() -> QList<CanvasObjectItem*> {
+                        auto* focused = modes_guard ? qobject_cast<CanvasObjectItem*>(modes_guard->focused_item())
+                                                    : nullptr;
+                        return focused ? QList<CanvasObjectItem*>{focused} : QList<CanvasObjectItem*>{};
+                    },
+                    host);
+            },
+            &MapPage::declared_height);
     }
 }
 

@@ -197,24 +197,33 @@ Ribbon build_ribbon(AppMainWindow* window)
     // restyled with everything inside it), each when its kind is first
     // selected or focused: the start screen shows none of them.
     QPointer<AppMainWindow> guard(window);
-    switcher->defer_page(ribbon_tabs::SHAPE_LINE, [guard, undo, modes](QWidget* host) -> RibbonPage* {
-        auto* pair = new FocusModeColorPick;
-        if (guard)
-            connect_swatches(guard, pair, true);
-        return new ShapeLinePage(selected_items, pair, new StrokeWidthControl, undo, modes, host);
-    });
-    switcher->defer_page(ribbon_tabs::TEXT, [guard, undo](QWidget* host) -> RibbonPage* {
-        auto* text = new RibbonTextPage(selected_items, undo, host);
-        if (guard)
-            connect_swatches(guard, text->swatches(), false);
-        return text;
-    });
-    switcher->defer_page(ribbon_tabs::IMAGE, [guard, modes](QWidget* host) -> RibbonPage* {
-        auto* pair = new FocusModeColorPick;
-        if (guard)
-            connect_swatches(guard, pair, true);
-        return new ImagePage(selected_items, pair, modes, host);
-    });
+    switcher->defer_page(
+        ribbon_tabs::SHAPE_LINE,
+        [guard, undo, modes](QWidget* host) -> RibbonPage* {
+            auto* pair = new FocusModeColorPick;
+            if (guard)
+                connect_swatches(guard, pair, true);
+            return new ShapeLinePage(selected_items, pair, new StrokeWidthControl, undo, modes, host);
+        },
+        &ShapeLinePage::declared_height);
+    switcher->defer_page(
+        ribbon_tabs::TEXT,
+        [guard, undo](QWidget* host) -> RibbonPage* {
+            auto* text = new RibbonTextPage(selected_items, undo, host);
+            if (guard)
+                connect_swatches(guard, text->swatches(), false);
+            return text;
+        },
+        &RibbonTextPage::declared_height);
+    switcher->defer_page(
+        ribbon_tabs::IMAGE,
+        [guard, modes](QWidget* host) -> RibbonPage* {
+            auto* pair = new FocusModeColorPick;
+            if (guard)
+                connect_swatches(guard, pair, true);
+            return new ImagePage(selected_items, pair, modes, host);
+        },
+        &ImagePage::declared_height);
     switcher->defer_page(ribbon_tabs::PDF, [guard](QWidget* host) -> RibbonPage* {
         // Asked when the page is built: a panel not shown at start is built
         // when first opened, so its dock may not exist yet but the panel does.

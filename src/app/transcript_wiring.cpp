@@ -358,9 +358,12 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
             // screen shows no transcript.
             QPointer<DesignationService> service_guard(service);
             QPointer<DesignationManager> manager_guard(manager);
-            ribbon->defer_page(ribbon_tabs::TRANSCRIPT, [service_guard, manager_guard](QWidget* host) -> RibbonPage* {
-                return new TranscriptPage(service_guard, manager_guard, host);
-            });
+            ribbon->defer_page(
+                ribbon_tabs::TRANSCRIPT,
+                [service_guard, manager_guard](QWidget* host) -> RibbonPage* {
+                    return new TranscriptPage(service_guard, manager_guard, host);
+                },
+                &TranscriptPage::declared_height);
             auto* bar = new TranscriptNavBar;
             stage->host_transcript_bar(bar);
             f.nav_bar = bar;

@@ -91,11 +91,17 @@ RibbonPage* PaletteContentSwitcher::page(const QString& key)
     return m_pages.value(key);
 }
 
-void PaletteContentSwitcher::defer_page(const QString& key, PageMaker make)
+void PaletteContentSwitcher::defer_page(const QString& key, PageMaker make, PageHeight height)
 {
     if (!make || !PAGE_KEYS().contains(key))
         return;
     m_makers.insert(key, std::move(make));
+    m_declared.remove(key);
+    if (height)
+        m_page_heights.insert(key, std::move(height));
+    else
+        m_page_heights.remove(key);
+    updateGeometry();
     // Offered already: built now, as an offer measures the page.
     if (m_available.contains(key))
         build_deferred(key);
@@ -110,6 +116,8 @@ void PaletteContentSwitcher::build_deferred(const QString& key)
         return;
     const PageMaker make = std::move(it.value());
     m_makers.erase(it);
+    m_page_heights.remove(key);
+    m_declared.remove(key);
     replace_page(key, make(m_stack));
 }
 
@@ -119,6 +127,8 @@ void PaletteContentSwitcher::replace_page(const QString& key, RibbonPage* page)
     if (!page || !PAGE_KEYS().contains(key) || old == page)
         return;
     m_makers.remove(key);
+    m_page_heights.remove(key);
+    m_declared.remove(key);
     const bool was_shown = old && m_stack->currentWidget() == old;
     const int index = old ? m_stack->indexOf(old) : m_stack->count();
     m_stack->insertWidget(index, page);
@@ -260,6 +270,10 @@ void PaletteContentSwitcher::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
         tint_watermark();
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) && !m_declared.isEmpty()) {
+        m_declared.clear();
+        updateGeometry();
+    }
 }
 
 void PaletteContentSwitcher::place_watermark()
@@ -347,18 +361,33 @@ bool reserves_room(const QString& key) { return key != QLatin1String("pdf") && k
 
 } // namespace
 
-// The tallest page built so far, whichever shows: a selection change swaps
-// pages, and a palette that followed each page's height would resize the
-// canvas under the pointer.
+// A page not built yet counts with the height it declares.
+int PaletteContentSwitcher::declared_height(const QString& key) const
+{
+    if (const auto known = m_declared.constFind(key); known != m_declared.cend())
+        return known.value();
+    const PageHeight height = m_page_heights.value(key);
+    const int h = height ? height(m_stack) : 0;
+    m_declared.insert(key, h);
+    return h;
+}
+
+// The tallest page, built or declared, whichever shows: a selection change
+// swaps pages, and a palette that followed each page's height would resize
+// the canvas under the pointer.
 int PaletteContentSwitcher::heightForWidth(int width) const
 {
     QWidget* shown = m_stack->currentWidget();
     if (!shown)
         return QWidget::heightForWidth(width);
     int tallest = page_height_at(shown, width);
-    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
-        if (const RibbonPage* each = it.value(); each && each != shown && reserves_room(it.key()))
-            tallest = std::max(tallest, page_height_at(each, width));
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        const RibbonPage* each = it.value();
+        if (!each || each == shown || !reserves_room(it.key()))
+            continue;
+        const bool built = !m_makers.contains(it.key());
+        tallest = std::max(tallest, built ? page_height_at(each, width) : declared_height(it.key()));
+    }
     return tallest;
 }
 

@@ -38,7 +38,11 @@ public:
     // The page is built under page_host() when first needed: offered, shown,
     // filled or asked for. Until then the key keeps its blank page.
     using PageMaker = std::function<RibbonPage*(QWidget* host)>;
-    void defer_page(const QString& key, PageMaker make);
+    // The page's height under the host, told without building it: the
+    // palette reserves it from the start, so a first selection of the kind
+    // does not grow the palette.
+    using PageHeight = std::function<int(QWidget* host)>;
+    void defer_page(const QString& key, PageMaker make, PageHeight height = {});
     bool is_page_built(const QString& key) const { return !m_makers.contains(key); }
     // The widget pages are shown in: a page built under it goes in without a restyle.
     QWidget* page_host() const;
@@ -86,12 +90,16 @@ private:
     void tint_watermark();
     void rebuild_strip();
     int reserved_width() const;
+    int declared_height(const QString& key) const;
 
     QStackedWidget* m_stack = nullptr;
     QTabBar* m_tab_bar = nullptr;
     QLabel* m_watermark = nullptr;
     QHash<QString, QPointer<RibbonPage>> m_pages;
     QHash<QString, PageMaker> m_makers;
+    QHash<QString, PageHeight> m_page_heights;
+    // Declared heights as last asked, until the style or font changes.
+    mutable QHash<QString, int> m_declared;
     QStringList m_available{CANVAS_PAGE};
     QStringList m_tab_keys;
     bool m_switching = true;

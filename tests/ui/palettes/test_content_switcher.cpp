@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -236,6 +237,51 @@ TEST(ContentSwitcher, EveryPageAsksForTheTallestBuiltPagesHeight)
     switcher.set_available_tabs({"pdf"});
     switcher.set_active_tab("pdf");
     EXPECT_GE(switcher.heightForWidth(600), 400) << "the PDF page shows whole";
+}
+
+// A page not built yet counts with the height it declares, so the palette
+// asks for the same height before its kind's first selection as after;
+// PDF's is not reserved, and a new font asks every declaration again.
+TEST(ContentSwitcher, APageNotBuiltYetCountsWithItsDeclaredHeight)
+{
+    PaletteContentSwitcher switcher;
+    switcher.replace_page("canvas", sized_page(300, 30));
+    const int canvas = switcher.heightForWidth(600);
+    int asked = 0;
+    const auto three_lines = [&](QWidget* host) {
+        ++asked;
+        return QFontMetrics(host->font()).height() * 3;
+    };
+    switcher.defer_page(
+        "shape_line",
+        [](QWidget* host) -> RibbonPage* {
+            RibbonPage* page = sized_page(300, QFontMetrics(host->font()).height() * 3);
+            page->setParent(host);
+            return page;
+        },
+        three_lines);
+    switcher.defer_page(
+        "pdf", [](QWidget*) { return sized_page(300, 400); }, [](QWidget*) { return 400; });
+    const int declared = QFontMetrics(switcher.font()).height() * 3;
+    ASSERT_GT(declared, canvas);
+    EXPECT_EQ(switcher.heightForWidth(600), declared) << "reserved before the page is built; PDF's aside";
+    EXPECT_FALSE(switcher.is_page_built("shape_line"));
+    switcher.heightForWidth(600);
+    EXPECT_EQ(asked, 1) << "asked once while the style and font stay";
+
+    QFont larger = switcher.font();
+    larger.setPixelSize(QFontMetrics(larger).height() * 2);
+    switcher.setFont(larger);
+    const int declared_larger = QFontMetrics(larger).height() * 3;
+    ASSERT_GT(declared_larger, declared);
+    EXPECT_EQ(switcher.heightForWidth(600), declared_larger) << "a new font asks the declaration again";
+
+    switcher.set_available_tabs({"canvas", "shape_line"});
+    switcher.set_active_tab("shape_line");
+    ASSERT_TRUE(switcher.is_page_built("shape_line"));
+    EXPECT_EQ(switcher.heightForWidth(600), declared_larger) << "built, it asks for what it declared";
+    switcher.set_active_tab("canvas");
+    EXPECT_EQ(switcher.heightForWidth(600), declared_larger);
 }
 
 // A deferred page is built once, under the page host, by whichever need

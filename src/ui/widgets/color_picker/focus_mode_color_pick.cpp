@@ -3,6 +3,7 @@
 #include "core/image_tools/color_wheel_manager.h"
 #include "core/runtime/translation.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +39,7 @@ FocusModeColorPick::FocusModeColorPick(QWidget* parent) : QWidget(parent)
     auto group = [this, row](const QString& caption, const char* name) {
         auto* column = new QVBoxLayout;
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
+        column->setSpacing(LABEL_SPACING);
         auto* label = new QLabel(caption, this);
         label->setAlignment(Qt::AlignCenter);
         auto* button = new QPushButton(this);
@@ -67,6 +68,11 @@ FocusModeColorPick::FocusModeColorPick(QWidget* parent) : QWidget(parent)
     connect(fill_btn, &QPushButton::clicked, this, [this] { clicked(QStringLiteral("fill")); });
     connect(line_btn, &QPushButton::clicked, this, [this] { clicked(QStringLiteral("line")); });
     repaint_swatches();
+}
+
+int FocusModeColorPick::height_in(const QWidget* host)
+{
+    return QFontMetrics(host->font()).height() + LABEL_SPACING + SWATCH_PX;
 }
 
 void FocusModeColorPick::clicked(const QString& channel)

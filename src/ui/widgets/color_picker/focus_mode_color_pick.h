@@ -18,6 +18,11 @@ class FocusModeColorPick : public QWidget, public ColorPairSurface
 public:
     static constexpr int SWATCH_PX = 28;
     static constexpr int PAIR_SPACING = 6;
+    static constexpr int LABEL_SPACING = 2;
+
+    // The pair's height under `host` before it is built: a caption in the
+    // host's font above each swatch.
+    static int height_in(const QWidget* host);
 
     explicit FocusModeColorPick(QWidget* parent = nullptr);
 

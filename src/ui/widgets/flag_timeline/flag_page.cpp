@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 FlagPage::FlagPage(ApplyTargetProvider provider, FocusModeColorPick* swatches, QWidget* parent)
     : RibbonPage(std::move(provider), parent), m_swatches(swatches)
 {
@@ -30,6 +32,13 @@ FlagPage::FlagPage(ApplyTargetProvider provider, FocusModeColorPick* swatches, Q
 }
 
 FlagItem* FlagPage::flag() const { return m_parts->flag(); }
+
+// The pair, the flag's name under its label (shown once filled) and the
+// part's labelled groups, one row.
+int FlagPage::declared_height(QWidget* host)
+{
+    return row_page_height(std::max(FocusModeColorPick::height_in(host), group_height(host)));
+}
 
 void FlagPage::populate(const QList<CanvasObjectItem*>& items)
 {

@@ -18,6 +18,8 @@ public:
     FlagPage(ApplyTargetProvider provider, FocusModeColorPick* swatches, QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
+    // Its height under `host` before it is built (see RibbonPage::group_height).
+    static int declared_height(QWidget* host);
     // Populates again with the bound flag (or nothing).
     void refresh();
 

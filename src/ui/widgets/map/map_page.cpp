@@ -11,7 +11,7 @@
 MapPage::MapPage(ApplyTargetProvider provider, QWidget* parent) : RibbonPage(std::move(provider), parent)
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 6, 8, 6);
+    column->setContentsMargins(MARGINS);
     column->setSpacing(4);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -37,6 +37,9 @@ MapPage::MapPage(ApplyTargetProvider provider, QWidget* parent) : RibbonPage(std
     });
     refresh();
 }
+
+// One row of buttons.
+int MapPage::declared_height(QWidget* host) { return MARGINS.top() + push_button_height(host) + MARGINS.bottom(); }
 
 void MapPage::populate(const QList<CanvasObjectItem*>& items)
 {

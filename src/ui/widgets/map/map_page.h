@@ -14,7 +14,11 @@ class MapPage : public RibbonPage
     Q_OBJECT
 
 public:
+    static constexpr QMargins MARGINS{8, 6, 8, 6};
+
     explicit MapPage(ApplyTargetProvider provider = {}, QWidget* parent = nullptr);
+    // Its height under `host` before it is built (see RibbonPage::group_height).
+    static int declared_height(QWidget* host);
 
     // Binds the page to the first item (a map) or to nothing.
     void populate(const QList<CanvasObjectItem*>& items) override;

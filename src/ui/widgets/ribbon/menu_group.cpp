@@ -1,9 +1,18 @@
 #include "ui/widgets/ribbon/menu_group.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+
+QFont group_label_font(const QFont& base)
+{
+    QFont font = base;
+    font.setPixelSize(10);
+    font.setBold(true);
+    return font;
+}
 
 GroupLayout build_group_layout(QWidget* host, const QString& label, const QList<QWidget*>& controls,
                                const QMargins& margins, int label_spacing, int row_spacing)

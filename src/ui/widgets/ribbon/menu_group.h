@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QString>
 
+class QFont;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
@@ -11,6 +12,9 @@ class QWidget;
 // The only inline style of a group label; its colour comes from the theme's
 // rule for "CanvasGroupLabel", so one rule restyles every group.
 inline constexpr const char* GROUP_LABEL_FONT_QSS = "font-size: 10px; font-weight: bold;";
+
+// The font GROUP_LABEL_FONT_QSS gives a group label under `base`.
+QFont group_label_font(const QFont& base);
 
 struct GroupLayout
 {

@@ -2,7 +2,11 @@
 
 #include "ui/widgets/ribbon/menu_group.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 RibbonPage::RibbonPage(ApplyTargetProvider provider, QWidget* parent) : QWidget(parent), m_provider(std::move(provider))
@@ -41,4 +45,25 @@ void RibbonPage::pin_natural_width(QWidget* widget)
     policy.setHorizontalPolicy(QSizePolicy::Maximum);
     policy.setVerticalPolicy(QSizePolicy::Fixed);
     widget->setSizePolicy(policy);
+}
+
+int RibbonPage::group_height(const QWidget* host)
+{
+    return QFontMetrics(group_label_font(host->font())).height() + GROUP_V_SPACING + CONTROL_H;
+}
+
+// A button's height comes from the style sheet's padding and borders as
+// well as the font: a throwaway button under the host asks the style as the
+// page's own buttons will. Its one-line caption is as tall as the font, so
+// no caption is laid out, and it is not polished: no theme gives buttons a
+// font of their own (the page height test holds every theme to this).
+int RibbonPage::push_button_height(QWidget* host)
+{
+    QPushButton probe(host);
+    QStyleOptionButton option;
+    option.initFrom(&probe);
+    option.text = QStringLiteral("Fit");
+    const QSize caption(0, probe.fontMetrics().height());
+    option.rect.setSize(caption);
+    return probe.style()->sizeFromContents(QStyle::CT_PushButton, &option, caption, &probe).height();
 }

@@ -47,6 +47,17 @@ public:
     // a share of a wide page's spare width.
     static void pin_natural_width(QWidget* widget);
 
+    // Heights a page kind can tell before it is built, as `host` (the
+    // widget it will be built under) lays them out: the palette reserves the
+    // tallest page's height from its first paint. Each page kind declares
+    // its own from these; a test holds every declaration to the built page.
+    // A group: its bold label above a row of CONTROL_H controls.
+    static int group_height(const QWidget* host);
+    // A push button with a one-line caption, as the host's style sizes it.
+    static int push_button_height(QWidget* host);
+    // The page margins of build_row_layout around a column `column_h` tall.
+    static int row_page_height(int column_h) { return PAGE_MARGINS.top() + column_h + PAGE_MARGINS.bottom(); }
+
 private:
     ApplyTargetProvider m_provider;
 };

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ModeManager* modes, QWidget* parent)
     : RibbonPage(std::move(provider), parent), m_swatches(swatches), m_modes(modes)
 {
@@ -57,6 +59,12 @@ void ImagePage::toggle_annotations(bool visible)
 {
     for (CanvasObjectItem* child : annotation_children())
         child->set_visible(visible);
+}
+
+// The pair and the Image group, one row.
+int ImagePage::declared_height(QWidget* host)
+{
+    return row_page_height(std::max(FocusModeColorPick::height_in(host), group_height(host)));
 }
 
 void ImagePage::populate(const QList<CanvasObjectItem*>& items)

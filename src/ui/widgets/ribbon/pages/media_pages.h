@@ -24,6 +24,8 @@ public:
               QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
+    // Its height under `host` before it is built (see RibbonPage::group_height).
+    static int declared_height(QWidget* host);
     CanvasObjectItem* bound_item() const { return m_bound; }
     QCheckBox* native_switch() const { return m_native; }
     QCheckBox* annotations_switch() const { return m_annotations; }

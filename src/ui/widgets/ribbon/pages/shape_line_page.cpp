@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QUndoCommand>
 
+#include <algorithm>
+
 namespace {
 
 // The head of a stored id; an unknown id is no head.
@@ -104,6 +106,12 @@ QString ShapeLinePage::subtype_of(const CanvasObjectItem* item)
     const QString swapped = item->container_element_name();
     return shape_subtypes::subtype_from_element_name(swapped.isEmpty() ? item->element_name() : swapped)
         .value_or(QString());
+}
+
+// The pair and the labelled groups, one row.
+int ShapeLinePage::declared_height(QWidget* host)
+{
+    return row_page_height(std::max(FocusModeColorPick::height_in(host), group_height(host)));
 }
 
 void ShapeLinePage::populate(const QList<CanvasObjectItem*>& items)

@@ -24,6 +24,8 @@ public:
                   UndoManager* undo, ModeManager* modes, QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
+    // Its height under `host` before it is built (see RibbonPage::group_height).
+    static int declared_height(QWidget* host);
 
     FocusModeColorPick* swatches() const { return m_swatches; }
     StrokeWidthControl* stroke() const { return m_stroke; }

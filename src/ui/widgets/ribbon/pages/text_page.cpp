@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList KEYS = {QStringLiteral("font_family"), QStringLiteral("font_size"), QStringLiteral("bold"),
@@ -140,6 +142,12 @@ QVariantMap RibbonTextPage::properties_of(const TextBoxItem* box)
             {QStringLiteral("underline"), value(QStringLiteral("underline"), false)},
             {QStringLiteral("strikeout"), value(QStringLiteral("strikeout"), false)},
             {QStringLiteral("alignment"), value(QStringLiteral("alignment"), int(Qt::AlignLeft))}};
+}
+
+// The pair and the font, style and align groups, one row.
+int RibbonTextPage::declared_height(QWidget* host)
+{
+    return row_page_height(std::max(FocusModeColorPick::height_in(host), group_height(host)));
 }
 
 void RibbonTextPage::populate(const QList<CanvasObjectItem*>& items)

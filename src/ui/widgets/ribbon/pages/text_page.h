@@ -60,6 +60,8 @@ public:
     RibbonTextPage(ApplyTargetProvider provider, UndoManager* undo, QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
+    // Its height under `host` before it is built (see RibbonPage::group_height).
+    static int declared_height(QWidget* host);
     TextPropertiesRow* panel() const { return m_panel; }
     FocusModeColorPick* swatches() const { return m_swatches; }
 

@@ -21,22 +21,22 @@ TranscriptPage::TranscriptPage(DesignationService* designation_service, Designat
 {
     setObjectName(QStringLiteral("TranscriptPage"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 6, 8, 6);
+    row->setContentsMargins(MARGINS);
     row->setSpacing(6);
     copy = new QPushButton(qh::tr("Copy"), this);
-    copy->setFixedHeight(26);
+    copy->setFixedHeight(FIELD_H);
     copy->setToolTip(qh::tr("Copy the selected transcript text"));
     group = new QComboBox(this);
     group->setEditable(true);
-    group->setFixedHeight(26);
+    group->setFixedHeight(FIELD_H);
     group->setMinimumWidth(120);
     group->setToolTip(qh::tr("Issue group for new clips \u2014 type a name to add one"));
     group->lineEdit()->setPlaceholderText(qh::tr("Issue group"));
     colour = new QPushButton(this);
-    colour->setFixedSize(26, 26);
+    colour->setFixedSize(FIELD_H, FIELD_H);
     colour->setToolTip(qh::tr("Colour for this issue group"));
     search = new QLineEdit(this);
-    search->setFixedHeight(26);
+    search->setFixedHeight(FIELD_H);
     search->setClearButtonEnabled(true);
     search->setPlaceholderText(qh::tr("Search this transcript"));
     search->setToolTip(qh::tr("Find text in this transcript \u2014 Enter jumps to the next match"));
@@ -65,6 +65,9 @@ TranscriptPage::TranscriptPage(DesignationService* designation_service, Designat
         });
     rebuild_groups();
 }
+
+// One row of fields FIELD_H tall.
+int TranscriptPage::declared_height(QWidget*) { return MARGINS.top() + FIELD_H + MARGINS.bottom(); }
 
 bool TranscriptPage::applies_to(const QList<CanvasObjectItem*>& items) const
 {

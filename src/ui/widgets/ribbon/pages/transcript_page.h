@@ -19,7 +19,12 @@ class TranscriptPage : public RibbonPage
     Q_OBJECT
 
 public:
+    static constexpr int FIELD_H = 26;
+    static constexpr QMargins MARGINS{8, 6, 8, 6};
+
     TranscriptPage(DesignationService* service, DesignationManager* manager, QWidget* parent = nullptr);
+    // Its height under `host` before it is built (see RibbonPage::group_height).
+    static int declared_height(QWidget* host);
 
     bool applies_to(const QList<CanvasObjectItem*>& items) const;
     void populate(const QList<CanvasObjectItem*>& items) override;
