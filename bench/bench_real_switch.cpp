@@ -10,7 +10,11 @@
 // QH_BENCH_SWITCHES=n switches n times more at the end (for a profile); under
 // callgrind (--collect-atstart=no) those switches, each with its repaint, are
 // collected and dumped as "switch", then as many repaints of a settled slide
-// as "repaint", so the two instruction counts stand side by side.
+// as "repaint", so the two instruction counts stand side by side. With
+// QH_BENCH_PERF_CTL and QH_BENCH_PERF_ACK naming the fifos of
+// `perf record -D -1 --control fifo:CTL,ACK`, perf samples those extra
+// switches alone (time, where callgrind counts instructions), or with
+// QH_BENCH_PERF_REPAINTS=1 the repaints after them instead.
 #include "support/real_cases.h"
 
 #include "app/app_main_window.h"
@@ -41,6 +45,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define QH_COLLECT(on) CALLGRIND_TOGGLE_COLLECT
@@ -55,6 +62,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -66,6 +74,45 @@ namespace {
 using namespace real_cases;
 
 constexpr double FRAME_BUDGET_MS = 50.0;
+
+// Turns perf's sampling on and off through its control fifo, waiting for its
+// answer so no sample of the step before or after is taken.
+class PerfControl
+{
+public:
+    PerfControl()
+    {
+        const QByteArray control = qgetenv("QH_BENCH_PERF_CTL");
+        const QByteArray ack = qgetenv("QH_BENCH_PERF_ACK");
+        if (control.isEmpty() || ack.isEmpty())
+            return;
+        m_control = ::open(control.constData(), O_WRONLY);
+        m_ack = ::open(ack.constData(), O_RDONLY);
+    }
+    ~PerfControl()
+    {
+        for (int fd : {m_control, m_ack})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    PerfControl(const PerfControl&) = delete;
+    PerfControl& operator=(const PerfControl&) = delete;
+
+    void set(bool on) const
+    {
+        if (m_control < 0 || m_ack < 0)
+            return;
+        const char* command = on ? "enable\n" : "disable\n";
+        if (::write(m_control, command, std::strlen(command)) < 0)
+            return;
+        char answer[16];
+        [[maybe_unused]] const ssize_t n = ::read(m_ack, answer, sizeof answer);
+    }
+
+private:
+    int m_control = -1;
+    int m_ack = -1;
+};
 
 // Runs the event loop for `ms` milliseconds.
 void drain_events(int ms)
@@ -316,9 +363,12 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     // Under valgrind the last switch's queued work takes far longer than
     // 40 ms, and what was left of it would be counted with the next switch.
     const auto settle_extra = [&] { drain_events(QH_UNDER_VALGRIND ? 1500 : 40); };
+    const PerfControl perf;
+    const bool perf_repaints = qEnvironmentVariableIsSet("QH_BENCH_PERF_REPAINTS");
     for (int n = extra; n > 0; --n) {
         next = 1 - next;
         settle_extra();
+        perf.set(!perf_repaints);
         QH_COLLECT(true);
         {
             std::unique_ptr<PaintCount> paints;
@@ -328,14 +378,17 @@ void BM_CachedSlideSwitch(benchmark::State& state)
             canvas->viewport()->repaint();
         }
         QH_COLLECT(false);
+        perf.set(false);
     }
     if (extra > 0) {
         QH_DUMP("switch");
         for (int n = extra; n > 0; --n) {
             settle_extra();
+            perf.set(perf_repaints);
             QH_COLLECT(true);
             canvas->viewport()->repaint();
             QH_COLLECT(false);
+            perf.set(false);
         }
         QH_DUMP("repaint");
     }

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 static Logger& logger = get_logger(QStringLiteral("core.managers.matrix"));
 
@@ -270,7 +271,7 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
 
 bool Matrix::save_single_node_position(const QString& object_id)
 {
-    const CloneList* clones = active_registry().find(object_id);
+    const CloneList* clones = std::as_const(active_registry()).find(object_id);
     if (!clones)
         return true;
     CanvasObjectItem* primary = get_primary_controller(*clones);
@@ -291,7 +292,7 @@ bool Matrix::save_all_node_positions()
     bool ok = true;
     const QStringList ids = active_registry().ids();
     for (const QString& id : ids) {
-        const CloneList* clones = active_registry().find(id);
+        const CloneList* clones = std::as_const(active_registry()).find(id);
         if (!clones)
             continue;
         CanvasObjectItem* primary = get_primary_controller(*clones);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <utility>
 
 static Logger& logger = get_logger(QStringLiteral("core.managers.matrix_slide_objects"));
 
@@ -471,7 +472,8 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
     }
 
     if (member) {
-        clones.removeAll(item);
+        // Taken again: the writes above may have changed the registry.
+        m_registry_map->list(object_id).removeAll(item);
         emit clone_removed(object_id, item);
     }
     if (clones.isEmpty()) {
@@ -612,7 +614,7 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
     double y = position.y();
     const auto parent = normalised_parent(parent_id);
     if (parent) {
-        if (const CloneList* clones = m_registry_map->find(*parent)) {
+        if (const CloneList* clones = std::as_const(*m_registry_map).find(*parent)) {
             CanvasObjectItem* page = get_primary_controller(*clones);
             if (page && page->is_pdf_page()) {
                 const QRectF ref = page->norm_reference_rect();
@@ -765,31 +767,20 @@ bool MatrixSlideObjects::is_child_only_node(const QString& object_id) const
 
 const CloneList* MatrixSlideObjects::get_controller(const QString& object_id) const
 {
-    return m_registry_map->find(object_id);
+    return std::as_const(*m_registry_map).find(object_id);
 }
 
-QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const
-{
-    QList<CanvasObjectItem*> out;
-    out.reserve(m_registry_map->size());
-    for (const QString& id : m_registry_map->ids()) {
-        for (const QPointer<CanvasObjectItem>& clone : *m_registry_map->find(id)) {
-            if (!clone.isNull())
-                out.append(clone.data());
-        }
-    }
-    return out;
-}
+QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const { return m_registry_map->live_items(); }
 
 const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& object_id) const
 {
-    if (const CloneList* active = m_registry_map->find(object_id); active && !active->isEmpty())
+    if (const CloneList* active = std::as_const(*m_registry_map).find(object_id); active && !active->isEmpty())
         return active;
     for (const QString& slide : parking.slide_ids()) {
         const SlideParking::Record* record = parking.find(slide);
         if (!record)
             continue;
-        if (const CloneList* parked = record->registry->find(object_id); parked && !parked->isEmpty())
+        if (const CloneList* parked = std::as_const(*record->registry).find(object_id); parked && !parked->isEmpty())
             return parked;
     }
     return nullptr;
@@ -852,7 +843,7 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QStrin
     bool ok = save_batch_positions(object_id);
     end_interaction_flags();
     if (!object_id.isEmpty()) {
-        if (const CloneList* clones = m_registry_map->find(object_id)) {
+        if (const CloneList* clones = std::as_const(*m_registry_map).find(object_id)) {
             for (const QPointer<CanvasObjectItem>& clone : *clones) {
                 if (clone.isNull())
                     continue;

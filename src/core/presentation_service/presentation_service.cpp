@@ -519,7 +519,14 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         const QList<CanvasObjectItem*> live = m.get_all_controllers();
         if (!live.isEmpty()) {
             cached = true;
-            logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(target->id));
+            // Written in the next turn: the line is a flushed write to the
+            // log stream, kernel time between the switch and its paint.
+            QMetaObject::invokeMethod(
+                this,
+                [id = target->id] {
+                    logger().info(QStringLiteral("Switching to existing scene for slide %1").arg(id));
+                },
+                Qt::QueuedConnection);
             if (m_canvas && live.size() >= LARGE_SLIDE_OBJECTS)
                 m_canvas->defer_paint_to_next_turn();
             if (m_canvas)

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -718,4 +719,69 @@ TEST_F(RegistryFixture, WithoutABatchEachRegistrationIsAnnouncedAtOnce)
     }
     EXPECT_EQ(announcements, 2) << "one announcement for the batch";
     EXPECT_EQ(tracked, (QStringList{"box_a", "box_b", "box_c"}));
+}
+
+// The list of live items is kept between walks: each change below, made
+// after the list was last read, must show in the next read, in id order
+// with each id's clones in their order, and a slide parked and taken back
+// must list what it held.
+TEST_F(RegistryFixture, AllControllersFollowEveryChangeSinceTheLastRead)
+{
+    auto* a = rect_item("callout_a");
+    auto* b = rect_item("callout_b");
+    auto* b2 = rect_item("callout_b");
+    TestRectItem* c = nullptr;
+    matrix->register_clone("callout_a", a);
+    matrix->register_clone("callout_b", b);
+    matrix->register_clone("callout_b", b2);
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        std::function<QList<CanvasObjectItem*>()> expected;
+    };
+    const Step steps[] = {
+        {"registered", [] {},
+         [&] {
+             return QList<CanvasObjectItem*>{a, b, b2};
+         }},
+        {"a clone promoted", [&] { matrix->promote_controller("callout_b", b2); },
+         [&] {
+             return QList<CanvasObjectItem*>{a, b2, b};
+         }},
+        {"an item destroyed", [&] { delete std::exchange(a, nullptr); },
+         [&] {
+             return QList<CanvasObjectItem*>{b2, b};
+         }},
+        {"a clone unregistered", [&] { ASSERT_TRUE(matrix->unregister_object("callout_b", b2)); },
+         [&] { return QList<CanvasObjectItem*>{b}; }},
+        {"a new object registered",
+         [&] {
+             c = rect_item("callout_c");
+             matrix->register_clone("callout_c", c);
+         },
+         [&] {
+             return QList<CanvasObjectItem*>{b, c};
+         }},
+        {"its slide parked", [&] { matrix->park_slide(*current_slide); }, [] { return QList<CanvasObjectItem*>{}; }},
+        {"its slide taken back", [&] { ASSERT_TRUE(matrix->restore_slide(*current_slide)); },
+         [&] {
+             return QList<CanvasObjectItem*>{b, c};
+         }},
+        {"an item destroyed while its slide was parked",
+         [&] {
+             matrix->park_slide(*current_slide);
+             delete std::exchange(c, nullptr);
+             ASSERT_TRUE(matrix->restore_slide(*current_slide));
+         },
+         [&] { return QList<CanvasObjectItem*>{b}; }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(matrix->get_all_controllers(), step.expected()) << step.name;
+        // Read twice: the kept list answers the second read.
+        EXPECT_EQ(matrix->get_all_controllers(), step.expected()) << step.name;
+    }
+    delete b2;
 }

@@ -19,6 +19,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,6 +58,21 @@ const TileSheets& tile_sheets(bool light)
     static const TileSheets dark = make(slide_tile_face(false));
     static const TileSheets bright = make(slide_tile_face(true));
     return light ? bright : dark;
+}
+
+// Qt's raster engine hands a fill or blend of more than about 96 scan lines
+// to its thread pool in bands of 64 and waits for the workers. A tile's
+// frame is a few thousand pixels: waking the workers and waiting for them
+// took most of its paint (0.1 ms a tile against 25 k instructions), so the
+// tile paints its region in bands short enough to stay on this thread.
+constexpr int PAINT_BAND_LINES = 64;
+
+template <typename Paint>
+void paint_in_bands(const QRegion& region, Paint paint)
+{
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); y += PAINT_BAND_LINES)
+            paint(QRect(r.left(), y, r.width(), std::min(PAINT_BAND_LINES, r.bottom() - y + 1)));
 }
 
 // The stored picture's pixel size, read from its header only.
@@ -238,7 +254,7 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
     set_thumbnail(picture);
 }
 
-void PresentationSlideWidget::paintEvent(QPaintEvent*)
+void PresentationSlideWidget::paintEvent(QPaintEvent* event)
 {
     if (!pending_png.isEmpty())
         decode_thumbnail(std::exchange(pending_png, {}));
@@ -247,13 +263,21 @@ void PresentationSlideWidget::paintEvent(QPaintEvent*)
     // Selected keeps its gold border under the mouse; the hover look is for
     // the others. The paint is clipped to the region asked for.
     const bool hovered = !m_is_selected && underMouse();
+    const QRegion region = event->region() & rect();
     if (!m_is_selected && !hovered) {
-        if (m_ground.isValid())
-            QPainter(this).fillRect(rect(), m_ground);
+        if (m_ground.isValid()) {
+            QPainter painter(this);
+            paint_in_bands(region, [&](const QRect& band) { painter.fillRect(band, m_ground); });
+        }
         return;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, frame_picture(m_is_selected, m_light_face, m_ground, size(), devicePixelRatioF()));
+    const QPixmap frame = frame_picture(m_is_selected, m_light_face, m_ground, size(), devicePixelRatioF());
+    const qreal scale = frame.devicePixelRatio();
+    paint_in_bands(region, [&](const QRect& band) {
+        painter.drawPixmap(QRectF(band), frame,
+                           QRectF(band.x() * scale, band.y() * scale, band.width() * scale, band.height() * scale));
+    });
 }
 
 bool PresentationSlideWidget::event(QEvent* event)
