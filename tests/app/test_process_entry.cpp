@@ -79,8 +79,10 @@ TEST(ProcessEntry, SmokeExitStillClosesTheDatabaseAndMarksTheSessionClean)
 
 // libav, Tesseract and Poppler come with the first video or page read, Qt Pdf
 // with the first PDF opened, exiv2 with the first image scrubbed, qpdf (and
-// GnuTLS under it) with the first PDF whose objects are read: at start-up
-// they loaded some 120 libraries and doubled the time to a window.
+// GnuTLS under it) with the first PDF whose objects are read, Qt's HTTP
+// server with the assistant endpoint, Qt's print support with the first
+// printer listed: at start-up they loaded some 120 libraries and doubled the
+// time to a window.
 TEST(ProcessEntry, StartsWithoutLoadingVideoOrTextRecognitionLibraries)
 {
     QProcess p;
@@ -92,8 +94,9 @@ TEST(ProcessEntry, StartsWithoutLoadingVideoOrTextRecognitionLibraries)
     ASSERT_EQ(p.exitCode(), 0);
     const QByteArray loaded = p.readAllStandardError();
     ASSERT_TRUE(loaded.contains("libQt6Widgets.so")) << "the loader's trace is missing";
-    for (const char* library : {"libavcodec.so", "libavformat.so", "libtesseract.so", "libpoppler", "libexiv2.so",
-                                "libQt6Pdf.so", "libqpdf.so", "libgnutls.so"})
+    for (const char* library :
+         {"libavcodec.so", "libavformat.so", "libtesseract.so", "libpoppler", "libexiv2.so", "libQt6Pdf.so",
+          "libqpdf.so", "libgnutls.so", "libQt6HttpServer.so", "libQt6WebSockets.so", "libQt6PrintSupport.so"})
         EXPECT_FALSE(loaded.contains(library)) << library;
 }
 

@@ -1,151 +1,14 @@
 #include "core/assistant/mcp_server.h"
 
 #include "core/assistant/gui_bridge.h"
+#include "core/assistant/http_endpoint_module_api.h"
 #include "core/assistant/knowledge.h"
 #include "core/assistant/mcp_app.h"
+#include "core/runtime/engine_module.h"
 
-#include <QAbstractHttpServer>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaObject>
 #include <QMutex>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
-#include <QThreadPool>
-
-#include <map>
-#include <mutex>
-
-namespace {
-
-// Worker threads for GUI tool calls, each blocked in one bridge call at most
-// as long as its time-out. Never destroyed: a call still waiting at
-// shutdown must not hold up the server thread's end.
-QThreadPool& gui_call_pool()
-{
-    static auto* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        p->setObjectName(QStringLiteral("McpServerWorkers"));
-        return p;
-    }();
-    return *pool;
-}
-
-QByteArray method_name(QHttpServerRequest::Method method)
-{
-    switch (method) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Put:
-        return "PUT";
-    case QHttpServerRequest::Method::Delete:
-        return "DELETE";
-    case QHttpServerRequest::Method::Post:
-        return "POST";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    case QHttpServerRequest::Method::Options:
-        return "OPTIONS";
-    case QHttpServerRequest::Method::Patch:
-        return "PATCH";
-    default:
-        return "OTHER";
-    }
-}
-
-class Endpoint;
-
-// Lets a worker post its answer only while the endpoint lives.
-struct EndpointLink
-{
-    std::mutex lock;
-    Endpoint* endpoint = nullptr;
-};
-
-class Endpoint : public QAbstractHttpServer
-{
-public:
-    explicit Endpoint(std::unique_ptr<McpApp> app) : m_app(std::move(app)), m_link(std::make_shared<EndpointLink>())
-    {
-        m_link->endpoint = this;
-    }
-
-    ~Endpoint() override
-    {
-        std::lock_guard guard(m_link->lock);
-        m_link->endpoint = nullptr;
-    }
-
-    void finish(quint64 serial, const HttpReply& reply)
-    {
-        const auto it = m_waiting.find(serial);
-        if (it == m_waiting.end())
-            return;
-        Waiting waiting = std::move(it->second);
-        m_waiting.erase(it);
-        if (waiting.socket)
-            send(waiting.responder, reply);
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        HttpCall call{method_name(request.method()), request.url().path(), request.headers(), request.body()};
-        McpApp::Outcome outcome = m_app->handle(call);
-        QHttpServerResponder responder = makeResponder(request, socket);
-        if (outcome.now) {
-            send(responder, *outcome.now);
-            return true;
-        }
-        const quint64 serial = ++m_serial;
-        m_waiting.emplace(serial, Waiting{std::move(responder), QPointer<QTcpSocket>(socket)});
-        std::shared_ptr<EndpointLink> link = m_link;
-        gui_call_pool().start([link, serial, job = std::move(outcome.later)] {
-            const HttpReply reply = job();
-            std::lock_guard guard(link->lock);
-            if (Endpoint* endpoint = link->endpoint)
-                QMetaObject::invokeMethod(
-                    endpoint, [endpoint, serial, reply] { endpoint->finish(serial, reply); }, Qt::QueuedConnection);
-        });
-        return true;
-    }
-
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        responder.write(QHttpServerResponder::StatusCode::NotFound);
-    }
-
-private:
-    struct Waiting
-    {
-        QHttpServerResponder responder;
-        QPointer<QTcpSocket> socket;
-    };
-
-    static void send(QHttpServerResponder& responder, const HttpReply& reply)
-    {
-        responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-        if (!reply.content_type.isEmpty())
-            responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.content_type);
-        for (const auto& [key, value] : reply.headers)
-            responder.writeHeader(key, value);
-        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
-        responder.writeBody(reply.body);
-    }
-
-    std::unique_ptr<McpApp> m_app;
-    std::shared_ptr<EndpointLink> m_link;
-    std::map<quint64, Waiting> m_waiting;
-    quint64 m_serial = 0;
-};
-
-} // namespace
 
 // Serves the endpoint until its event loop is told to exit.
 class McpServerThread : public QThread
@@ -167,14 +30,21 @@ public:
 protected:
     void run() override
     {
-        Endpoint endpoint(std::move(m_app));
-        auto* tcp = new QTcpServer(&endpoint);
-        if (!tcp->listen(QHostAddress(m_host), m_port)) {
+        // The application lives and ends on this thread, after its endpoint.
+        const std::unique_ptr<McpApp> app = std::move(m_app);
+        QString reason;
+        const auto* api = engine_module::table<HttpEndpointModuleApi>(
+            HTTP_ENDPOINT_MODULE_NAME, HTTP_ENDPOINT_MODULE_ENTRY, HTTP_ENDPOINT_MODULE_ABI, "HTTP endpoint", &reason);
+        const std::unique_ptr<QObject> endpoint(
+            api ? api->listen(
+                      m_host, m_port, [serving = app.get()](const HttpCall& call) { return serving->handle(call); },
+                      &reason)
+                : nullptr);
+        if (!endpoint) {
             QMutexLocker guard(&m_error_lock);
-            m_error = tcp->errorString();
+            m_error = reason;
             return;
         }
-        endpoint.bind(tcp);
         m_listening.store(true);
         exec();
         m_listening.store(false);

@@ -75,6 +75,9 @@ public:
 
     void host(QWidget* widget);
     QWidget* hosted() const { return m_hosted; }
+    // The parent to make a widget to host in: moved in later, a polished
+    // widget is unpolished and polished again with all it holds.
+    QWidget* host_parent() const { return m_content; }
     // Latched once: later calls (after a re-dock elsewhere) are ignored.
     void set_home_host(QMainWindow* host);
     QPointer<QMainWindow> palette_home_host;

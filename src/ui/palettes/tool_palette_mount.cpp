@@ -25,15 +25,17 @@ Logger& log() { return get_logger(QStringLiteral("ui.palettes.mount")); }
 ToolPaletteMount::ToolPaletteMount(QMainWindow* window, UICanvasStage* stage, QObject* parent)
     : QObject(parent), main_window(window), canvas_stage(stage)
 {
-    canvas_region = new CanvasRegion;
+    // Made in the places they are mounted: a polished widget moved to
+    // another parent is unpolished and polished again with all it holds.
+    canvas_region = new CanvasRegion(stage);
     canvas_region->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    contextual_palette = new ContextualControlsPalette;
-    annotations_palette = new AnnotationsPalette;
+    contextual_palette = new ContextualControlsPalette(canvas_region);
+    annotations_palette = new AnnotationsPalette(canvas_region);
     canvas_tools_palette = contextual_palette;
 }
 
-// Mounted, the panel owns the region and the region its palettes; what was
-// never placed is the mount's.
+// The panel owns the region and the region its palettes; without a panel
+// they are the mount's.
 ToolPaletteMount::~ToolPaletteMount()
 {
     for (QWidget* w : {static_cast<QWidget*>(contextual_palette.data()),

@@ -424,7 +424,7 @@ ContextualControlsPalette::ContextualControlsPalette(QWidget* parent)
     : ToolPaletteDock(QStringLiteral("Canvas"), QStringLiteral("tool_palette_contextual_controls"), parent,
                       Qt::Vertical, true, false)
 {
-    content = new PaletteContentSwitcher;
+    content = new PaletteContentSwitcher(host_parent());
     host(content);
 }
 
@@ -432,7 +432,7 @@ AnnotationsPalette::AnnotationsPalette(QWidget* parent)
     : ToolPaletteDock(QStringLiteral("Annotations"), QStringLiteral("tool_palette_annotations"), parent, Qt::Vertical,
                       true, true)
 {
-    content = new QWidget;
+    content = new QWidget(host_parent());
     content->setObjectName(QStringLiteral("annotations_palette_content"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

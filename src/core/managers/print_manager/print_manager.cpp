@@ -14,6 +14,7 @@
 #include "core/services/printing/print_file_sources.h"
 #include "core/services/printing/print_service.h"
 #include "core/services/printing/print_targets.h"
+#include "core/services/printing/printers.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSettings>
 
 #include <exception>
@@ -240,10 +240,7 @@ std::unique_ptr<QPagedPaintDevice> PrintManager::device_for(PrintJobPanel* job, 
 {
     const QString id = job->destination_id();
     if (!id.isEmpty() && id != print_destinations::PDF_DESTINATION_ID) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setPrinterName(id);
-        // Margins count from the paper's edge, as the preview measures them.
-        printer->setFullPage(true);
+        std::unique_ptr<QPagedPaintDevice> printer = printers::open(id);
         target = id;
         return printer;
     }

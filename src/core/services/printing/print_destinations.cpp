@@ -4,11 +4,10 @@
 #include "core/diagnostics/redaction.h"
 #include "core/engines/designation/court_paper.h"
 #include "core/engines/printing/paper.h"
+#include "core/services/printing/printers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPrinterInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -33,15 +32,14 @@ QString slashes(const QString& path)
 QList<Destination> available_destinations()
 {
     QList<Destination> out{{PDF_DESTINATION_ID, true}};
-    try {
-        for (const QPrinterInfo& printer : QPrinterInfo::availablePrinters()) {
-            if (!printer.printerName().isEmpty())
-                out.append({printer.printerName(), false});
-        }
-    } catch (const std::exception& e) {
-        log().info(u"no print subsystem available (%1); PDF only"_s.arg(redact_text(QString::fromUtf8(e.what()))));
-        return {{PDF_DESTINATION_ID, true}};
+    QString reason;
+    const std::optional<QStringList> names = printers::names(&reason);
+    if (!names) {
+        log().info(u"no print subsystem available (%1); PDF only"_s.arg(redact_text(reason)));
+        return out;
     }
+    for (const QString& name : *names)
+        out.append({name, false});
     return out;
 }
 
@@ -74,17 +72,8 @@ QStringList supported_papers(const std::optional<Destination>& destination)
 {
     if (!destination || destination->is_pdf)
         return qh::printing::paper_names();
-    try {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(destination->id);
-        if (info.isNull())
-            return qh::printing::paper_names();
-        QStringList names;
-        for (const QPageSize& size : info.supportedPageSizes())
-            names.append(size.name());
-        return papers_among(names);
-    } catch (const std::exception&) {
-        return qh::printing::paper_names();
-    }
+    const std::optional<QStringList> names = printers::page_size_names(destination->id);
+    return names ? papers_among(*names) : qh::printing::paper_names();
 }
 
 QString store_destination(const QString& folder, const QString& case_dir)

@@ -8,6 +8,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_targets.h"
+#include "core/services/printing/printers.h"
 #include "core/video/video_controller_item.h"
 
 #include <QGraphicsScene>
@@ -15,7 +16,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -127,8 +127,7 @@ void PrintService::apply_page_setup(QPagedPaintDevice* device, const printing::P
         : QPageLayout::Portrait;
     // Margins count from the paper's edge, as the preview measures them, so
     // the device's own margins are none and a printer paints from the corner.
-    if (auto* printer = dynamic_cast<QPrinter*>(device))
-        printer->setFullPage(true);
+    printers::set_full_page(device);
     const bool ok = device->setPageSize(QPageSize(*id)) && device->setPageOrientation(orientation) &&
         device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     if (!ok)
@@ -137,29 +136,15 @@ void PrintService::apply_page_setup(QPagedPaintDevice* device, const printing::P
 
 void PrintService::apply_device_options(QPagedPaintDevice* device, const printing::PrintRequest& request)
 {
-    auto* printer = dynamic_cast<QPrinter*>(device);
-    if (!printer)
-        return; // a PDF writer has none of these settings
-    const auto check = [](bool held, const char* setting) {
-        if (!held)
-            log().debug(u"device refused %1"_s.arg(QLatin1String(setting)));
-    };
-    const int copies = std::max(1, request.copies);
-    printer->setCopyCount(copies);
-    check(printer->copyCount() == copies, "copies");
-    printer->setCollateCopies(request.collate);
-    check(printer->collateCopies() == request.collate, "collation");
-    const QPrinter::DuplexMode duplex = request.duplex == printing::Duplex::None ? QPrinter::DuplexNone
-        : request.duplex == printing::Duplex::LongEdge                           ? QPrinter::DuplexLongSide
-                                                                                 : QPrinter::DuplexShortSide;
-    printer->setDuplex(duplex);
-    check(printer->duplex() == duplex, "duplex");
-    const QPrinter::ColorMode color = request.grayscale ? QPrinter::GrayScale : QPrinter::Color;
-    printer->setColorMode(color);
-    check(printer->colorMode() == color, "colour mode");
-    const QPrinter::PageOrder order = request.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst;
-    printer->setPageOrder(order);
-    check(printer->pageOrder() == order, "page order");
+    // A PDF writer has none of these settings.
+    PrinterOptions options;
+    options.copies = std::max(1, request.copies);
+    options.collate = request.collate;
+    options.duplex = request.duplex;
+    options.grayscale = request.grayscale;
+    options.reverse = request.reverse;
+    for (const QString& setting : printers::apply_options(device, options))
+        log().debug(u"device refused %1"_s.arg(setting));
 }
 
 void PrintService::apply_metadata(QPagedPaintDevice* device, const printing::PrintRequest& request)
@@ -170,9 +155,8 @@ void PrintService::apply_metadata(QPagedPaintDevice* device, const printing::Pri
     if (auto* writer = dynamic_cast<QPdfWriter*>(device)) {
         writer->setTitle(name);
         writer->setCreator(creator);
-    } else if (auto* printer = dynamic_cast<QPrinter*>(device)) {
-        printer->setDocName(name);
-        printer->setCreator(creator);
+    } else if (printers::is_printer(device)) {
+        printers::set_document(device, name, creator);
     } else {
         log().debug(u"output device does not accept document metadata"_s);
     }

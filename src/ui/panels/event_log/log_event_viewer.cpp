@@ -31,5 +31,6 @@ void LogEventViewer::update_visibility()
 
 void register_log_event_viewer()
 {
-    register_panel_class(QStringLiteral("LogEventViewer"), [](const WidgetDeps&) { return new LogEventViewer; });
+    register_panel_class(QStringLiteral("LogEventViewer"),
+                         [](const WidgetDeps& deps) { return new LogEventViewer(panel_parent(deps)); });
 }

@@ -428,5 +428,5 @@ void UICanvasStageSelection::on_active_slide_changed(const std::shared_ptr<Slide
 void register_canvas_stage_selection()
 {
     register_panel_class(QStringLiteral("UICanvasStageSelection"),
-                         [](const WidgetDeps&) { return new UICanvasStageSelection; });
+                         [](const WidgetDeps& deps) { return new UICanvasStageSelection(panel_parent(deps)); });
 }
