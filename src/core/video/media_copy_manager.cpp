@@ -72,6 +72,8 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
             return first;
         }
         part = part_file::create(first, out);
+        // A video that cannot fit fails here, before its first byte.
+        part_file::reserve_rest(source, out);
         QByteArray block;
         qint64 copied = 0;
         // The kernel copies block by block where it can (no trip through
@@ -90,8 +92,10 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
                     throw StorageError(QStringLiteral("io"), out.errorString());
                 moved = block.size();
             }
-            if (moved == 0)
+            if (moved == 0) {
+                part_file::trim_at_position(out);
                 break;
+            }
             copied += moved;
             if (progress && size > 0)
                 progress(int(std::min<qint64>(100, copied * 100 / size)));

@@ -1,4 +1,5 @@
 #include "core/video/media_copy_manager.h"
+#include "file_size_limit.h"
 #include "wait.h"
 #include "test_files.h"
 
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -77,6 +81,39 @@ TEST(MediaCopy, CopiesWithProgressAndNeverLeavesOrReplacesAPartialFile)
     EXPECT_EQ(everything_in(videos), before) << "no part file, no new name";
     EXPECT_TRUE(media_copy::copy_with_progress(dir.filePath("in/missing.mp4"), videos).isEmpty());
     EXPECT_EQ(everything_in(videos), before);
+}
+
+// A video larger than the room left fails before its first block: its room
+// is asked for first, the refusal (here a file size limit, on a full disk "No
+// space left on device") is the reason given, and no part is left behind.
+TEST(MediaCopy, AVideoThatCannotFitFailsBeforeItsFirstBlock)
+{
+    QTemporaryDir dir;
+    const QString videos = dir.filePath("case/Videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    if (!FileSizeLimit::can_reserve_in(videos))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    // Within one block of the limit, so a copy that wrote first would
+    // report a block before the disk refused.
+    const QString source = write_file(dir.filePath("in/day one.mp4"), 3 * 1024 * 1024);
+    QList<int> seen;
+    QString why;
+    QString copy;
+    {
+        const FileSizeLimit limit(1024 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        copy = media_copy::copy_with_progress(
+            source, videos, [&](int p) { seen << p; }, {}, &why);
+    }
+    EXPECT_TRUE(copy.isEmpty()) << copy.toStdString();
+    EXPECT_EQ(why, QString::fromStdString(std::generic_category().message(EFBIG)));
+    EXPECT_EQ(seen, QList<int>()) << "no byte was copied before the refusal";
+    EXPECT_EQ(everything_in(videos), QStringList()) << "no part file, no name";
+    EXPECT_EQ(QFileInfo(source).size(), 3 * 1024 * 1024);
+
+    // With room again the same copy lands whole.
+    EXPECT_EQ(media_copy::copy_with_progress(source, videos), QDir(videos).filePath("day one.mp4"));
+    EXPECT_EQ(test_files::read_all(QDir(videos).filePath("day one.mp4")), test_files::read_all(source));
 }
 
 TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
