@@ -258,7 +258,7 @@ TEST_F(ImportServiceTest, ADocumentTheCaseCannotCopyIsReportedWithItsReason)
             rig->import->handle_file_import(pdf);
             settle();
         }
-        EXPECT_EQ(rig->notices().section(QLatin1Char('\n'), 0, 0), c.notice) << c.what;
+        EXPECT_EQ(rig->notices().section(QLatin1Char('\n'), 0, 0).toStdString(), c.notice.toStdString()) << c.what;
         const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
         EXPECT_EQ(int(pages.size()) - before, c.pages) << c.what;
         if (c.pages > 0) {
