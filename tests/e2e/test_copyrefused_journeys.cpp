@@ -1,6 +1,7 @@
-// A document dropped on the canvas whose copy into the case the disk
-// refuses: the user is told in plain words, and the case refers to the file
-// outside its folder only where that is how the case treats linked files.
+// Files whose copy into the case the disk refuses. A document dropped on the
+// canvas: the user is told in plain words, and the case refers to the file
+// outside its folder only where that is how the case treats linked files. A
+// file imported through IMPORT CASE: named with the reason on the page.
 #include "resource_journey_support.h"
 #include "user_driver.h"
 
@@ -9,14 +10,22 @@
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
 #include "file_size_limit.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +79,36 @@ QPoint drop_point(QWidget* window, GlobalStageCanvas* view)
 }
 
 QString too_large() { return QString::fromStdString(std::generic_category().message(EFBIG)); }
+
+// Answers the next file question with `path`, typed into its name box and
+// confirmed with Enter, as a user types a path.
+void answer_file_question(const QString& path)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name || !name->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start();
+}
+
+// The visible label whose text starts with `start`, or null.
+QLabel* label_starting(QWidget* root, const QString& start)
+{
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(start))
+            return l;
+    return nullptr;
+}
 
 } // namespace
 
@@ -166,5 +205,62 @@ TEST(CopyRefusedJourney, ADroppedPdfACopyingCaseCannotCopyIsNotPlacedAndTheUserI
         EXPECT_FALSE(item->is_pdf_page()) << "a page was placed";
     EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), rows_before);
     EXPECT_EQ(file.count(QStringLiteral("exhibits")), 0);
+    EXPECT_EQ(everything_in(exhibits), QStringList()) << "no part and no copy";
+}
+
+// IMPORT CASE with a file larger than the room left: the page's summary
+// counts it as failed and the line below names it with the system's reason.
+// Nothing of it is in the case or its catalogue.
+TEST(CopyRefusedJourney, AnImportCaseFileTheDiskCannotTakeIsNamedWithItsReason)
+{
+    QTemporaryDir outside;
+    const QString records = outside.filePath(QStringLiteral("records.pdf"));
+    {
+        QFile f(records);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(4 * ROOM));
+    }
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Holt Grange")));
+    const QString project = s.project();
+    CaseFile file(project);
+    const QString exhibits = exhibits_folder(project);
+    ASSERT_TRUE(QDir().mkpath(exhibits));
+    if (!FileSizeLimit::can_reserve_in(exhibits))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+
+    ASSERT_TRUE(go_to_start_screen(w));
+    click(button(w, QStringLiteral("IMPORT CASE")));
+    // Copied in, not linked where it lies.
+    QCheckBox* copy_in = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("Copy files into the case folder"))
+                copy_in = box;
+        return copy_in != nullptr;
+    }));
+    if (!copy_in->isChecked())
+        click(copy_in);
+    ASSERT_TRUE(copy_in->isChecked());
+    QAbstractButton* add_files = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (add_files = button(w, QStringLiteral("Add Files…"))) != nullptr; }));
+    answer_file_question(records);
+    click(add_files);
+    QAbstractButton* import = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (import = button(w, QStringLiteral("Import"))) != nullptr; }, 15000))
+        << "the plan is ready to import";
+    QLabel* summary = nullptr;
+    {
+        const FileSizeLimit limit(ROOM);
+        ASSERT_TRUE(limit.is_set());
+        click(import);
+        ASSERT_TRUE(wait_for([&] { return (summary = label_starting(w, QStringLiteral("Imported 0 files"))); }, 15000));
+    }
+    EXPECT_TRUE(summary->text().contains(QStringLiteral("1 failed"))) << summary->text().toStdString();
+    EXPECT_NE(label_starting(w, QStringLiteral("Not imported:\nrecords.pdf — %1").arg(too_large())), nullptr)
+        << "the failed file is named with its reason";
+    EXPECT_TRUE(wait_for([&] { return file.count(QStringLiteral("exhibits")) == 0; }))
+        << "no row, not even one still awaited";
     EXPECT_EQ(everything_in(exhibits), QStringList()) << "no part and no copy";
 }

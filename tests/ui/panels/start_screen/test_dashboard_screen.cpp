@@ -667,7 +667,7 @@ TEST_F(DashboardTest, AnImportCaseFileThatCannotFitIsCountedAsFailedAndLeavesNot
     EXPECT_EQ(reports[0].failed, QStringList{records});
     EXPECT_TRUE(reports[0].paths.isEmpty());
     EXPECT_EQ(QDir(folder + "/Exhibits").entryList(QDir::Files | QDir::Hidden), QStringList());
-    EXPECT_TRUE(db->exhibits().get_case_exhibits().isEmpty());
+    EXPECT_TRUE(db->exhibits().get_case_exhibits(true).isEmpty()) << "not even a row still awaited";
     EXPECT_EQ(QFileInfo(records).size(), 32 << 20);
 }
 #endif
