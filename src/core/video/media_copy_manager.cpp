@@ -183,11 +183,12 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                 },
                 Qt::QueuedConnection);
         };
-        const QString destination = media_copy::copy_with_progress(source, dest_folder, report,
-                                                                   [cancel]() { return cancel->load(); });
+        QString why;
+        const QString destination = media_copy::copy_with_progress(
+            source, dest_folder, report, [cancel]() { return cancel->load(); }, &why);
         QMetaObject::invokeMethod(
             qApp,
-            [self, job_generation, shown, source, destination, done_notice]() {
+            [self, job_generation, shown, source, destination, done_notice, why]() {
                 if (!self)
                     return;
                 --self->jobs;
@@ -199,7 +200,11 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                     if (!done_notice.isEmpty())
                         self->notice(done_notice, int(SnackbarEventType::INFORMATION));
                 } else {
-                    self->notice(qh::tr("Copy failed: {name}", {{QStringLiteral("name"), shown}}),
+                    // The reason is the system's own words ("No space left on device").
+                    self->notice(why.isEmpty()
+                                     ? qh::tr("Copy failed: {name}", {{QStringLiteral("name"), shown}})
+                                     : qh::tr("Copy failed: {name} ({reason})",
+                                              {{QStringLiteral("name"), shown}, {QStringLiteral("reason"), why}}),
                                  int(SnackbarEventType::FAILURE));
                 }
                 emit self->copied(source, destination, ok);

@@ -1,3 +1,4 @@
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/video/media_copy_manager.h"
 #include "file_size_limit.h"
 #include "wait.h"
@@ -150,4 +151,29 @@ TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
     EXPECT_EQ(copied.count(), 0) << "no late result";
     EXPECT_FALSE(QFileInfo::exists(QDir(videos).filePath("big.mp4")));
     EXPECT_EQ(everything_in(videos), QStringList({"a.mp4", "b.mp4"})) << "no part file";
+}
+
+// A background copy the disk refuses says so on the status bar with the
+// system's reason, and reports the failure.
+TEST(MediaCopyManager, ACopyTheDiskRefusesIsReportedWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString videos = dir.filePath("Videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    const QString source = write_file(dir.filePath("in/day two.mp4"), 3 * 1024 * 1024);
+    StatusSnackbar bar;
+    MediaCopyManager manager(&bar);
+    QSignalSpy copied(&manager, &MediaCopyManager::copied);
+    {
+        const FileSizeLimit limit(1024 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        manager.copy_async(source, videos);
+        WAIT_TRUE(copied.count() == 1);
+    }
+    EXPECT_FALSE(copied.at(0).at(2).toBool());
+    EXPECT_EQ(bar.history().value(0).section(QStringLiteral(" - "), 1).toStdString(),
+              QStringLiteral("Error: Copy failed: day two.mp4 (%1)")
+                  .arg(QString::fromStdString(std::generic_category().message(EFBIG)))
+                  .toStdString());
+    EXPECT_EQ(everything_in(videos), QStringList());
 }
