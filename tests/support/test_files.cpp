@@ -11,6 +11,8 @@
 #include <QPdfWriter>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace test_files {
 
 QString write_pdf(const QString& path, const QList<QSizeF>& pages)
@@ -33,6 +35,30 @@ QString write_pdf(const QString& path, const QList<QSizeF>& pages)
 }
 
 QString write_letter_pdf(const QString& path, int count) { return write_pdf(path, QList<QSizeF>(count, LETTER_PT)); }
+
+QString write_heavy_pdf(const QString& path, qint64 bytes)
+{
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const QByteArray square("0 0 1 rg 72 72 300 300 re f");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    object("<< /Length " + QByteArray::number(square.size()) + " >>\nstream\n" + square + "\nendstream");
+    const QByteArray filler(std::max<qint64>(bytes, 0), 'q');
+    object("<< /Length " + QByteArray::number(filler.size()) + " >>\nstream\n" + filler + "\nendstream");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype at : offsets)
+        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+        QByteArray::number(xref) + "\n%%EOF\n";
+    return write_file(path, pdf);
+}
 
 QString write_text_pdf(const QString& path, int count)
 {

@@ -24,6 +24,9 @@ QString write_pdf(const QString& path, const QList<QSizeF>& pages = {LETTER_PT, 
 QString write_letter_pdf(const QString& path, int count);
 // Born-digital Letter pages with a real text layer: a few lines of text each.
 QString write_text_pdf(const QString& path, int count);
+// One Letter page with a filled square, made at least `bytes` long by an
+// unused stream of filler: a large document that still renders at once.
+QString write_heavy_pdf(const QString& path, qint64 bytes);
 
 // A word painted on a scanned page: its text and where it starts, in points
 // from the page's top-left; `box` is filled in with the painted ink's box.

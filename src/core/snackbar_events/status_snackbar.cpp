@@ -175,6 +175,7 @@ void StatusSnackbar::log_event(const QString& name, SnackbarEventType event_type
     m_bar_row->setGraphicsEffect(nullptr);
 
     const QString message = EventMessages::get_message(event);
+    m_showing_error = event_type == SnackbarEventType::FAILURE;
     if (event_type == SnackbarEventType::FAILURE) {
         m_current_event_label->setTextFormat(Qt::RichText);
         m_current_event_label->setText(
@@ -208,12 +209,14 @@ void StatusSnackbar::set_progress(double progress, const QString& name)
 {
     const int whole = static_cast<int>(progress); // fractions dropped
     m_progress_bar->setValue(std::clamp(whole, 0, 100));
-    if (!name.isEmpty())
+    // Background progress (a thumbnail strip, a preload) came just after an
+    // error and took its place before anyone could read it.
+    if (!name.isEmpty() && !m_showing_error)
         show_plain(name + QStringLiteral(": ") + QString::number(whole) + QStringLiteral("%"));
     if (progress > 0.0 && progress < 100.0) {
         m_progress_bar->show();
         m_fade_timer.stop();
-    } else if (progress >= 100.0) {
+    } else if (progress >= 100.0 && !m_showing_error) {
         m_fade_timer.start();
     }
 }

@@ -37,6 +37,9 @@ public:
 
     void log_event(const QString& name, SnackbarEventType event_type = SnackbarEventType::INFORMATION, int progress = 0,
                    int index = -1);
+    // A task's progress: the bar, and `name` with the per cent on the line.
+    // An error on the line stays until the next notice: progress ticks move
+    // only the bar then and never fade it out.
     void set_progress(double progress, const QString& name = {});
 
     // What the bar shows, for the window and its tests.
@@ -73,6 +76,7 @@ private:
     QVBoxLayout* m_history_layout = nullptr;
     bool m_expanded = false;
     bool m_light_face = false;
+    bool m_showing_error = false; // the line holds a FAILURE notice
     QTimer m_fade_timer;
     int m_fade_generation = 0;
 };

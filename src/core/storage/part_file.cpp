@@ -224,6 +224,26 @@ void copy_bytes(QFile& in, QFile& out)
 #endif
 }
 
+void reserve_rest(QFile& in, QFile& out)
+{
+#ifdef Q_OS_LINUX
+    if (in.handle() >= 0 && out.handle() >= 0)
+        reserve(in.handle(), out.handle(), position_of(out.handle()));
+#else
+    Q_UNUSED(in);
+    Q_UNUSED(out);
+#endif
+}
+
+void trim_at_position(QFile& out)
+{
+#ifdef Q_OS_LINUX
+    trim_to(out.handle(), position_of(out.handle()));
+#else
+    Q_UNUSED(out);
+#endif
+}
+
 void sync(QFile& out)
 {
 #ifdef Q_OS_UNIX

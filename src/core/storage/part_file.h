@@ -27,6 +27,14 @@ QString create(const QString& dest, QFile& out);
 // write-back starts chunk by chunk as it is copied, so a later sync waits for
 // little. `out` ends at the last byte read, whatever size `in` claimed.
 void copy_bytes(QFile& in, QFile& out);
+// For a writer that copies block by block itself: room in `out`, from its
+// position on, for the rest of `in` from its position, taken before the first
+// byte, so a copy that cannot fit fails at once. A file system that cannot
+// reserve lets the copy go on without.
+void reserve_rest(QFile& in, QFile& out);
+// After such a copy: `out` cut at its position, so a source that gave fewer
+// bytes than its size said leaves no reserved room behind its last byte.
+void trim_at_position(QFile& out);
 // The part's data on the disk before its rename makes it visible.
 void sync(QFile& out);
 // The same for a part another program wrote and closed.

@@ -84,7 +84,8 @@ QString copy_file_exclusive(const QString& dest_folder, const QString& source_pa
     QFile source(source_path);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw StorageError(QStringLiteral("io"),
-                           QStringLiteral("Could not read %1: %2").arg(source_path, source.errorString()));
+                           QStringLiteral("Could not read %1: %2").arg(source_path, source.errorString()),
+                           source.errorString());
     const QDateTime modified = QFileInfo(source_path).lastModified();
     const auto [first, needed] = unique_dest_path(dest_folder, source_path);
     if (!needed)
@@ -120,6 +121,7 @@ QString copy_file_exclusive(const QString& dest_folder, const QString& source_pa
         if (!part.isEmpty())
             QFile::remove(part);
         logger.warning(QStringLiteral("Copy into %1 failed: %2").arg(redact_path(first), redact_text(e.message())));
-        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not copy to %1: %2").arg(first, e.message()));
+        throw StorageError(QStringLiteral("io"), QStringLiteral("Could not copy to %1: %2").arg(first, e.message()),
+                           e.cause());
     }
 }

@@ -14,7 +14,7 @@ QPair<QString, bool> unique_dest_path(const QString& dest_folder, const QString&
 // when another writer takes it first. The bytes go to a hidden part file that
 // is synced and then renamed without replacing, so neither a failed nor a
 // killed copy leaves a partial file under a real name. The modification time
-// is kept. Throws StorageError("io").
+// is kept. Throws StorageError("io"), whose cause is the system's reason.
 QString copy_file_exclusive(const QString& dest_folder, const QString& source_path);
 
 // Whether two regular files hold the same bytes; false when either is unreadable.

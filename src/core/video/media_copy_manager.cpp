@@ -72,6 +72,8 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
             return first;
         }
         part = part_file::create(first, out);
+        // A video that cannot fit fails here, before its first byte.
+        part_file::reserve_rest(source, out);
         QByteArray block;
         qint64 copied = 0;
         // The kernel copies block by block where it can (no trip through
@@ -90,8 +92,10 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
                     throw StorageError(QStringLiteral("io"), out.errorString());
                 moved = block.size();
             }
-            if (moved == 0)
+            if (moved == 0) {
+                part_file::trim_at_position(out);
                 break;
+            }
             copied += moved;
             if (progress && size > 0)
                 progress(int(std::min<qint64>(100, copied * 100 / size)));
@@ -179,11 +183,12 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                 },
                 Qt::QueuedConnection);
         };
-        const QString destination = media_copy::copy_with_progress(source, dest_folder, report,
-                                                                   [cancel]() { return cancel->load(); });
+        QString why;
+        const QString destination = media_copy::copy_with_progress(
+            source, dest_folder, report, [cancel]() { return cancel->load(); }, &why);
         QMetaObject::invokeMethod(
             qApp,
-            [self, job_generation, shown, source, destination, done_notice]() {
+            [self, job_generation, shown, source, destination, done_notice, why]() {
                 if (!self)
                     return;
                 --self->jobs;
@@ -195,7 +200,11 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                     if (!done_notice.isEmpty())
                         self->notice(done_notice, int(SnackbarEventType::INFORMATION));
                 } else {
-                    self->notice(qh::tr("Copy failed: {name}", {{QStringLiteral("name"), shown}}),
+                    // The reason is the system's own words ("No space left on device").
+                    self->notice(why.isEmpty()
+                                     ? qh::tr("Copy failed: {name}", {{QStringLiteral("name"), shown}})
+                                     : qh::tr("Copy failed: {name} ({reason})",
+                                              {{QStringLiteral("name"), shown}, {QStringLiteral("reason"), why}}),
                                  int(SnackbarEventType::FAILURE));
                 }
                 emit self->copied(source, destination, ok);

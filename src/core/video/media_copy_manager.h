@@ -16,7 +16,8 @@ namespace media_copy {
 // Copies `source` into `dest_folder` under the first free name (a folder
 // holding an identical file answers that file, copying nothing). The bytes go
 // in 4 MiB blocks to an exclusive hidden part file beside the destination,
-// which is synced and renamed without replacing: a failed, cancelled or
+// whose room is reserved first (a copy that cannot fit fails before its first
+// byte), then synced and renamed without replacing: a failed, cancelled or
 // killed copy never leaves a partial file under a real name and never
 // touches an existing one. Progress is whole per cent after each block.
 // Empty (with a reason) on failure. Any thread.

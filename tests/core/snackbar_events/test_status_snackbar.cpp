@@ -169,6 +169,30 @@ TEST(StatusSnackbar, FollowsTaskProgress)
     EXPECT_TRUE(bar.is_fade_scheduled());
 }
 
+// An error stays on the line through task progress, which moves only the bar
+// and never fades the error out; the next notice takes its place.
+TEST(StatusSnackbar, TaskProgressLeavesAnErrorOnTheLine)
+{
+    TaskRegistry tasks;
+    StatusSnackbar bar(nullptr, &tasks);
+    bar.log_event("Lease.pdf could not be copied into the case", SnackbarEventType::FAILURE);
+    const QString error = bar.current_text();
+    ASSERT_TRUE(bar.current_text_is_rich());
+
+    tasks.update_progress("pdf_thumbs:Lease.pdf", 40.0);
+    WAIT_EQ_WITHIN(bar.progress_value(), 40, 5000);
+    EXPECT_EQ(bar.current_text(), error);
+    tasks.update_progress("pdf_thumbs:Lease.pdf", 100.0);
+    WAIT_EQ_WITHIN(bar.progress_value(), 100, 5000);
+    EXPECT_EQ(bar.current_text(), error);
+    EXPECT_FALSE(bar.is_fade_scheduled()) << "an error is never faded out by progress";
+
+    bar.log_event("Slide 2", SnackbarEventType::ADD_SLIDE);
+    EXPECT_EQ(bar.current_text(), "Slide Added: Slide 2");
+    bar.set_progress(30.0, "export:1");
+    EXPECT_EQ(bar.current_text(), "export:1: 30%") << "after a plain notice, progress shows again";
+}
+
 TEST(StatusSnackbar, ExpandsIntoTheHistory)
 {
     StatusSnackbar bar;

@@ -1,4 +1,6 @@
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/video/media_copy_manager.h"
+#include "file_size_limit.h"
 #include "wait.h"
 #include "test_files.h"
 
@@ -9,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -79,6 +84,39 @@ TEST(MediaCopy, CopiesWithProgressAndNeverLeavesOrReplacesAPartialFile)
     EXPECT_EQ(everything_in(videos), before);
 }
 
+// A video larger than the room left fails before its first block: its room
+// is asked for first, the refusal (here a file size limit, on a full disk "No
+// space left on device") is the reason given, and no part is left behind.
+TEST(MediaCopy, AVideoThatCannotFitFailsBeforeItsFirstBlock)
+{
+    QTemporaryDir dir;
+    const QString videos = dir.filePath("case/Videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    if (!FileSizeLimit::can_reserve_in(videos))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    // Within one block of the limit, so a copy that wrote first would
+    // report a block before the disk refused.
+    const QString source = write_file(dir.filePath("in/day one.mp4"), 3 * 1024 * 1024);
+    QList<int> seen;
+    QString why;
+    QString copy;
+    {
+        const FileSizeLimit limit(1024 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        copy = media_copy::copy_with_progress(
+            source, videos, [&](int p) { seen << p; }, {}, &why);
+    }
+    EXPECT_TRUE(copy.isEmpty()) << copy.toStdString();
+    EXPECT_EQ(why, QString::fromStdString(std::generic_category().message(EFBIG)));
+    EXPECT_EQ(seen, QList<int>()) << "no byte was copied before the refusal";
+    EXPECT_EQ(everything_in(videos), QStringList()) << "no part file, no name";
+    EXPECT_EQ(QFileInfo(source).size(), 3 * 1024 * 1024);
+
+    // With room again the same copy lands whole.
+    EXPECT_EQ(media_copy::copy_with_progress(source, videos), QDir(videos).filePath("day one.mp4"));
+    EXPECT_EQ(test_files::read_all(QDir(videos).filePath("day one.mp4")), test_files::read_all(source));
+}
+
 TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
 {
     QTemporaryDir dir;
@@ -113,4 +151,29 @@ TEST(MediaCopyManager, CopiesInTheBackgroundAndACaseChangeStopsAndSilencesACopy)
     EXPECT_EQ(copied.count(), 0) << "no late result";
     EXPECT_FALSE(QFileInfo::exists(QDir(videos).filePath("big.mp4")));
     EXPECT_EQ(everything_in(videos), QStringList({"a.mp4", "b.mp4"})) << "no part file";
+}
+
+// A background copy the disk refuses says so on the status bar with the
+// system's reason, and reports the failure.
+TEST(MediaCopyManager, ACopyTheDiskRefusesIsReportedWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString videos = dir.filePath("Videos");
+    ASSERT_TRUE(QDir().mkpath(videos));
+    const QString source = write_file(dir.filePath("in/day two.mp4"), 3 * 1024 * 1024);
+    StatusSnackbar bar;
+    MediaCopyManager manager(&bar);
+    QSignalSpy copied(&manager, &MediaCopyManager::copied);
+    {
+        const FileSizeLimit limit(1024 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        manager.copy_async(source, videos);
+        WAIT_TRUE(copied.count() == 1);
+    }
+    EXPECT_FALSE(copied.at(0).at(2).toBool());
+    EXPECT_EQ(bar.history().value(0).section(QStringLiteral(" - "), 1).toStdString(),
+              QStringLiteral("Error: Copy failed: day two.mp4 (%1)")
+                  .arg(QString::fromStdString(std::generic_category().message(EFBIG)))
+                  .toStdString());
+    EXPECT_EQ(everything_in(videos), QStringList());
 }

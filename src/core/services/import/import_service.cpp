@@ -37,6 +37,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/object_store.h"
+#include "core/storage/storage_error.h"
 #include "core/storage/unique_dest_path.h"
 #include "core/undo/add_item_command.h"
 #include "core/undo/delete_item_command.h"
@@ -202,7 +203,7 @@ std::optional<double> ImportService::fit_scale(const QSizeF& picture, const QSiz
 
 // ---- copies into the case --------------------------------------------------
 
-QString ImportService::apply_future_autocopy(const QString& file_path)
+QString ImportService::apply_future_autocopy(const QString& file_path, QString* failure)
 {
     if (file_path.isEmpty())
         return file_path;
@@ -217,28 +218,67 @@ QString ImportService::apply_future_autocopy(const QString& file_path)
         const QString file = FileLoader::parse_virtual_path(file_path).first;
         const QString suffix = file_path.startsWith(file) ? file_path.mid(file.size()) : QString();
         const case_links::PromotionResult result = case_links::promote_to_case({file}, folder);
-        for (const auto& failure : result.failed)
+        for (const auto& failed : result.failed) {
             logger.warning(QStringLiteral("future auto-copy of %1 failed: %2")
-                               .arg(redact_path(failure.first), redact_text(failure.second)));
+                               .arg(redact_path(failed.first), redact_text(failed.second)));
+            if (failure)
+                *failure = failed.second;
+        }
         const QString copy = result.moved.value(file);
         if (copy.isEmpty())
             return file_path;
         logger.info(QStringLiteral("future auto-copy placed the file at %1").arg(redact_path(copy)));
         return copy + suffix;
+    } catch (const StorageError& e) {
+        logger.warning(QStringLiteral("future auto-copy failed: %1").arg(what_of(e)));
+        if (failure)
+            *failure = e.cause();
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("future auto-copy failed: %1").arg(what_of(e)));
+        if (failure)
+            *failure = QString::fromLocal8Bit(e.what());
     }
     return file_path;
 }
 
-void ImportService::auto_copy_to_exhibits(const QString& file_path)
+bool ImportService::refuse_uncopied(const QString& file_path, const QString& failure)
 {
+    if (failure.isEmpty())
+        return false;
+    notice(qh::tr("{name} could not be copied into the case ({reason}). Nothing was placed.",
+                  {{QStringLiteral("name"), base_name(FileLoader::parse_virtual_path(file_path).first)},
+                   {QStringLiteral("reason"), failure}}),
+           int(SnackbarEventType::FAILURE));
+    return true;
+}
+
+bool ImportService::auto_copy_to_exhibits(const QString& file_path)
+{
+    QString failure;
     try {
         if (DatabaseManager* db = open_case())
             db->exhibits().import_exhibit(file_path);
+        return true;
+    } catch (const StorageError& e) {
+        logger.warning(QStringLiteral("copy into Exhibits failed: %1").arg(what_of(e)));
+        failure = e.cause();
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("copy into Exhibits failed: %1").arg(what_of(e)));
+        failure = QString::fromLocal8Bit(e.what());
     }
+    // The page still shows the file where it lies, as every page of a case
+    // that does not copy linked files in does; the user learns the case has
+    // no copy of it. Said a turn later, after the placement's own notices
+    // (the document now on show), so it is the last word on the file.
+    DatabaseManager* db = open_case();
+    const bool outside = db && !case_layout::is_inside_case(file_path, db->get_project_dir());
+    const QVariantMap args{{QStringLiteral("name"), base_name(file_path)}, {QStringLiteral("reason"), failure}};
+    const QString text = outside ? qh::tr("{name} could not be copied into the case ({reason}). The slide shows it "
+                                          "from where it lies, outside the case folder.",
+                                          args)
+                                 : qh::tr("{name} could not be copied into Exhibits ({reason}).", args);
+    QTimer::singleShot(0, this, [this, text]() { notice(text, int(SnackbarEventType::FAILURE)); });
+    return false;
 }
 
 QString ImportService::auto_copy_to_scrap(const QString& file_path)
@@ -475,7 +515,10 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
 void ImportService::handle_file_import(const QString& file_path)
 {
     try {
-        const QString path = apply_future_autocopy(file_path);
+        QString failure;
+        const QString path = apply_future_autocopy(file_path, &failure);
+        if (refuse_uncopied(file_path, failure))
+            return;
         if (m_presentation_service && m_presentation_service->thumbnail_update_timer &&
             m_presentation_service->thumbnail_update_timer->isActive())
             m_presentation_service->thumbnail_update_timer->stop();
@@ -919,7 +962,10 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
 {
     try {
         const auto [split_file, page] = FileLoader::parse_virtual_path(path);
-        const QString file = apply_future_autocopy(split_file);
+        QString failure;
+        const QString file = apply_future_autocopy(split_file, &failure);
+        if (refuse_uncopied(split_file, failure))
+            return;
         const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
 
         // A dropped folder is a deposition package.
@@ -965,6 +1011,8 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
 
         CanvasObjectItem* item = nullptr;
         QString name;
+        // A copy into Exhibits that failed has said so; no "added" after it.
+        bool copy_failed = false;
         if (kind == FormatKind::DOCUMENT) {
             const QString normal = normalised(file);
             const bool open = m_pdf_manager && m_pdf_manager->is_pdf_loaded();
@@ -993,7 +1041,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                     if (guard)
                         wake_and_verify(guard, normal);
                 });
-                auto_copy_to_exhibits(normal);
+                copy_failed = !auto_copy_to_exhibits(normal);
             } else {
                 pdf->set_pdf_info(normal, page, LETTER_PT, true, true);
                 QTimer::singleShot(0, this, [this, guard, normal, page = page]() {
@@ -1058,7 +1106,8 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         lay_out_drop(item, pos, canvas_mode);
         keep_page_scale(item);
         tag_item_to_slide(item);
-        notice(name, int(SnackbarEventType::IMPORT));
+        if (!copy_failed)
+            notice(name, int(SnackbarEventType::IMPORT));
         emit placed();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing a dropped file failed: %1").arg(what_of(e)));

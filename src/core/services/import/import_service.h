@@ -86,8 +86,12 @@ public:
                                                bool auto_focus = true);
 
     // The shared placement steps (also for drops and video placement).
-    QString apply_future_autocopy(const QString& file_path);
-    void auto_copy_to_exhibits(const QString& file_path);
+    // The case's copy when the case copies linked files in, else the path
+    // itself; `failure` gets the reason when that copy was due and failed.
+    QString apply_future_autocopy(const QString& file_path, QString* failure = nullptr);
+    // Copies into Exhibits with its row; false, with a failure notice that
+    // names the reason, when the copy failed.
+    bool auto_copy_to_exhibits(const QString& file_path);
     QString auto_copy_to_scrap(const QString& file_path);
     void tag_item_to_slide(CanvasObjectItem* item);
     void finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry = nullptr);
@@ -149,6 +153,9 @@ private:
     // A dropped video or transcript while its placement is not built: filed
     // into its bucket with a notice.
     void file_unplaceable(const QString& path);
+    // True, with a failure notice, when the copy a case that copies linked
+    // files in needs failed (`failure` not empty): nothing is to be placed.
+    bool refuse_uncopied(const QString& file_path, const QString& failure);
     // Where a dropped object lands: at the drop point on the stage, beside
     // the others in the page viewer.
     void lay_out_drop(CanvasObjectItem* item, const QPointF& pos, bool canvas_mode);

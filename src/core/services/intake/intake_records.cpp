@@ -8,6 +8,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/project_database.h"
+#include "core/storage/project_schema.h"
 #include "core/storage/storage_error.h"
 
 #include <QDir>
@@ -114,6 +115,31 @@ int write_planned(ProjectDatabase& db, const intake::IntakePlan& plan)
     return count;
 }
 
+// A document whose copy failed will never land: its pending row goes, so the
+// case claims no document it does not hold.
+void drop_failed_pending(ProjectDatabase& db, const intake::IntakeResult& result)
+{
+    for (const auto& failed : result.failed) {
+        for (const intake::PlannedFile& file : result.plan.files) {
+            if (file.source != failed.first)
+                continue;
+            try {
+                const std::optional<QVariantMap> row = file.dest.isEmpty()
+                    ? std::nullopt
+                    : db.exhibits().get_exhibit_for_path(file.dest);
+                if (row &&
+                    row->value(QStringLiteral("import_state")).toString() ==
+                        QLatin1String(ProjectSchema::IMPORT_STATE_PENDING))
+                    db.exhibits().remove_exhibit(row->value(QStringLiteral("exhibit_id")).toString());
+            } catch (const std::exception& e) {
+                logger.debug(QStringLiteral("Import: could not drop the row of %1 (%2)")
+                                 .arg(redact_path(file.dest), kind_of(e)));
+            }
+            break;
+        }
+    }
+}
+
 QStringList write_imported(ProjectDatabase& db, const intake::IntakeResult& result)
 {
     const QString case_folder = db.get_project_dir();
@@ -145,6 +171,7 @@ QStringList write_imported(ProjectDatabase& db, const intake::IntakeResult& resu
             logger.debug(QStringLiteral("Import: could not record %1 (%2)").arg(redact_path(file.dest), kind_of(e)));
         }
     }
+    drop_failed_pending(db, result);
     return recorded;
 }
 

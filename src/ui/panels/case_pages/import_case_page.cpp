@@ -360,7 +360,6 @@ void ImportCasePage::report_progress(int done, int total, const QString& name)
 
 void ImportCasePage::end_running(const QString& summary, const intake::IntakeResult& result)
 {
-    Q_UNUSED(result);
     const bool was_running = m_running;
     m_running = false;
     m_selection.clear();
@@ -372,6 +371,20 @@ void ImportCasePage::end_running(const QString& summary, const intake::IntakeRes
     reprice();
     if (!summary.isEmpty())
         m_summary->setText(summary);
+    if (!result.failed.isEmpty())
+        m_detail->setText(failure_lines(result.failed));
+}
+
+QString ImportCasePage::failure_lines(const QList<QPair<QString, QString>>& failed)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < failed.size() && i < FAILED_LINE_CAP; ++i)
+        lines << qh::tr("{name} — {reason}",
+                        {{QStringLiteral("name"), QFileInfo(failed[i].first).fileName()},
+                         {QStringLiteral("reason"), failed[i].second}});
+    if (failed.size() > FAILED_LINE_CAP)
+        lines << qh::tr("and {n} more", {{QStringLiteral("n"), static_cast<int>(failed.size() - FAILED_LINE_CAP)}});
+    return qh::tr("Not imported:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
 void ImportCasePage::set_choosing_enabled(bool enabled)

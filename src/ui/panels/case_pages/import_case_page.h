@@ -43,6 +43,8 @@ public:
     static constexpr int PICKED_ROW_CAP = 200;
     static constexpr int PICKED_MIN_H = 46;
     static constexpr int PICKED_MAX_H = 150;
+    // Failed files named one per line with their reason, up to this many.
+    static constexpr int FAILED_LINE_CAP = 5;
 
     struct PreviewRequest
     {
@@ -66,6 +68,8 @@ public:
     void show_plan(const intake::IntakePlan& plan, intake::IntakeMode mode, quint64 generation);
     void begin_running();
     void report_progress(int done, int total, const QString& name);
+    // `summary` on the summary line; each failed file of `result` (the first
+    // FAILED_LINE_CAP, then a count) with its reason below it.
     void end_running(const QString& summary, const intake::IntakeResult& result = {});
 
     // The generation of the latest request; plans of any other are stale.
@@ -98,6 +102,8 @@ public:
 
     // The filters of the Add Files chooser, joined by ";;".
     static QString file_dialog_filter();
+    // The lines end_running shows for failed (source, reason) pairs.
+    static QString failure_lines(const QList<QPair<QString, QString>>& failed);
 
 signals:
     void preview_requested(const QStringList& paths, intake::IntakeMode mode, quint64 generation);

@@ -14,6 +14,7 @@
 #include "core/storage/exhibit_store.h"
 #include "core/storage/object_store.h"
 #include "core/undo/undo_manager.h"
+#include "file_size_limit.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,6 +26,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
 
 using namespace import_files;
 
@@ -216,6 +220,55 @@ TEST_F(ImportServiceTest, FutureAutoCopyPlacesTheCaseCopy)
     rig->db->set_project_meta("future_autocopy", "true");
     const QString other = write_pdf(desk("second.pdf"));
     EXPECT_EQ(rig->import->apply_future_autocopy(other), other) << "only \"1\" switches the policy on";
+}
+
+// A double-clicked document the case's disk cannot take. A linking case
+// places its page from where it lies and says, as its last notice, that the
+// case has no copy and why; a case that copies linked files in places
+// nothing rather than refer outside itself. Neither keeps a part or a row.
+TEST_F(ImportServiceTest, ADocumentTheCaseCannotCopyIsReportedWithItsReason)
+{
+    const QString too_large = QString::fromStdString(std::generic_category().message(EFBIG));
+    const struct
+    {
+        const char* what;
+        const char* future_autocopy;
+        int pages;
+        QString notice;
+    } cases[] = {
+        {"linking case", "0", 1,
+         QStringLiteral("Error: big.pdf could not be copied into the case (%1). The slide shows it from where it lies, "
+                        "outside the case folder.")
+             .arg(too_large)},
+        {"copying case", "1", 0,
+         QStringLiteral("Error: big.pdf could not be copied into the case (%1). Nothing was placed.").arg(too_large)},
+    };
+    constexpr qint64 ROOM = 4 << 20;
+    const QString pdf = test_files::write_heavy_pdf(desk("big.pdf"), 2 * ROOM);
+    ASSERT_FALSE(pdf.isEmpty());
+    QDir().mkpath(rig->in_case("Exhibits"));
+    if (!FileSizeLimit::can_reserve_in(rig->in_case("Exhibits")))
+        GTEST_SKIP() << "this file system cannot reserve room ahead of the bytes";
+    for (const auto& c : cases) {
+        rig->db->set_project_meta("future_autocopy", c.future_autocopy);
+        const int before = int(rig->objects_of<SelectablePDFItem>().size());
+        {
+            const FileSizeLimit limit(ROOM);
+            ASSERT_TRUE(limit.is_set());
+            rig->import->handle_file_import(pdf);
+            settle();
+        }
+        EXPECT_EQ(rig->notices().section(QLatin1Char('\n'), 0, 0).toStdString(), c.notice.toStdString()) << c.what;
+        const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
+        EXPECT_EQ(int(pages.size()) - before, c.pages) << c.what;
+        if (c.pages > 0) {
+            EXPECT_EQ(pages.last()->file_path(), QFileInfo(pdf).absoluteFilePath()) << c.what;
+        }
+        EXPECT_EQ(QDir(rig->in_case("Exhibits")).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << c.what << ": no part and no copy";
+        EXPECT_EQ(exhibit_paths(), QStringList()) << c.what;
+        expect_registry_closed();
+    }
 }
 
 TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)

@@ -281,6 +281,47 @@ TEST_F(ImportCasePageTest, ARunLocksTheChoosersAndEndsInTheEmptyState)
     EXPECT_EQ(page.summary_label()->text(), QStringLiteral("Cancelled — 1 files imported"));
 }
 
+// The summary counts the files that failed; the detail below names each
+// (its file name, not its folder) with the reason the copy gave, the first
+// five and then how many more, and a run without failures names none.
+TEST_F(ImportCasePageTest, AnEndedRunNamesEachFailedFileWithItsReason)
+{
+    const struct
+    {
+        const char* what;
+        int failed;
+        QString detail;
+    } cases[] = {
+        {"none", 0, QString()},
+        {"one", 1, QStringLiteral("Not imported:\nf0.pdf — File too large")},
+        {"five", 5,
+         QStringLiteral("Not imported:\nf0.pdf — File too large\nf1.pdf — Permission denied\nf2.pdf — File too "
+                        "large\nf3.pdf — Permission denied\nf4.pdf — File too large")},
+        {"seven", 7,
+         QStringLiteral("Not imported:\nf0.pdf — File too large\nf1.pdf — Permission denied\nf2.pdf — File too "
+                        "large\nf3.pdf — Permission denied\nf4.pdf — File too large\nand 2 more")},
+    };
+    page.set_project_dir(case_folder);
+    for (const auto& c : cases) {
+        QSignalSpy previews(&page, &ImportCasePage::preview_requested);
+        page.add_paths({incoming.filePath("a.pdf")});
+        answer(previews.last());
+        page.begin_running();
+        intake::IntakeResult result;
+        for (int i = 0; i < c.failed; ++i)
+            result.failed.append({incoming.filePath(QStringLiteral("deep/f%1.pdf").arg(i)),
+                                  i % 2 ? QStringLiteral("Permission denied") : QStringLiteral("File too large")});
+        const QString summary = QStringLiteral("Imported 0 files  %1 failed").arg(c.failed);
+        page.end_running(summary, result);
+        EXPECT_EQ(page.summary_label()->text(), summary) << c.what;
+        EXPECT_EQ(page.detail_label()->text(), c.detail) << c.what;
+    }
+    // A new selection clears what the last run said.
+    QSignalSpy previews(&page, &ImportCasePage::preview_requested);
+    page.add_paths({incoming.filePath("b.pdf")});
+    EXPECT_EQ(page.detail_label()->text(), QString());
+}
+
 TEST_F(ImportCasePageTest, TheSelectionListShowsAtMostTwoHundredRows)
 {
     struct Row

@@ -44,6 +44,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include <sys/stat.h>
 
 using namespace start_screen;
@@ -629,7 +632,8 @@ TEST_F(DashboardTest, AnImportCaseRunCopiesOnTheWorkerWhileTheGuardHolds)
 }
 
 // A file the case's disk cannot take is counted as failed in the summary the
-// user reads, and nothing of it is left in the case or its catalogue.
+// user reads, named below it with the system's reason, and nothing of it is
+// left in the case or its catalogue.
 TEST_F(DashboardTest, AnImportCaseFileThatCannotFitIsCountedAsFailedAndLeavesNothing)
 {
     const QString project = manager.create_project("Full", base);
@@ -657,10 +661,13 @@ TEST_F(DashboardTest, AnImportCaseFileThatCannotFitIsCountedAsFailedAndLeavesNot
     }
     EXPECT_TRUE(page->summary_label()->text().contains("Imported 0 files  1 failed"))
         << page->summary_label()->text().toStdString();
+    // And why, beside the file's name.
+    const QString too_large = QString::fromStdString(std::generic_category().message(EFBIG));
+    EXPECT_EQ(page->detail_label()->text(), QStringLiteral("Not imported:\nrecords.pdf — %1").arg(too_large));
     EXPECT_EQ(reports[0].failed, QStringList{records});
     EXPECT_TRUE(reports[0].paths.isEmpty());
     EXPECT_EQ(QDir(folder + "/Exhibits").entryList(QDir::Files | QDir::Hidden), QStringList());
-    EXPECT_TRUE(db->exhibits().get_case_exhibits().isEmpty());
+    EXPECT_TRUE(db->exhibits().get_case_exhibits(true).isEmpty()) << "not even a row still awaited";
     EXPECT_EQ(QFileInfo(records).size(), 32 << 20);
 }
 #endif
