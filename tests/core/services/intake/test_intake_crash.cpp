@@ -4,7 +4,9 @@
 #include "intake_test_files.h"
 #include "syscall_trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -169,7 +171,14 @@ TEST(IntakeCrash, KillingTheCopierNeverLeavesATruncatedFileUnderARealName)
             const qint64 at = part_write_offset(child.processId(), case_folder);
             return at > 0 && at < BIG;
         };
-        if (QTest::qWaitFor([&] { return partial() || child.state() != QProcess::Running; }, 60000) && partial())
+        // Looked at without pausing: a copy of the zeros of an unwritten
+        // source can end between two of qWaitFor's naps on a busy machine.
+        QElapsedTimer waited;
+        waited.start();
+        bool midway = false;
+        while (!(midway = partial()) && child.state() == QProcess::Running && waited.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        if (midway)
             child.kill();
         child.waitForFinished(30000);
 
