@@ -13,7 +13,7 @@ QRegion PiecewisePaint::take(const QRegion& exposed, int items, const QRect& den
             m_owed -= exposed;
             return exposed;
         }
-        const double bands = std::ceil(double(items) / ITEMS_PER_BAND);
+        const double bands = std::ceil(double(items) / m_items_per_band);
         m_band_height = std::max(MIN_BAND_HEIGHT, int(std::ceil(crowded.height() / bands)));
     }
     // Only the exposed region can be painted in this event; the topmost
@@ -48,4 +48,11 @@ void PiecewisePaint::clear()
 {
     m_owed = QRegion();
     m_band_height = 0;
+}
+
+void PiecewisePaint::keep_within(const QRect& area)
+{
+    m_owed &= area;
+    if (m_owed.isEmpty())
+        m_band_height = 0;
 }
