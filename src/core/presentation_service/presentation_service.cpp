@@ -870,8 +870,9 @@ void PresentationService::capture_left_slide()
         !m_manager || !m_manager->get_slide(current_slide_id))
         return;
     // A large slide's render would hold the switch past a frame: it keeps
-    // its picture until it is captured on screen again.
-    if (matrix().get_all_controllers().size() >= LARGE_SLIDE_OBJECTS)
+    // its picture until it is captured on screen again. Counted up to the
+    // bound only: listing 10k items took 3 to 8 ms of the switch's turn.
+    if (matrix().has_controllers(LARGE_SLIDE_OBJECTS))
         return;
     capture(false, false);
 }

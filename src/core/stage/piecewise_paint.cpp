@@ -13,7 +13,7 @@ QRegion PiecewisePaint::take(const QRegion& exposed, int items, const QRect& den
             m_owed -= exposed;
             return exposed;
         }
-        const double bands = std::ceil(double(items) / m_items_per_band);
+        const double bands = std::ceil(double(items) / ITEMS_PER_BAND);
         m_band_height = std::max(MIN_BAND_HEIGHT, int(std::ceil(crowded.height() / bands)));
     }
     // Only the exposed region can be painted in this event; the topmost

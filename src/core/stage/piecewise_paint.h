@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QRegion>
 
-#include <algorithm>
-
 // Plans the repaint of a slide too large to paint in one turn of the event
 // loop: the dirty region is painted a horizontal band per turn, each band
 // sized to hold a few thousand items, and the viewport keeps what it showed
@@ -17,12 +15,6 @@ public:
     static constexpr int ITEMS_PER_BAND = 2000;
     static constexpr double BAND_BUDGET_MS = 12.0;
     static constexpr int MIN_BAND_HEIGHT = 16;
-
-    PiecewisePaint() = default;
-    // `items_per_band` sizes the first band of a region: a painter whose
-    // items cost more each starts with fewer (later bands follow the time
-    // the earlier took).
-    explicit PiecewisePaint(int items_per_band) : m_items_per_band(std::max(1, items_per_band)) {}
 
     // The part of `exposed` (the region a paint event may touch) to paint
     // now, taking in what earlier turns left owed; the rest becomes owed.
@@ -46,7 +38,6 @@ public:
     bool in_bands() const { return m_band_height > 0; }
 
 private:
-    int m_items_per_band = ITEMS_PER_BAND;
     QRegion m_owed;
     int m_band_height = 0; // 0 while no region is painted in bands
 };

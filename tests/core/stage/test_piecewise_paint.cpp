@@ -140,20 +140,6 @@ TEST(PiecewisePaint, WhatLeavesTheViewportIsOwedNoMore)
     }
 }
 
-// A painter whose items cost more each starts a region with a thinner band.
-TEST(PiecewisePaint, FewerItemsPerBandMakeTheFirstBandThinner)
-{
-    PiecewisePaint canvas;
-    PiecewisePaint costly(PiecewisePaint::ITEMS_PER_BAND / 5);
-    const int usual = canvas.take(QRegion(VIEWPORT), 10000, PAGE).boundingRect().intersected(PAGE).height();
-    const int thin = costly.take(QRegion(VIEWPORT), 10000, PAGE).boundingRect().intersected(PAGE).height();
-    EXPECT_LE(thin, std::max(PiecewisePaint::MIN_BAND_HEIGHT, usual / 5 + 1));
-    EXPECT_LT(thin, usual);
-    for (int turns = 0; costly.owes() && turns < 200; ++turns)
-        costly.take(costly.owed(), 10000, PAGE);
-    EXPECT_FALSE(costly.owes()) << "the thinner bands still end";
-}
-
 TEST(PiecewisePaint, SlowBandsShrinkTheNextAndQuickOnesGrowThem)
 {
     const auto second_band_height = [](double first_ms) {
