@@ -22,6 +22,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
+#include "core/runtime/session_state.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
@@ -213,30 +214,39 @@ private:
 
 // The open of a 10k-object case, from an empty case and from another case of
 // 10k objects: the longest wait of the event loop until the slide is whole
-// and painted, beside the 50 ms frame budget.
+// and painted, beside the 50 ms frame budget. Opened as Open Case and Recent
+// Cases open a case, or by the crash restore of a marker naming it (the same
+// switch, then its slide selected once it has settled).
 void BM_CaseSwitchGap(benchmark::State& state)
 {
     Bench& b = Bench::get();
     const int objects = int(state.range(0));
     const bool from_large = state.range(1) != 0;
-    // 1: as Open Case and Recent Cases switch, over turns of the event loop.
-    const bool in_steps = state.range(2) != 0;
+    const bool restore = state.range(2) != 0;
     const QString from = from_large ? b.case_of(1, objects, 1) : b.empty;
     const QString to = b.case_of(1, objects);
     std::vector<double> gaps, totals, paints;
     for (auto _ : state) {
         state.PauseTiming();
         b.open(from);
+        if (restore) {
+            session_state::wait_for_writes();
+            SessionState marker;
+            marker.project_path = to;
+            marker.active_slide_id = QStringLiteral("slide_0");
+            marker.updated_at = session_state::now_seconds();
+            session_state::write_session(b.window->session_dir(), marker);
+        }
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
         const PaintsOf canvas_paints(context().canvas ? context().canvas->viewport() : nullptr);
         gaps.push_back(longest_gap_ms(
             [&] {
-                if (in_steps)
-                    b.window->switch_case(to);
+                if (restore)
+                    b.window->restore_session();
                 else
-                    b.window->switch_case_now(to);
+                    b.window->switch_case(to);
                 if (GlobalStageCanvas* canvas = context().canvas)
                     canvas->viewport()->update();
             },
@@ -254,7 +264,7 @@ void BM_CaseSwitchGap(benchmark::State& state)
     state.counters["until_whole_ms"] = median(totals);
 }
 BENCHMARK(BM_CaseSwitchGap)
-    ->ArgNames({"objects", "from_large", "in_steps"})
+    ->ArgNames({"objects", "from_large", "restore"})
     ->Args({10000, 0, 0})
     ->Args({10000, 1, 0})
     ->Args({10000, 0, 1})

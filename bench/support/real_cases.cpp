@@ -249,7 +249,13 @@ void Bench::settle_window() const
 
 void Bench::open(const QString& project)
 {
-    window->switch_case_now(project);
+    bool switched = false;
+    const QMetaObject::Connection on_settle = QObject::connect(window.get(), &AppMainWindow::case_switch_settled,
+                                                               window.get(), [&] { switched = true; });
+    window->switch_case(project);
+    while (!switched)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QObject::disconnect(on_settle);
     QCoreApplication::processEvents();
     // A large slide is built over several turns of the event loop.
     while (!settled())

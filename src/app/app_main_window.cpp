@@ -978,26 +978,18 @@ bool AppMainWindow::is_canvas_surface_visible() const { return main_stage && mai
 
 // ---- cases ----------------------------------------------------------------
 
-// One switch, whatever its pace: the close in its turns, the file opened,
-// the slides rebuilt. The busy guard is held throughout (no other switch,
-// filing or export starts in between), and in turns the user's input too.
+// One switch: the close in its turns, the file opened, the slides rebuilt.
+// The busy guard is held throughout (no other switch, filing or export
+// starts in between), and the user's input too.
 struct AppMainWindow::CaseSwitchRun
 {
     QString path;
     quint64 ticket = 0;
     int next = 0;
-    bool opened = false;
     std::optional<start_screen::CaseBusyGuard::Hold> busy;
 };
 
-void AppMainWindow::switch_case(const QString& project_path) { start_case_switch(project_path, SwitchPace::Turns); }
-
-bool AppMainWindow::switch_case_now(const QString& project_path)
-{
-    return start_case_switch(project_path, SwitchPace::AtOnce);
-}
-
-bool AppMainWindow::start_case_switch(const QString& project_path, SwitchPace pace)
+void AppMainWindow::switch_case(const QString& project_path)
 {
     auto run = std::make_shared<CaseSwitchRun>();
     run->path = project_path;
@@ -1005,12 +997,6 @@ bool AppMainWindow::start_case_switch(const QString& project_path, SwitchPace pa
     if (case_busy_guard)
         run->busy.emplace(case_busy_guard);
     m_switch_in_flight = true;
-    if (pace == SwitchPace::AtOnce) {
-        m_switch_input_hold.reset();
-        while (case_switch_step(run)) {
-        }
-        return run->opened;
-    }
     if (!m_switch_input_hold)
         m_switch_input_hold = std::make_unique<CaseSwitchInputHold>();
     // Every step on a turn of its own, the close's first one too: run in
@@ -1035,7 +1021,16 @@ bool AppMainWindow::start_case_switch(const QString& project_path, SwitchPace pa
         later();
     };
     later();
-    return false;
+}
+
+void AppMainWindow::after_case_switch(std::function<void(const QString& project_path, bool opened)> then)
+{
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(this, &AppMainWindow::case_switch_settled, this,
+                    [once, then = std::move(then)](const QString& project_path, bool opened) {
+                        disconnect(*once);
+                        then(project_path, opened);
+                    });
 }
 
 bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
@@ -1070,7 +1065,6 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
 
 void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 {
-    run.opened = opened;
     release_closing_paint();
     m_switch_in_flight = false;
     m_switch_input_hold.reset();
@@ -1189,15 +1183,12 @@ void AppMainWindow::on_dashboard_intake_completed(const start_screen::IntakeRepo
             import_all();
             return;
         }
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(this, &AppMainWindow::case_switch_settled, this,
-                        [this, once, import_all](const QString&, bool opened) {
-                            disconnect(*once);
-                            if (opened)
-                                import_all();
-                            else
-                                refresh_resource_manager();
-                        });
+        after_case_switch([this, import_all](const QString&, bool opened) {
+            if (opened)
+                import_all();
+            else
+                refresh_resource_manager();
+        });
     });
 }
 
@@ -1216,13 +1207,30 @@ void AppMainWindow::refresh_resource_manager()
 
 void AppMainWindow::restore_after_crash()
 {
-    if (!RESTORE_SESSION_ON_STARTUP)
-        return;
+    if (RESTORE_SESSION_ON_STARTUP)
+        restore_session();
+}
+
+void AppMainWindow::restore_session()
+{
     try {
         restore_planner::RestoreActions actions;
         actions.screens = QGuiApplication::screens();
-        // The slide is activated right after: this caller needs the case open.
-        actions.open_project = [this](const QString& path) { switch_case_now(path); };
+        // The slide and the projector wait for the switch to settle; a
+        // failed open leaves no case, so no slide of it is activated. A
+        // later switch to another case, which replaced this one, ends the
+        // restore there.
+        actions.open_project = [this](const QString& path, std::function<void()> then) {
+            after_case_switch([path, then = std::move(then)](const QString& settled, bool) {
+                if (settled != path)
+                    return;
+                try {
+                    then();
+                } catch (...) {
+                }
+            });
+            switch_case(path);
+        };
         actions.activate_slide = [this](const QString& slide_id) { restore_active_slide(slide_id); };
         if (ProjectorManager* projector = projector_manager) {
             actions.screens = projector->available_screens();

@@ -137,12 +137,9 @@ public:
     // the window answers in between; case_switch_settled tells the outcome.
     // Input is held until then: nothing the user does reaches a half-closed
     // case. The surface shown stays up until the case shows. A later switch
-    // replaces one in flight. Every caller that switches cases comes here.
+    // replaces one in flight. Every caller that switches cases comes here;
+    // one that goes on with the case does so once it has settled.
     void switch_case(const QString& project_path);
-    // The same steps back to back, answering whether the case opened: for
-    // the callers that go on with the open case in the same call (the crash
-    // restore, which activates the slide next) and tests.
-    bool switch_case_now(const QString& project_path);
     static constexpr int STEP_DELAY_MS = 1;
     bool is_switching_case() const { return m_switch_in_flight; }
     void open_preferences() override;
@@ -163,6 +160,10 @@ public:
     // The crash restore; switched off, so nothing is reopened after a crash.
     static constexpr bool RESTORE_SESSION_ON_STARTUP = false;
     void restore_after_crash();
+    // What the restore does when switched on: the case the marker names
+    // opened as Open Case opens it, then its slide and the projector once
+    // that switch has settled.
+    void restore_session();
     void restore_active_slide(const QString& slide_id);
     // Whether the marker left by the previous run says it did not end cleanly.
     bool previous_session_unclean() const { return m_previous_session_unclean; }
@@ -216,7 +217,7 @@ public:
     void on_stage_lockdown_changed(bool canvas_hidden);
 
 signals:
-    // A case switch has ended (either pace); `opened` as switch_case_now answers.
+    // A case switch has ended; `opened` says whether the case is open.
     void case_switch_settled(const QString& project_path, bool opened);
 
 protected:
@@ -263,10 +264,10 @@ private:
     void report_open_failure(const QString& project_path);
     std::function<void(bool)> marker_failure_note(const QString& what);
     void show_opened_case(const QString& project_path);
-    // One case switch: its steps, taken in turns or back to back.
+    // One case switch: its steps, each on a turn of its own.
     struct CaseSwitchRun;
-    enum class SwitchPace { Turns, AtOnce };
-    bool start_case_switch(const QString& project_path, SwitchPace pace);
+    // Calls `then` once, when the next switch to settle has settled.
+    void after_case_switch(std::function<void(const QString& project_path, bool opened)> then);
     // Runs the run's next step; false once it has settled or was replaced.
     bool case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
     void settle_case_switch(CaseSwitchRun& run, bool opened);

@@ -1,6 +1,7 @@
 // Cases opened through the real window: every slide shown sits on its white
 // page, an old case's objects come back, a deleted slide comes back by undo.
 #include "app/app_main_window.h"
+#include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
@@ -153,10 +154,10 @@ TEST_F(CaseRestoreWindow, EveryShownSlideSitsOnItsWhitePage)
     UIPresentationTimeline* timeline = window->presentation_timeline;
 
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"first open", [&] { ASSERT_TRUE(window->switch_case_now(alpha)); }},
+        {"first open", [&] { ASSERT_TRUE(window_cases::open_case(*window, alpha)); }},
         {"second slide picked", [&] { click_tile(timeline, "slide_a2"); }},
-        {"case switch", [&] { ASSERT_TRUE(window->switch_case_now(beta)); }},
-        {"reopen", [&] { ASSERT_TRUE(window->switch_case_now(alpha)); }},
+        {"case switch", [&] { ASSERT_TRUE(window_cases::open_case(*window, beta)); }},
+        {"reopen", [&] { ASSERT_TRUE(window_cases::open_case(*window, alpha)); }},
         {"second slide again", [&] { click_tile(timeline, "slide_a2"); }},
         {"slide delete", [&] { click_delete(timeline); }},
     };
@@ -172,7 +173,7 @@ TEST_F(CaseRestoreWindow, EveryShownSlideSitsOnItsWhitePage)
 TEST_F(CaseRestoreWindow, ADeletedSlideComesBackWithItsObjectsOnUndo)
 {
     const QString project = make_case(db, cases.path(), "Gamma", {"slide_g1", "slide_g2", "slide_g3"});
-    ASSERT_TRUE(window->switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(*window, project));
     UIPresentationTimeline* timeline = window->presentation_timeline;
     click_tile(timeline, "slide_g2");
     ASSERT_EQ(objects_on_canvas(), std::set<QString>{"slide_g2_rect"});
@@ -217,7 +218,7 @@ TEST_F(CaseRestoreWindow, AnOldLayoutCaseOpensWithItsObjects)
             " ('late_2', 'Rectangle', 'slide_late', 400, 30, 80, 40, '{}')");
     }
 
-    ASSERT_TRUE(window->switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(*window, project));
     EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Success: Loaded 'Elder'"))
         << context().status_snackbar->history().value(0).toStdString();
     EXPECT_EQ(current_slide(), "slide_late");
@@ -252,7 +253,7 @@ TEST_F(CaseRestoreWindow, TheNoticeSaysHowTheCaseOpened)
         {damaged, "Error: Case opened incompletely"},
     };
     for (const auto& c : cases_opened) {
-        ASSERT_TRUE(window->switch_case_now(c.project)) << c.notice;
+        ASSERT_TRUE(window_cases::open_case(*window, c.project)) << c.notice;
         EXPECT_TRUE(window->is_canvas_surface_visible()) << c.notice;
         const QString newest = context().status_snackbar->history().value(0);
         EXPECT_TRUE(newest.endsWith(QString::fromLatin1(c.notice))) << newest.toStdString();

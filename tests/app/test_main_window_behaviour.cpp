@@ -2,6 +2,7 @@
 // and loader, the start screen's choices, colour routing, tool choices, and
 // the session marker across a killed process.
 #include "app/app_main_window.h"
+#include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/lifecycle/slide_preloader.h"
@@ -105,9 +106,9 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
     const QVariantList written = stored_rows();
     ASSERT_EQ(written.size(), 3);
 
-    ASSERT_TRUE(window.switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(window, project));
     ASSERT_EQ(objects_on_canvas().size(), 3u);
-    ASSERT_TRUE(window.switch_case_now(other));
+    ASSERT_TRUE(window_cases::open_case(window, other));
     EXPECT_EQ(stored_rows(), written) << "the first open wrote rows back";
 
     const auto bytes = [&] {
@@ -115,10 +116,10 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray before = bytes();
-    ASSERT_TRUE(window.switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(window, project));
     ASSERT_EQ(objects_on_canvas().size(), 3u);
     EXPECT_EQ(sqlite3_total_changes(db->core().project_conn()->handle()), 0) << "rows changed by the second open";
-    ASSERT_TRUE(window.switch_case_now(other));
+    ASSERT_TRUE(window_cases::open_case(window, other));
     EXPECT_EQ(bytes(), before);
     db->close_all();
 }
@@ -157,13 +158,13 @@ TEST_F(MainWindowTwoCases, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeav
 {
 
     EXPECT_FALSE(window.is_canvas_surface_visible()) << "no case open: the start screen shows";
-    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window_cases::open_case(window, a));
     EXPECT_TRUE(window.is_canvas_surface_visible());
     auto objects = objects_on_canvas();
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects.at("alpha_rect_1"), QPointF(200, 40));
 
-    ASSERT_TRUE(window.switch_case_now(b));
+    ASSERT_TRUE(window_cases::open_case(window, b));
     objects = objects_on_canvas();
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects.count("beta_rect_0"), 1u);
@@ -172,7 +173,7 @@ TEST_F(MainWindowTwoCases, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeav
     window.on_dashboard_case_selected(start_screen::CaseOpenRequest{{}, "Beta"});
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
 
-    EXPECT_FALSE(window.switch_case_now(cases.filePath("gone/gone.qhcase")));
+    EXPECT_FALSE(window_cases::open_case(window, cases.filePath("gone/gone.qhcase")));
     EXPECT_FALSE(db->has_project());
     EXPECT_TRUE(objects_on_canvas().empty());
     EXPECT_TRUE(context().status_snackbar->history().value(0).endsWith("Not Found"))
@@ -198,7 +199,7 @@ TEST_F(MainWindowTwoCases, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeav
 // switch made while one is in flight replaces it.
 TEST_F(MainWindowTwoCases, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould)
 {
-    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window_cases::open_case(window, a));
 
     struct Case
     {
@@ -242,19 +243,6 @@ TEST_F(MainWindowTwoCases, AStartScreenOpenRunsInStepsAndSettlesAsTheSwitchWould
     ASSERT_EQ(settled.size(), 1);
     EXPECT_EQ(settled.at(0).at(0).toString(), b);
     EXPECT_EQ(objects_on_canvas().count("beta_rect_0"), 1u);
-    // A switch that answers at once replaces one in flight too: it settles
-    // there and then, and the one it replaced never does.
-    settled.clear();
-    window.switch_case(b);
-    ASSERT_TRUE(window.switch_case_now(a));
-    EXPECT_FALSE(window.is_switching_case());
-    EXPECT_EQ(objects_on_canvas().count("alpha_rect_0"), 1u);
-    ASSERT_EQ(settled.size(), 1);
-    EXPECT_EQ(settled.at(0).at(0).toString(), a);
-    window.switch_case(a);
-    ASSERT_TRUE(settled.wait(10000));
-    ASSERT_EQ(settled.size(), 2);
-    EXPECT_EQ(settled.at(1).at(0).toString(), a);
 }
 
 // The closing slide is not painted again while its case closes: its picture
@@ -265,7 +253,7 @@ TEST_F(MainWindowTwoCases, TheClosingSlideIsNotRepaintedBetweenTheCloseTurns)
     window.resize(1000, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window_cases::open_case(window, a));
     GlobalStageCanvas* canvas = context().canvas;
     ASSERT_TRUE(canvas);
     QWidget* viewport = canvas->viewport();
@@ -322,7 +310,7 @@ TEST_F(MainWindowTwoCases, TheClosingSlideIsNotRepaintedBetweenTheCloseTurns)
 // and the file not yet open, and it settles with the case whole.
 TEST_F(MainWindowTwoCases, EveryCallerSwitchesInTurnsAndSettles)
 {
-    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window_cases::open_case(window, a));
     ASSERT_TRUE(window.title_bar && window.menu_dock_tabs && window.presentation_timeline);
     const struct
     {
@@ -353,7 +341,7 @@ TEST_F(MainWindowTwoCases, EveryCallerSwitchesInTurnsAndSettles)
 // the new case are imported once it has settled, into it.
 TEST_F(MainWindowTwoCases, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewCase)
 {
-    ASSERT_TRUE(window.switch_case_now(a));
+    ASSERT_TRUE(window_cases::open_case(window, a));
     QString imported_into;
     window.import_file = [&](const QString&) { imported_into = db->project_path(); };
 
@@ -465,7 +453,7 @@ TEST(MainWindowBehaviour, SessionChild)
     std::fflush(stdout);
     if (qEnvironmentVariableIsSet("MAIN_WINDOW_TEST_CHILD_REPORT_ONLY"))
         return;
-    const bool opened = window.switch_case_now(project);
+    const bool opened = window_cases::open_case(window, project);
     std::printf("OPENED %d\n", opened ? 1 : 0);
     std::fflush(stdout);
     QEventLoop until_killed;
@@ -562,7 +550,7 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     QTemporaryDir cases;
     const QString project = make_case(db, cases.path(), "Drawn", {});
     const QString other = make_case(db, cases.path(), "Other", {});
-    ASSERT_TRUE(window.switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(window, project));
     const QString pdf = write_two_page_pdf(cases.filePath("exhibit.pdf"));
 
     // The import places page 1 on a fresh slide.
@@ -600,9 +588,9 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     EXPECT_EQ(row->value("parent_id").toString(), page_id);
 
     // Away and back: the page and its highlight are rebuilt from their rows.
-    ASSERT_TRUE(window.switch_case_now(other));
+    ASSERT_TRUE(window_cases::open_case(window, other));
     EXPECT_EQ(first_page_item(), nullptr);
-    ASSERT_TRUE(window.switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(window, project));
     // The case opens on its first slide; the page lives on the slide the
     // import made, which is rebuilt when it is shown.
     const QString slide_id = db->objects().get_object(page_id)->value("slide_id").toString();

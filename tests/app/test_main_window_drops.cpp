@@ -1,6 +1,7 @@
 // Files dragged in from another program onto the canvas of the real window
 // land on the current slide and in the case file.
 #include "app/app_main_window.h"
+#include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/drops/drag_drop_manager.h"
 #include "core/image_tools/selectable_pdf_item.h"
@@ -72,7 +73,7 @@ TEST(MainWindowDrops, APdfAndAPictureDroppedOnTheCanvasLandOnTheCurrentSlideAndI
     QTemporaryDir cases;
     QTemporaryDir desk;
     const QString project = db->create_case_project("Dropped On", cases.path());
-    ASSERT_TRUE(window.switch_case_now(project));
+    ASSERT_TRUE(window_cases::open_case(window, project));
     const QString pdf = test_files::write_pdf(desk.filePath("Contract.pdf"), {QSizeF(500, 700)});
     const QString png = desk.filePath("Site photo.png");
     QImage photo(320, 200, QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 // keys on the focused canvas, and the controls that are not built yet. The
 // case file is checked through a second SQLite connection.
 #include "app/app_main_window.h"
+#include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/input/keybinding_registry.h"
 #include "core/modes/app_mode.h"
@@ -127,7 +128,7 @@ protected:
     }
     void open_case()
     {
-        ASSERT_TRUE(window->switch_case_now(project));
+        ASSERT_TRUE(window_cases::open_case(*window, project));
         QCoreApplication::processEvents(); // the fit queued for the surface's final size
     }
 
@@ -234,7 +235,7 @@ TEST_F(Wiring, TheWindowTitleNamesTheProgramAndTheOpenCase)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("QuillHarbor"));
     open_case();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Wired \u2014 QuillHarbor"));
-    EXPECT_FALSE(window->switch_case_now(cases.filePath("gone/gone.qhproj")));
+    EXPECT_FALSE(window_cases::open_case(*window, cases.filePath("gone/gone.qhproj")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("QuillHarbor"));
 }
 
@@ -242,7 +243,7 @@ TEST_F(Wiring, ACaseOpensWithTheWholeSlideInView)
 {
     const QString second = make_case(cases.path(), QStringLiteral("Second"));
     for (const QString& path : {project, second, project}) {
-        ASSERT_TRUE(window->switch_case_now(path));
+        ASSERT_TRUE(window_cases::open_case(*window, path));
         GlobalStageCanvas* view = context().canvas;
         const QRectF slide = view->canvas_rect();
         ASSERT_FALSE(slide.isEmpty());
@@ -258,8 +259,8 @@ TEST_F(Wiring, ACaseOpensWithTheWholeSlideInView)
 TEST_F(Wiring, CaseSwitchesLeaveTheNeverOpenedPrintTabUnbuilt)
 {
     const QString second = make_case(cases.path(), QStringLiteral("Other"));
-    ASSERT_TRUE(window->switch_case_now(project));
-    ASSERT_TRUE(window->switch_case_now(second));
+    ASSERT_TRUE(window_cases::open_case(*window, project));
+    ASSERT_TRUE(window_cases::open_case(*window, second));
     EXPECT_EQ(window->main_stage->built_page(surface_ids::PRINT), nullptr);
 }
 

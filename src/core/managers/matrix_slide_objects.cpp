@@ -772,6 +772,18 @@ const CloneList* MatrixSlideObjects::get_controller(const QString& object_id) co
 
 QList<CanvasObjectItem*> MatrixSlideObjects::get_all_controllers() const { return m_registry_map->live_items(); }
 
+bool MatrixSlideObjects::has_controllers(qsizetype count) const
+{
+    qsizetype found = 0;
+    for (const QString& id : m_registry_map->ids()) {
+        if (found >= count)
+            break;
+        for (const QPointer<CanvasObjectItem>& clone : *m_registry_map->find(id))
+            found += clone.isNull() ? 0 : 1;
+    }
+    return found >= count;
+}
+
 const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& object_id) const
 {
     if (const CloneList* active = std::as_const(*m_registry_map).find(object_id); active && !active->isEmpty())

@@ -173,6 +173,9 @@ public:
     CloneRegistry& get_registry() { return *m_registry_map; }
     const CloneList* get_controller(const QString& object_id) const;
     QList<CanvasObjectItem*> get_all_controllers() const;
+    // Whether at least `count` live items are registered: counts up to
+    // there, not every one of a large slide's.
+    bool has_controllers(qsizetype count) const;
     const CloneList* get_controller_any_slide(const QString& object_id) const;
     QStringList get_z_stack() const { return m_z_stack->order; }
     // The live z-stack, for the z-order manager, which reorders it but

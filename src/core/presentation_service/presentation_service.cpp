@@ -224,6 +224,9 @@ QList<CanvasObjectItem*> PresentationService::top_level_objects(const QList<Canv
 {
     QGraphicsItem* background = m_canvas ? m_canvas->canvas_item() : nullptr;
     QList<CanvasObjectItem*> out;
+    // Most items of a slide are on its stage: the list regrown item by item
+    // was about a third of a 10k slide's switch.
+    out.reserve(live.size());
     for (CanvasObjectItem* item : live) {
         QGraphicsItem* parent = item->parentItem();
         if (!parent || parent == background)
@@ -877,8 +880,9 @@ void PresentationService::capture_left_slide()
         !m_manager || !m_manager->get_slide(current_slide_id))
         return;
     // A large slide's render would hold the switch past a frame: it keeps
-    // its picture until it is captured on screen again.
-    if (matrix().get_all_controllers().size() >= LARGE_SLIDE_OBJECTS)
+    // its picture until it is captured on screen again. Counted up to the
+    // bound only: listing 10k items took 3 to 8 ms of the switch's turn.
+    if (matrix().has_controllers(LARGE_SLIDE_OBJECTS))
         return;
     capture(false, false);
 }

@@ -1,6 +1,9 @@
 #include "core/runtime/restore_planner.h"
 
+#include <QPointer>
 #include <QScreen>
+
+#include <utility>
 
 namespace restore_planner {
 
@@ -25,12 +28,19 @@ void execute_restore(const std::optional<RestorePlan>& plan, const RestoreAction
 {
     if (!plan)
         return;
+    // Resolved now, while the list is current; a monitor unplugged while
+    // the case opens leaves the choice of screen to the projector.
+    const QPointer<QScreen> screen = resolve_screen(plan->projector_screen, a.screens);
+    auto rest = [plan = *plan, a, screen] {
+        if (plan.active_slide_id && a.activate_slide)
+            a.activate_slide(*plan.active_slide_id);
+        if (plan.launch_projector && a.show_projector)
+            a.show_projector(screen.data());
+    };
     if (a.open_project)
-        a.open_project(plan->project_path);
-    if (plan->active_slide_id && a.activate_slide)
-        a.activate_slide(*plan->active_slide_id);
-    if (plan->launch_projector && a.show_projector)
-        a.show_projector(resolve_screen(plan->projector_screen, a.screens));
+        a.open_project(plan->project_path, std::move(rest));
+    else
+        rest();
 }
 
 } // namespace restore_planner

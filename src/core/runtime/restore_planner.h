@@ -28,10 +28,13 @@ QScreen* resolve_screen(const std::optional<QString>& name, const QList<QScreen*
 struct RestoreActions
 {
     QList<QScreen*> screens;
-    std::function<void(const QString&)> open_project;
+    // Opens the case and calls `then` once the open has ended, opened or
+    // not: at once, or on a later turn of the event loop.
+    std::function<void(const QString& path, std::function<void()> then)> open_project;
     std::function<void(const QString&)> activate_slide;
     std::function<void(QScreen*)> show_projector;
 };
+// The slide and the projector follow the open's end, in that order.
 void execute_restore(const std::optional<RestorePlan>& plan, const RestoreActions& actions);
 
 } // namespace restore_planner

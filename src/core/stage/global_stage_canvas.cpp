@@ -870,6 +870,7 @@ void GlobalStageCanvas::paint_owed_band()
 {
     // Painted now rather than at the window's next frame: the bands of one
     // slide follow each other in consecutive turns.
+    m_piecewise.keep_within(viewport()->rect());
     if (m_piecewise.owes() && viewport()->isVisible())
         viewport()->repaint(m_piecewise.owed());
 }
@@ -888,6 +889,7 @@ void GlobalStageCanvas::scrollContentsBy(int dx, int dy)
     // The viewport's pixels move with the scroll, those still owed a band
     // with them.
     m_piecewise.scrolled(isRightToLeft() ? -dx : dx, dy);
+    m_piecewise.keep_within(viewport()->rect());
     QGraphicsView::scrollContentsBy(dx, dy);
 }
 
@@ -895,8 +897,11 @@ bool GlobalStageCanvas::viewportEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Show:
+        m_shown_lost = true;
+        break;
     case QEvent::Resize:
         m_shown_lost = true;
+        m_piecewise.keep_within(QRect(QPoint(0, 0), static_cast<QResizeEvent*>(event)->size()));
         break;
     case QEvent::Hide:
         m_piecewise.clear();

@@ -49,3 +49,10 @@ void PiecewisePaint::clear()
     m_owed = QRegion();
     m_band_height = 0;
 }
+
+void PiecewisePaint::keep_within(const QRect& area)
+{
+    m_owed &= area;
+    if (m_owed.isEmpty())
+        m_band_height = 0;
+}

@@ -26,6 +26,10 @@ public:
     void painted(double ms);
     // The viewport's pixels moved by (dx, dy): what is owed moved with them.
     void scrolled(int dx, int dy) { m_owed.translate(dx, dy); }
+    // What lies outside `area` (the viewport after a scroll or a resize) is
+    // owed no more: no paint event can reach it, and a band asked for there
+    // would never come.
+    void keep_within(const QRect& area);
     // Nothing shown is kept (hidden, or painted whole by other means).
     void clear();
 

@@ -785,3 +785,20 @@ TEST_F(RegistryFixture, AllControllersFollowEveryChangeSinceTheLastRead)
     }
     delete b2;
 }
+
+// The bound asked of a slide's count of live items: an item deleted since it
+// registered is not counted.
+TEST_F(RegistryFixture, HasControllersCountsOnlyLiveItemsUpToTheBound)
+{
+    for (const char* id : {"r1", "r2", "r3"})
+        matrix->register_clone(id, rect_item(id, "Rectangle", QRectF(0, 0, 60, 40)));
+    delete matrix->get_controller("r2")->value(0).data();
+    const struct
+    {
+        qsizetype bound;
+        bool expected;
+    } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {1000, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(matrix->has_controllers(c.bound), c.expected) << c.bound;
+    EXPECT_EQ(matrix->get_all_controllers().size(), 2);
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -191,7 +192,10 @@ TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)
     restore_planner::execute_restore(plan,
                                      {
                                          QGuiApplication::screens(),
-                                         [&](const QString& p) { calls << "open:" + p; },
+                                         [&](const QString& p, const std::function<void()>& then) {
+                                             calls << "open:" + p;
+                                             then();
+                                         },
                                          [&](const QString& id) { calls << "slide:" + id; },
                                          [&](QScreen* s) {
                                              calls << "projector";
@@ -204,6 +208,34 @@ TEST(RestorePlanner, PlansOnlyUncleanRecordsAndRunsInOrder)
 
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_FALSE(screens.isEmpty());
+
+    // An open that ends on a later turn: the slide and the projector wait
+    // for its end, then follow in order, on the screen the marker named.
+    crashed.active_slide_id = "slide_7";
+    crashed.projector_screen = screens.first()->name();
+    calls.clear();
+    std::function<void()> open_ended;
+    QScreen* shown_on = nullptr;
+    restore_planner::execute_restore(restore_planner::plan_restore(crashed),
+                                     {
+                                         screens,
+                                         [&](const QString& p, std::function<void()> then) {
+                                             calls << "open:" + p;
+                                             open_ended = std::move(then);
+                                         },
+                                         [&](const QString& id) { calls << "slide:" + id; },
+                                         [&](QScreen* s) {
+                                             calls << "projector";
+                                             shown_on = s;
+                                         },
+                                     });
+    EXPECT_EQ(calls, (QStringList{"open:/c/x.qhproj"})) << "nothing before the open has ended";
+    ASSERT_TRUE(open_ended);
+    open_ended();
+    EXPECT_EQ(calls, (QStringList{"open:/c/x.qhproj", "slide:slide_7", "projector"}));
+    if (!screens.first()->name().isEmpty()) {
+        EXPECT_EQ(shown_on, screens.first());
+    }
     if (!screens.first()->name().isEmpty()) { // the offscreen platform may leave screens unnamed
         EXPECT_EQ(restore_planner::resolve_screen(screens.first()->name(), screens), screens.first());
     }

@@ -102,6 +102,44 @@ TEST(PiecewisePaint, AScrollMovesWhatIsOwedWithThePixels)
     EXPECT_FALSE(plan.in_bands());
 }
 
+// Owed pixels scrolled or resized out of the viewport can never be painted:
+// they are dropped, and with nothing left the bands end.
+TEST(PiecewisePaint, WhatLeavesTheViewportIsOwedNoMore)
+{
+    struct Case
+    {
+        const char* name;
+        QPoint scroll;
+        QRect viewport_after;
+        bool still_owes;
+    };
+    const Case cases[] = {
+        {"scrolled a little", {0, -40}, VIEWPORT, true},
+        {"scrolled right past the edge", {VIEWPORT.width(), 0}, VIEWPORT, false},
+        {"scrolled down past the bottom", {0, VIEWPORT.height()}, VIEWPORT, false},
+        {"viewport narrowed to the left half", {0, 0}, QRect(0, 0, 300, 500), true},
+        {"viewport shrunk above the owed rows", {0, 0}, QRect(0, 0, 600, 20), false},
+    };
+    for (const Case& c : cases) {
+        PiecewisePaint plan;
+        const QRegion first = plan.take(QRegion(VIEWPORT), 10000, PAGE);
+        ASSERT_TRUE(plan.owes()) << c.name;
+        const QRegion owed = plan.owed().translated(c.scroll);
+        plan.scrolled(c.scroll.x(), c.scroll.y());
+        plan.keep_within(c.viewport_after);
+        EXPECT_EQ(plan.owed(), owed & c.viewport_after) << c.name;
+        EXPECT_EQ(plan.owes(), c.still_owes) << c.name;
+        EXPECT_EQ(plan.in_bands(), c.still_owes) << c.name;
+        // Whatever is left is painted to the end, inside the viewport.
+        QRegion covered;
+        for (int turns = 0; plan.owes() && turns < 100; ++turns)
+            covered |= plan.take(plan.owed(), 10000, PAGE);
+        EXPECT_FALSE(plan.owes()) << c.name;
+        EXPECT_TRUE(c.viewport_after.contains(covered.boundingRect()) || covered.isEmpty()) << c.name;
+        EXPECT_FALSE(first.isEmpty()) << c.name;
+    }
+}
+
 TEST(PiecewisePaint, SlowBandsShrinkTheNextAndQuickOnesGrowThem)
 {
     const auto second_band_height = [](double first_ms) {

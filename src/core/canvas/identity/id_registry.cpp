@@ -6,10 +6,12 @@
 #include "core/models/node_factory.h"
 #include "core/models/object_row_store.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTimer>
 
 #include <vector>
 
@@ -460,7 +462,15 @@ std::optional<StoredName> IDRegistry::take_name(const QString& object_id)
     return name;
 }
 
-void IDRegistry::forget_names() { hooks().names.clear(); }
+void IDRegistry::forget_names()
+{
+    // Freed on a later turn: the names of a 10k slide took milliseconds to
+    // free inside the slide switch that asked.
+    QHash<QString, StoredName> gone;
+    gone.swap(hooks().names);
+    if (!gone.isEmpty() && QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [gone] {});
+}
 
 void IDRegistry::reserve_more(qsizetype count)
 {
