@@ -1,6 +1,7 @@
 #include "core/canvas/identity/id_registry.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/metadata_json.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/models/node_factory.h"
@@ -251,9 +252,12 @@ QVariant IDRegistry::metadata_from_json(const QByteArray& utf8)
     if (bytes.isEmpty())
         return QVariantMap{};
     QJsonParseError error{};
-    // Nearly every document is an object, parsed as it is; anything else is
-    // wrapped so a scalar document parses too.
+    // Nearly every document is an object, read straight into its map; one
+    // that reader leaves is parsed as it is, anything else wrapped so a
+    // scalar document parses too.
     if (bytes.startsWith('{')) {
+        if (std::optional<QVariantMap> map = metadata_json::parse_object(bytes))
+            return *std::move(map);
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         if (error.error == QJsonParseError::NoError && doc.isObject())
             return doc.object().toVariantMap();
