@@ -76,6 +76,8 @@ TEST(MetadataJson, ReadsObjectsAsQtDoes)
         {"UTF-8 after an escape", "{\"s\":\"\\n\xc3\xa9\"}"},
         {"empty key and string", R"({"":""})"},
         {"a repeated key", R"({"a":1,"b":2,"a":"last"})"},
+        {"unsorted keys", R"({"b":1,"a":2,"c":{"z":1,"y":2,"x":[{"b":0,"a":1}]}})"},
+        {"a key with an escape", R"({"a\"b":1,"\u00e9":2})"},
     };
     for (const auto& [name, text] : cases) {
         const std::optional<QVariantMap> qt = qt_map(text);
