@@ -78,6 +78,11 @@ TEST(MetadataJson, ReadsObjectsAsQtDoes)
         {"a repeated key", R"({"a":1,"b":2,"a":"last"})"},
         {"unsorted keys", R"({"b":1,"a":2,"c":{"z":1,"y":2,"x":[{"b":0,"a":1}]}})"},
         {"a key with an escape", R"({"a\"b":1,"\u00e9":2})"},
+        {"surrogate pair", R"({"s":"\ud83d\ude00","\uD83D\uDE00":1})"},
+        {"a zero fraction", R"({"a":0.0,"b":-0e5})"},
+        {"many digits, least subnormal", R"({"a":4.9406564584124654417656879286822137236505980e-324})"},
+        {"halfway between doubles", R"({"a":9007199254740993.0,"b":2.2250738585072011e-308})"},
+        {"Hangul (a lead byte 0xED)", "{\"\xed\x95\x9c\":\"\xed\x9f\xbf\"}"},
     };
     for (const auto& [name, text] : cases) {
         const std::optional<QVariantMap> qt = qt_map(text);
@@ -94,8 +99,16 @@ TEST(MetadataJson, ReadsObjectsAsQtDoes)
 TEST(MetadataJson, LeavesToQtWhatItDoesNotReadExactly)
 {
     const QList<std::pair<const char*, QByteArray>> cases{
-        {"surrogate pair", R"({"s":"\ud83d\ude00"})"},
         {"lone surrogate", R"({"s":"\ud83d"})"},
+        {"lone low surrogate", R"({"s":"\udc00x","t":1})"},
+        {"NUL escape in a key", R"({"a\u0000":1})"},
+        {"raw NUL after the object", QByteArray("{\"a\":1}\0x", 9)},
+        {"underflow to zero", R"({"a":1e-400})"},
+        {"many digits, underflow", R"({"a":128.74836467836484838364836483643636483648e-336})"},
+        {"raw surrogate bytes", "{\"a\":\"\xed\xa0\x80\"}"},
+        {"overlong UTF-8", "{\"a\":\"\xe0\x80\xaf\"}"},
+        {"past U+10FFFF", "{\"a\":\"\xf4\x90\x80\x80\"}"},
+        {"bad UTF-8 in a key", "{\"\xff\":1}"},
         {"NUL escape", R"({"s":"a\u0000b"})"},
         {"raw tab", "{\"s\":\"a\tb\"}"},
         {"bare fraction", R"({"a":.5})"},

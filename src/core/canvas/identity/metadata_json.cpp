@@ -3,7 +3,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace metadata_json {
 
@@ -12,324 +17,188 @@ namespace {
 // Far below Qt's own limit; a deeper document is left to QJsonDocument.
 constexpr int MAX_DEPTH = 64;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Strict RFC 8259, without recursing on this thread's stack for nesting.
+// Numbers come as their checked text and are converted by Qt's own
+// routines: the reader's full-precision conversion (1.1.0) reads past its
+// table of powers for some long mantissas with exponents near -330, and
+// takes an underflow to zero that Qt refuses. Strings' UTF-8 is checked in
+// the builder (to_qstring).
+constexpr unsigned PARSE_FLAGS = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
 
-int hex_value(char c)
+// A whole number a qlonglong holds comes back as one (1.0, 1e2, -0.0), and
+// one just past its minimum saturates to it, as Qt gives them.
+QVariant number_from_double(double d)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    constexpr double LIMIT = 9223372036854775808.0; // 2^63
+    if (d == std::trunc(d) && d >= -LIMIT && d < LIMIT)
+        return qlonglong(d);
+    return d;
 }
 
-// Strict JSON (RFC 8259) over one buffer; false means "not read here".
-class Reader
+// Builds the maps and lists from the reader's events. Returning false stops
+// the reader, which then reports an error: the caller falls back to Qt.
+class MapBuilder
 {
 public:
-    explicit Reader(QByteArrayView text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+    MapBuilder() { m_frames.reserve(8); }
 
-    bool top_object(QVariantMap& out)
+    // The top object, once its closing brace was read.
+    QVariantMap& result() { return m_result; }
+    bool done() const { return m_done; }
+
+    bool Null() { return put(QVariant::fromValue(nullptr)); }
+    bool Bool(bool b) { return put(b); }
+    // Numbers arrive as text (RawNumber) only.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType size, bool)
     {
-        skip_space();
-        if (m_at == m_end || *m_at != '{' || !object(out, 1))
+        const QByteArrayView digits(text, size);
+        bool ok = false;
+        if (is_integer(digits)) {
+            const qlonglong n = digits.toLongLong(&ok);
+            if (ok)
+                return put(n);
+        }
+        // Past a qlonglong Qt reads the digits as a double too; an
+        // underflow to zero or an overflow is an error there.
+        const double d = digits.toDouble(&ok);
+        return ok && std::isfinite(d) && put(number_from_double(d));
+    }
+
+    bool String(const char* text, rapidjson::SizeType size, bool)
+    {
+        QString value;
+        return to_qstring(text, size, value) && put(std::move(value));
+    }
+    bool Key(const char* text, rapidjson::SizeType size, bool)
+    {
+        return !m_frames.empty() && to_qstring(text, size, m_frames.back().key);
+    }
+
+    bool StartObject()
+    {
+        if (m_done || int(m_frames.size()) >= MAX_DEPTH)
             return false;
-        skip_space();
-        return m_at == m_end;
+        m_frames.emplace_back();
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        QVariantMap map = std::move(m_frames.back().map);
+        m_frames.pop_back();
+        if (m_frames.empty()) {
+            m_result = std::move(map);
+            m_done = true;
+            return true;
+        }
+        return put(std::move(map));
+    }
+    // A list's frame is a map frame's list; the top value must be an object.
+    bool StartArray()
+    {
+        if (m_frames.empty() || int(m_frames.size()) >= MAX_DEPTH)
+            return false;
+        m_frames.emplace_back();
+        m_frames.back().is_list = true;
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        QVariantList list = std::move(m_frames.back().list);
+        m_frames.pop_back();
+        return put(std::move(list));
     }
 
 private:
-    void skip_space()
+    static bool is_ascii(const char* text, size_t size)
     {
-        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
-            ++m_at;
+        quint64 bits = 0;
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, text + i, 8);
+            bits |= word;
+        }
+        for (; i < size; ++i)
+            bits |= static_cast<unsigned char>(text[i]);
+        return !(bits & 0x8080808080808080ULL);
     }
-    bool take(char c)
+
+    static bool is_integer(QByteArrayView digits)
     {
-        skip_space();
-        if (m_at == m_end || *m_at != c)
-            return false;
-        ++m_at;
+        for (const char c : digits)
+            if (c == '.' || c == 'e' || c == 'E')
+                return false;
         return true;
     }
 
-    // At '{'.
-    bool object(QVariantMap& out, int depth)
+    struct Frame
     {
-        ++m_at;
-        skip_space();
-        if (m_at < m_end && *m_at == '}') {
-            ++m_at;
-            return true;
-        }
-        while (true) {
-            skip_space();
-            QString key;
-            if (m_at == m_end || *m_at != '"' || !string(key) || !take(':'))
-                return false;
-            QVariant value;
-            if (!read_value(value, depth))
-                return false;
-            // A repeated key keeps its last value, as Qt's parser does.
-            out.insert(key, value);
-            skip_space();
-            if (m_at == m_end)
-                return false;
-            if (*m_at == ',') {
-                ++m_at;
-                continue;
-            }
-            if (*m_at != '}')
-                return false;
-            ++m_at;
-            return true;
-        }
-    }
+        QVariantMap map;
+        QVariantList list;
+        QString key;
+        bool is_list = false;
+    };
 
-    // At '['.
-    bool array(QVariantList& out, int depth)
+    bool put(QVariant value)
     {
-        ++m_at;
-        skip_space();
-        if (m_at < m_end && *m_at == ']') {
-            ++m_at;
-            return true;
-        }
-        while (true) {
-            QVariant value;
-            if (!read_value(value, depth))
-                return false;
-            out.append(value);
-            skip_space();
-            if (m_at == m_end)
-                return false;
-            if (*m_at == ',') {
-                ++m_at;
-                continue;
-            }
-            if (*m_at != ']')
-                return false;
-            ++m_at;
-            return true;
-        }
-    }
-
-    bool read_value(QVariant& out, int depth)
-    {
-        skip_space();
-        if (m_at == m_end)
+        if (m_frames.empty())
             return false;
-        switch (*m_at) {
-        case '{': {
-            if (depth >= MAX_DEPTH)
-                return false;
-            QVariantMap map;
-            if (!object(map, depth + 1))
-                return false;
-            out = std::move(map);
-            return true;
-        }
-        case '[': {
-            if (depth >= MAX_DEPTH)
-                return false;
-            QVariantList list;
-            if (!array(list, depth + 1))
-                return false;
-            out = std::move(list);
-            return true;
-        }
-        case '"': {
-            QString text;
-            if (!string(text))
-                return false;
-            out = std::move(text);
-            return true;
-        }
-        case 't':
-            out = true;
-            return word("true");
-        case 'f':
-            out = false;
-            return word("false");
-        case 'n':
-            out = QVariant::fromValue(nullptr);
-            return word("null");
-        default:
-            return number(out);
-        }
-    }
-
-    bool word(QByteArrayView expected)
-    {
-        if (m_end - m_at < expected.size() || QByteArrayView(m_at, expected.size()) != expected)
-            return false;
-        m_at += expected.size();
-        return true;
-    }
-
-    // Appends the raw run [from, to) as UTF-8; false for bad UTF-8.
-    static bool append_run(QString& out, const char* from, const char* to, bool high)
-    {
-        const QByteArrayView run(from, to - from);
-        if (high && !run.isValidUtf8())
-            return false;
-        out += high ? QString::fromUtf8(run) : QString::fromLatin1(run);
-        return true;
-    }
-
-    // At '"'.
-    bool string(QString& out)
-    {
-        ++m_at;
-        const char* run = m_at;
-        bool high = false;
-        bool escaped = false;
-        while (m_at < m_end) {
-            const auto c = static_cast<unsigned char>(*m_at);
-            if (c == '"') {
-                if (!escaped) {
-                    const QByteArrayView text(run, m_at - run);
-                    if (high && !text.isValidUtf8())
-                        return false;
-                    out = high ? QString::fromUtf8(text) : QString::fromLatin1(text);
-                } else if (!append_run(out, run, m_at, high)) {
-                    return false;
-                }
-                ++m_at;
-                return true;
-            }
-            if (c < 0x20)
-                return false;
-            if (c >= 0x80) {
-                high = true;
-                ++m_at;
-                continue;
-            }
-            if (c != '\\') {
-                ++m_at;
-                continue;
-            }
-            if (!append_run(out, run, m_at, high) || m_end - m_at < 2)
-                return false;
-            escaped = true;
-            high = false;
-            const char kind = m_at[1];
-            m_at += 2;
-            switch (kind) {
-            case '"':
-            case '\\':
-            case '/':
-                out += QLatin1Char(kind);
-                break;
-            case 'b':
-                out += QLatin1Char('\b');
-                break;
-            case 'f':
-                out += QLatin1Char('\f');
-                break;
-            case 'n':
-                out += QLatin1Char('\n');
-                break;
-            case 'r':
-                out += QLatin1Char('\r');
-                break;
-            case 't':
-                out += QLatin1Char('\t');
-                break;
-            case 'u': {
-                if (m_end - m_at < 4)
-                    return false;
-                int code = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int digit = hex_value(m_at[i]);
-                    if (digit < 0)
-                        return false;
-                    code = code * 16 + digit;
-                }
-                m_at += 4;
-                // Surrogates (paired or lone) and NUL are left to Qt.
-                if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
-                    return false;
-                out += QChar(char16_t(code));
-                break;
-            }
-            default:
-                return false;
-            }
-            run = m_at;
-        }
-        return false;
-    }
-
-    bool number(QVariant& out)
-    {
-        const char* start = m_at;
-        if (m_at < m_end && *m_at == '-')
-            ++m_at;
-        if (m_at < m_end && *m_at == '0') {
-            ++m_at;
-        } else {
-            if (m_at == m_end || !is_digit(*m_at))
-                return false;
-            while (m_at < m_end && is_digit(*m_at))
-                ++m_at;
-        }
-        bool integer = true;
-        if (m_at < m_end && *m_at == '.') {
-            ++m_at;
-            if (m_at == m_end || !is_digit(*m_at))
-                return false;
-            while (m_at < m_end && is_digit(*m_at))
-                ++m_at;
-            integer = false;
-        }
-        if (m_at < m_end && (*m_at == 'e' || *m_at == 'E')) {
-            ++m_at;
-            if (m_at < m_end && (*m_at == '+' || *m_at == '-'))
-                ++m_at;
-            if (m_at == m_end || !is_digit(*m_at))
-                return false;
-            while (m_at < m_end && is_digit(*m_at))
-                ++m_at;
-            integer = false;
-        }
-        const QByteArrayView text(start, m_at - start);
-        bool ok = false;
-        if (integer) {
-            const qlonglong n = text.toLongLong(&ok);
-            if (ok) {
-                out = n;
-                return true;
-            }
-        }
-        const double d = text.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            return false;
-        // A whole number a qlonglong holds comes back as one (1.0, 1e2,
-        // -0.0), as Qt gives it.
-        constexpr double LIMIT = 9223372036854775808.0; // 2^63
-        if (d == std::trunc(d) && d >= -LIMIT && d < LIMIT)
-            out = qlonglong(d);
+        Frame& frame = m_frames.back();
+        if (frame.is_list)
+            frame.list.append(std::move(value));
         else
-            out = d;
+            // A repeated key keeps its last value, as Qt's parser does.
+            frame.map.insert(frame.key, std::move(value));
         return true;
     }
 
-    const char* m_at;
-    const char* m_end;
+    // The text as the reader decoded it. Its UTF-8 is checked here, once per
+    // string and only where a byte is not ASCII, by Qt's own validator: the
+    // reader's check runs byte by byte through every string (a tenth of a
+    // row's parse). What an escape decodes to needs a look as well: \u0000
+    // comes out as a NUL byte and a lone low surrogate (\udc00) as its
+    // three-byte form, which Qt keeps as a lone QChar; both are left to Qt.
+    static bool to_qstring(const char* text, rapidjson::SizeType size, QString& out)
+    {
+        if (std::memchr(text, 0, size))
+            return false;
+        if (is_ascii(text, size)) {
+            out = QString::fromLatin1(text, size);
+            return true;
+        }
+        const QByteArrayView bytes(text, size);
+        if (!bytes.isValidUtf8())
+            return false;
+        for (qsizetype at = bytes.indexOf('\xED'); at >= 0; at = bytes.indexOf('\xED', at + 1))
+            if (at + 1 < size && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0)
+                return false;
+        out = QString::fromUtf8(bytes);
+        return true;
+    }
+
+    std::vector<Frame> m_frames;
+    QVariantMap m_result;
+    bool m_done = false;
 };
 
 } // namespace
 
 std::optional<QVariantMap> parse_object(QByteArrayView utf8)
 {
-    QVariantMap out;
-    Reader reader(utf8);
-    if (!reader.top_object(out))
+    rapidjson::MemoryStream stream(utf8.data(), size_t(utf8.size()));
+    MapBuilder builder;
+    // Kept per thread, so its stack is not allocated again for every row.
+    thread_local rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, builder);
+    // The stream reads a NUL byte as its end: text after one is not read.
+    if (result.IsError() || !builder.done() || stream.Tell() != size_t(utf8.size()))
         return std::nullopt;
-    return out;
+    return std::move(builder.result());
 }
 
 } // namespace metadata_json
