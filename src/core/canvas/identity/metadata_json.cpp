@@ -3,7 +3,10 @@
 #include <QString>
 #include <QVariantList>
 
-#include <rapidjson/memorystream.h>
+// Strings are scanned 16 bytes at a time (SSE2 is part of x86-64).
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/reader.h>
 
 #include <cmath>
@@ -23,7 +26,8 @@ constexpr int MAX_DEPTH = 64;
 // table of powers for some long mantissas with exponents near -330, and
 // takes an underflow to zero that Qt refuses. Strings' UTF-8 is checked in
 // the builder (to_qstring).
-constexpr unsigned PARSE_FLAGS = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+constexpr unsigned PARSE_FLAGS = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag |
+    rapidjson::kParseIterativeFlag;
 
 // A whole number a qlonglong holds comes back as one (1.0, 1e2, -0.0), and
 // one just past its minimum saturates to it, as Qt gives them.
@@ -190,11 +194,21 @@ private:
 
 std::optional<QVariantMap> parse_object(QByteArrayView utf8)
 {
-    rapidjson::MemoryStream stream(utf8.data(), size_t(utf8.size()));
+    // Read in place, in a copy of the text per thread: its strings are
+    // decoded where they lie, not copied out. The copy ends in 16 zero bytes,
+    // so the 16-byte loads that find a string's end stay in the buffer.
+    constexpr qsizetype PADDING = 16;
+    thread_local std::vector<char> buffer;
+    buffer.assign(size_t(utf8.size() + PADDING), '\0');
+    std::memcpy(buffer.data(), utf8.data(), size_t(utf8.size()));
+    rapidjson::InsituStringStream stream(buffer.data());
     MapBuilder builder;
     // Kept per thread, so its stack is not allocated again for every row.
     thread_local rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, builder);
+    // A rare large document does not stay held by the thread.
+    if (buffer.size() > size_t(1) << 20)
+        std::vector<char>().swap(buffer);
     // The stream reads a NUL byte as its end: text after one is not read.
     if (result.IsError() || !builder.done() || stream.Tell() != size_t(utf8.size()))
         return std::nullopt;
