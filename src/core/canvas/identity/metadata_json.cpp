@@ -39,12 +39,23 @@ QVariant number_from_double(double d)
     return d;
 }
 
+// An open object or array while the reader is inside it.
+struct Frame
+{
+    QVariantMap map;
+    QVariantList list;
+    QString key;
+    bool is_list = false;
+};
+
 // Builds the maps and lists from the reader's events. Returning false stops
 // the reader, which then reports an error: the caller falls back to Qt.
 class MapBuilder
 {
 public:
-    MapBuilder() { m_frames.reserve(8); }
+    // `frames` is empty; kept per thread by the caller, so a parse does not
+    // allocate it again.
+    explicit MapBuilder(std::vector<Frame>& frames) : m_frames(frames) {}
 
     // The top object, once its closing brace was read.
     QVariantMap& result() { return m_result; }
@@ -140,14 +151,6 @@ private:
         return true;
     }
 
-    struct Frame
-    {
-        QVariantMap map;
-        QVariantList list;
-        QString key;
-        bool is_list = false;
-    };
-
     bool put(QVariant value)
     {
         if (m_frames.empty())
@@ -185,7 +188,7 @@ private:
         return true;
     }
 
-    std::vector<Frame> m_frames;
+    std::vector<Frame>& m_frames;
     QVariantMap m_result;
     bool m_done = false;
 };
@@ -202,7 +205,9 @@ std::optional<QVariantMap> parse_object(QByteArrayView utf8)
     buffer.assign(size_t(utf8.size() + PADDING), '\0');
     std::memcpy(buffer.data(), utf8.data(), size_t(utf8.size()));
     rapidjson::InsituStringStream stream(buffer.data());
-    MapBuilder builder;
+    thread_local std::vector<Frame> frames;
+    frames.clear();
+    MapBuilder builder(frames);
     // Kept per thread, so its stack is not allocated again for every row.
     thread_local rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, builder);
