@@ -178,12 +178,10 @@ private:
             out = QString::fromLatin1(text, size);
             return true;
         }
+        // Refuses a surrogate's three-byte form too.
         const QByteArrayView bytes(text, size);
         if (!bytes.isValidUtf8())
             return false;
-        for (qsizetype at = bytes.indexOf('\xED'); at >= 0; at = bytes.indexOf('\xED', at + 1))
-            if (at + 1 < size && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0)
-                return false;
         out = QString::fromUtf8(bytes);
         return true;
     }
