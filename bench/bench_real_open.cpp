@@ -77,7 +77,9 @@ struct BareRead
     double total_ms = 0;
 };
 
-BareRead bare_open(const QString& project, const QSize& view_size)
+// Not inlined, so a profiler can collect the anchor alone too
+// (valgrind --toggle-collect='*bare_open*').
+[[gnu::noinline]] BareRead bare_open(const QString& project, const QSize& view_size)
 {
     BareRead out;
     QElapsedTimer clock;

@@ -2,7 +2,8 @@
 // drawn (outline, fill, size), answers clicks and the Delete key, and the
 // open wrote nothing to the file. A case of rectangles of many styles opens
 // with each painted as stored (outline, fill, place, stacking), and a move
-// made after the open is stored and comes back.
+// made after the open is stored and comes back. Rebuilt rectangles are
+// caught by a rubber band, moved together and the move undone as drawn ones.
 
 #include "case_rows.h"
 #include "user_driver.h"
@@ -354,4 +355,77 @@ TEST(Open2Journey, RectanglesOfManyStylesOpenAsStoredAndAMoveAfterTheOpenComesBa
         60000));
     EXPECT_EQ(first_unlike_stored(s.view(), moved, moved_to), QString()) << "the move and every style come back";
     EXPECT_EQ(file.count("canvas_objects"), STYLED);
+}
+
+TEST(Open2Journey, RebuiltRectanglesAreRubberBandedMovedTogetherAndTheMoveUndone)
+{
+    constexpr int COUNT = 1000;
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    const QString name = QStringLiteral("Vasquez v. Northgate Storage");
+    const auto made = new_case(s, name);
+    ASSERT_TRUE(made);
+    const QString project = made->project;
+    CaseFile file(project);
+    // Each stored as a drawn one is: two side by side with room round them,
+    // the others below, 40 a row with gaps between them.
+    const auto place = [](int i) {
+        if (i < 2)
+            return QPointF(200.0 + i * 70, 200.0);
+        return QPointF(10.0 + (i - 2) % 40 * 70, 400.0 + (i - 2) / 40 * 50);
+    };
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Northgate Holdings"), project, [&] {
+        return case_rows::write_rectangles(project, made->first_slide, QStringLiteral("box_"), COUNT, place,
+                                           [&](int i) {
+                                               const QPointF at = place(i);
+                                               return case_rows::drawn_rectangle(at.x(), at.y(), i + 1);
+                                           });
+    }));
+    ASSERT_TRUE(wait_for(
+        [&] { return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() >= size_t(COUNT); },
+        60000));
+    GlobalStageCanvas* view = s.view();
+    const auto stored_at = [&](const QString& id) {
+        const auto row = file.object(id);
+        return row ? QPointF(row->value("rel_x").toDouble(), row->value("rel_y").toDouble()) : QPointF(-1, -1);
+    };
+    const auto near_point = [](QPointF a, QPointF b) { return (a - b).manhattanLength() < 0.01; };
+
+    // A band from the empty page above and left of the two to below and
+    // right of them catches those two and no other.
+    view->ensureVisible(QRectF(140, 140, 260, 140), 0, 0);
+    ASSERT_EQ(mode(), QStringLiteral("select"));
+    drag_on_view(view, view->mapFromScene(QPointF(150, 150)), view->mapFromScene(QPointF(350, 260)));
+    const QStringList pair{QStringLiteral("box_0"), QStringLiteral("box_1")};
+    ASSERT_TRUE(wait_for([&] {
+        QStringList chosen = context().matrix->get_selection();
+        chosen.sort();
+        return chosen == pair;
+    })) << "the band selects the two boxes: "
+        << context().matrix->get_selection().join(' ').toStdString();
+
+    // The second one, dragged by its middle, takes the first along.
+    CanvasObjectItem* first = find_object(view, pair[0]);
+    CanvasObjectItem* second = find_object(view, pair[1]);
+    ASSERT_TRUE(first && second);
+    const QPoint grip = view->mapFromScene(second->mapToScene(QPointF(30, 20)));
+    drag_on_view(view, grip, grip + QPoint(0, 120));
+    ASSERT_TRUE(wait_for([&] {
+        return std::abs(stored_at(pair[0]).y() - 200) > 5 && std::abs(stored_at(pair[1]).y() - 200) > 5;
+    })) << "both moves are stored";
+    const QPointF moved_by = stored_at(pair[1]) - place(1);
+    EXPECT_TRUE(wait_for([&] { return near_point(stored_at(pair[0]) - place(0), moved_by); })) << "by the same step";
+    EXPECT_TRUE(near_point(first->pos(), place(0) + moved_by));
+    EXPECT_EQ(second->bounding_rect().size(), QSizeF(60, 40)) << "moved, not resized";
+    EXPECT_TRUE(near_point(stored_at(QStringLiteral("box_2")), place(2))) << "the third box stays";
+
+    // Ctrl+Z puts both back, on screen and in the file.
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] {
+        return near_point(stored_at(pair[0]), place(0)) && near_point(stored_at(pair[1]), place(1));
+    })) << "undo stores both places again";
+    EXPECT_TRUE(near_point(first->pos(), place(0)) && near_point(second->pos(), place(1))) << "and shows them";
+    EXPECT_EQ(file.count("canvas_objects"), COUNT);
 }

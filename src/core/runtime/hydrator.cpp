@@ -444,7 +444,7 @@ struct Hydrator::Job final : HeldRowSource
             return index % BLOCK < parsed[size_t(index / BLOCK)].load(std::memory_order_acquire);
         }
         // Parses the blocks first, first + step, ... of `rows`.
-        void parse(const QVariantList& rows, qsizetype first, qsizetype step)
+        void parse(const QVariantList& rows, const QList<QByteArray>& metadata, qsizetype first, qsizetype step)
         {
             for (qsizetype block = first; block * BLOCK < rows.size(); block += step) {
                 const qsizetype end = std::min(rows.size(), (block + 1) * BLOCK);
@@ -453,7 +453,8 @@ struct Hydrator::Job final : HeldRowSource
                         return;
                     const QVariantMap row = rows.at(i).toMap();
                     columns[size_t(i)] = RowColumns::of(row);
-                    nodes[size_t(i)] = IDRegistry::node_from_row(row);
+                    nodes[size_t(i)] = i < metadata.size() ? IDRegistry::node_from_row(row, metadata.at(i))
+                                                           : IDRegistry::node_from_row(row);
                     if (nodes[size_t(i)])
                         views[size_t(i)] = stored_metadata::decode_all(nodes[size_t(i)]->metadata_map());
                     parsed[size_t(block)].store(i - block * BLOCK + 1);
@@ -462,9 +463,9 @@ struct Hydrator::Job final : HeldRowSource
             }
         }
         // Runs one parser's share, then counts it out for the waiting window.
-        void parse_share(const QVariantList& rows, qsizetype first, qsizetype step)
+        void parse_share(const QVariantList& rows, const QList<QByteArray>& metadata, qsizetype first, qsizetype step)
         {
-            parse(rows, first, step);
+            parse(rows, metadata, first, step);
             {
                 const std::lock_guard<std::mutex> hold(progress_lock);
                 --parsers_left;
@@ -742,12 +743,13 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
     const quint64 serial = job.serial;
     job.reader = std::thread([read = job.read, project_path, slide_id = job.slide_id, serial] {
         QVariantList rows;
+        QList<QByteArray> metadata;
         {
             const std::lock_guard<std::mutex> hold(read->lock);
             try {
                 SqliteConnection conn;
                 conn.open(project_path, SqliteConnection::Mode::ReadOnly);
-                rows = ObjectStore::read_slide_objects(conn, slide_id);
+                rows = ObjectStore::read_slide_objects(conn, slide_id, metadata);
                 read->ok = true;
             } catch (const std::exception& e) {
                 read->error = QString::fromUtf8(e.what());
@@ -774,8 +776,8 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
                 app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
         std::vector<std::thread> helpers;
         for (qsizetype t = 1; t < used; ++t)
-            helpers.emplace_back([read, rows, t, used] { read->parse_share(rows, t, used); });
-        read->parse_share(rows, 0, used);
+            helpers.emplace_back([read, rows, metadata, t, used] { read->parse_share(rows, metadata, t, used); });
+        read->parse_share(rows, metadata, 0, used);
         for (std::thread& helper : helpers)
             helper.join();
     });

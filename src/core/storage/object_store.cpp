@@ -86,13 +86,34 @@ QVariantList ObjectStore::get_slide_objects(const QString& slide_id) const
     return read_slide_objects(*m_db.project_conn(), slide_id);
 }
 
+namespace {
+
+const char SLIDE_OBJECTS_SQL[] =
+    "SELECT * FROM canvas_objects WHERE slide_id=?"
+    " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid";
+
+} // namespace
+
 QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id)
 {
-    auto st = conn.prepare(
-        "SELECT * FROM canvas_objects WHERE slide_id=?"
-        " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid");
+    auto st = conn.prepare(SLIDE_OBJECTS_SQL);
     st.bind(1, slide_id);
     return st.all_rows();
+}
+
+QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
+                                             QList<QByteArray>& metadata_utf8)
+{
+    auto st = conn.prepare(SLIDE_OBJECTS_SQL);
+    st.bind(1, slide_id);
+    const int metadata = st.column_index("metadata_json");
+    QVariantList rows;
+    metadata_utf8.clear();
+    while (st.step()) {
+        rows.append(st.row());
+        metadata_utf8.append(metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray());
+    }
+    return rows;
 }
 
 qsizetype ObjectStore::count_slide_objects(const QString& slide_id) const

@@ -31,6 +31,10 @@ public:
     // The same rows, in the same order, through another connection on the
     // case file (a worker's own, read-only).
     static QVariantList read_slide_objects(const SqliteConnection& conn, const QString& slide_id);
+    // The same, with each row's metadata_json as stored (UTF-8) beside it,
+    // in row order: a parser takes the bytes without a trip through UTF-16.
+    static QVariantList read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
+                                           QList<QByteArray>& metadata_utf8);
     qsizetype count_slide_objects(const QString& slide_id) const;
     // The document reference and page (from 0) of each PDF page object of
     // the slide, read without its other rows (renders asked for before the

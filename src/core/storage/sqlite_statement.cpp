@@ -180,6 +180,15 @@ QVariantMap SqliteStatement::row() const
     return out;
 }
 
+int SqliteStatement::column_index(QByteArrayView name) const
+{
+    const int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i)
+        if (name == QByteArrayView(sqlite3_column_name(m_stmt, i)))
+            return i;
+    return -1;
+}
+
 int SqliteStatement::changes() const { return sqlite3_changes(m_db); }
 
 QVariantList SqliteStatement::all_rows()

@@ -51,6 +51,8 @@ public:
     // The raw UTF-8 text of a column, valid until the next step; no copy.
     QByteArrayView column_text(int index) const;
     QVariantMap row() const;
+    // The result column named `name`, or -1.
+    int column_index(QByteArrayView name) const;
     int changes() const;
 
     // Every row, as maps.

@@ -198,6 +198,35 @@ TEST_F(IdentityStore, MalformedMetadataReadsAsEmpty)
     }
 }
 
+// The stored bytes parse to what the same document read as text parses to:
+// objects as they are, scalars and arrays wrapped, bad text empty, and bad
+// UTF-8 with its sequences replaced as a string would have them.
+TEST(MetadataJson, StoredBytesParseAsTheTextDoes)
+{
+    const QList<std::pair<const char*, QByteArray>> cases{
+        {"object", R"({"identity":{"element_name":"Rectangle","display_no":3},"transform":{"x":1.5,"y":-2}})"},
+        {"object padded", "  \n{\"a\":[1,2.25,true,null,\"x\"]}\t "},
+        {"nested arrays", R"({"points":[{"anchor":[0,0]},{"anchor":[60,40]}],"big":9007199254740993})"},
+        {"escapes", R"({"name":"tab\tquote\"\u00e9\ud83d\ude00"})"},
+        {"object then garbage", R"({"a":1} x)"},
+        {"two objects", R"({"a":1}{"b":2})"},
+        {"scalar number", "42"},
+        {"scalar string", R"("text")"},
+        {"array", "[1,2]"},
+        {"empty", ""},
+        {"blank", "   "},
+        {"cut short", R"({"a":)"},
+        {"bad utf-8 in a string", QByteArray("{\"a\":\"x\xff\xfey\"}")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const QVariant from_text = IDRegistry::metadata_from_json(QVariant(QString::fromUtf8(bytes)));
+        EXPECT_EQ(IDRegistry::metadata_from_json(bytes), from_text) << name;
+        EXPECT_EQ(IDRegistry::metadata_from_json(QVariant(bytes)), from_text) << name;
+    }
+    EXPECT_EQ(IDRegistry::metadata_from_json(QByteArray(R"({"a":{"b":[1]}})")).toMap()["a"].toMap()["b"].toList(),
+              QVariantList{1});
+}
+
 // Held rows answer reads without the database; a write through the store
 // drops the row it touched, and nothing is held once the scope ends.
 TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)

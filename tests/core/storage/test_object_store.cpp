@@ -58,6 +58,27 @@ TEST_F(ObjectStoreTest, UpdateObjectWritesOnlyRealChanges)
     EXPECT_FALSE(objects().get_object("other"));
 }
 
+// A worker's read gives the rows the window's read gives, in the same order,
+// with each row's metadata text as stored beside it (empty where none).
+TEST_F(ObjectStoreTest, AWorkersReadHandsEachRowsStoredMetadataBytes)
+{
+    objects().update_object("child",
+                            {{"slide_id", "s1"},
+                             {"parent_id", "top"},
+                             {"z_index", 0},
+                             {"metadata_json", QString::fromUtf8(R"({"name":"caf\u00e9 \u00e9"})")}});
+    objects().update_object("top", {{"slide_id", "s1"}, {"z_index", 5}, {"metadata_json", R"({"a":1})"}});
+    objects().update_object("bare", {{"slide_id", "s1"}, {"z_index", 6}});
+    objects().update_object("elsewhere", {{"slide_id", "s2"}, {"metadata_json", "{}"}});
+    QList<QByteArray> metadata{"left over"};
+    const QVariantList rows = ObjectStore::read_slide_objects(*f.db().project_conn(), "s1", metadata);
+    EXPECT_EQ(rows, objects().get_slide_objects("s1"));
+    ASSERT_EQ(ids(rows), (QStringList{"top", "bare", "child"}));
+    ASSERT_EQ(metadata.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(metadata[i], rows[i].toMap().value("metadata_json").toString().toUtf8()) << i;
+}
+
 TEST_F(ObjectStoreTest, ValuesAndKeysCannotChangeTheStatement)
 {
     const QString hostile = "x'); DROP TABLE canvas_objects; --";

@@ -1,6 +1,7 @@
 #include "core/canvas/identity/id_registry.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/metadata_json.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/models/node_factory.h"
@@ -240,15 +241,36 @@ QString IDRegistry::metadata_to_json(const QVariant& metadata)
 
 QVariant IDRegistry::metadata_from_json(const QVariant& text)
 {
-    if (text.typeId() != QMetaType::QString && text.typeId() != QMetaType::QByteArray)
+    if (text.typeId() == QMetaType::QByteArray)
+        return metadata_from_json(text.toByteArray());
+    if (text.typeId() != QMetaType::QString)
         return QVariantMap{};
-    const QByteArray bytes = text.toString().toUtf8();
-    if (bytes.trimmed().isEmpty())
+    return metadata_from_json(text.toString().toUtf8());
+}
+
+QVariant IDRegistry::metadata_from_json(const QByteArray& utf8)
+{
+    const QByteArray bytes = utf8.trimmed();
+    if (bytes.isEmpty())
         return QVariantMap{};
     QJsonParseError error{};
+    // Nearly every document is an object, read straight into its map; one
+    // that reader leaves is parsed as it is, anything else wrapped so a
+    // scalar document parses too.
+    if (bytes.startsWith('{')) {
+        if (std::optional<QVariantMap> map = metadata_json::parse_object(bytes))
+            return *std::move(map);
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject())
+            return doc.object().toVariantMap();
+    }
     const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        // Text read as a string has its bad sequences replaced, and parses.
+        if (!bytes.isValidUtf8())
+            return metadata_from_json(QString::fromUtf8(bytes).toUtf8());
         return QVariantMap{};
+    }
     return doc.array().at(0).toVariant();
 }
 
@@ -388,7 +410,9 @@ QList<QObject*> IDRegistry::get_all()
     return out;
 }
 
-NodePtr IDRegistry::node_from_row(const QVariantMap& row)
+NodePtr IDRegistry::node_from_row(const QVariantMap& row) { return node_from_row(row, {}); }
+
+NodePtr IDRegistry::node_from_row(const QVariantMap& row, const QByteArray& metadata_utf8)
 {
     NodeFields fields;
     fields.object_id = row.value(QStringLiteral("object_id")).toString();
@@ -399,7 +423,8 @@ NodePtr IDRegistry::node_from_row(const QVariantMap& row)
     fields.x = row.value(QStringLiteral("rel_x")).toDouble();
     fields.y = row.value(QStringLiteral("rel_y")).toDouble();
     fields.z_index = row.value(QStringLiteral("z_index")).toInt();
-    fields.metadata = metadata_from_json(row.value(QStringLiteral("metadata_json")));
+    fields.metadata = metadata_utf8.isEmpty() ? metadata_from_json(row.value(QStringLiteral("metadata_json")))
+                                              : metadata_from_json(metadata_utf8);
     fields.is_locked = row.value(QStringLiteral("is_locked")).toInt() != 0;
     return create_node(fields.object_type, fields);
 }

@@ -64,6 +64,9 @@ public:
     static NodePtr get_model(const QString& object_id);
     static QHash<QString, NodePtr> get_all_models();
     static NodePtr node_from_row(const QVariantMap& row);
+    // The same, its metadata parsed from `metadata_utf8`, the row's
+    // metadata_json as stored.
+    static NodePtr node_from_row(const QVariantMap& row, const QByteArray& metadata_utf8);
     // The node of a row just read from the store: the held rows' node (parsed
     // once per hydration) when the row is held, else parsed here.
     static NodePtr node_of_row(const QString& object_id, const QVariantMap& row);
@@ -83,6 +86,7 @@ public:
     // The metadata document as stored JSON text, and back (bad text gives an empty map).
     static QString metadata_to_json(const QVariant& metadata);
     static QVariant metadata_from_json(const QVariant& text);
+    static QVariant metadata_from_json(const QByteArray& utf8);
 
 private:
     static QHash<QString, QList<QPointer<QObject>>>& live_map();

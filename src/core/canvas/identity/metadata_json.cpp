@@ -1,0 +1,221 @@
+#include "core/canvas/identity/metadata_json.h"
+
+#include <QString>
+#include <QVariantList>
+
+// Strings are scanned 16 bytes at a time (SSE2 is part of x86-64).
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/reader.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace metadata_json {
+
+namespace {
+
+// Far below Qt's own limit; a deeper document is left to QJsonDocument.
+constexpr int MAX_DEPTH = 64;
+
+// Strict RFC 8259, without recursing on this thread's stack for nesting.
+// Numbers come as their checked text and are converted by Qt's own
+// routines: the reader's full-precision conversion (1.1.0) reads past its
+// table of powers for some long mantissas with exponents near -330, and
+// takes an underflow to zero that Qt refuses. Strings' UTF-8 is checked in
+// the builder (to_qstring).
+constexpr unsigned PARSE_FLAGS = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag |
+    rapidjson::kParseIterativeFlag;
+
+// A whole number a qlonglong holds comes back as one (1.0, 1e2, -0.0), and
+// one just past its minimum saturates to it, as Qt gives them.
+QVariant number_from_double(double d)
+{
+    constexpr double LIMIT = 9223372036854775808.0; // 2^63
+    if (d == std::trunc(d) && d >= -LIMIT && d < LIMIT)
+        return qlonglong(d);
+    return d;
+}
+
+// An open object or array while the reader is inside it.
+struct Frame
+{
+    QVariantMap map;
+    QVariantList list;
+    QString key;
+    bool is_list = false;
+};
+
+// Builds the maps and lists from the reader's events. Returning false stops
+// the reader, which then reports an error: the caller falls back to Qt.
+class MapBuilder
+{
+public:
+    // `frames` is empty; kept per thread by the caller, so a parse does not
+    // allocate it again.
+    explicit MapBuilder(std::vector<Frame>& frames) : m_frames(frames) {}
+
+    // The top object, once its closing brace was read.
+    QVariantMap& result() { return m_result; }
+    bool done() const { return m_done; }
+
+    bool Null() { return put(QVariant::fromValue(nullptr)); }
+    bool Bool(bool b) { return put(b); }
+    // Numbers arrive as text (RawNumber) only.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType size, bool)
+    {
+        const QByteArrayView digits(text, size);
+        bool ok = false;
+        if (is_integer(digits)) {
+            const qlonglong n = digits.toLongLong(&ok);
+            if (ok)
+                return put(n);
+        }
+        // Past a qlonglong Qt reads the digits as a double too; an
+        // underflow to zero or an overflow is an error there.
+        const double d = digits.toDouble(&ok);
+        return ok && std::isfinite(d) && put(number_from_double(d));
+    }
+
+    bool String(const char* text, rapidjson::SizeType size, bool)
+    {
+        QString value;
+        return to_qstring(text, size, value) && put(std::move(value));
+    }
+    bool Key(const char* text, rapidjson::SizeType size, bool)
+    {
+        return !m_frames.empty() && to_qstring(text, size, m_frames.back().key);
+    }
+
+    bool StartObject()
+    {
+        if (m_done || int(m_frames.size()) >= MAX_DEPTH)
+            return false;
+        m_frames.emplace_back();
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        QVariantMap map = std::move(m_frames.back().map);
+        m_frames.pop_back();
+        if (m_frames.empty()) {
+            m_result = std::move(map);
+            m_done = true;
+            return true;
+        }
+        return put(std::move(map));
+    }
+    // A list's frame is a map frame's list; the top value must be an object.
+    bool StartArray()
+    {
+        if (m_frames.empty() || int(m_frames.size()) >= MAX_DEPTH)
+            return false;
+        m_frames.emplace_back();
+        m_frames.back().is_list = true;
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        QVariantList list = std::move(m_frames.back().list);
+        m_frames.pop_back();
+        return put(std::move(list));
+    }
+
+private:
+    static bool is_ascii(const char* text, size_t size)
+    {
+        quint64 bits = 0;
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            std::memcpy(&word, text + i, 8);
+            bits |= word;
+        }
+        for (; i < size; ++i)
+            bits |= static_cast<unsigned char>(text[i]);
+        return !(bits & 0x8080808080808080ULL);
+    }
+
+    static bool is_integer(QByteArrayView digits)
+    {
+        for (const char c : digits)
+            if (c == '.' || c == 'e' || c == 'E')
+                return false;
+        return true;
+    }
+
+    bool put(QVariant value)
+    {
+        if (m_frames.empty())
+            return false;
+        Frame& frame = m_frames.back();
+        if (frame.is_list)
+            frame.list.append(std::move(value));
+        else
+            // A repeated key keeps its last value, as Qt's parser does.
+            frame.map.insert(frame.key, std::move(value));
+        return true;
+    }
+
+    // The text as the reader decoded it. Its UTF-8 is checked here, once per
+    // string and only where a byte is not ASCII, by Qt's own validator: the
+    // reader's check runs byte by byte through every string (a tenth of a
+    // row's parse). What an escape decodes to needs a look as well: \u0000
+    // comes out as a NUL byte and a lone low surrogate (\udc00) as its
+    // three-byte form, which Qt keeps as a lone QChar; both are left to Qt.
+    static bool to_qstring(const char* text, rapidjson::SizeType size, QString& out)
+    {
+        if (std::memchr(text, 0, size))
+            return false;
+        if (is_ascii(text, size)) {
+            out = QString::fromLatin1(text, size);
+            return true;
+        }
+        // Refuses a surrogate's three-byte form too.
+        const QByteArrayView bytes(text, size);
+        if (!bytes.isValidUtf8())
+            return false;
+        out = QString::fromUtf8(bytes);
+        return true;
+    }
+
+    std::vector<Frame>& m_frames;
+    QVariantMap m_result;
+    bool m_done = false;
+};
+
+} // namespace
+
+std::optional<QVariantMap> parse_object(QByteArrayView utf8)
+{
+    // Read in place, in a copy of the text per thread: its strings are
+    // decoded where they lie, not copied out. The copy ends in 16 zero bytes,
+    // so the 16-byte loads that find a string's end stay in the buffer.
+    constexpr qsizetype PADDING = 16;
+    thread_local std::vector<char> buffer;
+    buffer.assign(size_t(utf8.size() + PADDING), '\0');
+    std::memcpy(buffer.data(), utf8.data(), size_t(utf8.size()));
+    rapidjson::InsituStringStream stream(buffer.data());
+    thread_local std::vector<Frame> frames;
+    frames.clear();
+    MapBuilder builder(frames);
+    // Kept per thread, so its stack is not allocated again for every row.
+    thread_local rapidjson::Reader reader;
+    const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, builder);
+    // A rare large document does not stay held by the thread.
+    if (buffer.size() > size_t(1) << 20)
+        std::vector<char>().swap(buffer);
+    // The stream reads a NUL byte as its end: text after one is not read.
+    if (result.IsError() || !builder.done() || stream.Tell() != size_t(utf8.size()))
+        return std::nullopt;
+    return std::move(builder.result());
+}
+
+} // namespace metadata_json
