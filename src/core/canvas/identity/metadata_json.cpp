@@ -3,10 +3,7 @@
 #include <QString>
 #include <QVariantList>
 
-// Strings are scanned 16 bytes at a time (SSE2 is part of x86-64).
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
+// On x86-64 the build turns on the reader's 16-byte string scans.
 #include <rapidjson/reader.h>
 
 #include <cmath>
