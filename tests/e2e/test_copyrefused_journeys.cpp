@@ -4,6 +4,7 @@
 // file imported through IMPORT CASE: named with the reason on the page.
 #include "resource_journey_support.h"
 #include "user_driver.h"
+#include "file_dialog_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -80,27 +81,6 @@ QPoint drop_point(QWidget* window, GlobalStageCanvas* view)
 
 QString too_large() { return QString::fromStdString(std::generic_category().message(EFBIG)); }
 
-// Answers the next file question with `path`, typed into its name box and
-// confirmed with Enter, as a user types a path.
-void answer_file_question(const QString& path)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name || !name->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    poll->start();
-}
-
 // The visible label whose text starts with `start`, or null.
 QLabel* label_starting(QWidget* root, const QString& start)
 {
@@ -167,20 +147,7 @@ TEST(CopyRefusedJourney, ADroppedPdfACopyingCaseCannotCopyIsNotPlacedAndTheUserI
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    click(button(w, QStringLiteral("NEW")));
-    QCheckBox* future = nullptr;
-    ASSERT_TRUE(wait_for([&] {
-        for (QCheckBox* box : w->findChildren<QCheckBox*>())
-            if (box->isVisible() && box->text().startsWith(QStringLiteral("Future linked files")))
-                future = box;
-        return future != nullptr;
-    }));
-    if (!future->isChecked())
-        click(future);
-    ASSERT_TRUE(future->isChecked());
-    ASSERT_TRUE(type_into(w, QStringLiteral("New Case Name"), QStringLiteral("Marrow Sound")));
-    click(button(w, QStringLiteral("Create New Case")));
-    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Marrow Sound"), LinkedFiles::CopiedIntoTheCase));
     const QString project = s.project();
     CaseFile file(project);
     GlobalStageCanvas* view = s.view();

@@ -4,6 +4,7 @@
 // nothing of the unticked class, and the case file is byte for byte as it
 // was. A cancelled run says so on disk.
 #include "user_driver.h"
+#include "file_dialog_journey_support.h"
 #include "export_journey_support.h"
 
 #include "app/app_main_window.h"
@@ -75,33 +76,12 @@ QList<QStringList> manifest_rows(const QString& path)
     return rows;
 }
 
-// Answers the folder question with `folder`, typed into its name box and
-// confirmed with Enter, as a user types a path.
-void answer_folder_question(const QString& folder)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name || !name->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        name->setText(folder);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    poll->start();
-}
-
 bool choose_destination(ExportCasePage* page, const QString& folder)
 {
     QAbstractButton* save_to = button(page, QStringLiteral("Click to change where the export is saved"));
     if (!save_to)
         return false;
-    answer_folder_question(folder);
+    answer_file_question(folder);
     click(save_to);
     return wait_for([&] { return page->destination() == folder; });
 }

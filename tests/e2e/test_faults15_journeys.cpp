@@ -179,22 +179,7 @@ TEST(Faults15Journey, AnOutsidePdfDroppedIntoACopyingCaseRefersToTheCasesCopy)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    QAbstractButton* start_new = button(w, QStringLiteral("NEW"));
-    ASSERT_NE(start_new, nullptr);
-    click(start_new);
-    QCheckBox* future = nullptr;
-    ASSERT_TRUE(wait_for([&] {
-        for (QCheckBox* box : w->findChildren<QCheckBox*>())
-            if (box->isVisible() && box->text().startsWith(QStringLiteral("Future linked files")))
-                future = box;
-        return future != nullptr;
-    }));
-    if (!future->isChecked())
-        click(future);
-    ASSERT_TRUE(future->isChecked());
-    ASSERT_TRUE(type_into(w, QStringLiteral("New Case Name"), QStringLiteral("Ostler Quay")));
-    click(button(w, QStringLiteral("Create New Case")));
-    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Ostler Quay"), LinkedFiles::CopiedIntoTheCase));
     const QString project = s.project();
     CaseFile file(project);
     ASSERT_EQ(file.rows(QStringLiteral("SELECT value FROM project_metadata WHERE key = 'future_autocopy'"))

@@ -14,6 +14,7 @@
 #include "core/storage/database_manager.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -72,12 +73,27 @@ QString Session::project() const
     return db && db->has_project() ? db->project_path() : QString();
 }
 
-bool create_case(QWidget* window, const QString& name)
+bool create_case(QWidget* window, const QString& name, LinkedFiles linked)
 {
     QAbstractButton* start_new = button(window, QStringLiteral("NEW"));
     if (!start_new)
         return false;
     click(start_new);
+    if (linked == LinkedFiles::CopiedIntoTheCase) {
+        QCheckBox* future = nullptr;
+        const bool found = wait_for([&] {
+            for (QCheckBox* box : window->findChildren<QCheckBox*>())
+                if (box->isVisible() && box->text().startsWith(QStringLiteral("Future linked files")))
+                    future = box;
+            return future != nullptr;
+        });
+        if (!found)
+            return false;
+        if (!future->isChecked())
+            click(future);
+        if (!future->isChecked())
+            return false;
+    }
     if (!type_into(window, QStringLiteral("New Case Name"), name))
         return false;
     QAbstractButton* create = button(window, QStringLiteral("Create New Case"));

@@ -44,9 +44,13 @@ struct Session
     QString project() const;
 };
 
+// Whether a new case copies files linked later into its own folder (the
+// page's "Future linked files automatically copy into Case Folder" box).
+enum class LinkedFiles { LeftWhereTheyLie, CopiedIntoTheCase };
+
 // The start screen's new-case page: NEW, the name, then "Create New Case";
 // true once the canvas shows and the switch to the case has settled.
-bool create_case(QWidget* window, const QString& name);
+bool create_case(QWidget* window, const QString& name, LinkedFiles linked = LinkedFiles::LeftWhereTheyLie);
 
 // The visible, enabled button whose text, tooltip or accessible name is
 // `label` (mnemonic ampersands and menu arrows ignored). Null when none.
