@@ -4,6 +4,7 @@
 // across restarts (a restart is a second process sharing the home).
 #include "map_journey_support.h"
 #include "user_driver.h"
+#include "ribbon_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -62,16 +63,6 @@ QVariantMap visuals(const CaseFile& file, const QString& id)
         return {};
     const QJsonObject meta = QJsonDocument::fromJson(row->value("metadata_json").toString().toUtf8()).object();
     return meta.value(QLatin1String("visuals")).toObject().toVariantMap();
-}
-
-QStringList selected_ids()
-{
-    QStringList ids;
-    if (SelectionManager* selection = context().selection_manager)
-        for (CanvasObjectItem* item : selection->get_selected_items())
-            if (item)
-                ids << item->object_id();
-    return ids;
 }
 
 int undo_index() { return context().undo_manager ? context().undo_manager->stack()->index() : -1; }
@@ -327,36 +318,6 @@ TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
     EXPECT_TRUE(switcher->is_tab_switching_enabled());
 }
 
-namespace {
-
-// Where the slide sits in the window, and the canvas's room, once the
-// layouts a click set off have run.
-struct SlidePlace
-{
-    QSize port;
-    QRect slide;
-    bool operator==(const SlidePlace&) const = default;
-    friend void PrintTo(const SlidePlace& p, std::ostream* os)
-    {
-        *os << "port " << p.port.width() << "x" << p.port.height() << ", slide " << p.slide.x() << "," << p.slide.y()
-            << " " << p.slide.width() << "x" << p.slide.height();
-    }
-};
-
-SlidePlace settled_place(QWidget* w, GlobalStageCanvas* view)
-{
-    // A page change lays the palette out, then the window's panels get their
-    // heights back one turn later: a few turns let both land.
-    for (int turn = 0; turn < 4; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    const QRect on_view = view->mapFromScene(view->canvas_rect()).boundingRect();
-    return {view->viewport()->size(), QRect(view->viewport()->mapTo(w, on_view.topLeft()), on_view.size())};
-}
-
-} // namespace
-
 // Clicking a rectangle, a text box, a map and bare canvas in turn swaps the
 // ribbon's page each time; the canvas keeps its room and the slide its place
 // on screen to the pixel, so nothing moves under the pointer.
@@ -386,27 +347,12 @@ TEST(Ribbon2Journey, SelectingObjectsOfEachKindLeavesTheSlideWhereItIs)
     const SlidePlace start = settled_place(w, view);
     ASSERT_FALSE(start.slide.isEmpty());
 
-    const struct
-    {
-        const char* what;
-        QString id; // empty: bare canvas
-    } clicks[] = {{"the rectangle", rect}, {"bare canvas", {}},
-                  {"the text box", text},  {"the map", map->object_id()},
-                  {"the rectangle", rect}, {"the text box", text},
-                  {"bare canvas", {}}};
+    const std::vector<CanvasClick> clicks = {{"the rectangle", rect}, {"bare canvas", {}},
+                                             {"the text box", text},  {"the map", map->object_id()},
+                                             {"the rectangle", rect}, {"the text box", text},
+                                             {"bare canvas", {}}};
     QStringList pages;
-    for (const auto& each : clicks) {
-        // Read where it shows now: a moved slide would move the object too.
-        const QPoint at = each.id.isEmpty() ? bare : view_rect_of(view, find_object(view, each.id)).center();
-        click_at(view->viewport(), at);
-        if (each.id.isEmpty())
-            ASSERT_TRUE(wait_for([] { return selected_ids().isEmpty(); })) << each.what;
-        else
-            ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{each.id}; })) << each.what;
-        const SlidePlace now = settled_place(w, view);
-        pages << switcher->current_tab_key();
-        EXPECT_EQ(now, start) << "after clicking " << each.what << " (page " << pages.last().toStdString() << ")";
-    }
+    ASSERT_NO_FATAL_FAILURE(click_each_keeping_place(w, view, bare, clicks, start, pages));
     pages.removeDuplicates();
     EXPECT_GE(pages.size(), 3) << "the clicks went through pages of different kinds: " << pages.join(',').toStdString();
 }

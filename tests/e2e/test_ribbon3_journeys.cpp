@@ -5,6 +5,7 @@
 // and the slide where they were to the pixel.
 #include "map_journey_support.h"
 #include "user_driver.h"
+#include "ribbon_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -31,44 +32,6 @@ namespace {
 constexpr char PHASE_ENV[] = "QH_E2E_RIBBON3_PHASE";
 constexpr char FILES_ENV[] = "QH_E2E_RIBBON3_FILES";
 const QString CASE_NAME = QStringLiteral("Heron v. Causeway");
-
-QStringList selected_ids()
-{
-    QStringList ids;
-    if (SelectionManager* selection = context().selection_manager)
-        for (CanvasObjectItem* item : selection->get_selected_items())
-            if (item)
-                ids << item->object_id();
-    return ids;
-}
-
-// Where the slide sits in the window, and the canvas's room, once the
-// layouts a click set off have run.
-struct SlidePlace
-{
-    QSize port;
-    QRect slide;
-    int palette_h = 0;
-    bool operator==(const SlidePlace&) const = default;
-    friend void PrintTo(const SlidePlace& p, std::ostream* os)
-    {
-        *os << "port " << p.port.width() << "x" << p.port.height() << ", slide " << p.slide.x() << "," << p.slide.y()
-            << " " << p.slide.width() << "x" << p.slide.height() << ", palette " << p.palette_h << " tall";
-    }
-};
-
-SlidePlace settled_place(AppMainWindow* w, GlobalStageCanvas* view)
-{
-    // A page change lays the palette out, then the window's panels get their
-    // heights back one turn later: a few turns let both land.
-    for (int turn = 0; turn < 4; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    const QRect on_view = view->mapFromScene(view->canvas_rect()).boundingRect();
-    return {view->viewport()->size(), QRect(view->viewport()->mapTo(w, on_view.topLeft()), on_view.size()),
-            w->tool_palette_mount->contextual_palette->height()};
-}
 
 // A rectangle, a text box, a map, a picture and a PDF page, each drawn or
 // dropped as a user does.
@@ -170,26 +133,12 @@ TEST(Ribbon3Journey, TheFirstSelectionOfEachKindLeavesTheSlideWhereItIs)
     ASSERT_FALSE(start.slide.isEmpty());
 
     const QPoint bare = view->viewport()->rect().center() + QPoint(-40, -200);
-    const struct
-    {
-        const char* what;
-        QString id; // empty: bare canvas
-    } clicks[] = {{"the rectangle", rect},       {"bare canvas", {}},      {"the text box", text},
-                  {"the map", map->object_id()}, {"the picture", picture}, {"the PDF page", page},
-                  {"the rectangle", rect},       {"bare canvas", {}}};
+    const std::vector<CanvasClick> clicks = {{"the rectangle", rect},  {"bare canvas", {}},
+                                             {"the text box", text},   {"the map", map->object_id()},
+                                             {"the picture", picture}, {"the PDF page", page},
+                                             {"the rectangle", rect},  {"bare canvas", {}}};
     QStringList pages;
-    for (const auto& each : clicks) {
-        // Read where it shows now: a moved slide would move the object too.
-        const QPoint at = each.id.isEmpty() ? bare : view_rect_of(view, find_object(view, each.id)).center();
-        click_at(view->viewport(), at);
-        if (each.id.isEmpty())
-            ASSERT_TRUE(wait_for([] { return selected_ids().isEmpty(); })) << each.what;
-        else
-            ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{each.id}; })) << each.what;
-        const SlidePlace now = settled_place(w, view);
-        pages << switcher->current_tab_key();
-        EXPECT_EQ(now, start) << "after clicking " << each.what << " (page " << pages.last().toStdString() << ")";
-    }
+    ASSERT_NO_FATAL_FAILURE(click_each_keeping_place(w, view, bare, clicks, start, pages));
     EXPECT_TRUE(switcher->is_page_built(QStringLiteral("shape_line")) && switcher->is_page_built("image"))
         << "the rectangle's and the picture's pages were built on their first click";
     pages.removeDuplicates();
