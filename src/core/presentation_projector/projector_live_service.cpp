@@ -108,6 +108,14 @@ void ProjectorLiveService::on_page_ready(quint64 ticket)
 
 void ProjectorLiveService::flush()
 {
-    if (active && refresh_fn)
-        refresh_fn();
+    if (!active || !refresh_fn)
+        return;
+    // A slide built in steps would be rendered half built (up to 40 ms of a
+    // turn inside the open of 5 000 objects) and again once whole, as its
+    // build's end asks: the render waits for the build.
+    if (const MatrixSlideObjects* matrix = context().matrix.data(); matrix && matrix->is_building_slide()) {
+        debounce.start();
+        return;
+    }
+    refresh_fn();
 }

@@ -13,7 +13,8 @@
 // once, a finished edit (an undo step pushed, undone or redone) after a
 // short debounce, as is the sharp picture of a page on the projected slide
 // arriving from the renderer. Raw scene churn (selection, hover, drags in
-// progress) never renders. Maps join once they exist.
+// progress) never renders. Maps join once they exist. A debounced render
+// due while a slide is still being built waits until it is whole.
 class ProjectorLiveService : public QObject
 {
     Q_OBJECT

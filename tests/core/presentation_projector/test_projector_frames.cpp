@@ -243,6 +243,44 @@ TEST(ProjectorLiveService, AMapsViewChangeRefreshesTheShow)
     context().matrix = nullptr;
 }
 
+// The preview's render due while a large slide is still being built in
+// steps would show it half built and be made again once it is whole.
+TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
+{
+    MatrixSlideObjects matrix;
+    context().matrix = &matrix;
+    bool building = true;
+    int asked = 0;
+    matrix.set_hydration_control({{},
+                                  [&] {
+                                      ++asked;
+                                      return building;
+                                  },
+                                  {}});
+    int refreshes = 0;
+    int commits = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 10);
+    QGraphicsScene scene;
+    live.attach(&scene);
+    live.set_active(true);
+    live.set_immediate(false);
+    emit state_store().active_slide_changed(SlidePtr());
+    WAIT_TRUE(asked >= 3);
+    EXPECT_EQ(refreshes, 0) << "nothing rendered while the slide is being built";
+    EXPECT_TRUE(live.is_pending()) << "the render is still owed";
+    building = false;
+    WAIT_TRUE(refreshes == 1);
+    EXPECT_FALSE(live.is_pending());
+
+    // While the courtroom sees it, a switch still commits at once.
+    building = true;
+    live.set_immediate(true);
+    emit state_store().active_slide_changed(SlidePtr());
+    EXPECT_EQ(commits, 1);
+    live.detach();
+    context().matrix = nullptr;
+}
+
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
 {
     QWidget host;
