@@ -505,11 +505,15 @@ void SelectablePathItem::update_pen()
 void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     // Only what is changed here is put back: a whole save() per item was a
-    // large part of painting a slide of thousands.
-    const QPainter::RenderHints hints = painter->renderHints();
-    const double opacity = painter->opacity();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    if (is_selection_frozen() && !is_focused)
+    // large part of painting a slide of thousands. The canvas, thumbnails
+    // and the projector already paint antialiased, and every hint set (the
+    // same one again included) makes the raster engine redo its state.
+    const bool smooth = painter->testRenderHint(QPainter::Antialiasing);
+    if (!smooth)
+        painter->setRenderHint(QPainter::Antialiasing, true);
+    const bool faded = is_selection_frozen() && !is_focused;
+    const double opacity = faded ? painter->opacity() : 1.0;
+    if (faded)
         painter->setOpacity(opacity * 0.5);
     const QBrush& fill = fills() ? m_brush : no_fill();
     if (!m_plain_rect || !rect_paint::paint_outlined_rect(painter, *m_plain_rect, m_pen, fill)) {
@@ -520,9 +524,10 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
         else
             painter->drawPath(outline_path());
     }
-    painter->setOpacity(opacity);
-    painter->setRenderHints(hints, true);
-    painter->setRenderHints(~hints, false);
+    if (faded)
+        painter->setOpacity(opacity);
+    if (!smooth)
+        painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
 void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)

@@ -5,8 +5,10 @@
 #include "core/image_tools/selectable_polygon_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/storage/object_store.h"
 
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -16,6 +18,32 @@ using PathItems = ImageToolsFixture;
 namespace {
 
 PathPoint pt(double x, double y) { return PathPoint(QPointF(x, y)); }
+
+// The scene as the canvas paints it: an antialiased view over the first
+// 480 x 320 of the scene, its viewport painting into a picture.
+QImage painted(QGraphicsScene& scene, QPainter::RenderHints hints = QPainter::Antialiasing)
+{
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setRenderHints(hints);
+    view.setSceneRect(0, 0, 480, 320);
+    view.resize(480, 320);
+    QImage picture(480, 320, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    view.viewport()->render(&picture);
+    return picture;
+}
+
+int pixels_apart(const QImage& a, const QImage& b)
+{
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            apart += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return apart;
+}
 
 int count_of(const QPainterPath& path, QPainterPath::ElementType type)
 {
@@ -358,6 +386,92 @@ TEST_F(PathItems, ARebuiltRectangleIsSelectedAndResizedAsTheDrawnOne)
         EXPECT_EQ(back->bounding_rect(), QRectF(0, 0, 100, 70)) << "the resize comes back";
         EXPECT_EQ(back->pos(), cases[i].at);
         EXPECT_EQ(back->brush().color(), cases[i].fill);
+    }
+}
+
+// A slide rebuilt on reopening paints, pixel for pixel, as the one drawn:
+// plain rectangles on and off the pixel grid, a rotated one and a
+// translucent one (both painted another way), a rounded outline, a thick
+// pen, and a selected one with its frame and handles.
+TEST_F(PathItems, ARebuiltSlidePaintsPixelForPixelAsTheDrawnOne)
+{
+    const struct
+    {
+        const char* element;
+        QRectF rect;
+        QPointF at;
+        QColor pen;
+        QColor fill;
+        double width;
+        double rotation;
+        double opacity;
+        bool selected;
+    } cases[] = {
+        {"Rectangle", {0, 0, 60, 40}, {20, 20}, QColor(0, 0, 0), QColor(255, 255, 255), 2, 0, 1, false},
+        {"Rectangle", {0, 0, 60.25, 40.5}, {100.5, 20.25}, QColor(200, 10, 10), QColor(10, 10, 200), 2, 0, 1, false},
+        {"Rectangle", {0, 0, 70, 30}, {220, 30}, QColor(0, 120, 0), QColor(250, 240, 0), 2, 30, 1, false},
+        {"Rectangle", {0, 0, 60, 40}, {320, 20}, QColor(0, 0, 0), QColor(255, 0, 255), 2, 0, 0.5, false},
+        {"Rounded Rectangle", {0, 0, 90, 50}, {20, 140}, QColor(30, 30, 30), QColor(200, 230, 255), 2, 0, 1, false},
+        {"Rectangle", {0, 0, 80, 50}, {150, 150}, QColor(0, 0, 120), QColor(255, 255, 255), 6, 0, 1, false},
+        {"Rectangle", {0, 0, 80, 50}, {300, 160}, QColor(0, 0, 0), QColor(240, 240, 240), 2, 0, 1, true},
+    };
+    std::vector<QString> ids;
+    QString selected;
+    for (const auto& c : cases) {
+        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options(c.element));
+        scene.addItem(item);
+        item->set_rect(c.rect);
+        item->setPos(c.at);
+        item->set_custom_pen_color(c.pen);
+        item->update_pen();
+        item->set_stroke_width(c.width);
+        item->set_custom_brush_color(c.fill);
+        item->set_brush(QBrush(c.fill));
+        item->sync_to_registry();
+        ids.push_back(item->object_id());
+        if (c.selected)
+            selected = item->object_id();
+    }
+    // Turned and faded on the item, as shown, on both sides: what is compared
+    // is the paint, not how those two are stored.
+    const auto show = [&] {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            auto* item = find<SelectableRectItem>(ids[i]);
+            item->setRotation(cases[i].rotation);
+            item->setOpacity(cases[i].opacity);
+        }
+        matrix->select(selected);
+        if (auto* item = find<SelectableRectItem>(selected))
+            item->update_handles_visibility(true);
+    };
+    show();
+    const QImage drawn = painted(scene);
+    reopen_and_rebuild();
+    for (const QString& id : ids)
+        ASSERT_NE(find<SelectableRectItem>(id), nullptr) << id.toStdString();
+    show();
+    const QImage rebuilt = painted(scene);
+    EXPECT_EQ(pixels_apart(drawn, rebuilt), 0);
+    EXPECT_NE(drawn.pixel(20, 40), QColor(Qt::white).rgb()) << "the slide was painted at all";
+
+    // Outlines and fills are antialiased whatever the painter was set to, and
+    // the painter is left as it was found.
+    matrix->clear_selection();
+    const QImage smooth = painted(scene);
+    EXPECT_EQ(pixels_apart(smooth, painted(scene, {})), 0);
+    for (const QString& id : ids) {
+        auto* item = find<SelectableRectItem>(id);
+        QImage picture(480, 320, QImage::Format_ARGB32_Premultiplied);
+        for (const bool frozen : {false, true}) {
+            item->set_selection_frozen(frozen);
+            QPainter painter(&picture);
+            painter.setOpacity(0.75);
+            const QStyleOptionGraphicsItem option;
+            item->paint(&painter, &option, nullptr);
+            EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing)) << id.toStdString();
+            EXPECT_DOUBLE_EQ(painter.opacity(), 0.75) << id.toStdString();
+        }
+        item->set_selection_frozen(false);
     }
 }
 
