@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFrame>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTransform>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -70,7 +72,8 @@ double thread_cpu_ms()
 }
 
 // The anchor: the same rows read with the C API, as plain rect items in a
-// scene, painted once in a view of the canvas' size.
+// scene, painted once in a view of the canvas' size showing what the canvas
+// shows, at its zoom.
 struct BareRead
 {
     double read_ms = 0;
@@ -79,7 +82,8 @@ struct BareRead
 
 // Not inlined, so a profiler can collect the anchor alone too
 // (valgrind --toggle-collect='*bare_open*').
-[[gnu::noinline]] BareRead bare_open(const QString& project, const QSize& view_size)
+[[gnu::noinline]] BareRead bare_open(const QString& project, const QSize& view_size, const QTransform& zoom,
+                                     const QRectF& shown)
 {
     BareRead out;
     QElapsedTimer clock;
@@ -111,10 +115,20 @@ struct BareRead
         item->setZValue(r.z);
     }
     QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSceneRect(shown);
+    view.setTransform(zoom);
     view.resize(view_size);
     view.show();
-    view.viewport()->repaint();
+    // Its window is never exposed inside this call (that takes a turn of the
+    // event loop), so a repaint() of its viewport painted nothing at all:
+    // the viewport paints into a picture of its size instead.
+    QImage picture(view_size, QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&picture);
     out.total_ms = double(clock.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(picture.constBits());
     benchmark::DoNotOptimize(rows.data());
     return out;
 }
@@ -124,7 +138,7 @@ void BM_OpenFirstSlide(benchmark::State& state)
     Bench& b = Bench::get();
     const QString project = b.case_of(1, int(state.range(0)));
     const QSize view_size = context().canvas ? context().canvas->viewport()->size() : QSize(1280, 720);
-    std::vector<double> real, anchor, reads, gui_cpu;
+    std::vector<double> real, whole, anchor, reads, gui_cpu;
     double gap = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -136,8 +150,17 @@ void BM_OpenFirstSlide(benchmark::State& state)
         timed_open(b, project);
         real.push_back(double(clock.nsecsElapsed()) / 1e6);
         gui_cpu.push_back(thread_cpu_ms() - cpu_before);
+        // A slide of more than a few thousand objects is painted in bands
+        // over turns: the open's repaint painted the first of them.
+        GlobalStageCanvas* canvas = context().canvas;
+        while (canvas && canvas->is_painting_in_bands())
+            QCoreApplication::processEvents();
+        whole.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.PauseTiming();
-        const BareRead bare = bare_open(project, view_size);
+        const QTransform zoom = canvas ? canvas->transform() : QTransform();
+        const QRectF shown = canvas ? canvas->mapToScene(canvas->viewport()->rect()).boundingRect()
+                                    : QRectF(QPointF(0, 0), view_size);
+        const BareRead bare = bare_open(project, view_size, zoom, shown);
         anchor.push_back(bare.total_ms);
         reads.push_back(bare.read_ms);
         state.ResumeTiming();
@@ -153,9 +176,12 @@ void BM_OpenFirstSlide(benchmark::State& state)
     b.open(b.empty);
     state.counters["stepped_gap_ms"] = stepped_gap;
     state.counters["real_ms"] = median(real);
+    // Until the last band of the slide is painted.
+    state.counters["whole_ms"] = median(whole);
     state.counters["anchor_ms"] = median(anchor);
     state.counters["sqlite_read_ms"] = median(reads);
     state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    state.counters["whole_ratio"] = median(whole) / std::max(1e-3, median(anchor));
     state.counters["longest_gap_ms"] = gap;
     // The window thread's own work in the open; the rest of real_ms it waited.
     state.counters["gui_cpu_ms"] = median(gui_cpu);
