@@ -802,8 +802,9 @@ const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& obj
 
 void MatrixSlideObjects::select(const QString& object_id, bool exclusive, CallSite where)
 {
-    logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
-                     .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
+                         .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
     if (exclusive)
         clear_selection(where);
     if (m_registry_map->contains(object_id))
@@ -812,21 +813,26 @@ void MatrixSlideObjects::select(const QString& object_id, bool exclusive, CallSi
 
 void MatrixSlideObjects::deselect(const QString& object_id, CallSite where)
 {
-    logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
     selection.remove(object_id);
 }
 
 void MatrixSlideObjects::clear_selection(CallSite where)
 {
-    logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
-                     .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
+    // The line's words (the selection listed, the caller's name) are made
+    // only when written: every slide switch clears the selection twice.
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
+                         .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
     selection.clear();
 }
 
 void MatrixSlideObjects::set_selection(const QStringList& ids, CallSite where)
 {
-    logger.debug(
-        QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(
+            QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
     selection.assign(QSet<QString>(ids.cbegin(), ids.cend()));
 }
 
