@@ -1019,10 +1019,11 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
     m_z_stack = std::make_shared<ZStack>();
     m_stack_z.clear();
     selection.reset();
-    // Debug, as is the restore: the switch logs the slide shown once at info,
-    // and each line is a flushed write that held the switch longer than its
-    // own work on the registry.
-    logger.debug(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
+    // Debug, as is the restore, its words made only when written: the switch
+    // logs the slide shown once at info, and each line is a flushed write
+    // that held the switch longer than its own work on the registry.
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
 }
 
 bool MatrixSlideObjects::restore_slide(const QString& slide_id)
@@ -1040,7 +1041,8 @@ bool MatrixSlideObjects::restore_slide(const QString& slide_id)
     m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
         rows->connection_token() == parked->connection;
     selection.reset();
-    logger.debug(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
     return true;
 }
 
