@@ -802,8 +802,9 @@ const CloneList* MatrixSlideObjects::get_controller_any_slide(const QString& obj
 
 void MatrixSlideObjects::select(const QString& object_id, bool exclusive, CallSite where)
 {
-    logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
-                     .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("select: ID=%1, exclusive=%2 | Caller: %3")
+                         .arg(object_id, exclusive ? QStringLiteral("True") : QStringLiteral("False"), caller(where)));
     if (exclusive)
         clear_selection(where);
     if (m_registry_map->contains(object_id))
@@ -812,21 +813,26 @@ void MatrixSlideObjects::select(const QString& object_id, bool exclusive, CallSi
 
 void MatrixSlideObjects::deselect(const QString& object_id, CallSite where)
 {
-    logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("deselect: ID=%1 | Caller: %2").arg(object_id, caller(where)));
     selection.remove(object_id);
 }
 
 void MatrixSlideObjects::clear_selection(CallSite where)
 {
-    logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
-                     .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
+    // The line's words (the selection listed, the caller's name) are made
+    // only when written: every slide switch clears the selection twice.
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("clear_selection: Current IDs=%1 | Caller: %2")
+                         .arg(get_selection().join(QStringLiteral(", ")), caller(where)));
     selection.clear();
 }
 
 void MatrixSlideObjects::set_selection(const QStringList& ids, CallSite where)
 {
-    logger.debug(
-        QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(
+            QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
     selection.assign(QSet<QString>(ids.cbegin(), ids.cend()));
 }
 
@@ -1013,10 +1019,11 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
     m_z_stack = std::make_shared<ZStack>();
     m_stack_z.clear();
     selection.reset();
-    // Debug, as is the restore: the switch logs the slide shown once at info,
-    // and each line is a flushed write that held the switch longer than its
-    // own work on the registry.
-    logger.debug(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
+    // Debug, as is the restore, its words made only when written: the switch
+    // logs the slide shown once at info, and each line is a flushed write
+    // that held the switch longer than its own work on the registry.
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
 }
 
 bool MatrixSlideObjects::restore_slide(const QString& slide_id)
@@ -1034,7 +1041,8 @@ bool MatrixSlideObjects::restore_slide(const QString& slide_id)
     m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
         rows->connection_token() == parked->connection;
     selection.reset();
-    logger.debug(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
+    if (logger.is_enabled_for(Logger::Level::Debug))
+        logger.debug(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
     return true;
 }
 

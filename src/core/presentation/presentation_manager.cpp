@@ -145,7 +145,8 @@ void PresentationManager::switch_to_slide(const QString& slide_id)
     m_current_slide_id = slide_id;
     // The switch itself logs the slide at info; this echo would be a second
     // flushed line per switch.
-    logger().debug(QStringLiteral("PresentationManager: Switched to slide %1").arg(slide_id));
+    if (logger().is_enabled_for(Logger::Level::Debug))
+        logger().debug(QStringLiteral("PresentationManager: Switched to slide %1").arg(slide_id));
     emit slide_changed(slide_id);
 }
 

@@ -22,10 +22,28 @@ ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::f
 
 ProjectorLiveService::~ProjectorLiveService() { detach(); }
 
+ProjectorLiveService::Sources ProjectorLiveService::current_sources()
+{
+    Sources sources;
+    UndoManager* undo = context().undo_manager.data();
+    sources.undo = undo ? undo : &UndoManager::get_instance();
+    sources.matrix = context().matrix.data();
+    if (PDFManager* pdf = context().pdf_manager.data())
+        sources.renders = pdf->render_service();
+    return sources;
+}
+
 void ProjectorLiveService::attach(QGraphicsScene* scene)
 {
+    const Sources sources = current_sources();
+    if (m_connected == sources) {
+        debounce.stop();
+        attached = scene;
+        return;
+    }
     detach();
     attached = scene;
+    m_connected = sources;
     connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
                            &ProjectorLiveService::on_slide_changed);
     UndoManager* undo = context().undo_manager.data();
@@ -63,6 +81,7 @@ void ProjectorLiveService::detach()
     for (const QMetaObject::Connection& c : std::as_const(connections))
         disconnect(c);
     connections.clear();
+    m_connected.reset();
     attached = nullptr;
     debounce.stop();
 }

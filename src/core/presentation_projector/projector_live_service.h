@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include <QGraphicsScene>
 
@@ -51,4 +52,19 @@ private:
     bool m_immediate = true;
     QTimer debounce;
     QList<QMetaObject::Connection> connections;
+    // What the connections were made to: the same for every scene while the
+    // program runs, so a slide switch swaps the scene and connects nothing.
+    // Guarded: one deleted took its connection with it.
+    struct Sources
+    {
+        QPointer<QObject> undo;
+        QPointer<QObject> matrix;
+        QPointer<QObject> renders;
+        bool operator==(const Sources& other) const
+        {
+            return undo == other.undo && matrix == other.matrix && renders == other.renders;
+        }
+    };
+    std::optional<Sources> m_connected;
+    static Sources current_sources();
 };

@@ -97,6 +97,14 @@ QStringList utility_ids()
     return ids;
 }
 
+bool is_utility(const QString& id)
+{
+    for (const SurfaceSpec& spec : SURFACE_SPECS())
+        if (spec.is_utility && spec.id == id)
+            return true;
+    return false;
+}
+
 QStringList buildable_ids()
 {
     QStringList ids;

@@ -61,6 +61,8 @@ SurfaceFactory factory_for(const QString& id);
 
 bool captures_on_open(const QString& id);
 QStringList utility_ids();
+// Whether `id` is one of utility_ids(), with no list made.
+bool is_utility(const QString& id);
 QStringList buildable_ids();
 QStringList placeholder_ids();
 // The row's pinned flag; false for a slide.

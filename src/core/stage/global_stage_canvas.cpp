@@ -1,5 +1,6 @@
 #include "core/stage/global_stage_canvas.h"
 
+#include "core/stage/kept_hint_scroll_bar.h"
 #include "core/stage/slide_back_navigator.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -75,6 +76,9 @@ const QStringList& GlobalStageCanvas::drawing_modes()
 
 GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
 {
+    // Every scene swap sizes the content, asking both bars for their hints.
+    setHorizontalScrollBar(new KeptHintScrollBar(Qt::Horizontal, this));
+    setVerticalScrollBar(new KeptHintScrollBar(Qt::Vertical, this));
     m_startup_scene = new QGraphicsScene(this);
     m_startup_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     // The dark surround of the stage, as a background brush: a style sheet on

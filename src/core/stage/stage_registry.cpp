@@ -6,7 +6,8 @@ StageRegistry::StageRegistry(QObject* parent) : QObject(parent) {}
 
 QString StageRegistry::derived_kind(const QString& tab_id)
 {
-    return surfaces::utility_ids().contains(tab_id) ? SURFACE_KIND : SLIDE_KIND;
+    // Asked for each new tab, so once per slide switch.
+    return surfaces::is_utility(tab_id) ? SURFACE_KIND : SLIDE_KIND;
 }
 
 void StageRegistry::register_stage(const QString& stage_id, QObject* stage)

@@ -796,7 +796,7 @@ void CanvasTabBar::paintEvent(QPaintEvent* event)
                            c.accent.rgba(),
                            current,
                            m_dirty.contains(tab.id),
-                           font().key(),
+                           font(),
                            devicePixelRatioF()};
         p.drawPixmap(r.topLeft(), tab_picture(look));
     }

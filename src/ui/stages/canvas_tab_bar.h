@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -183,7 +184,8 @@ private:
         QRgb accent = 0;
         bool current = false;
         bool dirty = false;
-        QString font;
+        // Compared as fonts: a font's key is a string made anew at each ask.
+        QFont font;
         qreal ratio = 1.0;
         bool operator==(const TabLook&) const = default;
     };

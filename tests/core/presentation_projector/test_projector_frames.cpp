@@ -281,6 +281,47 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     context().matrix = nullptr;
 }
 
+// A slide switch swaps the scene and keeps what the service listens to; a
+// matrix put in the slot since is listened to from the next swap on, and
+// an edit still waiting for the slide left is dropped.
+TEST(ProjectorLiveService, ASceneSwapKeepsItsSourcesAndFollowsANewMatrix)
+{
+    MatrixSlideObjects first;
+    context().matrix = &first;
+    int refreshes = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, [] {}, nullptr, 10);
+    QGraphicsScene left;
+    QGraphicsScene shown;
+    live.attach(&left);
+    live.set_active(true);
+    emit first.z_stack_changed({QStringLiteral("box_1")});
+    ASSERT_TRUE(live.is_pending());
+    live.attach(&shown);
+    EXPECT_FALSE(live.is_pending()) << "the slide left's edit is dropped";
+    EXPECT_EQ(live.scene(), &shown);
+    emit first.z_stack_changed({QStringLiteral("box_1")});
+    EXPECT_TRUE(live.is_pending()) << "the swap keeps listening";
+    WAIT_TRUE(refreshes == 1);
+    {
+        MatrixSlideObjects second;
+        context().matrix = &second;
+        live.attach(&left);
+        emit second.z_stack_changed({QStringLiteral("box_2")});
+        EXPECT_TRUE(live.is_pending()) << "a new matrix is listened to";
+        WAIT_TRUE(refreshes == 2);
+        emit first.z_stack_changed({QStringLiteral("box_1")});
+        EXPECT_FALSE(live.is_pending()) << "and the one it replaced no more";
+    }
+    // Back to a matrix whose connection was cut when the other was made.
+    context().matrix = &first;
+    live.attach(&shown);
+    emit first.z_stack_changed({QStringLiteral("box_1")});
+    EXPECT_TRUE(live.is_pending());
+    WAIT_TRUE(refreshes == 3);
+    live.detach();
+    context().matrix = nullptr;
+}
+
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
 {
     QWidget host;

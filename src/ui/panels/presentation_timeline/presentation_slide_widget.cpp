@@ -196,6 +196,8 @@ PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QStrin
     });
 
     set_thumbnail(picture);
+    // The tile paints the words itself, in the role its selection picks.
+    title_label->label->setForegroundRole(QPalette::WindowText);
     apply_style();
 }
 
@@ -321,10 +323,11 @@ void PresentationSlideWidget::paint_words(QLabel* words) const
     const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int flags = int(QStyle::visualAlignment(direction, words->alignment())) |
         (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-    const QRgb colour = words->palette().color(words->foregroundRole()).rgba();
+    const QPalette::ColorRole role = words_role();
+    const QRgb colour = words->palette().color(role).rgba();
     const QRgb bar = slide_tile_face(m_light_face).bar.rgba();
     const qreal ratio = words->devicePixelRatioF();
-    WordsPicture& kept = m_words[words->foregroundRole() == QPalette::HighlightedText ? 1 : 0];
+    WordsPicture& kept = m_words[m_is_selected ? 1 : 0];
     if (kept.picture.isNull() || kept.text != text || kept.words != colour || kept.bar != bar ||
         kept.size != words->size() || !qFuzzyCompare(kept.ratio, ratio) || kept.flags != flags ||
         kept.enabled != words->isEnabled() || kept.font != words->font()) {
@@ -334,7 +337,7 @@ void PresentationSlideWidget::paint_words(QLabel* words) const
         QPainter painter(&picture);
         painter.setFont(words->font());
         words->style()->drawItemText(&painter, words->contentsRect(), flags, words->palette(), words->isEnabled(), text,
-                                     words->foregroundRole());
+                                     role);
         painter.end();
         kept = {text, colour, bar, words->font(), words->size(), ratio, flags, words->isEnabled(), picture};
     }
@@ -363,7 +366,14 @@ QRegion PresentationSlideWidget::selection_region() const
 {
     // The thumbnail and the bar look the same either way; the words, which
     // paint their own ground, are updated apart.
-    return QRegion(rect()).subtracted(thumbnail_label->geometry()).subtracted(title_bar->geometry());
+    // Kept while the three rectangles stay: two subtractions per tile were
+    // a tenth of a slide switch's own steps.
+    const QRect whole = rect();
+    const QRect thumbnail = thumbnail_label->geometry();
+    const QRect bar = title_bar->geometry();
+    if (whole != m_selection_region.whole || thumbnail != m_selection_region.thumbnail || bar != m_selection_region.bar)
+        m_selection_region = {whole, thumbnail, bar, QRegion(whole).subtracted(thumbnail).subtracted(bar)};
+    return m_selection_region.region;
 }
 
 void PresentationSlideWidget::set_selected(bool selected)
@@ -389,10 +399,8 @@ void PresentationSlideWidget::apply_face(bool light)
 void PresentationSlideWidget::apply_style()
 {
     // The frame and ground change, and the title's colour with its role; the
-    // thumbnail and the bar do not.
-    const QPalette::ColorRole role = m_is_selected ? QPalette::HighlightedText : QPalette::WindowText;
-    if (title_label->label->foregroundRole() != role)
-        title_label->label->setForegroundRole(role);
+    // thumbnail and the bar do not. The role is the tile's, not the label's:
+    // setting the label's sent a palette change through it on every switch.
     // The words are opaque: updated on their own they are painted alone,
     // with nothing under them (the tile's region would have painted the
     // thumbnail's rows under the bar first).

@@ -65,6 +65,8 @@ private:
     void apply_style();
     // The title's words on the bar's colour, as one opaque paint.
     void paint_words(QLabel* words) const;
+    // The palette role of the words: the highlight's text on a selected tile.
+    QPalette::ColorRole words_role() const { return m_is_selected ? QPalette::HighlightedText : QPalette::WindowText; }
     // The bar and frame in the timeline's dark or light face.
     void apply_face(bool light);
     void decode_thumbnail(const QByteArray& png);
@@ -86,6 +88,14 @@ private:
         QPixmap picture;
     };
     mutable WordsPicture m_words[2];
+    struct KeptRegion
+    {
+        QRect whole;
+        QRect thumbnail;
+        QRect bar;
+        QRegion region;
+    };
+    mutable KeptRegion m_selection_region;
     QByteArray shown_png;
     QByteArray pending_png;
     // The latest decode asked for; a worker's older result is dropped.

@@ -273,12 +273,17 @@ TEST(TimelineTiles, TheTitlesWordsLookAsTheLabelDrawsThem)
     tile.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
     QLabel* words = tile.title_label->label;
+    // The label drawing itself in the role of the tile's state (the tile,
+    // not the label, holds that role).
     const auto as_the_label_draws = [&] {
+        const QPalette::ColorRole role = words->foregroundRole();
+        words->setForegroundRole(tile.is_selected() ? QPalette::HighlightedText : QPalette::WindowText);
         words->removeEventFilter(&tile);
         words->setAttribute(Qt::WA_OpaquePaintEvent, false);
         const QImage image = tile.title_bar->grab().toImage();
         words->installEventFilter(&tile);
         words->setAttribute(Qt::WA_OpaquePaintEvent, true);
+        words->setForegroundRole(role);
         return image;
     };
     for (const bool light : {false, true}) {
