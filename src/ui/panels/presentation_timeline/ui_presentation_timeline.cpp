@@ -62,6 +62,13 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("PanelHeader"));
     header->setFixedHeight(32);
+    // The header's face before anything is made in it: a sheet set on the
+    // header afterwards polishes its title and buttons again.
+    centre_look::follow(header, [header](bool light) {
+        header->setStyleSheet(QStringLiteral("QFrame#PanelHeader { background: %1; border-bottom: 1px solid %2; }")
+                                  .arg(light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b"),
+                                       light ? QStringLiteral("#c9cdd3") : QStringLiteral("#444")));
+    });
 
     auto* header_layout = new QHBoxLayout(header);
     header_layout->setContentsMargins(10, 0, 0, 0);
@@ -94,10 +101,8 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     auto* container = new QWidget(m_scroll);
     container->setObjectName(QStringLiteral("RowsContainer"));
     // The panel's faces, dark but under the light theme.
-    centre_look::follow(this, [header, container, this](bool light) {
+    centre_look::follow(this, [container, this](bool light) {
         const QString ground = light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b");
-        header->setStyleSheet(QStringLiteral("QFrame#PanelHeader { background: %1; border-bottom: 1px solid %2; }")
-                                  .arg(ground, light ? QStringLiteral("#c9cdd3") : QStringLiteral("#444")));
         panel_title->set_label_style(
             QStringLiteral("color: %1; font-weight: bold; font-size: 10px; letter-spacing: 1px;")
                 .arg(light ? QStringLiteral("#5a6068") : QStringLiteral("#aaa")));
