@@ -58,6 +58,13 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The rows' scroll area takes its face from the panel's sheet, set before
+    // the scroll area is made: one set on it would polish its scroll bars
+    // again.
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                          .arg(light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b")));
+    });
 
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("PanelHeader"));
@@ -111,7 +118,6 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
                                    " font-size: 10px;")
                   : QStringLiteral("color: white; background: #444; border: 1px solid #666;"
                                    " font-size: 10px;"));
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }").arg(ground));
         container->setStyleSheet(QStringLiteral("QWidget#RowsContainer { background: %1; }").arg(ground));
     });
     m_rows_layout = new QVBoxLayout(container);
