@@ -98,6 +98,10 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
 
     auto* container = new QWidget(this);
     container->setObjectName(QStringLiteral("snackbar_container"));
+    // The history's rules, set before the history is made: a scroll area
+    // polishes its scroll bars as it is made, and a sheet set on it then
+    // polishes them again.
+    container->setStyleSheet(QLatin1String(HISTORY_STYLE));
     auto* column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -135,7 +139,6 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     m_history->setWidgetResizable(true);
     m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_history->setStyleSheet(QLatin1String(HISTORY_STYLE));
     m_history->viewport()->setStyleSheet(QStringLiteral("background: #e1e1e1;"));
     m_scroll_content = new QWidget(m_history);
     m_scroll_content->setObjectName(QStringLiteral("scroll_content"));

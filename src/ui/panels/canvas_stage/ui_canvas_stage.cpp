@@ -119,7 +119,9 @@ UICanvasStage::UICanvasStage(QWidget* parent, bool with_tool_menu) : QWidget(par
         canvas_tool_menu->hide();
     }
 
-    pdf_canvas = new GlobalStageCanvas;
+    // Made in the host it lives in: a view moved there by the layout would
+    // polish its scroll bars again.
+    pdf_canvas = new GlobalStageCanvas(canvas_host);
     // The surround round the white stage follows the centre column's face.
     centre_look::follow(pdf_canvas, [view = pdf_canvas, dark = pdf_canvas->backgroundBrush()](bool light) {
         const QBrush surround = light ? QBrush(centre_look::light_surround()) : dark;

@@ -57,6 +57,12 @@ constexpr int RECENT_LIMIT = 10;
 MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("menu_dock_tabs"));
+    // The dark row's face is set before anything is made inside it: a sheet
+    // set on the row afterwards polishes every button, the bar and the strip
+    // again. apply_theme below then finds the theme applied.
+    m_applied_theme = QStringLiteral("dark");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QString::fromLatin1(ROW_SHEET));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -161,7 +167,9 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
                 apply_sequences(it.key());
         });
     }
-    apply_theme(QStringLiteral("dark"));
+    m_hamburger->set_theme(m_applied_theme);
+    m_print->set_theme(m_applied_theme);
+    m_snapshot->set_theme(m_applied_theme);
 }
 
 void MenuDockTabs::build_file_menu()

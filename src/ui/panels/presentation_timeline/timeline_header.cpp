@@ -13,6 +13,14 @@ TimelineHeader::TimelineHeader(const QString& title, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("TimelineHeader"));
     setFixedHeight(28);
     setAttribute(Qt::WA_StyledBackground);
+    // The row's own face before anything is made in it: a sheet set on the
+    // row afterwards polishes its button and title again.
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(light ? QStringLiteral("QWidget#TimelineHeader { background: #dfe2e6;"
+                                             " border-top: 1px solid #c4c8ce; border-bottom: 1px solid #c4c8ce; }")
+                            : QStringLiteral("QWidget#TimelineHeader { background: #3d3d3d; border-top: 1px solid #555;"
+                                             " border-bottom: 1px solid #222; }"));
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(5, 0, 5, 0);
     layout->setSpacing(5);
@@ -30,8 +38,6 @@ TimelineHeader::TimelineHeader(const QString& title, QWidget* parent) : QWidget(
     layout->addStretch(1);
     centre_look::follow(this, [this](bool light) {
         if (light) {
-            setStyleSheet(QStringLiteral("QWidget#TimelineHeader { background: #dfe2e6; border-top: 1px solid #c4c8ce;"
-                                         " border-bottom: 1px solid #c4c8ce; }"));
             toggle_btn->setStyleSheet(
                 QStringLiteral("QToolButton { border: none; background: transparent; color: #2a2d31; }"));
             label->set_label_style(
@@ -41,8 +47,6 @@ TimelineHeader::TimelineHeader(const QString& title, QWidget* parent) : QWidget(
                                " border: 1px solid #b8bdc4;"));
             return;
         }
-        setStyleSheet(QStringLiteral("QWidget#TimelineHeader { background: #3d3d3d; border-top: 1px solid #555;"
-                                     " border-bottom: 1px solid #222; }"));
         toggle_btn->setStyleSheet(
             QStringLiteral("QToolButton { border: none; background: transparent; color: #eee; }"));
         label->set_label_style(

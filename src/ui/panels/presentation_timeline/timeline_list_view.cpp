@@ -54,10 +54,10 @@ TimelineListView::TimelineListView(QWidget* parent) : QListView(parent)
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // The view's face is its row's sheet (`TimelineRow`), set before the
+    // view is made: a sheet set here would polish the scroll bars again.
     centre_look::follow(this, [this](bool light) {
         m_ground = ground_for(light);
-        setStyleSheet(QStringLiteral("QListView { background: %1; border: none; padding: 0px; margin: 0px; }")
-                          .arg(m_ground.name()));
         if (!model())
             return;
         for (int row = 0; row < model()->rowCount(); ++row)

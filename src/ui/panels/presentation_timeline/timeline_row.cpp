@@ -10,6 +10,7 @@
 #include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -34,6 +35,13 @@ Logger& logger()
 TimelineRow::TimelineRow(const QString& title, PresentationManager* manager, QWidget* parent)
     : QWidget(parent), slides_manager(manager)
 {
+    // The slide strip's face, set before the strip is made: a list view
+    // polishes its scroll bars as it is made, and a sheet set on it then
+    // polishes them again.
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(QStringLiteral("QListView { background: %1; border: none; padding: 0px; margin: 0px; }")
+                          .arg(TimelineListView::ground_for(light).name()));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

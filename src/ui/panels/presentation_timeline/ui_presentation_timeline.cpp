@@ -58,10 +58,24 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The rows' scroll area takes its face from the panel's sheet, set before
+    // the scroll area is made: one set on it would polish its scroll bars
+    // again.
+    centre_look::follow(this, [this](bool light) {
+        setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                          .arg(light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b")));
+    });
 
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("PanelHeader"));
     header->setFixedHeight(32);
+    // The header's face before anything is made in it: a sheet set on the
+    // header afterwards polishes its title and buttons again.
+    centre_look::follow(header, [header](bool light) {
+        header->setStyleSheet(QStringLiteral("QFrame#PanelHeader { background: %1; border-bottom: 1px solid %2; }")
+                                  .arg(light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b"),
+                                       light ? QStringLiteral("#c9cdd3") : QStringLiteral("#444")));
+    });
 
     auto* header_layout = new QHBoxLayout(header);
     header_layout->setContentsMargins(10, 0, 0, 0);
@@ -94,10 +108,8 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     auto* container = new QWidget(m_scroll);
     container->setObjectName(QStringLiteral("RowsContainer"));
     // The panel's faces, dark but under the light theme.
-    centre_look::follow(this, [header, container, this](bool light) {
+    centre_look::follow(this, [container, this](bool light) {
         const QString ground = light ? QStringLiteral("#eceef1") : QStringLiteral("#2b2b2b");
-        header->setStyleSheet(QStringLiteral("QFrame#PanelHeader { background: %1; border-bottom: 1px solid %2; }")
-                                  .arg(ground, light ? QStringLiteral("#c9cdd3") : QStringLiteral("#444")));
         panel_title->set_label_style(
             QStringLiteral("color: %1; font-weight: bold; font-size: 10px; letter-spacing: 1px;")
                 .arg(light ? QStringLiteral("#5a6068") : QStringLiteral("#aaa")));
@@ -106,7 +118,6 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
                                    " font-size: 10px;")
                   : QStringLiteral("color: white; background: #444; border: 1px solid #666;"
                                    " font-size: 10px;"));
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }").arg(ground));
         container->setStyleSheet(QStringLiteral("QWidget#RowsContainer { background: %1; }").arg(ground));
     });
     m_rows_layout = new QVBoxLayout(container);

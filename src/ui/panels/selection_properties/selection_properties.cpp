@@ -47,7 +47,9 @@ Logger& logger()
     return instance;
 }
 
-QWidget* labelled_row(QWidget* parent, const QString& caption, QWidget* field, QWidget* extra = nullptr)
+// A captioned row; its field is then made in it, never moved into it: a
+// widget given another parent is polished again.
+QWidget* caption_row(QWidget* parent, const QString& caption)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -56,14 +58,16 @@ QWidget* labelled_row(QWidget* parent, const QString& caption, QWidget* field, Q
     auto* label = new QLabel(caption, row);
     label->setFixedWidth(40);
     layout->addWidget(label);
-    field->setParent(row);
-    layout->addWidget(field);
-    if (extra) {
-        extra->setParent(row);
-        layout->addWidget(extra);
-    }
-    layout->addStretch();
     return row;
+}
+
+void end_row(QWidget* row, QWidget* field, QWidget* extra = nullptr)
+{
+    auto* layout = static_cast<QHBoxLayout*>(row->layout());
+    layout->addWidget(field);
+    if (extra)
+        layout->addWidget(extra);
+    layout->addStretch();
 }
 
 QString kind_word(const QString& path)
@@ -99,23 +103,26 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setVerticalSpacing(4);
 
-    id_edit = new QLineEdit(this);
+    id_widget = caption_row(this, qh::tr("ID:"));
+    id_edit = new QLineEdit(id_widget);
     id_edit->setReadOnly(true);
     id_edit->setMinimumWidth(60);
     id_edit->setMaximumWidth(200);
     id_edit->setToolTip(qh::tr("Copyable unique ID of the selected object"));
-    id_widget = labelled_row(this, qh::tr("ID:"), id_edit);
+    end_row(id_widget, id_edit);
 
-    name_edit = new QLineEdit(this);
+    name_widget = caption_row(this, qh::tr("Name:"));
+    name_edit = new QLineEdit(name_widget);
     name_edit->setMinimumWidth(60);
     name_edit->setMaximumWidth(200);
     name_edit->setToolTip(qh::tr("Human name of the selected object"));
-    name_widget = labelled_row(this, qh::tr("Name:"), name_edit);
+    end_row(name_widget, name_edit);
     // Return and the focus leaving both end an edit; the second finds the
     // text already taken and pushes nothing.
     connect(name_edit, &QLineEdit::editingFinished, this, &SelectionProperties::on_name_edited);
 
-    source_edit = new QLineEdit(this);
+    source_widget = caption_row(this, qh::tr("Source:"));
+    source_edit = new QLineEdit(source_widget);
     source_edit->setReadOnly(true);
     source_edit->setMinimumWidth(60);
     source_edit->setMaximumWidth(160);
@@ -123,23 +130,24 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     source_edit->setStyleSheet(QStringLiteral("color: #0078D7; text-decoration: underline;"));
     source_edit->setToolTip(qh::tr("Click to select the linked source item"));
     source_edit->installEventFilter(this);
-    source_widget = labelled_row(this, qh::tr("Source:"), source_edit);
+    end_row(source_widget, source_edit);
 
-    dpi_edit = new QLineEdit(QStringLiteral("72"), this);
+    dpi_widget = caption_row(this, qh::tr("DPI:"));
+    dpi_edit = new QLineEdit(QStringLiteral("72"), dpi_widget);
     dpi_edit->setFixedWidth(60);
     dpi_edit->setToolTip(qh::tr("Render resolution in dots per inch"));
     connect(dpi_edit, &QLineEdit::editingFinished, this, [this] {
         if (dpi_edit->isModified())
             apply_dpi_text(dpi_edit->text());
     });
-    presets = new DefaultBtnDropdown(this, qh::tr("Presets"));
+    presets = new DefaultBtnDropdown(dpi_widget, qh::tr("Presets"));
     presets->setFixedHeight(22);
     for (const int preset : DPI_PRESETS)
         presets->add_menu_action(qh::tr("{preset} DPI", {{QStringLiteral("preset"), preset}}), [this, preset] {
             dpi_edit->setText(QString::number(preset));
             apply_dpi(preset);
         });
-    dpi_widget = labelled_row(this, qh::tr("DPI:"), dpi_edit, presets);
+    end_row(dpi_widget, dpi_edit, presets);
 
     color_widget = new QWidget(this);
     auto* colours = new QHBoxLayout(color_widget);

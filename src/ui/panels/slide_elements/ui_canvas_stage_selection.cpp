@@ -69,7 +69,6 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     m_delegate = new SelectionTreeDelegate(m_tree);
     m_tree->setItemDelegate(m_delegate);
     m_tree->viewport()->installEventFilter(new DragEventFilter(m_tree, m_delegate));
-    m_tree->setStyleSheet(QString::fromLatin1(TREE_STYLE));
     m_tree->installEventFilter(this);
     m_step_timer.setSingleShot(true);
     m_step_timer.setInterval(0);
@@ -315,6 +314,10 @@ void SelectionTreeManager::on_clicked(const QModelIndex& index)
 UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CanvasSelectionPanel"));
+    // The tree's rules sit on the panel, set before the tree is made: a tree
+    // polishes its scroll bars as it is made, and a sheet set on it afterwards
+    // polishes them and its header again.
+    setStyleSheet(QString::fromLatin1(TREE_STYLE));
     auto* column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setContentsMargins(0, 0, 0, 0);

@@ -79,6 +79,10 @@ QWidget* make_case_row(const RecentCase& item, QWidget* parent)
 
 WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
 {
+    // The recent cases list's rules sit on the page, set before the list is
+    // made: a list polishes its scroll bars as it is made, and a sheet set on
+    // it afterwards polishes them again.
+    start_screen::set_sheet(this, case_list_style());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 0, 12, 24);
     layout->setSpacing(0);
@@ -100,7 +104,6 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     layout->addSpacing(6);
     m_list = new QListWidget(this);
     m_list->setMaximumHeight(LIST_MAX_H);
-    start_screen::set_sheet(m_list, case_list_style());
     layout->addWidget(m_list);
 
     connect(m_drop_zone, &CaseIntakeDropZone::choice_selected, this, &WelcomePage::choice_selected);
