@@ -106,7 +106,7 @@ void reserve_for(MatrixSlideObjects* matrix, qsizetype objects)
         return;
     IDRegistry::reserve_more(objects);
     if (matrix) {
-        matrix->get_registry().reserve(matrix->get_registry().size() + objects);
+        matrix->reserve_more(objects);
         NodeUpdateHub::of(*matrix).reserve_more(objects);
     }
 }
@@ -242,9 +242,10 @@ void relay(QObject* sender, const char* signal, QObject* receiver, const char* s
                          Qt::UniqueConnection);
 }
 
-void relay_to_views(CanvasObjectItem* item, QGraphicsScene* scene)
+// The views are asked for once per build step, not once per item.
+void relay_to_views(CanvasObjectItem* item, const QList<QGraphicsView*>& views)
 {
-    for (QGraphicsView* view : scene->views()) {
+    for (QGraphicsView* view : views) {
         relay(item, "position_changed", view, "item_position_changed");
         relay(item, "geometry_changed", view, "item_geometry_changed");
     }
@@ -960,6 +961,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
     // The step's objects are announced together, while the registry still
     // hydrates and their rows are still held (closed before `lower` runs).
     const MatrixSlideObjects::RegistrationBatch announced(matrix);
+    const QList<QGraphicsView*> views = scene->views();
 
     while (job.next < job.size()) {
         // The clock is read every few rows: one row costs tens of microseconds.
@@ -1016,7 +1018,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
                                                  meta.value(metadata_sections::key(MetadataSection::Identity)).toMap(),
                                                  meta.value(QStringLiteral("is_internal")).toBool()});
         // Wired as built: thousands of connections at the end were one long turn.
-        relay_to_views(item, scene);
+        relay_to_views(item, views);
     }
     return clock.elapsed();
 }
@@ -1094,7 +1096,7 @@ void Hydrator::finish_job(Job& job)
             if (item->scene() != scene)
                 scene->addItem(item);
             job.created.add(id + PLACEMENT_SUFFIX, item);
-            relay_to_views(item, scene);
+            relay_to_views(item, scene->views());
         }
     }
 
