@@ -58,12 +58,43 @@ const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 
 // A map child's anchor and any object's slide link live in their sections
 // and in the container's properties; a rebuilt item gets the mirror back.
-void restore_map_sections(CanvasObjectItem* item, const QVariantMap& meta)
+// The top-level entries the build reads of an object's metadata, found in
+// one walk over its few keys: four searches of the map, each comparing
+// strings, cost a rebuilt rectangle about 0.5 k instructions.
+struct BuildSections
 {
-    if (const auto geo = meta.constFind(metadata_sections::key(MetadataSection::Geo)); geo != meta.cend())
-        geo_anchors::restore_anchor(item, *geo);
-    if (const auto link = meta.constFind(metadata_sections::key(MetadataSection::Link)); link != meta.cend())
-        slide_link::restore_link(item, *link);
+    const QVariant* identity = nullptr;
+    const QVariant* internal = nullptr;
+    const QVariant* geo = nullptr;
+    const QVariant* link = nullptr;
+};
+
+BuildSections build_sections(const QVariantMap& meta)
+{
+    const QString& identity = metadata_sections::key(MetadataSection::Identity);
+    const QString& geo = metadata_sections::key(MetadataSection::Geo);
+    const QString& link = metadata_sections::key(MetadataSection::Link);
+    BuildSections out;
+    for (auto it = meta.cbegin(), end = meta.cend(); it != end; ++it) {
+        const QString& key = it.key();
+        if (key == identity)
+            out.identity = &it.value();
+        else if (key == QLatin1String("is_internal"))
+            out.internal = &it.value();
+        else if (key == geo)
+            out.geo = &it.value();
+        else if (key == link)
+            out.link = &it.value();
+    }
+    return out;
+}
+
+void restore_map_sections(CanvasObjectItem* item, const BuildSections& sections)
+{
+    if (sections.geo)
+        geo_anchors::restore_anchor(item, *sections.geo);
+    if (sections.link)
+        slide_link::restore_link(item, *sections.link);
 }
 const QString PDF_PAGE_PREFIX = QStringLiteral("pdf_page_");
 const QString PLACEMENT_SUFFIX = QStringLiteral("__placement");
@@ -1008,15 +1039,16 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (!item->parentItem() && item->scene() != scene)
             scene->addItem(item);
         item->settle_after_build(meta);
-        restore_map_sections(item, meta);
+        const BuildSections sections = build_sections(meta);
+        restore_map_sections(item, sections);
         job.created.add(id, item);
         // The row as read is still the stored one (a write would have dropped
         // it): the list of names takes its name from here, not from a query.
         if (job.row(at))
             IDRegistry::remember_name(id,
                                       StoredName{row.object_type,
-                                                 meta.value(metadata_sections::key(MetadataSection::Identity)).toMap(),
-                                                 meta.value(QStringLiteral("is_internal")).toBool()});
+                                                 sections.identity ? sections.identity->toMap() : QVariantMap(),
+                                                 sections.internal && sections.internal->toBool()});
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, views);
     }
