@@ -121,7 +121,9 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     if (options.place)
         setPos(*options.place);
     // One change of flags, not four: thousands of items are made per slide.
-    setFlags((flags() & ~(ItemIsSelectable | ItemIsMovable)) | ItemSendsGeometryChanges | ItemIsFocusable);
+    // Attaching registers it as a clone, and every registered clone is made
+    // selectable: that flag is set here with the others, not changed again.
+    setFlags((flags() & ~ItemIsMovable) | ItemIsSelectable | ItemSendsGeometryChanges | ItemIsFocusable);
     setAcceptHoverEvents(true);
 }
 

@@ -101,7 +101,8 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
                 transform_service::apply_transform_metadata(this, stored_metadata::read_place(metadata), parentItem());
         }
         const stored_metadata::Visuals visuals = stored_metadata::read_visuals(metadata);
-        if (visuals.opacity)
+        // Qt announces an opacity set as a change even when it is the same.
+        if (visuals.opacity && *visuals.opacity != opacity())
             setOpacity(*visuals.opacity);
         bool pen_changed = false;
         if (visuals.pen_color) {

@@ -3,6 +3,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
 
+#include <algorithm>
+
 NodeUpdateHub& NodeUpdateHub::of(MatrixSlideObjects& matrix)
 {
     static auto* hubs = new QHash<const MatrixSlideObjects*, QPointer<NodeUpdateHub>>();
@@ -21,10 +23,7 @@ NodeUpdateHub::NodeUpdateHub(MatrixSlideObjects& matrix) : QObject(&matrix)
             &NodeUpdateHub::dispatch_interaction_state);
 }
 
-QList<QPointer<CanvasObjectItem>> NodeUpdateHub::items_of(const QString& object_id) const
-{
-    return m_items.value(object_id);
-}
+NodeUpdateHub::Listeners NodeUpdateHub::items_of(const QString& object_id) const { return m_items.value(object_id); }
 
 void NodeUpdateHub::dispatch_removed(const QString& object_id)
 {
@@ -49,8 +48,10 @@ void NodeUpdateHub::dispatch_selection(const QStringList& ids)
 void NodeUpdateHub::dispatch_interaction_state()
 {
     QList<QPointer<CanvasObjectItem>> all;
-    for (const QList<QPointer<CanvasObjectItem>>& list : std::as_const(m_items))
-        all += list;
+    all.reserve(m_items.size());
+    for (const Listeners& list : std::as_const(m_items))
+        for (const QPointer<CanvasObjectItem>& item : list)
+            all.append(item);
     for (const QPointer<CanvasObjectItem>& item : std::as_const(all))
         if (item)
             item->update_handles_visibility();
@@ -60,9 +61,9 @@ void NodeUpdateHub::add(const QString& object_id, CanvasObjectItem* item)
 {
     if (!item || object_id.isEmpty())
         return;
-    QList<QPointer<CanvasObjectItem>>& list = m_items[object_id];
+    Listeners& list = m_items[object_id];
     list.removeIf([](const QPointer<CanvasObjectItem>& p) { return p.isNull(); });
-    if (!list.contains(item))
+    if (std::none_of(list.cbegin(), list.cend(), [item](const QPointer<CanvasObjectItem>& p) { return p == item; }))
         list.append(item);
 }
 
@@ -90,10 +91,11 @@ void NodeUpdateHub::clear()
 
 int NodeUpdateHub::listener_count(const QString& object_id) const
 {
-    int count = 0;
-    for (const QPointer<CanvasObjectItem>& p : m_items.value(object_id))
-        count += p ? 1 : 0;
-    return count;
+    const auto it = m_items.constFind(object_id);
+    if (it == m_items.cend())
+        return 0;
+    return int(
+        std::count_if(it->cbegin(), it->cend(), [](const QPointer<CanvasObjectItem>& p) { return !p.isNull(); }));
 }
 
 void NodeUpdateHub::dispatch(const NodePtr& node)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVarLengthArray>
 
 class CanvasObjectItem;
 class MatrixSlideObjects;
@@ -38,10 +39,12 @@ private:
     void dispatch_removed(const QString& object_id);
     void dispatch_selection(const QStringList& ids);
     void dispatch_interaction_state();
+    // Almost every id has one live item: kept inline, not in a list of its own.
+    using Listeners = QVarLengthArray<QPointer<CanvasObjectItem>, 1>;
     // The live items under one id, a copy: an item may leave while it follows.
-    QList<QPointer<CanvasObjectItem>> items_of(const QString& object_id) const;
+    Listeners items_of(const QString& object_id) const;
 
-    QHash<QString, QList<QPointer<CanvasObjectItem>>> m_items;
+    QHash<QString, Listeners> m_items;
     // The selection last handed out: a change concerns these and the new one.
     QStringList m_selected;
 };

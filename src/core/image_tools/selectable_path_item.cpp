@@ -389,20 +389,30 @@ void SelectablePathItem::apply_own_geometry(const QVariantMap& geometry)
     // of its registration moot: thousands of rebuilt rectangles decoded them.
     // Read in place: no copy of each stored value for every rectangle.
     if (is_setting_up() && outline_rebuilt_on_attach()) {
-        const auto end = geometry.cend();
+        // One walk over the section's few keys: three searches of it, each
+        // comparing strings, were a tenth of registering a rebuilt rectangle.
+        const QVariant* stored_width = nullptr;
+        const QVariant* points = nullptr;
+        const QVariant* closed = nullptr;
+        for (auto it = geometry.cbegin(), end = geometry.cend(); it != end; ++it) {
+            const QString& key = it.key();
+            if (key == QLatin1String("pen_width"))
+                stored_width = &it.value();
+            else if (key == QLatin1String("points"))
+                points = &it.value();
+            else if (key == QLatin1String("is_closed"))
+                closed = &it.value();
+        }
         bool ok = false;
-        const auto stored_width = geometry.constFind(QStringLiteral("pen_width"));
-        const double width = stored_width != end ? stored_width->toDouble(&ok) : 0.0;
+        const double width = stored_width ? stored_width->toDouble(&ok) : 0.0;
         if (ok && width > 0) {
             m_custom_pen_width = width;
             // A rebuilt item's pen is made once, when it attaches.
             if (!is_registering_rebuilt())
                 update_pen();
         }
-        const auto points = geometry.constFind(QStringLiteral("points"));
-        if (points != end && !points->toList().isEmpty()) {
-            const auto closed = geometry.constFind(QStringLiteral("is_closed"));
-            m_closed = closed != end ? closed->toBool() : m_closed;
+        if (points && !points->toList().isEmpty()) {
+            m_closed = closed ? closed->toBool() : m_closed;
             m_outline_restored = true;
         }
         return;

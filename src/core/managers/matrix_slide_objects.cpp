@@ -191,6 +191,16 @@ constexpr qsizetype ABSENT_Z = UNREAD_Z + 1;
 
 } // namespace
 
+void MatrixSlideObjects::reserve_more(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    m_registry_map->reserve(m_registry_map->size() + count);
+    if (const qsizetype wanted = m_z_stack->members.size() + count; m_z_stack->members.capacity() < wanted)
+        m_z_stack->members.reserve(wanted);
+    m_z_stack->order.reserve(m_z_stack->order.size() + count);
+}
+
 void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row)
 {
     QStringList& stack = m_z_stack->order;

@@ -171,6 +171,9 @@ public:
     bool has_object(const QString& object_id) const;
     bool is_child_only_node(const QString& object_id) const;
     CloneRegistry& get_registry() { return *m_registry_map; }
+    // Room for this many more objects on the shown slide (clone lists and
+    // z stack), so a slide's build does not regrow them.
+    void reserve_more(qsizetype count);
     const CloneList* get_controller(const QString& object_id) const;
     QList<CanvasObjectItem*> get_all_controllers() const;
     // Whether at least `count` live items are registered: counts up to

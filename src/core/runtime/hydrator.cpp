@@ -58,12 +58,43 @@ const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 
 // A map child's anchor and any object's slide link live in their sections
 // and in the container's properties; a rebuilt item gets the mirror back.
-void restore_map_sections(CanvasObjectItem* item, const QVariantMap& meta)
+// The top-level entries the build reads of an object's metadata, found in
+// one walk over its few keys: four searches of the map, each comparing
+// strings, cost a rebuilt rectangle about 0.5 k instructions.
+struct BuildSections
 {
-    if (const auto geo = meta.constFind(metadata_sections::key(MetadataSection::Geo)); geo != meta.cend())
-        geo_anchors::restore_anchor(item, *geo);
-    if (const auto link = meta.constFind(metadata_sections::key(MetadataSection::Link)); link != meta.cend())
-        slide_link::restore_link(item, *link);
+    const QVariant* identity = nullptr;
+    const QVariant* internal = nullptr;
+    const QVariant* geo = nullptr;
+    const QVariant* link = nullptr;
+};
+
+BuildSections build_sections(const QVariantMap& meta)
+{
+    const QString& identity = metadata_sections::key(MetadataSection::Identity);
+    const QString& geo = metadata_sections::key(MetadataSection::Geo);
+    const QString& link = metadata_sections::key(MetadataSection::Link);
+    BuildSections out;
+    for (auto it = meta.cbegin(), end = meta.cend(); it != end; ++it) {
+        const QString& key = it.key();
+        if (key == identity)
+            out.identity = &it.value();
+        else if (key == QLatin1String("is_internal"))
+            out.internal = &it.value();
+        else if (key == geo)
+            out.geo = &it.value();
+        else if (key == link)
+            out.link = &it.value();
+    }
+    return out;
+}
+
+void restore_map_sections(CanvasObjectItem* item, const BuildSections& sections)
+{
+    if (sections.geo)
+        geo_anchors::restore_anchor(item, *sections.geo);
+    if (sections.link)
+        slide_link::restore_link(item, *sections.link);
 }
 const QString PDF_PAGE_PREFIX = QStringLiteral("pdf_page_");
 const QString PLACEMENT_SUFFIX = QStringLiteral("__placement");
@@ -106,7 +137,7 @@ void reserve_for(MatrixSlideObjects* matrix, qsizetype objects)
         return;
     IDRegistry::reserve_more(objects);
     if (matrix) {
-        matrix->get_registry().reserve(matrix->get_registry().size() + objects);
+        matrix->reserve_more(objects);
         NodeUpdateHub::of(*matrix).reserve_more(objects);
     }
 }
@@ -242,9 +273,10 @@ void relay(QObject* sender, const char* signal, QObject* receiver, const char* s
                          Qt::UniqueConnection);
 }
 
-void relay_to_views(CanvasObjectItem* item, QGraphicsScene* scene)
+// The views are asked for once per build step, not once per item.
+void relay_to_views(CanvasObjectItem* item, const QList<QGraphicsView*>& views)
 {
-    for (QGraphicsView* view : scene->views()) {
+    for (QGraphicsView* view : views) {
         relay(item, "position_changed", view, "item_position_changed");
         relay(item, "geometry_changed", view, "item_geometry_changed");
     }
@@ -960,6 +992,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
     // The step's objects are announced together, while the registry still
     // hydrates and their rows are still held (closed before `lower` runs).
     const MatrixSlideObjects::RegistrationBatch announced(matrix);
+    const QList<QGraphicsView*> views = scene->views();
 
     while (job.next < job.size()) {
         // The clock is read every few rows: one row costs tens of microseconds.
@@ -1006,17 +1039,18 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (!item->parentItem() && item->scene() != scene)
             scene->addItem(item);
         item->settle_after_build(meta);
-        restore_map_sections(item, meta);
+        const BuildSections sections = build_sections(meta);
+        restore_map_sections(item, sections);
         job.created.add(id, item);
         // The row as read is still the stored one (a write would have dropped
         // it): the list of names takes its name from here, not from a query.
         if (job.row(at))
             IDRegistry::remember_name(id,
                                       StoredName{row.object_type,
-                                                 meta.value(metadata_sections::key(MetadataSection::Identity)).toMap(),
-                                                 meta.value(QStringLiteral("is_internal")).toBool()});
+                                                 sections.identity ? sections.identity->toMap() : QVariantMap(),
+                                                 sections.internal && sections.internal->toBool()});
         // Wired as built: thousands of connections at the end were one long turn.
-        relay_to_views(item, scene);
+        relay_to_views(item, views);
     }
     return clock.elapsed();
 }
@@ -1094,7 +1128,7 @@ void Hydrator::finish_job(Job& job)
             if (item->scene() != scene)
                 scene->addItem(item);
             job.created.add(id + PLACEMENT_SUFFIX, item);
-            relay_to_views(item, scene);
+            relay_to_views(item, scene->views());
         }
     }
 

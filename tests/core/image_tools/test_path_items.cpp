@@ -6,12 +6,15 @@
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/selectable_triangle_item.h"
 #include "core/canvas/stored_metadata.h"
+#include "core/models/metadata_sections.h"
 #include "core/storage/object_store.h"
+#include "core/undo/move_item_command.h"
 
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QUndoStack>
 
 using PathItems = ImageToolsFixture;
 
@@ -473,6 +476,87 @@ TEST_F(PathItems, ARebuiltSlidePaintsPixelForPixelAsTheDrawnOne)
         }
         item->set_selection_frozen(false);
     }
+}
+
+// Rebuilt rectangles are reached as drawn ones are: hit at their points,
+// caught by a rubber band, moved and the move undone, each its id's one live
+// object, with the flags a drawn one has.
+TEST_F(PathItems, ARebuiltRectangleIsHitRubberBandedMovedAndUndoneAsADrawnOne)
+{
+    const struct
+    {
+        const char* what;
+        QPointF at;
+    } cases[] = {
+        {"on the pixel grid", {40, 30}},
+        {"off it", {300.5, 200.25}},
+    };
+    std::vector<QString> ids;
+    for (const auto& c : cases) {
+        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rectangle"));
+        scene.addItem(item);
+        item->set_rect(QRectF(0, 0, 80, 50));
+        item->setPos(c.at);
+        // As the shape tool draws it: in the ribbon's colours.
+        item->set_custom_brush_color(QColor(255, 255, 255));
+        item->set_brush(QBrush(QColor(255, 255, 255)));
+        item->sync_to_registry();
+        ids.push_back(item->object_id());
+    }
+    reopen_and_rebuild();
+    std::vector<QVariantMap> rows;
+    for (const QString& id : ids)
+        rows.push_back(db->objects().get_object(id).value_or(QVariantMap()));
+    reopen_and_rebuild();
+
+    auto* drawn = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 80, 50), options("Rectangle"));
+    scene.addItem(drawn);
+    drawn->setPos(600, 400);
+    std::vector<SelectableRectItem*> back;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        auto* item = find<SelectableRectItem>(ids[i]);
+        ASSERT_NE(item, nullptr);
+        back.push_back(item);
+        EXPECT_EQ(db->objects().get_object(ids[i]).value_or(QVariantMap()), rows[i]) << "the open wrote to the row";
+        EXPECT_EQ(item->flags(), drawn->flags());
+        EXPECT_EQ(IDRegistry::find_all_by_id(ids[i]), QList<QObject*>{item});
+        const QList<QGraphicsItem*> hit = scene.items(c.at + QPointF(20, 20));
+        ASSERT_FALSE(hit.isEmpty());
+        EXPECT_EQ(hit.first(), item) << "hit at its point";
+        EXPECT_NE(scene.items(c.at + QPointF(100, 100)).value(0), item) << "not hit past its corner";
+    }
+
+    // A band over both rebuilt ones, not the drawn one.
+    QPainterPath band;
+    band.addRect(QRectF(0, 0, 450, 300));
+    scene.setSelectionArea(band, Qt::ReplaceSelection, Qt::IntersectsItemShape);
+    for (SelectableRectItem* item : back)
+        EXPECT_TRUE(item->isSelected()) << item->object_id().toStdString();
+    EXPECT_FALSE(drawn->isSelected());
+    scene.clearSelection();
+
+    // do -> check -> undo -> check the original -> redo.
+    const QString id = ids[0];
+    const auto stored_x = [&] {
+        return metadata_sections::read(matrix->get_metadata(id).value_or(QVariantMap()), MetadataSection::Transform)
+            .value(QStringLiteral("x"))
+            .toDouble();
+    };
+    QUndoStack undo;
+    undo.push(new MoveItemCommand({back[0]}, {cases[0].at}, {QPointF(140, 90)}));
+    EXPECT_EQ(back[0]->pos(), QPointF(140, 90));
+    EXPECT_DOUBLE_EQ(stored_x(), 140);
+    EXPECT_EQ(scene.items(QPointF(160, 110)).value(0), back[0]) << "hit where it was moved to";
+    undo.undo();
+    EXPECT_EQ(back[0]->pos(), cases[0].at);
+    EXPECT_DOUBLE_EQ(stored_x(), cases[0].at.x());
+    undo.redo();
+    EXPECT_EQ(back[0]->pos(), QPointF(140, 90));
+
+    delete back[1];
+    EXPECT_TRUE(IDRegistry::find_all_by_id(ids[1]).isEmpty()) << "a deleted item is no one's live object";
 }
 
 TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)

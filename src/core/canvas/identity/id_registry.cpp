@@ -190,9 +190,9 @@ HeldRows::~HeldRows()
         hooks().held = held->previous;
 }
 
-QHash<QString, QList<QPointer<QObject>>>& IDRegistry::live_map()
+QHash<QString, IDRegistry::LiveObjects>& IDRegistry::live_map()
 {
-    static auto* map = new QHash<QString, QList<QPointer<QObject>>>();
+    static auto* map = new QHash<QString, LiveObjects>();
     return *map;
 }
 
@@ -388,6 +388,7 @@ QList<QObject*> IDRegistry::find_all_by_id(const QString& object_id)
     if (it == map.end())
         return out;
     it->removeIf([](const QPointer<QObject>& p) { return p.isNull(); });
+    out.reserve(it->size());
     for (const QPointer<QObject>& p : std::as_const(*it))
         out.append(p.data());
     if (it->isEmpty())
@@ -502,6 +503,10 @@ void IDRegistry::reserve_more(qsizetype count)
     auto& map = live_map();
     if (const qsizetype wanted = map.size() + count; map.capacity() < wanted)
         map.reserve(wanted);
+    // A rebuilt slide remembers the name of each of its objects.
+    auto& names = hooks().names;
+    if (const qsizetype wanted = names.size() + count; names.capacity() < wanted)
+        names.reserve(wanted);
 }
 
 bool IDRegistry::is_safe_to_drag_into_pdf(const CanvasObjectItem* item)

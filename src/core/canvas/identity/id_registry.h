@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariantMap>
 
 #include <functional>
@@ -89,7 +90,9 @@ public:
     static QVariant metadata_from_json(const QByteArray& utf8);
 
 private:
-    static QHash<QString, QList<QPointer<QObject>>>& live_map();
+    // Almost every id has one live object: kept inline, not in a list of its own.
+    using LiveObjects = QVarLengthArray<QPointer<QObject>, 1>;
+    static QHash<QString, LiveObjects>& live_map();
 };
 
 // Rows a hydration keeps for longer than one HeldRows scope: found by id,
