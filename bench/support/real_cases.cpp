@@ -253,13 +253,17 @@ void Bench::open(const QString& project)
     const QMetaObject::Connection on_settle = QObject::connect(window.get(), &AppMainWindow::case_switch_settled,
                                                                window.get(), [&] { switched = true; });
     window->switch_case(project);
+    // Waiting as the program's own event loop waits, asleep until the next
+    // event: a loop of processEvents() never sleeps (its timed overload drops
+    // WaitForMoreEvents), and its spinning took a core from the reader and
+    // the parsers the open waits for.
     while (!switched)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(on_settle);
     QCoreApplication::processEvents();
     // A large slide is built over several turns of the event loop.
     while (!settled())
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (GlobalStageCanvas* canvas = context().canvas)
         canvas->viewport()->repaint();
     QCoreApplication::processEvents();
