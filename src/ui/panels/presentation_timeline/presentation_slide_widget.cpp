@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -145,7 +147,56 @@ DecodedTile decoded_tile(const QByteArray& png, QSize bound)
     return out;
 }
 
+// Stored pictures decoded for a tile, by their bytes: a tile made again for
+// the same picture (scrolled back into view, its deck opened again, the case
+// switched back to) shows it without decoding it again, and slides showing
+// the same picture decode it once. A decode was 4.7 M instructions for a
+// tile-sized picture; a look-up hashes the bytes. Bounded: a few strips.
+struct KeptTile
+{
+    QPixmap shown;
+    // The stored-size picture of a full-canvas one, offered again for each
+    // slide that holds the same full-canvas bytes.
+    QByteArray compact;
+};
+
+class KeptTiles
+{
+public:
+    static constexpr int LIMIT = 64;
+
+    const KeptTile* find(const QByteArray& png) const
+    {
+        const auto it = m_tiles.constFind(png);
+        return it == m_tiles.cend() ? nullptr : &*it;
+    }
+    void keep(const QByteArray& png, KeptTile tile)
+    {
+        if (tile.shown.isNull() || m_tiles.contains(png))
+            return;
+        if (m_order.size() >= LIMIT)
+            m_tiles.remove(m_order.takeFirst());
+        m_order.append(png);
+        m_tiles.insert(png, std::move(tile));
+    }
+
+private:
+    QHash<QByteArray, KeptTile> m_tiles;
+    QList<QByteArray> m_order;
+};
+
+KeptTiles& kept_tiles()
+{
+    static KeptTiles kept;
+    return kept;
+}
+
+// Decodes of stored pictures so far, on any thread.
+std::atomic<int> g_decodes = 0;
+
 } // namespace
+
+int PresentationSlideWidget::decodes() { return g_decodes.load(); }
 
 PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QString& title_, const QPixmap& picture,
                                                  QWidget* parent)
@@ -225,6 +276,16 @@ void PresentationSlideWidget::set_thumbnail_data(const QByteArray& png)
 void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
 {
     pending_png.clear();
+    if (const KeptTile* kept = kept_tiles().find(png)) {
+        ++m_decode_ticket;
+        shown_png = png;
+        thumbnail_label->setPixmap(kept->shown);
+        if (!kept->compact.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, png, compact = kept->compact] { emit thumbnail_compacted(png, compact); },
+                Qt::QueuedConnection);
+        return;
+    }
     // A full-canvas picture (cases written before thumbnails were tile-sized)
     // took 40 ms of the paint that shows a newly opened case: decoded and
     // scaled on a worker, shown when ready; a later picture wins.
@@ -233,14 +294,21 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         const quint64 ticket = ++m_decode_ticket;
         QThreadPool::globalInstance()->start(
             [png, ticket, tile = QPointer<PresentationSlideWidget>(this), bound = THUMB_SIZE] {
+                ++g_decodes;
                 DecodedTile decoded = decoded_tile(png, bound);
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [png, ticket, tile, decoded = std::move(decoded)] {
-                        if (!tile || tile->m_decode_ticket != ticket || decoded.shown.isNull())
+                        if (decoded.shown.isNull())
+                            return;
+                        // Kept even for a tile gone meanwhile: its slide is shown again later.
+                        const QPixmap shown = QPixmap::fromImage(decoded.shown)
+                                                  .scaled(THUMB_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                        kept_tiles().keep(png, {shown, decoded.stored_png});
+                        if (!tile || tile->m_decode_ticket != ticket)
                             return;
                         tile->shown_png = png;
-                        tile->set_thumbnail(QPixmap::fromImage(decoded.shown));
+                        tile->thumbnail_label->setPixmap(shown);
                         if (!decoded.stored_png.isEmpty())
                             emit tile->thumbnail_compacted(png, decoded.stored_png);
                     },
@@ -249,11 +317,13 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         return;
     }
     ++m_decode_ticket;
+    ++g_decodes;
     QPixmap picture;
     if (!picture.loadFromData(png, "PNG"))
         return;
     shown_png = png;
     set_thumbnail(picture);
+    kept_tiles().keep(png, {thumbnail_label->pixmap(), {}});
 }
 
 void PresentationSlideWidget::paintEvent(QPaintEvent* event)
