@@ -151,7 +151,9 @@ DecodedTile decoded_tile(const QByteArray& png, QSize bound)
 // the same picture (scrolled back into view, its deck opened again, the case
 // switched back to) shows it without decoding it again, and slides showing
 // the same picture decode it once. A decode was 4.7 M instructions for a
-// tile-sized picture; a look-up hashes the bytes. Bounded: a few strips.
+// tile-sized picture; a look-up hashes the bytes. Bounded: a few strips,
+// and the bytes held as keys (an old case's full-canvas pictures are large
+// and, once compacted, held by nothing else).
 struct KeptTile
 {
     QPixmap shown;
@@ -164,6 +166,7 @@ class KeptTiles
 {
 public:
     static constexpr int LIMIT = 64;
+    static constexpr qsizetype BYTES_LIMIT = 16 * 1024 * 1024;
 
     const KeptTile* find(const QByteArray& png) const
     {
@@ -172,17 +175,22 @@ public:
     }
     void keep(const QByteArray& png, KeptTile tile)
     {
-        if (tile.shown.isNull() || m_tiles.contains(png))
+        if (tile.shown.isNull() || png.size() > BYTES_LIMIT || m_tiles.contains(png))
             return;
-        if (m_order.size() >= LIMIT)
-            m_tiles.remove(m_order.takeFirst());
+        while (!m_order.isEmpty() && (m_order.size() >= LIMIT || m_bytes + png.size() > BYTES_LIMIT)) {
+            const QByteArray oldest = m_order.takeFirst();
+            m_bytes -= oldest.size();
+            m_tiles.remove(oldest);
+        }
         m_order.append(png);
+        m_bytes += png.size();
         m_tiles.insert(png, std::move(tile));
     }
 
 private:
     QHash<QByteArray, KeptTile> m_tiles;
     QList<QByteArray> m_order;
+    qsizetype m_bytes = 0;
 };
 
 KeptTiles& kept_tiles()
