@@ -187,6 +187,13 @@ public:
         m_tiles.insert(png, std::move(tile));
     }
 
+    void clear()
+    {
+        m_tiles.clear();
+        m_order.clear();
+        m_bytes = 0;
+    }
+
 private:
     QHash<QByteArray, KeptTile> m_tiles;
     QList<QByteArray> m_order;
@@ -195,7 +202,11 @@ private:
 
 KeptTiles& kept_tiles()
 {
-    static KeptTiles kept;
+    // Pixmaps go with the application, not after it.
+    static KeptTiles kept = [] {
+        qAddPostRoutine([] { kept_tiles().clear(); });
+        return KeptTiles();
+    }();
     return kept;
 }
 
