@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -145,7 +147,75 @@ DecodedTile decoded_tile(const QByteArray& png, QSize bound)
     return out;
 }
 
+// Stored pictures decoded for a tile, by their bytes: a tile made again for
+// the same picture (scrolled back into view, its deck opened again, the case
+// switched back to) shows it without decoding it again, and slides showing
+// the same picture decode it once. A decode was 4.7 M instructions for a
+// tile-sized picture; a look-up hashes the bytes. Bounded: a few strips,
+// and the bytes held as keys (an old case's full-canvas pictures are large
+// and, once compacted, held by nothing else).
+struct KeptTile
+{
+    QPixmap shown;
+    // The stored-size picture of a full-canvas one, offered again for each
+    // slide that holds the same full-canvas bytes.
+    QByteArray compact;
+};
+
+class KeptTiles
+{
+public:
+    static constexpr int LIMIT = 64;
+    static constexpr qsizetype BYTES_LIMIT = 16 * 1024 * 1024;
+
+    const KeptTile* find(const QByteArray& png) const
+    {
+        const auto it = m_tiles.constFind(png);
+        return it == m_tiles.cend() ? nullptr : &*it;
+    }
+    void keep(const QByteArray& png, KeptTile tile)
+    {
+        if (tile.shown.isNull() || png.size() > BYTES_LIMIT || m_tiles.contains(png))
+            return;
+        while (!m_order.isEmpty() && (m_order.size() >= LIMIT || m_bytes + png.size() > BYTES_LIMIT)) {
+            const QByteArray oldest = m_order.takeFirst();
+            m_bytes -= oldest.size();
+            m_tiles.remove(oldest);
+        }
+        m_order.append(png);
+        m_bytes += png.size();
+        m_tiles.insert(png, std::move(tile));
+    }
+
+    void clear()
+    {
+        m_tiles.clear();
+        m_order.clear();
+        m_bytes = 0;
+    }
+
+private:
+    QHash<QByteArray, KeptTile> m_tiles;
+    QList<QByteArray> m_order;
+    qsizetype m_bytes = 0;
+};
+
+KeptTiles& kept_tiles()
+{
+    // Pixmaps go with the application, not after it.
+    static KeptTiles kept = [] {
+        qAddPostRoutine([] { kept_tiles().clear(); });
+        return KeptTiles();
+    }();
+    return kept;
+}
+
+// Decodes of stored pictures so far, on any thread.
+std::atomic<int> g_decodes = 0;
+
 } // namespace
+
+int PresentationSlideWidget::decodes() { return g_decodes.load(); }
 
 PresentationSlideWidget::PresentationSlideWidget(QString slide_id_, const QString& title_, const QPixmap& picture,
                                                  QWidget* parent)
@@ -225,6 +295,16 @@ void PresentationSlideWidget::set_thumbnail_data(const QByteArray& png)
 void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
 {
     pending_png.clear();
+    if (const KeptTile* kept = kept_tiles().find(png)) {
+        ++m_decode_ticket;
+        shown_png = png;
+        thumbnail_label->setPixmap(kept->shown);
+        if (!kept->compact.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, png, compact = kept->compact] { emit thumbnail_compacted(png, compact); },
+                Qt::QueuedConnection);
+        return;
+    }
     // A full-canvas picture (cases written before thumbnails were tile-sized)
     // took 40 ms of the paint that shows a newly opened case: decoded and
     // scaled on a worker, shown when ready; a later picture wins.
@@ -233,14 +313,21 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         const quint64 ticket = ++m_decode_ticket;
         QThreadPool::globalInstance()->start(
             [png, ticket, tile = QPointer<PresentationSlideWidget>(this), bound = THUMB_SIZE] {
+                ++g_decodes;
                 DecodedTile decoded = decoded_tile(png, bound);
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [png, ticket, tile, decoded = std::move(decoded)] {
-                        if (!tile || tile->m_decode_ticket != ticket || decoded.shown.isNull())
+                        if (decoded.shown.isNull())
+                            return;
+                        // Kept even for a tile gone meanwhile: its slide is shown again later.
+                        const QPixmap shown = QPixmap::fromImage(decoded.shown)
+                                                  .scaled(THUMB_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                        kept_tiles().keep(png, {shown, decoded.stored_png});
+                        if (!tile || tile->m_decode_ticket != ticket)
                             return;
                         tile->shown_png = png;
-                        tile->set_thumbnail(QPixmap::fromImage(decoded.shown));
+                        tile->thumbnail_label->setPixmap(shown);
                         if (!decoded.stored_png.isEmpty())
                             emit tile->thumbnail_compacted(png, decoded.stored_png);
                     },
@@ -249,11 +336,13 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         return;
     }
     ++m_decode_ticket;
+    ++g_decodes;
     QPixmap picture;
     if (!picture.loadFromData(png, "PNG"))
         return;
     shown_png = png;
     set_thumbnail(picture);
+    kept_tiles().keep(png, {thumbnail_label->pixmap(), {}});
 }
 
 void PresentationSlideWidget::paintEvent(QPaintEvent* event)

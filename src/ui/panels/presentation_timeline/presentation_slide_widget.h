@@ -37,6 +37,9 @@ public:
     // The stored PNG: the same bytes again change nothing; a tile in a shown
     // window decodes them when it next paints, so tiles out of view never do.
     void set_thumbnail_data(const QByteArray& png);
+    // Stored pictures decoded so far by all tiles: a picture decoded once is
+    // kept, and a tile shown from the same bytes again takes it.
+    static int decodes();
     void set_title(const QString& text);
     void set_selected(bool selected);
     bool is_selected() const { return m_is_selected; }

@@ -615,6 +615,50 @@ TEST_F(Timeline, TilesAreMadeForTheStripInSightAndAsItScrolls)
     titles(0);
 }
 
+// Opening a case of many slides decodes the pictures of the tiles shown and
+// no others; a tile made again when its slide comes back into sight takes
+// the picture already decoded.
+TEST_F(Timeline, OnlyShownTilesDecodeTheirPictures)
+{
+    constexpr int SLIDES = 40;
+    panel->clear_all();
+    panel->add_timeline_row("Deck 1", "deck_1", true);
+    panel->set_filling(true);
+    const int before = PresentationSlideWidget::decodes();
+    for (int i = 0; i < SLIDES; ++i)
+        add({}, "deck_1")->image_data = png_of(QColor::fromHsv(i * 9, 200, 180));
+    panel->set_filling(false);
+    TimelineRow* r = row(0);
+    WAIT_TRUE(tiles_in_sight(r));
+    const auto shown = [&] {
+        int n = 0;
+        for (int i = 0; i < r->count(); ++i)
+            n += r->view->visualRect(r->model->index(i, 0)).intersects(r->view->viewport()->rect()) ? 1 : 0;
+        return n;
+    };
+    const int in_sight = shown();
+    ASSERT_GT(in_sight, 0);
+    ASSERT_LT(in_sight + TimelineRow::TILE_MARGIN, SLIDES);
+    WAIT_EQ(PresentationSlideWidget::decodes() - before, in_sight);
+    QTest::qWait(50); // the margin's tiles, made but not shown, must not decode
+    EXPECT_EQ(PresentationSlideWidget::decodes() - before, in_sight);
+    EXPECT_GT(r->tile_count(), in_sight) << "the margin has tiles";
+    WAIT_EQ(r->tile_at(0)->thumbnail_label->pixmap().toImage().pixel(70, 40), QColor::fromHsv(0, 200, 180).rgba());
+
+    // To the end and back: the end's tiles decode as they are shown, the
+    // start's are made again from the pictures kept.
+    r->view->horizontalScrollBar()->setValue(r->view->horizontalScrollBar()->maximum());
+    WAIT_TRUE(tiles_in_sight(r) && r->tile_at(SLIDES - 1) && !r->tile_at(0));
+    const QColor last_colour = QColor::fromHsv((SLIDES - 1) * 9, 200, 180);
+    WAIT_EQ(r->tile_at(SLIDES - 1)->thumbnail_label->pixmap().toImage().pixel(70, 40), last_colour.rgba());
+    const int at_end = PresentationSlideWidget::decodes();
+    EXPECT_LE(at_end - before, 2 * in_sight + 2);
+    r->view->horizontalScrollBar()->setValue(0);
+    WAIT_TRUE(tiles_in_sight(r) && r->tile_at(0));
+    WAIT_EQ(r->tile_at(0)->thumbnail_label->pixmap().toImage().pixel(70, 40), QColor::fromHsv(0, 200, 180).rgba());
+    EXPECT_EQ(PresentationSlideWidget::decodes(), at_end);
+}
+
 // Numbers follow every change of a deck: each step of the table runs on
 // what the steps before it left.
 TEST_F(Timeline, NumberingStaysRightThroughEveryChange)

@@ -169,6 +169,86 @@ TEST(TimelineTiles, FullCanvasThumbnailIsOfferedAtTheStoredSize)
     EXPECT_TRUE(offered_again.isEmpty());
 }
 
+// A stored picture is decoded once, when a tile showing it is first shown:
+// a tile made again for the same bytes shows the same pixels without a
+// decode, the same bytes again change nothing, and a fresh capture's new
+// bytes replace the picture.
+TEST(TimelineTiles, AStoredPictureIsDecodedOnceAndKept)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    tile->move(1000, 0); // out of the window's view
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A gradient no other test shows, so nothing of it is kept yet.
+    QImage picture(304, 171, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 255 / 303, 97, y * 255 / 170, 255 - x / 4));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QImage expected = QPixmap::fromImage(QImage::fromData(png, "PNG"))
+                                .scaled(PresentationSlideWidget::THUMB_SIZE, Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation)
+                                .toImage();
+
+    const int before = PresentationSlideWidget::decodes();
+    tile->set_thumbnail_data(png);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PresentationSlideWidget::decodes(), before) << "a tile not shown decodes nothing";
+    EXPECT_TRUE(tile->thumbnail_label->pixmap().isNull());
+    tile->move(0, 0);
+    WAIT_TRUE(!tile->thumbnail_label->pixmap().isNull());
+    EXPECT_EQ(PresentationSlideWidget::decodes(), before + 1);
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage(), expected);
+
+    auto* again = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    again->move(0, 120);
+    again->show();
+    again->set_thumbnail_data(png);
+    WAIT_TRUE(!again->thumbnail_label->pixmap().isNull());
+    EXPECT_EQ(PresentationSlideWidget::decodes(), before + 1) << "the kept picture was decoded again";
+    EXPECT_EQ(again->thumbnail_label->pixmap().toImage(), expected);
+    tile->set_thumbnail_data(QByteArray(png));
+    tile->repaint();
+    EXPECT_EQ(PresentationSlideWidget::decodes(), before + 1);
+
+    // A capture after an edit brings other bytes.
+    const QByteArray fresh = png_of(Qt::darkCyan);
+    again->set_thumbnail_data(fresh);
+    WAIT_EQ(again->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::darkCyan));
+    EXPECT_EQ(tile->thumbnail_label->pixmap().toImage(), expected);
+}
+
+// Two slides holding the same full-canvas bytes decode them once, and each
+// is offered the compact picture to be stored in its place.
+TEST(TimelineTiles, SameFullCanvasBytesDecodeOnceAndAreOfferedForEach)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
+    auto* other = new PresentationSlideWidget("slide_2", "Slide 2", {}, &window);
+    other->move(0, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QByteArray full = test_files::flat_png(QSize(1920, 1080), Qt::darkMagenta);
+    QSignalSpy first(tile, &PresentationSlideWidget::thumbnail_compacted);
+    QSignalSpy second(other, &PresentationSlideWidget::thumbnail_compacted);
+    const int before = PresentationSlideWidget::decodes();
+    tile->set_thumbnail_data(full);
+    WAIT_EQ(first.size(), 1);
+    other->set_thumbnail_data(full);
+    WAIT_EQ(second.size(), 1);
+    EXPECT_EQ(PresentationSlideWidget::decodes(), before + 1);
+    EXPECT_EQ(second.at(0).at(0).toByteArray(), full);
+    EXPECT_EQ(second.at(0).at(1).toByteArray(), first.at(0).at(1).toByteArray());
+    EXPECT_EQ(other->thumbnail_label->pixmap().toImage(), tile->thumbnail_label->pixmap().toImage());
+    EXPECT_EQ(other->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::darkMagenta));
+}
+
 // The title is drawn brighter on the selected tile, without restyling it,
 // and light on its dark bar under every theme (a theme's sheet colours
 // every widget's words, the light one dark).
