@@ -17,6 +17,7 @@
 #include "core/storage/database_manager.h"
 #include "core/stage/canvas_event_router.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/runtime/turn_clock.h"
 #include "core/stage/piecewise_paint.h"
 #include "core/undo/undo_manager.h"
 
@@ -49,6 +50,8 @@ Logger& logger()
 
 // A slide this large paints in the turn after its switch.
 constexpr qsizetype LARGE_SLIDE_OBJECTS = 1000;
+// A slide this large has its picture drawn over turns after its quiet period.
+constexpr qsizetype TILE_BANDS_MIN_OBJECTS = PiecewisePaint::WHOLE_PAINT_ITEMS;
 
 // Clears a flag however the scope ends.
 struct FlagGuard
@@ -1009,11 +1012,22 @@ struct PresentationService::TileBands
     QPointer<QGraphicsScene> scene;
     QRectF rect;
     bool canvas_mode = false;
-    QSet<QGraphicsItem*> objects;
     CanvasRenderer::ThumbnailFrame frame;
-    bool started = false;
-    PiecewisePaint plan;
+    int items = 0;
+    int next_row = 0;
+    double ms_per_row = 0; // measured on the bands drawn
 };
+
+namespace {
+
+// What a band may take of its pass of the event loop, with what ran before
+// it in the pass (the canvas' band, the projector's) counted.
+constexpr double TILE_BAND_BUDGET_MS = 10.0;
+constexpr double TILE_BAND_FLOOR_MS = 2.0;
+// The first band, before any is measured: about this many objects.
+constexpr int TILE_FIRST_BAND_ITEMS = 500;
+
+} // namespace
 
 PresentationService::~PresentationService() = default;
 
@@ -1023,7 +1037,7 @@ bool PresentationService::start_tile_bands()
         return false;
     if ((m_mouse_router && m_mouse_router->is_drawing()) || matrix().is_batch_updating())
         return false;
-    if (!matrix().has_controllers(PiecewisePaint::WHOLE_PAINT_ITEMS))
+    if (!matrix().has_controllers(TILE_BANDS_MIN_OBJECTS))
         return false;
     QRectF rect = m_canvas->canvas_rect();
     if (rect.isEmpty() || !rect.isValid())
@@ -1035,10 +1049,7 @@ bool PresentationService::start_tile_bands()
     bands->scene = m_canvas->scene();
     bands->rect = rect;
     bands->canvas_mode = is_canvas_mode();
-    const QList<CanvasObjectItem*> live = matrix().get_all_controllers();
-    bands->objects.reserve(live.size());
-    for (CanvasObjectItem* item : live)
-        bands->objects.insert(item);
+    bands->items = int(m_canvas->scene()->items(Qt::SortOrder(-1)).size());
     bands->frame = std::move(*frame);
     m_tile_bands = std::move(bands);
     if (!m_tile_band_timer) {
@@ -1079,17 +1090,33 @@ void PresentationService::draw_tile_band()
     }
     QImage& image = bands->frame.image;
     try {
-        const QRegion exposed = bands->started ? bands->plan.owed() : QRegion(image.rect());
-        bands->started = true;
-        const QRect rows = bands->plan.take(exposed, int(bands->objects.size()), image.rect()).boundingRect();
+        // Sized by what the bands drawn so far took a row, to what is left
+        // of this pass's budget.
+        const qint64 spent = std::max<qint64>(0, turn_clock::spent_ms());
+        const double budget = std::max(TILE_BAND_FLOOR_MS, TILE_BAND_BUDGET_MS - double(spent));
+        const int rows = bands->ms_per_row > 0
+            ? int(budget / bands->ms_per_row)
+            : int(qint64(image.height()) * TILE_FIRST_BAND_ITEMS / std::max(1, bands->items));
+        const int top = bands->next_row;
+        const int bottom = std::min(image.height(), top + std::max(1, rows));
+        MatrixSlideObjects& objects = matrix();
+        const CanvasRenderer::IsRegistered registered = [&objects](const QGraphicsItem* item) {
+            const auto* canvas = qobject_cast<const CanvasObjectItem*>(
+                const_cast<QGraphicsItem*>(item)->toGraphicsObject());
+            const CloneList* clones = canvas ? objects.get_controller(canvas->object_id()) : nullptr;
+            return clones &&
+                std::any_of(clones->cbegin(), clones->cend(),
+                            [canvas](const QPointer<CanvasObjectItem>& c) { return c.data() == canvas; });
+        };
         QElapsedTimer clock;
         clock.start();
-        if (!rows.isEmpty())
-            ThumbnailGenerator::render_tile_rows(scene, bands->frame,
-                                                 bands->canvas_mode ? m_canvas->canvas_item() : nullptr, bands->objects,
-                                                 rows.top(), rows.bottom() + 1);
-        bands->plan.painted(double(clock.nsecsElapsed()) / 1e6);
-        if (bands->plan.owes()) {
+        ThumbnailGenerator::render_tile_rows(
+            scene, bands->frame, bands->canvas_mode ? m_canvas->canvas_item() : nullptr, registered, top, bottom);
+        const double per_row = double(clock.nsecsElapsed()) / 1e6 / double(bottom - top);
+        // Halfway to the last measure: one slow band (another process) does not swing it.
+        bands->ms_per_row = bands->ms_per_row > 0 ? (bands->ms_per_row + per_row) / 2 : per_row;
+        bands->next_row = bottom;
+        if (bottom < image.height()) {
             m_tile_band_timer->start();
             return;
         }

@@ -40,8 +40,8 @@ std::optional<CanvasRenderer::ThumbnailFrame> ThumbnailGenerator::tile_frame(con
 }
 
 void ThumbnailGenerator::render_tile_rows(QGraphicsScene* scene, CanvasRenderer::ThumbnailFrame& frame,
-                                          QGraphicsItem* canvas_item, const QSet<QGraphicsItem*>& objects, int top,
-                                          int bottom)
+                                          QGraphicsItem* canvas_item, const CanvasRenderer::IsRegistered& objects,
+                                          int top, int bottom)
 {
     if (!scene)
         return;

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QObject>
 #include <QRectF>
-#include <QSet>
 #include <QSize>
 #include <QTimer>
 
@@ -58,7 +57,8 @@ public:
     // carrying `is_thumbnail_render` meanwhile.
     static std::optional<CanvasRenderer::ThumbnailFrame> tile_frame(const QRectF& render_rect);
     static void render_tile_rows(QGraphicsScene* scene, CanvasRenderer::ThumbnailFrame& frame,
-                                 QGraphicsItem* canvas_item, const QSet<QGraphicsItem*>& objects, int top, int bottom);
+                                 QGraphicsItem* canvas_item, const CanvasRenderer::IsRegistered& objects, int top,
+                                 int bottom);
     // PNG bytes of a tile; empty for a null image. Safe on any thread.
     static QByteArray encode_png(const QImage& tile);
     // Tells two renders apart without encoding them: size, format and pixels.

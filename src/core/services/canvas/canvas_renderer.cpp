@@ -152,13 +152,14 @@ namespace {
 
 // What a slide's thumbnail shows of `item`: the background item, the
 // registered objects and their direct children that are not internal.
-bool shows_in_thumbnail(QGraphicsItem* item, const QGraphicsItem* canvas_item, const QSet<QGraphicsItem*>& registered)
+template <typename Registered>
+bool shows_in_thumbnail(QGraphicsItem* item, const QGraphicsItem* canvas_item, const Registered& registered)
 {
     if (!item->isVisible())
         return false;
-    if (item == canvas_item || registered.contains(item))
+    if (item == canvas_item || registered(item))
         return true;
-    if (!item->parentItem() || !registered.contains(item->parentItem()))
+    if (!item->parentItem() || !registered(item->parentItem()))
         return false;
     const auto* editable = dynamic_cast<const EditableItem*>(item);
     const auto* canvas = qobject_cast<const CanvasObjectItem*>(item->toGraphicsObject());
@@ -215,9 +216,12 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
     if (!scene || render_rect.isNull() || render_rect.isEmpty())
         return {};
     const QSet<QGraphicsItem*> registered(registered_objects.cbegin(), registered_objects.cend());
+    const auto is_registered = [&registered](const QGraphicsItem* item) {
+        return registered.contains(const_cast<QGraphicsItem*>(item));
+    };
     QList<QGraphicsItem*> chosen;
     for (QGraphicsItem* item : scene->items())
-        if (shows_in_thumbnail(item, canvas_item, registered))
+        if (shows_in_thumbnail(item, canvas_item, is_registered))
             chosen.append(item);
     if (!target_for(render_rect)) {
         QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -239,8 +243,8 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
 }
 
 void CanvasRenderer::render_slide_thumbnail_rows(QGraphicsScene* scene, ThumbnailFrame& frame,
-                                                 QGraphicsItem* canvas_item, const QSet<QGraphicsItem*>& registered,
-                                                 int top, int bottom)
+                                                 QGraphicsItem* canvas_item, const IsRegistered& registered, int top,
+                                                 int bottom)
 {
     top = std::max(top, 0);
     bottom = std::min(bottom, frame.image.height());

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <QSet>
 
+#include <functional>
 #include <optional>
 
 class QGraphicsItem;
@@ -57,6 +57,9 @@ public:
         Target target;
     };
     static std::optional<ThumbnailFrame> slide_thumbnail_frame(const QRectF& render_rect, const QSize& fit = {});
+    // `registered` tells the registered objects (a list of 50k made into a
+    // set took longer than a band).
+    using IsRegistered = std::function<bool(const QGraphicsItem*)>;
     static void render_slide_thumbnail_rows(QGraphicsScene* scene, ThumbnailFrame& frame, QGraphicsItem* canvas_item,
-                                            const QSet<QGraphicsItem*>& registered, int top, int bottom);
+                                            const IsRegistered& registered, int top, int bottom);
 };

@@ -155,7 +155,8 @@ TEST_F(CanvasRendererTest, AThumbnailDrawnInBandsIsTheThumbnailDrawnAtOnce)
     const QSize fit(157, 81);
     const QImage whole = CanvasRenderer::render_slide_thumbnail(&scene, rect, background, registered, fit);
     ASSERT_FALSE(whole.isNull());
-    const QSet<QGraphicsItem*> objects(registered.cbegin(), registered.cend());
+    const QSet<QGraphicsItem*> set(registered.cbegin(), registered.cend());
+    const auto objects = [&set](const QGraphicsItem* item) { return set.contains(const_cast<QGraphicsItem*>(item)); };
     struct Case
     {
         const char* what;
