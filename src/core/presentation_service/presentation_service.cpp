@@ -1015,6 +1015,7 @@ struct PresentationService::TileBands
     CanvasRenderer::ThumbnailFrame frame;
     int items = 0;
     int next_row = 0;
+    int rows = 0; // in the last band
     double ms_per_row = 0; // measured on the bands drawn
 };
 
@@ -1094,11 +1095,14 @@ void PresentationService::draw_tile_band()
         // of this pass's budget.
         const qint64 spent = std::max<qint64>(0, turn_clock::spent_ms());
         const double budget = std::max(TILE_BAND_FLOOR_MS, TILE_BAND_BUDGET_MS - double(spent));
+        // Grown by half at most: the rows of a page's empty margin cost next
+        // to nothing, the next rows may hold thousands of objects.
         const int rows = bands->ms_per_row > 0
-            ? int(budget / bands->ms_per_row)
+            ? std::min(int(budget / bands->ms_per_row), bands->rows + bands->rows / 2 + 1)
             : int(qint64(image.height()) * TILE_FIRST_BAND_ITEMS / std::max(1, bands->items));
         const int top = bands->next_row;
         const int bottom = std::min(image.height(), top + std::max(1, rows));
+        bands->rows = bottom - top;
         MatrixSlideObjects& objects = matrix();
         const CanvasRenderer::IsRegistered registered = [&objects](const QGraphicsItem* item) {
             const auto* canvas = qobject_cast<const CanvasObjectItem*>(
