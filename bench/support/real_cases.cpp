@@ -4,6 +4,7 @@
 
 #include "app/app_main_window.h"
 #include "core/lifecycle/project_unloader.h"
+#include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
@@ -227,10 +228,12 @@ QString Bench::case_of(int slides, int objects, int copy)
 
 bool Bench::settled()
 {
-    // Until the canvas has painted the whole of a slide it paints in bands.
+    // Until the canvas has painted the whole of a slide it paints in bands;
+    // so is the picture of a large slide drawn for its thumbnail.
     const GlobalStageCanvas* canvas = context().canvas;
+    const PresentationService* presentation = context().presentation_service;
     return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0 &&
-        !(canvas && canvas->is_painting_in_bands());
+        !(canvas && canvas->is_painting_in_bands()) && !(presentation && presentation->is_drawing_tile());
 }
 
 void Bench::settle_window() const

@@ -17,11 +17,14 @@
 #include "core/storage/database_manager.h"
 #include "core/stage/canvas_event_router.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/runtime/turn_clock.h"
+#include "core/stage/piecewise_paint.h"
 #include "core/undo/undo_manager.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QJsonObject>
@@ -47,6 +50,8 @@ Logger& logger()
 
 // A slide this large paints in the turn after its switch.
 constexpr qsizetype LARGE_SLIDE_OBJECTS = 1000;
+// A slide this large has its picture drawn over turns after its quiet period.
+constexpr qsizetype TILE_BANDS_MIN_OBJECTS = PiecewisePaint::WHOLE_PAINT_ITEMS;
 
 // Clears a flag however the scope ends.
 struct FlagGuard
@@ -353,6 +358,7 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
     // The slide left takes its last edit with it: the quiet period is cut
     // short, and only the render is made here.
     thumbnail_update_timer->stop();
+    stop_tile_bands();
     capture_left_slide();
     m_is_switching_slide = true;
 
@@ -789,19 +795,24 @@ void PresentationService::capture_steps(bool force_new, bool clear_items)
     capture(true, clear_items);
 }
 
-void PresentationService::capture(bool force_new, bool /*clear_items*/)
+void PresentationService::capture(bool force_new, bool /*clear_items*/, const QImage* drawn)
 {
     QRectF rect = m_canvas->canvas_rect();
     if (rect.isEmpty() || !rect.isValid())
         rect = QRectF(0, 0, m_canvas->canvas_width(), m_canvas->canvas_height());
     const bool canvas_mode = is_canvas_mode();
-    QList<QGraphicsItem*> objects;
-    for (CanvasObjectItem* item : matrix().get_all_controllers())
-        objects.append(item);
-    // Rendered here, encoded on the encoder's thread: the compare is of the
-    // pixels, so an unchanged slide is never encoded at all.
-    const QImage tile = ThumbnailGenerator::render_tile(m_canvas->scene(), rect,
-                                                        canvas_mode ? m_canvas->canvas_item() : nullptr, objects);
+    QImage tile;
+    if (drawn) {
+        tile = *drawn;
+    } else {
+        QList<QGraphicsItem*> objects;
+        for (CanvasObjectItem* item : matrix().get_all_controllers())
+            objects.append(item);
+        // Rendered here, encoded on the encoder's thread: the compare is of
+        // the pixels, so an unchanged slide is never encoded at all.
+        tile = ThumbnailGenerator::render_tile(m_canvas->scene(), rect, canvas_mode ? m_canvas->canvas_item() : nullptr,
+                                               objects);
+    }
     const quint64 pixels = ThumbnailGenerator::pixels_hash(tile);
 
     CanvasStateNode state = with_document(m_canvas->get_viewport_state());
@@ -982,16 +993,158 @@ void PresentationService::reconnect_scene_signals(QGraphicsScene* scene)
 
 void PresentationService::trigger_thumbnail_update()
 {
-    if (m_is_closing || m_is_switching_slide || thumbnail_generator->is_updating())
+    if (thumbnail_generator->is_updating())
+        return;
+    // A tile being drawn may hold the slide as it was before this change in
+    // the bands already drawn: it starts again after the quiet period.
+    stop_tile_bands();
+    if (m_is_closing || m_is_switching_slide)
         return;
     if (interaction_blocks_capture())
         return;
     thumbnail_generator->request_capture();
 }
 
+// A slide's tile being drawn a band per turn, and what it was started for:
+// a band finds the slide switched, closed or changed and the tile dropped.
+struct PresentationService::TileBands
+{
+    QPointer<QGraphicsScene> scene;
+    QRectF rect;
+    bool canvas_mode = false;
+    CanvasRenderer::ThumbnailFrame frame;
+    int items = 0;
+    int next_row = 0;
+    int rows = 0; // in the last band
+    double ms_per_row = 0; // measured on the bands drawn
+};
+
+namespace {
+
+// What a band may take of its pass of the event loop, with what ran before
+// it in the pass (the canvas' band, the projector's) counted.
+constexpr double TILE_BAND_BUDGET_MS = 10.0;
+constexpr double TILE_BAND_FLOOR_MS = 2.0;
+// The first band, before any is measured: about this many objects.
+constexpr int TILE_FIRST_BAND_ITEMS = 500;
+
+} // namespace
+
+PresentationService::~PresentationService() = default;
+
+bool PresentationService::start_tile_bands()
+{
+    if (!m_canvas || !m_timeline || !m_canvas->scene() || !thumbnail_generator->is_dirty())
+        return false;
+    if ((m_mouse_router && m_mouse_router->is_drawing()) || matrix().is_batch_updating())
+        return false;
+    if (!matrix().has_controllers(TILE_BANDS_MIN_OBJECTS))
+        return false;
+    QRectF rect = m_canvas->canvas_rect();
+    if (rect.isEmpty() || !rect.isValid())
+        rect = QRectF(0, 0, m_canvas->canvas_width(), m_canvas->canvas_height());
+    std::optional<CanvasRenderer::ThumbnailFrame> frame = ThumbnailGenerator::tile_frame(rect);
+    if (!frame)
+        return false;
+    auto bands = std::make_unique<TileBands>();
+    bands->scene = m_canvas->scene();
+    bands->rect = rect;
+    bands->canvas_mode = is_canvas_mode();
+    bands->items = int(m_canvas->scene()->items(Qt::SortOrder(-1)).size());
+    bands->frame = std::move(*frame);
+    m_tile_bands = std::move(bands);
+    if (!m_tile_band_timer) {
+        m_tile_band_timer = new QTimer(this);
+        m_tile_band_timer->setSingleShot(true);
+        m_tile_band_timer->setInterval(0);
+        connect(m_tile_band_timer, &QTimer::timeout, this, &PresentationService::draw_tile_band);
+    }
+    m_tile_band_timer->start();
+    return true;
+}
+
+void PresentationService::stop_tile_bands()
+{
+    m_tile_bands.reset();
+    if (m_tile_band_timer)
+        m_tile_band_timer->stop();
+}
+
+void PresentationService::draw_tile_band()
+{
+    TileBands* bands = m_tile_bands.get();
+    if (!bands)
+        return;
+    QGraphicsScene* scene = bands->scene.data();
+    const bool same_slide = scene && m_canvas && scene == m_canvas->scene() && !m_is_closing && !m_is_switching_slide &&
+        bands->canvas_mode == is_canvas_mode() && bands->rect == m_canvas->canvas_rect();
+    if (!same_slide) {
+        stop_tile_bands();
+        return;
+    }
+    // Held off while the user draws or a batch runs, as the capture at once.
+    if (interaction_blocks_capture() || (m_mouse_router && m_mouse_router->is_drawing()) ||
+        matrix().is_batch_updating()) {
+        stop_tile_bands();
+        thumbnail_generator->request_capture();
+        return;
+    }
+    QImage& image = bands->frame.image;
+    try {
+        // Sized by what the bands drawn so far took a row, to what is left
+        // of this pass's budget.
+        const qint64 spent = std::max<qint64>(0, turn_clock::spent_ms());
+        const double budget = std::max(TILE_BAND_FLOOR_MS, TILE_BAND_BUDGET_MS - double(spent));
+        // Grown by half at most: the rows of a page's empty margin cost next
+        // to nothing, the next rows may hold thousands of objects.
+        const int rows = bands->ms_per_row > 0
+            ? std::min(int(budget / bands->ms_per_row), bands->rows + bands->rows / 2 + 1)
+            : int(qint64(image.height()) * TILE_FIRST_BAND_ITEMS / std::max(1, bands->items));
+        const int top = bands->next_row;
+        const int bottom = std::min(image.height(), top + std::max(1, rows));
+        bands->rows = bottom - top;
+        MatrixSlideObjects& objects = matrix();
+        const CanvasRenderer::IsRegistered registered = [&objects](const QGraphicsItem* item) {
+            const auto* canvas = qobject_cast<const CanvasObjectItem*>(
+                const_cast<QGraphicsItem*>(item)->toGraphicsObject());
+            const CloneList* clones = canvas ? objects.get_controller(canvas->object_id()) : nullptr;
+            return clones &&
+                std::any_of(clones->cbegin(), clones->cend(),
+                            [canvas](const QPointer<CanvasObjectItem>& c) { return c.data() == canvas; });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        ThumbnailGenerator::render_tile_rows(
+            scene, bands->frame, bands->canvas_mode ? m_canvas->canvas_item() : nullptr, registered, top, bottom);
+        const double per_row = double(clock.nsecsElapsed()) / 1e6 / double(bottom - top);
+        // Halfway to the last measure: one slow band (another process) does not swing it.
+        bands->ms_per_row = bands->ms_per_row > 0 ? (bands->ms_per_row + per_row) / 2 : per_row;
+        bands->next_row = bottom;
+        if (bottom < image.height()) {
+            m_tile_band_timer->start();
+            return;
+        }
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("thumbnail capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        stop_tile_bands();
+        return;
+    }
+    const std::unique_ptr<TileBands> done = std::move(m_tile_bands);
+    thumbnail_generator->set_updating(true);
+    try {
+        if (thumbnail_generator->is_dirty())
+            capture(false, false, &done->frame.image);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("thumbnail capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    thumbnail_generator->set_updating(false);
+}
+
 void PresentationService::on_thumbnail_timeout()
 {
     if (m_is_closing || m_is_switching_slide || thumbnail_generator->is_updating() || interaction_blocks_capture())
+        return;
+    if (start_tile_bands())
         return;
     thumbnail_generator->set_updating(true);
     try {
@@ -1091,6 +1244,7 @@ void PresentationService::settle_thumbnails()
     if (m_is_closing)
         return;
     thumbnail_update_timer->stop();
+    stop_tile_bands();
     if (!m_is_switching_slide)
         capture_left_slide();
     flush_thumbnails();
@@ -1157,6 +1311,7 @@ bool PresentationService::flush_before_close()
         // An edit made within the quiet period is in the picture the case
         // keeps, whatever the slide's size: the case is closing.
         thumbnail_update_timer->stop();
+        stop_tile_bands();
         capture_current_slide(false, false);
     }
     flush_thumbnails();
@@ -1169,6 +1324,7 @@ void PresentationService::shutdown()
     if (m_is_closing)
         return;
     thumbnail_update_timer->stop();
+    stop_tile_bands();
     flush_before_close();
     m_is_closing = true;
 }

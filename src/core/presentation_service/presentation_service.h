@@ -73,6 +73,7 @@ public:
     };
 
     explicit PresentationService(QObject* parent = nullptr);
+    ~PresentationService() override;
 
     void initialize(const Collaborators& collaborators);
 
@@ -150,6 +151,8 @@ public slots:
     void reconnect_scene_signals(QGraphicsScene* scene);
     void trigger_thumbnail_update();
     void on_thumbnail_timeout();
+    // A large slide's picture is being drawn over turns of the event loop.
+    bool is_drawing_tile() const { return m_tile_bands != nullptr; }
     void generate_all_thumbnails(const QStringList& slide_ids, const QString& current_slide_id = {});
     // A stored full-canvas thumbnail decoded as `compact`, the same picture at
     // the stored size: it replaces the stored one a moment later, unless the
@@ -188,7 +191,17 @@ private:
     bool shows_page_of(const QString& document) const;
     void check_shown_document();
     void capture_steps(bool force_new, bool clear_items);
-    void capture(bool force_new, bool clear_items);
+    // `drawn`: the slide's tile, already drawn over earlier turns.
+    void capture(bool force_new, bool clear_items, const QImage* drawn = nullptr);
+    // A large slide's debounced capture: its tile drawn a band per turn,
+    // then captured with it; false where the capture runs at once.
+    bool start_tile_bands();
+    void draw_tile_band();
+    // The capture being drawn is dropped (an edit, a switch, a close).
+    void stop_tile_bands();
+    struct TileBands;
+    std::unique_ptr<TileBands> m_tile_bands;
+    QTimer* m_tile_band_timer = nullptr;
     // The slide on screen captured when edited since its last picture, as it is left.
     void capture_left_slide();
 

@@ -34,6 +34,28 @@ QImage ThumbnailGenerator::render_tile(QGraphicsScene* scene, const QRectF& rend
     return image;
 }
 
+std::optional<CanvasRenderer::ThumbnailFrame> ThumbnailGenerator::tile_frame(const QRectF& render_rect)
+{
+    return CanvasRenderer::slide_thumbnail_frame(render_rect, TILE_SIZE);
+}
+
+void ThumbnailGenerator::render_tile_rows(QGraphicsScene* scene, CanvasRenderer::ThumbnailFrame& frame,
+                                          QGraphicsItem* canvas_item, const CanvasRenderer::IsRegistered& objects,
+                                          int top, int bottom)
+{
+    if (!scene)
+        return;
+    const QVariant before = scene->property("is_thumbnail_render");
+    scene->setProperty("is_thumbnail_render", true);
+    try {
+        CanvasRenderer::render_slide_thumbnail_rows(scene, frame, canvas_item, objects, top, bottom);
+    } catch (...) {
+        scene->setProperty("is_thumbnail_render", before);
+        throw;
+    }
+    scene->setProperty("is_thumbnail_render", before);
+}
+
 QByteArray ThumbnailGenerator::encode_png(const QImage& tile)
 {
     if (tile.isNull())

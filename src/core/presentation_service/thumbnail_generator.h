@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/canvas/canvas_renderer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -9,6 +11,8 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+
+#include <optional>
 
 class QGraphicsItem;
 
@@ -47,6 +51,14 @@ public:
     // rectangle. The scene carries `is_thumbnail_render` meanwhile.
     static QImage render_tile(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
                               const QList<QGraphicsItem*>& objects);
+    // render_tile a band of rows at a time (see CanvasRenderer's
+    // render_slide_thumbnail_rows): the blank tile for the rectangle, none
+    // where render_tile is drawn at once, then its rows drawn, the scene
+    // carrying `is_thumbnail_render` meanwhile.
+    static std::optional<CanvasRenderer::ThumbnailFrame> tile_frame(const QRectF& render_rect);
+    static void render_tile_rows(QGraphicsScene* scene, CanvasRenderer::ThumbnailFrame& frame,
+                                 QGraphicsItem* canvas_item, const CanvasRenderer::IsRegistered& objects, int top,
+                                 int bottom);
     // PNG bytes of a tile; empty for a null image. Safe on any thread.
     static QByteArray encode_png(const QImage& tile);
     // Tells two renders apart without encoding them: size, format and pixels.

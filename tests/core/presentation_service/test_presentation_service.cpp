@@ -7,6 +7,7 @@
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/thumbnail_generator.h"
+#include "core/stage/piecewise_paint.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/storage/object_store.h"
 #include "core/storage/project_object_row_store.h"
@@ -537,6 +538,58 @@ TEST_F(PresentationServiceTest, ACapturedPictureStillBeingEncodedReachesTheCaseF
             break;
         }
     }
+}
+
+// A slide too large to draw in one turn: its picture after the quiet period
+// is drawn over the turns that follow and is the picture drawn at once; an
+// object moved meanwhile is where the picture that follows shows it.
+TEST_F(PresentationServiceTest, ALargeSlidesPictureIsDrawnOverTurnsAsItIsDrawnAtOnce)
+{
+    const QString shown = rig->service->current_slide_id;
+    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    std::vector<BoxItem*> boxes;
+    for (int i = 0; i < PiecewisePaint::WHOLE_PAINT_ITEMS + 50; ++i) {
+        const QString id = QStringLiteral("small-%1").arg(i);
+        auto* item = new BoxItem(id, QRectF(0, 0, 17.5, 9.25));
+        rig->canvas->scene()->addItem(item);
+        item->setPos(40.3 + (i % 90) * 20.1, 30.7 + (i / 90) * 21.9);
+        matrix.register_clone(id, item);
+        boxes.push_back(item);
+    }
+    const auto drawn_at_once = [&] {
+        QList<QGraphicsItem*> live;
+        for (CanvasObjectItem* item : matrix.get_all_controllers())
+            live.append(item);
+        return ThumbnailGenerator::render_tile(rig->canvas->scene(), rig->canvas->canvas_rect(),
+                                               rig->canvas->canvas_item(), live);
+    };
+    const auto stored = [&] {
+        return thumbnail_in_file(rig->case_path, shown).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // The scene told of them: the quiet period runs, then the picture is drawn.
+    WAIT_TRUE(rig->service->thumbnail_update_timer->isActive());
+    QSignalSpy timeout(rig->service->thumbnail_update_timer, &QTimer::timeout);
+    ASSERT_TRUE(timeout.wait(5000));
+    EXPECT_TRUE(rig->service->is_drawing_tile());
+    EXPECT_TRUE(rig->service->thumbnail_generator->is_dirty()) << "nothing is captured in the timeout's turn";
+    WAIT_TRUE(!rig->service->is_drawing_tile());
+    EXPECT_FALSE(rig->service->thumbnail_generator->is_dirty());
+    rig->service->flush_thumbnails();
+    const QImage first = drawn_at_once();
+    WAIT_TRUE(stored() == first);
+    EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive()) << "drawing it changed nothing";
+
+    rig->service->thumbnail_update_timer->stop();
+    rig->service->mark_canvas_dirty();
+    rig->service->on_thumbnail_timeout();
+    ASSERT_TRUE(rig->service->is_drawing_tile());
+    boxes.front()->setPos(1700, 1000);
+    WAIT_TRUE_WITHIN(!rig->service->is_drawing_tile() && !rig->service->thumbnail_update_timer->isActive() &&
+                         !rig->service->thumbnail_generator->is_dirty(),
+                     10000);
+    const QImage moved = drawn_at_once();
+    ASSERT_NE(moved, first);
+    WAIT_TRUE(stored() == moved);
 }
 
 TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)

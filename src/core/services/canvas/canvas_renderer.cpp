@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -147,34 +148,44 @@ QImage CanvasRenderer::render_to_image(QGraphicsScene* scene, const std::optiona
     }
 }
 
-QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRectF& render_rect,
-                                              QGraphicsItem* canvas_item, const Items& registered_objects,
-                                              const QSize& fit)
+namespace {
+
+// What a slide's thumbnail shows of `item`: the background item, the
+// registered objects and their direct children that are not internal.
+template <typename Registered>
+bool shows_in_thumbnail(QGraphicsItem* item, const QGraphicsItem* canvas_item, const Registered& registered)
 {
-    if (!scene || render_rect.isNull() || render_rect.isEmpty())
-        return {};
-    const QSet<QGraphicsItem*> registered(registered_objects.cbegin(), registered_objects.cend());
-    QList<QGraphicsItem*> chosen;
-    for (QGraphicsItem* item : scene->items()) {
-        if (!item->isVisible())
-            continue;
-        bool take = item == canvas_item || registered.contains(item);
-        if (!take && item->parentItem() && registered.contains(item->parentItem())) {
-            const auto* editable = dynamic_cast<const EditableItem*>(item);
-            const auto* canvas = qobject_cast<const CanvasObjectItem*>(item->toGraphicsObject());
-            const bool internal = (editable && editable->is_internal) ||
-                (canvas && canvas->container() && canvas->container()->is_internal());
-            take = !internal;
-        }
-        if (take)
-            chosen.append(item);
-    }
+    if (!item->isVisible())
+        return false;
+    if (item == canvas_item || registered(item))
+        return true;
+    if (!item->parentItem() || !registered(item->parentItem()))
+        return false;
+    const auto* editable = dynamic_cast<const EditableItem*>(item);
+    const auto* canvas = qobject_cast<const CanvasObjectItem*>(item->toGraphicsObject());
+    const bool internal = (editable && editable->is_internal) ||
+        (canvas && canvas->container() && canvas->container()->is_internal());
+    return !internal;
+}
+
+void begin_thumbnail_painter(QPainter& painter, const CanvasRenderer::Target& target)
+{
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(target.factor, target.factor);
+    painter.translate(-target.region.topLeft());
+}
+
+} // namespace
+
+std::optional<CanvasRenderer::ThumbnailFrame> CanvasRenderer::slide_thumbnail_frame(const QRectF& render_rect,
+                                                                                    const QSize& fit)
+{
+    if (render_rect.isNull() || render_rect.isEmpty())
+        return std::nullopt;
     auto target = target_for(render_rect);
-    if (!target) {
-        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
-        blank.fill(TRANSPARENT_WHITE);
-        return blank;
-    }
+    if (!target)
+        return std::nullopt;
     if (target->factor < 1.0)
         logger.warning(QStringLiteral("thumbnail of %1 x %2 units scaled down to %3 x %4 pixels")
                            .arg(target->region.width())
@@ -191,20 +202,80 @@ QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRect
                                  std::max(1, int(std::lround(target->size.height() * shrink))));
         }
     }
-    QImage image(target->size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    ThumbnailFrame frame{QImage(target->size, QImage::Format_ARGB32_Premultiplied), *target};
+    if (frame.image.isNull())
+        return std::nullopt;
+    frame.image.fill(TRANSPARENT_WHITE);
+    return frame;
+}
+
+QImage CanvasRenderer::render_slide_thumbnail(QGraphicsScene* scene, const QRectF& render_rect,
+                                              QGraphicsItem* canvas_item, const Items& registered_objects,
+                                              const QSize& fit)
+{
+    if (!scene || render_rect.isNull() || render_rect.isEmpty())
         return {};
-    image.fill(TRANSPARENT_WHITE);
-    QPainter painter;
-    if (!painter.begin(&image)) {
-        logger.error(QStringLiteral("CanvasRenderer.render_slide_thumbnail: Painter failed to start."));
-        return image;
+    const QSet<QGraphicsItem*> registered(registered_objects.cbegin(), registered_objects.cend());
+    const auto is_registered = [&registered](const QGraphicsItem* item) {
+        return registered.contains(const_cast<QGraphicsItem*>(item));
+    };
+    QList<QGraphicsItem*> chosen;
+    for (QGraphicsItem* item : scene->items())
+        if (shows_in_thumbnail(item, canvas_item, is_registered))
+            chosen.append(item);
+    if (!target_for(render_rect)) {
+        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(TRANSPARENT_WHITE);
+        return blank;
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.scale(target->factor, target->factor);
-    painter.translate(-target->region.topLeft());
+    std::optional<ThumbnailFrame> frame = slide_thumbnail_frame(render_rect, fit);
+    if (!frame)
+        return {};
+    QPainter painter;
+    if (!painter.begin(&frame->image)) {
+        logger.error(QStringLiteral("CanvasRenderer.render_slide_thumbnail: Painter failed to start."));
+        return frame->image;
+    }
+    begin_thumbnail_painter(painter, frame->target);
     paint_items(painter, chosen);
     painter.end();
-    return image;
+    return frame->image;
+}
+
+void CanvasRenderer::render_slide_thumbnail_rows(QGraphicsScene* scene, ThumbnailFrame& frame,
+                                                 QGraphicsItem* canvas_item, const IsRegistered& registered, int top,
+                                                 int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, frame.image.height());
+    if (!scene || bottom <= top || frame.target.factor <= 0)
+        return;
+    // The rows' part of the region, grown by two pixels: an item whose
+    // antialiased edge reaches the band is drawn too, the clip keeps the rest.
+    const double factor = frame.target.factor;
+    const QPointF origin = frame.target.region.topLeft();
+    const QRectF rows(origin.x() - 2 / factor, origin.y() + (top - 2) / factor, (frame.image.width() + 4) / factor,
+                      (bottom - top + 4) / factor);
+    // In the stacking order of the whole render, so items of equal depth
+    // keep their order within a band.
+    QList<QGraphicsItem*> chosen;
+    for (QGraphicsItem* item : scene->items(rows, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder))
+        if (shows_in_thumbnail(item, canvas_item, registered))
+            chosen.append(item);
+    // Each item is drawn whole, as the render at once draws it: a clip or a
+    // shifted origin would put some edges' pixels a little differently. What
+    // it draws outside the band's rows is put back as it was.
+    const QImage before = frame.image.copy();
+    QPainter painter;
+    if (!painter.begin(&frame.image)) {
+        logger.error(QStringLiteral("CanvasRenderer.render_slide_thumbnail_rows: Painter failed to start."));
+        return;
+    }
+    begin_thumbnail_painter(painter, frame.target);
+    paint_items(painter, chosen);
+    painter.end();
+    const auto row_bytes = size_t(frame.image.bytesPerLine());
+    for (int y = 0; y < frame.image.height(); ++y)
+        if (y < top || y >= bottom)
+            std::memcpy(frame.image.scanLine(y), before.constScanLine(y), row_bytes);
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class QGraphicsItem;
@@ -43,4 +44,22 @@ public:
         double factor = 1.0;
     };
     static std::optional<Target> target_for(const QRectF& rect);
+
+    // render_slide_thumbnail drawn a band of rows at a time, for a slide too
+    // large to draw in one turn: the frame is the blank image and how the
+    // region maps onto it (none where render_slide_thumbnail gives a blank
+    // or null image), each call paints its rows [top, bottom), asking the
+    // scene only for the items there. The bands together give the same
+    // pixels as the render at once.
+    struct ThumbnailFrame
+    {
+        QImage image;
+        Target target;
+    };
+    static std::optional<ThumbnailFrame> slide_thumbnail_frame(const QRectF& render_rect, const QSize& fit = {});
+    // `registered` tells the registered objects (a list of 50k made into a
+    // set took longer than a band).
+    using IsRegistered = std::function<bool(const QGraphicsItem*)>;
+    static void render_slide_thumbnail_rows(QGraphicsScene* scene, ThumbnailFrame& frame, QGraphicsItem* canvas_item,
+                                            const IsRegistered& registered, int top, int bottom);
 };

@@ -115,3 +115,77 @@ TEST_F(CanvasRendererTest, AThumbnailHoldsTheSlideAndItsObjectsOnly)
     EXPECT_EQ(thumb.pixelColor(160, 20), QColor(Qt::white)) << "neither overlays nor invisible objects";
     EXPECT_TRUE(CanvasRenderer::render_slide_thumbnail(&scene, QRectF(), background, {page}).isNull());
 }
+
+int differing_pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+// A slide's picture drawn band by band is the picture drawn at once, pixel
+// for pixel: objects of equal depth overlapping across band borders, edges
+// between pixels, a child, an internal child and a hidden object, at a scale
+// that puts no edge on a whole pixel.
+TEST_F(CanvasRendererTest, AThumbnailDrawnInBandsIsTheThumbnailDrawnAtOnce)
+{
+    auto* background = scene.addEllipse(QRectF(3.3, 2.7, 390, 190), QPen(Qt::darkGray, 1.5), QBrush(Qt::white));
+    background->setZValue(-100);
+    QList<QGraphicsItem*> registered;
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::cyan};
+    for (int i = 0; i < 24; ++i) {
+        EditableRect* box = filled(QStringLiteral("box_%1").arg(i), QRectF(0, 0, 61.7, 37.3), colors[i % 4]);
+        box->setPos(7.3 + (i % 6) * 53.1, 5.9 + (i / 6) * 41.3);
+        box->setZValue(i % 3); // equal depths: the stacking order decides
+        registered.append(box);
+    }
+    EditableRect* child = filled(QStringLiteral("child_1"), QRectF(0, 0, 20.5, 60.5), Qt::magenta,
+                                 static_cast<EditableRect*>(registered.first()));
+    child->setPos(30.2, 20.4);
+    EditableRect* grip = filled(QStringLiteral("grip_1"), QRectF(0, 0, 9, 9), Qt::black,
+                                static_cast<EditableRect*>(registered.at(7)));
+    grip->is_internal = true;
+    registered.at(9)->setVisible(false);
+
+    const QRectF rect(0, 0, 400, 200);
+    const QSize fit(157, 81);
+    const QImage whole = CanvasRenderer::render_slide_thumbnail(&scene, rect, background, registered, fit);
+    ASSERT_FALSE(whole.isNull());
+    const QSet<QGraphicsItem*> set(registered.cbegin(), registered.cend());
+    const auto objects = [&set](const QGraphicsItem* item) { return set.contains(const_cast<QGraphicsItem*>(item)); };
+    struct Case
+    {
+        const char* what;
+        QList<int> borders; // the bands' first rows after the first band
+    };
+    const Case cases[] = {
+        {"one band", {}},
+        {"a row per band",
+         [&] {
+             QList<int> rows;
+             for (int y = 1; y < whole.height(); ++y)
+                 rows.append(y);
+             return rows;
+         }()},
+        {"uneven bands", {3, 4, 17, 40, 41, 66}},
+        {"bands past the bottom", {50, 200}},
+    };
+    for (const Case& c : cases) {
+        std::optional<CanvasRenderer::ThumbnailFrame> frame = CanvasRenderer::slide_thumbnail_frame(rect, fit);
+        ASSERT_TRUE(frame) << c.what;
+        ASSERT_EQ(frame->image.size(), whole.size()) << c.what;
+        int top = 0;
+        for (const int border : c.borders) {
+            CanvasRenderer::render_slide_thumbnail_rows(&scene, *frame, background, objects, top, border);
+            top = border;
+        }
+        CanvasRenderer::render_slide_thumbnail_rows(&scene, *frame, background, objects, top,
+                                                    std::max(top, int(whole.height())) + 10);
+        EXPECT_EQ(differing_pixels(frame->image, whole), 0) << c.what;
+    }
+    EXPECT_FALSE(CanvasRenderer::slide_thumbnail_frame(QRectF()));
+}
