@@ -6,6 +6,7 @@
 // On x86-64 the build turns on the reader's 16-byte string scans.
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,52 @@ QVariant number_from_double(double d)
     return d;
 }
 
+// Keys, and short values such as an element's name, repeat within a row and
+// across rows: each is made into a QString once per thread and then shared,
+// without an allocation or a conversion per occurrence. Direct-mapped and
+// bounded, so a file of distinct strings only evicts.
+class StringCache
+{
+public:
+    static constexpr size_t MAX_BYTES = 32;
+
+    // The cached string for these bytes, or nullptr.
+    const QString* find(const char* text, size_t size, size_t& slot) const
+    {
+        slot = hash(text, size) % m_entries.size();
+        const Entry& entry = m_entries[slot];
+        if (entry.size == size && !entry.text.isNull() && std::memcmp(entry.bytes.data(), text, size) == 0)
+            return &entry.text;
+        return nullptr;
+    }
+
+    void store(size_t slot, const char* text, size_t size, const QString& value)
+    {
+        Entry& entry = m_entries[slot];
+        std::memcpy(entry.bytes.data(), text, size);
+        entry.size = size;
+        entry.text = value;
+    }
+
+private:
+    struct Entry
+    {
+        std::array<char, MAX_BYTES> bytes{};
+        size_t size = 0;
+        QString text;
+    };
+
+    static size_t hash(const char* text, size_t size)
+    {
+        size_t h = 14695981039346656037ULL;
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    }
+
+    std::array<Entry, 512> m_entries;
+};
+
 // An open object or array while the reader is inside it.
 struct Frame
 {
@@ -52,7 +99,7 @@ class MapBuilder
 public:
     // `frames` is empty; kept per thread by the caller, so a parse does not
     // allocate it again.
-    explicit MapBuilder(std::vector<Frame>& frames) : m_frames(frames) {}
+    MapBuilder(std::vector<Frame>& frames, StringCache& strings) : m_frames(frames), m_strings(strings) {}
 
     // The top object, once its closing brace was read.
     QVariantMap& result() { return m_result; }
@@ -71,6 +118,15 @@ public:
         const QByteArrayView digits(text, size);
         bool ok = false;
         if (is_integer(digits)) {
+            // Up to 18 digits cannot pass a qlonglong: summed here, the same
+            // value toLongLong gives (the reader has checked the grammar).
+            const bool negative = digits.front() == '-';
+            if (digits.size() - negative <= 18) {
+                qlonglong n = 0;
+                for (qsizetype i = negative; i < digits.size(); ++i)
+                    n = n * 10 + (digits[i] - '0');
+                return put(negative ? -n : n);
+            }
             const qlonglong n = digits.toLongLong(&ok);
             if (ok)
                 return put(n);
@@ -84,11 +140,11 @@ public:
     bool String(const char* text, rapidjson::SizeType size, bool)
     {
         QString value;
-        return to_qstring(text, size, value) && put(std::move(value));
+        return shared_qstring(text, size, value) && put(std::move(value));
     }
     bool Key(const char* text, rapidjson::SizeType size, bool)
     {
-        return !m_frames.empty() && to_qstring(text, size, m_frames.back().key);
+        return !m_frames.empty() && shared_qstring(text, size, m_frames.back().key);
     }
 
     bool StartObject()
@@ -157,7 +213,24 @@ private:
             frame.list.append(std::move(value));
         else
             // A repeated key keeps its last value, as Qt's parser does.
-            frame.map.insert(frame.key, std::move(value));
+            // Qt writes keys sorted, so the end is where most go: the hint
+            // spares the walk down the tree, and is only a hint otherwise.
+            frame.map.insert(frame.map.cend(), frame.key, std::move(value));
+        return true;
+    }
+
+    bool shared_qstring(const char* text, rapidjson::SizeType size, QString& out)
+    {
+        if (size > StringCache::MAX_BYTES)
+            return to_qstring(text, size, out);
+        size_t slot = 0;
+        if (const QString* cached = m_strings.find(text, size, slot)) {
+            out = *cached;
+            return true;
+        }
+        if (!to_qstring(text, size, out))
+            return false;
+        m_strings.store(slot, text, size, out);
         return true;
     }
 
@@ -184,6 +257,7 @@ private:
     }
 
     std::vector<Frame>& m_frames;
+    StringCache& m_strings;
     QVariantMap m_result;
     bool m_done = false;
 };
@@ -202,7 +276,8 @@ std::optional<QVariantMap> parse_object(QByteArrayView utf8)
     rapidjson::InsituStringStream stream(buffer.data());
     thread_local std::vector<Frame> frames;
     frames.clear();
-    MapBuilder builder(frames);
+    thread_local StringCache strings;
+    MapBuilder builder(frames, strings);
     // Kept per thread, so its stack is not allocated again for every row.
     thread_local rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, builder);
