@@ -197,5 +197,9 @@ TEST(MetadataJson, LeavesToQtWhatItDoesNotReadExactly)
         } else if (QByteArray(text).isValidUtf8()) {
             EXPECT_TRUE(same(registry, QVariantMap{})) << name;
         }
+        // A stopped reading leaves nothing behind for the next one.
+        const std::optional<QVariantMap> next = metadata_json::parse_object(DRAWN_RECTANGLE);
+        ASSERT_TRUE(next) << name;
+        EXPECT_TRUE(same(*next, *qt_map(DRAWN_RECTANGLE))) << name;
     }
 }

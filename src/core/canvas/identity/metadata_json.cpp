@@ -83,11 +83,13 @@ private:
     std::array<Entry, 512> m_entries;
 };
 
-// An open object or array while the reader is inside it.
+// An open object or array while the reader is inside it. Frames are kept
+// for the next object or array at their depth: a list's items gather in
+// `items`, whose room stays, and go into a list made at its final size.
 struct Frame
 {
     QVariantMap map;
-    QVariantList list;
+    std::vector<QVariant> items;
     QString key;
     bool is_list = false;
 };
@@ -97,7 +99,7 @@ struct Frame
 class MapBuilder
 {
 public:
-    // `frames` is empty; kept per thread by the caller, so a parse does not
+    // `frames` holds no values; kept per thread by the caller, so a parse does not
     // allocate it again.
     MapBuilder(std::vector<Frame>& frames, StringCache& strings) : m_frames(frames), m_strings(strings) {}
 
@@ -144,21 +146,21 @@ public:
     }
     bool Key(const char* text, rapidjson::SizeType size, bool)
     {
-        return !m_frames.empty() && shared_qstring(text, size, m_frames.back().key);
+        return m_depth > 0 && shared_qstring(text, size, top().key);
     }
 
     bool StartObject()
     {
-        if (m_done || int(m_frames.size()) >= MAX_DEPTH)
+        if (m_done || m_depth >= MAX_DEPTH)
             return false;
-        m_frames.emplace_back();
+        open(false);
         return true;
     }
     bool EndObject(rapidjson::SizeType)
     {
-        QVariantMap map = std::move(m_frames.back().map);
-        m_frames.pop_back();
-        if (m_frames.empty()) {
+        QVariantMap map = std::move(top().map);
+        --m_depth;
+        if (m_depth == 0) {
             m_result = std::move(map);
             m_done = true;
             return true;
@@ -168,16 +170,20 @@ public:
     // A list's frame is a map frame's list; the top value must be an object.
     bool StartArray()
     {
-        if (m_frames.empty() || int(m_frames.size()) >= MAX_DEPTH)
+        if (m_depth == 0 || m_depth >= MAX_DEPTH)
             return false;
-        m_frames.emplace_back();
-        m_frames.back().is_list = true;
+        open(true);
         return true;
     }
     bool EndArray(rapidjson::SizeType)
     {
-        QVariantList list = std::move(m_frames.back().list);
-        m_frames.pop_back();
+        std::vector<QVariant>& items = top().items;
+        QVariantList list;
+        list.reserve(qsizetype(items.size()));
+        for (QVariant& item : items)
+            list.append(std::move(item));
+        items.clear();
+        --m_depth;
         return put(std::move(list));
     }
 
@@ -204,18 +210,25 @@ private:
         return true;
     }
 
+    Frame& top() { return m_frames[size_t(m_depth - 1)]; }
+
+    void open(bool is_list)
+    {
+        if (size_t(m_depth) == m_frames.size())
+            m_frames.emplace_back();
+        m_frames[size_t(m_depth++)].is_list = is_list;
+    }
+
     bool put(QVariant value)
     {
-        if (m_frames.empty())
+        if (m_depth == 0)
             return false;
-        Frame& frame = m_frames.back();
+        Frame& frame = top();
         if (frame.is_list)
-            frame.list.append(std::move(value));
+            frame.items.push_back(std::move(value));
         else
             // A repeated key keeps its last value, as Qt's parser does.
-            // Qt writes keys sorted, so the end is where most go: the hint
-            // spares the walk down the tree, and is only a hint otherwise.
-            frame.map.insert(frame.map.cend(), frame.key, std::move(value));
+            frame.map.insert(frame.key, std::move(value));
         return true;
     }
 
@@ -257,6 +270,7 @@ private:
     }
 
     std::vector<Frame>& m_frames;
+    int m_depth = 0;
     StringCache& m_strings;
     QVariantMap m_result;
     bool m_done = false;
@@ -275,7 +289,14 @@ std::optional<QVariantMap> parse_object(QByteArrayView utf8)
     std::memcpy(buffer.data(), utf8.data(), size_t(utf8.size()));
     rapidjson::InsituStringStream stream(buffer.data());
     thread_local std::vector<Frame> frames;
-    frames.clear();
+    // A stopped parse leaves values in its open frames.
+    for (Frame& frame : frames) {
+        frame.map.clear();
+        frame.items.clear();
+        // Nor does a rare long list stay held by the thread.
+        if (frame.items.capacity() > 4096)
+            std::vector<QVariant>().swap(frame.items);
+    }
     thread_local StringCache strings;
     MapBuilder builder(frames, strings);
     // Kept per thread, so its stack is not allocated again for every row.
