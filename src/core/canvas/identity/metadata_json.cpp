@@ -167,7 +167,8 @@ public:
         }
         return put(std::move(map));
     }
-    // A list's frame is a map frame's list; the top value must be an object.
+    // A list has a frame of its own, its items gathered there; the top value
+    // must be an object.
     bool StartArray()
     {
         if (m_depth == 0 || m_depth >= MAX_DEPTH)
