@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace metadata_json {
@@ -86,9 +87,11 @@ private:
 // An open object or array while the reader is inside it. Frames are kept
 // for the next object or array at their depth: a list's items gather in
 // `items`, whose room stays, and go into a list made at its final size.
+// An object's members gather in a std::map, which takes the values by move
+// and is then moved whole into the QVariantMap.
 struct Frame
 {
-    QVariantMap map;
+    std::map<QString, QVariant> map;
     std::vector<QVariant> items;
     QString key;
     bool is_list = false;
@@ -158,7 +161,8 @@ public:
     }
     bool EndObject(rapidjson::SizeType)
     {
-        QVariantMap map = std::move(top().map);
+        QVariantMap map(std::move(top().map));
+        top().map.clear();
         --m_depth;
         if (m_depth == 0) {
             m_result = std::move(map);
@@ -225,11 +229,16 @@ private:
         if (m_depth == 0)
             return false;
         Frame& frame = top();
-        if (frame.is_list)
+        if (frame.is_list) {
             frame.items.push_back(std::move(value));
-        else
+        } else {
+            // Qt writes keys sorted: most go at the end, after one compare.
             // A repeated key keeps its last value, as Qt's parser does.
-            frame.map.insert(frame.key, std::move(value));
+            if (frame.map.empty() || frame.map.crbegin()->first < frame.key)
+                frame.map.emplace_hint(frame.map.cend(), frame.key, std::move(value));
+            else
+                frame.map.insert_or_assign(frame.key, std::move(value));
+        }
         return true;
     }
 
