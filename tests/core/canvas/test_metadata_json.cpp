@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // What Qt's own parser makes of a document, or nothing for what it refuses.
@@ -83,14 +85,78 @@ TEST(MetadataJson, ReadsObjectsAsQtDoes)
         {"many digits, least subnormal", R"({"a":4.9406564584124654417656879286822137236505980e-324})"},
         {"halfway between doubles", R"({"a":9007199254740993.0,"b":2.2250738585072011e-308})"},
         {"Hangul (a lead byte 0xED)", "{\"\xed\x95\x9c\":\"\xed\x9f\xbf\"}"},
+        {"18 and 19 digits",
+         R"({"a":999999999999999999,"b":-999999999999999999,"c":1000000000000000000,"d":-9223372036854775808})"},
+        {"leading digits of a long integer", R"({"a":-0,"b":100000000000000000,"c":-9223372036854775807})"},
+        {"one key written two ways", R"({"a":1,"\u0061":2,"b":"a","c":"\u0061"})"},
+        {"keys longer than the shared ones",
+         R"({"a_key_of_exactly_thirty_two_by":1,"a_key_of_exactly_thirty_three_by":2,"z":3})"},
+        {"a repeated key among sorted ones", R"({"a":1,"b":2,"c":3,"b":4,"c":{"x":1,"x":[2]}})"},
     };
-    for (const auto& [name, text] : cases) {
+    // Twice: the second reading takes its strings from those the first made.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [name, text] : cases) {
+            const std::optional<QVariantMap> qt = qt_map(text);
+            ASSERT_TRUE(qt) << name;
+            const std::optional<QVariantMap> ours = metadata_json::parse_object(text);
+            ASSERT_TRUE(ours) << name;
+            EXPECT_TRUE(same(*ours, *qt)) << name << " pass " << pass;
+            EXPECT_TRUE(same(IDRegistry::metadata_from_json(text), *qt)) << name;
+        }
+    }
+}
+
+// Many documents of random keys (short and long, some repeated, in any
+// order, some escaped) and numbers of every length, against Qt.
+TEST(MetadataJson, GeneratedDocumentsReadAsQtDoes)
+{
+    std::mt19937_64 random(25);
+    const auto below = [&random](quint64 n) { return random() % n; };
+    const auto digits = [&](int count) {
+        QByteArray text;
+        text += char('1' + below(9));
+        while (text.size() < count)
+            text += char('0' + below(10));
+        return text;
+    };
+    for (int doc = 0; doc < 3000; ++doc) {
+        QByteArray text = "{";
+        const int members = int(below(12));
+        for (int m = 0; m < members; ++m) {
+            if (m)
+                text += ',';
+            QByteArray key;
+            const int length = int(below(3) == 0 ? below(40) : below(4));
+            for (int i = 0; i < length; ++i)
+                key += char('a' + below(4));
+            if (below(8) == 0)
+                key += "\\u00e9\\n";
+            text += '"' + key + "\":";
+            switch (below(5)) {
+            case 0: // an integer up to past a qlonglong
+                text += (below(2) ? "-" : "") + digits(1 + int(below(21)));
+                break;
+            case 1: // a decimal
+                text += (below(2) ? "-" : "") + digits(1 + int(below(17))) + '.' + digits(1 + int(below(6)));
+                break;
+            case 2: // with an exponent
+                text += digits(1 + int(below(17))) + 'e' + (below(2) ? "-" : "") + QByteArray::number(below(290));
+                break;
+            case 3:
+                text += '"' + key + '"';
+                break;
+            default:
+                text += "[0," + digits(1 + int(below(19))) + ",{\"" + key + "\":null}]";
+            }
+        }
+        text += '}';
         const std::optional<QVariantMap> qt = qt_map(text);
-        ASSERT_TRUE(qt) << name;
+        ASSERT_TRUE(qt) << text.constData();
         const std::optional<QVariantMap> ours = metadata_json::parse_object(text);
-        ASSERT_TRUE(ours) << name;
-        EXPECT_TRUE(same(*ours, *qt)) << name;
-        EXPECT_TRUE(same(IDRegistry::metadata_from_json(text), *qt)) << name;
+        if (ours) {
+            EXPECT_TRUE(same(*ours, *qt)) << text.constData();
+        }
+        EXPECT_TRUE(same(IDRegistry::metadata_from_json(text), *qt)) << text.constData();
     }
 }
 
@@ -131,5 +197,9 @@ TEST(MetadataJson, LeavesToQtWhatItDoesNotReadExactly)
         } else if (QByteArray(text).isValidUtf8()) {
             EXPECT_TRUE(same(registry, QVariantMap{})) << name;
         }
+        // A stopped reading leaves nothing behind for the next one.
+        const std::optional<QVariantMap> next = metadata_json::parse_object(DRAWN_RECTANGLE);
+        ASSERT_TRUE(next) << name;
+        EXPECT_TRUE(same(*next, *qt_map(DRAWN_RECTANGLE))) << name;
     }
 }

@@ -6,8 +6,10 @@
 // On x86-64 the build turns on the reader's 16-byte string scans.
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace metadata_json {
@@ -36,11 +38,61 @@ QVariant number_from_double(double d)
     return d;
 }
 
-// An open object or array while the reader is inside it.
+// Keys, and short values such as an element's name, repeat within a row and
+// across rows: each is made into a QString once per thread and then shared,
+// without an allocation or a conversion per occurrence. Direct-mapped and
+// bounded, so a file of distinct strings only evicts.
+class StringCache
+{
+public:
+    static constexpr size_t MAX_BYTES = 32;
+
+    // The cached string for these bytes, or nullptr.
+    const QString* find(const char* text, size_t size, size_t& slot) const
+    {
+        slot = hash(text, size) % m_entries.size();
+        const Entry& entry = m_entries[slot];
+        if (entry.size == size && !entry.text.isNull() && std::memcmp(entry.bytes.data(), text, size) == 0)
+            return &entry.text;
+        return nullptr;
+    }
+
+    void store(size_t slot, const char* text, size_t size, const QString& value)
+    {
+        Entry& entry = m_entries[slot];
+        std::memcpy(entry.bytes.data(), text, size);
+        entry.size = size;
+        entry.text = value;
+    }
+
+private:
+    struct Entry
+    {
+        std::array<char, MAX_BYTES> bytes{};
+        size_t size = 0;
+        QString text;
+    };
+
+    static size_t hash(const char* text, size_t size)
+    {
+        size_t h = 14695981039346656037ULL;
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ULL;
+        return h ^ (h >> 29);
+    }
+
+    std::array<Entry, 512> m_entries;
+};
+
+// An open object or array while the reader is inside it. Frames are kept
+// for the next object or array at their depth: a list's items gather in
+// `items`, whose room stays, and go into a list made at its final size.
+// An object's members gather in a std::map, which takes the values by move
+// and is then moved whole into the QVariantMap.
 struct Frame
 {
-    QVariantMap map;
-    QVariantList list;
+    std::map<QString, QVariant> map;
+    std::vector<QVariant> items;
     QString key;
     bool is_list = false;
 };
@@ -50,9 +102,9 @@ struct Frame
 class MapBuilder
 {
 public:
-    // `frames` is empty; kept per thread by the caller, so a parse does not
+    // `frames` holds no values; kept per thread by the caller, so a parse does not
     // allocate it again.
-    explicit MapBuilder(std::vector<Frame>& frames) : m_frames(frames) {}
+    MapBuilder(std::vector<Frame>& frames, StringCache& strings) : m_frames(frames), m_strings(strings) {}
 
     // The top object, once its closing brace was read.
     QVariantMap& result() { return m_result; }
@@ -71,6 +123,15 @@ public:
         const QByteArrayView digits(text, size);
         bool ok = false;
         if (is_integer(digits)) {
+            // Up to 18 digits cannot pass a qlonglong: summed here, the same
+            // value toLongLong gives (the reader has checked the grammar).
+            const bool negative = digits.front() == '-';
+            if (digits.size() - negative <= 18) {
+                qlonglong n = 0;
+                for (qsizetype i = negative; i < digits.size(); ++i)
+                    n = n * 10 + (digits[i] - '0');
+                return put(negative ? -n : n);
+            }
             const qlonglong n = digits.toLongLong(&ok);
             if (ok)
                 return put(n);
@@ -84,44 +145,50 @@ public:
     bool String(const char* text, rapidjson::SizeType size, bool)
     {
         QString value;
-        return to_qstring(text, size, value) && put(std::move(value));
+        return shared_qstring(text, size, value) && put(std::move(value));
     }
     bool Key(const char* text, rapidjson::SizeType size, bool)
     {
-        return !m_frames.empty() && to_qstring(text, size, m_frames.back().key);
+        return m_depth > 0 && shared_qstring(text, size, top().key);
     }
 
     bool StartObject()
     {
-        if (m_done || int(m_frames.size()) >= MAX_DEPTH)
+        if (m_done || m_depth >= MAX_DEPTH)
             return false;
-        m_frames.emplace_back();
+        open(false);
         return true;
     }
     bool EndObject(rapidjson::SizeType)
     {
-        QVariantMap map = std::move(m_frames.back().map);
-        m_frames.pop_back();
-        if (m_frames.empty()) {
+        QVariantMap map(std::move(top().map));
+        top().map.clear();
+        --m_depth;
+        if (m_depth == 0) {
             m_result = std::move(map);
             m_done = true;
             return true;
         }
         return put(std::move(map));
     }
-    // A list's frame is a map frame's list; the top value must be an object.
+    // A list has a frame of its own, its items gathered there; the top value
+    // must be an object.
     bool StartArray()
     {
-        if (m_frames.empty() || int(m_frames.size()) >= MAX_DEPTH)
+        if (m_depth == 0 || m_depth >= MAX_DEPTH)
             return false;
-        m_frames.emplace_back();
-        m_frames.back().is_list = true;
+        open(true);
         return true;
     }
     bool EndArray(rapidjson::SizeType)
     {
-        QVariantList list = std::move(m_frames.back().list);
-        m_frames.pop_back();
+        std::vector<QVariant>& items = top().items;
+        QVariantList list;
+        list.reserve(qsizetype(items.size()));
+        for (QVariant& item : items)
+            list.append(std::move(item));
+        items.clear();
+        --m_depth;
         return put(std::move(list));
     }
 
@@ -148,16 +215,45 @@ private:
         return true;
     }
 
+    Frame& top() { return m_frames[size_t(m_depth - 1)]; }
+
+    void open(bool is_list)
+    {
+        if (size_t(m_depth) == m_frames.size())
+            m_frames.emplace_back();
+        m_frames[size_t(m_depth++)].is_list = is_list;
+    }
+
     bool put(QVariant value)
     {
-        if (m_frames.empty())
+        if (m_depth == 0)
             return false;
-        Frame& frame = m_frames.back();
-        if (frame.is_list)
-            frame.list.append(std::move(value));
-        else
+        Frame& frame = top();
+        if (frame.is_list) {
+            frame.items.push_back(std::move(value));
+        } else {
+            // Qt writes keys sorted: most go at the end, after one compare.
             // A repeated key keeps its last value, as Qt's parser does.
-            frame.map.insert(frame.key, std::move(value));
+            if (frame.map.empty() || frame.map.crbegin()->first < frame.key)
+                frame.map.emplace_hint(frame.map.cend(), frame.key, std::move(value));
+            else
+                frame.map.insert_or_assign(frame.key, std::move(value));
+        }
+        return true;
+    }
+
+    bool shared_qstring(const char* text, rapidjson::SizeType size, QString& out)
+    {
+        if (size > StringCache::MAX_BYTES)
+            return to_qstring(text, size, out);
+        size_t slot = 0;
+        if (const QString* cached = m_strings.find(text, size, slot)) {
+            out = *cached;
+            return true;
+        }
+        if (!to_qstring(text, size, out))
+            return false;
+        m_strings.store(slot, text, size, out);
         return true;
     }
 
@@ -184,6 +280,8 @@ private:
     }
 
     std::vector<Frame>& m_frames;
+    int m_depth = 0;
+    StringCache& m_strings;
     QVariantMap m_result;
     bool m_done = false;
 };
@@ -201,8 +299,16 @@ std::optional<QVariantMap> parse_object(QByteArrayView utf8)
     std::memcpy(buffer.data(), utf8.data(), size_t(utf8.size()));
     rapidjson::InsituStringStream stream(buffer.data());
     thread_local std::vector<Frame> frames;
-    frames.clear();
-    MapBuilder builder(frames);
+    // A stopped parse leaves values in its open frames.
+    for (Frame& frame : frames) {
+        frame.map.clear();
+        frame.items.clear();
+        // Nor does a rare long list stay held by the thread.
+        if (frame.items.capacity() > 4096)
+            std::vector<QVariant>().swap(frame.items);
+    }
+    thread_local StringCache strings;
+    MapBuilder builder(frames, strings);
     // Kept per thread, so its stack is not allocated again for every row.
     thread_local rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, builder);
