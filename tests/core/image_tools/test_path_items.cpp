@@ -16,11 +16,32 @@
 #include <QStyleOptionGraphicsItem>
 #include <QUndoStack>
 
+#include <optional>
+
 using PathItems = ImageToolsFixture;
 
 namespace {
 
 PathPoint pt(double x, double y) { return PathPoint(QPointF(x, y)); }
+
+// An 80 x 50 box put in `scene` at `at` as the shape tool leaves it: filled
+// in the ribbon's colour, outlined in `pen` when one was picked, and
+// registered; its id.
+QString store_drawn_box(SelectableRectItem* item, QGraphicsScene& scene, QPointF at, const QColor& fill,
+                        const std::optional<QColor>& pen = std::nullopt)
+{
+    scene.addItem(item);
+    item->set_rect(QRectF(0, 0, 80, 50));
+    item->setPos(at);
+    if (pen) {
+        item->set_custom_pen_color(*pen);
+        item->update_pen();
+    }
+    item->set_custom_brush_color(fill);
+    item->set_brush(QBrush(fill));
+    item->sync_to_registry();
+    return item->object_id();
+}
 
 // The scene as the canvas paints it: an antialiased view over the first
 // 480 x 320 of the scene, its viewport painting into a picture.
@@ -345,18 +366,9 @@ TEST_F(PathItems, ARebuiltRectangleIsSelectedAndResizedAsTheDrawnOne)
         {"coloured", {300, 200}, QColor(200, 10, 10), QColor(10, 10, 200)},
     };
     std::vector<QString> ids;
-    for (const auto& c : cases) {
-        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rectangle"));
-        scene.addItem(item);
-        item->set_rect(QRectF(0, 0, 80, 50));
-        item->setPos(c.at);
-        item->set_custom_pen_color(c.pen);
-        item->update_pen();
-        item->set_custom_brush_color(c.fill);
-        item->set_brush(QBrush(c.fill));
-        item->sync_to_registry();
-        ids.push_back(item->object_id());
-    }
+    for (const auto& c : cases)
+        ids.push_back(store_drawn_box(make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rectangle")),
+                                      scene, c.at, c.fill, c.pen));
     reopen_and_rebuild();
 
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -492,17 +504,9 @@ TEST_F(PathItems, ARebuiltRectangleIsHitRubberBandedMovedAndUndoneAsADrawnOne)
         {"off it", {300.5, 200.25}},
     };
     std::vector<QString> ids;
-    for (const auto& c : cases) {
-        auto* item = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rectangle"));
-        scene.addItem(item);
-        item->set_rect(QRectF(0, 0, 80, 50));
-        item->setPos(c.at);
-        // As the shape tool draws it: in the ribbon's colours.
-        item->set_custom_brush_color(QColor(255, 255, 255));
-        item->set_brush(QBrush(QColor(255, 255, 255)));
-        item->sync_to_registry();
-        ids.push_back(item->object_id());
-    }
+    for (const auto& c : cases)
+        ids.push_back(store_drawn_box(make_canvas_item<SelectableRectItem>(QRectF(0, 0, 10, 10), options("Rectangle")),
+                                      scene, c.at, QColor(255, 255, 255)));
     reopen_and_rebuild();
     std::vector<QVariantMap> rows;
     for (const QString& id : ids)
