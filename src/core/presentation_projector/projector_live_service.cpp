@@ -22,20 +22,15 @@ ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::f
 
 ProjectorLiveService::~ProjectorLiveService() { detach(); }
 
-ProjectorLiveService::Sources ProjectorLiveService::current_sources()
-{
-    Sources sources;
-    UndoManager* undo = context().undo_manager.data();
-    sources.undo = undo ? undo : &UndoManager::get_instance();
-    sources.matrix = context().matrix.data();
-    if (PDFManager* pdf = context().pdf_manager.data())
-        sources.renders = pdf->render_service();
-    return sources;
-}
-
 void ProjectorLiveService::attach(QGraphicsScene* scene)
 {
-    const Sources sources = current_sources();
+    UndoManager* undo = context().undo_manager.data();
+    if (!undo)
+        undo = &UndoManager::get_instance();
+    MatrixSlideObjects* matrix = context().matrix.data();
+    PDFManager* pdf = context().pdf_manager.data();
+    PageRenderService* renders = pdf ? pdf->render_service() : nullptr;
+    const Sources sources{undo, matrix, renders};
     if (m_connected == sources) {
         debounce.stop();
         attached = scene;
@@ -46,14 +41,11 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     m_connected = sources;
     connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
                            &ProjectorLiveService::on_slide_changed);
-    UndoManager* undo = context().undo_manager.data();
-    if (!undo)
-        undo = &UndoManager::get_instance();
     connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
     connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
     // Arranging is no undo step, yet it changes what the courtroom sees.
-    if (MatrixSlideObjects* matrix = context().matrix.data()) {
+    if (matrix) {
         connections << connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &ProjectorLiveService::on_edit);
         // A map's pan or zoom is no undo step either; every committed view
         // change writes its `map` section.
@@ -66,10 +58,9 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     // Pages render off the GUI thread: a page placed on the slide shows a
     // stand-in first, and without this the courtroom kept the blank or blurred
     // picture until the next edit.
-    if (PDFManager* pdf = context().pdf_manager.data())
-        if (PageRenderService* renders = pdf->render_service())
-            connections << connect(renders, &PageRenderService::page_ready, this,
-                                   [this](quint64 ticket, const QImage&) { on_page_ready(ticket); });
+    if (renders)
+        connections << connect(renders, &PageRenderService::page_ready, this,
+                               [this](quint64 ticket, const QImage&) { on_page_ready(ticket); });
     // Online map tiles land in the background; the courtroom sees them at
     // the next render like any edit.
     connections << connect(&LiveTileCache::get_instance(), &LiveTileCache::tile_ready, this,

@@ -66,5 +66,4 @@ private:
         }
     };
     std::optional<Sources> m_connected;
-    static Sources current_sources();
 };
