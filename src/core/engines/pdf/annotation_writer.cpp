@@ -1,5 +1,7 @@
 #include "core/engines/pdf/annotation_writer.h"
 
+#include "core/engines/pdf/qpdf_page_space.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -72,18 +74,6 @@ std::string utf16_text_string(const QString& text)
     return out;
 }
 
-QRectF crop_box_of(QPDFPageObjectHelper& page)
-{
-    QPDFObjectHandle box = page.getCropBox(false, false);
-    if (!box.isRectangle())
-        box = page.getMediaBox(false);
-    if (!box.isRectangle())
-        return QRectF(0, 0, 612, 792);
-    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-    const double x0 = std::min(r.llx, r.urx), y0 = std::min(r.lly, r.ury);
-    return QRectF(x0, y0, std::fabs(r.urx - r.llx), std::fabs(r.ury - r.lly));
-}
-
 QPDFObjectHandle real_array(std::initializer_list<double> values)
 {
     QPDFObjectHandle a = QPDFObjectHandle::newArray();
@@ -122,6 +112,22 @@ QPDFObjectHandle helvetica(QPDF& pdf)
     return pdf.makeIndirectObject(font);
 }
 
+// A form turned counter-clockwise by the page's clockwise /Rotate, so it
+// reads upright once the page is turned.
+QPDFObjectHandle turn_matrix(int rotation)
+{
+    switch (rotation) {
+    case 90:
+        return real_array({0, 1, -1, 0, 0, 0});
+    case 180:
+        return real_array({-1, 0, 0, -1, 0, 0});
+    case 270:
+        return real_array({0, -1, 1, 0, 0, 0});
+    default:
+        return real_array({1, 0, 0, 1, 0, 0});
+    }
+}
+
 QByteArray rgb(const std::array<double, 3>& c) { return number(c[0]) + ' ' + number(c[1]) + ' ' + number(c[2]); }
 
 void open_source(QPDF& pdf, const QByteArray& bytes)
@@ -138,10 +144,21 @@ void open_source(QPDF& pdf, const QByteArray& bytes)
 
 } // namespace
 
-std::array<double, 4> flip_rect(const QRectF& r, const QRectF& crop)
+std::array<double, 4> flip_rect(const QRectF& pt_rect, const PageSpace& space)
 {
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    return {crop.x() + x, crop.y() + crop.height() - y - h, crop.x() + x + w, crop.y() + crop.height() - y};
+    const QRectF r = space.to_user(pt_rect);
+    return {r.left(), r.top(), r.right(), r.bottom()};
+}
+
+std::array<double, 4> flip_rect(const QRectF& pt_rect, const QRectF& crop_box)
+{
+    return flip_rect(pt_rect, PageSpace(crop_box, 0));
+}
+
+std::array<double, 8> quad_points(const QRectF& pt_rect, const PageSpace& space)
+{
+    const std::array<QPointF, 4> c = space.corners_to_user(pt_rect);
+    return {c[0].x(), c[0].y(), c[1].x(), c[1].y(), c[2].x(), c[2].y(), c[3].x(), c[3].y()};
 }
 
 std::array<double, 8> quad_points(const std::array<double, 4>& r)
@@ -216,7 +233,7 @@ WriteResult write_annotations(const QByteArray& source_pdf, const PageSpecs& spe
         QPDFObjectHandle font;
         for (auto it = specs.cbegin(); it != specs.cend(); ++it) {
             QPDFPageObjectHelper& page = pages[size_t(it.key())];
-            const QRectF crop = crop_box_of(page);
+            const PageSpace space = qpdf_page_space(page);
             QPDFObjectHandle page_dict = page.getObjectHandle();
             QPDFObjectHandle annots = page_dict.getKey("/Annots");
             if (!annots.isArray()) {
@@ -224,9 +241,11 @@ WriteResult write_annotations(const QByteArray& source_pdf, const PageSpecs& spe
                 page_dict.replaceKey("/Annots", annots);
             }
             for (const AnnotSpec& spec : it.value()) {
-                const std::array<double, 4> r = flip_rect(spec.pt_rect, crop);
-                const double w = std::max(0.0, r[2] - r[0]);
-                const double h = std::max(0.0, r[3] - r[1]);
+                const std::array<double, 4> r = flip_rect(spec.pt_rect, space);
+                // The appearance is drawn upright on the page as shown: its
+                // box has the shown size and its matrix undoes the turn.
+                const double w = std::max(0.0, spec.pt_rect.width());
+                const double h = std::max(0.0, spec.pt_rect.height());
                 const std::array<double, 3> c = color_bytes(spec.color);
                 QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
                 annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
@@ -236,7 +255,7 @@ WriteResult write_annotations(const QByteArray& source_pdf, const PageSpecs& spe
                 QPDFObjectHandle appearance;
                 if (spec.kind == QLatin1String(KIND_HIGHLIGHT)) {
                     annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Highlight"));
-                    const auto q = quad_points(r);
+                    const auto q = quad_points(spec.pt_rect, space);
                     annot.replaceKey("/QuadPoints", real_array({q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]}));
                     annot.replaceKey("/C", real_array({c[0], c[1], c[2]}));
                     // The tint multiplies with the page, as a marker pen does.
@@ -287,6 +306,8 @@ WriteResult write_annotations(const QByteArray& source_pdf, const PageSpecs& spe
                 } else {
                     throw WriteError("unknown annot kind: '" + spec.kind.toStdString() + "'");
                 }
+                if (space.rotation() != 0)
+                    appearance.getDict().replaceKey("/Matrix", turn_matrix(space.rotation()));
                 QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
                 ap.replaceKey("/N", appearance);
                 annot.replaceKey("/AP", ap);
@@ -318,7 +339,7 @@ PageSpecs read_annotations(const QByteArray& bytes)
         open_source(pdf, bytes);
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         for (size_t i = 0; i < pages.size(); ++i) {
-            const QRectF crop = crop_box_of(pages[i]);
+            const PageSpace space = qpdf_page_space(pages[i]);
             QPDFObjectHandle annots = pages[i].getObjectHandle().getKey("/Annots");
             if (!annots.isArray())
                 continue;
@@ -362,7 +383,7 @@ PageSpecs read_annotations(const QByteArray& bytes)
                 if (c.isArray() && c.getArrayNItems() >= 3 && c.getArrayItem(0).isNumber())
                     spec.color = {c.getArrayItem(0).getNumericValue(), c.getArrayItem(1).getNumericValue(),
                                   c.getArrayItem(2).getNumericValue()};
-                spec.pt_rect = QRectF(llx - crop.x(), crop.y() + crop.height() - ury, urx - llx, ury - lly);
+                spec.pt_rect = space.to_shown(QRectF(QPointF(llx, lly), QPointF(urx, ury)));
                 specs.append(spec);
             }
             if (!specs.isEmpty())

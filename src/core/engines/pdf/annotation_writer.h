@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/engines/pdf/page_space.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -22,7 +24,8 @@ inline constexpr const char* KIND_FREETEXT = "freetext";
 struct AnnotSpec
 {
     QString kind;
-    // x, y, w, h in points from the top-left of the page's crop box, y down.
+    // x, y, w, h in points from the top-left of the page as it is shown
+    // (its crop box, turned by its /Rotate), y down.
     QRectF pt_rect;
     std::array<double, 3> color{1.0, 1.0, 0.0};
     double opacity = 1.0;
@@ -57,9 +60,14 @@ WriteResult write_annotations(const QByteArray& source_pdf, const PageSpecs& spe
 PageSpecs read_annotations(const QByteArray& pdf);
 
 // Pure pieces of the writer, for tests.
-// (llx, lly, urx, ury) in PDF space of a top-left spec on a crop box.
+// (llx, lly, urx, ury) in PDF space of a spec on the shown page; the
+// rectangle form is an upright page whose visible box is `crop_box`.
+std::array<double, 4> flip_rect(const QRectF& pt_rect, const PageSpace& space);
 std::array<double, 4> flip_rect(const QRectF& pt_rect, const QRectF& crop_box);
-// The /QuadPoints of that rectangle: top-left, top-right, bottom-left, bottom-right.
+// The /QuadPoints of a spec: its top-left, top-right, bottom-left and
+// bottom-right corners as the page shows them, in PDF space.
+std::array<double, 8> quad_points(const QRectF& pt_rect, const PageSpace& space);
+// Those of an upright rectangle given as (llx, lly, urx, ury).
 std::array<double, 8> quad_points(const std::array<double, 4>& rect);
 // round(c * 255) with halves to even, as two lower-case hex digits each.
 QString hex_color(const std::array<double, 3>& color);

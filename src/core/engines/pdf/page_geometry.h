@@ -1,6 +1,7 @@
 #pragma once
 
-// A page's size in PDF points (1/72 inch).
+// A page's size in PDF points (1/72 inch), as it is shown: its crop box,
+// turned by the page's /Rotate.
 class PageGeometry
 {
 public:

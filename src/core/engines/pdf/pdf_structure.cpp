@@ -1,5 +1,7 @@
 #include "core/engines/pdf/pdf_structure.h"
 
+#include "core/engines/pdf/qpdf_page_space.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -9,7 +11,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -20,9 +21,9 @@ DocStructure parse(QPDF& pdf, const QString& path)
 {
     QList<PageGeometry> pages;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        // The crop box is what a viewer shows; getCropBox falls back to the media box.
-        const QPDFObjectHandle::Rectangle box = page.getCropBox(false, false).getArrayAsRectangle();
-        pages.append(PageGeometry(std::abs(box.urx - box.llx), std::abs(box.ury - box.lly)));
+        // The page as a viewer shows it: its crop box, turned by /Rotate.
+        const QSizeF shown = qpdf_page_space(page).shown_size();
+        pages.append(PageGeometry(shown.width(), shown.height()));
     }
     if (pages.isEmpty())
         return DocStructure::unknown(path);

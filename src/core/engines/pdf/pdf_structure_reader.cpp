@@ -1,5 +1,7 @@
 #include "core/engines/pdf/pdf_structure_reader.h"
 
+#include "core/engines/pdf/qpdf_page_space.h"
+
 #include <QFile>
 
 #include <qpdf/QPDF.hh>
@@ -18,7 +20,7 @@ std::unique_ptr<PdfStructureReader> PdfStructureReader::open_path(const QString&
     try {
         std::unique_ptr<PdfStructureReader> reader(new PdfStructureReader);
         reader->m_pdf->processFile(QFile::encodeName(path).constData());
-        return reader;
+        return reader->read_pages() ? std::move(reader) : nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -30,31 +32,42 @@ std::unique_ptr<PdfStructureReader> PdfStructureReader::open_bytes(const QByteAr
         std::unique_ptr<PdfStructureReader> reader(new PdfStructureReader);
         reader->m_bytes = data;
         reader->m_pdf->processMemoryFile("memory", reader->m_bytes.constData(), size_t(reader->m_bytes.size()));
-        return reader;
+        return reader->read_pages() ? std::move(reader) : nullptr;
     } catch (...) {
         return nullptr;
     }
 }
 
-int PdfStructureReader::page_count() const
+bool PdfStructureReader::read_pages()
 {
     try {
-        return int(QPDFPageDocumentHelper(*m_pdf).getAllPages().size());
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*m_pdf).getAllPages()) {
+            bool annotated = false;
+            try {
+                QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+                annotated = annots.isArray() && annots.getArrayNItems() > 0;
+            } catch (...) {
+                annotated = false;
+            }
+            m_annotated.append(annotated);
+            m_spaces.append(qpdf_page_space(page));
+        }
+        return true;
     } catch (...) {
-        return 0;
+        m_annotated.clear();
+        m_spaces.clear();
+        return false;
     }
 }
 
 bool PdfStructureReader::page_has_annotations(int page_index) const
 {
-    try {
-        const auto pages = QPDFPageDocumentHelper(*m_pdf).getAllPages();
-        if (page_index < 0 || size_t(page_index) >= pages.size())
-            return false;
-        QPDFPageObjectHelper page = pages.at(size_t(page_index));
-        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
-        return annots.isArray() && annots.getArrayNItems() > 0;
-    } catch (...) {
-        return false;
-    }
+    return page_index >= 0 && page_index < m_annotated.size() && m_annotated.at(page_index);
+}
+
+std::optional<PageSpace> PdfStructureReader::page_space(int page_index) const
+{
+    if (page_index < 0 || page_index >= m_spaces.size())
+        return std::nullopt;
+    return m_spaces.at(page_index);
 }

@@ -11,15 +11,15 @@
 #include <memory>
 
 // A PDF opened for text-layer detection, on the OCR worker thread: the
-// extracted text of each page and its crop-box size in points.
+// extracted text of each page and its shown size in points.
 class OcrDocumentReader : public ocr::PageTextSource
 {
 public:
-    // The page's crop box in points; empty when unknown.
+    // The page's size in points as it is shown (crop box, turned by its
+    // /Rotate); empty when unknown.
     virtual QSizeF page_size(int index) const = 0;
-    // The page's words with their boxes in the page's own unrotated points
-    // (top-left origin); none when the page cannot be read that way (turned,
-    // or its crop box does not start at the media box's corner).
+    // The page's words with their boxes in the shown page's points (top-left
+    // origin); none when the page cannot be read.
     virtual std::optional<text_index::PageWords> page_words(int) const { return std::nullopt; }
 };
 

@@ -1,9 +1,12 @@
 #include "core/engines/ocr/ocr_geometry.h"
 #include "core/engines/ocr/word_sanitize.h"
+#include "core/engines/pdf/page_space.h"
 #include "core/services/ocr/ocr_module_api.h"
 #include "core/services/ocr/tesseract_recognizer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -12,7 +15,6 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -58,6 +60,11 @@ public:
                            tesseract::OEM_LSTM_ONLY) != 0)
                 throw std::runtime_error("the engine could not load its language data");
             made->SetVariable("debug_file", "/dev/null");
+            // Pages come in every layout and turned every way (a scan put in
+            // sideways): find the blocks and their orientation, as the
+            // tesseract command does, rather than read one upright block.
+            const bool osd = QFileInfo(QDir(m_folder).filePath(QStringLiteral("osd.traineddata"))).isFile();
+            made->SetPageSegMode(osd ? tesseract::PSM_AUTO_OSD : tesseract::PSM_AUTO);
             m_api = std::move(made);
         }
         const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
@@ -98,6 +105,26 @@ private:
 
 void quiet(const std::string&, void*) {}
 
+PageSpace space_of(const poppler::page& page)
+{
+    const poppler::rectf box = page.page_rect(poppler::crop_box);
+    int rotation = 0;
+    switch (page.orientation()) {
+    case poppler::page::landscape:
+        rotation = 90;
+        break;
+    case poppler::page::upside_down:
+        rotation = 180;
+        break;
+    case poppler::page::seascape:
+        rotation = 270;
+        break;
+    case poppler::page::portrait:
+        break;
+    }
+    return PageSpace(QRectF(box.left(), box.top(), box.width(), box.height()), rotation);
+}
+
 class PopplerDocumentReader final : public OcrDocumentReader
 {
 public:
@@ -123,8 +150,7 @@ public:
         std::unique_ptr<poppler::page> page(doc->create_page(index));
         if (!page)
             return {};
-        const poppler::rectf box = page->page_rect(poppler::crop_box);
-        return QSizeF(box.width(), box.height());
+        return space_of(*page).shown_size();
     }
 
     std::optional<text_index::PageWords> page_words(int index) const override
@@ -132,15 +158,10 @@ public:
         if (index < 0 || index >= doc->pages())
             return std::nullopt;
         std::unique_ptr<poppler::page> page(doc->create_page(index));
-        if (!page || page->orientation() != poppler::page::portrait)
+        if (!page)
             return std::nullopt;
-        // Poppler measures from the crop box's corner, Qt Pdf from the media
-        // box's: only pages where the two agree are read here.
-        const poppler::rectf crop = page->page_rect(poppler::crop_box);
-        const poppler::rectf media = page->page_rect(poppler::media_box);
-        if (std::abs(crop.left() - media.left()) > 0.01 || std::abs(crop.bottom() - media.bottom()) > 0.01 ||
-            std::abs(crop.top() - media.top()) > 0.01)
-            return std::nullopt;
+        // Poppler lays the text out on the page as it is shown (crop box,
+        // turned), as the page's raster is: the boxes need no mapping.
         text_index::PageWords words;
         for (const poppler::text_box& box : page->text_list()) {
             const poppler::byte_array utf8 = box.text().to_utf8();

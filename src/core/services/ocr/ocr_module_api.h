@@ -16,7 +16,7 @@ struct OcrModuleApi
     OcrDocumentReader* (*open_poppler_reader)(const QString& path) = nullptr;
 };
 
-inline constexpr int OCR_MODULE_ABI = 2;
+inline constexpr int OCR_MODULE_ABI = 3;
 inline constexpr char OCR_MODULE_NAME[] = "qh_ocr_module";
 inline constexpr char OCR_MODULE_ENTRY[] = "qh_ocr_module_api";
 using OcrModuleEntry = const OcrModuleApi* (*)();

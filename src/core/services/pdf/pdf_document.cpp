@@ -101,15 +101,30 @@ QByteArray PdfDocument::render_page_png(int page, double dpi, bool show_annotati
     return bytes;
 }
 
-bool PdfDocument::has_annotations(int page) const
+const pdf_objects::Reader* PdfDocument::objects() const
 {
-    if (page < 0 || page >= page_count())
-        return false;
     if (!m_reader_tried) {
         m_reader_tried = true;
         m_reader = pdf_objects::Reader::open(m_path);
     }
-    return m_reader && m_reader->page_has_annotations(page);
+    return m_reader.get();
+}
+
+bool PdfDocument::has_annotations(int page) const
+{
+    if (page < 0 || page >= page_count())
+        return false;
+    const pdf_objects::Reader* reader = objects();
+    return reader && reader->page_has_annotations(page);
+}
+
+PageSpace PdfDocument::page_space(int page) const
+{
+    const pdf_objects::Reader* reader = objects();
+    if (const std::optional<PageSpace> space = reader ? reader->page_space(page) : std::nullopt)
+        return *space;
+    const QSizeF size = page_point_size(page);
+    return PageSpace(QRectF(QPointF(0, 0), size), 0);
 }
 
 QList<SearchHit> PdfDocument::search(const QString& query, std::optional<int> page) const
@@ -125,7 +140,23 @@ QList<SearchHit> PdfDocument::search(const QString& query, std::optional<int> pa
             return hits;
         first = last = *page;
     }
-    return m_api->search(m_doc, query, first, last);
+    for (SearchHit& hit : m_api->search(m_doc, query, first, last)) {
+        // Qt Pdf answers in the page's unturned user space, flipped by the
+        // shown page's height and measured from the user space's origin
+        // rather than the crop box's corner.
+        const double height = m_api->page_point_size(m_doc, hit.page).height();
+        const PageSpace space = page_space(hit.page);
+        QList<QRectF> shown;
+        for (const QRectF& r : hit.rects) {
+            const QRectF on_page = space.clip(
+                space.to_shown(QRectF(r.x(), height - r.bottom(), r.width(), r.height())));
+            if (!on_page.isEmpty())
+                shown.append(on_page);
+        }
+        if (!shown.isEmpty())
+            hits.append(SearchHit{hit.page, shown});
+    }
+    return hits;
 }
 
 void PdfDocument::close()

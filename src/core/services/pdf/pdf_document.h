@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engines/pdf/page_space.h"
 #include "core/engines/pdf/search_hits.h"
 
 #include <QByteArray>
@@ -46,7 +47,12 @@ public:
     // Whether the page dictionary has a non-empty /Annots; false on any failure.
     bool has_annotations(int page) const;
 
-    // Hits for the query on one page or on every page. Runs synchronously and
+    // How the page's user space is shown (see PageSpace); an upright page of
+    // Qt Pdf's size when the file's objects cannot be read.
+    PageSpace page_space(int page) const;
+
+    // Hits for the query on one page or on every page, in the shown page's
+    // points; text outside the visible page is no hit. Runs synchronously and
     // never processes events, so it is safe inside a per-keystroke handler.
     QList<SearchHit> search(const QString& query, std::optional<int> page = std::nullopt) const;
 
@@ -54,6 +60,8 @@ public:
 
 private:
     PdfDocument(QString path, const QtPdfModuleApi* api, QtPdfDocument* doc);
+    // The file's objects, opened at the first question; null when unreadable.
+    const pdf_objects::Reader* objects() const;
 
     QString m_path;
     const QtPdfModuleApi* m_api = nullptr;

@@ -45,6 +45,14 @@ PdfObjectsReader* open_reader(const QString& path)
 
 void close_reader(PdfObjectsReader* reader) { delete reader; }
 
+bool page_space(const PdfObjectsReader* reader, int page, PageSpace* space)
+{
+    const std::optional<PageSpace> found = reader ? reader->reader->page_space(page) : std::nullopt;
+    if (found)
+        *space = *found;
+    return found.has_value();
+}
+
 bool page_has_annotations(const PdfObjectsReader* reader, int page)
 {
     return reader && reader->reader->page_has_annotations(page);
@@ -222,7 +230,7 @@ PdfObjectsStatus inspect(const QString& path, PdfFacts* facts, QString* error)
 }
 
 const PdfObjectsModuleApi API{
-    PDF_OBJECTS_MODULE_ABI, &read_structure,   &open_reader, &close_reader, &page_has_annotations,
+    PDF_OBJECTS_MODULE_ABI, &read_structure,   &open_reader, &close_reader, &page_has_annotations, &page_space,
     &write_annotations,     &read_annotations, &scrub,       &inspect};
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/engines/pdf/annotation_writer.h"
 #include "core/engines/pdf/doc_structure.h"
+#include "core/engines/pdf/page_space.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,8 @@ struct PdfObjectsModuleApi
     PdfObjectsReader* (*open_reader)(const QString& path) = nullptr;
     void (*close_reader)(PdfObjectsReader* reader) = nullptr;
     bool (*page_has_annotations)(const PdfObjectsReader* reader, int page) = nullptr;
+    // False outside the document.
+    bool (*page_space)(const PdfObjectsReader* reader, int page, PageSpace* space) = nullptr;
     // False with the writer's message (shown to the user as is).
     bool (*write_annotations)(const QByteArray& source, const annotation_writer::PageSpecs& specs,
                               annotation_writer::WriteResult* result, QString* error) = nullptr;
@@ -52,7 +55,7 @@ struct PdfObjectsModuleApi
     PdfObjectsStatus (*inspect)(const QString& path, PdfFacts* facts, QString* error) = nullptr;
 };
 
-inline constexpr int PDF_OBJECTS_MODULE_ABI = 1;
+inline constexpr int PDF_OBJECTS_MODULE_ABI = 2;
 inline constexpr char PDF_OBJECTS_MODULE_NAME[] = "qh_pdf_objects_module";
 inline constexpr char PDF_OBJECTS_MODULE_ENTRY[] = "qh_pdf_objects_module_api";
 using PdfObjectsModuleEntry = const PdfObjectsModuleApi* (*)();

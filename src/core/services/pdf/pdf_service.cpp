@@ -128,7 +128,21 @@ QList<SearchHit> PDFService::search_text(const QString& query, std::optional<int
             ocr.clear(); // a failing index counts as no OCR hits
         }
     }
-    return search_hits::merge(own, ocr);
+    // Text the crop box leaves out is not on the page the user sees.
+    const auto on_page = [doc = m_doc.get()](QList<SearchHit> hits) {
+        QList<SearchHit> kept;
+        for (SearchHit& hit : hits) {
+            const PageSpace space = doc->page_space(hit.page);
+            QList<QRectF> rects;
+            for (const QRectF& r : hit.rects)
+                if (const QRectF inside = space.clip(r); !inside.isEmpty())
+                    rects.append(inside);
+            if (!rects.isEmpty())
+                kept.append(SearchHit{hit.page, rects});
+        }
+        return kept;
+    };
+    return search_hits::merge(on_page(own), on_page(ocr));
 }
 
 void PDFService::set_text_reader(TextReader reader)

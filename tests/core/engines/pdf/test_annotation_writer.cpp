@@ -1,6 +1,11 @@
 #include "core/engines/pdf/annotation_writer.h"
 #include "core/engines/pdf/callout_drop.h"
 
+#include "turned_pages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -134,6 +139,74 @@ TEST(AnnotationWriter, WritesThreeKindsAndReadsThemBack)
         EXPECT_EQ(back[1][i].pt_rect, specs[1][i].pt_rect) << i;
     EXPECT_EQ(back[1][2].text, text.text);
     EXPECT_EQ(read_annotations(write_annotations(source, back).pdf).value(1).size(), 3) << "a round trip keeps them";
+}
+
+TEST(AnnotationWriter, AHighlightLandsOnItsWordOnTurnedAndCroppedPages)
+{
+    // The highlight is placed on a word's box as the page shows it (pdftotext
+    // on the crop box, turned); another reader then draws the copy and the
+    // tint must cover that word and no other.
+    QTemporaryDir dir;
+    const QList<turned_pages::Text> texts{{QStringLiteral("Alpha"), {72, 700}},
+                                          {QStringLiteral("Charlie"), {300, 300}},
+                                          {QStringLiteral("Outside"), {20, 20}}};
+    struct Case
+    {
+        const char* name;
+        QString crop;
+        int turn;
+    };
+    const Case cases[] = {
+        {"upright", {}, 0},
+        {"turned 90", {}, 90},
+        {"turned 180", {}, 180},
+        {"turned 270", {}, 270},
+        {"cropped", QStringLiteral("50 100 450 750"), 0},
+        {"cropped, turned 90", QStringLiteral("50 100 450 750"), 90},
+        {"cropped, turned 270", QStringLiteral("50 100 450 750"), 270},
+    };
+    for (const Case& c : cases) {
+        const QString stem = dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString upright = turned_pages::write(stem + QStringLiteral("_upright.pdf"), texts, c.crop);
+        const QString page = turned_pages::turn(upright, stem + QStringLiteral(".pdf"), c.turn);
+        ASSERT_FALSE(page.isEmpty()) << c.name;
+        const QList<turned_pages::Word> words = turned_pages::words(page);
+        const QRectF charlie = turned_pages::box_of(words, QStringLiteral("Charlie"));
+        const QRectF alpha = turned_pages::box_of(words, QStringLiteral("Alpha"));
+        ASSERT_FALSE(charlie.isEmpty()) << c.name;
+        ASSERT_FALSE(alpha.isEmpty()) << c.name;
+
+        QFile source(page);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        AnnotSpec red = spec(KIND_HIGHLIGHT, charlie);
+        red.color = {1.0, 0.0, 0.0};
+        const WriteResult result = write_annotations(source.readAll(), {{0, {red}}});
+        const QString copy = stem + QStringLiteral("_annotated.pdf");
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(result.pdf);
+        out.close();
+
+        const int dpi = 72;
+        const QImage drawn = turned_pages::render(copy, stem + QStringLiteral("_drawn"), dpi);
+        ASSERT_FALSE(drawn.isNull()) << c.name;
+        EXPECT_GT(turned_pages::share(drawn, charlie.adjusted(1, 1, -1, -1), dpi, turned_pages::reddish), 0.4)
+            << c.name << ": the word is tinted";
+        EXPECT_LT(turned_pages::share(drawn, alpha, dpi, turned_pages::reddish), 0.01) << c.name;
+        EXPECT_LT(turned_pages::share(drawn, QRectF(0, 0, drawn.width(), drawn.height()), dpi, turned_pages::reddish) *
+                      drawn.width() * drawn.height(),
+                  1.2 * charlie.width() * charlie.height())
+            << c.name << ": nothing else is";
+        // Read back, the highlight stands where it was placed.
+        const PageSpecs back = read_annotations(result.pdf);
+        ASSERT_EQ(back.value(0).size(), 1) << c.name;
+        const QRectF again = back[0][0].pt_rect;
+        for (const auto& [a, b] : {std::pair{again.left(), charlie.left()},
+                                   {again.top(), charlie.top()},
+                                   {again.right(), charlie.right()},
+                                   {again.bottom(), charlie.bottom()}})
+            EXPECT_NEAR(a, b, 1e-3) << c.name;
+    }
 }
 
 TEST(AnnotationWriter, RefusesBadInputWithAClearMessage)

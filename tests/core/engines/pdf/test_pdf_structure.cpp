@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <thread>
@@ -176,6 +177,47 @@ TEST_F(PdfStructure, ReaderSeesEmbeddedAnnotations)
     }
     EXPECT_FALSE(PdfStructureReader::open_bytes("garbage"));
     EXPECT_FALSE(PdfStructureReader::open_path(m_dir.filePath("none.pdf")));
+}
+
+TEST_F(PdfStructure, TurnedPagesReportTheSizeTheyAreShownAt)
+{
+    // qpdf turns the pages as a user would; the sizes come back turned.
+    const QString upright = write("upright.pdf", make_pdf({A4_CROPPED, LETTER, LETTER, LETTER}));
+    const QString turned = m_dir.filePath("turned.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                {QStringLiteral("--rotate=+90:1"), QStringLiteral("--rotate=+180:2"),
+                                 QStringLiteral("--rotate=-90:3"), upright, turned}),
+              0);
+    const DocStructure s = read_structure(turned);
+    ASSERT_EQ(s.page_count(), 4);
+    EXPECT_EQ(s.page(0), PageGeometry(400, 300)) << "a cropped page turned a quarter";
+    EXPECT_EQ(s.page(1), PageGeometry(612, 792)) << "a half turn keeps the size";
+    EXPECT_EQ(s.page(2), PageGeometry(792, 612));
+    EXPECT_EQ(s.page(3), PageGeometry(612, 792));
+}
+
+TEST_F(PdfStructure, ADamagedPageTreeGetsOneAnswer)
+{
+    // Three pages, then a node whose kid is the root again: qpdf stops at
+    // the loop, keeping the pages it found before it.
+    const QByteArray body = "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                            "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 3 >> endobj\n"
+                            "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                            "4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                            "5 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                            "6 0 obj << /Type /Pages /Parent 2 0 R /Kids [2 0 R] /Count 0 >> endobj\n";
+    const QByteArray bytes = "%PDF-1.7\n" + body + "trailer << /Root 1 0 R >>\n%%EOF\n";
+    const QString path = write("loop.pdf", bytes);
+    const int structure = read_structure(path).page_count();
+    for (const auto& reader : {PdfStructureReader::open_bytes(bytes), PdfStructureReader::open_path(path)}) {
+        const int first = reader ? reader->page_count() : 0;
+        const int second = reader ? reader->page_count() : 0;
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first, structure) << "the structure and the reader agree";
+        if (reader) {
+            EXPECT_FALSE(reader->page_has_annotations(first));
+        }
+    }
 }
 
 TEST_F(PdfStructure, ReadsOnWorkerThreadsAtOnce)

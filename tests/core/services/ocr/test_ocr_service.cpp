@@ -9,7 +9,9 @@
 #include "test_files.h"
 #include "wait.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -240,6 +242,65 @@ TEST(OcrService, AGiantPageIsRasterisedWithinThePixelCapAndTheEngineIsToldItsRes
     EXPECT_GT(qint64(raster.width()) * raster.height(), OcrService::MAX_OCR_PIXELS / 2);
     EXPECT_NEAR(engine->dpi.load(), raster.width() * 72.0 / 5000.0, 1e-6) << "the resolution the pixels have";
     EXPECT_LT(engine->dpi.load(), 100.0);
+}
+
+TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
+{
+    // A scan turned a quarter by qpdf: its words run down the page as shown.
+    // What the tesseract command finds on pdftoppm's raster of the page is
+    // the measure: the same words, at the same places.
+    ASSERT_FALSE(TesseractRecognizer::find_language_data(QStringLiteral("eng")).isEmpty()) << "tesseract-ocr-eng";
+    CaseOnDisk c;
+    using test_files::ScanWord;
+    QList<QList<ScanWord>> pages{
+        {ScanWord{QStringLiteral("Objection"), {72, 144}}, ScanWord{QStringLiteral("sustained"), {260, 144}},
+         ScanWord{QStringLiteral("witness"), {72, 216}}, ScanWord{QStringLiteral("answers"), {260, 216}},
+         ScanWord{QStringLiteral("Exhibit"), {72, 288}}, ScanWord{QStringLiteral("admitted"), {260, 288}}}};
+    const QString upright = test_files::write_scan_pdf(c.folder() + QStringLiteral("/Exhibits/upright.pdf"), pages);
+    const QString scan = c.folder() + QStringLiteral("/Exhibits/sideways.pdf");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90:1"), upright, scan}), 0);
+
+    QTemporaryDir work;
+    const QString raster = work.filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"),
+                                 QStringLiteral("-png"), scan, raster}),
+              0);
+    QProcess tesseract;
+    tesseract.start(QStringLiteral("tesseract"),
+                    {raster + QStringLiteral(".png"), QStringLiteral("-"), QStringLiteral("tsv")});
+    ASSERT_TRUE(tesseract.waitForFinished(180000));
+    QList<std::pair<QString, QRectF>> expected; // words in points
+    for (const QString& line : QString::fromUtf8(tesseract.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 12 && f[0] == QLatin1String("5") && f[10].toDouble() > 60 && !f[11].trimmed().isEmpty()) {
+            const double k = 72.0 / 300.0;
+            expected.append(
+                {f[11].trimmed(),
+                 QRectF(f[6].toDouble() * k, f[7].toDouble() * k, f[8].toDouble() * k, f[9].toDouble() * k)});
+        }
+    }
+    ASSERT_GE(expected.size(), 5) << "the command reads the sideways page";
+
+    CountingRender render;
+    OcrService service;
+    service.initialize(render.function(), &c.db(), std::make_shared<TesseractRecognizer>());
+    QSignalSpy finished(&service, &OcrService::finished);
+    service.start(scan, QStringLiteral("exhibits/sideways.pdf"));
+    WAIT_TRUE_WITHIN(finished.count() == 1, 180000);
+    const auto index = service.index_for(QStringLiteral("exhibits/sideways.pdf"));
+    ASSERT_TRUE(index);
+    for (const auto& [text, box] : expected) {
+        const QList<ocr::PageHits> hits = index->find(text.toLower());
+        ASSERT_EQ(hits.size(), 1) << qPrintable(text);
+        ASSERT_FALSE(hits[0].rects.isEmpty()) << qPrintable(text);
+        const QRectF found = hits[0].rects.first();
+        for (const auto& [a, b] : {std::pair{found.left(), box.left()},
+                                   {found.top(), box.top()},
+                                   {found.right(), box.right()},
+                                   {found.bottom(), box.bottom()}})
+            EXPECT_NEAR(a, b, 4.0) << qPrintable(text); // two rasterisers, two engines
+    }
 }
 
 TEST(OcrEngineCatalogue, JunkOrForcedOffValuesGiveTheNullRecogniser)

@@ -3,6 +3,7 @@
 #include "core/services/pdf/pdf_service.h"
 
 #include "../../../support/plain_text_pdf.h"
+#include "turned_pages.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -119,5 +120,63 @@ TEST(PdfTextIndex, FailingReaderFallsBackToThePages)
         service.search_text(QStringLiteral("sworn"));
         QThreadPool::globalInstance()->waitForDone(5000);
         EXPECT_EQ(calls, 1);
+    }
+}
+
+// Hits stand on the words as the page shows them, turned or cropped, from
+// the index and from the page-by-page search alike; text the crop box
+// leaves out is no hit.
+TEST(PdfTextIndex, HitsStandOnTheWordsOfTurnedAndCroppedPages)
+{
+    QTemporaryDir dir;
+    const QList<turned_pages::Text> texts{{QStringLiteral("Alpha"), {72, 700}},
+                                          {QStringLiteral("Charlie"), {300, 300}},
+                                          {QStringLiteral("Outside"), {20, 20}}};
+    struct Case
+    {
+        const char* name;
+        QString crop;
+        int turn;
+    };
+    const Case cases[] = {
+        {"upright", {}, 0},
+        {"turned 90", {}, 90},
+        {"turned 180", {}, 180},
+        {"turned 270", {}, 270},
+        {"cropped", QStringLiteral("50 100 450 750"), 0},
+        {"cropped, turned 90", QStringLiteral("50 100 450 750"), 90},
+        {"cropped, turned 270", QStringLiteral("50 100 450 750"), 270},
+    };
+    for (const Case& c : cases) {
+        const QString stem = dir.filePath(QString::number(&c - cases));
+        const QString upright = turned_pages::write(stem + QStringLiteral("_upright.pdf"), texts, c.crop);
+        const QString page = turned_pages::turn(upright, stem + QStringLiteral(".pdf"), c.turn);
+        const QList<turned_pages::Word> words = turned_pages::words(page);
+        for (bool indexed : {false, true}) {
+            const std::string name = std::string(c.name) + (indexed ? ", indexed" : ", page by page");
+            PDFService service;
+            if (indexed)
+                service.set_text_reader(poppler_reader());
+            service.load_pdf(page);
+            ASSERT_TRUE(service.is_pdf_loaded()) << name;
+            if (indexed) {
+                ASSERT_TRUE(wait_indexed(service)) << name;
+            }
+            for (const QString& word : {QStringLiteral("Alpha"), QStringLiteral("Charlie")}) {
+                const QRectF want = turned_pages::box_of(words, word);
+                const QList<SearchHit> hits = service.search_text(word);
+                ASSERT_EQ(hits.size(), 1) << name << ' ' << word.toStdString();
+                ASSERT_EQ(hits[0].rects.size(), 1) << name;
+                const QRectF got = hits[0].rects[0];
+                // Qt Pdf's boxes are glyph-tight, pdftotext's the advances and the
+                // font's height: up to three points apart in 24 pt type.
+                EXPECT_NEAR(got.center().x(), want.center().x(), 3.0) << name << ' ' << word.toStdString();
+                EXPECT_NEAR(got.center().y(), want.center().y(), 3.0) << name << ' ' << word.toStdString();
+                EXPECT_GT(got.intersected(want).width() * got.intersected(want).height(),
+                          0.6 * want.width() * want.height())
+                    << name << ' ' << word.toStdString();
+            }
+            EXPECT_EQ(service.search_text(QStringLiteral("Outside")).isEmpty(), !c.crop.isEmpty()) << name;
+        }
     }
 }
