@@ -2,7 +2,8 @@
 
 // Pages turned and cropped by the tools a reader of the file would use:
 // written byte by byte in standard Helvetica, turned with qpdf, measured
-// with pdftotext -bbox and drawn with pdftoppm, all on the crop box.
+// with pdftotext -bbox (or, for a scan, the tesseract command) and drawn
+// with pdftoppm, all on the crop box.
 
 #include <QByteArray>
 #include <QFile>
@@ -140,6 +141,30 @@ double share(const QImage& image, const QRectF& points, double dpi, Match match)
         for (int x = px.left(); x <= px.right(); ++x)
             hits += match(image.pixelColor(x, y)) ? 1 : 0;
     return double(hits) / (px.width() * px.height());
+}
+
+// The words the tesseract command reads (confidence over 60) on pdftoppm's
+// 300 dpi raster of the first page, boxes in shown page points.
+inline QList<Word> recognised_words(const QString& pdf, const QString& png_stem)
+{
+    if (run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
+             png_stem})
+            .isNull() &&
+        !QFile::exists(png_stem + QStringLiteral(".png")))
+        return {};
+    const QString tsv = QString::fromUtf8(run(
+        QStringLiteral("tesseract"), {png_stem + QStringLiteral(".png"), QStringLiteral("-"), QStringLiteral("tsv")}));
+    QList<Word> out;
+    const double k = 72.0 / 300.0;
+    for (const QString& line : tsv.split(QLatin1Char('\n'))) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 12 && f[0] == QLatin1String("5") && f[10].toDouble() > 60 && !f[11].trimmed().isEmpty())
+            out.append({f[11].trimmed(),
+                        QRectF(f[6].toDouble() * k, f[7].toDouble() * k, f[8].toDouble() * k, f[9].toDouble() * k)});
+    }
+    return out;
 }
 
 inline bool reddish(const QColor& c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; }

@@ -7,6 +7,7 @@
 #include "core/services/ocr/ocr_engine_catalogue.h"
 #include "core/services/ocr/tesseract_recognizer.h"
 #include "test_files.h"
+#include "turned_pages.h"
 #include "wait.h"
 
 #include <QProcess>
@@ -261,25 +262,7 @@ TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
     ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90:1"), upright, scan}), 0);
 
     QTemporaryDir work;
-    const QString raster = work.filePath(QStringLiteral("page"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"),
-                                 QStringLiteral("-png"), scan, raster}),
-              0);
-    QProcess tesseract;
-    tesseract.start(QStringLiteral("tesseract"),
-                    {raster + QStringLiteral(".png"), QStringLiteral("-"), QStringLiteral("tsv")});
-    ASSERT_TRUE(tesseract.waitForFinished(180000));
-    QList<std::pair<QString, QRectF>> expected; // words in points
-    for (const QString& line : QString::fromUtf8(tesseract.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QStringList f = line.split(QLatin1Char('\t'));
-        if (f.size() == 12 && f[0] == QLatin1String("5") && f[10].toDouble() > 60 && !f[11].trimmed().isEmpty()) {
-            const double k = 72.0 / 300.0;
-            expected.append(
-                {f[11].trimmed(),
-                 QRectF(f[6].toDouble() * k, f[7].toDouble() * k, f[8].toDouble() * k, f[9].toDouble() * k)});
-        }
-    }
+    const QList<turned_pages::Word> expected = turned_pages::recognised_words(scan, work.filePath("page"));
     ASSERT_GE(expected.size(), 5) << "the command reads the sideways page";
 
     CountingRender render;

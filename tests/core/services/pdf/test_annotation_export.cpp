@@ -3,6 +3,7 @@
 #include "canvas_test_items.h"
 #include "image_tools_fixture.h"
 
+#include "core/engines/canvas/page_coords.h"
 #include "core/engines/pdf/annotation_writer.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
@@ -10,6 +11,7 @@
 #include "core/services/pdf/annotation_export.h"
 #include "core/services/pdf/annotation_export_dialog.h"
 #include "test_files.h"
+#include "turned_pages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -117,6 +119,41 @@ TEST_F(AnnotationExport, ACroppedPageExportsAgainstTheWholePage)
     const QList<annotation_writer::AnnotSpec> specs = annotation_export::build_page_specs(page);
     ASSERT_EQ(specs.size(), 1);
     EXPECT_EQ(specs[0].pt_rect, QRectF(144, 72, 100, 50));
+}
+
+TEST_F(AnnotationExport, AHighlightOnACroppedViewOfATurnedCroppedPageLandsOnItsWord)
+{
+    // A page with a crop box, turned a quarter by qpdf, shown cropped again
+    // on the canvas; the highlight is laid on a word where pdftotext sees it.
+    const QString upright = turned_pages::write(disk.root_file("docs/upright.pdf"),
+                                                {{QStringLiteral("Alpha"), {72, 700}},
+                                                 {QStringLiteral("Charlie"), {300, 300}}},
+                                                QStringLiteral("50 100 450 750"));
+    const QString turned = turned_pages::turn(upright, disk.root_file("docs/turned.pdf"), 90);
+    ASSERT_FALSE(turned.isEmpty());
+    const QRectF charlie = turned_pages::box_of(turned_pages::words(turned), QStringLiteral("Charlie"));
+    ASSERT_FALSE(charlie.isEmpty());
+    page->set_pdf_info(turned, 0);
+    ASSERT_FALSE(page->original_image().isNull());
+    ASSERT_GT(page->original_image().width(), page->original_image().height()) << "shown turned";
+    page->crop(page->mapRectToScene(QRectF(150, 200, 300, 180)));
+    const QPointF origin = page->crop_rect().topLeft() * 72.0 / page->dpi();
+    const QRectF reference = page->norm_reference_rect();
+    const QRectF points = page->page_points_rect();
+    auto* hl = make_canvas_item<SelectableHighlightItem>(
+        QRectF(QPointF(0, 0), page_coords::size_points_to_scene(reference, points, charlie.size())),
+        options("Highlight Box"), page);
+    hl->setPos(page_coords::points_to_scene(reference, points, charlie.topLeft() - origin));
+    hl->set_custom_brush_color(QColor(255, 0, 0));
+
+    const QString out = disk.root_file("docs/turned_annotated.pdf");
+    ASSERT_EQ(annotation_export::export_pdf_item(page, out), 1);
+    const QImage drawn = turned_pages::render(out, disk.root_file("drawn"), 72);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(turned_pages::share(drawn, charlie.adjusted(1, 1, -1, -1), 72, turned_pages::reddish), 0.4);
+    EXPECT_LT(turned_pages::share(drawn, QRectF(0, 0, drawn.width(), drawn.height()), 72, turned_pages::reddish) *
+                  drawn.width() * drawn.height(),
+              1.2 * charlie.width() * charlie.height());
 }
 
 TEST_F(AnnotationExport, TextBoxesAreSummarisedAndBlankOnesSkipped)
