@@ -209,6 +209,41 @@ TEST(AnnotationWriter, AHighlightLandsOnItsWordOnTurnedAndCroppedPages)
     }
 }
 
+TEST(AnnotationWriter, FreeTextReadsUprightOnTurnedPages)
+{
+    // A text box's words are drawn from its top-left corner along its top
+    // edge, as the page shows it; drawn back by another reader, the ink
+    // starts there and runs across the box, however the page is turned.
+    QTemporaryDir dir;
+    const QString upright = turned_pages::write(dir.filePath("blank.pdf"), {});
+    for (const int turn : {0, 90, 180, 270}) {
+        const QString page = turned_pages::turn(upright, dir.filePath(QStringLiteral("t%1.pdf").arg(turn)), turn);
+        QFile source(page);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QRectF box(100, 80, 300, 60);
+        AnnotSpec note = spec(KIND_FREETEXT, box, QStringLiteral("WWWWWWWWWWWWWWWWWW"));
+        note.fontsize = 20;
+        note.color = {0.0, 0.0, 0.0};
+        const QString copy = dir.filePath(QStringLiteral("c%1.pdf").arg(turn));
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(write_annotations(source.readAll(), {{0, {note}}}).pdf);
+        out.close();
+        const QImage drawn = turned_pages::render(copy, dir.filePath(QStringLiteral("d%1").arg(turn)), 72);
+        ASSERT_FALSE(drawn.isNull()) << turn;
+        QRect ink;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty()) << turn;
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(QRectF(ink))) << turn << ": inside the box";
+        EXPECT_GT(ink.width(), 4 * ink.height()) << turn << ": a line across the box";
+        EXPECT_LT(std::abs(ink.left() - box.left()), 6) << turn << ": from its left edge";
+        EXPECT_LT(std::abs(ink.top() - box.top()), 8) << turn << ": along its top";
+    }
+}
+
 TEST(AnnotationWriter, RefusesBadInputWithAClearMessage)
 {
     auto message = [](const QByteArray& pdf, const PageSpecs& specs) {
