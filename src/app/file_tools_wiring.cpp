@@ -42,10 +42,10 @@ const QString FILE_SHREDDER = QStringLiteral("File Shredder");
 
 // The dashboard's purge and loose files: one random pass and the zero pass,
 // on the GUI thread.
-void shred_blocking(const QStringList& files)
+void shred_blocking(const QList<confirmed_file::Confirmed>& files)
 {
     ShredService service;
-    const QList<ShredResult> results = service.shred_files(files, 1, true, true);
+    const QList<ShredResult> results = service.shred_confirmed(files, 1, true, true);
     int failed = 0;
     for (const ShredResult& r : results) {
         if (!r.ok)
