@@ -100,6 +100,8 @@ TEST(FileShredderPanel, RowsReceiptAndHardLinkRefusalStaysVisible)
     // A file whose data another name keeps is refused, and says why.
     EXPECT_TRUE(panel.row_status(linked).startsWith(QStringLiteral("error: refused: 2 hard links")))
         << panel.row_status(linked).toStdString();
+    // The column is narrow: the whole reason shows on hover.
+    EXPECT_EQ(panel.table()->item(1, 3)->toolTip(), panel.row_status(linked));
     EXPECT_EQ(test_files::read_all(dir.filePath(QStringLiteral("other"))), QByteArray("m"));
     EXPECT_EQ(test_files::read_all(linked), QByteArray("m"));
     EXPECT_TRUE(panel.row_status(dir.filePath(QStringLiteral("gone.txt"))).startsWith(QStringLiteral("error: ")));
