@@ -35,8 +35,7 @@ bool png_announces_frames(const QString& path)
 
 QString damaged(const QString& why)
 {
-    return QStringLiteral("refused: damaged picture (%1) — a rewrite would fill in what is missing; left as it is")
-        .arg(why);
+    return QStringLiteral("refused: damaged picture (%1) — it cannot be written again whole; left as it is").arg(why);
 }
 
 } // namespace
@@ -52,12 +51,14 @@ QString refusal(const QString& path)
     if (reader.imageCount() > 1)
         return QStringLiteral(
             "refused: more than one picture in the file — a rewrite would keep only the first; left as it is");
+    // Qt's JPEG reader only logs a cut stream and greys the rest in; libjpeg
+    // itself tells, and at an eighth of the size.
+    if (format == "jpeg") {
+        const QString damage = image_metadata::jpeg_damage(path);
+        return damage.isEmpty() ? QString() : damaged(damage);
+    }
     if (reader.read().isNull())
         return damaged(reader.errorString());
-    if (format == "jpeg") {
-        if (const QString damage = image_metadata::jpeg_damage(path); !damage.isEmpty())
-            return damaged(damage);
-    }
     return {};
 }
 
