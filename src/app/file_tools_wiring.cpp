@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <exception>
 
@@ -40,19 +42,43 @@ const QString BATCH_RENAME = QStringLiteral("Batch Rename");
 const QString FILE_SCRUBBER = QStringLiteral("File Scrubber");
 const QString FILE_SHREDDER = QStringLiteral("File Shredder");
 
+// Files a blocking run left as they were, each with its reason, shown to
+// the user: a refusal is never silent.
+void show_left(QWidget* parent, const QString& title, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    logger.warning(QStringLiteral("%1: %2 file(s) left").arg(title).arg(lines.size()));
+    QMessageBox::warning(parent, title,
+                         qh::tr("These files were left as they were:") + QStringLiteral("\n\n") +
+                             lines.join(QLatin1Char('\n')));
+}
+
+QString left_line(const QString& path, const QString& reason)
+{
+    return QFileInfo(path).fileName() + QStringLiteral(" — ") + reason;
+}
+
 // The dashboard's purge and loose files: one random pass and the zero pass,
 // on the GUI thread.
-void shred_blocking(const QStringList& files)
+void shred_blocking(QWidget* parent, const QList<confirmed_file::Confirmed>& files)
 {
     ShredService service;
-    const QList<ShredResult> results = service.shred_files(files, 1, true, true);
-    int failed = 0;
-    for (const ShredResult& r : results) {
+    QStringList left;
+    for (const ShredResult& r : service.shred_confirmed(files, 1, true, true))
         if (!r.ok)
-            ++failed;
-    }
-    if (failed > 0)
-        logger.warning(QStringLiteral("shredding left %1 file(s)").arg(failed));
+            left << left_line(r.path, r.error);
+    show_left(parent, qh::tr("Not shredded"), left);
+}
+
+void scrub_blocking(QWidget* parent, const QStringList& files, bool deep)
+{
+    ScrubService service;
+    QStringList left;
+    for (const ScrubResult& r : service.scrub_files(files, false, deep, true))
+        if (!r.ok)
+            left << left_line(r.path, r.error);
+    show_left(parent, qh::tr("Not scrubbed"), left);
 }
 
 } // namespace
@@ -127,14 +153,15 @@ void wire(AppMainWindow* window)
     if (start_screen::DashboardScreen* dashboard = window->dashboard) {
         QPointer<AppMainWindow> guard(window);
         dashboard->set_shredder([guard](const QStringList& files) { return ShredConfirmDialog::confirm(files, guard); },
-                                &shred_blocking);
+                                [guard](const QList<confirmed_file::Confirmed>& files) {
+                                    shred_blocking(guard, files);
+                                });
 #ifdef QH_HAVE_CASE_PAGES
         // The purge page is built when it first shows.
         auto give_scrubber = [](QWidget* built) {
             if (auto* page = qobject_cast<PurgePage*>(built))
-                page->set_scrubber([](const QStringList& files, bool deep) {
-                    ScrubService service;
-                    service.scrub_files(files, false, deep, true);
+                page->set_scrubber([page = QPointer<PurgePage>(page)](const QStringList& files, bool deep) {
+                    scrub_blocking(page, files, deep);
                 });
         };
         if (QWidget* built = dashboard->built_page(start_screen::DashboardScreen::PAGE_PURGE))

@@ -1,7 +1,9 @@
 // File tool journeys through the real main window: a batch rename from the
 // Batch Rename dock (and its undo), a metadata scrub from the File Scrubber,
-// and a case purge from the start screen through the shredder. Checked on
-// disk and through a second connection to the case file.
+// and a case purge from the start screen through the shredder; what none of
+// them may touch (a file sharing a case file's data, a picture a rewrite
+// would cut short) is refused and named. Checked on disk and through a
+// second connection to the case file.
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -17,6 +19,7 @@
 #include "ui/panels/file_tools/batch_rename_panel.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/panels/file_tools/file_op_panel.h"
+#include "file_dialog_journey_support.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -29,6 +32,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -37,6 +41,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -82,6 +88,46 @@ struct DialogAnswers
         timer.start(50);
     }
 };
+
+bool run_tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// An animated PNG made by ffmpeg: six frames, of which a rewrite would keep one.
+QString animated_png(const QString& path)
+{
+    return run_tool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                     QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=s=48x32:d=0.6:r=10"),
+                     QStringLiteral("-plays"), QStringLiteral("0"), QStringLiteral("-f"), QStringLiteral("apng"), path})
+        ? path
+        : QString();
+}
+
+bool hard_link(const QString& existing, const QString& second)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(second).constData()) == 0;
+}
+
+// The open case is closed by creating `other` from the start screen; then the
+// PURGE page is opened and `victim` picked in its list.
+bool pick_for_purge_after_opening(AppMainWindow* w, const QString& victim, const QString& other)
+{
+    auto to_start_screen = [w] {
+        return choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")) &&
+            wait_for([&] { return !w->is_canvas_surface_visible(); });
+    };
+    if (!to_start_screen() || !create_case(w, other) || !to_start_screen())
+        return false;
+    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
+    if (!purge || !purge->isVisible())
+        return false;
+    click(purge);
+    return wait_for([&] { return click_row(w, victim); });
+}
 
 } // namespace
 
@@ -189,17 +235,8 @@ TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
     const QString base = QFileInfo(folder).absolutePath();
     test_files::write_bytes(folder + QStringLiteral("/Exhibits/secret.pdf"), "privileged");
     const QString outside = test_files::write_bytes(base + QStringLiteral("/outside.txt"), "outside");
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
-    ASSERT_TRUE(create_case(w, QStringLiteral("Keeper")));
+    ASSERT_TRUE(pick_for_purge_after_opening(w, QStringLiteral("Victim"), QStringLiteral("Keeper")));
     const QString keeper = s.project();
-
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
-    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
-    ASSERT_TRUE(purge && purge->isVisible());
-    click(purge);
-    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Victim")); }));
 
     DialogAnswers answers({QStringLiteral("Confirm Shred"), QStringLiteral("Confirm")});
     // The driver reads labels without their '&' escapes.
@@ -214,6 +251,106 @@ TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
     EXPECT_TRUE(answers.seen.contains(QStringLiteral("Confirm Shred")));
     EXPECT_EQ(read(outside), QByteArray("outside"));
     EXPECT_TRUE(QFileInfo::exists(keeper));
+}
+
+TEST(FileToolsJourney, PurgingACaseWhoseExhibitSharesAnOutsideFilesDataIsRefusedAndNamesIt)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Shared")));
+    const QString shared = s.project();
+    const QString folder = QFileInfo(shared).absolutePath();
+    const QString base = QFileInfo(folder).absolutePath();
+    const QString outside = test_files::write_bytes(base + QStringLiteral("/deposition.pdf"), "the only copy");
+    ASSERT_TRUE(hard_link(outside, folder + QStringLiteral("/Exhibits/deposition.pdf")));
+    ASSERT_TRUE(pick_for_purge_after_opening(w, QStringLiteral("Shared"), QStringLiteral("Other")));
+
+    DialogAnswers answers({QStringLiteral("Confirm Shred"), QStringLiteral("Confirm")});
+    click(button(w, QStringLiteral("Shred  Remove Case")));
+    // The purge question, then the refusal naming the entry.
+    ASSERT_TRUE(wait_for([&] { return answers.seen.filter(QStringLiteral("Exhibits/deposition.pdf")).size() == 1; }))
+        << answers.seen.join(QLatin1Char('|')).toStdString();
+    answers.timer.stop();
+    EXPECT_FALSE(answers.seen.contains(QStringLiteral("Confirm Shred"))) << "never offered for shredding";
+    EXPECT_EQ(read(outside), QByteArray("the only copy"));
+    EXPECT_EQ(read(folder + QStringLiteral("/Exhibits/deposition.pdf")), QByteArray("the only copy"));
+    const CaseFile file(shared);
+    EXPECT_EQ(file.count(QStringLiteral("project_metadata"), QStringLiteral("key = 'case_name'")), 1);
+}
+
+TEST(FileToolsJourney, TheFileShredderRefusesAFileWhoseDataAnotherNameKeeps)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    QTemporaryDir files;
+    const QString kept = test_files::write_bytes(files.filePath(QStringLiteral("original.pdf")), "keep every byte");
+    const QString second = files.filePath(QStringLiteral("second name.pdf"));
+    ASSERT_TRUE(hard_link(kept, second));
+    const QString plain = test_files::write_bytes(files.filePath(QStringLiteral("draft.txt")), "draft");
+
+    auto* panel = qobject_cast<UIFileShredder*>(show_panel(w, QStringLiteral("File Shredder")));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->table()), {second, plain}));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 2; }));
+    DialogAnswers answers({QStringLiteral("Confirm Shred"), QStringLiteral("Confirm")});
+    click(button(panel, QStringLiteral("Shred  Delete")));
+    ASSERT_TRUE(wait_for([&] { return panel->summary_label()->text() == QStringLiteral("Shredded 1 file"); }, 20000))
+        << answers.seen.join(QLatin1Char('|')).toStdString();
+    answers.timer.stop();
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_TRUE(panel->row_status(second).startsWith(QStringLiteral("error: refused: 2 hard links")))
+        << panel->row_status(second).toStdString();
+    EXPECT_EQ(read(kept), QByteArray("keep every byte"));
+    EXPECT_EQ(read(second), QByteArray("keep every byte"));
+}
+
+TEST(FileToolsJourney, TheFileScrubberRefusesAnAnimatedPictureAndSaysWhy)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    QTemporaryDir files;
+    const QString animated = animated_png(files.filePath(QStringLiteral("sequence.png")));
+    ASSERT_FALSE(animated.isEmpty());
+    const QByteArray before = read(animated);
+
+    auto* panel = qobject_cast<UIFileScrubber*>(show_panel(w, QStringLiteral("File Scrubber")));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->table()), {animated}));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 1; }));
+    click(button(panel, QStringLiteral("Scrub Metadata")));
+    ASSERT_TRUE(wait_for([&] { return panel->row_status(animated).contains(QStringLiteral("animated picture")); }))
+        << panel->row_status(animated).toStdString();
+    EXPECT_TRUE(panel->row_status(animated).contains(QStringLiteral("only its first frame")));
+    EXPECT_EQ(read(animated), before);
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.png")});
+}
+
+TEST(FileToolsJourney, ScrubbingLooseFilesFromThePurgePageNamesWhatItLeft)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    QTemporaryDir files;
+    const QString animated = animated_png(files.filePath(QStringLiteral("sequence.png")));
+    ASSERT_FALSE(animated.isEmpty());
+    const QByteArray before = read(animated);
+    ASSERT_TRUE(wait_for([&] { return w->dashboard && w->dashboard->isVisible(); }));
+    click(w->dashboard->button(QStringLiteral("purge")));
+    QAbstractButton* scrub = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (scrub = button(w, QStringLiteral("Scrub Files…"))) && scrub->isVisible(); }));
+
+    answer_file_question(animated);
+    DialogAnswers answers({});
+    click(scrub);
+    ASSERT_TRUE(wait_for([&] { return answers.seen.filter(QStringLiteral("animated picture")).size() == 1; }, 20000))
+        << answers.seen.join(QLatin1Char('|')).toStdString();
+    answers.timer.stop();
+    EXPECT_TRUE(answers.seen.filter(QStringLiteral("sequence.png")).size() >= 1);
+    EXPECT_EQ(read(animated), before);
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.png")});
 }
 
 #pragma GCC diagnostic pop

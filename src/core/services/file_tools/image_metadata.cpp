@@ -50,4 +50,14 @@ void clear_all(const QString& path)
         fail(error);
 }
 
+QString jpeg_damage(const QString& path)
+{
+    QString error;
+    const ImageMetadataModuleApi* api = module(&error);
+    if (!api)
+        fail(QStringLiteral("picture not checked: ") + error);
+    QString damage;
+    return api->jpeg_decodes_whole(path, &damage) ? QString() : damage;
+}
+
 } // namespace image_metadata

@@ -13,5 +13,8 @@ int orientation(const QString& path);
 // Strips every metadata block of the image at `path` in place, leaving the
 // pixels' bytes as they are. Throws std::runtime_error on failure.
 void clear_all(const QString& path);
+// Empty when the JPEG at `path` decodes whole; else what is wrong with it.
+// Throws std::runtime_error when it cannot be checked.
+QString jpeg_damage(const QString& path);
 
 } // namespace image_metadata

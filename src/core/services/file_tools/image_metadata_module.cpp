@@ -1,6 +1,7 @@
 // The image library's side of the scrubber (exiv2), built as a module the
 // program loads with the first image it scrubs or reads.
 #include "core/services/file_tools/image_metadata_module_api.h"
+#include "core/services/file_tools/jpeg_check_module.h"
 
 #include <QFile>
 
@@ -105,6 +106,7 @@ bool clear_all_of(const QString& path, QString* error)
 
 extern "C" Q_DECL_EXPORT const ImageMetadataModuleApi* qh_image_metadata_module_api()
 {
-    static const ImageMetadataModuleApi api{IMAGE_METADATA_MODULE_ABI, &read_fields_into, &orientation, &clear_all_of};
+    static const ImageMetadataModuleApi api{IMAGE_METADATA_MODULE_ABI, &read_fields_into, &orientation, &clear_all_of,
+                                            &jpeg_check::decodes_whole};
     return &api;
 }

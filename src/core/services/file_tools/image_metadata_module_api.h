@@ -14,9 +14,11 @@ struct ImageMetadataModuleApi
     // 1 when absent or unreadable.
     int (*orientation)(const QString& path) = nullptr;
     bool (*clear_all)(const QString& path, QString* error) = nullptr;
+    // False with the decoder's complaint when a JPEG is cut or corrupt.
+    bool (*jpeg_decodes_whole)(const QString& path, QString* damage) = nullptr;
 };
 
-inline constexpr int IMAGE_METADATA_MODULE_ABI = 1;
+inline constexpr int IMAGE_METADATA_MODULE_ABI = 2;
 inline constexpr char IMAGE_METADATA_MODULE_NAME[] = "qh_image_metadata_module";
 inline constexpr char IMAGE_METADATA_MODULE_ENTRY[] = "qh_image_metadata_module_api";
 using ImageMetadataModuleEntry = const ImageMetadataModuleApi* (*)();

@@ -15,32 +15,38 @@
 #define RENAME_NOREPLACE (1 << 0)
 #endif
 #elif defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace safe_fs {
 
-QString rename_no_replace(const QString& from, const QString& to)
-{
 #ifdef Q_OS_UNIX
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
+QString rename_no_replace_at(int folder, const QByteArray& from, const QByteArray& to)
+{
 #ifdef Q_OS_LINUX
-    if (::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+    if (::syscall(SYS_renameat2, folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
         return QString::fromLocal8Bit(std::strerror(errno));
 #endif
     // A file system without the flag: a hard link never replaces, then the
     // old name goes.
-    if (::link(a.constData(), b.constData()) != 0)
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    if (::unlink(a.constData()) != 0) {
+    if (::unlinkat(folder, from.constData(), 0) != 0) {
         const int err = errno;
-        ::unlink(b.constData());
+        ::unlinkat(folder, to.constData(), 0);
         return QString::fromLocal8Bit(std::strerror(err));
     }
     return {};
+}
+#endif
+
+QString rename_no_replace(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    return rename_no_replace_at(AT_FDCWD, QFile::encodeName(from), QFile::encodeName(to));
 #else
     // Windows: MoveFileEx without MOVEFILE_REPLACE_EXISTING refuses a taken name.
     QFile file(from);

@@ -5,13 +5,15 @@
 #include "core/engines/file_tools/office_parts.h"
 #include "core/engines/file_tools/rename_plan.h"
 #include "core/services/file_tools/image_metadata.h"
+#include "core/services/file_tools/picture_check.h"
 #include "core/services/file_tools/safe_fs.h"
-#include "core/services/file_tools/shred_service.h"
 #include "core/services/pdf/pdf_objects.h"
+#include "core/storage/part_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -23,6 +25,8 @@
 #include <quazipnewinfo.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <stdexcept>
@@ -53,37 +57,32 @@ QString extension_of(const QString& path)
     return file_tools::split_name(QFileInfo(path).fileName()).extension.toLower();
 }
 
-// Deletes the temporary file however the procedure ends.
-struct TempFile
+// The scrubbed copy: a part file beside the original, locked while this
+// writer lives (so a later run's sweep tells it from one whose writer died)
+// and removed however the procedure ends unless it took the original's name.
+struct ScrubbedCopy
 {
+    QFile out;
     QString path;
-    ~TempFile()
+
+    explicit ScrubbedCopy(const QString& original) { path = part_file::create(original, out); }
+    ~ScrubbedCopy()
     {
-        if (!path.isEmpty() && safe_fs::present(path))
+        if (!path.isEmpty())
             QFile::remove(path);
     }
+    ScrubbedCopy(const ScrubbedCopy&) = delete;
+    ScrubbedCopy& operator=(const ScrubbedCopy&) = delete;
 };
-
-void sync_file(const QString& path)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        throw std::runtime_error("scrubbed copy could not be synced");
-    }
-    ::close(fd);
-#else
-    Q_UNUSED(path);
-#endif
-}
 
 void keep_mode(const QString& from, const QString& to) { QFile::setPermissions(to, QFile::permissions(from)); }
 
-// The backup never takes a name already in use: a counter goes before the
+// The original stays whole under its own name until the scrubbed copy
+// replaces it, so the backup is a second name for it (a hard link, which
+// never replaces); where the file system has none, a synced copy. The
+// backup never takes a name already in use: a counter goes before the
 // extension, starting at 2.
-QString move_to_backup(const QString& path)
+QString back_up(const QString& path)
 {
     const QString first = backup_name(path);
     const file_tools::NameParts parts = file_tools::split_name(QFileInfo(first).fileName());
@@ -91,38 +90,41 @@ QString move_to_backup(const QString& path)
     for (int n = 1; n < 1000; ++n) {
         const QString candidate = n == 1 ? first
                                          : dir.filePath(parts.stem + QStringLiteral(" (%1)").arg(n) + parts.extension);
-        const QString error = safe_fs::rename_no_replace(path, candidate);
-        if (error.isEmpty())
+        if (safe_fs::present(candidate))
+            continue;
+#ifdef Q_OS_UNIX
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(candidate).constData()) == 0)
             return candidate;
-        if (!safe_fs::present(candidate))
-            throw std::runtime_error("backup failed: " + error.toStdString());
+        if (errno == EEXIST)
+            continue;
+#endif
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw std::runtime_error("backup failed: " + in.errorString().toStdString());
+        ScrubbedCopy copy(candidate);
+        part_file::copy_bytes(in, copy.out);
+        part_file::sync(copy.out);
+        keep_mode(path, copy.path);
+        if (part_file::rename_no_replace(copy.path, candidate)) {
+            copy.path.clear();
+            return candidate;
+        }
     }
     throw std::runtime_error("no free backup name");
 }
 
-void replace(const QString& temp, const QString& path, bool keep_backup)
+void replace(ScrubbedCopy& copy, const QString& path, bool keep_backup)
 {
-    keep_mode(path, temp);
-    sync_file(temp);
-    if (keep_backup) {
-        move_to_backup(path);
-        const QString error = safe_fs::rename_no_replace(temp, path);
-        if (!error.isEmpty())
-            throw std::runtime_error("replace failed: " + error.toStdString());
-        return;
-    }
-    // Atomic replace of the file by its complete scrubbed copy.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+    keep_mode(path, copy.path);
+    part_file::sync(copy.out);
+    if (keep_backup)
+        back_up(path);
+    // Atomic replace of the file by its complete scrubbed copy: the name
+    // holds the whole original or the whole copy, never a part of either.
+    if (std::rename(QFile::encodeName(copy.path).constData(), QFile::encodeName(path).constData()) != 0)
         throw std::runtime_error("replace failed");
-}
-
-QString new_temp(const QString& path)
-{
-    const QString temp = secure_temp_path(QStringLiteral(".scrub.tmp"), QStringLiteral("."),
-                                          QFileInfo(path).absolutePath());
-    if (temp.isEmpty())
-        throw std::runtime_error("no temporary file could be created beside the file");
-    return temp;
+    copy.path.clear();
+    part_file::sync_folder(QFileInfo(path).absolutePath());
 }
 
 // ---- images ---------------------------------------------------------------
@@ -138,7 +140,8 @@ void rewritten_copy(const QString& path, const QString& temp)
     const QImage picture = reader.read();
     if (picture.isNull())
         throw std::runtime_error("unreadable image: " + reader.errorString().toStdString());
-    // A fresh image carries no text; only the pixels and resolution cross over.
+    // A fresh image carries no text; only the pixels, their colour space and
+    // the resolution cross over.
     QImage clean(picture.size(), picture.format());
     if (!picture.colorTable().isEmpty())
         clean.setColorTable(picture.colorTable());
@@ -146,6 +149,7 @@ void rewritten_copy(const QString& path, const QString& temp)
         std::memcpy(clean.scanLine(y), picture.constScanLine(y), size_t(picture.bytesPerLine()));
     clean.setDotsPerMeterX(picture.dotsPerMeterX());
     clean.setDotsPerMeterY(picture.dotsPerMeterY());
+    clean.setColorSpace(picture.colorSpace());
     QImageWriter writer(temp, format);
     writer.setQuality(95);
     if (!writer.write(clean))
@@ -155,20 +159,20 @@ void rewritten_copy(const QString& path, const QString& temp)
 
 QString scrub_image(const QString& path, bool keep_backup)
 {
-    TempFile temp{new_temp(path)};
-    QImageReader probe(path);
-    if (!probe.canRead())
-        throw std::runtime_error("unreadable image");
-    if (probe.format() == "png" || image_metadata::orientation(path) != 1) {
-        rewritten_copy(path, temp.path);
+    // What cannot be written again whole is refused before anything is made.
+    if (const QString refused = picture_check::refusal(path); !refused.isEmpty())
+        throw Refusal(refused.toStdString());
+    ScrubbedCopy copy(path);
+    if (QImageReader(path).format() == "png" || image_metadata::orientation(path) != 1) {
+        rewritten_copy(path, copy.path);
     } else {
-        QFile::remove(temp.path);
-        if (!QFile::copy(path, temp.path))
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
             throw std::runtime_error("image could not be copied");
-        image_metadata::clear_all(temp.path);
+        part_file::copy_bytes(in, copy.out);
+        image_metadata::clear_all(copy.path);
     }
-    replace(temp.path, path, keep_backup);
-    temp.path.clear();
+    replace(copy, path, keep_backup);
     return QStringLiteral("EXIF/metadata");
 }
 
@@ -176,9 +180,9 @@ QString scrub_image(const QString& path, bool keep_backup)
 
 QString scrub_pdf(const QString& path, bool keep_backup, bool deep)
 {
-    TempFile temp{new_temp(path)};
+    ScrubbedCopy copy(path);
     QString error;
-    switch (pdf_objects::scrub(path, temp.path, deep, &error)) {
+    switch (pdf_objects::scrub(path, copy.path, deep, &error)) {
     case PdfObjectsStatus::Done:
         break;
     case PdfObjectsStatus::Refused:
@@ -186,8 +190,7 @@ QString scrub_pdf(const QString& path, bool keep_backup, bool deep)
     case PdfObjectsStatus::Failed:
         throw std::runtime_error(error.toStdString());
     }
-    replace(temp.path, path, keep_backup);
-    temp.path.clear();
+    replace(copy, path, keep_backup);
     return deep ? QStringLiteral("PDF deep") : QStringLiteral("PDF info+XMP");
 }
 
@@ -281,9 +284,9 @@ QString scrub_office(const QString& path, bool keep_backup, bool deep)
             (deep && starts_with_any(name, office_parts::DROP_PARTS_DEEP)))
             dropped.insert(name);
     }
-    TempFile temp{new_temp(path)};
+    ScrubbedCopy copy(path);
     {
-        QuaZip out(temp.path);
+        QuaZip out(copy.path);
         if (!out.open(QuaZip::mdCreate))
             throw std::runtime_error("package could not be written");
         for (qsizetype i = 0; i < pkg.names.size(); ++i) {
@@ -325,8 +328,7 @@ QString scrub_office(const QString& path, bool keep_backup, bool deep)
         if (out.getZipError() != ZIP_OK)
             throw std::runtime_error("package could not be written");
     }
-    replace(temp.path, path, keep_backup);
-    temp.path.clear();
+    replace(copy, path, keep_backup);
     return deep ? QStringLiteral("Office deep") : QStringLiteral("Office metadata");
 }
 
@@ -385,6 +387,12 @@ QList<ScrubResult> ScrubService::scrub_files(const QStringList& paths, bool keep
 
 QList<ScrubResult> ScrubService::run_batch(const QStringList& paths, bool keep_backup, bool deep)
 {
+    // Part files left by a scrub that died; a live one keeps its lock and stays.
+    QSet<QString> folders;
+    for (const QString& path : paths)
+        folders.insert(QFileInfo(path).absolutePath());
+    for (const QString& folder : std::as_const(folders))
+        part_file::remove_stale(folder);
     QList<ScrubResult> results;
     for (const QString& path : paths) {
         if (m_cancel.load()) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -100,9 +101,15 @@ bool ShredService::is_running() const { return m_thread && m_thread->isRunning()
 QList<ShredResult> ShredService::shred_files(const QStringList& paths, int passes, bool zero_final, bool run_blocking,
                                              bool verify)
 {
+    return shred_confirmed(confirmed_file::confirm(paths), passes, zero_final, run_blocking, verify);
+}
+
+QList<ShredResult> ShredService::shred_confirmed(const QList<confirmed_file::Confirmed>& files, int passes,
+                                                 bool zero_final, bool run_blocking, bool verify)
+{
     if (run_blocking) {
         m_cancel.store(false);
-        return run_batch(paths, passes, zero_final, verify);
+        return run_batch(files, passes, zero_final, verify);
     }
     if (is_running()) {
         logger.warning(QStringLiteral("shred batch refused: one is running"));
@@ -110,17 +117,19 @@ QList<ShredResult> ShredService::shred_files(const QStringList& paths, int passe
     }
     m_cancel.store(false);
     QThread* thread = QThread::create(
-        [this, paths, passes, zero_final, verify] { run_batch(paths, passes, zero_final, verify); });
+        [this, files, passes, zero_final, verify] { run_batch(files, passes, zero_final, verify); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_thread = thread;
     thread->start();
     return {};
 }
 
-QList<ShredResult> ShredService::run_batch(const QStringList& paths, int passes, bool zero_final, bool verify)
+QList<ShredResult> ShredService::run_batch(const QList<confirmed_file::Confirmed>& files, int passes, bool zero_final,
+                                           bool verify)
 {
     QList<ShredResult> results;
-    for (const QString& path : paths) {
+    for (const confirmed_file::Confirmed& file : files) {
+        const QString& path = file.path;
         if (m_cancel.load()) {
             results.append({path, false, QStringLiteral("cancelled"), 0, false});
             continue;
@@ -128,7 +137,7 @@ QList<ShredResult> ShredService::run_batch(const QStringList& paths, int passes,
         emit file_started(path);
         ShredResult r;
         try {
-            r = shred_one(path, passes, zero_final, verify);
+            r = shred_one(file, passes, zero_final, verify);
         } catch (const std::exception& e) {
             // An unexpected failure ends this file with an error row, never the batch.
             r = {path, false, QString::fromUtf8(e.what()), 0, false};
@@ -140,55 +149,23 @@ QList<ShredResult> ShredService::run_batch(const QStringList& paths, int passes,
     return results;
 }
 
-ShredResult ShredService::shred_one(const QString& path, int passes, bool zero_final, bool verify)
+ShredResult ShredService::shred_one(const confirmed_file::Confirmed& file, int passes, bool zero_final, bool verify)
 {
     ShredResult r;
+    const QString& path = file.path;
     r.path = path;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        r.error = QStringLiteral("skipped: symlink");
-        return r;
-    }
-    if (!info.isFile()) {
-        r.error = QStringLiteral("not a file");
-        return r;
-    }
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    // O_NOFOLLOW: a link planted since the check is refused, not followed.
-    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) {
-        struct stat st
-        {
-        };
-        if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::chmod(name.constData(), st.st_mode | S_IWUSR);
-        fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        r.error = system_error(errno);
+    std::optional<confirmed_file::Opened> opened = confirmed_file::Opened::open(file, &r.error);
+    if (!opened)
         return r;
-    }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = errno;
-        ::close(fd);
-        r.error = S_ISREG(st.st_mode) ? system_error(err) : QStringLiteral("not a file");
-        return r;
-    }
-    QString warning;
-    if (st.st_nlink > 1)
-        warning = QStringLiteral("warning: %1 hardlinks — data reachable via other links").arg(qulonglong(st.st_nlink));
-    const qint64 size = st.st_size;
+    const int fd = opened->descriptor();
+    const qint64 size = opened->size();
     const int random_passes = std::max(0, passes);
     const int steps = std::max(1, random_passes + (zero_final ? 1 : 0));
     int done = 0;
     for (int p = 0; p < random_passes; ++p) {
         if (!overwrite_pass(fd, size, false)) {
             r.error = system_error(errno);
-            ::close(fd);
             return r;
         }
         emit file_progress(path, ++done * 100 / steps);
@@ -196,7 +173,6 @@ ShredResult ShredService::shred_one(const QString& path, int passes, bool zero_f
     if (zero_final) {
         if (!overwrite_pass(fd, size, true)) {
             r.error = system_error(errno);
-            ::close(fd);
             return r;
         }
         emit file_progress(path, 100);
@@ -205,31 +181,18 @@ ShredResult ShredService::shred_one(const QString& path, int passes, bool zero_f
         const qint64 head = std::min(size, CHUNK);
         r.verified = all_zero(fd, 0, head) && (size <= CHUNK || all_zero(fd, size - CHUNK, CHUNK));
     }
-    ::close(fd);
-
-    // A random name in the same folder hides the old one; never replaces.
-    QString current = path;
-    const QString renamed = QDir(info.absolutePath()).filePath(safe_fs::random_hex(8));
-    if (safe_fs::rename_no_replace(path, renamed).isEmpty())
-        current = renamed;
-    const QByteArray cur = QFile::encodeName(current);
-    const int tfd = ::open(cur.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (tfd < 0 || ::ftruncate(tfd, 0) != 0) {
-        r.error = system_error(errno);
-        if (tfd >= 0)
-            ::close(tfd);
+    if (!opened->destroy(&r.error))
         return r;
-    }
-    ::close(tfd);
-    if (::unlink(cur.constData()) != 0) {
-        r.error = system_error(errno);
-        return r;
-    }
     r.ok = true;
-    r.error = warning;
+    r.error.clear();
     r.passes = random_passes;
     return r;
 #else
+    const QFileInfo info(path);
+    if (const QString refused = confirmed_file::refusal(confirmed_file::look(path)); !refused.isEmpty()) {
+        r.error = refused;
+        return r;
+    }
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {

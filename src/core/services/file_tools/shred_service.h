@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/file_tools/confirmed_file.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -20,7 +22,9 @@ struct ShredResult
 Q_DECLARE_METATYPE(ShredResult)
 
 // Overwrites chosen files with secure random bytes (and zeros), renames
-// them to a random name, cuts and deletes them. Never follows a link.
+// them to a random name, cuts and deletes them. Never follows a link, and
+// refuses a file with another hard link or one that is no longer the file
+// confirmed (see confirmed_file).
 class ShredService : public QObject
 {
     Q_OBJECT
@@ -32,13 +36,18 @@ public:
 
     // Blocking: returns the results. Otherwise runs on a thread of its own
     // and returns nothing; a batch asked for while one runs is refused.
+    // Each file is bound to what its name names at the call.
     QList<ShredResult> shred_files(const QStringList& paths, int passes = 1, bool zero_final = true,
                                    bool run_blocking = false, bool verify = false);
+    // The same for files bound when the user confirmed them.
+    QList<ShredResult> shred_confirmed(const QList<confirmed_file::Confirmed>& files, int passes = 1,
+                                       bool zero_final = true, bool run_blocking = false, bool verify = false);
     void cancel() { m_cancel.store(true); }
     bool is_running() const;
 
     // Runs one batch on the calling thread (the worker's body).
-    QList<ShredResult> run_batch(const QStringList& paths, int passes, bool zero_final, bool verify);
+    QList<ShredResult> run_batch(const QList<confirmed_file::Confirmed>& files, int passes, bool zero_final,
+                                 bool verify);
 
 signals:
     void file_started(const QString& path);
@@ -47,7 +56,7 @@ signals:
     void all_finished(const QList<ShredResult>& results);
 
 private:
-    ShredResult shred_one(const QString& path, int passes, bool zero_final, bool verify);
+    ShredResult shred_one(const confirmed_file::Confirmed& file, int passes, bool zero_final, bool verify);
 
     std::atomic<bool> m_cancel{false};
     QPointer<QThread> m_thread;

@@ -222,8 +222,11 @@ void FileOpPanel::finish_ui(const QStringList& ok_paths)
 void FileOpPanel::set_row_status(const QString& path, const QString& text)
 {
     const qsizetype row = m_files.indexOf(path);
-    if (row >= 0 && m_table->item(int(row), 3))
-        m_table->item(int(row), 3)->setText(text);
+    if (QTableWidgetItem* item = row >= 0 ? m_table->item(int(row), 3) : nullptr) {
+        item->setText(text);
+        // A refusal's reason is longer than the column: the whole of it on hover.
+        item->setToolTip(text);
+    }
 }
 
 void FileOpPanel::advance() { m_progress->setValue(m_progress->value() + 1); }

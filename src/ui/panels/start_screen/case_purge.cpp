@@ -2,6 +2,7 @@
 
 #include "core/case/case_bucket.h"
 #include "core/case/case_layout.h"
+#include "core/services/file_tools/confirmed_file.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
 
@@ -166,20 +167,22 @@ QStringList list_case_files(const QString& folder, const MountProbe& given)
     return out;
 }
 
-bool holds_link(const QString& folder)
+QStringList linked_entries(const QString& folder)
 {
-    const QFileInfo root(folder);
-    if (root.isSymLink())
-        return true;
-    const QFileInfoList entries = QDir(folder).entryInfoList(ALL_ENTRIES);
+    QStringList out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(ALL_ENTRIES, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink())
-            return true;
-        if (entry.isDir() && holds_link(entry.absoluteFilePath()))
-            return true;
+        const QString path = entry.absoluteFilePath();
+        const confirmed_file::Verdict verdict = confirmed_file::look(path).verdict;
+        if (verdict == confirmed_file::Verdict::SymLink || verdict == confirmed_file::Verdict::SharedData)
+            out.append(path);
+        else if (entry.isDir())
+            out.append(linked_entries(path));
     }
-    return false;
+    return out;
 }
+
+bool holds_link(const QString& folder) { return QFileInfo(folder).isSymLink() || !linked_entries(folder).isEmpty(); }
 
 bool remove_case_tree(const QString& folder, const MountProbe& given)
 {

@@ -44,9 +44,12 @@ QString check_case_folder_probed(const QString& project_path, const MountProbe& 
 // entered. Never throws.
 QStringList list_case_files(const QString& folder, const MountProbe& probe = {});
 
-// Whether any entry below `folder` is a link (folders are walked without
-// following links). A purge refuses such a case rather than guess whose the
-// far side is.
+// Every entry below `folder` that reaches data outside it: a symbolic link,
+// or a file with another hard link (whose data another name keeps). Folders
+// are walked without following links. A purge refuses such a case rather
+// than guess whose the far side is, and names these entries.
+QStringList linked_entries(const QString& folder);
+// Whether `folder` is a link itself or linked_entries finds any.
 bool holds_link(const QString& folder);
 
 // Removes the tree; a link is removed itself, never what it points to, and

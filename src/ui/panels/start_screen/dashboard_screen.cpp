@@ -49,6 +49,9 @@ namespace start_screen {
 
 namespace {
 
+// Entries a refused purge names; beyond them only how many more.
+constexpr qsizetype LINKED_LIST_CAP = 10;
+
 QStringList non_empty(const QStringList& paths)
 {
     QStringList kept;
@@ -182,8 +185,16 @@ void DashboardScreen::set_shredder(ShredConfirm confirm, Shredder shred)
     m_shred = std::move(shred);
 #ifdef QH_HAVE_CASE_PAGES
     if (m_purge_page)
-        static_cast<PurgePage*>(m_purge_page)->set_shredder(m_shred_confirm, m_shred);
+        static_cast<PurgePage*>(m_purge_page)->set_shredder(m_shred_confirm, loose_shredder());
 #endif
+}
+
+std::function<void(const QStringList&)> DashboardScreen::loose_shredder() const
+{
+    if (!m_shred)
+        return {};
+    // Loose files are bound once the user confirmed them.
+    return [shred = m_shred](const QStringList& files) { shred(confirmed_file::confirm(files)); };
 }
 
 void DashboardScreen::set_message_sink(MessageSink sink) { m_message_sink = std::move(sink); }
@@ -420,7 +431,7 @@ void DashboardScreen::connect_page(int index)
         auto* purge = static_cast<PurgePage*>(m_purge_page);
         connect(purge, &PurgePage::purge_requested, this, &DashboardScreen::on_purge_case);
         if (m_shred_confirm || m_shred)
-            purge->set_shredder(m_shred_confirm, m_shred);
+            purge->set_shredder(m_shred_confirm, loose_shredder());
         QList<QPair<QString, QString>> pairs;
         for (const RecentCase& c : std::as_const(m_recent))
             pairs.append({c.name, c.path});
@@ -909,12 +920,21 @@ void DashboardScreen::on_purge_case(const QString& project_path)
                    qh::tr("Secure shredding is not available in this version. Nothing was removed."));
             return;
         }
-        // A link inside the case may lead anywhere: the whole case is refused.
-        if (case_purge::holds_link(folder)) {
+        // A link inside the case may lead anywhere, and a second hard link
+        // keeps data outside it: the whole case is refused and they are named.
+        if (const QStringList linked = case_purge::linked_entries(folder); !linked.isEmpty()) {
             logger.warning(
                 QStringLiteral("DashboardScreen: purge refused (linked_path) for %1").arg(redact_path(folder)));
+            QStringList names;
+            for (const QString& path : linked.mid(0, LINKED_LIST_CAP))
+                names << QDir(folder).relativeFilePath(path);
+            if (linked.size() > LINKED_LIST_CAP)
+                names << qh::tr("… and {n} more",
+                                {{QStringLiteral("n"), QString::number(linked.size() - LINKED_LIST_CAP)}});
             inform(qh::tr("Purge refused"),
-                   qh::tr("This folder is not a case folder made by QuillHarbor. Nothing was removed."));
+                   qh::tr("These entries of the case also reach files outside it (links or second hard links), so "
+                          "shredding them could destroy those files. Nothing was removed.") +
+                       QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
             return;
         }
         QStringList files = case_purge::list_case_files(folder);
@@ -926,6 +946,8 @@ void DashboardScreen::on_purge_case(const QString& project_path)
         for (const QString& cached : derived_cache::case_cache_files(project_path, preferences))
             if (!listed.contains(cached))
                 files << cached;
+        // Bound now: what the user is about to confirm is these very files.
+        const QList<confirmed_file::Confirmed> bound = confirmed_file::confirm(files);
         bool confirmed = false;
         try {
             confirmed = m_shred_confirm(files);
@@ -935,7 +957,7 @@ void DashboardScreen::on_purge_case(const QString& project_path)
         if (!confirmed)
             return;
         try {
-            m_shred(files);
+            m_shred(bound);
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("DashboardScreen: shredding failed — %1").arg(what(e)));
         }

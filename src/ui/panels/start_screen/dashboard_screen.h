@@ -3,6 +3,7 @@
 #include "core/engines/intake/intake_mode.h"
 #include "core/engines/intake/intake_plan.h"
 #include "core/engines/intake/intake_result.h"
+#include "core/services/file_tools/confirmed_file.h"
 #include "ui/panels/start_screen/recent_case.h"
 #include "ui/panels/start_screen/start_flow_controller.h"
 #include "ui/panels/start_screen/start_requests.h"
@@ -77,9 +78,11 @@ public:
     QString current_project() const { return m_current_project; }
 
     // Purging needs the file tools: a two-stage confirmation and a shredder.
-    // Until both are installed the purge of a case is refused.
+    // Until both are installed the purge of a case is refused. The shredder
+    // gets each file bound to what its name named when it was listed, and
+    // touches nothing that is not that file any more.
     using ShredConfirm = std::function<bool(const QStringList& files)>;
-    using Shredder = std::function<void(const QStringList& files)>;
+    using Shredder = std::function<void(const QList<confirmed_file::Confirmed>& files)>;
     void set_shredder(ShredConfirm confirm, Shredder shred);
     // Information boxes; tests and headless runs replace the message box.
     using MessageSink = std::function<void(const QString& title, const QString& text)>;
@@ -147,6 +150,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The shredder for the purge page's loose files, bound when they are given.
+    std::function<void(const QStringList&)> loose_shredder() const;
     void build();
     void connect_buttons();
     QWidget* build_page(int index);

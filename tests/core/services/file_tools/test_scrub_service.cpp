@@ -1,18 +1,25 @@
 #include "core/services/file_tools/scrub_service.h"
 
 #include "test_files.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <iterator>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -422,6 +429,194 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
     EXPECT_EQ(test_files::read_all(target), target_bytes);
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.scrub.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(service.inspect(dir.filePath(QStringLiteral("fake.docx"))).type, QStringLiteral("error"));
+}
+
+namespace {
+
+// Runs an independent tool that makes or changes a fixture.
+bool run_tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString cut_to(const QString& path, double share)
+{
+    const QByteArray whole = test_files::read_all(path);
+    return test_files::write_bytes(path, whole.left(qsizetype(whole.size() * share)));
+}
+
+// Part files and temporary copies the scrubber may have left in `folder`.
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("*.scrub.tmp")},
+                                  QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// A picture whose rewrite would lose frames, pages or a damaged tail is
+// refused with its reason, and every byte of it stays.
+TEST(ScrubService, PicturesThatCannotBeRewrittenWholeAreRefused)
+{
+    QTemporaryDir dir;
+    auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const QString plasma = QStringLiteral("plasma:fractal");
+    ASSERT_TRUE(
+        run_tool(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("testsrc=s=64x48:d=0.5:r=8"), QStringLiteral("-plays"),
+                  QStringLiteral("0"), QStringLiteral("-f"), QStringLiteral("apng"), at("animated.png")}));
+    ASSERT_TRUE(
+        run_tool(QStringLiteral("convert"),
+                 {QStringLiteral("-size"), QStringLiteral("32x32"), QStringLiteral("xc:red"), QStringLiteral("xc:blue"),
+                  QStringLiteral("-loop"), QStringLiteral("0"), at("animated.webp")}));
+    ASSERT_TRUE(
+        run_tool(QStringLiteral("convert"),
+                 {QStringLiteral("-size"), QStringLiteral("32x32"), QStringLiteral("xc:red"), QStringLiteral("xc:blue"),
+                  QStringLiteral("-loop"), QStringLiteral("0"), QStringLiteral("gif:") + at("gif_inside.png")}));
+    ASSERT_TRUE(run_tool(QStringLiteral("convert"),
+                         {QStringLiteral("-size"), QStringLiteral("32x32"), QStringLiteral("xc:red"),
+                          QStringLiteral("xc:blue"), at("two_pages.tif")}));
+    for (const char* name : {"cut_turned.jpg", "cut.jpg"})
+        ASSERT_TRUE(run_tool(QStringLiteral("convert"),
+                             {QStringLiteral("-size"), QStringLiteral("300x200"), plasma, QStringLiteral("-quality"),
+                              QStringLiteral("92"), at(name)}));
+    ASSERT_TRUE(
+        run_tool(QStringLiteral("exiftool"),
+                 {QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("-Orientation=6"),
+                  QStringLiteral("-Artist=Ann Counsel"), QStringLiteral("-overwrite_original"), at("cut_turned.jpg")}));
+    cut_to(at("cut_turned.jpg"), 0.6);
+    cut_to(at("cut.jpg"), 0.6);
+
+    const struct
+    {
+        const char* name;
+        const char* refusal; // how the error begins
+    } cases[] = {
+        {"animated.png", "refused: animated picture"},   {"animated.webp", "refused: animated picture"},
+        {"gif_inside.png", "refused: animated picture"}, {"two_pages.tif", "refused: more than one picture"},
+        {"cut_turned.jpg", "refused: damaged picture"},  {"cut.jpg", "refused: damaged picture"},
+    };
+    QStringList paths;
+    QHash<QString, QByteArray> before;
+    for (const auto& c : cases) {
+        paths << at(c.name);
+        before.insert(at(c.name), test_files::read_all(at(c.name)));
+    }
+    ScrubService service;
+    const auto results = service.scrub_files(paths, false, false, true);
+    ASSERT_EQ(results.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_FALSE(results[i].ok);
+        EXPECT_TRUE(results[i].error.startsWith(QLatin1String(cases[i].refusal))) << results[i].error.toStdString();
+        EXPECT_EQ(test_files::read_all(paths[i]), before.value(paths[i]));
+    }
+    EXPECT_EQ(leftovers(dir.path()), QStringList{});
+}
+
+namespace {
+const char* const SCRUB_CHILD_ENV = "SCRUB_TEST_KILLED_FOLDER";
+
+QStringList pictures_in(const QString& folder)
+{
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        out << QDir(folder).filePath(name);
+    return out;
+}
+
+QImage plain_pixels(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    out.setColorSpace(QColorSpace());
+    return out;
+}
+} // namespace
+
+// The child half: runs only when started by the kill test below.
+TEST(ScrubKill, ScrubberChild)
+{
+    const QString folder = qEnvironmentVariable(SCRUB_CHILD_ENV);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of EveryNameHoldsAWholeFileAfterAKill";
+    ScrubService service;
+    QObject::connect(&service, &ScrubService::file_started, [](const QString& path) {
+        std::printf("S %s\n", QFile::encodeName(QFileInfo(path).fileName()).constData());
+        std::fflush(stdout);
+    });
+    service.scrub_files(pictures_in(folder), false, false, true);
+}
+
+TEST(ScrubKill, EveryNameHoldsAWholeFileAfterAKill)
+{
+    QTemporaryDir dir;
+    QHash<QString, QByteArray> original;
+    QHash<QString, QImage> pixels;
+    for (int i = 0; i < 10; ++i) {
+        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        ASSERT_TRUE(run_tool(QStringLiteral("convert"),
+                             {QStringLiteral("-size"), QStringLiteral("900x700"), QStringLiteral("plasma:fractal"),
+                              QStringLiteral("-set"), QStringLiteral("comment"), QStringLiteral("Ann Counsel"), path}));
+        original.insert(path, test_files::read_all(path));
+        pixels.insert(path, plain_pixels(QImage(path)));
+    }
+    const QStringList paths = pictures_in(dir.path());
+    ASSERT_EQ(paths.size(), 10);
+
+    int leftover_after_kill = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(SCRUB_CHILD_ENV, dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ScrubKill.ScrubberChild")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        // Killed while it writes the round's file: once that file's
+        // scrubbed copy has appeared beside it.
+        const QStringList earlier = leftovers(dir.path());
+        const QByteArray awaited = "S p" + QByteArray::number(round + 1) + ".png";
+        QByteArray seen;
+        while (!seen.contains(awaited) && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            seen += child.readAllStandardOutput();
+        }
+        auto writing = [&] {
+            for (const QString& name : leftovers(dir.path()))
+                if (!earlier.contains(name))
+                    return true;
+            return false;
+        };
+        WAIT_TRUE(writing() || child.state() != QProcess::Running);
+        ASSERT_EQ(child.state(), QProcess::Running) << seen.toStdString();
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(30000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        leftover_after_kill += int(leftovers(dir.path()).size());
+
+        for (const QString& path : paths) {
+            SCOPED_TRACE(path.toStdString());
+            const QByteArray now = test_files::read_all(path);
+            if (now == original.value(path))
+                continue;
+            // Else the whole scrubbed picture: every pixel, no text.
+            QImageReader reader(path);
+            const QImage back = reader.read();
+            ASSERT_FALSE(back.isNull()) << reader.errorString().toStdString();
+            EXPECT_TRUE(back.textKeys().isEmpty());
+            EXPECT_EQ(plain_pixels(back), pixels.value(path));
+        }
+    }
+    // A later run finds what the killed ones left and removes it.
+    ScrubService service;
+    const auto last = service.scrub_files({paths.first()}, false, false, true);
+    ASSERT_TRUE(last.first().ok) << last.first().error.toStdString();
+    EXPECT_GE(leftover_after_kill, 6) << "every kill left a copy being written";
+    EXPECT_EQ(leftovers(dir.path()).join(QLatin1Char(' ')).toStdString(), "");
 }
 
 #pragma GCC diagnostic pop

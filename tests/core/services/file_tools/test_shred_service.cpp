@@ -65,17 +65,79 @@ TEST(ShredService, ZeroPassIsWhatTheBlocksHoldJustBeforeTheCut)
 {
     QTemporaryDir dir;
     const QString path = test_files::write_bytes(dir.filePath(QStringLiteral("a.bin")), QByteArray(5000, 'S'));
-    const QString other = dir.filePath(QStringLiteral("link.bin"));
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
     ShredService service;
+    QByteArray before_cut;
+    QObject::connect(&service, &ShredService::file_progress, [&](const QString&, int percent) {
+        if (percent == 100)
+            before_cut = read_fd(fd, 5000);
+    });
     const auto results = service.shred_files({path}, 2, true, true);
-    ASSERT_TRUE(results[0].ok);
-    // The other hard link is not removed: its data was overwritten and cut,
-    // and the warning says the data stays reachable.
-    EXPECT_EQ(results[0].error, QStringLiteral("warning: 2 hardlinks — data reachable via other links"));
-    EXPECT_TRUE(QFileInfo::exists(other));
-    EXPECT_EQ(QFileInfo(other).size(), 0);
+    ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_EQ(results[0].error, QString());
+    EXPECT_EQ(before_cut, QByteArray(5000, '\0'));
     EXPECT_FALSE(QFileInfo::exists(path));
+    ::close(fd);
+}
+
+// Whatever else shares the file's blocks or takes its name meanwhile keeps
+// every byte: the shredder refuses, or stops, and says so.
+TEST(ShredService, NeverChangesAByteOfAFileTheUserDidNotConfirm)
+{
+    enum class Trap { HardLinkOutside, SwappedBeforeOpening, SwappedDuringTheShred };
+    const struct
+    {
+        const char* name;
+        Trap trap;
+        const char* error; // how the refusal begins
+    } cases[] = {
+        {"a hard link to a file outside", Trap::HardLinkOutside, "refused: 2 hard links"},
+        {"a name swapped before the file is opened", Trap::SwappedBeforeOpening, "refused: changed"},
+        {"a name swapped between two passes", Trap::SwappedDuringTheShred, "stopped: changed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QDir().mkpath(dir.filePath(QStringLiteral("Exhibits")));
+        const QString path = test_files::write_bytes(dir.filePath(QStringLiteral("Exhibits/exhibit.pdf")),
+                                                     QByteArray(3000, 'E'));
+        const QString keep = outside.filePath(QStringLiteral("precious.pdf"));
+        const QByteArray precious(4000, 'P');
+        ShredService service;
+        if (c.trap == Trap::HardLinkOutside) {
+            QFile::remove(path);
+            test_files::write_bytes(keep, precious);
+            ASSERT_EQ(::link(QFile::encodeName(keep).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        // Another file takes the name: the confirmed one moves away first.
+        bool swapped = false;
+        auto swap = [&] {
+            if (swapped)
+                return;
+            swapped = true;
+            ASSERT_TRUE(QFile::rename(path, outside.filePath(QStringLiteral("moved.pdf"))));
+            test_files::write_bytes(path, precious);
+        };
+        if (c.trap == Trap::SwappedBeforeOpening)
+            QObject::connect(&service, &ShredService::file_started, [&](const QString&) { swap(); });
+        if (c.trap == Trap::SwappedDuringTheShred)
+            QObject::connect(&service, &ShredService::file_progress, [&](const QString&, int) { swap(); });
+
+        const QStringList confirmed{path};
+        const auto results = service.shred_files(confirmed, 2, true, true);
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_FALSE(results[0].ok);
+        EXPECT_TRUE(results[0].error.startsWith(QLatin1String(c.error))) << results[0].error.toStdString();
+        // The outside file, or the one that took the name, is there whole.
+        EXPECT_EQ(test_files::read_all(path), precious);
+        if (c.trap == Trap::HardLinkOutside) {
+            EXPECT_EQ(test_files::read_all(keep), precious);
+        }
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Exhibits"))).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("exhibit.pdf")});
+    }
 }
 
 TEST(ShredService, ProgressPerPass)

@@ -68,7 +68,7 @@ TEST(ShredConfirmDialog, SecondConfirmSitsWhereCancelWas)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
 
-TEST(FileShredderPanel, RowsReceiptAndHardLinkWarningStaysVisible)
+TEST(FileShredderPanel, RowsReceiptAndHardLinkRefusalStaysVisible)
 {
     QTemporaryDir dir;
     const QString plain = test_files::write_bytes(dir.filePath(QStringLiteral("notes")), QByteArray(1536, 'x'));
@@ -93,12 +93,17 @@ TEST(FileShredderPanel, RowsReceiptAndHardLinkWarningStaysVisible)
     });
     panel.on_action();
     WAIT_TRUE(finished);
-    EXPECT_EQ(done, (QStringList{plain, linked}));
+    EXPECT_EQ(done, (QStringList{plain}));
     // Plural endings come from the catalogues; the count is what matters here.
-    EXPECT_TRUE(panel.summary_label()->text().startsWith(QStringLiteral("Shredded 2 file")));
+    EXPECT_TRUE(panel.summary_label()->text().startsWith(QStringLiteral("Shredded 1 file")));
     WAIT_EQ(panel.row_status(plain), QStringLiteral("shredded"));
-    // A file still reachable through another link is not animated away.
-    EXPECT_TRUE(panel.row_status(linked).startsWith(QStringLiteral("warning: 2 hardlinks")));
+    // A file whose data another name keeps is refused, and says why.
+    EXPECT_TRUE(panel.row_status(linked).startsWith(QStringLiteral("error: refused: 2 hard links")))
+        << panel.row_status(linked).toStdString();
+    // The column is narrow: the whole reason shows on hover.
+    EXPECT_EQ(panel.table()->item(1, 3)->toolTip(), panel.row_status(linked));
+    EXPECT_EQ(test_files::read_all(dir.filePath(QStringLiteral("other"))), QByteArray("m"));
+    EXPECT_EQ(test_files::read_all(linked), QByteArray("m"));
     EXPECT_TRUE(panel.row_status(dir.filePath(QStringLiteral("gone.txt"))).startsWith(QStringLiteral("error: ")));
     EXPECT_TRUE(panel.action_button()->isEnabled());
 }

@@ -1,6 +1,7 @@
 #include "ui/panels/start_screen/case_purge.h"
 
 #include "core/project/project_manager.h"
+#include "core/services/file_tools/shred_service.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/sqlite_connection.h"
 #include "test_files.h"
@@ -201,4 +202,88 @@ TEST_F(CasePurgeTest, AnythingOnAnotherDeviceOrMountIsRefusedOrLeftAlone)
     case_purge::remove_case_tree(folder, by_device);
     EXPECT_EQ(read(folder + "/Images/mounted.png"), "someone else's");
     EXPECT_FALSE(QFileInfo::exists(folder + "/Images/a.png"));
+}
+
+// The purge as the start screen runs it (shape check, link refusal, listing,
+// the real shredder, tree removal), against every way a case folder can reach
+// a file outside it: the outside file never loses a byte.
+TEST_F(CasePurgeTest, NoWayOutOfTheCaseLetsThePurgeChangeAnOutsideFile)
+{
+    enum class Way { HardLink, DeepHardLink, SymLink, BindMount, SwappedDuringTheShred };
+    const struct
+    {
+        const char* name;
+        Way way;
+        bool refused; // before anything is shredded
+        const char* listed; // the entry named to the user
+    } cases[] = {
+        {"a hard link in Exhibits", Way::HardLink, true, "Exhibits/copy.pdf"},
+        {"a hard link two folders down", Way::DeepHardLink, true, "Images/2024/march/copy.pdf"},
+        {"a symbolic link", Way::SymLink, true, "Images/copy.pdf"},
+        {"a bucket bound to an outside folder", Way::BindMount, true, ""},
+        {"a case file's name handed to an outside file while shredding", Way::SwappedDuringTheShred, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Case%1").arg(int(c.way));
+        const QString case_project = manager.create_project(name, dir.filePath("cases"));
+        const QString case_folder = QFileInfo(case_project).absolutePath();
+        QTemporaryDir outside;
+        const QByteArray precious(5000, 'P');
+        const QString keep = test_files::write_bytes(outside.filePath("precious.pdf"), precious);
+        const QString exhibit = test_files::write_bytes(case_folder + "/Exhibits/a.pdf", QByteArray(3000, 'a'));
+        auto hard_link = [&](const QString& at) {
+            QDir().mkpath(QFileInfo(at).absolutePath());
+            ASSERT_EQ(::link(QFile::encodeName(keep).constData(), QFile::encodeName(at).constData()), 0);
+        };
+        bool mounted = false;
+        switch (c.way) {
+        case Way::HardLink:
+            hard_link(case_folder + "/Exhibits/copy.pdf");
+            break;
+        case Way::DeepHardLink:
+            hard_link(case_folder + "/Images/2024/march/copy.pdf");
+            break;
+        case Way::SymLink:
+            ASSERT_TRUE(QFile::link(keep, case_folder + "/Images/copy.pdf"));
+            break;
+        case Way::BindMount:
+            mounted = private_bind_mount(outside.path(), case_folder + "/Transcripts");
+            if (!mounted)
+                continue; // no mount namespace here; the probe test covers the check
+            break;
+        case Way::SwappedDuringTheShred:
+            break;
+        }
+
+        QStringList shredded;
+        const bool refused = !case_purge::check_case_folder(case_project).isEmpty() ||
+            case_purge::holds_link(case_folder);
+        EXPECT_EQ(refused, c.refused);
+        const QStringList listed = case_purge::linked_entries(case_folder);
+        EXPECT_EQ(listed, *c.listed ? QStringList{case_folder + "/" + c.listed} : QStringList{});
+        if (!refused) {
+            ShredService shredder;
+            // Between the listing and the shred, the exhibit's name is given
+            // to a hard link of the outside file.
+            QObject::connect(&shredder, &ShredService::file_started, [&](const QString& path) {
+                if (path == exhibit && c.way == Way::SwappedDuringTheShred) {
+                    ASSERT_TRUE(QFile::remove(exhibit));
+                    ASSERT_EQ(::link(QFile::encodeName(keep).constData(), QFile::encodeName(exhibit).constData()), 0);
+                }
+            });
+            for (const ShredResult& r : shredder.shred_files(case_purge::list_case_files(case_folder), 1, true, true))
+                if (r.ok)
+                    shredded << r.path;
+            case_purge::remove_case_tree(case_folder);
+            EXPECT_FALSE(shredded.contains(exhibit));
+        }
+#ifdef Q_OS_LINUX
+        if (mounted)
+            ::umount2(QFile::encodeName(case_folder + "/Transcripts").constData(), MNT_DETACH);
+#endif
+        EXPECT_EQ(read(keep), precious);
+        QFileInfo kept(keep);
+        EXPECT_EQ(kept.size(), precious.size());
+    }
 }

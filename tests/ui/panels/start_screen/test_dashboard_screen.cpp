@@ -492,10 +492,11 @@ TEST_F(DashboardTest, PurgeActsOnlyOnAClosedCaseFolderOfOurShape)
             ++confirmations;
             return true;
         },
-        [&](const QStringList& files) {
-            shredded = files;
-            for (const QString& f : files)
-                QFile::remove(f);
+        [&](const QList<confirmed_file::Confirmed>& files) {
+            for (const confirmed_file::Confirmed& f : files) {
+                shredded << f.path;
+                QFile::remove(f.path);
+            }
         });
 
     // Not a case of ours: a plain folder holding a project-named file.
@@ -555,10 +556,11 @@ TEST_F(DashboardTest, APurgeAlsoShredsTheCasesOwnCacheUnderAConfiguredRoot)
     }
     QStringList shredded;
     screen.set_shredder([](const QStringList&) { return true; },
-                        [&](const QStringList& files) {
-                            shredded = files;
-                            for (const QString& f : files)
-                                QFile::remove(f);
+                        [&](const QList<confirmed_file::Confirmed>& files) {
+                            for (const confirmed_file::Confirmed& f : files) {
+                                shredded << f.path;
+                                QFile::remove(f.path);
+                            }
                         });
 #ifdef QH_HAVE_CASE_PAGES
     emit static_cast<PurgePage*>(screen.purge_page())->purge_requested(victim);
