@@ -6,7 +6,9 @@
 #include "core/engines/diagnostics/json_writer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -111,6 +113,22 @@ std::optional<CrashBundle> CrashBundle::from_json(const QJsonObject& o)
 
 namespace crash_bundle {
 
+QStringList names_in_case(const QString& project_path)
+{
+    if (project_path.isEmpty())
+        return {};
+    const QFileInfo project(project_path);
+    QStringList names = {project.completeBaseName(), project.absoluteDir().dirName()};
+    QDirIterator it(project.absolutePath(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext() && names.size() < MAX_CASE_NAMES) {
+        it.next();
+        if (const QString name = it.fileInfo().completeBaseName(); !name.isEmpty())
+            names << name;
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 QString read_tail(const QString& path, qsizetype max_chars)
 {
     QFile file(path);
@@ -130,7 +148,7 @@ CrashBundle assemble(const QString& crash_dir, const AssembleInput& in)
     const QString error_log = read_tail(dir.filePath(QLatin1String(crash_capture::ERROR_LOG)), limit);
     const QString fault_log = read_tail(dir.filePath(QLatin1String(crash_capture::FAULT_LOG)), limit);
     const QString home = in.home.isEmpty() ? QDir::homePath() : in.home;
-    auto scrub = [&](const QString& text) { return crash_redactor::redact(text, home, in.case_dir); };
+    auto scrub = [&](const QString& text) { return crash_redactor::redact(text, home, in.case_dir, in.case_names); };
 
     CrashBundle b;
     b.install_id = in.install_id;
