@@ -127,16 +127,18 @@ TEST(Map2Journey, APlacedMapPannedZoomedAndPinnedComesBackAfterReopening)
 
 namespace {
 
-// A FeatureCollection of `points` labelled points, each carrying `padding`
-// bytes of notes, as a survey tool exports them.
-QByteArray survey(int points, int padding = 0)
+// A FeatureCollection of `points` labelled points, each carrying `samples`
+// readings that the import passes over, as a survey tool exports them.
+QByteArray survey(int points, int samples = 0)
 {
-    const QByteArray notes(padding, 'n');
+    QByteArray readings;
+    for (int i = 0; i < samples; ++i)
+        readings += i ? ",0" : "0";
     QByteArray text = "{\"type\": \"FeatureCollection\", \"features\": [";
     for (int i = 0; i < points; ++i)
         text += QByteArray(i ? "," : "") + "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", " +
             "\"coordinates\": [" + QByteArray::number(-40 + i % 20) + ", 20.5]}, \"properties\": {\"label\": \"Site " +
-            QByteArray::number(i) + "\", \"notes\": \"" + notes + "\"}}";
+            QByteArray::number(i) + "\", \"samples\": [" + readings + "]}}";
     return text + "]}";
 }
 
@@ -199,24 +201,28 @@ TEST(Map2Journey, AnOversizedMarkerFileIsRefusedAndALargeOneImportsWhileTheWindo
     EXPECT_EQ(file.count(QStringLiteral("canvas_objects"), QStringLiteral("parent_id = '%1'").arg(map_id)), 0);
 
     const QString large = dir.filePath(QStringLiteral("site survey.geojson"));
-    ASSERT_FALSE(test_files::write_bytes(large, survey(150, 80 * 1024)).isEmpty());
+    ASSERT_FALSE(test_files::write_bytes(large, survey(150, 40 * 1024)).isEmpty());
     ASSERT_GT(QFileInfo(large).size(), 10 * 1024 * 1024);
-    // Ticks while the pins have not come yet: the read itself.
+    // Ticks while the busy bar shows: the read itself, not the file
+    // question before it.
     QElapsedTimer clock;
-    qint64 last_tick = 0;
+    qint64 first_tick = -1;
+    qint64 last_tick = -1;
     qint64 longest_gap = 0;
     int ticks_while_reading = 0;
-    bool busy_seen = false;
     QTimer beat;
     beat.setInterval(5);
     QObject::connect(&beat, &QTimer::timeout, [&] {
-        if (!map->markers().isEmpty())
+        auto* busy = section->findChild<QProgressBar*>();
+        if (!busy || !busy->isVisible())
             return;
-        longest_gap = std::max(longest_gap, clock.elapsed() - last_tick);
-        last_tick = clock.elapsed();
+        const qint64 now = clock.elapsed();
+        if (last_tick >= 0)
+            longest_gap = std::max(longest_gap, now - last_tick);
+        else
+            first_tick = now;
+        last_tick = now;
         ++ticks_while_reading;
-        if (auto* busy = section->findChild<QProgressBar*>())
-            busy_seen = busy_seen || busy->isVisible();
     });
     answer_file_question(large);
     ASSERT_TRUE(wait_for([&] { return section->import_button()->isEnabled(); }));
@@ -225,9 +231,9 @@ TEST(Map2Journey, AnOversizedMarkerFileIsRefusedAndALargeOneImportsWhileTheWindo
     click(section->import_button());
     ASSERT_TRUE(wait_for([&] { return map->markers().size() == 150; }, 60000));
     beat.stop();
-    EXPECT_GE(ticks_while_reading, 5) << "the window stood still while the file was read";
-    EXPECT_LT(longest_gap * 3, last_tick) << "longest pause " << longest_gap << " ms of " << last_tick << " ms";
-    EXPECT_TRUE(busy_seen) << "a busy bar shows while the file is read";
+    EXPECT_GE(ticks_while_reading, 5) << "no busy bar, or the window stood still while the file was read";
+    EXPECT_LT(longest_gap * 3, last_tick - first_tick)
+        << "longest pause " << longest_gap << " ms of " << last_tick - first_tick << " ms";
     EXPECT_TRUE(wait_for([&] {
         return file.count(QStringLiteral("canvas_objects"), QStringLiteral("parent_id = '%1'").arg(map_id)) == 150;
     })) << "the pins are stored on the map";

@@ -167,18 +167,20 @@ TEST_F(InspectorMap, ExportWritesTheMapsMarkersAndImportAddsThem)
     EXPECT_EQ(map->markers().last()->order(), 1) << "imported pins follow the ones there";
 }
 
-// A FeatureCollection of `points` points, each carrying `padding` bytes of
-// notes, as a survey tool exports them.
-QByteArray collection(int points, int padding = 0)
+// A FeatureCollection of `points` points, each carrying `samples` readings
+// that the import passes over, as a survey tool exports them.
+QByteArray collection(int points, int samples = 0)
 {
-    const QByteArray notes(padding, 'x');
+    QByteArray readings;
+    for (int i = 0; i < samples; ++i)
+        readings += i ? ",0" : "0";
     QByteArray text = "{\"type\": \"FeatureCollection\", \"features\": [";
     for (int i = 0; i < points; ++i) {
         if (i)
             text += ',';
         text += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [" +
             QByteArray::number(i % 170) + ", 10.5]}, \"properties\": {\"label\": \"P" + QByteArray::number(i) +
-            "\", \"notes\": \"" + notes + "\"}}";
+            "\", \"samples\": [" + readings + "]}}";
     }
     return text + "]}";
 }
@@ -251,39 +253,41 @@ TEST_F(InspectorMap, ALargeFileIsReadWhileTheWindowKeepsRunning)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(collection(120, 120 * 1024));
+        f.write(collection(120, 50 * 1024));
     }
     ASSERT_LT(QFileInfo(path).size(), maps::MAX_GEOJSON_BYTES);
     MapObjectItem* map = new_map();
     section.set_item(map);
     section.set_open_chooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
 
-    // Ticks while the pins have not come yet: the read itself.
+    // Ticks while the busy bar shows: the read itself.
     QElapsedTimer clock;
-    qint64 last_tick = 0;
+    qint64 first_tick = -1;
+    qint64 last_tick = -1;
     qint64 longest_gap = 0;
     int ticks_while_reading = 0;
-    bool busy_shown = false;
     QTimer ticker;
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!map->markers().isEmpty())
+        auto* busy = section.findChild<QProgressBar*>();
+        if (!busy || !busy->isVisible())
             return;
         const qint64 now = clock.elapsed();
-        longest_gap = std::max(longest_gap, now - last_tick);
+        if (last_tick >= 0)
+            longest_gap = std::max(longest_gap, now - last_tick);
+        else
+            first_tick = now;
         last_tick = now;
         ++ticks_while_reading;
-        if (auto* busy = section.findChild<QProgressBar*>())
-            busy_shown = busy_shown || busy->isVisible();
     });
     ticker.start();
     clock.start();
     section.import_button()->click();
     WAIT_EQ_WITHIN(map->markers().size(), 120, 60000);
     ticker.stop();
-    EXPECT_GE(ticks_while_reading, 5) << "the window stood still while the file was read";
-    EXPECT_LT(longest_gap * 3, last_tick) << "longest pause " << longest_gap << " ms of " << last_tick << " ms";
-    EXPECT_TRUE(busy_shown) << "a busy bar shows while the file is read";
+    EXPECT_GE(ticks_while_reading, 5) << "no busy bar, or the window stood still while the file was read";
+    EXPECT_LT(longest_gap * 3, last_tick - first_tick)
+        << "longest pause " << longest_gap << " ms of " << last_tick - first_tick << " ms";
     auto* busy = section.findChild<QProgressBar*>();
     EXPECT_FALSE(busy && busy->isVisible());
     EXPECT_EQ(map->markers().last()->label(), QStringLiteral("P119"));
