@@ -6,6 +6,7 @@
 #include "core/storage/database_manager.h"
 #include "ui/panels/feedback/feedback_panel.h"
 #include "ui/panels/feedback/masked_capture.h"
+#include "ui/panels/start_screen/welcome_page.h"
 #include "ui/stages/main_stage_window.h"
 
 #include "core/snackbar_events/status_snackbar.h"
@@ -15,6 +16,7 @@
 #include "ui/stages/canvas_tab_bar.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 
 namespace feedback_wiring {
@@ -22,10 +24,10 @@ namespace feedback_wiring {
 namespace {
 
 // Where the shell spells out the open case: its name on the case button,
-// its project path, the notices (which name what was opened or imported)
-// and the slide tabs, titled by the user. Each is boxed; the rest of the
-// title row and the surface tabs stay, so the picture still shows the
-// window's shape.
+// its project path, the notices (which name what was opened or imported),
+// the slide tabs, titled by the user, and the start screen's recent cases.
+// Each is boxed; the rest of the title row and the surface tabs stay, so
+// the picture still shows the window's shape.
 QList<masked_capture::MaskedRegion> case_text_regions(QWidget* window)
 {
     const QString label = QStringLiteral("Content");
@@ -42,6 +44,9 @@ QList<masked_capture::MaskedRegion> case_text_regions(QWidget* window)
         for (QLabel* line : bar->findChildren<QLabel*>())
             if (!line->text().isEmpty())
                 add(line);
+    // The start screen's recent cases, each a case's name and path.
+    for (start_screen::WelcomePage* welcome : window->findChildren<start_screen::WelcomePage*>())
+        add(welcome->recent_list());
     for (CanvasTabBar* strip : window->findChildren<CanvasTabBar*>()) {
         if (!masked_capture::widget_region(strip, window, label))
             continue;

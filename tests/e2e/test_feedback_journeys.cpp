@@ -15,6 +15,7 @@
 #include "ui/panels/feedback/screenshot_strip.h"
 #include "ui/panels/feedback/star_rating.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/start_screen/welcome_page.h"
 #include "ui/panels/title_bar/case_drop_btn.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/title_bar/eliding_label.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +164,27 @@ TEST(FeedbackJourney, TheScreenshotBoxesTheCasesNameItsPathTheNoticesAndTheSlide
     QAbstractButton* settings = w->title_bar->button(QStringLiteral("titlebar.settings"));
     ASSERT_TRUE(settings && settings->isVisible());
     EXPECT_GT(unboxed_pixels(shot, QRect(settings->mapTo(w, QPoint(0, 0)), settings->size())), 0);
+
+    // From the start screen: its recent cases list every matter by name.
+    ASSERT_TRUE(go_to_start_screen(w));
+    start_screen::WelcomePage* welcome = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (start_screen::WelcomePage* p : w->findChildren<start_screen::WelcomePage*>())
+            if (p->isVisible() && p->recent_list()->count() > 0)
+                welcome = p;
+        return welcome != nullptr;
+    }));
+    const QRect recent(welcome->recent_list()->mapTo(w, QPoint(0, 0)), welcome->recent_list()->size());
+    ASSERT_GT(unboxed_pixels(w->grab().toImage(), recent), 0) << "the recent cases show on screen";
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Settings"), QStringLiteral("Feedback…")}));
+    ASSERT_TRUE(wait_for([&] { return (page = shown_page(w)) && page->strip()->thumbnail_count() == 2; }));
+    const QImage from_start = QImage::fromData(page->draft().screenshots().at(1).png, "PNG");
+    ASSERT_FALSE(from_start.isNull());
+    if (!qEnvironmentVariableIsEmpty("QH_FEEDBACK_SHOT"))
+        from_start.save(qEnvironmentVariable("QH_FEEDBACK_SHOT") + QStringLiteral(".start.png"));
+    // A box this large carries its placeholder's word, and nothing else.
+    EXPECT_LT(unboxed_pixels(from_start, recent), recent.width() * recent.height() / 20)
+        << "the recent cases are drawn in the screenshot";
 }
 
 TEST(FeedbackJourney, TheFeedbackTabAttachesAMaskedScreenshotKeepsTheDraftAcrossCasesAndSubmits)
