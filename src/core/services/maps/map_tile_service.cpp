@@ -94,12 +94,17 @@ std::optional<QByteArray> MapTileService::get_tile(int zoom, int x, int y) const
             if (query.step()) {
                 const QVariant length = query.column(0);
                 if (!length.isNull() && length.toLongLong() > tile_fetcher::MAX_TILE_BYTES) {
-                    log().warning(QStringLiteral("tile %1/%2/%3 on %4 is larger than %5 bytes, skipped")
-                                      .arg(zoom)
-                                      .arg(x)
-                                      .arg(y)
-                                      .arg(redact_path(pack.path))
-                                      .arg(tile_fetcher::MAX_TILE_BYTES));
+                    // Asked again at every paint: told once.
+                    const QString key = QStringLiteral("%1|%2/%3/%4").arg(pack.path).arg(zoom).arg(x).arg(y);
+                    if (!m_refused.contains(key)) {
+                        m_refused.insert(key);
+                        log().warning(QStringLiteral("tile %1/%2/%3 on %4 is larger than %5 bytes, skipped")
+                                          .arg(zoom)
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(redact_path(pack.path))
+                                          .arg(tile_fetcher::MAX_TILE_BYTES));
+                    }
                     continue;
                 }
                 const QVariant data = query.column(1);

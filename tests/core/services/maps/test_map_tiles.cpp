@@ -156,7 +156,10 @@ TEST_F(MapTiles, ATileOverTheCapIsSkippedUnreadAndTheNextPackAnswers)
     ASSERT_GT(before, 0);
     EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
     EXPECT_LT(peak_resident_kib() - before, 16 * 1024) << "the blob was read";
-    EXPECT_TRUE(joined_log().contains(QLatin1String("larger than")));
+    // Every paint asks again: the same answer, one warning.
+    EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
+    EXPECT_EQ(joined_log().count(QLatin1String("larger than")), 1) << joined_log().toStdString();
+    EXPECT_FALSE(joined_log().contains(QLatin1String("region")));
 }
 
 TEST_F(MapTiles, OnlyReadableLowerCasePacksAreListed)
