@@ -6,7 +6,6 @@
 #include "core/engines/diagnostics/json_writer.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -119,11 +118,23 @@ QStringList names_in_case(const QString& project_path)
         return {};
     const QFileInfo project(project_path);
     QStringList names = {project.completeBaseName(), project.absoluteDir().dirName()};
-    QDirIterator it(project.absolutePath(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext() && names.size() < MAX_CASE_NAMES) {
-        it.next();
-        if (const QString name = it.fileInfo().completeBaseName(); !name.isEmpty())
-            names << name;
+    // Breadth first: the documents in the buckets come before the deep
+    // trees of derived files, should the cap be reached. Linked folders
+    // lead out of the case and are not entered.
+    QStringList folders = {project.absolutePath()};
+    while (!folders.isEmpty() && names.size() < MAX_CASE_NAMES) {
+        const QFileInfoList entries =
+            QDir(folders.takeFirst()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            if (entry.isDir()) {
+                if (!entry.isSymLink())
+                    folders << entry.absoluteFilePath();
+            } else if (const QString name = entry.completeBaseName(); !name.isEmpty()) {
+                names << name;
+                if (names.size() >= MAX_CASE_NAMES)
+                    break;
+            }
+        }
     }
     names.removeDuplicates();
     return names;
