@@ -5,19 +5,35 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/registries/surface_spec.h"
+#include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/services/feedback/feedback_store.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/feedback/feedback_panel.h"
 #include "ui/panels/feedback/screenshot_strip.h"
 #include "ui/panels/feedback/star_rating.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/start_screen/welcome_page.h"
+#include "ui/panels/title_bar/case_drop_btn.h"
+#include "ui/panels/title_bar/case_title_bar.h"
+#include "ui/panels/title_bar/eliding_label.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/widgets/inputs/labeled_input_title_rename.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace user;
 
@@ -45,7 +61,131 @@ int pixels_near(const QImage& image, const QColor& colour)
     return count;
 }
 
+// The places of `window` that spell out the open case as the user sees
+// them: the case button, the project path, every notice line with words on
+// it, and every slide tab of every strip.
+QList<QPair<QString, QRect>> case_text_places(AppMainWindow* window)
+{
+    QList<QPair<QString, QRect>> places;
+    const auto add = [&](const QString& what, const QWidget* widget) {
+        if (widget && widget->isVisible() && !widget->size().isEmpty())
+            places.append({what, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
+    };
+    add(QStringLiteral("case button"), window->title_bar->case_button());
+    add(QStringLiteral("project path"), window->title_bar->path_label());
+    for (QLabel* line : context().status_snackbar->findChildren<QLabel*>())
+        if (!line->text().isEmpty())
+            add(QStringLiteral("notice ") + line->text(), line);
+    for (CanvasTabBar* strip : window->findChildren<CanvasTabBar*>()) {
+        if (!strip->isVisible())
+            continue;
+        const QStringList ids = strip->ids();
+        for (const auto& [index, rect] : strip->layout_for(strip->width()).tabs)
+            if (!surfaces::surface(ids.value(index)))
+                places.append({QStringLiteral("tab ") + strip->title_of(ids.value(index)).value_or(QString()),
+                               rect.translated(strip->mapTo(window, QPoint(0, 0)))});
+    }
+    return places;
+}
+
+// Pixels inside `area` (its border left aside) that are not the box's fill.
+int unboxed_pixels(const QImage& shot, const QRect& area)
+{
+    const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    // A notice line may reach past the window's lower edge.
+    const QRect inner = QRect((area.topLeft() * ratio), area.size() * ratio).adjusted(2, 2, -2, -2) & rgb.rect();
+    int count = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            count += std::abs(c.red() - 58) + std::abs(c.green() - 62) + std::abs(c.blue() - 68) > 12;
+        }
+    return count;
+}
+
 } // namespace
+
+// The screenshot carries the window's shape, not the matter: the case's
+// name on its button, its path, the notices and the titles the user gave
+// the slides are boxed where they stand, while the rest of the title row is
+// drawn.
+TEST(FeedbackJourney, TheScreenshotBoxesTheCasesNameItsPathTheNoticesAndTheSlideTitles)
+{
+    StartedCase started(QStringLiteral("Smith v Jones"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString id = current_slide();
+    PresentationSlideWidget* tile = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (PresentationSlideWidget* t : w->findChildren<PresentationSlideWidget*>())
+            if (t->slide_id == id && t->isVisible())
+                tile = t;
+        return tile != nullptr;
+    }));
+    QLabel* caption = tile->title_label->label;
+    QTest::mouseDClick(caption, Qt::LeftButton, Qt::NoModifier, caption->rect().center());
+    ASSERT_TRUE(wait_for([&] { return tile->title_label->is_editing(); }));
+    tile->title_label->edit->selectAll();
+    QTest::keyClicks(tile->title_label->edit, QStringLiteral("Jones deposition"));
+    QTest::keyClick(tile->title_label->edit, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("slides"),
+                          QStringLiteral("slide_id = '%1' AND title = 'Jones deposition'").arg(id)) == 1;
+    }));
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasTabBar* strip : w->findChildren<CanvasTabBar*>())
+            if (strip->isVisible() && strip->title_of(id).value_or(QString()) == QLatin1String("Jones deposition"))
+                return true;
+        return false;
+    })) << "the slide's tab reads its new title";
+    ASSERT_TRUE(w->title_bar->case_button()->text().contains(QStringLiteral("Smith v Jones")));
+    ASSERT_TRUE(w->title_bar->path_label()->toolTip().contains(QStringLiteral("Smith v Jones")) ||
+                w->title_bar->path_label()->text().contains(QStringLiteral("Smith v Jones")));
+
+    const QList<QPair<QString, QRect>> places = case_text_places(w);
+    ASSERT_TRUE(std::any_of(places.cbegin(), places.cend(),
+                            [](const auto& p) { return p.first == QLatin1String("tab Jones deposition"); }));
+    const QImage before = w->grab().toImage();
+    for (const auto& [what, rect] : places)
+        ASSERT_GT(unboxed_pixels(before, rect), 0) << what.toStdString() << " shows on screen";
+
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Settings"), QStringLiteral("Feedback…")}));
+    FeedbackPanel* page = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (page = shown_page(w)) && page->strip()->thumbnail_count() == 1; }));
+    const QImage shot = QImage::fromData(page->draft().screenshots().at(0).png, "PNG");
+    ASSERT_FALSE(shot.isNull());
+    if (!qEnvironmentVariableIsEmpty("QH_FEEDBACK_SHOT"))
+        shot.save(qEnvironmentVariable("QH_FEEDBACK_SHOT"));
+    for (const auto& [what, rect] : places)
+        EXPECT_EQ(unboxed_pixels(shot, rect), 0) << what.toStdString() << " is drawn in the screenshot at " << rect.x()
+                                                 << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    // The title row's own buttons are still drawn: the picture shows the window.
+    QAbstractButton* settings = w->title_bar->button(QStringLiteral("titlebar.settings"));
+    ASSERT_TRUE(settings && settings->isVisible());
+    EXPECT_GT(unboxed_pixels(shot, QRect(settings->mapTo(w, QPoint(0, 0)), settings->size())), 0);
+
+    // From the start screen: its recent cases list every matter by name.
+    ASSERT_TRUE(go_to_start_screen(w));
+    start_screen::WelcomePage* welcome = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (start_screen::WelcomePage* p : w->findChildren<start_screen::WelcomePage*>())
+            if (p->isVisible() && p->recent_list()->count() > 0)
+                welcome = p;
+        return welcome != nullptr;
+    }));
+    const QRect recent(welcome->recent_list()->mapTo(w, QPoint(0, 0)), welcome->recent_list()->size());
+    ASSERT_GT(unboxed_pixels(w->grab().toImage(), recent), 0) << "the recent cases show on screen";
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Settings"), QStringLiteral("Feedback…")}));
+    ASSERT_TRUE(wait_for([&] { return (page = shown_page(w)) && page->strip()->thumbnail_count() == 2; }));
+    const QImage from_start = QImage::fromData(page->draft().screenshots().at(1).png, "PNG");
+    ASSERT_FALSE(from_start.isNull());
+    if (!qEnvironmentVariableIsEmpty("QH_FEEDBACK_SHOT"))
+        from_start.save(qEnvironmentVariable("QH_FEEDBACK_SHOT") + QStringLiteral(".start.png"));
+    // A box this large carries its placeholder's word, and nothing else.
+    EXPECT_LT(unboxed_pixels(from_start, recent), recent.width() * recent.height() / 20)
+        << "the recent cases are drawn in the screenshot";
+}
 
 TEST(FeedbackJourney, TheFeedbackTabAttachesAMaskedScreenshotKeepsTheDraftAcrossCasesAndSubmits)
 {

@@ -1,16 +1,30 @@
 #include "map_journey_support.h"
 
+#include "file_dialog_journey_support.h"
+
 #include "app/app_main_window.h"
 #include "core/canvas/map_object/map_marker_item.h"
+#include "core/engines/maps/marker_rows.h"
+#include "ui/panels/selection_properties/inspector_map_section.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 using namespace user;
 
@@ -109,4 +123,118 @@ TEST(Map2Journey, APlacedMapPannedZoomedAndPinnedComesBackAfterReopening)
     EXPECT_TRUE(wait_for([&] { return (pin_back->scenePos() - pin_place).manhattanLength() < 1.0; }))
         << "the pin stands on the same place of the map: " << pin_back->scenePos().x() << ","
         << pin_back->scenePos().y() << " against " << pin_place.x() << "," << pin_place.y();
+}
+
+namespace {
+
+// A FeatureCollection of `points` labelled points, each carrying `samples`
+// readings that the import passes over, as a survey tool exports them.
+QByteArray survey(int points, int samples = 0)
+{
+    QByteArray readings;
+    for (int i = 0; i < samples; ++i)
+        readings += i ? ",0" : "0";
+    QByteArray text = "{\"type\": \"FeatureCollection\", \"features\": [";
+    for (int i = 0; i < points; ++i)
+        text += QByteArray(i ? "," : "") + "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", " +
+            "\"coordinates\": [" + QByteArray::number(-40 + i % 20) + ", 20.5]}, \"properties\": {\"label\": \"Site " +
+            QByteArray::number(i) + "\", \"samples\": [" + readings + "]}}";
+    return text + "]}";
+}
+
+// The text of the next message box, which is closed as it opens (polled by
+// a timer, which also runs inside the box's own loop).
+std::shared_ptr<QString> read_next_message_box()
+{
+    auto text = std::make_shared<QString>();
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *text = box->text();
+        box->accept();
+    });
+    poll->start();
+    return text;
+}
+
+InspectorMapSection* shown_map_section(QWidget* w)
+{
+    for (InspectorMapSection* section : w->findChildren<InspectorMapSection*>())
+        if (section->isVisible() && section->import_button()->isVisible())
+            return section;
+    return nullptr;
+}
+
+} // namespace
+
+// Markers imported from a file through the map's inspector: a file with more
+// points than a map takes is refused with the limit named and leaves the map
+// as it was; a large file the limits allow is read while the window goes on
+// running (a busy bar shows, a timer keeps its beat) and its pins are stored.
+TEST(Map2Journey, AnOversizedMarkerFileIsRefusedAndALargeOneImportsWhileTheWindowRuns)
+{
+    StartedCase started(QStringLiteral("Harrow v. Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    MapObjectItem* map = place_map(w, view, QSize(300, 200));
+    ASSERT_NE(map, nullptr);
+    const QString map_id = map->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); }));
+    InspectorMapSection* section = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (section = shown_map_section(w)) != nullptr; }))
+        << "the selected map shows its rows in the inspector";
+
+    QTemporaryDir dir;
+    const QString too_many = dir.filePath(QStringLiteral("county survey.geojson"));
+    ASSERT_FALSE(test_files::write_bytes(too_many, survey(int(maps::MAX_GEOJSON_POINTS) + 1)).isEmpty());
+    const std::shared_ptr<QString> refused = read_next_message_box();
+    answer_file_question(too_many);
+    click(section->import_button());
+    ASSERT_TRUE(wait_for([&] { return !refused->isEmpty(); }, 30000));
+    EXPECT_TRUE(refused->contains(QStringLiteral("more than 2000 points"))) << refused->toStdString();
+    EXPECT_TRUE(map->markers().isEmpty());
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects"), QStringLiteral("parent_id = '%1'").arg(map_id)), 0);
+
+    const QString large = dir.filePath(QStringLiteral("site survey.geojson"));
+    ASSERT_FALSE(test_files::write_bytes(large, survey(150, 40 * 1024)).isEmpty());
+    ASSERT_GT(QFileInfo(large).size(), 10 * 1024 * 1024);
+    // Ticks while the busy bar shows: the read itself, not the file
+    // question before it.
+    QElapsedTimer clock;
+    qint64 first_tick = -1;
+    qint64 last_tick = -1;
+    qint64 longest_gap = 0;
+    int ticks_while_reading = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        auto* busy = section->findChild<QProgressBar*>();
+        if (!busy || !busy->isVisible())
+            return;
+        const qint64 now = clock.elapsed();
+        if (last_tick >= 0)
+            longest_gap = std::max(longest_gap, now - last_tick);
+        else
+            first_tick = now;
+        last_tick = now;
+        ++ticks_while_reading;
+    });
+    answer_file_question(large);
+    ASSERT_TRUE(wait_for([&] { return section->import_button()->isEnabled(); }));
+    beat.start();
+    clock.start();
+    click(section->import_button());
+    ASSERT_TRUE(wait_for([&] { return map->markers().size() == 150; }, 60000));
+    beat.stop();
+    EXPECT_GE(ticks_while_reading, 5) << "no busy bar, or the window stood still while the file was read";
+    EXPECT_LT(longest_gap * 3, last_tick - first_tick)
+        << "longest pause " << longest_gap << " ms of " << last_tick - first_tick << " ms";
+    EXPECT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("canvas_objects"), QStringLiteral("parent_id = '%1'").arg(map_id)) == 150;
+    })) << "the pins are stored on the map";
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -111,6 +112,34 @@ std::optional<CrashBundle> CrashBundle::from_json(const QJsonObject& o)
 
 namespace crash_bundle {
 
+QStringList names_in_case(const QString& project_path)
+{
+    if (project_path.isEmpty())
+        return {};
+    const QFileInfo project(project_path);
+    QStringList names = {project.completeBaseName(), project.absoluteDir().dirName()};
+    // Breadth first: the documents in the buckets come before the deep
+    // trees of derived files, should the cap be reached. Linked folders
+    // lead out of the case and are not entered.
+    QStringList folders = {project.absolutePath()};
+    while (!folders.isEmpty() && names.size() < MAX_CASE_NAMES) {
+        const QFileInfoList entries =
+            QDir(folders.takeFirst()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            if (entry.isDir()) {
+                if (!entry.isSymLink())
+                    folders << entry.absoluteFilePath();
+            } else if (const QString name = entry.completeBaseName(); !name.isEmpty()) {
+                names << name;
+                if (names.size() >= MAX_CASE_NAMES)
+                    break;
+            }
+        }
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 QString read_tail(const QString& path, qsizetype max_chars)
 {
     QFile file(path);
@@ -130,7 +159,7 @@ CrashBundle assemble(const QString& crash_dir, const AssembleInput& in)
     const QString error_log = read_tail(dir.filePath(QLatin1String(crash_capture::ERROR_LOG)), limit);
     const QString fault_log = read_tail(dir.filePath(QLatin1String(crash_capture::FAULT_LOG)), limit);
     const QString home = in.home.isEmpty() ? QDir::homePath() : in.home;
-    auto scrub = [&](const QString& text) { return crash_redactor::redact(text, home, in.case_dir); };
+    auto scrub = [&](const QString& text) { return crash_redactor::redact(text, home, in.case_dir, in.case_names); };
 
     CrashBundle b;
     b.install_id = in.install_id;

@@ -73,6 +73,9 @@ struct AssembleInput
     CrashBundle::Crash crash;
     QString app_log_tail;
     QString case_dir;
+    // The case's and its documents' names, scrubbed where they appear as
+    // words (see names_in_case).
+    QStringList case_names;
     QStringList recent_actions;
     qsizetype max_bytes = MAX_BYTES;
     // Empty: the user's home folder.
@@ -82,6 +85,13 @@ struct AssembleInput
 // Reads the tails of the crash folder's two logs (nothing else), scrubs every
 // free text and halves the longest log until the JSON text fits.
 CrashBundle assemble(const QString& crash_dir, const AssembleInput& input);
+
+// The names a report must not carry for the case of `project_path`: the
+// project file's and the case folder's names and the base names of the
+// files below it (at most MAX_CASE_NAMES; links are not followed, nothing
+// is opened).
+inline constexpr qsizetype MAX_CASE_NAMES = 5000;
+QStringList names_in_case(const QString& project_path);
 
 // The last `max_chars` characters of a UTF-8 file; empty when it cannot be read.
 QString read_tail(const QString& path, qsizetype max_chars);

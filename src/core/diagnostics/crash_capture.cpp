@@ -16,6 +16,7 @@
 #if defined(Q_OS_UNIX)
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #define QH_POSIX_CRASH_CAPTURE 1
 #endif
@@ -41,6 +42,7 @@ void append_error_block(const QString& trace)
     QFile file(error_log_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QDateTime now = QDateTime::currentDateTime();
     const QString stamp = now.time().msec() ? now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000"))
                                             : now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -143,9 +145,14 @@ void on_fatal_signal(int sig)
 
 void install_signal_layer(const QDir& dir)
 {
+    // A trace names the files being worked on: owner-only, and a log left
+    // readable by an older run is tightened.
     fault_fd = ::open(QFile::encodeName(dir.filePath(QLatin1String(FAULT_LOG))).constData(),
-                      O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    error_fd = ::open(QFile::encodeName(error_log_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+                      O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    error_fd = ::open(QFile::encodeName(error_log_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    for (const int fd : {fault_fd, error_fd})
+        if (fd >= 0)
+            ::fchmod(fd, S_IRUSR | S_IWUSR);
     if (fault_fd < 0)
         log().warning(QStringLiteral("crash capture: the fault log could not be opened"));
     // The first call loads the unwinder, which must not happen in the handler.

@@ -80,6 +80,8 @@ void CrashReportService::decide()
     input.env = env;
     input.crash = {QString::fromLatin1(crash_bundle::KIND), false, {}};
     input.case_dir = case_dir;
+    if (marker && marker->project_path)
+        input.case_names = crash_bundle::names_in_case(*marker->project_path);
     input.recent_actions = m_options.recent_actions_provider ? m_options.recent_actions_provider() : QStringList{};
     input.home = m_options.home;
     CrashBundle bundle = crash_bundle::assemble(m_options.crash_dir, input);

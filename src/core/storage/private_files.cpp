@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -37,10 +38,21 @@ bool copy_with_times(const QString& from, const QString& to, QString* error)
 
 bool ensure_dir(const QString& folder, bool always)
 {
-    const bool existed = QFileInfo(folder).isDir();
+    // Every folder made on the way is owner-only too: a case folder's
+    // parent (the cases folder) names every matter below it.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            break;
+        at = up;
+    }
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         return false;
-    if (!existed || always)
+    for (const QString& made : missing)
+        QFile::setPermissions(made, OWNER_DIR);
+    if (always)
         QFile::setPermissions(folder, OWNER_DIR);
     return true;
 }

@@ -6,7 +6,8 @@
 // and its files, new case folders and project files are owner-only.
 namespace private_files {
 
-// Creates `folder` with its parents; a folder created here is owner-only.
+// Creates `folder` with its parents; every folder created here is
+// owner-only.
 // `always` also tightens one that existed (the program's own state folder).
 bool ensure_dir(const QString& folder, bool always = false);
 // Creates an empty owner-only file when nothing is there; an existing file

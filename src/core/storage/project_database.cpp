@@ -425,7 +425,7 @@ QString ProjectDatabase::get_base_cases_dir()
     }
     if (folder.isEmpty())
         folder = QDir(QDir::homePath()).filePath(QStringLiteral("Documents/QuillHarbor"));
-    QDir().mkpath(folder);
+    private_files::ensure_dir(folder);
     return folder;
 }
 

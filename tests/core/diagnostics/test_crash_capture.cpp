@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -75,6 +78,41 @@ TEST(CrashCapture, AFaultInAChildLeavesItsStackInTheLogsAndStillKillsIt)
     const QString both = read_all(QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG)));
     EXPECT_TRUE(both.startsWith(fault));
     EXPECT_TRUE(both.contains(QStringLiteral("(SIGBUS)")));
+}
+
+// Both logs are owner-only from their first byte, and logs an older run
+// left readable to others are tightened at the next start.
+TEST(CrashCapture, TheLogsAreOwnerOnlyWhetherNewOrLeftReadableByAnOlderRun)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const bool left_readable : {false, true}) {
+        SCOPED_TRACE(left_readable ? "left 0644 by an older run" : "fresh folder");
+        QTemporaryDir dir;
+        const QString crash = dir.filePath(QStringLiteral("crash"));
+        const QStringList logs = {QDir(crash).filePath(QLatin1String(crash_capture::ERROR_LOG)),
+                                  QDir(crash).filePath(QLatin1String(crash_capture::FAULT_LOG))};
+        if (left_readable) {
+            ASSERT_TRUE(QDir().mkpath(crash));
+            for (const QString& log : logs) {
+                ASSERT_FALSE(test_files::write_bytes(log, "old trace\n").isEmpty());
+                ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0644), 0);
+            }
+        }
+        EXPECT_EXIT(
+            {
+                crash_capture::install(crash);
+                crash_capture::record_unhandled(QStringLiteral("a trace naming a file"));
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+        for (const QString& log : logs) {
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &info), 0) << log.toStdString();
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << log.toStdString();
+        }
+    }
 }
 
 // An exception nobody caught: its type and text in the error log under a

@@ -7,6 +7,7 @@
 #include "core/diagnostics/diagnostics_settings.h"
 #include "core/runtime/session_state.h"
 #include "core/settings/app_settings.h"
+#include "test_files.h"
 #include "ui/panels/diagnostics/crash_report_banner.h"
 #include "ui/panels/diagnostics/crash_report_dialog.h"
 #include "ui/panels/diagnostics/update_banner.h"
@@ -229,6 +230,32 @@ TEST(CrashReportService, AskHoldsTheScrubbedReportInMemoryAndOffersIt)
     EXPECT_FALSE(service.held_bundle());
     EXPECT_EQ(service.reported_signatures(), QStringList{held.crash.signature});
     EXPECT_FALSE(service.consent_and_enqueue());
+}
+
+// The case's name and a document's name written as words, as an error
+// text or a breadcrumb names what was being worked on: neither reaches the
+// offered report.
+TEST(CrashReportService, TheCasesAndItsDocumentsNamesAreScrubbedWhereTheyAreWords)
+{
+    CrashedRun run;
+    ASSERT_TRUE(QDir().mkpath(run.case_dir + QStringLiteral("/Exhibits")));
+    ASSERT_FALSE(
+        test_files::write_bytes(run.case_dir + QStringLiteral("/Exhibits/Jane Roe deposition.pdf"), "%PDF").isEmpty());
+    run.set_error_log("===== 2026-01-02T09:00:00 =====\nwhat(): page 12 of Jane Roe deposition could not be drawn "
+                      "for doe V ROE\n");
+    CrashReportService::Options options = run.options();
+    options.recent_actions_provider = [] { return QStringList{QStringLiteral("slide:Jane Roe deposition p12")}; };
+    CrashReportService service(options);
+    service.maybe_offer();
+    ASSERT_TRUE(service.held_bundle());
+    const CrashBundle& held = *service.held_bundle();
+    const QString text = QString::fromUtf8(held.to_json());
+    for (const char* secret : {"Roe", "Jane", "deposition", "Doe"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret), Qt::CaseInsensitive))
+            << secret << " in " << text.toStdString();
+    EXPECT_TRUE(held.logs.error_log.contains(QStringLiteral("page 12 of <name> could not be drawn for <name>")))
+        << held.logs.error_log.toStdString();
+    EXPECT_EQ(held.recent_actions, QStringList{QStringLiteral("slide:<name> p12")});
 }
 
 TEST(CrashReportService, AutoQueuesWithoutAskingEvenWhileTheProjectorShows)

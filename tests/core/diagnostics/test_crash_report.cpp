@@ -72,6 +72,37 @@ TEST(CrashRedactor, ScrubsFoldersAddressesUserNamesAndPaths)
     EXPECT_TRUE(crash_redactor::folder_pattern(QString()).isEmpty());
 }
 
+// The matter's and its documents' names in prose, not in a path: gone as
+// whole words, whatever their letter case or spacing.
+TEST(CrashRedactor, ScrubsTheCasesAndDocumentsNamesWhereverTheyAreWords)
+{
+    struct NameCase
+    {
+        const char* name;
+        const char* input;
+        QStringList names;
+        const char* expected;
+    };
+    const QStringList matter = {QStringLiteral("Smith v Jones"), QStringLiteral("Roe deposition"),
+                                QStringLiteral("Roe")};
+    const NameCase cases[] = {
+        {"the case name in a sentence", "drawing the slide of Smith v Jones failed.", matter,
+         "drawing the slide of <name> failed."},
+        {"another letter case and spacing", "SMITH  V\tJONES: 3 pages", matter, "<name>: 3 pages"},
+        {"underscores for spaces", "job Smith_v_Jones-2 stopped", matter, "job <name>-2 stopped"},
+        {"a document named with its type", "page 4 of Roe deposition.pdf", matter, "page 4 of <name>.pdf"},
+        {"the longer name is taken whole", "Roe deposition and Roe", matter, "<name> and <name>"},
+        {"inside a longer word it stays", "Roederer and Smith v Jonesboro", matter, "Roederer and Smith v Jonesboro"},
+        {"in a path it is gone with the path", "open /srv/Smith v Jones/x.pdf", matter, "open <name>.pdf"},
+        {"short names would eat words", "a v b at 10", {QStringLiteral("a"), QStringLiteral("10")}, "a v b at 10"},
+        {"no names", "Smith v Jones", {}, "Smith v Jones"},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(crash_redactor::redact(QString::fromUtf8(c.input), QStringLiteral("/h"), {}, c.names),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+}
+
 TEST(CrashSignature, NamesACrashByItsLastThreeLines)
 {
     EXPECT_EQ(crash_signature(QString()), QStringLiteral("e3b0c44298fc1c14"));

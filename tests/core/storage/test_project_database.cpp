@@ -14,6 +14,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 TEST(ProjectDatabase, OpenCloseReopenKeepsWrites)
 {
     StorageFixture f;
@@ -176,6 +178,33 @@ TEST(ProjectDatabase, BaseCasesFolderFallsBackWhenTheStoredOneIsGone)
     QDir(f.path("mine")).removeRecursively();
     EXPECT_EQ(f.db().get_base_cases_dir(), fallback);
     EXPECT_EQ(f.db().get_preference("base_cases_dir"), f.path("mine"));
+}
+
+// The cases folder lists every matter by name: owner-only however it comes
+// to be made, as are the folders made on the way to it.
+TEST(ProjectDatabase, TheCasesFolderIsOwnerOnlyWhetherAskedForOrMadeUnderTheFirstCase)
+{
+    const auto mode = [](const QString& path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0u;
+    };
+    {
+        SCOPED_TRACE("asked where cases go");
+        StorageFixture f;
+        const QString cases = f.db().get_base_cases_dir();
+        EXPECT_EQ(cases, f.path("cases"));
+        EXPECT_EQ(mode(cases), 0700u);
+    }
+    {
+        SCOPED_TRACE("made under the first case");
+        StorageFixture f;
+        const QString base = f.path("Documents/QuillHarbor");
+        const QString project = f.db().create_case_project("Smith v Jones", base);
+        for (const QString& folder : {f.path("Documents"), base, QFileInfo(project).absolutePath()})
+            EXPECT_EQ(mode(folder), 0700u) << folder.toStdString();
+    }
 }
 
 TEST(ProjectDatabase, NoCaseOpenSavesNothingAndCopiesNothing)

@@ -116,7 +116,11 @@ MapMarkerItem* MapObjectItem::add_marker(double lon, double lat, const QString& 
 
 int MapObjectItem::import_markers(const QString& geojson_text, bool replace)
 {
-    QList<maps::MarkerRow> rows = maps::geojson_to_markers(geojson_text);
+    return import_rows(maps::geojson_to_markers(geojson_text), replace);
+}
+
+int MapObjectItem::import_rows(QList<maps::MarkerRow> rows, bool replace)
+{
     if (replace)
         for (MapMarkerItem* marker : markers())
             remove_marker(marker);
@@ -124,8 +128,22 @@ int MapObjectItem::import_markers(const QString& geojson_text, bool replace)
     std::stable_sort(rows.begin(), rows.end(), [](const maps::MarkerRow& a, const maps::MarkerRow& b) {
         return a.order.value_or(0) < b.order.value_or(0);
     });
-    for (const maps::MarkerRow& row : rows)
-        add_marker(row.lon.value_or(0), row.lat.value_or(0), row.label, row.color);
+    // One commit for the whole file, not a few syncs per pin. Should the
+    // commit fail, the pins of that pass go and the rows are added again one
+    // write at a time.
+    QList<QPointer<MapMarkerItem>> added;
+    const auto add_all = [&] {
+        for (const QPointer<MapMarkerItem>& marker : std::as_const(added))
+            if (marker)
+                remove_marker(marker);
+        added.clear();
+        for (const maps::MarkerRow& row : rows)
+            added.append(add_marker(row.lon.value_or(0), row.lat.value_or(0), row.label, row.color));
+    };
+    if (MatrixSlideObjects* registry = matrix())
+        registry->save_in_one_commit(add_all);
+    else
+        add_all();
     return int(rows.size());
 }
 

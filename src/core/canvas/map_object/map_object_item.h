@@ -122,6 +122,9 @@ public:
     // Throws maps::GeoJsonError (the reader's message) before anything
     // changes when the text is not GeoJSON; returns the points read.
     int import_markers(const QString& geojson_text, bool replace = false);
+    // Rows already read (off this thread, see marker_file): added in
+    // ascending "order" after the pins there; returns how many.
+    int import_rows(QList<maps::MarkerRow> rows, bool replace = false);
     QString export_markers() const;
     bool remove_marker(MapMarkerItem* marker);
     void reorder_markers(const QList<MapMarkerItem*>& markers);

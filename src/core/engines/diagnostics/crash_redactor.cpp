@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace crash_redactor {
 
 namespace {
@@ -91,6 +93,32 @@ QString replace_folder(const QString& text, const QString& folder, const QString
     return replace_each(text, re, [&](const QRegularExpressionMatch&) { return marker; });
 }
 
+// One pass for every name, the longest first so a name that holds a
+// shorter one is taken whole.
+QString replace_names(const QString& text, const QStringList& names)
+{
+    static const QRegularExpression spaces(QStringLiteral(R"([\s_]+)"));
+    QStringList words;
+    for (const QString& name : names) {
+        const QString trimmed = name.simplified();
+        if (trimmed.size() < 3)
+            continue;
+        QStringList parts;
+        for (const QString& part : trimmed.split(spaces, Qt::SkipEmptyParts))
+            parts << QRegularExpression::escape(part);
+        words << parts.join(QStringLiteral(R"([\s_]+)"));
+    }
+    if (words.isEmpty())
+        return text;
+    words.removeDuplicates();
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QRegularExpression re(
+        QStringLiteral(R"((?<![\p{L}\p{N}_])(?:)") + words.join(u'|') + QStringLiteral(R"()(?![\p{L}\p{N}_]))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return replace_each(text, re, [](const QRegularExpressionMatch&) { return QStringLiteral("<name>"); });
+}
+
 } // namespace
 
 QString folder_pattern(const QString& folder)
@@ -113,7 +141,7 @@ QString folder_pattern(const QString& folder)
     return pattern + QStringLiteral(R"((?![\p{L}\p{N}_.\-]))");
 }
 
-QString redact(const QString& text, const QString& home, const QString& case_dir)
+QString redact(const QString& text, const QString& home, const QString& case_dir, const QStringList& names)
 {
     if (text.isEmpty())
         return text;
@@ -128,7 +156,8 @@ QString redact(const QString& text, const QString& home, const QString& case_dir
     out = replace_each(out, marker_tail(), [](const QRegularExpressionMatch& m) {
         return m.captured(1) + u'/' + name_of(m.captured().mid(m.capturedLength(1)));
     });
-    return replace_each(out, any_path(), [](const QRegularExpressionMatch& m) { return name_of(m.captured()); });
+    out = replace_each(out, any_path(), [](const QRegularExpressionMatch& m) { return name_of(m.captured()); });
+    return replace_names(out, names);
 }
 
 } // namespace crash_redactor

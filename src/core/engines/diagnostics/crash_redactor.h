@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Scrubs free text bound for a crash report. A best-effort deny-list: the
 // case folder and the home folder (any separator style, any letter case)
@@ -10,8 +11,12 @@
 // after the matter as often as its folder is.
 namespace crash_redactor {
 
-// `home` and `case_dir` empty: that rule is skipped.
-QString redact(const QString& text, const QString& home, const QString& case_dir = {});
+// `home` and `case_dir` empty: that rule is skipped. `names` are the open
+// case's and its documents' names: each, met as a whole word in any letter
+// case and with any spacing, becomes "<name>", after the path rules so a
+// name inside a path is already gone. Names under three characters are
+// passed over: they would eat ordinary words.
+QString redact(const QString& text, const QString& home, const QString& case_dir = {}, const QStringList& names = {});
 
 // The pattern matching a stored folder whatever separators the text uses;
 // empty for a folder with no segment (the empty text, a root).

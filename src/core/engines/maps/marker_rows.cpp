@@ -626,8 +626,21 @@ QString markers_to_geojson(const QList<MarkerRow>& rows, int indent)
     return writer.take();
 }
 
+QString too_large_message()
+{
+    return QStringLiteral("the file is larger than the limit of %1 MB").arg(MAX_GEOJSON_BYTES / (1024 * 1024));
+}
+
+QString too_many_points_message()
+{
+    return QStringLiteral("the file holds more than %1 points, the limit for one map").arg(MAX_GEOJSON_POINTS);
+}
+
 QList<MarkerRow> geojson_to_markers(const QString& text)
 {
+    // A character is at least one byte of the file it came from.
+    if (text.size() > MAX_GEOJSON_BYTES)
+        throw GeoJsonError(too_large_message());
     const QVariant document = JsonReader(text).document();
     if (!is_map(document))
         throw GeoJsonError(QStringLiteral("not a GeoJSON object"));
@@ -653,8 +666,11 @@ QList<MarkerRow> geojson_to_markers(const QString& text)
     }
     QList<MarkerRow> rows;
     for (qsizetype i = 0; i < features.size(); ++i)
-        if (std::optional<MarkerRow> row = row_of(features.at(i), i))
+        if (std::optional<MarkerRow> row = row_of(features.at(i), i)) {
+            if (rows.size() == MAX_GEOJSON_POINTS)
+                throw GeoJsonError(too_many_points_message());
             rows.append(std::move(*row));
+        }
     return rows;
 }
 

@@ -59,11 +59,23 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// What one import takes. A parsed file costs about sixteen times its size
+// in memory, and every point becomes a pin on the canvas: beyond these a
+// file is refused whole, before anything is added.
+inline constexpr qint64 MAX_GEOJSON_BYTES = 16 * 1024 * 1024;
+inline constexpr qsizetype MAX_GEOJSON_POINTS = 2000;
+
+// The refusals, with the limit in words the user can act on.
+QString too_large_message();
+QString too_many_points_message();
+
 // The point features of a FeatureCollection, a Feature or a bare Point, in
 // file order; other geometries and unusable features are passed over, and
 // a file with no usable point gives an empty list. Throws GeoJsonError with
 // "not valid JSON: ...", "not a GeoJSON object", "unsupported GeoJSON type:
-// '...'" or "features must be a list".
+// '...'", "features must be a list", or one of the two refusals above when
+// the text is longer than MAX_GEOJSON_BYTES or holds more than
+// MAX_GEOJSON_POINTS points.
 QList<MarkerRow> geojson_to_markers(const QString& text);
 
 } // namespace maps

@@ -20,9 +20,11 @@ bool is_callout_element(const QString& element_name) { return element_name == QL
 QList<SourceGroup> group_by_source(const QList<QPair<QString, std::optional<QString>>>& pairs)
 {
     QList<SourceGroup> groups;
-    for (const auto& [id, source] : pairs) {
+    for (const auto& pair : pairs) {
+        const QString& id = pair.first;
+        const std::optional<QString>& source = pair.second;
         auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const SourceGroup& g) { return g.source_id == source; });
+                               [&source](const SourceGroup& g) { return g.source_id == source; });
         if (it == groups.end()) {
             groups.append({source, {}});
             it = groups.end() - 1;

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/services/maps/tile_fetcher.h"
 #include "core/storage/sqlite_connection.h"
 
 #include <QFileInfo>
@@ -81,11 +82,32 @@ std::optional<QByteArray> MapTileService::get_tile(int zoom, int x, int y) const
     const qint64 stored_row = (qint64(1) << zoom) - 1 - y;
     for (const Pack& pack : m_packs) {
         try {
+            // The stored length is in the record's header: a blob over the
+            // cap is refused without its pages being read.
             SqliteStatement query = pack.connection->prepare(
-                "SELECT tile_data FROM tiles WHERE zoom_level = ? AND tile_column = ? AND tile_row = ? LIMIT 1");
-            query.bind_int64(1, zoom).bind_int64(2, x).bind_int64(3, stored_row);
+                "SELECT length(tile_data), CASE WHEN length(tile_data) <= ? THEN tile_data END FROM tiles"
+                " WHERE zoom_level = ? AND tile_column = ? AND tile_row = ? LIMIT 1");
+            query.bind_int64(1, tile_fetcher::MAX_TILE_BYTES)
+                .bind_int64(2, zoom)
+                .bind_int64(3, x)
+                .bind_int64(4, stored_row);
             if (query.step()) {
-                const QVariant data = query.column(0);
+                const QVariant length = query.column(0);
+                if (!length.isNull() && length.toLongLong() > tile_fetcher::MAX_TILE_BYTES) {
+                    // Asked again at every paint: told once.
+                    const QString key = QStringLiteral("%1|%2/%3/%4").arg(pack.path).arg(zoom).arg(x).arg(y);
+                    if (!m_refused.contains(key)) {
+                        m_refused.insert(key);
+                        log().warning(QStringLiteral("tile %1/%2/%3 on %4 is larger than %5 bytes, skipped")
+                                          .arg(zoom)
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(redact_path(pack.path))
+                                          .arg(tile_fetcher::MAX_TILE_BYTES));
+                    }
+                    continue;
+                }
+                const QVariant data = query.column(1);
                 if (!data.isNull())
                     return data.toByteArray();
             }

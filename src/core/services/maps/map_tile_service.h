@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,4 +50,6 @@ private:
     };
     // Front first.
     std::vector<Pack> m_packs;
+    // Tiles refused for their size, by pack path and address.
+    mutable QSet<QString> m_refused;
 };

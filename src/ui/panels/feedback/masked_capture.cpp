@@ -150,6 +150,13 @@ QList<MaskedRegion> surface_regions(QWidget* window)
     return regions;
 }
 
+std::optional<MaskedRegion> widget_region(const QWidget* widget, const QWidget* window, const QString& label)
+{
+    if (!widget || !window || widget->width() <= 0 || widget->height() <= 0 || !shown_in(widget, window))
+        return std::nullopt;
+    return MaskedRegion{QPolygon(rect_in(widget, window)), label};
+}
+
 QImage render_clipped(QWidget* window, const QRegion& clip)
 {
     const qreal ratio = window->devicePixelRatioF();
@@ -181,13 +188,15 @@ void paint_masks(QPainter& painter, const QList<MaskedRegion>& regions)
     }
 }
 
-QImage capture(QWidget* window, const Renderer& renderer)
+QImage capture(QWidget* window, const Renderer& renderer, const RegionSource& case_text)
 {
     if (!window)
         return {};
     QList<MaskedRegion> regions = masked_regions(window);
     regions += panel_regions(window);
     regions += surface_regions(window);
+    if (case_text)
+        regions += case_text(window);
     QRegion clip(window->rect());
     for (const MaskedRegion& region : regions)
         clip -= QRegion(region.polygon);
@@ -244,13 +253,13 @@ QList<QWidget*> app_windows()
     return windows;
 }
 
-QImage capture_all(const Renderer& renderer)
+QImage capture_all(const Renderer& renderer, const RegionSource& case_text)
 {
     const QList<QWidget*> windows = app_windows();
     if (windows.isEmpty())
         return {};
     if (windows.size() == 1)
-        return capture(windows.first(), renderer);
+        return capture(windows.first(), renderer, case_text);
     QRect united;
     for (QWidget* w : windows)
         united |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -262,7 +271,7 @@ QImage capture_all(const Renderer& renderer)
     image.fill(QColor(18, 19, 22));
     QPainter painter(&image);
     for (QWidget* w : windows) {
-        const QImage one = capture(w, renderer);
+        const QImage one = capture(w, renderer, case_text);
         if (!one.isNull())
             painter.drawImage(w->mapToGlobal(QPoint(0, 0)) - united.topLeft(), one);
     }

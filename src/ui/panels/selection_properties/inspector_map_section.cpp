@@ -24,9 +24,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -235,9 +235,18 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
     m_import->setToolTip(qh::tr("Import markers from a GeoJSON file"));
     m_export = new QPushButton(qh::tr("Export"), m_rows);
     m_export->setToolTip(qh::tr("Export markers to a GeoJSON file"));
+    m_import_progress = new QProgressBar(m_rows);
+    m_import_progress->setRange(0, 0);
+    m_import_progress->setFixedWidth(80);
+    m_import_progress->setTextVisible(false);
+    m_import_progress->setToolTip(qh::tr("Reading markers…"));
+    m_import_progress->hide();
     exchange_row->addWidget(m_import);
     exchange_row->addWidget(m_export);
+    exchange_row->addWidget(m_import_progress);
     exchange_row->addStretch(1);
+    connect(&m_import_watch, &QFutureWatcher<marker_file::Result>::finished, this,
+            &InspectorMapSection::on_import_read);
 
     QHBoxLayout* link_row = row_of(44);
     link_row->addWidget(caption(qh::tr("Links to:"), m_rows, 56));
@@ -573,27 +582,36 @@ void InspectorMapSection::on_remove()
 
 void InspectorMapSection::on_import()
 {
-    if (!m_map)
+    if (!m_map || m_import_watch.isRunning())
         return;
     const QString title = qh::tr("Import markers");
     const QString path = m_open_chooser(this, title, qh::tr("GeoJSON (*.geojson *.json)"), {});
-    if (path.isEmpty())
+    if (path.isEmpty() || !m_map)
         return;
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(file.readAll());
-        if (utf8.hasError())
-            throw std::runtime_error(qh::tr("the file is not UTF-8 text").toStdString());
-        if (m_map && m_map->import_markers(text) == 0)
-            QMessageBox::information(this, title, qh::tr("That file contained no map points."));
-    } catch (const std::exception& e) {
+    m_import_map = m_map;
+    m_import->setEnabled(false);
+    m_import_progress->show();
+    m_import_watch.setFuture(marker_file::read_async(path));
+}
+
+void InspectorMapSection::on_import_read()
+{
+    m_import->setEnabled(true);
+    m_import_progress->hide();
+    const marker_file::Result result = m_import_watch.future().resultCount() ? m_import_watch.result()
+                                                                             : marker_file::Result{};
+    MapObjectItem* map = m_import_map.data();
+    m_import_map.clear();
+    const QString title = qh::tr("Import markers");
+    if (!result.error.isEmpty()) {
         QMessageBox::warning(this, title,
-                             qh::tr("Could not import markers: {error}",
-                                    {{QStringLiteral("error"), QString::fromUtf8(e.what())}}));
+                             qh::tr("Could not import markers: {error}", {{QStringLiteral("error"), result.error}}));
+        return;
     }
+    if (!map)
+        return;
+    if (map->import_rows(result.rows) == 0)
+        QMessageBox::information(this, title, qh::tr("That file contained no map points."));
 }
 
 void InspectorMapSection::on_export()

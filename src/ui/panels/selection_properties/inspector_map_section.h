@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/canvas/map_object/map_object_item.h"
+#include "core/services/maps/marker_file.h"
+
+#include <QFutureWatcher>
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 #include "core/selection/selection_manager.h"
 
@@ -50,6 +54,9 @@ public:
     QPushButton* remove_button() const { return m_remove; }
     QPushButton* fit_button() const { return m_fit; }
     QPushButton* import_button() const { return m_import; }
+    // Shown while a chosen file is read; the Import button waits meanwhile.
+    QProgressBar* import_progress() const { return m_import_progress; }
+    bool importing() const { return m_import_watch.isRunning(); }
     QPushButton* export_button() const { return m_export; }
     QListWidget* contents_list() const { return m_list; }
     QComboBox* link_combo() const { return m_link; }
@@ -73,6 +80,7 @@ private:
     void schedule_reorder();
     void on_remove();
     void on_import();
+    void on_import_read();
     void on_export();
     void on_pin_toggled(bool on);
 
@@ -102,6 +110,10 @@ private:
     QPushButton* m_fit = nullptr;
     QListWidget* m_list = nullptr;
     QPushButton* m_import = nullptr;
+    QProgressBar* m_import_progress = nullptr;
+    QFutureWatcher<marker_file::Result> m_import_watch;
+    // The map the file was chosen for: the selection may move on meanwhile.
+    QPointer<MapObjectItem> m_import_map;
     QPushButton* m_export = nullptr;
     QComboBox* m_link = nullptr;
     QCheckBox* m_pin = nullptr;

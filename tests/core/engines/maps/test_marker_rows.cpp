@@ -284,3 +284,33 @@ TEST(MarkerRows, ImportFailuresSayWhatIsWrong)
     const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
     EXPECT_EQ(import_error(deep.constData()).left(16), QStringLiteral("not valid JSON: "));
 }
+
+// One map takes as many points as the limit and no more; skipped features do
+// not count, and a text longer than the size limit is refused unread.
+TEST(MarkerRows, ImportRefusesMorePointsOrMoreTextThanTheLimits)
+{
+    const auto collection = [](qsizetype points, qsizetype lines) {
+        QString text = QStringLiteral(R"({"type": "FeatureCollection", "features": [)");
+        for (qsizetype i = 0; i < points + lines; ++i)
+            text += QStringLiteral(R"(%1{"type": "Feature", "geometry": {"type": "%2", "coordinates": [1, 2]}})")
+                        .arg(i ? QStringLiteral(",") : QString(),
+                             i < lines ? QStringLiteral("LineString") : QStringLiteral("Point"));
+        return text + QStringLiteral("]}");
+    };
+    EXPECT_EQ(geojson_to_markers(collection(MAX_GEOJSON_POINTS, 5)).size(), MAX_GEOJSON_POINTS);
+    try {
+        geojson_to_markers(collection(MAX_GEOJSON_POINTS + 1, 0));
+        ADD_FAILURE() << "more points than the limit were read";
+    } catch (const GeoJsonError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("the file holds more than 2000 points, the limit for one map"));
+    }
+    QString padded = QStringLiteral(R"({"type": "Point", "coordinates": [1, 2]})");
+    padded += QString(MAX_GEOJSON_BYTES - padded.size(), u' ');
+    EXPECT_EQ(geojson_to_markers(padded).size(), 1) << "a text of exactly the limit is read";
+    try {
+        geojson_to_markers(padded + u' ');
+        ADD_FAILURE() << "a text over the size limit was read";
+    } catch (const GeoJsonError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("the file is larger than the limit of 16 MB"));
+    }
+}

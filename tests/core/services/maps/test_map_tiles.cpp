@@ -6,6 +6,8 @@
 #include "core/services/maps/map_tile_service.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,45 @@ TEST_F(MapTiles, ANullTileIsNotFoundAndTheNextPackAnswers)
     MapTileService store;
     MapPackService({installed, user}).mount_all(&store);
     EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
+}
+
+// The largest resident set the process has had, in KiB.
+static qint64 peak_resident_kib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+TEST_F(MapTiles, ATileOverTheCapIsSkippedUnreadAndTheNextPackAnswers)
+{
+    write_pack(installed + QStringLiteral("/world_base.mbtiles"), {{"maxzoom", QStringLiteral("4")}},
+               {{2, 1, 1, BLUE}});
+    const QString region = user + QStringLiteral("/region.mbtiles");
+    write_pack(region, {{"maxzoom", QStringLiteral("9")}}, {{2, 1, 1, RED}});
+    // A damaged or hostile pack: 64 MiB where a tile belongs, written by
+    // the sqlite3 tool.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {region, QStringLiteral("UPDATE tiles SET tile_data = zeroblob(64 * 1024 * 1024)")});
+    ASSERT_TRUE(sqlite.waitForFinished(60000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    ASSERT_GT(QFileInfo(region).size(), 64 * 1024 * 1024);
+
+    MapTileService store;
+    MapPackService({installed, user}).mount_all(&store);
+    const qint64 before = peak_resident_kib();
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
+    EXPECT_LT(peak_resident_kib() - before, 16 * 1024) << "the blob was read";
+    // Every paint asks again: the same answer, one warning.
+    EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
+    EXPECT_EQ(joined_log().count(QLatin1String("larger than")), 1) << joined_log().toStdString();
+    EXPECT_FALSE(joined_log().contains(QLatin1String("region")));
 }
 
 TEST_F(MapTiles, OnlyReadableLowerCasePacksAreListed)

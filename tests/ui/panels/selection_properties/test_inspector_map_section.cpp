@@ -7,17 +7,28 @@
 #include "core/services/maps/map_settings.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
+#include "wait.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -151,9 +162,135 @@ TEST_F(InspectorMap, ExportWritesTheMapsMarkersAndImportAddsThem)
 
     section.set_open_chooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
     section.import_button()->click();
-    ASSERT_EQ(map->markers().size(), 2);
+    WAIT_EQ(map->markers().size(), 2);
     EXPECT_EQ(map->markers().last()->label(), QStringLiteral("Forum"));
     EXPECT_EQ(map->markers().last()->order(), 1) << "imported pins follow the ones there";
+}
+
+// A FeatureCollection of `points` points, each carrying `samples` readings
+// that the import passes over, as a survey tool exports them.
+QByteArray collection(int points, int samples = 0)
+{
+    QByteArray readings;
+    for (int i = 0; i < samples; ++i)
+        readings += i ? ",0" : "0";
+    QByteArray text = "{\"type\": \"FeatureCollection\", \"features\": [";
+    for (int i = 0; i < points; ++i) {
+        if (i)
+            text += ',';
+        text += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [" +
+            QByteArray::number(i % 170) + ", 10.5]}, \"properties\": {\"label\": \"P" + QByteArray::number(i) +
+            "\", \"samples\": [" + readings + "]}}";
+    }
+    return text + "]}";
+}
+
+// The text of the next message box, which is closed as it opens (polled by
+// a timer, which also runs inside the box's own loop).
+std::shared_ptr<QString> read_next_message_box()
+{
+    auto text = std::make_shared<QString>();
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *text = box->text();
+        box->accept();
+    });
+    poll->start();
+    return text;
+}
+
+// A file over either limit is refused whole with the limit named, and the
+// map is left as it was.
+TEST_F(InspectorMap, AFileOverTheSizeOrPointLimitIsRefusedWithTheLimitNamed)
+{
+    struct Over
+    {
+        const char* name;
+        std::function<void(QFile&)> write;
+        QString message;
+    };
+    const Over cases[] = {
+        {"larger than the size limit", [](QFile& f) { f.resize(maps::MAX_GEOJSON_BYTES + 1); },
+         QStringLiteral("larger than the limit of 16 MB")},
+        {"more points than the limit", [](QFile& f) { f.write(collection(int(maps::MAX_GEOJSON_POINTS) + 1)); },
+         QStringLiteral("more than 2000 points")},
+    };
+    for (const Over& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("survey.geojson"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            c.write(f);
+        }
+        MapObjectItem* map = new_map();
+        section.set_item(map);
+        section.set_open_chooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+        const std::shared_ptr<QString> shown = read_next_message_box();
+        section.import_button()->click();
+        WAIT_TRUE_WITHIN(!shown->isEmpty(), 30000);
+        EXPECT_TRUE(shown->startsWith(QStringLiteral("Could not import markers: "))) << shown->toStdString();
+        EXPECT_TRUE(shown->contains(c.message)) << shown->toStdString();
+        EXPECT_TRUE(map->markers().isEmpty());
+        WAIT_TRUE(section.import_button()->isEnabled());
+    }
+}
+
+// A large file the limits allow is read while the window goes on: a timer
+// keeps ticking through the read, a busy bar shows meanwhile, and the pins
+// arrive afterwards.
+TEST_F(InspectorMap, ALargeFileIsReadWhileTheWindowKeepsRunning)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("survey.geojson"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(collection(120, 50 * 1024));
+    }
+    ASSERT_LT(QFileInfo(path).size(), maps::MAX_GEOJSON_BYTES);
+    MapObjectItem* map = new_map();
+    section.set_item(map);
+    section.set_open_chooser([&](QWidget*, const QString&, const QString&, const QString&) { return path; });
+
+    // Ticks while the busy bar shows: the read itself.
+    QElapsedTimer clock;
+    qint64 first_tick = -1;
+    qint64 last_tick = -1;
+    qint64 longest_gap = 0;
+    int ticks_while_reading = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        auto* busy = section.findChild<QProgressBar*>();
+        if (!busy || !busy->isVisible())
+            return;
+        const qint64 now = clock.elapsed();
+        if (last_tick >= 0)
+            longest_gap = std::max(longest_gap, now - last_tick);
+        else
+            first_tick = now;
+        last_tick = now;
+        ++ticks_while_reading;
+    });
+    ticker.start();
+    clock.start();
+    section.import_button()->click();
+    WAIT_EQ_WITHIN(map->markers().size(), 120, 60000);
+    ticker.stop();
+    EXPECT_GE(ticks_while_reading, 5) << "no busy bar, or the window stood still while the file was read";
+    EXPECT_LT(longest_gap * 3, last_tick - first_tick)
+        << "longest pause " << longest_gap << " ms of " << last_tick - first_tick << " ms";
+    auto* busy = section.findChild<QProgressBar*>();
+    EXPECT_FALSE(busy && busy->isVisible());
+    EXPECT_EQ(map->markers().last()->label(), QStringLiteral("P119"));
 }
 
 TEST_F(InspectorMap, UnpinningAndPinningAgainKeepsTheKindAndBaseZoom)
