@@ -243,7 +243,7 @@ void ProjectDatabase::open_project(const QString& path)
             // writes; the set-up rolled back, so the file is as it was.
             logger.warning(
                 QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
-            const bool damaged = !passes_quick_check(m_project);
+            const bool damaged = reports_damage(m_project);
             m_project.close();
             m_project_path.clear();
             if (damaged)
@@ -296,14 +296,23 @@ ProjectDatabase::CaseFileKind ProjectDatabase::inspect_case_file(const QString& 
     return CaseFileKind::Foreign;
 }
 
-bool ProjectDatabase::passes_quick_check(const SqliteConnection& conn)
+bool ProjectDatabase::reports_damage(const SqliteConnection& conn)
 {
-    try {
-        auto check = conn.prepare("PRAGMA quick_check(1)");
-        return check.step() && check.column(0).toString() == QLatin1String("ok");
-    } catch (const StorageError&) {
-        return false;
+    // Damage found by the check, or met by it; a file that is merely locked
+    // or busy is no damaged file.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(conn.handle(), "PRAGMA quick_check(1)", -1, &check, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(check, 0);
+            damaged = !verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0;
+        }
     }
+    sqlite3_finalize(check);
+    const int primary = rc & 0xff;
+    return damaged || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 void ProjectDatabase::hold_read_only()

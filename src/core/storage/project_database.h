@@ -141,7 +141,7 @@ public:
 
 private:
     void watch_object_rows();
-    static bool passes_quick_check(const SqliteConnection& conn);
+    static bool reports_damage(const SqliteConnection& conn);
 
     QString m_global_db_dir;
     Callbacks m_callbacks;

@@ -78,6 +78,23 @@ TEST(CaseFileIntegrity, FilesThatAreNoWholeCaseAreRefusedAndLeftByteIdentical)
     StorageFixture f;
     const QByteArray real = real_case_bytes(f);
     ASSERT_GT(real.size(), 16 * 4096) << "a case of many pages";
+    // An early-build case whole in length, but the page of the table its
+    // upgrade rewrites is garbage: met on the way, after the probe.
+    const QString early = f.path("early.qhproj");
+    sqlite3_cli(early,
+                QString::fromLatin1(OLD_OBJECTS) +
+                    "CREATE TABLE designations (designation_id TEXT PRIMARY KEY, source_id TEXT NOT NULL,"
+                    " start_page INTEGER NOT NULL, start_line INTEGER NOT NULL, end_page INTEGER NOT NULL,"
+                    " end_line INTEGER NOT NULL, start_ms INTEGER NOT NULL, end_ms INTEGER NOT NULL,"
+                    " label TEXT DEFAULT '', created_ts REAL DEFAULT 0.0);"
+                    "INSERT INTO designations (designation_id, source_id, start_page, start_line, end_page,"
+                    " end_line, start_ms, end_ms) VALUES ('d1', 'src', 1, 1, 1, 5, 0, 900);");
+    const int page =
+        sqlite3_cli(early, "SELECT rootpage FROM sqlite_master WHERE name='designations'").value(0).toInt();
+    ASSERT_GT(page, 1);
+    QByteArray damaged = test_files::read_all(early);
+    const int page_size = sqlite3_cli(early, "PRAGMA page_size").value(0).toInt();
+    damaged.replace((page - 1) * page_size, page_size, QByteArray(page_size, '\xa5'));
     QByteArray noise(64 * 1024, '\0');
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
 
@@ -86,11 +103,13 @@ TEST(CaseFileIntegrity, FilesThatAreNoWholeCaseAreRefusedAndLeftByteIdentical)
         const char* name;
         QByteArray bytes; // empty: made by sqlite3 instead
         const char* code;
+        bool told_by_a_look; // refused before the open reads any table
     } files[] = {
-        {"random bytes", noise, "unreadable"},
-        {"the first half of a case", real.left(real.size() / 2), "unreadable"},
-        {"a page of zeros", QByteArray(4096, '\0'), "unreadable"},
-        {"another program's database", {}, "not_a_case"},
+        {"random bytes", noise, "unreadable", true},
+        {"the first half of a case", real.left(real.size() / 2), "unreadable", true},
+        {"a page of zeros", QByteArray(4096, '\0'), "unreadable", true},
+        {"an early case with a damaged page", damaged, "unreadable", false},
+        {"another program's database", {}, "not_a_case", true},
     };
     for (const auto& c : files) {
         SCOPED_TRACE(c.name);
@@ -107,7 +126,9 @@ TEST(CaseFileIntegrity, FilesThatAreNoWholeCaseAreRefusedAndLeftByteIdentical)
         EXPECT_EQ(sha256(file), before) << "the file is byte-identical";
         for (const char* companion : {"-wal", "-shm", "-journal"})
             EXPECT_FALSE(QFileInfo::exists(file + companion)) << companion;
-        EXPECT_FALSE(ProjectDatabase::is_case_file(file)) << "nothing else claims it either";
+        if (c.told_by_a_look) {
+            EXPECT_FALSE(ProjectDatabase::is_case_file(file)) << "nothing else claims it either";
+        }
     }
 }
 
