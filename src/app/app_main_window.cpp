@@ -138,13 +138,18 @@ Logger& log()
 }
 
 // What the user is told when a case file could not be opened, by the loader's reason.
-QString open_failure_notice(const QString& reason)
+QString open_failure_notice(const QString& reason, const QString& project_path)
 {
     if (reason == QLatin1String("read_only"))
         return qh::tr("The case is read-only and could not be read");
     if (reason == QLatin1String("not_a_case"))
         return qh::tr("This file is not a QuillHarbor case");
-    return QStringLiteral("Not Found");
+    const QString name = QFileInfo(project_path).fileName();
+    if (reason == QLatin1String("unreadable"))
+        return qh::tr("'{name}' is not a readable case file and was left unchanged", {{QStringLiteral("name"), name}});
+    if (reason == QLatin1String("not_found") || reason.isEmpty())
+        return QStringLiteral("Not Found");
+    return qh::tr("'{name}' could not be opened", {{QStringLiteral("name"), name}});
 }
 
 // The open document as a slide switch sees it. A slide's number is its place
@@ -1095,24 +1100,31 @@ void AppMainWindow::release_closing_paint()
 
 void AppMainWindow::report_open_failure(const QString& project_path)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(open_failure_notice(m_loader ? m_loader->open_error() : QString()),
-                            SnackbarEventType::FAILURE);
     const QString reason = m_loader ? m_loader->open_error() : QString();
-    if (title_bar && reason != QLatin1String("read_only") && reason != QLatin1String("not_a_case"))
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(open_failure_notice(reason, project_path), SnackbarEventType::FAILURE);
+    // Only a missing file is "Not Found"; the others said why above.
+    if (title_bar && (reason == QLatin1String("not_found") || reason.isEmpty()))
         title_bar->show_not_found(project_path);
     update_window_title();
 }
 
 void AppMainWindow::show_opened_case(const QString& project_path)
 {
-    if (!m_loader->restore_error().isEmpty())
-        if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
-    if (DatabaseManager* db = context().database_manager; db && db->is_read_only())
-        if (StatusSnackbar* snackbar = context().status_snackbar)
-            snackbar->log_event(qh::tr("This case is read-only: changes will not be saved"),
-                                SnackbarEventType::INFORMATION);
+    const bool incomplete = !m_loader->restore_error().isEmpty();
+    StatusSnackbar* snackbar = context().status_snackbar;
+    if (DatabaseManager* db = context().database_manager; db && db->is_read_only()) {
+        // A case not rebuilt whole is held read-only by the loader.
+        const QString notice = incomplete
+            ? qh::tr("Some slides of this case could not be read: it is open read-only, changes will not be saved")
+            : qh::tr("This case is read-only: changes will not be saved");
+        if (snackbar)
+            snackbar->log_event(notice, incomplete ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
+        if (title_bar)
+            title_bar->show_read_only(project_path);
+    }
+    if (incomplete && snackbar)
+        snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
     show_canvas_surface();
     if (canvas_stage)
         canvas_stage->show();

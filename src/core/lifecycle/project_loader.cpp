@@ -25,6 +25,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -51,6 +52,18 @@ QJsonObject parse_object(const QVariant& value, const char* column, const QStrin
                                 .arg(QString::fromLatin1(column), slide_id)
                                 .toStdString());
     return doc.object();
+}
+
+bool slide_row_readable(const QVariantMap& row)
+{
+    const QString slide_id = row.value(QStringLiteral("slide_id")).toString();
+    try {
+        parse_object(row.value(QStringLiteral("state_json")), "state_json", slide_id);
+        parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json", slide_id);
+        return true;
+    } catch (const SlideRowError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -123,8 +136,18 @@ void ProjectLoader::restore()
     } catch (...) {
         m_restore_error = QStringLiteral("Error: unknown failure");
     }
-    if (!m_restore_error.isEmpty())
-        logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(m_restore_error));
+    if (m_restore_error.isEmpty())
+        return;
+    logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(m_restore_error));
+    // What shows is not the whole case: an edit would be stored beside rows
+    // never read, into a file already damaged.
+    if (DatabaseManager* db = this->db(); db && db->has_project()) {
+        try {
+            db->hold_read_only();
+        } catch (const StorageError& error) {
+            logger.error(QStringLiteral("could not hold the case read-only: %1").arg(redact_text(error.message())));
+        }
+    }
 }
 
 bool ProjectLoader::open_db(const QString& path)
@@ -185,6 +208,10 @@ void ProjectLoader::restore_slides_and_canvas()
         if (position > 0)
             rows = db->slides().get_ordered_slides();
     }
+    // Held read-only before anything is stored (a deck row, a thumbnail):
+    // a case with a damaged slide row is never written to.
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const QVariant& row) { return !slide_row_readable(row.toMap()); }))
+        db->hold_read_only();
     restore_decks(rows);
     if (!rows.isEmpty()) {
         restore_existing_slides(rows);

@@ -41,6 +41,7 @@ public:
 
     bool has_project() const { return m_core->has_project(); }
     bool is_read_only() const { return m_core->is_read_only(); }
+    void hold_read_only() { m_core->hold_read_only(); }
     QString project_path() const { return m_core->project_path(); }
     QString get_project_dir() const { return m_core->get_project_dir(); }
     QString create_case_project(const QString& name, const QString& base_dir = {})

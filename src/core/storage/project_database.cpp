@@ -186,16 +186,25 @@ void ProjectDatabase::open_project(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("Project file not found: ") + absolute);
-    // Another program's database is never claimed: looked at without a change first.
-    if (!is_case_file(absolute))
+    // Another program's database, or a file that is no whole database, is
+    // never claimed: looked at without a change first.
+    switch (inspect_case_file(absolute)) {
+    case CaseFileKind::Case:
+        break;
+    case CaseFileKind::Foreign:
         throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + absolute);
+    case CaseFileKind::Unreadable:
+        throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
+    }
     const QString folder = QFileInfo(absolute).absolutePath();
     bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
     try {
         if (!read_only) {
             try {
-                m_project.open(absolute, SqliteConnection::Mode::ReadWrite);
+                // The journal stays as found until the set-up has committed:
+                // a file refused on the way keeps its header too.
+                m_project.open(absolute, SqliteConnection::Mode::ReadWrite, SqliteConnection::Journal::AsFound);
             } catch (const StorageError& e) {
                 if (e.code() != QLatin1String("read_only"))
                     throw;
@@ -228,12 +237,18 @@ void ProjectDatabase::open_project(const QString& path)
     if (!m_read_only) {
         try {
             ProjectSchema::initialize_project_schema(m_project);
+            m_project.use_wal();
         } catch (const StorageError& e) {
-            // A file whose layout could not be set up is not left open for writes.
+            // A file whose layout could not be set up is not left open for
+            // writes; the set-up rolled back, so the file is as it was.
             logger.warning(
                 QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
+            const bool damaged = reports_damage(m_project);
             m_project.close();
             m_project_path.clear();
+            if (damaged)
+                throw StorageError(QStringLiteral("unreadable"),
+                                   QStringLiteral("Not a readable case file: ") + absolute);
             throw;
         }
         // Part files of copies that died midway are never evidence.
@@ -246,24 +261,67 @@ void ProjectDatabase::open_project(const QString& path)
         m_callbacks.on_opened(absolute);
 }
 
-bool ProjectDatabase::is_case_file(const QString& path)
+bool ProjectDatabase::is_case_file(const QString& path) { return inspect_case_file(path) == CaseFileKind::Case; }
+
+ProjectDatabase::CaseFileKind ProjectDatabase::inspect_case_file(const QString& path)
 {
+    // A case left a moment ago may still be checkpointed into its file.
+    file_closer::wait_for(path);
     const QFileInfo info(path);
     if (!info.isFile())
-        return false;
+        return CaseFileKind::Foreign;
     if (info.size() == 0)
-        return true; // a new case whose first page is not written yet
+        return CaseFileKind::Case; // a new case whose first page is not written yet
     SqliteConnection probe;
+    QStringList tables;
     try {
         probe.open(path, SqliteConnection::Mode::Immutable);
-        const QStringList tables = probe.table_names();
-        // Every case this program ever wrote has one of these two.
-        return tables.isEmpty() || tables.contains(QStringLiteral("canvas_objects")) ||
-            tables.contains(QStringLiteral("project_metadata"));
+        tables = probe.table_names();
+        // Without a journal holding later pages, a file shorter than its own
+        // header says lost its end (a copy cut short, a full disk).
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        if (!wal.exists() || wal.size() == 0) {
+            const qint64 pages = probe.prepare("PRAGMA page_count").scalar().toLongLong();
+            const qint64 page_size = probe.prepare("PRAGMA page_size").scalar().toLongLong();
+            if (pages * page_size > info.size())
+                return CaseFileKind::Unreadable;
+        }
     } catch (const StorageError&) {
-        // Not a database at all: the open reports SQLite's own reason.
-        return true;
+        return CaseFileKind::Unreadable;
     }
+    // Every case this program ever wrote has one of these two.
+    if (tables.isEmpty() || tables.contains(QStringLiteral("canvas_objects")) ||
+        tables.contains(QStringLiteral("project_metadata")))
+        return CaseFileKind::Case;
+    return CaseFileKind::Foreign;
+}
+
+bool ProjectDatabase::reports_damage(const SqliteConnection& conn)
+{
+    // Damage found by the check, or met by it; a file that is merely locked
+    // or busy is no damaged file.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(conn.handle(), "PRAGMA quick_check(1)", -1, &check, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(check, 0);
+            damaged = !verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0;
+        }
+    }
+    sqlite3_finalize(check);
+    const int primary = rc & 0xff;
+    return damaged || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void ProjectDatabase::hold_read_only()
+{
+    if (!m_project.is_open() || m_read_only)
+        return;
+    m_project.exec("PRAGMA query_only=1");
+    m_read_only = true;
+    logger.info(QStringLiteral("The open case is held read-only"));
 }
 
 void ProjectDatabase::close_project()

@@ -60,15 +60,25 @@ public:
     // False (with a debug line) when no case is open.
     bool require_project() const;
 
+    // What a file handed to open_project is, told without changing it.
+    enum class CaseFileKind { Case, Foreign, Unreadable };
+
     // Closes any open case, then opens `path`. Throws StorageError
     // "not_found" ("Project file not found: <path>"), "not_a_case" (another
-    // program's database, left unchanged), "read_only" (a read-only case that
-    // could not be read) or "sqlite". A file or folder we cannot write opens
-    // read-only: is_read_only() tells, and every write then fails.
+    // program's database), "unreadable" (no whole SQLite database: cut short,
+    // damaged or not one at all), "read_only" (a read-only case that could
+    // not be read) or "sqlite"; a file refused is left byte for byte as it
+    // was. A file or folder we cannot write opens read-only: is_read_only()
+    // tells, and every write then fails.
     void open_project(const QString& path);
     bool is_read_only() const { return m_project.is_open() && m_read_only; }
+    // From now until it closes, the open case takes no write (its content
+    // could not all be read, so an edit would land in a file it does not
+    // show whole); is_read_only() then answers true.
+    void hold_read_only();
     // Whether `path` is empty or a database of this program; never changes it.
     static bool is_case_file(const QString& path);
+    static CaseFileKind inspect_case_file(const QString& path);
     void close_project();
     void close_all();
     QString get_project_dir() const;
@@ -131,6 +141,7 @@ public:
 
 private:
     void watch_object_rows();
+    static bool reports_damage(const SqliteConnection& conn);
 
     QString m_global_db_dir;
     Callbacks m_callbacks;

@@ -84,6 +84,10 @@ const ProjectSchema::ColumnList DESIGNATION_ADDED = {
     {"end_trim_ms", "INTEGER DEFAULT 0"},
 };
 const ProjectSchema::ColumnList COLOR_SCHEME_ADDED = {{"category", "TEXT DEFAULT '*'"}};
+// Columns every exhibits table is read and reshaped by; a case from an early
+// build may lack some (bates_prefix came later than the table).
+const ProjectSchema::ColumnList EXHIBIT_READ_COLUMNS = {
+    {"relative_path", "TEXT"}, {"alias", "TEXT"}, {"bates_prefix", "TEXT"}, {"page_count", "INTEGER"}};
 
 struct SeedRule
 {
@@ -200,6 +204,7 @@ void ProjectSchema::migrate_designations(const SqliteConnection& conn)
 void ProjectSchema::run_migrations(const SqliteConnection& conn)
 {
     migrate_add_columns(conn, "audio_setup", AUDIO_ADDED);
+    migrate_add_columns(conn, "exhibits", EXHIBIT_READ_COLUMNS);
     migrate_add_columns(conn, "exhibits", EXHIBIT_ADDED_COLUMNS());
     migrate_add_columns(conn, "video_sources", VIDEO_SOURCE_ADDED);
     conn.exec("CREATE INDEX IF NOT EXISTS idx_video_sources_transcript ON video_sources(transcript_id)");
@@ -276,19 +281,19 @@ void ProjectSchema::initialize_project_schema(const SqliteConnection& conn)
 
 void ProjectSchema::full_setup(const SqliteConnection& conn)
 {
-    {
-        SqliteTransaction tx(conn);
-        for (const char* sql : CREATE_TABLES)
-            conn.exec(sql);
-        run_migrations(conn);
-        conn.exec("CREATE TABLE IF NOT EXISTS video_layers (layer_id TEXT PRIMARY KEY, source_id TEXT NOT NULL,"
-                  " kind TEXT NOT NULL, name TEXT DEFAULT '', source_ref TEXT DEFAULT '', icon TEXT DEFAULT '',"
-                  " layer_order INTEGER DEFAULT 0, visible INTEGER DEFAULT 1, locked INTEGER DEFAULT 0,"
-                  " muted INTEGER DEFAULT 0)");
-        conn.exec("CREATE TABLE IF NOT EXISTS layer_clips (clip_id TEXT PRIMARY KEY, layer_id TEXT NOT NULL,"
-                  " in_ms INTEGER NOT NULL, out_ms INTEGER NOT NULL, rate REAL DEFAULT 1.0,"
-                  " clip_order INTEGER DEFAULT 0, label TEXT DEFAULT '', ref TEXT DEFAULT '')");
-        tx.commit();
-    }
+    // One transaction, the reshaping included: a step that fails leaves the
+    // file as it was, not half upgraded.
+    SqliteTransaction tx(conn);
+    for (const char* sql : CREATE_TABLES)
+        conn.exec(sql);
+    run_migrations(conn);
+    conn.exec("CREATE TABLE IF NOT EXISTS video_layers (layer_id TEXT PRIMARY KEY, source_id TEXT NOT NULL,"
+              " kind TEXT NOT NULL, name TEXT DEFAULT '', source_ref TEXT DEFAULT '', icon TEXT DEFAULT '',"
+              " layer_order INTEGER DEFAULT 0, visible INTEGER DEFAULT 1, locked INTEGER DEFAULT 0,"
+              " muted INTEGER DEFAULT 0)");
+    conn.exec("CREATE TABLE IF NOT EXISTS layer_clips (clip_id TEXT PRIMARY KEY, layer_id TEXT NOT NULL,"
+              " in_ms INTEGER NOT NULL, out_ms INTEGER NOT NULL, rate REAL DEFAULT 1.0,"
+              " clip_order INTEGER DEFAULT 0, label TEXT DEFAULT '', ref TEXT DEFAULT '')");
     migrate_exhibits_to_uuid(conn);
+    tx.commit();
 }

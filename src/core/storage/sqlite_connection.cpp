@@ -10,7 +10,7 @@
 
 SqliteConnection::~SqliteConnection() { close(); }
 
-void SqliteConnection::open(const QString& path, Mode mode)
+void SqliteConnection::open(const QString& path, Mode mode, Journal journal)
 {
     close();
     file_closer::wait_for(path);
@@ -41,15 +41,17 @@ void SqliteConnection::open(const QString& path, Mode mode)
         close();
         throw StorageError(QStringLiteral("read_only"), QStringLiteral("The file is read-only: ") + path);
     }
-    if (mode == Mode::ReadWriteCreate || mode == Mode::ReadWrite) {
+    if ((mode == Mode::ReadWriteCreate || mode == Mode::ReadWrite) && journal == Journal::Wal) {
         try {
-            prepare("PRAGMA journal_mode=WAL").run();
+            use_wal();
         } catch (...) {
             close();
             throw;
         }
     }
 }
+
+void SqliteConnection::use_wal() const { prepare("PRAGMA journal_mode=WAL").run(); }
 
 void SqliteConnection::clear_cache()
 {

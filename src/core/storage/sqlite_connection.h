@@ -20,6 +20,10 @@ public:
     // Immutable reads without creating or changing any file: for files in a
     // folder we cannot write, and for looking at a file before claiming it.
     enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly, Immutable };
+    // AsFound leaves a writable file's journal mode alone until use_wal():
+    // switching rewrites the file's header, which a file we end up refusing
+    // must not get.
+    enum class Journal { Wal, AsFound };
 
     SqliteConnection() = default;
     SqliteConnection(const SqliteConnection&) = delete;
@@ -28,7 +32,9 @@ public:
 
     // Throws StorageError("sqlite") when the file cannot be opened, and
     // StorageError("read_only") when a writable mode can only read it.
-    void open(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    void open(const QString& path, Mode mode = Mode::ReadWriteCreate, Journal journal = Journal::Wal);
+    // Switches the journal to WAL; outside a transaction only.
+    void use_wal() const;
     // Closes, ignoring errors; safe to call twice.
     void close();
     bool is_open() const { return m_db != nullptr; }

@@ -7,11 +7,17 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
+#include "core/storage/storage_error.h"
+#include "core/storage/slide_store.h"
+#include "core/storage/object_store.h"
 #include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -79,6 +85,13 @@ void write_sql(const QString& project, const char* sql)
     SqliteConnection conn;
     conn.open(project, SqliteConnection::Mode::ReadWrite);
     conn.exec(sql);
+}
+
+QByteArray sha256_of_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
 }
 
 QStringList column(const QVariantList& rows, const char* name)
@@ -228,6 +241,37 @@ TEST(ProjectLoader, ADamagedSlideRowOpensTheSlidesBeforeItAndSaysSo)
         EXPECT_EQ(rig.service->current_slide_id, "slide_one");
         EXPECT_EQ(rig.shown(), std::set<QString>{"one_box"});
     }
+}
+
+// A case whose slide rows cannot all be read shows what it can and takes no
+// edit: the file is byte for byte what it was, and the next case is writable.
+TEST(ProjectLoader, ACaseWithADamagedSlideRowIsHeldReadOnlyAndItsFileStaysAsItWas)
+{
+    LoaderRig rig;
+    const QString project = rig.rt.make_case("Held", {{"one_box", "slide_one", "", 5, 5, 0}},
+                                             {"slide_one", "slide_two", "slide_three"});
+    const QString other = rig.rt.make_case("Sound", {}, {"slide_s"});
+    QProcess damage;
+    damage.start("sqlite3", {project, "UPDATE slides SET state_json='{not json' WHERE slide_id='slide_two'"});
+    ASSERT_TRUE(damage.waitForFinished(30000));
+    ASSERT_EQ(damage.exitCode(), 0);
+    const QByteArray before = sha256_of_file(project);
+
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    EXPECT_TRUE(rig.rt.loader.restore_error().startsWith("SlideRowError: "));
+    EXPECT_TRUE(rig.rt.db->is_read_only()) << "held read-only";
+    ASSERT_EQ(rig.rt.timeline->rows.size(), 1) << "its deck shows";
+
+    // Edits as the panels and the canvas make them: each is refused.
+    emit rig.rt.timeline->rows.first()->header->title_changed("Depositions");
+    EXPECT_FALSE(rig.rt.db->objects().update_object("one_box", {{"rel_x", 99.0}}));
+    EXPECT_THROW(rig.rt.db->slides().save_slide("slide_new"), StorageError);
+    EXPECT_THROW(rig.rt.db->set_project_meta("court", "Northern District"), StorageError);
+
+    ASSERT_TRUE(rig.rt.switch_to(other));
+    EXPECT_FALSE(rig.rt.db->is_read_only()) << "the next case takes edits";
+    EXPECT_EQ(sha256_of_file(project), before) << "the damaged file is byte-identical";
+    EXPECT_TRUE(read_rows(project, "SELECT * FROM decks").isEmpty()) << "not even its deck was stored";
 }
 
 TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)

@@ -178,6 +178,15 @@ void CaseTitleBar::show_not_found(const QString& path)
     });
 }
 
+void CaseTitleBar::show_read_only(const QString& path)
+{
+    ++m_notice_generation;
+    m_path_label->setGraphicsEffect(nullptr);
+    m_path_label->set_error_state(false);
+    const QString prefix = qh::tr("Read-only") + QStringLiteral(": ");
+    m_path_label->setFullText(prefix + path, prefix.size());
+}
+
 void CaseTitleBar::fade_notice(quint64 generation)
 {
     if (generation != m_notice_generation)

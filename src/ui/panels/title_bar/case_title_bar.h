@@ -32,6 +32,8 @@ public:
 
     // The case switch could not open `path`.
     void show_not_found(const QString& path);
+    // The open case at `path` takes no edits; stays until the next case.
+    void show_read_only(const QString& path);
     // The shared case-busy test; while it answers true the case menu offers
     // no case switch.
     void set_busy_check(std::function<bool()> busy);
