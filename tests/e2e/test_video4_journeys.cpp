@@ -5,6 +5,7 @@
 #include "video_journey_support.h"
 
 #include "numbered_video.h"
+#include "ui/panels/video_editor/panner_strip.h"
 
 #include <QFileInfo>
 #include <QGraphicsVideoItem>
@@ -113,9 +114,9 @@ TEST(Video4Journey, APhonesTurnedVideoShowsUprightOnTheCanvas)
 }
 
 // A camcorder's MPEG-2 transport stream, each frame showing its number:
-// clicked on the editor's ruler near its end, in the middle and at its
-// start, the canvas shows the frame ffprobe places at each time, and frame 0
-// at the start.
+// clicked on the editor's ruler in its last 0.3 s, at its last frame, in the
+// middle and at its start, the canvas shows the frame ffprobe places at each
+// time, and frame 0 at the start.
 TEST(Video4Journey, ATransportStreamSoughtOnTheRulerShowsItsFramesAndFrameZeroAtTheStart)
 {
     Dropped d;
@@ -139,9 +140,16 @@ TEST(Video4Journey, ATransportStreamSoughtOnTheRulerShowsItsFramesAndFrameZeroAt
     EXPECT_TRUE(wait_for([&] { return shown_number() == 0; }, 20000)) << "bound, it shows its first frame";
 
     const qint64 end = qint64((times.back() - start) * 1000.0);
-    for (const qint64 target : {end - 300, qint64(2000), qint64(0)}) {
+    PannerStrip* navigator = page->timeline()->navigator;
+    ASSERT_NE(navigator, nullptr);
+    for (const qint64 target : {end - 300, end - 20, qint64(2000), qint64(0)}) {
+        // The ruler shows part of the clip: a click on the navigator brings
+        // the time into view first.
+        const int along = int(double(navigator->width() - 1) * double(target) / double(end + 40));
+        QTest::mouseClick(navigator, Qt::LeftButton, Qt::NoModifier, QPoint(along, navigator->height() / 2));
         const int x = ruler->ms_to_x(target);
         const qint64 asked = ruler->x_to_ms(x);
+        ASSERT_NEAR(double(asked), double(target), 50.0) << "the ruler shows " << target << " ms";
         const int want = numbered_video::frame_at(times, start, asked);
         QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(x, ruler->height() / 2));
         EXPECT_TRUE(wait_for([&] { return shown_number() == want; }, 20000))
