@@ -185,7 +185,9 @@ struct StreamCursor
     // those are read again from their first byte.
     bool rewind()
     {
-        if (av_seek_frame(format, stream, first_pts, AVSEEK_FLAG_BACKWARD) >= 0) {
+        const int64_t first = first_pts != AV_NOPTS_VALUE ? first_pts
+                                                          : av_rescale_q(origin_us, AV_TIME_BASE_Q, time_base);
+        if (av_seek_frame(format, stream, first, AVSEEK_FLAG_BACKWARD) >= 0) {
             restart_decoding();
             if (decode_one() && (first_pts == AV_NOPTS_VALUE || pts_of(decoded) == first_pts))
                 return true;
@@ -195,7 +197,7 @@ struct StreamCursor
             if (decode_one())
                 return true;
         }
-        av_seek_frame(format, stream, first_pts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        av_seek_frame(format, stream, first, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
         restart_decoding();
         return decode_one();
     }
@@ -430,8 +432,9 @@ std::optional<DecodedFrame> Decoder::show_at(qint64 ms)
 }
 
 // The sound of one file, resampled by libswresample. Positions are counted
-// in output samples from the last seek, so chunks join without drift, even
-// where the file's own times jump back (chained Ogg files start again at 0).
+// in output samples from the last seek's target, so chunks join without
+// drift, even where the file's own times jump back (chained Ogg files start
+// again at 0).
 class AudioDecoder final : public LibavAudioDecoder
 {
 public:
@@ -501,11 +504,20 @@ public:
         make_resampler();
         samples_out = 0;
         started = false;
+        silence_left = 0;
+        held_pcm.clear();
         return resampler != nullptr;
     }
 
     std::optional<DecodedAudio> next() override
     {
+        if (silence_left > 0) {
+            const qint64 n = std::min<qint64>(silence_left, out_rate / 10);
+            silence_left -= n;
+            return chunk(QByteArray(qsizetype(n) * out_channels * 2, '\0'));
+        }
+        if (!held_pcm.isEmpty())
+            return chunk(std::exchange(held_pcm, QByteArray()));
         AVFrame* frame = c.decoded;
         while (is_open() && resampler && (std::exchange(have_frame, false) || c.decode_one())) {
             const int64_t pts = StreamCursor::pts_of(frame);
@@ -521,23 +533,34 @@ public:
                 continue;
             pcm.resize(qsizetype(got) * out_channels * 2);
             if (!started) {
-                // The first chunk after a seek: drop what lies before the target.
-                const int64_t skip_samples = std::max<int64_t>(0, (target_ms * 1000 - frame_us) * out_rate / 1000000);
-                const qint64 skip_bytes = skip_samples * out_channels * 2;
+                // The first chunk after a seek starts at the target: what lies
+                // before it is dropped; a sound that starts later than the
+                // target (after the picture) is preceded by silence.
+                const int64_t lead_us = target_ms * 1000 - frame_us;
+                const qint64 skip_bytes = std::max<int64_t>(0, lead_us * out_rate / 1000000) * out_channels * 2;
                 if (skip_bytes >= pcm.size())
                     continue;
                 pcm.remove(0, skip_bytes);
                 started = true;
-                base_ms = std::max<qint64>(target_ms, frame_us / 1000);
+                if (lead_us < 0) {
+                    silence_left = -lead_us * out_rate / 1000000;
+                    held_pcm = pcm;
+                    return next();
+                }
             }
-            DecodedAudio chunk{pcm, base_ms + samples_out * 1000 / out_rate};
-            samples_out += pcm.size() / (out_channels * 2);
-            return chunk;
+            return chunk(pcm);
         }
         return std::nullopt;
     }
 
 private:
+    DecodedAudio chunk(const QByteArray& pcm)
+    {
+        DecodedAudio made{pcm, target_ms + samples_out * 1000 / out_rate};
+        samples_out += pcm.size() / (out_channels * 2);
+        return made;
+    }
+
     bool make_resampler()
     {
         AVCodecContext* codec = c.codec;
@@ -564,8 +587,10 @@ private:
     int out_rate = 48000;
     int out_channels = 2;
     qint64 target_ms = 0;
-    qint64 base_ms = 0;
     qint64 samples_out = 0;
+    // Silence still to come before `held_pcm`, the first sound after a seek.
+    qint64 silence_left = 0;
+    QByteArray held_pcm;
     bool started = false;
     // The frame the last seek decoded, handed out first.
     bool have_frame = false;
