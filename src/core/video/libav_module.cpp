@@ -1,7 +1,6 @@
 #include "core/video/libav_module_api.h"
 
 #include <QImage>
-#include <QTransform>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +15,7 @@ extern "C" {
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <cstdarg>
 #include <utility>
 
@@ -237,6 +237,23 @@ int quarter_turns(const AVStream* st)
     return static_cast<int>(turns < 0 ? turns + 4 : turns);
 }
 
+// Turns a picture of 32-bit pixels (w x h, `stride` bytes a row) `turns`
+// quarter turns counter-clockwise into `out`.
+void turn_pixels(const uint8_t* in, int stride, int w, int h, int turns, uint8_t* out, int out_stride)
+{
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(in + qsizetype(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            // Where (x, y) goes: a quarter turn takes the top left corner to
+            // the bottom left, half a turn to the bottom right, three
+            // quarters to the top right.
+            const int to_x = turns == 1 ? y : turns == 2 ? w - 1 - x : h - 1 - y;
+            const int to_y = turns == 1 ? w - 1 - x : turns == 2 ? h - 1 - y : x;
+            std::memcpy(out + qsizetype(to_y) * out_stride + qsizetype(to_x) * 4, &row[x], 4);
+        }
+    }
+}
+
 struct DecoderState
 {
     StreamCursor cursor;
@@ -280,15 +297,17 @@ struct DecoderState
             int strides[4] = {frame.bytesPerLine(0), 0, 0, 0};
             sws_scale(scaler, decoded->data, decoded->linesize, 0, h, planes, strides);
         } else {
-            // ARGB32 in memory is BGRA on the machines this runs on.
-            QImage stored(w, h, QImage::Format_ARGB32);
-            uint8_t* planes[4] = {stored.bits(), nullptr, nullptr, nullptr};
-            int strides[4] = {int(stored.bytesPerLine()), 0, 0, 0};
+            const int stride = FFALIGN(w * 4, 64);
+            std::unique_ptr<uint8_t, decltype(&av_free)> stored(
+                static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(h))), &av_free);
+            if (!stored) {
+                frame.unmap();
+                return std::nullopt;
+            }
+            uint8_t* planes[4] = {stored.get(), nullptr, nullptr, nullptr};
+            int strides[4] = {stride, 0, 0, 0};
             sws_scale(scaler, decoded->data, decoded->linesize, 0, h, planes, strides);
-            const QImage upright = stored.transformed(QTransform().rotate(-90.0 * turns));
-            const qsizetype row = std::min<qsizetype>(upright.bytesPerLine(), frame.bytesPerLine(0));
-            for (int y = 0; y < upright.height(); ++y)
-                std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), upright.constScanLine(y), row);
+            turn_pixels(stored.get(), stride, w, h, turns, frame.bits(0), frame.bytesPerLine(0));
         }
         frame.unmap();
         const qint64 ms = cursor.ms_of(StreamCursor::pts_of(decoded));
