@@ -88,11 +88,10 @@ struct Dropped
     QString source;
 };
 
-// A case with one dropped video, nothing clicked yet.
-inline bool drop_video(Dropped& d)
+// A case with `file` dropped on its canvas, nothing clicked yet.
+inline bool drop_video_file(Dropped& d, const QString& file)
 {
-    const QString mp4 = make_mp4(d.files.filePath(QStringLiteral("witness Harlan.mp4")));
-    if (mp4.isEmpty())
+    if (file.isEmpty())
         return false;
     d.session = std::make_unique<Session>();
     d.w = d.session->window.get();
@@ -100,13 +99,19 @@ inline bool drop_video(Dropped& d)
         return false;
     d.project = d.session->project();
     GlobalStageCanvas* view = d.session->view();
-    if (!drop_on_canvas(d.w, view, {mp4}))
+    if (!drop_on_canvas(d.w, view, {file}))
         return false;
     if (!wait_for([&] { return video_on(d.session->view()) != nullptr; }, 30000))
         return false;
     d.video = video_on(d.session->view());
     d.source = d.video->source_id();
     return !d.source.isEmpty();
+}
+
+// A case with one dropped video, nothing clicked yet.
+inline bool drop_video(Dropped& d)
+{
+    return drop_video_file(d, make_mp4(d.files.filePath(QStringLiteral("witness Harlan.mp4"))));
 }
 
 // Binds the editor with one click on the video, away from its middle.

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -12,6 +13,9 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <cstdarg>
 #include <utility>
 
@@ -50,56 +54,108 @@ void set_error(QString* error, const QString& text)
         *error = text;
 }
 
-struct DecoderState
+// Where the container's clock starts: every stream's times count from it,
+// so a picture and a sound starting at different moments stay on one clock.
+int64_t container_start_us(const AVFormatContext* format)
+{
+    return format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
+}
+
+// One stream of an open file, read packet by packet. Times stay in the
+// stream's own time base and are compared exactly, so a frame that starts a
+// fraction of a millisecond after a time is not taken for one at it.
+struct StreamCursor
 {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
-    SwsContext* scaler = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* decoded = nullptr;
-    // A frame decoded past a seek target, handed out by the next `next`.
-    AVFrame* ahead = nullptr;
-    bool has_ahead = false;
     int stream = -1;
     AVRational time_base{1, 1000};
-    qint64 start_pts = 0;
+    int64_t origin_us = 0;
+    // The stream's first frame as read at open.
+    int64_t first_pts = AV_NOPTS_VALUE;
+    // The last frame decoded since a seek, how long it lasts, and how long a
+    // picture lasts at the stream's rate.
+    int64_t last_pts = AV_NOPTS_VALUE;
+    int64_t last_span = 0;
+    int64_t frame_span = 0;
     bool draining = false;
-    MediaFacts facts;
 
-    ~DecoderState() { reset(); }
+    // The stream's best decoder, opened; false with the reason.
+    bool open_stream(AVMediaType type, const char* refused, QString* error)
+    {
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) {
+            set_error(error,
+                      type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("no decodable video stream")
+                                                 : QStringLiteral("no decodable sound"));
+            return false;
+        }
+        AVStream* st = format->streams[stream];
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0 ||
+            avcodec_open2(codec, decoder, nullptr) < 0) {
+            set_error(error, QString::fromLatin1(refused));
+            return false;
+        }
+        packet = av_packet_alloc();
+        decoded = av_frame_alloc();
+        time_base = st->time_base;
+        origin_us = container_start_us(format);
+        return packet && decoded;
+    }
 
     void reset()
     {
-        sws_freeContext(scaler);
-        scaler = nullptr;
         av_frame_free(&decoded);
-        av_frame_free(&ahead);
-        has_ahead = false;
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
         stream = -1;
+        first_pts = AV_NOPTS_VALUE;
+        last_pts = AV_NOPTS_VALUE;
+        last_span = frame_span = 0;
         draining = false;
-        facts = {};
     }
 
-    qint64 to_ms(int64_t pts) const
+    static int64_t pts_of(const AVFrame* frame) { return frame->best_effort_timestamp; }
+
+    // Microseconds from the container's start.
+    int64_t us_of(int64_t pts) const
+    {
+        return av_rescale_q_rnd(pts, time_base, AV_TIME_BASE_Q, AV_ROUND_DOWN) - origin_us;
+    }
+
+    // Whole milliseconds from the container's start, rounded down.
+    qint64 ms_of(int64_t pts) const
     {
         if (pts == AV_NOPTS_VALUE)
             return 0;
-        return av_rescale_q(pts - start_pts, time_base, AVRational{1, 1000});
+        const int64_t us = us_of(pts);
+        return us >= 0 ? us / 1000 : -((999 - us) / 1000);
     }
 
-    // Decodes the next frame into `decoded`; false at the end or on error.
+    // Whether a frame at `pts` starts at or before `ms`; one without a time
+    // is taken where it comes.
+    bool at_or_before(int64_t pts, qint64 ms) const
+    {
+        return pts == AV_NOPTS_VALUE || av_compare_ts(pts, time_base, origin_us + ms * 1000, AV_TIME_BASE_Q) <= 0;
+    }
+
+    // Decodes the next frame into `decoded`; false at the end. A packet or
+    // frame the decoder refuses (a damaged stretch, a chained file's new
+    // headers) is passed over, not taken for the end.
     bool decode_one()
     {
         for (;;) {
             const int got = avcodec_receive_frame(codec, decoded);
-            if (got == 0)
+            if (got == 0) {
+                fill_missing_time();
                 return true;
-            if (got != AVERROR(EAGAIN))
-                return false;
-            if (draining)
+            }
+            if (got == AVERROR_EOF || draining)
                 return false;
             const int read = av_read_frame(format, packet);
             if (read < 0) {
@@ -113,8 +169,117 @@ struct DecoderState
         }
     }
 
+    // Repositions at the last key frame at or before `ms` and decodes the
+    // first frame there; false when nothing decodes from there.
+    bool seek_to(qint64 ms)
+    {
+        const int64_t ts = av_rescale_q_rnd(origin_us + ms * 1000, AV_TIME_BASE_Q, time_base, AV_ROUND_DOWN);
+        if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        restart_decoding();
+        return decode_one();
+    }
+
+    // Back to the stream's first frame, decoded. MPEG transport and program
+    // streams land on a later key frame when asked for their first time, so
+    // those are read again from their first byte.
+    bool rewind()
+    {
+        const int64_t first = first_pts != AV_NOPTS_VALUE ? first_pts
+                                                          : av_rescale_q(origin_us, AV_TIME_BASE_Q, time_base);
+        if (av_seek_frame(format, stream, first, AVSEEK_FLAG_BACKWARD) >= 0) {
+            restart_decoding();
+            if (decode_one() && (first_pts == AV_NOPTS_VALUE || pts_of(decoded) == first_pts))
+                return true;
+        }
+        if (!(format->iformat->flags & AVFMT_NO_BYTE_SEEK) && av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0) {
+            restart_decoding();
+            if (decode_one())
+                return true;
+        }
+        av_seek_frame(format, stream, first, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        restart_decoding();
+        return decode_one();
+    }
+
+    void restart_decoding()
+    {
+        avcodec_flush_buffers(codec);
+        draining = false;
+        last_pts = AV_NOPTS_VALUE;
+    }
+
+    // A frame the decoder gives no time (MPEG program streams' last) comes
+    // one frame after the one before it, not at the start.
+    void fill_missing_time()
+    {
+        if (decoded->best_effort_timestamp == AV_NOPTS_VALUE && last_pts != AV_NOPTS_VALUE)
+            decoded->best_effort_timestamp = last_pts + last_span;
+        last_pts = decoded->best_effort_timestamp;
+        if (decoded->nb_samples > 0 && decoded->sample_rate > 0)
+            last_span = av_rescale_q(decoded->nb_samples, AVRational{1, decoded->sample_rate}, time_base);
+        else
+            last_span = frame_span;
+    }
+};
+
+// How many quarter turns counter-clockwise the stream's display matrix asks
+// for; phones store their pictures sideways with one.
+int quarter_turns(const AVStream* st)
+{
+    const uint8_t* matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(degrees))
+        return 0;
+    const long turns = std::lround(degrees / 90.0) % 4;
+    return static_cast<int>(turns < 0 ? turns + 4 : turns);
+}
+
+// Turns a picture of 32-bit pixels (w x h, `stride` bytes a row) `turns`
+// quarter turns counter-clockwise into `out`.
+void turn_pixels(const uint8_t* in, int stride, int w, int h, int turns, uint8_t* out, int out_stride)
+{
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(in + qsizetype(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            // Where (x, y) goes: a quarter turn takes the top left corner to
+            // the bottom left, half a turn to the bottom right, three
+            // quarters to the top right.
+            const int to_x = turns == 1 ? y : turns == 2 ? w - 1 - x : h - 1 - y;
+            const int to_y = turns == 1 ? w - 1 - x : turns == 2 ? h - 1 - y : x;
+            std::memcpy(out + qsizetype(to_y) * out_stride + qsizetype(to_x) * 4, &row[x], 4);
+        }
+    }
+}
+
+struct DecoderState
+{
+    StreamCursor cursor;
+    SwsContext* scaler = nullptr;
+    // A frame decoded past a seek target, handed out by the next `next`.
+    AVFrame* ahead = nullptr;
+    bool has_ahead = false;
+    int turns = 0;
+    MediaFacts facts;
+
+    ~DecoderState() { reset(); }
+
+    void reset()
+    {
+        sws_freeContext(scaler);
+        scaler = nullptr;
+        av_frame_free(&ahead);
+        has_ahead = false;
+        cursor.reset();
+        turns = 0;
+        facts = {};
+    }
+
     std::optional<DecodedFrame> convert()
     {
+        const AVFrame* decoded = cursor.decoded;
         const int w = decoded->width;
         const int h = decoded->height;
         if (w <= 0 || h <= 0)
@@ -123,15 +288,29 @@ struct DecoderState
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler)
             return std::nullopt;
-        QVideoFrame frame(QVideoFrameFormat(QSize(w, h), QVideoFrameFormat::Format_BGRA8888));
+        const QSize shown = turns % 2 ? QSize(h, w) : QSize(w, h);
+        QVideoFrame frame(QVideoFrameFormat(shown, QVideoFrameFormat::Format_BGRA8888));
         if (!frame.map(QVideoFrame::WriteOnly))
             return std::nullopt;
-        uint8_t* planes[4] = {frame.bits(0), nullptr, nullptr, nullptr};
-        int strides[4] = {frame.bytesPerLine(0), 0, 0, 0};
-        sws_scale(scaler, decoded->data, decoded->linesize, 0, h, planes, strides);
+        if (turns == 0) {
+            uint8_t* planes[4] = {frame.bits(0), nullptr, nullptr, nullptr};
+            int strides[4] = {frame.bytesPerLine(0), 0, 0, 0};
+            sws_scale(scaler, decoded->data, decoded->linesize, 0, h, planes, strides);
+        } else {
+            const int stride = FFALIGN(w * 4, 64);
+            std::unique_ptr<uint8_t, decltype(&av_free)> stored(
+                static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(h))), &av_free);
+            if (!stored) {
+                frame.unmap();
+                return std::nullopt;
+            }
+            uint8_t* planes[4] = {stored.get(), nullptr, nullptr, nullptr};
+            int strides[4] = {stride, 0, 0, 0};
+            sws_scale(scaler, decoded->data, decoded->linesize, 0, h, planes, strides);
+            turn_pixels(stored.get(), stride, w, h, turns, frame.bits(0), frame.bytesPerLine(0));
+        }
         frame.unmap();
-        const int64_t pts = decoded->best_effort_timestamp;
-        const qint64 ms = to_ms(pts);
+        const qint64 ms = cursor.ms_of(StreamCursor::pts_of(decoded));
         frame.setStartTime(ms * 1000);
         return DecodedFrame{frame, ms};
     }
@@ -143,72 +322,68 @@ public:
     ~Decoder() override = default;
     bool open(const QByteArray& url, QString* error) override;
     void close() override { m_state.reset(); }
-    bool is_open() const override { return m_state.codec != nullptr; }
+    bool is_open() const override { return m_state.cursor.codec != nullptr; }
     const MediaFacts& facts() const override { return m_state.facts; }
     std::optional<DecodedFrame> seek(qint64 ms) override;
     std::optional<DecodedFrame> next() override;
 
 private:
+    // From the frame in `decoded`, decodes on to the last frame starting at
+    // or before `ms` (the first one when all start later) and shows it.
+    std::optional<DecodedFrame> show_at(qint64 ms);
+
     DecoderState m_state;
 };
 
 bool Decoder::open(const QByteArray& url, QString* error)
 {
     close();
+    StreamCursor& c = m_state.cursor;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int rc = avformat_open_input(&m_state.format, url.constData(), nullptr, &options);
+    int rc = avformat_open_input(&c.format, url.constData(), nullptr, &options);
     av_dict_free(&options);
-    if (rc < 0) {
+    if (rc < 0 || (rc = avformat_find_stream_info(c.format, nullptr)) < 0) {
         set_error(error, av_error_text(rc));
         m_state.reset();
         return false;
     }
-    if ((rc = avformat_find_stream_info(m_state.format, nullptr)) < 0) {
-        set_error(error, av_error_text(rc));
+    if (!c.open_stream(AVMEDIA_TYPE_VIDEO, "the video decoder refused the stream", error)) {
         m_state.reset();
         return false;
     }
-    const AVCodec* decoder = nullptr;
-    m_state.stream = av_find_best_stream(m_state.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (m_state.stream < 0 || !decoder) {
-        set_error(error, QStringLiteral("no decodable video stream"));
-        m_state.reset();
-        return false;
-    }
-    AVStream* st = m_state.format->streams[m_state.stream];
-    m_state.codec = avcodec_alloc_context3(decoder);
-    if (!m_state.codec || avcodec_parameters_to_context(m_state.codec, st->codecpar) < 0 ||
-        avcodec_open2(m_state.codec, decoder, nullptr) < 0) {
-        set_error(error, QStringLiteral("the video decoder refused the stream"));
-        m_state.reset();
-        return false;
-    }
-    m_state.packet = av_packet_alloc();
-    m_state.decoded = av_frame_alloc();
     m_state.ahead = av_frame_alloc();
-    m_state.time_base = st->time_base;
-    m_state.start_pts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    for (unsigned i = 0; i < m_state.format->nb_streams; ++i)
+    AVStream* st = c.format->streams[c.stream];
+    for (unsigned i = 0; i < c.format->nb_streams; ++i)
         m_state.facts.has_audio = m_state.facts.has_audio ||
-            m_state.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+            c.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
     m_state.facts.has_video = true;
-    m_state.facts.frame_size = QSize(st->codecpar->width, st->codecpar->height);
+    m_state.turns = quarter_turns(st);
+    const QSize stored(st->codecpar->width, st->codecpar->height);
+    m_state.facts.frame_size = m_state.turns % 2 ? stored.transposed() : stored;
     m_state.facts.video_codec = QString::fromLatin1(avcodec_get_name(st->codecpar->codec_id));
-    const AVRational rate = av_guess_frame_rate(m_state.format, st, nullptr);
+    // The average, where the container knows it: a file whose rate changes
+    // has a base rate (r_frame_rate) well above what it plays at.
+    AVRational rate = st->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = av_guess_frame_rate(c.format, st, nullptr);
     m_state.facts.fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
-    if (m_state.format->duration > 0)
-        m_state.facts.duration_ms = m_state.format->duration / (AV_TIME_BASE / 1000);
+    if (rate.num > 0 && rate.den > 0)
+        c.frame_span = av_rescale_q(1, av_inv_q(rate), c.time_base);
+    if (c.format->duration > 0)
+        m_state.facts.duration_ms = c.format->duration / (AV_TIME_BASE / 1000);
     else if (st->duration > 0)
         m_state.facts.duration_ms = av_rescale_q(st->duration, st->time_base, AVRational{1, 1000});
-    // A file that decodes no picture at all is not a video.
-    if (!m_state.decode_one()) {
+    // A file that decodes no picture at all is not a video. The first frame
+    // is read from the file's start; it is what `next` hands out first.
+    if (!c.decode_one()) {
         set_error(error, QStringLiteral("no frame could be decoded"));
         m_state.reset();
         return false;
     }
-    avcodec_flush_buffers(m_state.codec);
-    av_seek_frame(m_state.format, m_state.stream, m_state.start_pts, AVSEEK_FLAG_BACKWARD);
+    c.first_pts = StreamCursor::pts_of(c.decoded);
+    av_frame_move_ref(m_state.ahead, c.decoded);
+    m_state.has_ahead = true;
     return true;
 }
 
@@ -216,13 +391,14 @@ std::optional<DecodedFrame> Decoder::next()
 {
     if (!is_open())
         return std::nullopt;
+    StreamCursor& c = m_state.cursor;
     if (m_state.has_ahead) {
         m_state.has_ahead = false;
-        av_frame_unref(m_state.decoded);
-        av_frame_move_ref(m_state.decoded, m_state.ahead);
+        av_frame_unref(c.decoded);
+        av_frame_move_ref(c.decoded, m_state.ahead);
         return m_state.convert();
     }
-    if (!m_state.decode_one())
+    if (!c.decode_one())
         return std::nullopt;
     return m_state.convert();
 }
@@ -231,49 +407,53 @@ std::optional<DecodedFrame> Decoder::seek(qint64 ms)
 {
     if (!is_open())
         return std::nullopt;
+    StreamCursor& c = m_state.cursor;
     const qint64 target = std::max<qint64>(0, ms);
-    // Some containers (MPEG-PS) seek past the asked time; step further back
-    // until the first decoded frame starts at or before the target.
-    static constexpr qint64 BACK_OFF_MS[] = {0, 500, 1000, 2000, 4000, 8000, 16000, -1};
-    std::optional<DecodedFrame> shown;
+    m_state.has_ahead = false;
+    av_frame_unref(m_state.ahead);
+    // Containers without an exact index (MPEG transport and program
+    // streams) land after the asked time or past the last picture near the
+    // end: step further back until a frame at or before the target decodes.
+    static constexpr qint64 BACK_OFF_MS[] = {0, 500, 1000, 2000, 4000, 8000, 16000};
+    const qint64 first_ms = c.ms_of(c.first_pts);
     for (const qint64 back : BACK_OFF_MS) {
-        const qint64 from = back < 0 ? 0 : std::max<qint64>(0, target - back);
-        const int64_t ts = m_state.start_pts + av_rescale_q(from, AVRational{1, 1000}, m_state.time_base);
-        if (back < 0 || av_seek_frame(m_state.format, m_state.stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(m_state.format, m_state.stream, m_state.start_pts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-        avcodec_flush_buffers(m_state.codec);
-        m_state.draining = false;
-        m_state.has_ahead = false;
-        av_frame_unref(m_state.ahead);
-        if (!m_state.decode_one())
-            return std::nullopt;
-        const qint64 first = m_state.to_ms(m_state.decoded->best_effort_timestamp);
-        if (first > target && back >= 0 && from > 0)
-            continue;
-        // Decode forward; keep the last frame starting at or before the target.
-        AVFrame* previous = av_frame_alloc();
-        av_frame_move_ref(previous, m_state.decoded);
-        while (first <= target && m_state.decode_one()) {
-            const qint64 at = m_state.to_ms(m_state.decoded->best_effort_timestamp);
-            if (at > target) {
-                av_frame_move_ref(m_state.ahead, m_state.decoded);
-                m_state.has_ahead = true;
-                break;
-            }
-            av_frame_unref(previous);
-            av_frame_move_ref(previous, m_state.decoded);
-        }
-        av_frame_unref(m_state.decoded);
-        av_frame_move_ref(m_state.decoded, previous);
-        av_frame_free(&previous);
-        shown = m_state.convert();
-        break;
+        const qint64 from = target - back;
+        if (from <= first_ms)
+            break;
+        if (c.seek_to(from) && c.at_or_before(StreamCursor::pts_of(c.decoded), target))
+            return show_at(target);
     }
-    return shown;
+    if (!c.rewind())
+        return std::nullopt;
+    return show_at(target);
+}
+
+std::optional<DecodedFrame> Decoder::show_at(qint64 ms)
+{
+    StreamCursor& c = m_state.cursor;
+    AVFrame* previous = av_frame_alloc();
+    if (!previous)
+        return std::nullopt;
+    av_frame_move_ref(previous, c.decoded);
+    while (c.at_or_before(StreamCursor::pts_of(previous), ms) && c.decode_one()) {
+        if (!c.at_or_before(StreamCursor::pts_of(c.decoded), ms)) {
+            av_frame_move_ref(m_state.ahead, c.decoded);
+            m_state.has_ahead = true;
+            break;
+        }
+        av_frame_unref(previous);
+        av_frame_move_ref(previous, c.decoded);
+    }
+    av_frame_unref(c.decoded);
+    av_frame_move_ref(c.decoded, previous);
+    av_frame_free(&previous);
+    return m_state.convert();
 }
 
 // The sound of one file, resampled by libswresample. Positions are counted
-// in output samples from the last seek, so chunks join without drift.
+// in output samples from the last seek's target, so chunks join without
+// drift, even where the file's own times jump back (chained Ogg files start
+// again at 0).
 class AudioDecoder final : public LibavAudioDecoder
 {
 public:
@@ -286,83 +466,81 @@ public:
         out_channels = std::clamp(channels, 1, 2);
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
-        int rc = avformat_open_input(&format, url.constData(), nullptr, &options);
+        int rc = avformat_open_input(&c.format, url.constData(), nullptr, &options);
         av_dict_free(&options);
-        if (rc < 0 || (rc = avformat_find_stream_info(format, nullptr)) < 0) {
+        if (rc < 0 || (rc = avformat_find_stream_info(c.format, nullptr)) < 0) {
             set_error(error, av_error_text(rc));
             close();
             return false;
         }
-        const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-        if (stream < 0 || !decoder) {
-            set_error(error, QStringLiteral("no decodable sound"));
+        if (!c.open_stream(AVMEDIA_TYPE_AUDIO, "the sound decoder refused the stream", error)) {
             close();
             return false;
         }
-        AVStream* st = format->streams[stream];
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0 ||
-            avcodec_open2(codec, decoder, nullptr) < 0) {
-            set_error(error, QStringLiteral("the sound decoder refused the stream"));
-            close();
-            return false;
-        }
-        time_base = st->time_base;
-        start_pts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
         if (!make_resampler()) {
             set_error(error, QStringLiteral("the sound cannot be resampled"));
             close();
             return false;
         }
+        // The first frame, read from the file's start, is where a seek to
+        // the beginning comes back to.
+        if (c.decode_one())
+            c.first_pts = StreamCursor::pts_of(c.decoded);
         return seek(0);
     }
 
     void close() override
     {
         swr_free(&resampler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        stream = -1;
+        c.reset();
     }
 
-    bool is_open() const override { return codec != nullptr; }
+    bool is_open() const override { return c.codec != nullptr; }
 
     bool seek(qint64 ms) override
     {
         if (!is_open())
             return false;
         target_ms = std::max<qint64>(0, ms);
-        // Some containers (MPEG-PS) land past the asked time: step further
-        // back until the first frame starts at or before it.
-        static constexpr qint64 BACK_OFF_MS[] = {0, 500, 1000, 2000, 4000, -1};
+        // As for pictures: step further back where the container lands
+        // after the asked time or decodes nothing from there.
+        static constexpr qint64 BACK_OFF_MS[] = {0, 500, 1000, 2000, 4000};
+        const qint64 first_ms = c.ms_of(c.first_pts);
+        have_frame = false;
         for (const qint64 back : BACK_OFF_MS) {
-            const qint64 from = back < 0 ? 0 : std::max<qint64>(0, target_ms - back);
-            const int64_t ts = start_pts + av_rescale_q(from, AVRational{1, 1000}, time_base);
-            if (back < 0 || av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
-                av_seek_frame(format, stream, start_pts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-            avcodec_flush_buffers(codec);
-            draining = false;
-            have_frame = decode_one();
-            if (!have_frame || to_ms(frame->best_effort_timestamp) <= target_ms || from == 0)
+            const qint64 from = target_ms - back;
+            if (from <= first_ms)
                 break;
+            if (c.seek_to(from) && c.at_or_before(StreamCursor::pts_of(c.decoded), target_ms)) {
+                have_frame = true;
+                break;
+            }
         }
+        if (!have_frame)
+            have_frame = c.rewind();
         // What the resampler still holds belongs to the old position.
         swr_free(&resampler);
         make_resampler();
         samples_out = 0;
         started = false;
+        silence_left = 0;
+        held_pcm.clear();
         return resampler != nullptr;
     }
 
     std::optional<DecodedAudio> next() override
     {
-        while (is_open() && resampler && (std::exchange(have_frame, false) || decode_one())) {
-            const qint64 frame_ms = to_ms(frame->best_effort_timestamp);
+        if (silence_left > 0) {
+            const qint64 n = std::min<qint64>(silence_left, out_rate / 10);
+            silence_left -= n;
+            return chunk(QByteArray(qsizetype(n) * out_channels * 2, '\0'));
+        }
+        if (!held_pcm.isEmpty())
+            return chunk(std::exchange(held_pcm, QByteArray()));
+        AVFrame* frame = c.decoded;
+        while (is_open() && resampler && (std::exchange(have_frame, false) || c.decode_one())) {
+            const int64_t pts = StreamCursor::pts_of(frame);
+            const int64_t frame_us = pts == AV_NOPTS_VALUE ? target_ms * 1000 : c.us_of(pts);
             const int room = swr_get_out_samples(resampler, frame->nb_samples);
             if (room <= 0)
                 continue;
@@ -374,25 +552,37 @@ public:
                 continue;
             pcm.resize(qsizetype(got) * out_channels * 2);
             if (!started) {
-                // The first chunk after a seek: drop what lies before the target.
-                const qint64 skip_samples = std::max<qint64>(0, (target_ms - frame_ms) * out_rate / 1000);
-                const qint64 skip_bytes = skip_samples * out_channels * 2;
+                // The first chunk after a seek starts at the target: what lies
+                // before it is dropped; a sound that starts later than the
+                // target (after the picture) is preceded by silence.
+                const int64_t lead_us = target_ms * 1000 - frame_us;
+                const qint64 skip_bytes = std::max<int64_t>(0, lead_us * out_rate / 1000000) * out_channels * 2;
                 if (skip_bytes >= pcm.size())
                     continue;
                 pcm.remove(0, skip_bytes);
                 started = true;
-                base_ms = std::max(target_ms, frame_ms);
+                if (lead_us < 0) {
+                    silence_left = -lead_us * out_rate / 1000000;
+                    held_pcm = pcm;
+                    return next();
+                }
             }
-            DecodedAudio chunk{pcm, base_ms + samples_out * 1000 / out_rate};
-            samples_out += pcm.size() / (out_channels * 2);
-            return chunk;
+            return chunk(pcm);
         }
         return std::nullopt;
     }
 
 private:
+    DecodedAudio chunk(const QByteArray& pcm)
+    {
+        DecodedAudio made{pcm, target_ms + samples_out * 1000 / out_rate};
+        samples_out += pcm.size() / (out_channels * 2);
+        return made;
+    }
+
     bool make_resampler()
     {
+        AVCodecContext* codec = c.codec;
         AVChannelLayout in_layout{};
         if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || codec->ch_layout.nb_channels <= 0)
             av_channel_layout_default(&in_layout, std::max(1, codec->ch_layout.nb_channels));
@@ -411,47 +601,16 @@ private:
         return true;
     }
 
-    qint64 to_ms(int64_t pts) const
-    {
-        if (pts == AV_NOPTS_VALUE)
-            return target_ms;
-        return av_rescale_q(pts - start_pts, time_base, AVRational{1, 1000});
-    }
-
-    bool decode_one()
-    {
-        for (;;) {
-            const int got = avcodec_receive_frame(codec, frame);
-            if (got == 0)
-                return true;
-            if (got != AVERROR(EAGAIN) || draining)
-                return false;
-            if (av_read_frame(format, packet) < 0) {
-                draining = true;
-                avcodec_send_packet(codec, nullptr);
-                continue;
-            }
-            if (packet->stream_index == stream)
-                avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-        }
-    }
-
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    StreamCursor c;
     SwrContext* resampler = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    int stream = -1;
-    AVRational time_base{1, 1000};
-    int64_t start_pts = 0;
     int out_rate = 48000;
     int out_channels = 2;
     qint64 target_ms = 0;
-    qint64 base_ms = 0;
     qint64 samples_out = 0;
+    // Silence still to come before `held_pcm`, the first sound after a seek.
+    qint64 silence_left = 0;
+    QByteArray held_pcm;
     bool started = false;
-    bool draining = false;
     // The frame the last seek decoded, handed out first.
     bool have_frame = false;
 };

@@ -15,14 +15,16 @@
 struct MediaFacts
 {
     qint64 duration_ms = 0;
-    QSize frame_size;
-    double fps = 0.0;
+    QSize frame_size; // as shown: turned as the display matrix asks
+    double fps = 0.0; // the average rate where the container knows it
     bool has_video = false;
     bool has_audio = false;
     QString video_codec;
 };
 
-// One decoded picture and where it sits in its file.
+// One decoded picture, turned upright as its display matrix asks, and
+// where it sits in its file: milliseconds from the container's start,
+// rounded down (the clock the sound counts on too).
 struct DecodedFrame
 {
     QVideoFrame frame;
@@ -49,7 +51,7 @@ public:
 struct DecodedAudio
 {
     QByteArray pcm;
-    qint64 pts_ms = 0; // where the first sample of `pcm` sits in the file
+    qint64 pts_ms = 0; // where the first sample of `pcm` sits, from the container's start
 };
 
 class LibavAudioDecoder
@@ -77,7 +79,8 @@ struct LibavModuleApi
     LibavAudioDecoder* (*create_audio_decoder)() = nullptr;
 };
 
-inline constexpr int LIBAV_MODULE_ABI = 2;
+// 3: times from the container's start, turned pictures.
+inline constexpr int LIBAV_MODULE_ABI = 3;
 inline constexpr char LIBAV_MODULE_NAME[] = "qh_libav_module";
 inline constexpr char LIBAV_MODULE_ENTRY[] = "qh_libav_module_api";
 using LibavModuleEntry = const LibavModuleApi* (*)();

@@ -28,8 +28,9 @@ public:
     bool is_open() const;
     const MediaFacts& facts() const;
 
-    // The frame shown at `ms` (the last one starting at or before it;
-    // the first frame for times before it). None on a decode failure.
+    // The frame shown at `ms` from the container's start (the last one
+    // starting at or before it; the first frame for times before it). None
+    // on a decode failure.
     std::optional<DecodedFrame> seek(qint64 ms);
     // The next frame in file order; none at the end or on failure.
     std::optional<DecodedFrame> next();

@@ -1,6 +1,7 @@
 #include "core/video/audio_port.h"
 #include "core/video/libav_player.h"
 #include "core/video/libav_reader.h"
+#include "numbered_video.h"
 #include "video_fixtures.h"
 #include "wait.h"
 
@@ -26,6 +27,9 @@ struct Heard
     std::atomic<int> loudest{0};
     std::atomic<int> volume_permille{-1};
     std::atomic<int> restarts{0};
+    // Everything written since the last restart.
+    QMutex lock;
+    QByteArray since_restart;
 };
 
 // A device that plays at `speed` times real time, holding half a second.
@@ -39,6 +43,10 @@ public:
         written = 0;
         playing = true;
         clock.restart();
+        {
+            QMutexLocker hold(&heard->lock);
+            heard->since_restart.clear();
+        }
         ++heard->restarts;
     }
     void suspend() override { playing = false; }
@@ -56,6 +64,8 @@ public:
             heard->loudest = std::max<int>(heard->loudest, std::abs(int(samples[i])));
         written += n;
         heard->bytes += n;
+        QMutexLocker hold(&heard->lock);
+        heard->since_restart.append(pcm.constData(), n);
         return n;
     }
     qint64 played_us() const override { return played_bytes() * 1000000 / BYTES_PER_SECOND; }
@@ -217,4 +227,77 @@ TEST(SoundOutput, ADeviceThatStopsPlayingDoesNotFreezeThePictures)
     WAIT_TRUE(player.has_sound_output());
     player.play();
     WAIT_TRUE_WITHIN(player.position() >= 1000, 6000) << "the wall clock takes over";
+}
+
+// One stream starts half a second after the other: played from a frame,
+// the sound starts at that frame's time in the container (ffprobe's), so the
+// tone is heard with the pictures ffmpeg shows with it, not half a second
+// off; from a frame before the sound begins, silence fills the wait.
+TEST(SoundOutput, SoundPlayedFromAFrameStartsAtThatFramesTime)
+{
+    const struct
+    {
+        const char* name;
+        bool picture_late;
+        qint64 before_tone_ms; // where play starts; -1: at the first frame
+    } cases[] = {{"late picture.mkv", true, 700}, {"late sound.mkv", false, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDevice device;
+        QTemporaryDir dir;
+        const QString clip = dir.filePath(QLatin1String(c.name));
+        const QStringList late{"-itsoffset", "0.5"};
+        ASSERT_TRUE(numbered_video::ffmpeg(
+            (c.picture_late ? late : QStringList()) + QStringList{"-f", "lavfi", "-i", numbered_video::source(3)} +
+            (c.picture_late ? QStringList() : late) +
+            QStringList{"-f", "lavfi", "-i", "sine=f=1000:d=3.5,volume=volume=0:enable='not(between(t,1.5,1.6))'",
+                        "-c:v", "libx264", "-g", "25", "-c:a", "pcm_s16le", clip}));
+        // Where ffmpeg has the tone: the sound's start in the container and the samples before it.
+        const std::optional<QByteArray> mono = numbered_video::run(
+            "ffmpeg", {"-v", "error", "-i", clip, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "s16le", "-"});
+        ASSERT_TRUE(mono);
+        const double sound_start = numbered_video::probe_value(clip, "stream=start_time", "a:0").toDouble() -
+            numbered_video::probe_value(clip, "format=start_time").toDouble();
+        const auto loud_at = [](const QByteArray& pcm, int channels) -> qsizetype {
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            for (qsizetype i = 0; i < pcm.size() / (2 * channels); ++i)
+                if (std::abs(int(s[i * channels])) > 2000)
+                    return i;
+            return -1;
+        };
+        const qsizetype tone_sample = loud_at(*mono, 1);
+        ASSERT_GE(tone_sample, 0);
+        const double tone_ms = sound_start * 1000.0 + double(tone_sample) * 1000.0 / 48000.0;
+
+        LibavPlayer player;
+        player.set_source(clip);
+        WAIT_TRUE(player.status() == MediaPlayer::Status::Loaded);
+        WAIT_TRUE(player.has_sound_output());
+        const auto shown_ms = [&] { return player.video_sink()->videoFrame().startTime() / 1000; };
+        if (c.before_tone_ms >= 0) {
+            const qint64 asked = qint64(tone_ms) - c.before_tone_ms;
+            player.set_position(asked);
+            WAIT_TRUE(player.video_sink()->videoFrame().isValid() && shown_ms() <= asked && shown_ms() > asked - 40);
+        } else {
+            WAIT_TRUE(player.video_sink()->videoFrame().isValid());
+        }
+        // The frame on the sink, by the number it shows, and where ffprobe has it.
+        const int number = numbered_video::frame_number(player.video_sink()->videoFrame().toImage());
+        const QList<double> times = numbered_video::frame_times(clip);
+        ASSERT_TRUE(number >= 0 && number < times.size());
+        const double frame_ms = (times[number] - numbered_video::probe_value(clip, "format=start_time").toDouble()) *
+            1000.0;
+        const int restarts = device.heard->restarts;
+        player.play();
+        WAIT_TRUE(device.heard->restarts > restarts);
+        qsizetype heard_sample = -1;
+        WAIT_TRUE([&] {
+            QMutexLocker hold(&device.heard->lock);
+            heard_sample = loud_at(device.heard->since_restart, 2);
+            return heard_sample >= 0;
+        }());
+        player.pause();
+        EXPECT_NEAR(frame_ms + double(heard_sample) * 1000.0 / 48000.0, tone_ms, 3.0)
+            << "played from frame " << number << " at " << frame_ms << " ms";
+    }
 }

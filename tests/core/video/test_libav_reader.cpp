@@ -1,0 +1,264 @@
+// Times, seeks, turns and rates of real files made by ffmpeg, held against
+// what ffprobe and ffmpeg themselves read from the same files.
+#include "core/video/libav_reader.h"
+#include "numbered_video.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace numbered_video;
+
+namespace {
+
+constexpr int RATE = 48000;
+
+// Where the first sample louder than a whisper sits, in ms of the reader's
+// clock, reading on from its last seek; none when all is quiet.
+std::optional<double> first_loud_ms(LibavAudioReader& reader)
+{
+    while (std::optional<DecodedAudio> chunk = reader.next()) {
+        const auto* s = reinterpret_cast<const qint16*>(chunk->pcm.constData());
+        const qsizetype frames = chunk->pcm.size() / 4;
+        for (qsizetype i = 0; i < frames; ++i)
+            if (std::abs(int(s[2 * i])) > 2000)
+                return double(chunk->pts_ms) + double(i) * 1000.0 / RATE;
+    }
+    return std::nullopt;
+}
+
+// The same onset as ffmpeg decodes it: the stream's own start plus the
+// samples before it, in ms from the container's start.
+std::optional<double> ffmpeg_loud_ms(const QString& file)
+{
+    const std::optional<QByteArray> pcm = run(QStringLiteral("ffmpeg"),
+                                              {"-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar",
+                                               QString::number(RATE), "-f", "s16le", "-"});
+    if (!pcm)
+        return std::nullopt;
+    const double start = probe_value(file, "stream=start_time", "a:0").toDouble() -
+        probe_value(file, "format=start_time").toDouble();
+    const auto* s = reinterpret_cast<const qint16*>(pcm->constData());
+    for (qsizetype i = 0; i < pcm->size() / 2; ++i)
+        if (std::abs(int(s[i])) > 2000)
+            return start * 1000.0 + double(i) * 1000.0 / RATE;
+    return std::nullopt;
+}
+
+int number_at(LibavReader& reader, qint64 ms)
+{
+    const std::optional<DecodedFrame> f = reader.seek(ms);
+    return f ? frame_number(f->frame.toImage()) : -1;
+}
+
+} // namespace
+
+// Sound and picture on one clock when one stream starts later than the other:
+// at the moment the tone starts, the program shows the frame ffprobe places
+// there, and its sound has the tone where ffmpeg decodes it.
+class MediaClock : public ::testing::TestWithParam<std::tuple<const char*, const char*, QStringList>>
+{
+};
+
+TEST_P(MediaClock, SoundAndPictureMeetAtTheContainersTimes)
+{
+    const auto& [name, late, codecs] = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QLatin1String(name));
+    const QStringList offset{"-itsoffset", "0.5"};
+    const QStringList picture = QStringList{"-f", "lavfi", "-i", source(3)};
+    // A 100 ms tone 1.5 s into an otherwise silent track.
+    const QStringList sound{"-f", "lavfi", "-i", "sine=f=1000:d=3.5,volume=volume=0:enable='not(between(t,1.5,1.6))'"};
+    const bool video_late = QLatin1String(late) == QLatin1String("video");
+    ASSERT_TRUE(ffmpeg((video_late ? offset : QStringList()) + picture + (video_late ? QStringList() : offset) + sound +
+                       codecs + QStringList{file}));
+    const double start = probe_value(file, "format=start_time").toDouble();
+    const QList<double> times = frame_times(file);
+    ASSERT_GT(times.size(), 50);
+    const std::optional<double> tone = ffmpeg_loud_ms(file);
+    ASSERT_TRUE(tone);
+
+    LibavAudioReader sound_reader;
+    ASSERT_TRUE(sound_reader.open(file, RATE, 2));
+    ASSERT_TRUE(sound_reader.seek(qint64(*tone) - 400));
+    const std::optional<double> heard = first_loud_ms(sound_reader);
+    ASSERT_TRUE(heard);
+    EXPECT_NEAR(*heard, *tone, 3.0) << name << ": the tone is where ffmpeg decodes it";
+
+    LibavReader reader;
+    ASSERT_TRUE(reader.open(file));
+    const qint64 at = qint64(*tone);
+    const std::optional<DecodedFrame> shown = reader.seek(at);
+    ASSERT_TRUE(shown);
+    const int expected = frame_at(times, start, at);
+    EXPECT_EQ(frame_number(shown->frame.toImage()), expected) << name << ": the picture at the tone";
+    EXPECT_NEAR(double(shown->pts_ms), (times[expected] - start) * 1000.0, 1.0) << name;
+    // The first frame shows at its own time, not at the container's start.
+    const std::optional<DecodedFrame> first = reader.seek(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(frame_number(first->frame.toImage()), 0) << name;
+    EXPECT_NEAR(double(first->pts_ms), (times.front() - start) * 1000.0, 1.0) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LateStreams, MediaClock,
+    ::testing::Values(
+        std::make_tuple("video_late.mkv", "video", QStringList{"-c:v", "libx264", "-g", "25", "-c:a", "pcm_s16le"}),
+        std::make_tuple("video_late.ts", "video",
+                        QStringList{"-c:v", "mpeg2video", "-g", "12", "-c:a", "mp2", "-f", "mpegts"}),
+        std::make_tuple("sound_late.mkv", "sound", QStringList{"-c:v", "libx264", "-g", "25", "-c:a", "pcm_s16le"})),
+    [](const auto& info) { return QString::fromLatin1(std::get<0>(info.param)).replace('.', '_').toStdString(); });
+
+// MPEG-2 in transport and program streams: the start, the middle and the
+// last few frames show the frame ffprobe places at each time.
+TEST(LibavReader, MpegStreamsSeekToTheFrameFfprobePlacesThere)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* name;
+        const char* format;
+    } containers[] = {{"clip.ts", "mpegts"}, {"clip.vob", "vob"}, {"clip.mpg", "mpeg"}};
+    for (const auto& c : containers) {
+        const QString file = dir.filePath(QLatin1String(c.name));
+        ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", source(4), "-f", "lavfi", "-i", "sine=f=440:d=4", "-c:v", "mpeg2video",
+                            "-g", "12", "-c:a", "mp2", "-f", c.format, file}));
+        const double start = probe_value(file, "format=start_time").toDouble();
+        const QList<double> times = frame_times(file);
+        ASSERT_GE(times.size(), 95) << c.name;
+        const qint64 end = qint64((times.back() - start) * 1000.0);
+        LibavReader reader;
+        ASSERT_TRUE(reader.open(file)) << c.name;
+        for (const qint64 at : {qint64(0), qint64(2000), end - 400, end - 300, end - 10, qint64(20), end + 500}) {
+            const int want = frame_at(times, start, at);
+            const std::optional<DecodedFrame> f = reader.seek(at);
+            ASSERT_TRUE(f) << c.name << " at " << at << " ms";
+            EXPECT_EQ(frame_number(f->frame.toImage()), want) << c.name << " at " << at << " ms";
+            // Program streams time most pictures by libav's guess after a seek, off by up to half a frame.
+            EXPECT_NEAR(double(f->pts_ms), (times[want] - start) * 1000.0, 21.0) << c.name << " at " << at << " ms";
+        }
+    }
+}
+
+// A frame starting a fraction of a millisecond after the asked time is not
+// yet shown there (at 30000/1001 frames a second most frames start between
+// two whole milliseconds).
+TEST(LibavReader, AFrameStartingJustAfterTheTimeIsNotShownYet)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ntsc.mp4");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", source(1, "160x120", "30000/1001"), "-c:v", "libx264", "-g", "10",
+                        "-video_track_timescale", "30000", file}));
+    const double start = probe_value(file, "format=start_time").toDouble();
+    const QList<double> times = frame_times(file);
+    ASSERT_GT(times.size(), 25);
+    LibavReader reader;
+    ASSERT_TRUE(reader.open(file));
+    int checked = 0;
+    for (int n = 1; n < times.size(); ++n) {
+        const double at = (times[n] - start) * 1000.0;
+        const qint64 before = qint64(std::floor(at));
+        // Only frames starting less than half a millisecond after a whole one.
+        if (at - double(before) < 0.01 || at - double(before) > 0.5)
+            continue;
+        EXPECT_EQ(number_at(reader, before), n - 1) << "frame " << n << " starts at " << at << " ms";
+        EXPECT_EQ(number_at(reader, before + 1), n) << "frame " << n << " starts at " << at << " ms";
+        ++checked;
+    }
+    EXPECT_GE(checked, 5) << "the fixture has such frames";
+}
+
+// A phone's video stored sideways with a turn to apply: shown and measured
+// as ffmpeg shows it.
+TEST(LibavReader, TurnedVideosShowAsFfmpegTurnsThem)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.mp4");
+    ASSERT_TRUE(
+        ffmpeg({"-f", "lavfi", "-i", "testsrc=s=160x90:r=25:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", plain}));
+    for (const int turn : {90, 180, 270}) {
+        const QString file = dir.filePath(QStringLiteral("turned%1.mp4").arg(turn));
+        ASSERT_TRUE(
+            ffmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(turn), file}));
+        ASSERT_FALSE(probe_value(file, "stream_side_data=rotation", "v:0").isEmpty()) << turn;
+        const QString png = dir.filePath(QStringLiteral("turned%1.png").arg(turn));
+        ASSERT_TRUE(ffmpeg({"-i", file, "-frames:v", "1", png}));
+        const QImage want(png);
+        ASSERT_FALSE(want.isNull());
+
+        const std::optional<MediaFacts> facts = LibavReader::probe(file);
+        ASSERT_TRUE(facts) << turn;
+        EXPECT_EQ(facts->frame_size, want.size()) << turn;
+        const QImage got = LibavReader::frame_image(file, 0);
+        ASSERT_EQ(got.size(), want.size()) << turn;
+        // The same decoder's pixels, converted twice: only rounding apart.
+        qint64 sum = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y);
+                const QRgb b = want.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LT(double(sum) / (3.0 * got.width() * got.height()), 6.0) << turn << ": turned as ffmpeg turns it";
+    }
+}
+
+// Two Ogg files run together, the second's times starting again at zero:
+// all the sound decodes, as ffmpeg decodes it.
+TEST(LibavAudioReader, AnOggWhoseTimesStartAgainDecodesWhole)
+{
+    QTemporaryDir dir;
+    const QString one = dir.filePath("one.ogg");
+    const QString two = dir.filePath("two.ogg");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=4.5", "-c:a", "libvorbis", one}));
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=f=660:d=3.8", "-c:a", "libvorbis", two}));
+    const QString joined = dir.filePath("joined.ogg");
+    QFile out(joined);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const QString& part : {one, two}) {
+        QFile in(part);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        out.write(in.readAll());
+    }
+    out.close();
+    const std::optional<QByteArray> reference = run(
+        QStringLiteral("ffmpeg"), {"-v", "error", "-i", joined, "-ac", "2", "-ar", "48000", "-f", "s16le", "-"});
+    ASSERT_TRUE(reference);
+    const double want = double(reference->size()) / (RATE * 4);
+    ASSERT_NEAR(want, 8.3, 0.1) << "ffmpeg decodes both parts";
+
+    LibavAudioReader reader;
+    ASSERT_TRUE(reader.open(joined, RATE, 2));
+    qint64 bytes = 0;
+    qint64 last_pts = -1;
+    bool in_order = true;
+    while (std::optional<DecodedAudio> chunk = reader.next()) {
+        bytes += chunk->pcm.size();
+        in_order = in_order && chunk->pts_ms >= last_pts;
+        last_pts = chunk->pts_ms;
+    }
+    EXPECT_NEAR(double(bytes) / (RATE * 4), want, 0.1);
+    EXPECT_TRUE(in_order) << "the chunks' times run on";
+}
+
+// A file whose frames come at changing rates reports its average rate.
+TEST(LibavReader, AVariableRateFileReportsItsAverageRate)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("vfr.mp4");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", source(2, "160x120", "25"), "-f", "lavfi", "-i", source(2, "160x120", "5"),
+                        "-filter_complex", "[0:v]settb=1/1000[a];[1:v]settb=1/1000[b];[a][b]concat=n=2:v=1:a=0",
+                        "-fps_mode", "vfr", "-c:v", "libx264", file}));
+    const auto rate = [&](const char* entry) {
+        const QStringList parts = probe_value(file, QLatin1String(entry), "v:0").split(QLatin1Char('/'));
+        return parts.size() == 2 && parts[1].toDouble() > 0 ? parts[0].toDouble() / parts[1].toDouble() : 0.0;
+    };
+    const double average = rate("stream=avg_frame_rate");
+    ASSERT_GT(average, 0.0);
+    ASSERT_GT(std::abs(rate("stream=r_frame_rate") - average), 2.0) << "the fixture's rates differ";
+    const std::optional<MediaFacts> facts = LibavReader::probe(file);
+    ASSERT_TRUE(facts);
+    EXPECT_NEAR(facts->fps, average, 0.01);
+}
