@@ -15,6 +15,7 @@
 #include "ui/widgets/splash/startup_loading_screen.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -117,6 +118,9 @@ void prepare_application(QApplication& app)
 {
     // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
     picture_check::apply_allocation_limit();
+    // A format the catalogue accepts but no installed reader takes is said
+    // now, not found later as a picture that silently does not show.
+    picture_check::report_missing_readers(QImageReader::supportedImageFormats());
     app.setStyle(new AppStyle);
     qh::install_translators(&app);
 }

@@ -4,6 +4,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/engines/file_tools/office_parts.h"
 #include "core/engines/file_tools/rename_plan.h"
+#include "core/pictures/picture_reader.h"
 #include "core/services/file_tools/image_metadata.h"
 #include "core/services/file_tools/safe_fs.h"
 #include "core/services/file_tools/shred_service.h"
@@ -131,13 +132,12 @@ QString new_temp(const QString& path)
 // text chunks the metadata library leaves) and for a turned JPEG.
 void rewritten_copy(const QString& path, const QString& temp)
 {
-    QImageReader reader(path);
-    // The orientation tag goes, so the picture is turned first.
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    const QImage picture = reader.read();
+    // The orientation tag goes, so the picture is read upright.
+    const picture_reader::Picture decoded = picture_reader::read(path);
+    const QByteArray format = decoded.format;
+    const QImage& picture = decoded.image;
     if (picture.isNull())
-        throw std::runtime_error("unreadable image: " + reader.errorString().toStdString());
+        throw std::runtime_error("unreadable image: " + decoded.error.toStdString());
     // A fresh image carries no text; only the pixels and resolution cross over.
     QImage clean(picture.size(), picture.format());
     if (!picture.colorTable().isEmpty())

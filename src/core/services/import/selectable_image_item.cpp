@@ -12,9 +12,9 @@
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
 #include "core/services/import/picture_crop.h"
+#include "core/pictures/picture_reader.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -96,29 +96,25 @@ QString SelectableImageItem::shown_path(const QVariantMap& source)
 
 QPixmap SelectableImageItem::load_picture(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    // A drawing read as pixels would follow its outside references; SVG
-    // comes in through its own checked item only.
-    if (reader.format().startsWith("svg")) {
+    const picture_reader::Picture picture = picture_reader::read(path);
+    switch (picture.failure) {
+    case picture_reader::Failure::None:
+        return QPixmap::fromImage(picture.image);
+    case picture_reader::Failure::Drawing:
+        // SVG comes in through its own checked item only.
         logger.info(QStringLiteral("picture %1 is an SVG drawing; not read as pixels").arg(redact_path(path)));
-        return {};
+        break;
+    case picture_reader::Failure::TooLarge:
+        logger.warning(QStringLiteral("picture %1 is too large").arg(redact_path(path)));
+        break;
+    case picture_reader::Failure::NoReader:
+        logger.warning(QStringLiteral("picture %1: no reader for its format is installed").arg(redact_path(path)));
+        break;
+    case picture_reader::Failure::Missing:
+    case picture_reader::Failure::Unreadable:
+        break;
     }
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > MAX_SIDE || size.height() > MAX_SIDE ||
-         static_cast<qint64>(size.width()) * size.height() > MAX_PIXELS)) {
-        logger.warning(QStringLiteral("picture %1 is too large (%2 x %3)")
-                           .arg(redact_path(path))
-                           .arg(size.width())
-                           .arg(size.height()));
-        return {};
-    }
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return QPixmap::fromImage(image);
+    return {};
 }
 
 void SelectableImageItem::set_file_path(const QString& path)

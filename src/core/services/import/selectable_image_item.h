@@ -37,8 +37,9 @@ public:
                                  QGraphicsItem* parent = nullptr);
     static CanvasItemOptions image_options();
 
-    // Decodes a picture file within the limits above; null when it is not
-    // a readable picture or too large. Never throws.
+    // Decodes a picture file upright (its orientation tag applied) within
+    // the limits above; null when it is not a readable picture or too
+    // large. Never throws.
     static QPixmap load_picture(const QString& path);
 
     QPixmap pixmap() const { return m_pixmap; }
