@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -119,8 +120,10 @@ void prepare_application(QApplication& app)
     // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
     picture_check::apply_allocation_limit();
     // A format the catalogue accepts but no installed reader takes is said
-    // now, not found later as a picture that silently does not show.
-    picture_check::report_missing_readers(QImageReader::supportedImageFormats());
+    // at start, not found later as a picture that silently does not show.
+    // Listing the readers loads every image plug-in: off the window's thread.
+    QThreadPool::globalInstance()->start(
+        [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
     app.setStyle(new AppStyle);
     qh::install_translators(&app);
 }

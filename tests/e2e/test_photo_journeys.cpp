@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLibraryInfo>
+#include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -204,8 +205,19 @@ TEST(PhotoJourney, TiffAndWebpPicturesDroppedOnTheCanvasShowTurnedAsTagged)
 
 namespace {
 
+// The start's check logs from a worker thread.
+QMutex logged_lock;
 QStringList logged;
-void keep_line(const QByteArray& line) { logged << QString::fromUtf8(line); }
+void keep_line(const QByteArray& line)
+{
+    QMutexLocker hold(&logged_lock);
+    logged << QString::fromUtf8(line);
+}
+int logged_with(const QString& text)
+{
+    QMutexLocker hold(&logged_lock);
+    return int(logged.filter(text).size());
+}
 
 // Qt's plug-ins as installed, less the WebP reader: a machine whose image
 // format plug-ins lack it. Takes effect before the first picture is read.
@@ -239,7 +251,7 @@ TEST(PhotoJourney, WithoutAWebpReaderTheStartSaysSoAndADroppedWebpIsRefusedNamin
     StartedCase started(QStringLiteral("Elm v. Fir"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    EXPECT_EQ(logged.filter(QStringLiteral("no reader for .webp pictures is installed")).size(), 1)
+    EXPECT_TRUE(wait_for([] { return logged_with(QStringLiteral("no reader for .webp pictures is installed")) == 1; }))
         << "the start names the missing reader";
 
     QTemporaryDir desk;
