@@ -100,15 +100,16 @@ Failure header_failure(QImageReader& reader, const QString& path)
     return Failure::None;
 }
 
-Picture decode(QImageReader& reader, const QString& path)
+Picture decode(QImageReader& reader, const QString& path, Orientation orientation = Orientation::Applied)
 {
     Picture picture;
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(orientation == Orientation::Applied);
     picture.failure = header_failure(reader, path);
     picture.format = reader.format();
     if (picture.failure != Failure::None)
         return picture;
-    const QImageIOHandler::Transformations turn = orientation_outside_reader(reader)
+    const QImageIOHandler::Transformations turn = orientation == Orientation::Applied &&
+            orientation_outside_reader(reader)
         ? turn_of(reader, path)
         : QImageIOHandler::TransformationNone;
     const QImage image = reader.read();
@@ -128,12 +129,12 @@ Picture decode(QImageReader& reader, const QString& path)
 
 } // namespace
 
-Picture read(const QString& path)
+Picture read(const QString& path, Orientation orientation)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {{}, {}, Failure::Missing, {}};
     QImageReader reader(path);
-    return decode(reader, path);
+    return decode(reader, path, orientation);
 }
 
 Picture read_bytes(const QByteArray& bytes)

@@ -27,6 +27,11 @@ enum class Failure {
     Unreadable, // the reader failed on the content
 };
 
+// Applied: upright, as the tag says. AsStored: the pixels in their stored
+// order, tag ignored; only for a picture laid out before tags were applied,
+// whose crop and annotations fit that order.
+enum class Orientation { Applied, AsStored };
+
 struct Picture
 {
     QImage image; // upright; null on failure
@@ -36,7 +41,7 @@ struct Picture
     bool ok() const { return !image.isNull(); }
 };
 
-Picture read(const QString& path);
+Picture read(const QString& path, Orientation orientation = Orientation::Applied);
 // Bytes in memory (a pasted picture): turned where the format's reader turns
 // it (JPEG, TIFF); nothing here names a file for the rest.
 Picture read_bytes(const QByteArray& bytes);

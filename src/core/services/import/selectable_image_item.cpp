@@ -73,7 +73,9 @@ void SelectableImageItem::on_attached()
     init_container();
     create_handles();
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        m_file_path = shown_path(metadata_sections::read(*stored, MetadataSection::Source));
+        const QVariantMap source = metadata_sections::read(*stored, MetadataSection::Source);
+        m_file_path = shown_path(source);
+        m_orientation = stored_orientation(source);
     }
 }
 
@@ -94,9 +96,16 @@ QString SelectableImageItem::shown_path(const QVariantMap& source)
     return path_of("file_path");
 }
 
-QPixmap SelectableImageItem::load_picture(const QString& path)
+picture_reader::Orientation SelectableImageItem::stored_orientation(const QVariantMap& source)
 {
-    const picture_reader::Picture picture = picture_reader::read(path);
+    return source.value(QStringLiteral("orientation")).toString() == QLatin1String("applied")
+        ? picture_reader::Orientation::Applied
+        : picture_reader::Orientation::AsStored;
+}
+
+QPixmap SelectableImageItem::load_picture(const QString& path, picture_reader::Orientation orientation)
+{
+    const picture_reader::Picture picture = picture_reader::read(path, orientation);
     switch (picture.failure) {
     case picture_reader::Failure::None:
         return QPixmap::fromImage(picture.image);
@@ -133,8 +142,12 @@ void SelectableImageItem::set_file_path(const QString& path)
         metadata_sections::read(*stored, MetadataSection::Source)
             .value(QStringLiteral("native_path"))
             .toString()
-            .isEmpty())
+            .isEmpty()) {
         source.insert(QStringLiteral("native_path"), ref);
+        // The pixels it was placed with: upright.
+        source.insert(QStringLiteral("orientation"), QStringLiteral("applied"));
+        m_orientation = picture_reader::Orientation::Applied;
+    }
     m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source), source, this);
     m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
                        QVariantMap{{QStringLiteral("file_path"), ref}}, this);
@@ -372,7 +385,7 @@ bool SelectableImageItem::set_active_version(const QString& version)
 bool SelectableImageItem::apply_versions(const Versions& v)
 {
     const QString shown = v.active_version == QLatin1String("edited") ? v.edited_path : v.native_path;
-    const QPixmap picture = load_picture(shown);
+    const QPixmap picture = load_picture(shown, m_orientation);
     if (picture.isNull())
         return false;
     m_pixmap = picture;
