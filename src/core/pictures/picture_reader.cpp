@@ -82,7 +82,7 @@ bool reader_for_suffix(const QString& path)
     return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix);
 }
 
-// The header's verdict; `reader` has auto-transform on.
+// What the header alone tells against decoding.
 Failure header_failure(QImageReader& reader, const QString& path)
 {
     if (!reader.canRead()) {
@@ -144,15 +144,6 @@ Picture read_bytes(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return decode(reader, {});
-}
-
-Failure check(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return Failure::Missing;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return header_failure(reader, path);
 }
 
 QSize shown_size(const QString& path)

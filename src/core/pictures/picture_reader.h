@@ -34,7 +34,7 @@ enum class Orientation { Applied, AsStored };
 
 struct Picture
 {
-    QImage image; // upright; null on failure
+    QImage image; // upright unless read AsStored; null on failure
     QByteArray format; // the reader's name for the content's format ("jpeg", "png")
     Failure failure = Failure::None;
     QString error; // the reader's own words for Unreadable
@@ -43,15 +43,12 @@ struct Picture
 
 Picture read(const QString& path, Orientation orientation = Orientation::Applied);
 // Bytes in memory (a pasted picture): turned where the format's reader turns
-// it (JPEG, TIFF); nothing here names a file for the rest.
+// it (JPEG, TIFF); a PNG or WebP in memory shows as stored.
 Picture read_bytes(const QByteArray& bytes);
 
 // The upright size from the header alone, nothing decoded; invalid when the
 // file is no picture a reader takes.
 QSize shown_size(const QString& path);
-// What read() would refuse from the header alone: None when it would decode
-// as far as the header tells.
-Failure check(const QString& path);
 
 // The picture extensions (".tif") of `accepted` that none of `readers`
 // ("tif", as QImageReader::supportedImageFormats lists them) reads.
