@@ -15,8 +15,10 @@
 #include "ui/widgets/splash/startup_loading_screen.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -117,6 +119,11 @@ void prepare_application(QApplication& app)
 {
     // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
     picture_check::apply_allocation_limit();
+    // A format the catalogue accepts but no installed reader takes is said
+    // at start, not found later as a picture that silently does not show.
+    // Listing the readers loads every image plug-in: off the window's thread.
+    QThreadPool::globalInstance()->start(
+        [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
     app.setStyle(new AppStyle);
     qh::install_translators(&app);
 }

@@ -2,6 +2,7 @@
 // Print button, the Print tab lays the job out, the user picks the PDF
 // destination and presses Print; the PDF in the case's Exports folder is
 // read back on its own.
+#include "print_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -32,37 +33,6 @@
 using namespace user;
 
 namespace {
-
-PrintPanel* visible_print_panel(AppMainWindow* w)
-{
-    for (PrintPanel* panel : w->findChildren<PrintPanel*>())
-        if (panel->isVisible())
-            return panel;
-    return nullptr;
-}
-
-// Opens the combo box's list and picks the entry reading `text` with the
-// keys, as the list takes no click right after it opens.
-bool pick_entry(QComboBox* combo, const QString& text)
-{
-    const int row = combo->findText(text);
-    if (row < 0)
-        return false;
-    click(combo);
-    QAbstractItemView* list = combo->view();
-    if (!wait_for([&] { return list->isVisible(); }))
-        return false;
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < row; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
-    return wait_for([&] { return !list->isVisible() && combo->currentText() == text; });
-}
-
-QStringList printed_pdfs(const QDir& folder)
-{
-    return folder.entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
-}
 
 // Share of a rendered page's pixels that are clearly red.
 double red_share(const QImage& page)

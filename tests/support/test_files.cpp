@@ -160,4 +160,56 @@ QString identify_alpha(const QString& path)
     return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
 }
 
+namespace {
+
+bool tool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+QString write_oriented_picture(const QString& path, int orientation, QSize size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString ext = QFileInfo(path).suffix().toLower();
+    QStringList args{QStringLiteral("-size"),
+                     QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                     QStringLiteral("xc:#2040c0"),
+                     QStringLiteral("-fill"),
+                     QStringLiteral("#e01010"),
+                     QStringLiteral("-draw"),
+                     QStringLiteral("rectangle 0,0 %1,%2").arg(size.width() / 4 - 1).arg(size.height() / 4 - 1)};
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        args << QStringLiteral("-quality") << QStringLiteral("100") << QStringLiteral("-sampling-factor")
+             << QStringLiteral("1x1");
+    if (ext == QLatin1String("webp"))
+        args << QStringLiteral("-define") << QStringLiteral("webp:lossless=true");
+    args << path;
+    if (!tool(QStringLiteral("convert"), args))
+        return {};
+    if (!tool(QStringLiteral("exiftool"),
+              {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+               QStringLiteral("-Orientation=%1").arg(orientation), QStringLiteral("-n"), path}))
+        return {};
+    return path;
+}
+
+QImage auto_oriented(const QString& path, int orientation, QSize size)
+{
+    QString source = path;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("png") || ext == QLatin1String("webp")) {
+        source = write_oriented_picture(path + QStringLiteral(".twin.tif"), orientation, size);
+        if (source.isEmpty())
+            return {};
+    }
+    const QString out = path + QStringLiteral(".upright.png");
+    if (!tool(QStringLiteral("convert"), {source, QStringLiteral("-auto-orient"), out}))
+        return {};
+    return QImage(out);
+}
+
 } // namespace test_files

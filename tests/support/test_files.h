@@ -59,4 +59,15 @@ QByteArray read_all(const QString& path);
 // alpha: "True"/"Blend", or "False"/"Undefined"; empty when it can't run.
 QString identify_alpha(const QString& path);
 
+// A camera's picture stored sideways: `size` of blue with a red block in its
+// top-left corner only (so every turn and mirror shows), in the format of
+// `path`'s extension (jpg, tif, png, webp, lossless where the format allows),
+// tagged EXIF Orientation `orientation`. Made by ImageMagick and exiftool;
+// the path, or empty when a tool failed.
+QString write_oriented_picture(const QString& path, int orientation, QSize size = QSize(48, 32));
+// How ImageMagick shows that picture upright (convert -auto-orient). This
+// ImageMagick reads the tag of JPEG and TIFF only, so for a PNG or WebP the
+// picture's TIFF twin (same pixels, same tag) is turned. Null on failure.
+QImage auto_oriented(const QString& path, int orientation, QSize size = QSize(48, 32));
+
 } // namespace test_files

@@ -3,13 +3,13 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/pictures/picture_reader.h"
 #include "core/runtime/hydrator.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsVideoItem>
-#include <QImageReader>
 #include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -216,8 +216,7 @@ void VideoControllerItem::set_media_overlays(const QVariantList& rows)
                                .arg(redact_path(ref), QStringLiteral("no page renderer")));
             continue;
         }
-        QImageReader reader(ref);
-        const QImage image = reader.read();
+        const QImage image = picture_reader::read(ref).image;
         if (image.isNull())
             continue;
         const QImage fitted = image.scaled(DEFAULT_SIZE.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -9,6 +9,7 @@
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
 #include "core/modes/mode_stage_manager.h"
+#include "core/pictures/picture_reader.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QImageReader>
 #include <QMimeData>
 #include <QTimer>
 
@@ -94,12 +94,10 @@ QRectF DragDropManager::preview_rect_for(const QString& text) const
         return rect;
     }
     if (!text.isEmpty() && QFileInfo::exists(text)) {
-        QImageReader reader(text);
-        if (reader.canRead()) {
-            const QSize size = reader.size();
-            if (size.isValid() && !size.isEmpty())
-                rect = QRectF(QPointF(0, 0), QSizeF(size));
-        }
+        // The size the picture will show at, turned as its camera says.
+        const QSize size = picture_reader::shown_size(text);
+        if (size.isValid() && !size.isEmpty())
+            rect = QRectF(QPointF(0, 0), QSizeF(size));
     }
     return rect;
 }

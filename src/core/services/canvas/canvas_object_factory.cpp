@@ -12,12 +12,9 @@
 #include "core/undo/editable_item.h"
 #include "core/undo/item_command_steps.h"
 
-#include <QBuffer>
-
 #include <cmath>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 
 #include <exception>
 
@@ -41,32 +38,27 @@ double number_or(const QVariant& value, double fallback)
 // The largest side a pasted object may have: the largest stage.
 constexpr double MAX_PASTED_SIDE = 100000;
 
-std::optional<QImage> read_bounded(QImageReader& reader, const QString& what)
+std::optional<QImage> read_bounded(const picture_reader::Picture& picture, const QString& what)
 {
-    // Pixels only: an SVG decoded here would load what it links to.
-    if (reader.format().startsWith("svg")) {
+    switch (picture.failure) {
+    case picture_reader::Failure::None:
+        return picture.image;
+    case picture_reader::Failure::Drawing:
+        // Pixels only: an SVG decoded here would load what it links to.
         logger.info(QStringLiteral("pasted %1 is an SVG drawing, not a picture").arg(what));
-        return std::nullopt;
-    }
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
+        break;
+    case picture_reader::Failure::TooLarge:
+        logger.warning(QStringLiteral("pasted %1 is too large to decode").arg(what));
+        break;
+    case picture_reader::Failure::Unreadable:
+        logger.info(QStringLiteral("pasted %1 could not be decoded: %2").arg(what, redact_text(picture.error)));
+        break;
+    case picture_reader::Failure::Missing:
+    case picture_reader::Failure::NoReader:
         logger.info(QStringLiteral("pasted %1 is not a readable image").arg(what));
-        return std::nullopt;
+        break;
     }
-    if (size.width() > CanvasObjectFactory::MAX_IMAGE_SIDE || size.height() > CanvasObjectFactory::MAX_IMAGE_SIDE ||
-        static_cast<qint64>(size.width()) * size.height() > CanvasObjectFactory::MAX_IMAGE_PIXELS) {
-        logger.warning(QStringLiteral("pasted %1 is too large to decode (%2 x %3)")
-                           .arg(what)
-                           .arg(size.width())
-                           .arg(size.height()));
-        return std::nullopt;
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        logger.info(QStringLiteral("pasted %1 could not be decoded: %2").arg(what, redact_text(reader.errorString())));
-        return std::nullopt;
-    }
-    return image;
+    return std::nullopt;
 }
 
 // The factory answers none when the type's data is missing.
@@ -156,11 +148,7 @@ std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blo
             logger.info(QStringLiteral("pasted picture data is not base64"));
             return std::nullopt;
         }
-        QByteArray bytes = *decoded;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        return read_bounded(reader, QStringLiteral("picture data"));
+        return read_bounded(picture_reader::read_bytes(*decoded), QStringLiteral("picture data"));
     }
     const QString path = blob.value(QStringLiteral("file_path")).toString();
     if (path.isEmpty())
@@ -178,8 +166,8 @@ std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blo
         logger.info(QStringLiteral("pasted file %1 lies outside the open case").arg(redact_path(path)));
         return std::nullopt;
     }
-    QImageReader reader(info.absoluteFilePath());
-    return read_bounded(reader, QStringLiteral("file %1").arg(redact_path(path)));
+    return read_bounded(picture_reader::read(info.absoluteFilePath()),
+                        QStringLiteral("file %1").arg(redact_path(path)));
 }
 
 PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pictures/picture_reader.h"
 #include "core/services/canvas/pasted_object.h"
 
 #include <QImage>
@@ -36,8 +37,8 @@ class CanvasObjectFactory
 public:
     // Bounds of a pasted picture: its encoded text and its decoded size.
     static constexpr qsizetype MAX_IMAGE_DATA_CHARS = 96 * 1024 * 1024;
-    static constexpr qint64 MAX_IMAGE_PIXELS = 40LL * 1000 * 1000;
-    static constexpr int MAX_IMAGE_SIDE = 16384;
+    static constexpr qint64 MAX_IMAGE_PIXELS = picture_reader::MAX_PIXELS;
+    static constexpr int MAX_IMAGE_SIDE = picture_reader::MAX_SIDE;
 
     using Builder = std::function<CanvasObjectItem*(const PasteRequest&)>;
     static void register_builder(const QString& type, Builder builder);

@@ -106,6 +106,10 @@ bool clear_all_of(const QString& path, QString* error)
 
 extern "C" Q_DECL_EXPORT const ImageMetadataModuleApi* qh_image_metadata_module_api()
 {
+    // The XMP parser sets itself up on first use, which is not safe while
+    // pictures are read on several threads: set up once, here.
+    static const bool xmp_ready = Exiv2::XmpParser::initialize();
+    (void)xmp_ready;
     static const ImageMetadataModuleApi api{IMAGE_METADATA_MODULE_ABI, &read_fields_into, &orientation, &clear_all_of,
                                             &jpeg_check::decodes_whole};
     return &api;

@@ -4,8 +4,9 @@
 #include "core/diagnostics/redaction.h"
 #include "core/engines/file_tools/office_parts.h"
 #include "core/engines/file_tools/rename_plan.h"
+#include "core/pictures/picture_reader.h"
 #include "core/services/file_tools/image_metadata.h"
-#include "core/services/file_tools/picture_check.h"
+#include "core/services/file_tools/rewrite_check.h"
 #include "core/services/file_tools/safe_fs.h"
 #include "core/services/pdf/pdf_objects.h"
 #include "core/storage/part_file.h"
@@ -133,13 +134,12 @@ void replace(ScrubbedCopy& copy, const QString& path, bool keep_backup)
 // text chunks the metadata library leaves) and for a turned JPEG.
 void rewritten_copy(const QString& path, const QString& temp)
 {
-    QImageReader reader(path);
-    // The orientation tag goes, so the picture is turned first.
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    const QImage picture = reader.read();
+    // The orientation tag goes, so the picture is read upright.
+    const picture_reader::Picture decoded = picture_reader::read(path);
+    const QByteArray format = decoded.format;
+    const QImage& picture = decoded.image;
     if (picture.isNull())
-        throw std::runtime_error("unreadable image: " + reader.errorString().toStdString());
+        throw std::runtime_error("unreadable image: " + decoded.error.toStdString());
     // A fresh image carries no text; only the pixels, their colour space and
     // the resolution cross over.
     QImage clean(picture.size(), picture.format());
@@ -160,7 +160,7 @@ void rewritten_copy(const QString& path, const QString& temp)
 QString scrub_image(const QString& path, bool keep_backup)
 {
     // What cannot be written again whole is refused before anything is made.
-    if (const QString refused = picture_check::refusal(path); !refused.isEmpty())
+    if (const QString refused = rewrite_check::refusal(path); !refused.isEmpty())
         throw Refusal(refused.toStdString());
     ScrubbedCopy copy(path);
     if (QImageReader(path).format() == "png" || image_metadata::orientation(path) != 1) {

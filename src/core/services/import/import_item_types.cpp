@@ -54,9 +54,11 @@ void register_import_item_types()
         // The version in force; an edited file that has gone gives the native
         // one. A picture whose file has gone keeps its place and size (from
         // the stored transform) and shows nothing.
-        const QString path = SelectableImageItem::shown_path(
-            metadata_sections::read(r.metadata, MetadataSection::Source));
-        const QPixmap pixmap = path.isEmpty() ? QPixmap() : SelectableImageItem::load_picture(path);
+        const QVariantMap source = metadata_sections::read(r.metadata, MetadataSection::Source);
+        const QString path = SelectableImageItem::shown_path(source);
+        const QPixmap pixmap = path.isEmpty()
+            ? QPixmap()
+            : SelectableImageItem::load_picture(path, SelectableImageItem::stored_orientation(source));
         CanvasItemOptions o = SelectableImageItem::image_options();
         o.object_id = r.object_id;
         auto* item = make_canvas_item<SelectableImageItem>(pixmap, std::move(o), r.parent);

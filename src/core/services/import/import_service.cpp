@@ -334,6 +334,20 @@ void ImportService::report_unsupported(const QString& path)
         notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), int(SnackbarEventType::FAILURE));
 }
 
+void ImportService::refuse_picture(const QString& path)
+{
+    // A picture that fails is named for what is wrong, not as an unknown type.
+    const picture_check::Problem problem = picture_check::problem_of(path);
+    if (problem == picture_check::Problem::NotAPicture) {
+        report_unsupported(path);
+        return;
+    }
+    // A decode that failed once and not here is still reported unread.
+    notice(picture_check::refusal(
+               path, problem == picture_check::Problem::None ? picture_check::Problem::Unreadable : problem),
+           int(SnackbarEventType::FAILURE));
+}
+
 std::optional<QString> ImportService::transcript_refusal(const QString& path)
 {
     const QString ext = file_format_registry::ext(path);
@@ -658,22 +672,7 @@ bool ImportService::import_picture(const QString& path, const QString& file)
     ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
     const QPixmap pixmap = media->import_from_path(path);
     if (pixmap.isNull()) {
-        // A picture that fails is named for what is wrong, not as an unknown type.
-        const QString ext = extension_of(file);
-        switch (picture_check::problem_of(file)) {
-        case picture_check::Problem::TooLarge:
-            notice(qh::tr("The {ext} picture is too large: over 40 megapixels", {{QStringLiteral("ext"), ext}}),
-                   int(SnackbarEventType::FAILURE));
-            break;
-        case picture_check::Problem::Unreadable:
-        case picture_check::Problem::None: // decodes here yet failed to load
-            notice(qh::tr("The {ext} picture could not be read", {{QStringLiteral("ext"), ext}}),
-                   int(SnackbarEventType::FAILURE));
-            break;
-        case picture_check::Problem::NotAPicture:
-            report_unsupported(file);
-            break;
-        }
+        refuse_picture(file);
         return false;
     }
     if (!m_canvas) {
@@ -1073,7 +1072,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
             const QPixmap pixmap = media->import_from_path(file);
             if (pixmap.isNull()) {
-                report_unsupported(file);
+                refuse_picture(file);
                 return;
             }
             auto* image = make_canvas_item<SelectableImageItem>(pixmap);

@@ -98,6 +98,8 @@ public:
     static void open_new_slide_content_only();
     bool file_sidecar(const QString& path);
     void report_unsupported(const QString& path);
+    // The notice for a picture that did not decode: why, or unsupported.
+    void refuse_picture(const QString& path);
     static std::optional<QString> transcript_refusal(const QString& path);
     // The position is not used: the transcript placer sizes and centres.
     CanvasObjectItem* place_transcript_from_path(const QString& path, std::optional<QPointF> pos = std::nullopt);

@@ -12,9 +12,9 @@
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
 #include "core/services/import/picture_crop.h"
+#include "core/pictures/picture_reader.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -73,7 +73,9 @@ void SelectableImageItem::on_attached()
     init_container();
     create_handles();
     if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
-        m_file_path = shown_path(metadata_sections::read(*stored, MetadataSection::Source));
+        const QVariantMap source = metadata_sections::read(*stored, MetadataSection::Source);
+        m_file_path = shown_path(source);
+        m_orientation = stored_orientation(source);
     }
 }
 
@@ -94,31 +96,34 @@ QString SelectableImageItem::shown_path(const QVariantMap& source)
     return path_of("file_path");
 }
 
-QPixmap SelectableImageItem::load_picture(const QString& path)
+picture_reader::Orientation SelectableImageItem::stored_orientation(const QVariantMap& source)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
-    // A drawing read as pixels would follow its outside references; SVG
-    // comes in through its own checked item only.
-    if (reader.format().startsWith("svg")) {
+    return source.value(QStringLiteral("orientation")).toString() == QLatin1String("applied")
+        ? picture_reader::Orientation::Applied
+        : picture_reader::Orientation::AsStored;
+}
+
+QPixmap SelectableImageItem::load_picture(const QString& path, picture_reader::Orientation orientation)
+{
+    const picture_reader::Picture picture = picture_reader::read(path, orientation);
+    switch (picture.failure) {
+    case picture_reader::Failure::None:
+        return QPixmap::fromImage(picture.image);
+    case picture_reader::Failure::Drawing:
+        // SVG comes in through its own checked item only.
         logger.info(QStringLiteral("picture %1 is an SVG drawing; not read as pixels").arg(redact_path(path)));
-        return {};
+        break;
+    case picture_reader::Failure::TooLarge:
+        logger.warning(QStringLiteral("picture %1 is too large").arg(redact_path(path)));
+        break;
+    case picture_reader::Failure::NoReader:
+        logger.warning(QStringLiteral("picture %1: no reader for its format is installed").arg(redact_path(path)));
+        break;
+    case picture_reader::Failure::Missing:
+    case picture_reader::Failure::Unreadable:
+        break;
     }
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        (size.width() > MAX_SIDE || size.height() > MAX_SIDE ||
-         static_cast<qint64>(size.width()) * size.height() > MAX_PIXELS)) {
-        logger.warning(QStringLiteral("picture %1 is too large (%2 x %3)")
-                           .arg(redact_path(path))
-                           .arg(size.width())
-                           .arg(size.height()));
-        return {};
-    }
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return QPixmap::fromImage(image);
+    return {};
 }
 
 void SelectableImageItem::set_file_path(const QString& path)
@@ -137,8 +142,12 @@ void SelectableImageItem::set_file_path(const QString& path)
         metadata_sections::read(*stored, MetadataSection::Source)
             .value(QStringLiteral("native_path"))
             .toString()
-            .isEmpty())
+            .isEmpty()) {
         source.insert(QStringLiteral("native_path"), ref);
+        // The pixels it was placed with: upright.
+        source.insert(QStringLiteral("orientation"), QStringLiteral("applied"));
+        m_orientation = picture_reader::Orientation::Applied;
+    }
     m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source), source, this);
     m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
                        QVariantMap{{QStringLiteral("file_path"), ref}}, this);
@@ -376,7 +385,7 @@ bool SelectableImageItem::set_active_version(const QString& version)
 bool SelectableImageItem::apply_versions(const Versions& v)
 {
     const QString shown = v.active_version == QLatin1String("edited") ? v.edited_path : v.native_path;
-    const QPixmap picture = load_picture(shown);
+    const QPixmap picture = load_picture(shown, m_orientation);
     if (picture.isNull())
         return false;
     m_pixmap = picture;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/pictures/picture_reader.h"
 #include "core/services/canvas/canvas_object_factory.h"
 
 #include <QPixmap>
@@ -37,9 +38,11 @@ public:
                                  QGraphicsItem* parent = nullptr);
     static CanvasItemOptions image_options();
 
-    // Decodes a picture file within the limits above; null when it is not
-    // a readable picture or too large. Never throws.
-    static QPixmap load_picture(const QString& path);
+    // Decodes a picture file upright (its orientation tag applied) within
+    // the limits above; null when it is not a readable picture or too
+    // large. Never throws.
+    static QPixmap load_picture(const QString& path,
+                                picture_reader::Orientation orientation = picture_reader::Orientation::Applied);
 
     QPixmap pixmap() const { return m_pixmap; }
     QImage original_picture() const override;
@@ -109,6 +112,11 @@ public:
     // The file a stored `source` section shows: the edited one when it is
     // active and exists, else the native one, else `file_path`.
     static QString shown_path(const QVariantMap& source);
+    // How a stored picture's file is decoded: upright once its `source`
+    // says so ("orientation": "applied", written when it was placed); as
+    // stored for a picture placed before, whose crop, size and annotations
+    // were laid out on the pixels in their stored order.
+    static picture_reader::Orientation stored_orientation(const QVariantMap& source);
     QString file_path() const override { return m_file_path; }
     // Writes `source` and the identity's file reference; the first path
     // given is kept as `native_path`.
@@ -134,6 +142,7 @@ private:
     QPixmap m_pixmap;
     mutable QImage m_picture; // m_pixmap's pixels, made on first use
     QString m_file_path;
+    picture_reader::Orientation m_orientation = picture_reader::Orientation::Applied;
     QRectF m_crop;
     QPixmap m_display;
     // The content size when the handle drag began.

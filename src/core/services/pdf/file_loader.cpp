@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/pdf/virtual_page_path.h"
+#include "core/pictures/picture_reader.h"
 #include "core/runtime/translation.h"
 #include "core/services/pdf/document_store.h"
 #include "core/services/pdf/pdf_document.h"
@@ -154,7 +155,7 @@ std::shared_ptr<PdfDocument> FileLoader::load_pdf(const QString& path, bool make
 QPixmap FileLoader::load_image(const QString& path, bool make_current)
 {
     try {
-        QPixmap pixmap(path);
+        const QPixmap pixmap = QPixmap::fromImage(picture_reader::read(path).image);
         if (pixmap.isNull()) {
             emit loading_error(qh::tr("Failed to load image: {file_path}", {{QStringLiteral("file_path"), path}}));
             return {};

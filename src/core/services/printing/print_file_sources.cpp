@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/printing/source_keys.h"
+#include "core/pictures/picture_reader.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
@@ -11,7 +12,6 @@
 #include "core/services/printing/print_targets.h"
 #include "core/storage/database_manager.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPen>
 
@@ -270,9 +270,7 @@ QGraphicsScene* PrintFileSources::scene_for(const QString& key)
         scene = one_item_scene(new print_file_sources::PdfPageItem(
             document, record->index, document->page_point_size(record->index), m_cache, record->path));
     } else if (parsed.kind == qh::printing::SourceKind::Image) {
-        QImageReader reader(record->path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        const QImage image = picture_reader::read(record->path).image;
         if (image.isNull()) {
             sources_log().warning(u"print: could not read %1"_s.arg(redact_path(record->path)));
             return nullptr;

@@ -2,6 +2,7 @@
 #include "core/canvas/drops/drag_drop_manager.h"
 #include "core/canvas/drops/drag_wireframe.h"
 #include "core/canvas/drops/drop_payload.h"
+#include "test_files.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -229,6 +230,12 @@ TEST_F(DropsTest, PreviewSizesFollowTheDraggedContent)
     EXPECT_EQ(manager->preview_rect_for(pdf + "#page=3"), QRectF(0, 0, 1224, 1584));
     EXPECT_EQ(manager->preview_rect_for(pdf + "#page=9"), QRectF(0, 0, 300, 400));
     EXPECT_TRUE(manager->preview_rect_for("designation_clip:a:b").isNull());
+    // A photo stored sideways previews standing, as it will be placed.
+    for (const char* name : {"phone.jpg", "phone.png"}) {
+        const QString sideways = test_files::write_oriented_picture(dir.filePath(name), 6, QSize(64, 40));
+        ASSERT_FALSE(sideways.isEmpty());
+        EXPECT_EQ(manager->preview_rect_for(sideways), QRectF(0, 0, 40, 64)) << name;
+    }
 
     // Rows of the slide elements tree carry only their own formats: refused.
     QMimeData rows;

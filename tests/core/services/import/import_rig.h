@@ -23,8 +23,10 @@
 
 // Test files written for real: PDFs through QPdfWriter, pictures as PNG.
 namespace import_files {
+using test_files::auto_oriented;
 using test_files::read_all;
 using test_files::write_file;
+using test_files::write_oriented_picture;
 using test_files::write_pdf;
 using test_files::write_png;
 } // namespace import_files

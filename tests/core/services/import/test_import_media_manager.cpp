@@ -1,4 +1,5 @@
 #include "import_rig.h"
+#include "image_compare.h"
 
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/selectable_image_item.h"
@@ -72,6 +73,31 @@ TEST_F(ImportMediaManagerTest, NothingForFilesThatAreNotPictures)
         EXPECT_TRUE(media.import_from_path(path).isNull()) << path.toStdString();
     EXPECT_FALSE(media.import_from_path(write_png(file("edge.png"), SelectableImageItem::MAX_SIDE, 2)).isNull());
     EXPECT_EQ(ImportMediaManager::get_instance(), ImportMediaManager::get_instance());
+}
+
+// A phone photo stored sideways shows upright on the slide (the import's
+// picture), and the file loader's picture is the same, whatever the format
+// carries the tag.
+TEST_F(ImportMediaManagerTest, TurnedPhotosComeUprightAsImageMagickShowsThem)
+{
+    const struct
+    {
+        const char* name;
+        int orientation;
+    } cases[] = {{"phone.jpg", 6}, {"phone.jpg", 3}, {"scan.tif", 8},
+                 {"shot.png", 6},  {"shot.png", 5},  {"web.webp", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(c.orientation));
+        const QString path = write_oriented_picture(file(QString::number(c.orientation) + c.name), c.orientation);
+        ASSERT_FALSE(path.isEmpty());
+        const QImage want = auto_oriented(path, c.orientation);
+        ASSERT_EQ(want.size(), c.orientation >= 5 ? QSize(32, 48) : QSize(48, 32));
+        const int tolerance = path.endsWith(".jpg") ? 24 : 2;
+        EXPECT_LE(largest_channel_difference(media.import_from_path(path).toImage(), want), tolerance)
+            << "the slide's picture";
+        EXPECT_LE(largest_channel_difference(media.file_loader()->load_image(path, false).toImage(), want), tolerance)
+            << "the file loader's picture";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "import_rig.h"
 
+#include "core/diagnostics/logger.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
@@ -556,6 +557,42 @@ TEST(ImportServiceRules, TranscriptRefusalsAndPictureFits)
 }
 
 } // namespace
+
+namespace {
+QStringList logged_lines;
+void keep_line(const QByteArray& line) { logged_lines << QString::fromUtf8(line); }
+} // namespace
+
+// Every picture format the catalogue accepts has a reader here; one left
+// out of the readers is named at start-up, each in its own log line.
+TEST(PictureReaders, TheStartUpCheckNamesAnAcceptedFormatNoReaderTakes)
+{
+    const QList<QByteArray> installed = QImageReader::supportedImageFormats();
+    EXPECT_EQ(picture_check::report_missing_readers(installed), QStringList{})
+        << "TIFF, WebP and the rest read on this machine";
+    const struct
+    {
+        QList<QByteArray> left_out;
+        QStringList missing;
+    } cases[] = {
+        {{"webp"}, {".webp"}},
+        {{"tif", "tiff"}, {".tif", ".tiff"}},
+        {{"jpeg", "jpg"}, {".jpg", ".jpeg"}},
+    };
+    for (const auto& c : cases) {
+        QList<QByteArray> readers = installed;
+        for (const QByteArray& gone : c.left_out)
+            readers.removeAll(gone);
+        logged_lines.clear();
+        set_log_sink_for_tests(&keep_line);
+        const QStringList missing = picture_check::report_missing_readers(readers);
+        set_log_sink_for_tests(nullptr);
+        EXPECT_EQ(missing, c.missing);
+        for (const QString& ext : c.missing)
+            EXPECT_EQ(logged_lines.filter("no reader for " + ext + " pictures is installed").size(), 1)
+                << ext.toStdString() << " in " << logged_lines.join('|').toStdString();
+    }
+}
 
 // Qt's own decoder bound (128 MB) refused photos of about 33 MP and more,
 // under the program's 40 MP cap; start-up raises it to fit the cap.

@@ -259,6 +259,38 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     EXPECT_NEAR(child_back->pos().y(), 70, 0.5);
 }
 
+// A photo stored sideways is placed standing and reopens standing. A
+// picture placed before orientation tags were applied keeps the pixels'
+// stored order on reopening, so the crop and annotations laid out on them
+// still fit.
+TEST_F(PictureItemsTest, APhotoPlacedStandingReopensStandingAndAnOlderPictureKeepsItsStoredOrder)
+{
+    SelectableImageItem* image = drop_picture(write_oriented_picture(desk("phone.jpg"), 6, QSize(60, 40)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixmap().size(), QSize(40, 60));
+    const QString id = image->object_id();
+    EXPECT_EQ(metadata_sections::read(rig->metadata(id), MetadataSection::Source).value("orientation"), "applied");
+    rig->reopen_case();
+    settle();
+    auto* back = qobject_cast<SelectableImageItem*>(by_id(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixmap().size(), QSize(40, 60));
+    EXPECT_EQ(back->crop_rect(), QRectF(0, 0, 40, 60));
+
+    // As an older case stored it: nothing said of the orientation, a crop
+    // made on the stored order.
+    back->matrix()->update_metadata(id, metadata_sections::key(MetadataSection::Source),
+                                    QVariantMap{{"orientation", QVariant()}}, nullptr);
+    back->matrix()->update_metadata(id, metadata_sections::key(MetadataSection::Geometry),
+                                    QVariantMap{{"crop_rect", QVariantList{30, 0, 30, 40}}}, nullptr);
+    rig->reopen_case();
+    settle();
+    auto* older = qobject_cast<SelectableImageItem*>(by_id(id));
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->pixmap().size(), QSize(60, 40));
+    EXPECT_EQ(older->crop_rect(), QRectF(30, 0, 30, 40)) << "its crop still fits the picture";
+}
+
 // Native and edited versions: the first path stays native, a switch without
 // an edit or to the shown version changes nothing, a switch keeps the crop,
 // and a deleted edited file gives the native one on reopening.

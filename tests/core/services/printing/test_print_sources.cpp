@@ -11,6 +11,7 @@
 #include "core/stage/stage_registry.h"
 #include "core/storage/database_manager.h"
 #include "plain_text_pdf.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -353,6 +354,38 @@ TEST(PrintFileSources, FilesBecomeKeysAndOneItemScenes)
     EXPECT_EQ(sources.keys(), QStringList{keys[3]});
     EXPECT_EQ(sources.path_of(keys[0]), QString());
     EXPECT_EQ(sources.scene_for(keys[0]), nullptr);
+}
+
+// A photo stored sideways prints standing, whichever format carries the tag.
+TEST(PrintFileSources, APhotoStoredSidewaysPrintsAsImageMagickStandsIt)
+{
+    QTemporaryDir dir;
+    for (const auto& [name, orientation] : {std::pair{"phone.jpg", 6}, {"shot.png", 6}, {"web.webp", 8}}) {
+        SCOPED_TRACE(name);
+        const QString photo = test_files::write_oriented_picture(dir.filePath(QString::fromLatin1(name)), orientation);
+        ASSERT_FALSE(photo.isEmpty());
+        const QImage want = test_files::auto_oriented(photo, orientation);
+        PDFPagesRegistry pages;
+        ImageFileRegistry images;
+        PrintFileSources sources(&pages, &images);
+        const QStringList keys = sources.load({photo});
+        ASSERT_EQ(keys.size(), 1);
+        QGraphicsScene* scene = sources.scene_for(keys[0]);
+        ASSERT_NE(scene, nullptr);
+        const QRectF area = print_targets::source_rect(scene);
+        EXPECT_LT(area.width(), area.height()) << "laid out standing";
+        QImage printed(want.size(), QImage::Format_RGB32);
+        printed.fill(Qt::white);
+        {
+            QPainter painter(&printed);
+            scene->render(&painter, QRectF(QPointF(0, 0), QSizeF(want.size())), area);
+        }
+        for (const QPointF at : {QPointF(0.1, 0.1), QPointF(0.9, 0.1), QPointF(0.1, 0.9), QPointF(0.9, 0.9)}) {
+            const QRgb got = printed.pixel(int(at.x() * want.width()), int(at.y() * want.height()));
+            const QRgb expected = want.pixel(int(at.x() * want.width()), int(at.y() * want.height()));
+            EXPECT_EQ(qRed(got) > 150, qRed(expected) > 150) << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST(PrintFileSources, UnreadableFilesContributeNothingOrAPlaceholder)

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Whether the scrubber can write a picture again without losing any of it.
-namespace picture_check {
+namespace rewrite_check {
 
 // Empty when the picture at `path` is one still picture that decodes whole.
 // Else the refusal the user reads: an animation (APNG, GIF, WebP) or a file
@@ -12,4 +12,4 @@ namespace picture_check {
 // std::runtime_error when the file cannot be read as a picture at all.
 QString refusal(const QString& path);
 
-} // namespace picture_check
+} // namespace rewrite_check

@@ -1,4 +1,4 @@
-#include "core/services/file_tools/picture_check.h"
+#include "core/services/file_tools/rewrite_check.h"
 
 #include "core/services/file_tools/image_metadata.h"
 
@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace picture_check {
+namespace rewrite_check {
 
 namespace {
 
@@ -62,4 +62,4 @@ QString refusal(const QString& path)
     return {};
 }
 
-} // namespace picture_check
+} // namespace rewrite_check
