@@ -2,10 +2,12 @@
 #include "core/assistant/knowledge.h"
 #include "core/assistant/mcp_server.h"
 
+#include "socket_flood.h"
 #include "wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -226,6 +229,113 @@ TEST_F(Endpoint, OnlyLoopbackHostNamesAndNoOriginPass)
         headers << auth() << "Content-Type: application/json";
         EXPECT_EQ(send(port, "POST", "/mcp", headers, init).status, c.status) << c.headers.first().toStdString();
     }
+}
+
+TEST_F(Endpoint, ARequestItsHeadersRefuseIsCutOffBeforeItsBody)
+{
+    const QByteArray p = QByteArray::number(port);
+    const QByteArray json = "Content-Type: application/json\r\n";
+    const QByteArray gib = "Content-Length: 1073741824\r\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"no token", host() + "\r\n" + json + gib, 401},
+        {"a web page's origin", host() + "\r\n" + auth() + "\r\nOrigin: http://evil.example\r\n" + json + gib, 403},
+        {"a rebound host name", "Host: evil.example:" + p + "\r\n" + auth() + "\r\n" + json + gib, 421},
+        {"a body over the limit", host() + "\r\n" + auth() + "\r\n" + json + gib, 413},
+    };
+    for (const Case& c : cases) {
+        const long before = socket_flood::resident_kib();
+        const socket_flood::Streamed s = socket_flood::stream_body(port, "POST /mcp HTTP/1.1\r\n" + c.headers + "\r\n",
+                                                                   qint64(1) << 30);
+        const long grown = socket_flood::resident_kib() - before;
+        EXPECT_TRUE(s.cut_off) << c.name;
+        // What the kernels on both ends buffer before the close is all.
+        EXPECT_LT(s.accepted, 8 << 20) << c.name;
+        EXPECT_LT(grown, 2048) << c.name << ": grew by " << grown << " KiB";
+        EXPECT_TRUE(s.reply.startsWith("HTTP/1.1 " + QByteArray::number(c.status) + ' '))
+            << c.name << ": " << s.reply.toStdString();
+    }
+    // The endpoint serves on.
+    EXPECT_FALSE(open_session().isEmpty());
+}
+
+TEST_F(Endpoint, ThousandsOfIdleConnectionsLeaveFilesToOpenAndTheTokenHolderServed)
+{
+    socket_flood::OpenFileLimit desktop_limit(1024);
+    const socket_flood::IdleClients flood(port, 2000);
+    ASSERT_GE(flood.connected(), 0);
+    // Until the endpoint has taken every connection it is going to take.
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return socket_flood::waiting_for_accept(port) == 0; },
+                                                          5000);
+    EXPECT_GE(socket_flood::free_descriptors(), 512);
+    // As many files as a case opens, and more.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<std::unique_ptr<QFile>> files;
+    int opened = 0;
+    for (int i = 0; i < 64; ++i) {
+        files.push_back(std::make_unique<QFile>(folder.filePath(QString::number(i))));
+        opened += files.back()->open(QIODevice::WriteOnly) ? 1 : 0;
+    }
+    EXPECT_EQ(opened, 64);
+    QElapsedTimer answered;
+    answered.start();
+    const QByteArray session = open_session();
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_FALSE(call_tool(session, QStringLiteral("get_ui_state")).value("isError").toBool(true));
+    EXPECT_LT(answered.elapsed(), 1000);
+}
+
+TEST_F(Endpoint, SilentAndSlowClientsAreCutOffWithinSeconds)
+{
+    const QByteArray head = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() +
+        "\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray at_once;
+        QByteArray dribble;
+    };
+    const Case cases[] = {
+        {"silent", {}, {}},
+        {"head a byte a second", {}, head},
+        {"body a byte a second", head, QByteArray(64, ' ')},
+    };
+    std::vector<socket_flood::Trickled> results(std::size(cases));
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        clients.emplace_back(
+            [&, i] { results[i] = socket_flood::trickle(port, cases[i].at_once, cases[i].dribble, 1000, 12000); });
+    for (std::thread& client : clients)
+        client.join();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(results[i].cut_off) << cases[i].name;
+        EXPECT_TRUE(results[i].reply.isEmpty()) << cases[i].name << ": " << results[i].reply.toStdString();
+    }
+}
+
+TEST_F(Endpoint, NewSessionsNeverEndOnesInUse)
+{
+    const QJsonObject list{{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/list"}};
+    const QByteArray mine = open_session();
+    ASSERT_EQ(post(list, mine).status, 200);
+    std::vector<QByteArray> others;
+    for (int i = 0; i < 64; ++i)
+        others.push_back(open_session());
+    EXPECT_EQ(post(list, mine).status, 200);
+    // Every place taken by a session in use: a new one is refused, none ends.
+    for (size_t i = 1; i < others.size(); ++i)
+        ASSERT_EQ(post(list, others[i]).status, 200) << i;
+    const Response refused = post({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}});
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_TRUE(refused.header("Mcp-Session-Id").isEmpty());
+    EXPECT_EQ(post(list, mine).status, 200);
+    EXPECT_EQ(post(list, others[1]).status, 200);
 }
 
 TEST_F(Endpoint, ASessionListsTheElevenToolsInOrder)
