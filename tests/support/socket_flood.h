@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -122,7 +123,9 @@ public:
             return;
         m_child = ::fork();
         if (m_child == 0) {
-            // Only system calls from here: the parent has threads.
+            // Only system calls from here: the parent has threads. A parent
+            // that dies takes the child with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(report[0]);
             struct rlimit limit
             {
