@@ -16,6 +16,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+
+#if defined(Q_OS_WIN)
+#include <winsock2.h>
+#else
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 
@@ -25,6 +32,10 @@ using namespace http_limits;
 // and the client's sends wait in the kernel.
 constexpr qint64 SOCKET_READ_BUFFER = 64 * 1024;
 constexpr int MAX_HEADERS = 64;
+// Connections the kernel queues for us between two turns of the loop: past
+// a full queue it drops them (and completes handshakes we never see), so a
+// burst of strangers would keep a client out.
+constexpr int LISTEN_BACKLOG = 1024;
 // A failed accept (no descriptor left) is tried again after this.
 constexpr int ACCEPT_RETRY_MS = 500;
 
@@ -83,6 +94,18 @@ QByteArray header_of(const HttpCall& call, const char* name)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return {};
+}
+
+// Bytes the kernel holds for the socket that Qt has not read yet.
+qint64 waiting_in_kernel(const QTcpSocket& socket)
+{
+#if defined(Q_OS_WIN)
+    u_long count = 0;
+    return ::ioctlsocket(SOCKET(socket.socketDescriptor()), FIONREAD, &count) == 0 ? qint64(count) : 0;
+#else
+    int count = 0;
+    return ::ioctl(int(socket.socketDescriptor()), FIONREAD, &count) == 0 ? qint64(count) : 0;
+#endif
 }
 
 HttpReply plain(int status, const char* text)
@@ -149,6 +172,7 @@ public:
 
     bool listen(const QString& host, quint16 port, QString* error)
     {
+        m_server.setListenBacklogSize(LISTEN_BACKLOG);
         if (m_server.listen(QHostAddress(host), port))
             return true;
         if (error)
@@ -184,18 +208,29 @@ private:
         }
     }
 
-    // Ends the connection that has waited longest without an admitted
-    // request; false when every one is in a request already admitted.
+    // Ends one connection that holds no admitted request: one already
+    // answered and closing, else a silent one, else one with part of a head
+    // or its head not read yet; the oldest of its kind. A client that has
+    // sent its request is thus the last to go, however fast strangers
+    // connect after it. False when every one is in an admitted request.
     bool evict_one()
     {
         quint64 victim = 0;
-        quint64 oldest = 0;
+        std::pair<int, quint64> lowest;
         for (const auto& [id, c] : m_connections) {
-            if (c->stage != Stage::Idle && c->stage != Stage::Head)
+            int rank = 0;
+            if (c->stage == Stage::Closing)
+                rank = 0;
+            else if (c->stage == Stage::Idle && c->pending.isEmpty() && waiting_in_kernel(*c->socket) == 0)
+                rank = 1;
+            else if (c->stage == Stage::Idle || c->stage == Stage::Head)
+                rank = 2;
+            else
                 continue;
-            if (victim == 0 || c->idle_since < oldest) {
+            const std::pair<int, quint64> order{rank, c->idle_since};
+            if (victim == 0 || order < lowest) {
                 victim = id;
-                oldest = c->idle_since;
+                lowest = order;
             }
         }
         if (victim == 0)

@@ -92,23 +92,21 @@ Response send(quint16 port, const QByteArray& method, const QByteArray& path, co
     return r;
 }
 
-// The same from a thread of its own, without an event loop: an assistant
-// program whose requests overlap.
-QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString& tool, const QJsonObject& arguments)
+// One POST from a thread of its own, without an event loop, written the
+// moment the connection stands: an assistant program whose requests
+// overlap.
+Response blocking_post(quint16 port, const QByteArray& session, const QJsonObject& message)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return {};
-    const QByteArray body = QJsonDocument(
-                                QJsonObject{{"jsonrpc", "2.0"},
-                                            {"id", 9},
-                                            {"method", "tools/call"},
-                                            {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
-                                .toJson(QJsonDocument::Compact);
-    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer " +
-                 TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\nMcp-Session-Id: " + session +
-                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    QByteArray request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+        "\r\nAuthorization: Bearer " + TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\n";
+    if (!session.isEmpty())
+        request += "Mcp-Session-Id: " + session + "\r\n";
+    socket.write(request + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray data;
     while (socket.waitForReadyRead(10000)) {
         data += socket.readAll();
@@ -118,10 +116,25 @@ QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString
         Response r;
         r.head = data.left(end);
         const int length = r.header("Content-Length").toInt();
-        if (data.size() - end - 4 >= length)
-            return QJsonDocument::fromJson(data.mid(end + 4, length)).object().value("result").toObject();
+        if (data.size() - end - 4 < length)
+            continue;
+        r.body = data.mid(end + 4, length);
+        r.status = r.head.split(' ').value(1).toInt();
+        return r;
     }
     return {};
+}
+
+QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString& tool, const QJsonObject& arguments)
+{
+    return blocking_post(port, session,
+                         QJsonObject{{"jsonrpc", "2.0"},
+                                     {"id", 9},
+                                     {"method", "tools/call"},
+                                     {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+        .json()
+        .value("result")
+        .toObject();
 }
 
 class Endpoint : public ::testing::Test
@@ -289,6 +302,37 @@ TEST_F(Endpoint, ThousandsOfIdleConnectionsLeaveFilesToOpenAndTheTokenHolderServ
     ASSERT_FALSE(session.isEmpty());
     EXPECT_FALSE(call_tool(session, QStringLiteral("get_ui_state")).value("isError").toBool(true));
     EXPECT_LT(answered.elapsed(), 1000);
+}
+
+TEST_F(Endpoint, AClientPartWayThroughItsRequestOutlivesSilentStrangers)
+{
+    const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})";
+    const QByteArray request = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const int fd = socket_flood::connect_to(port);
+    ASSERT_GE(fd, 0);
+    const qsizetype begun = request.indexOf("Authorization");
+    ASSERT_EQ(::send(fd, request.constData(), size_t(begun), MSG_NOSIGNAL), begun);
+    {
+        // Far more strangers than the endpoint holds connections.
+        const socket_flood::IdleClients strangers(port, 200);
+        ASSERT_GE(strangers.connected(), 0);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(
+            [&] { return socket_flood::waiting_for_accept(port) == 0; }, 5000);
+        ASSERT_EQ(::send(fd, request.constData() + begun, size_t(request.size() - begun), MSG_NOSIGNAL),
+                  request.size() - begun);
+    }
+    QByteArray reply;
+    char buffer[4096];
+    pollfd readable{fd, POLLIN, 0};
+    while (!reply.contains("\r\n\r\n") && ::poll(&readable, 1, 5000) == 1) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        reply.append(buffer, qsizetype(got));
+    }
+    ::close(fd);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 ")) << reply.toStdString();
 }
 
 TEST_F(Endpoint, SilentAndSlowClientsAreCutOffWithinSeconds)
