@@ -270,13 +270,17 @@ private:
         const auto it = m_connections.find(id);
         if (it == m_connections.end())
             return;
-        std::unique_ptr<Connection> c = std::move(it->second);
+        std::shared_ptr<Connection> c = std::move(it->second);
         m_connections.erase(it);
         c->deadline.stop();
         c->socket->disconnect(this);
         if (c->socket->state() != QAbstractSocket::UnconnectedState)
             c->socket->abort();
         c->socket->deleteLater();
+        // Its deadline may be what is calling: the connection goes once
+        // that call has returned.
+        QMetaObject::invokeMethod(
+            this, [c] {}, Qt::QueuedConnection);
     }
 
     // Reads what the current request still needs, never more: the rest
