@@ -406,7 +406,7 @@ TEST_F(Endpoint, RequestsOutsideAKnownSessionAreRefused)
     EXPECT_EQ(send(port, "DELETE", "/mcp", {host(), auth(), "Mcp-Session-Id: " + session}).status, 200);
     EXPECT_EQ(post(list, session).status, 404);
     EXPECT_EQ(send(port, "GET", "/mcp", {host(), auth()}).status, 405);
-    // Sessions beyond the limit end the oldest.
+    // Sessions beyond the limit end the oldest never used.
     const QByteArray oldest = open_session();
     QByteArray newest;
     for (int i = 0; i < 64; ++i)
