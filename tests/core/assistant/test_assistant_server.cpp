@@ -277,6 +277,35 @@ TEST_F(Endpoint, ARequestItsHeadersRefuseIsCutOffBeforeItsBody)
     EXPECT_FALSE(open_session().isEmpty());
 }
 
+TEST_F(Endpoint, AClientWaitingToSendItsBodyIsToldWhetherToFromTheHead)
+{
+    const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})";
+    const QByteArray rest = "Content-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " +
+        QByteArray::number(body.size()) + "\r\n\r\n";
+    // What the server has said so far, up to the end of a head.
+    auto answer = [](int fd) {
+        QByteArray got;
+        char byte = 0;
+        pollfd readable{fd, POLLIN, 0};
+        while (!got.endsWith("\r\n\r\n") && ::poll(&readable, 1, 5000) == 1 && ::recv(fd, &byte, 1, 0) == 1)
+            got.append(byte);
+        return got;
+    };
+    const int stranger = socket_flood::connect_to(port);
+    const QByteArray refused = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + rest;
+    ASSERT_EQ(::send(stranger, refused.constData(), size_t(refused.size()), MSG_NOSIGNAL), refused.size());
+    EXPECT_TRUE(answer(stranger).startsWith("HTTP/1.1 401 "));
+    ::close(stranger);
+
+    const int holder = socket_flood::connect_to(port);
+    const QByteArray admitted = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() + "\r\n" + rest;
+    ASSERT_EQ(::send(holder, admitted.constData(), size_t(admitted.size()), MSG_NOSIGNAL), admitted.size());
+    EXPECT_EQ(answer(holder), QByteArray("HTTP/1.1 100 Continue\r\n\r\n"));
+    ASSERT_EQ(::send(holder, body.constData(), size_t(body.size()), MSG_NOSIGNAL), body.size());
+    EXPECT_TRUE(answer(holder).startsWith("HTTP/1.1 200 "));
+    ::close(holder);
+}
+
 TEST_F(Endpoint, ThousandsOfIdleConnectionsLeaveFilesToOpenAndTheTokenHolderServed)
 {
     socket_flood::OpenFileLimit desktop_limit(1024);
