@@ -292,6 +292,9 @@ private:
             if (!c)
                 return;
             if (c->stage == Stage::Idle || c->stage == Stage::Head) {
+                // Empty lines before a request line are allowed and ignored.
+                while (c->pending.startsWith("\r\n"))
+                    c->pending.remove(0, 2);
                 const qsizetype end = c->pending.indexOf("\r\n\r\n");
                 if (end >= 0) {
                     admit(id, *c, end);
