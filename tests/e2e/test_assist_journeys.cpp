@@ -2,14 +2,17 @@
 // program with the bridge switched on, opens its panel from Window Tools and
 // reads how to connect; an assistant on the loopback interface with the
 // token reads what the user is looking at and opens a panel for them, while
-// requests without the token or with a wrong one change nothing. The case
-// file is read through its own connection.
+// requests without the token or with a wrong one change nothing, and a flood
+// of them costs the user nothing. The case file is read through its own
+// connection.
+#include "socket_flood.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/assistant/token_store.h"
 #include "core/registries/dock_facade.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -221,4 +224,51 @@ TEST(AssistJourney, WithTheSwitchOffNoPortIsOpenAndThePanelSaysHowToStartIt)
     socket.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_FALSE(socket.waitForConnected(1000));
     EXPECT_TRUE(assistant_token::read_token().isEmpty());
+}
+
+TEST(AssistJourney, AFloodOfStrangersLeavesTheUserACaseToOpenAndTheAssistantServed)
+{
+    const quint16 port = free_port();
+    qputenv("QH_MCP", "1");
+    qputenv("QH_MCP_PORT", QByteArray::number(port));
+    // The open-file limit a desktop session gives the program.
+    socket_flood::OpenFileLimit desktop_limit(1024);
+    Session s;
+    ASSERT_NE(s.window, nullptr);
+
+    // Another local program: thousands of connections that say nothing, and
+    // a gigabyte posted without the token.
+    const socket_flood::IdleClients idle(port, 2000);
+    ASSERT_GE(idle.connected(), 0);
+    const QByteArray p = QByteArray::number(port);
+    const socket_flood::Streamed oversized = socket_flood::stream_body(
+        port,
+        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + p +
+            "\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n",
+        qint64(1) << 30);
+    EXPECT_TRUE(oversized.cut_off);
+    EXPECT_LT(oversized.accepted, 8 << 20);
+    EXPECT_TRUE(oversized.reply.startsWith("HTTP/1.1 401 ")) << oversized.reply.toStdString();
+    [[maybe_unused]] const bool settled = wait_for([&] { return socket_flood::waiting_for_accept(port) == 0; }, 5000);
+
+    // The user makes a case and it opens.
+    ASSERT_TRUE(create_case(s.window.get(), QStringLiteral("Harbor v. Flood")));
+    const CaseFile file(s.project());
+    EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
+
+    // The user's assistant is answered at once.
+    const QByteArray bearer = "Bearer " + assistant_token::read_token().toUtf8();
+    QElapsedTimer answered;
+    answered.start();
+    const Reply hello = post(port, bearer, {},
+                             {{"jsonrpc", "2.0"},
+                              {"id", 1},
+                              {"method", "initialize"},
+                              {"params", QJsonObject{{"protocolVersion", "2025-06-18"}}}});
+    ASSERT_EQ(hello.status, 200);
+    const Reply state = post(port, bearer, hello.session, call(QStringLiteral("get_ui_state")));
+    EXPECT_LT(answered.elapsed(), 1000);
+    ASSERT_EQ(state.status, 200) << state.body.toStdString();
+    EXPECT_EQ(structured(state).value("active_slide_id").toString(),
+              file.rows(QStringLiteral("SELECT slide_id FROM slides")).front().value("slide_id").toString());
 }

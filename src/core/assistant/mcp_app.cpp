@@ -130,6 +130,7 @@ QByteArray HttpCall::header(const QByteArray& name) const
 McpApp::McpApp(QString token, quint16 port, QList<McpTool> tools)
     : m_token(std::move(token)), m_port(port), m_tools(std::move(tools))
 {
+    m_clock.start();
 }
 
 bool McpApp::authorized(const QByteArray& header, const QString& token)
@@ -146,26 +147,60 @@ bool McpApp::authorized(const QByteArray& header, const QString& token)
     return difference == 0 && !token.isEmpty();
 }
 
-McpApp::Outcome McpApp::handle(const HttpCall& call)
+std::optional<HttpReply> McpApp::screen(const HttpCall& head) const
 {
-    if (!authorized(call.header(QByteArrayLiteral("Authorization")), m_token))
-        return {text_reply(401, "Unauthorized"), {}};
-    if (call.path != QLatin1String(ENDPOINT_PATH))
-        return {text_reply(404, "Not Found"), {}};
-    const QByteArray host = call.header(QByteArrayLiteral("Host"));
+    if (!authorized(head.header(QByteArrayLiteral("Authorization")), m_token))
+        return text_reply(401, "Unauthorized");
+    if (head.path != QLatin1String(ENDPOINT_PATH))
+        return text_reply(404, "Not Found");
+    const QByteArray host = head.header(QByteArrayLiteral("Host"));
     const QByteArray port = ':' + QByteArray::number(m_port);
     if (host != QByteArrayLiteral("127.0.0.1") + port && host != QByteArrayLiteral("localhost") + port)
-        return {text_reply(421, "Invalid Host header"), {}};
+        return text_reply(421, "Invalid Host header");
     // No web page may drive the endpoint: no origin is allowed.
-    if (!call.header(QByteArrayLiteral("Origin")).isEmpty())
-        return {text_reply(403, "Invalid Origin header"), {}};
+    if (!head.header(QByteArrayLiteral("Origin")).isEmpty())
+        return text_reply(403, "Invalid Origin header");
+    return std::nullopt;
+}
+
+McpApp::Session* McpApp::session(const QByteArray& id)
+{
+    for (Session& s : m_sessions)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
+bool McpApp::make_room()
+{
+    if (m_sessions.size() < MAX_SESSIONS)
+        return true;
+    const qint64 now = m_clock.elapsed();
+    qsizetype victim = -1;
+    for (qsizetype i = 0; i < m_sessions.size() && victim < 0; ++i)
+        if (!m_sessions.at(i).used)
+            victim = i;
+    for (qsizetype i = 0; i < m_sessions.size() && victim < 0; ++i)
+        if (now - m_sessions.at(i).last_ms > SESSION_IN_USE_MS &&
+            (victim < 0 || m_sessions.at(i).last_ms < m_sessions.at(victim).last_ms))
+            victim = i;
+    if (victim < 0)
+        return false;
+    m_sessions.removeAt(victim);
+    return true;
+}
+
+McpApp::Outcome McpApp::handle(const HttpCall& call)
+{
+    if (std::optional<HttpReply> refused = screen(call))
+        return {*refused, {}};
     if (call.method == "POST")
         return post(call);
     if (call.method == "DELETE") {
         const QByteArray session = call.header(SESSION_HEADER);
         if (session.isEmpty())
             return {text_reply(400, "Bad Request: Missing session ID"), {}};
-        if (!m_sessions.removeOne(session))
+        if (!m_sessions.removeIf([&](const Session& s) { return s.id == session; }))
             return {text_reply(404, "Session not found"), {}};
         return {text_reply(200, ""), {}};
     }
@@ -196,10 +231,10 @@ McpApp::Outcome McpApp::post(const HttpCall& call)
 
     QByteArray session = call.header(SESSION_HEADER);
     if (method == QLatin1String("initialize") && message.contains(QStringLiteral("id"))) {
+        if (!make_room())
+            return {text_reply(503, "Too many sessions in use"), {}};
         session = new_session_id();
-        if (m_sessions.size() >= MAX_SESSIONS)
-            m_sessions.removeFirst();
-        m_sessions.append(session);
+        m_sessions.append(Session{session, false, m_clock.elapsed()});
         const QString asked = params.value(QStringLiteral("protocolVersion")).toString();
         const QString version = PROTOCOL_VERSIONS.contains(asked) ? asked : PROTOCOL_VERSIONS.first();
         const QJsonObject result{
@@ -216,11 +251,14 @@ McpApp::Outcome McpApp::post(const HttpCall& call)
                            rpc_error(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, INVALID_REQUEST,
                                      QStringLiteral("Bad Request: Missing session ID"))),
                 {}};
-    if (!m_sessions.contains(session))
+    Session* known = this->session(session);
+    if (!known)
         return {json_reply(404,
                            rpc_error(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, INVALID_REQUEST,
                                      QStringLiteral("Session not found"))),
                 {}};
+    known->used = true;
+    known->last_ms = m_clock.elapsed();
     // Notifications and answers to our (never sent) requests: accepted.
     if (!message.contains(QStringLiteral("id")) || method.isEmpty()) {
         HttpReply accepted{202, {}, {}, {{SESSION_HEADER, session}}};

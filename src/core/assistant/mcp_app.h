@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -54,9 +55,9 @@ struct McpTool
 QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, std::shared_ptr<const GuiBridge> bridge);
 
 // The guarded protocol endpoint at "/mcp": the bearer-token check on every
-// request, then the host and origin checks against DNS rebinding, then
-// JSON-RPC over the Streamable HTTP transport (JSON answers, no server
-// stream). Used on the server thread only.
+// request, then the host and origin checks against DNS rebinding, all on the
+// head alone, then JSON-RPC over the Streamable HTTP transport (JSON answers,
+// no server stream). Used on the server thread only.
 class McpApp
 {
 public:
@@ -64,8 +65,12 @@ public:
     static constexpr const char* ENDPOINT_PATH = "/mcp";
     // Longest text a tool argument may carry.
     static constexpr int MAX_ARGUMENT_CHARS = 4096;
-    // Sessions kept at once; a new one beyond that ends the oldest.
+    // Sessions kept at once. A new one beyond that ends the oldest never
+    // used after its initialize, else the one idle longest past
+    // SESSION_IN_USE_MS; a session used within that is never ended for a
+    // new one, which is refused (503) instead.
     static constexpr int MAX_SESSIONS = 64;
+    static constexpr qint64 SESSION_IN_USE_MS = 10 * 60 * 1000;
 
     McpApp(QString token, quint16 port, QList<McpTool> tools);
 
@@ -77,6 +82,10 @@ public:
         std::function<HttpReply()> later;
     };
     Outcome handle(const HttpCall& call);
+    // The refusal a request gets from its method, path and headers alone
+    // (token, path, Host, Origin), before its body is read; nothing when it
+    // may go on. `handle` applies it too.
+    std::optional<HttpReply> screen(const HttpCall& head) const;
 
     const QList<McpTool>& tools() const { return m_tools; }
 
@@ -89,10 +98,22 @@ private:
     QJsonObject tools_list() const;
     Outcome tools_call(const QJsonValue& id, const QJsonObject& params, const QByteArray& session);
 
+    struct Session
+    {
+        QByteArray id;
+        bool used = false; // carried a request after its initialize
+        qint64 last_ms = 0; // on m_clock
+    };
+    // A place for a new session, ending one that is not in use; false when
+    // every session is.
+    bool make_room();
+    Session* session(const QByteArray& id);
+
     QString m_token;
     quint16 m_port;
     QList<McpTool> m_tools;
-    QList<QByteArray> m_sessions; // oldest first
+    QList<Session> m_sessions; // oldest first
+    QElapsedTimer m_clock;
 };
 
 // The guarded application with every tool registered.

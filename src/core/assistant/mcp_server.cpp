@@ -37,8 +37,8 @@ protected:
             HTTP_ENDPOINT_MODULE_NAME, HTTP_ENDPOINT_MODULE_ENTRY, HTTP_ENDPOINT_MODULE_ABI, "HTTP endpoint", &reason);
         const std::unique_ptr<QObject> endpoint(
             api ? api->listen(
-                      m_host, m_port, [serving = app.get()](const HttpCall& call) { return serving->handle(call); },
-                      &reason)
+                      m_host, m_port, [serving = app.get()](const HttpCall& head) { return serving->screen(head); },
+                      [serving = app.get()](const HttpCall& call) { return serving->handle(call); }, &reason)
                 : nullptr);
         if (!endpoint) {
             QMutexLocker guard(&m_error_lock);

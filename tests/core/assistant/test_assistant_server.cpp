@@ -2,10 +2,12 @@
 #include "core/assistant/knowledge.h"
 #include "core/assistant/mcp_server.h"
 
+#include "socket_flood.h"
 #include "wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,23 +92,21 @@ Response send(quint16 port, const QByteArray& method, const QByteArray& path, co
     return r;
 }
 
-// The same from a thread of its own, without an event loop: an assistant
-// program whose requests overlap.
-QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString& tool, const QJsonObject& arguments)
+// One POST from a thread of its own, without an event loop, written the
+// moment the connection stands: an assistant program whose requests
+// overlap.
+Response blocking_post(quint16 port, const QByteArray& session, const QJsonObject& message)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return {};
-    const QByteArray body = QJsonDocument(
-                                QJsonObject{{"jsonrpc", "2.0"},
-                                            {"id", 9},
-                                            {"method", "tools/call"},
-                                            {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
-                                .toJson(QJsonDocument::Compact);
-    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer " +
-                 TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\nMcp-Session-Id: " + session +
-                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    QByteArray request = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+        "\r\nAuthorization: Bearer " + TOKEN.toUtf8() + "\r\nContent-Type: application/json\r\n";
+    if (!session.isEmpty())
+        request += "Mcp-Session-Id: " + session + "\r\n";
+    socket.write(request + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray data;
     while (socket.waitForReadyRead(10000)) {
         data += socket.readAll();
@@ -115,10 +116,25 @@ QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString
         Response r;
         r.head = data.left(end);
         const int length = r.header("Content-Length").toInt();
-        if (data.size() - end - 4 >= length)
-            return QJsonDocument::fromJson(data.mid(end + 4, length)).object().value("result").toObject();
+        if (data.size() - end - 4 < length)
+            continue;
+        r.body = data.mid(end + 4, length);
+        r.status = r.head.split(' ').value(1).toInt();
+        return r;
     }
     return {};
+}
+
+QJsonObject blocking_call(quint16 port, const QByteArray& session, const QString& tool, const QJsonObject& arguments)
+{
+    return blocking_post(port, session,
+                         QJsonObject{{"jsonrpc", "2.0"},
+                                     {"id", 9},
+                                     {"method", "tools/call"},
+                                     {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+        .json()
+        .value("result")
+        .toObject();
 }
 
 class Endpoint : public ::testing::Test
@@ -228,6 +244,173 @@ TEST_F(Endpoint, OnlyLoopbackHostNamesAndNoOriginPass)
     }
 }
 
+TEST_F(Endpoint, ARequestItsHeadersRefuseIsCutOffBeforeItsBody)
+{
+    const QByteArray p = QByteArray::number(port);
+    const QByteArray json = "Content-Type: application/json\r\n";
+    const QByteArray gib = "Content-Length: 1073741824\r\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"no token", host() + "\r\n" + json + gib, 401},
+        {"a web page's origin", host() + "\r\n" + auth() + "\r\nOrigin: http://evil.example\r\n" + json + gib, 403},
+        {"a rebound host name", "Host: evil.example:" + p + "\r\n" + auth() + "\r\n" + json + gib, 421},
+        {"a body over the limit", host() + "\r\n" + auth() + "\r\n" + json + gib, 413},
+    };
+    for (const Case& c : cases) {
+        const long before = socket_flood::resident_kib();
+        const socket_flood::Streamed s = socket_flood::stream_body(port, "POST /mcp HTTP/1.1\r\n" + c.headers + "\r\n",
+                                                                   qint64(1) << 30);
+        const long grown = socket_flood::resident_kib() - before;
+        EXPECT_TRUE(s.cut_off) << c.name;
+        // What the kernels on both ends buffer before the close is all.
+        EXPECT_LT(s.accepted, 8 << 20) << c.name;
+        EXPECT_LT(grown, 2048) << c.name << ": grew by " << grown << " KiB";
+        EXPECT_TRUE(s.reply.startsWith("HTTP/1.1 " + QByteArray::number(c.status) + ' '))
+            << c.name << ": " << s.reply.toStdString();
+    }
+    // The endpoint serves on.
+    EXPECT_FALSE(open_session().isEmpty());
+}
+
+TEST_F(Endpoint, AClientWaitingToSendItsBodyIsToldWhetherToFromTheHead)
+{
+    const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})";
+    const QByteArray rest = "Content-Type: application/json\r\nExpect: 100-continue\r\nContent-Length: " +
+        QByteArray::number(body.size()) + "\r\n\r\n";
+    // What the server has said so far, up to the end of a head.
+    auto answer = [](int fd) {
+        QByteArray got;
+        char byte = 0;
+        pollfd readable{fd, POLLIN, 0};
+        while (!got.endsWith("\r\n\r\n") && ::poll(&readable, 1, 5000) == 1 && ::recv(fd, &byte, 1, 0) == 1)
+            got.append(byte);
+        return got;
+    };
+    const int stranger = socket_flood::connect_to(port);
+    const QByteArray refused = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + rest;
+    ASSERT_EQ(::send(stranger, refused.constData(), size_t(refused.size()), MSG_NOSIGNAL), refused.size());
+    EXPECT_TRUE(answer(stranger).startsWith("HTTP/1.1 401 "));
+    ::close(stranger);
+
+    const int holder = socket_flood::connect_to(port);
+    const QByteArray admitted = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() + "\r\n" + rest;
+    ASSERT_EQ(::send(holder, admitted.constData(), size_t(admitted.size()), MSG_NOSIGNAL), admitted.size());
+    EXPECT_EQ(answer(holder), QByteArray("HTTP/1.1 100 Continue\r\n\r\n"));
+    ASSERT_EQ(::send(holder, body.constData(), size_t(body.size()), MSG_NOSIGNAL), body.size());
+    EXPECT_TRUE(answer(holder).startsWith("HTTP/1.1 200 "));
+    ::close(holder);
+}
+
+TEST_F(Endpoint, ThousandsOfIdleConnectionsLeaveFilesToOpenAndTheTokenHolderServed)
+{
+    socket_flood::OpenFileLimit desktop_limit(1024);
+    const socket_flood::IdleClients flood(port, 2000);
+    ASSERT_GE(flood.connected(), 0);
+    // Until the endpoint has taken every connection it is going to take.
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return socket_flood::waiting_for_accept(port) == 0; },
+                                                          5000);
+    EXPECT_GE(socket_flood::free_descriptors(), 512);
+    // As many files as a case opens, and more.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<std::unique_ptr<QFile>> files;
+    int opened = 0;
+    for (int i = 0; i < 64; ++i) {
+        files.push_back(std::make_unique<QFile>(folder.filePath(QString::number(i))));
+        opened += files.back()->open(QIODevice::WriteOnly) ? 1 : 0;
+    }
+    EXPECT_EQ(opened, 64);
+    QElapsedTimer answered;
+    answered.start();
+    const QByteArray session = open_session();
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_FALSE(call_tool(session, QStringLiteral("get_ui_state")).value("isError").toBool(true));
+    EXPECT_LT(answered.elapsed(), 1000);
+}
+
+TEST_F(Endpoint, AClientPartWayThroughItsRequestOutlivesSilentStrangers)
+{
+    const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})";
+    const QByteArray request = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const int fd = socket_flood::connect_to(port);
+    ASSERT_GE(fd, 0);
+    const qsizetype begun = request.indexOf("Authorization");
+    ASSERT_EQ(::send(fd, request.constData(), size_t(begun), MSG_NOSIGNAL), begun);
+    {
+        // Far more strangers than the endpoint holds connections.
+        const socket_flood::IdleClients strangers(port, 200);
+        ASSERT_GE(strangers.connected(), 0);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(
+            [&] { return socket_flood::waiting_for_accept(port) == 0; }, 5000);
+        ASSERT_EQ(::send(fd, request.constData() + begun, size_t(request.size() - begun), MSG_NOSIGNAL),
+                  request.size() - begun);
+    }
+    QByteArray reply;
+    char buffer[4096];
+    pollfd readable{fd, POLLIN, 0};
+    while (!reply.contains("\r\n\r\n") && ::poll(&readable, 1, 5000) == 1) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        reply.append(buffer, qsizetype(got));
+    }
+    ::close(fd);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 ")) << reply.toStdString();
+}
+
+TEST_F(Endpoint, SilentAndSlowClientsAreCutOffWithinSeconds)
+{
+    const QByteArray head = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() +
+        "\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray at_once;
+        QByteArray dribble;
+    };
+    const Case cases[] = {
+        {"silent", {}, {}},
+        {"head a byte a second", {}, head},
+        {"body a byte a second", head, QByteArray(64, ' ')},
+    };
+    std::vector<socket_flood::Trickled> results(std::size(cases));
+    std::vector<std::thread> clients;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        clients.emplace_back(
+            [&, i] { results[i] = socket_flood::trickle(port, cases[i].at_once, cases[i].dribble, 1000, 12000); });
+    for (std::thread& client : clients)
+        client.join();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(results[i].cut_off) << cases[i].name;
+        EXPECT_TRUE(results[i].reply.isEmpty()) << cases[i].name << ": " << results[i].reply.toStdString();
+    }
+}
+
+TEST_F(Endpoint, NewSessionsNeverEndOnesInUse)
+{
+    const QJsonObject list{{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/list"}};
+    const QByteArray mine = open_session();
+    ASSERT_EQ(post(list, mine).status, 200);
+    std::vector<QByteArray> others;
+    for (int i = 0; i < 64; ++i)
+        others.push_back(open_session());
+    EXPECT_EQ(post(list, mine).status, 200);
+    // Every place taken by a session in use: a new one is refused, none ends.
+    for (size_t i = 1; i < others.size(); ++i)
+        ASSERT_EQ(post(list, others[i]).status, 200) << i;
+    const Response refused = post({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", QJsonObject{}}});
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_TRUE(refused.header("Mcp-Session-Id").isEmpty());
+    EXPECT_EQ(post(list, mine).status, 200);
+    EXPECT_EQ(post(list, others[1]).status, 200);
+}
+
 TEST_F(Endpoint, ASessionListsTheElevenToolsInOrder)
 {
     const QByteArray session = open_session();
@@ -252,7 +435,7 @@ TEST_F(Endpoint, RequestsOutsideAKnownSessionAreRefused)
     EXPECT_EQ(send(port, "DELETE", "/mcp", {host(), auth(), "Mcp-Session-Id: " + session}).status, 200);
     EXPECT_EQ(post(list, session).status, 404);
     EXPECT_EQ(send(port, "GET", "/mcp", {host(), auth()}).status, 405);
-    // Sessions beyond the limit end the oldest.
+    // Sessions beyond the limit end the oldest never used.
     const QByteArray oldest = open_session();
     QByteArray newest;
     for (int i = 0; i < 64; ++i)
