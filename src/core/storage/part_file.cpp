@@ -490,6 +490,15 @@ bool PartWriter::commit(Naming naming)
     return true;
 }
 
+void PartWriter::hold_in(DurableSet& set, DurableSet::Land land)
+{
+    if (m_done)
+        fail(QStringLiteral("the file was already given its name"));
+    set.hold(m_out, m_part, std::move(land));
+    m_done = true;
+    m_out.close();
+}
+
 void PartWriter::discard()
 {
     if (m_done)

@@ -140,6 +140,9 @@ public:
     // False, with the part removed, when the name is taken under Keep.
     // Throws StorageError; the part is removed then too.
     bool commit(Naming naming = Naming::Keep);
+    // Hands the complete part to `set`, which syncs it with others and then
+    // names it through `land`; this writer is done with it.
+    void hold_in(DurableSet& set, DurableSet::Land land);
     void discard();
 
 private:

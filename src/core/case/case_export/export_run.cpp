@@ -182,15 +182,45 @@ public:
                 out.file().setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
             if (!stamped || !QFile::setPermissions(out.part(), info.permissions()))
                 return fail(QStringLiteral("the file's times and permissions could not be copied"));
-            tell(result, entry.dest);
-            if (!out.commit())
-                return fail(QStringLiteral("a file already has its name: ") + *absolute);
+            // Named with the others of its batch, once their bytes are on the disk.
+            out.hold_in(m_durable, [dest = *absolute](const QString& part) -> part_file::DurableSet::Landing {
+                if (!part_file::rename_no_replace(part, dest))
+                    throw StorageError(QStringLiteral("io"), QStringLiteral("a file already has its name"));
+                return {dest, false};
+            });
         } catch (const StorageError& e) {
             return fail(e.message());
         }
-        result.written.append({entry.dest, entry.cls, bytes, QString::fromLatin1(hash.result().toHex()), source_name,
-                               entry.exhibit_id, entry.linked});
+        m_held.append({entry.dest, entry.cls, bytes, QString::fromLatin1(hash.result().toHex()), source_name,
+                       entry.exhibit_id, entry.linked});
+        m_held_bytes += bytes;
+        if (m_held.size() >= BATCH_FILES || m_held_bytes >= BATCH_BYTES)
+            settle(result);
         return Copy::Written;
+    }
+
+    // The held copies take their names, the marker naming them first: a run
+    // that stops meanwhile leaves each whole under its name or not at all.
+    void settle(ExportResult& result)
+    {
+        if (m_held.isEmpty())
+            return;
+        QStringList in_flight;
+        for (const WrittenFile& file : std::as_const(m_held))
+            in_flight << file.dest;
+        tell(result, in_flight);
+        const QList<part_file::DurableSet::Outcome> outcomes = m_durable.finish();
+        for (qsizetype i = 0; i < m_held.size(); ++i) {
+            const QString failure = i < outcomes.size() ? outcomes[i].failure : QStringLiteral("not named");
+            if (failure.isEmpty()) {
+                result.written.append(m_held[i]);
+                continue;
+            }
+            result.failed.append({m_held[i].dest, m_held[i].source_name, redact_text(failure)});
+            logger.warning(QStringLiteral("export: a %1 file could not be copied").arg(to_string(m_held[i].cls)));
+        }
+        m_held.clear();
+        m_held_bytes = 0;
     }
 
     void produce(const RenderedEntry& entry, const RenderFn& render, ExportResult& result)
@@ -213,7 +243,7 @@ public:
             out.file().close();
             if (!render(entry, out.part()) || !QFileInfo(out.part()).isFile())
                 return;
-            tell(result, entry.dest);
+            tell(result, {entry.dest});
             if (!out.commit())
                 return fail(QStringLiteral("a file already has the artifact's name"));
             result.rendered << entry.dest;
@@ -240,8 +270,8 @@ public:
         return false;
     }
 
-    // The marker as the run stands, before `in_flight` takes its name.
-    void tell(const ExportResult& result, const QString& in_flight, bool manifest_started = false)
+    // The marker as the run stands, before `in_flight` take their names.
+    void tell(const ExportResult& result, const QStringList& in_flight, bool manifest_started = false)
     {
         if (!m_marker_ours)
             m_marker_ours = write_root_file(INCOMPLETE_MARKER, running_marker(result, in_flight, manifest_started),
@@ -258,9 +288,17 @@ public:
 private:
     const ExportPlan& m_plan;
     const CancelFn& m_should_cancel;
+    // Copies are synced and named in batches: a sync apiece, each followed
+    // by a rewrite of the marker, would cost thousands of small files dearly.
+    static constexpr int BATCH_FILES = 64;
+    static constexpr qint64 BATCH_BYTES = 512LL << 20;
+
     QString m_real_root;
     QString m_write_error;
     bool m_marker_ours = false;
+    part_file::DurableSet m_durable;
+    QList<WrittenFile> m_held;
+    qint64 m_held_bytes = 0;
 };
 
 bool manifest_planned(const ExportPlan& plan)
@@ -372,7 +410,7 @@ QString incomplete_marker(const ExportPlan& plan, const ExportResult& result)
     return as_text(lines);
 }
 
-QString running_marker(const ExportResult& result, const QString& in_flight, bool manifest_started)
+QString running_marker(const ExportResult& result, const QStringList& in_flight, bool manifest_started)
 {
     QStringList lines = {
         QStringLiteral("THIS EXPORT IS INCOMPLETE."),
@@ -380,9 +418,11 @@ QString running_marker(const ExportResult& result, const QString& in_flight, boo
         QStringLiteral("It has not finished: it was interrupted, or it is still running."),
         QStringLiteral("Files exported: %1").arg(result.written.size()),
     };
-    if (!in_flight.isEmpty())
-        lines << QStringLiteral("This file was being put in place; it is here whole or not at all:")
-              << QStringLiteral("  ") + in_flight;
+    if (!in_flight.isEmpty()) {
+        lines << QStringLiteral("These files were being put in place; each is here whole or not at all:");
+        for (const QString& dest : in_flight)
+            lines << QStringLiteral("  ") + dest;
+    }
     if (manifest_started)
         lines << QStringLiteral("The manifest was being written: MANIFEST.csv and index.html are each here whole")
               << QStringLiteral("or not at all.");
@@ -444,6 +484,8 @@ ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, c
         if (run.copy(*to_copy[i], result) == Run::Copy::Cancelled)
             break;
     }
+    // Also after a cancel: what was copied whole before it is kept.
+    run.settle(result);
 
     if (!result.cancelled) {
         for (const RenderedEntry& entry : plan.rendered) {

@@ -87,8 +87,8 @@ const QStringList& MANIFEST_COLUMNS();
 QString manifest_csv(const ExportPlan& plan, const ExportResult& result);
 QString manifest_html(const ExportPlan& plan, const ExportResult& result);
 QString incomplete_marker(const ExportPlan& plan, const ExportResult& result);
-// The marker while the run goes: what is there so far, and the one name
-// (`in_flight`, export-relative) being given its file as it is written.
-QString running_marker(const ExportResult& result, const QString& in_flight, bool manifest_started);
+// The marker while the run goes: what is there so far, and the names
+// (`in_flight`, export-relative) being given their files as it is written.
+QString running_marker(const ExportResult& result, const QStringList& in_flight, bool manifest_started);
 
 } // namespace case_export

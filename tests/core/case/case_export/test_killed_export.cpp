@@ -53,11 +53,13 @@ QByteArray sha256_file(const QString& path)
     return hash.result();
 }
 
-// The lines of the marker that follow `heading`, up to an empty line.
-QString line_after(const QStringList& lines, const QString& heading)
+// The indented lines of the marker that follow `heading`.
+QStringList lines_under(const QStringList& lines, const QString& heading)
 {
-    const qsizetype at = lines.indexOf(heading);
-    return at >= 0 && at + 1 < lines.size() ? lines.at(at + 1).trimmed() : QString();
+    QStringList out;
+    for (qsizetype at = lines.indexOf(heading) + 1; at > 0 && at < lines.size() && lines.at(at).startsWith("  "); ++at)
+        out << lines.at(at).trimmed();
+    return out;
 }
 
 } // namespace
@@ -142,12 +144,13 @@ TEST(KilledExport, EveryNameHoldsAWholeFileAndTheMarkerSaysNoMoreThanIsThere)
             if (line.startsWith(QStringLiteral("Files exported: ")))
                 told = line.mid(16).trimmed().toInt();
         ASSERT_GE(told, 0) << text.toStdString();
-        // The one file being named when the marker was written may or may
-        // not be there yet; nothing else may differ from the count.
-        const QString in_flight = line_after(
-            lines, QStringLiteral("This file was being put in place; it is here whole or not at all:"));
-        const bool in_flight_there = !in_flight.isEmpty() && QFileInfo::exists(root + QLatin1Char('/') + in_flight);
-        EXPECT_EQ(whole, told + (in_flight_there ? 1 : 0)) << text.toStdString();
+        // The files being named when the marker was written may or may not
+        // be there yet; nothing else may differ from the count.
+        int in_flight_there = 0;
+        for (const QString& name : lines_under(
+                 lines, QStringLiteral("These files were being put in place; each is here whole or not at all:")))
+            in_flight_there += QFileInfo::exists(root + QLatin1Char('/') + name) ? 1 : 0;
+        EXPECT_EQ(whole, told + in_flight_there) << text.toStdString();
     }
     EXPECT_GT(caught_midway, 0) << "every export finished before its kill";
 
