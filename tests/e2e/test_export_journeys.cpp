@@ -401,7 +401,7 @@ TEST(ExportJourney, WhileAnExportRunsEveryNameHoldsAWholeFileAndTheMarkerIsTrue)
         << context().status_snackbar->current_text().toStdString();
     ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
     const int looks = watch.looks();
-    EXPECT_EQ(watch.stop(), QStringList());
+    EXPECT_EQ(watch.stop().join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_GT(looks, 10) << "the run was watched";
 
     EXPECT_EQ(files_under(root),

@@ -248,7 +248,7 @@ TEST(Print2Journey, APdfThatCannotBeWrittenWholeLeavesNoFileAndTheNextOneIsWhole
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("The PDF could not be saved.")); }))
         << context().status_snackbar->current_text().toStdString();
     EXPECT_FALSE(notice_shown(QStringLiteral("Printed 1 sheet(s)")));
-    EXPECT_EQ(printed_pdfs(exports), QStringList()) << "a failed job leaves no PDF";
+    EXPECT_EQ(printed_pdfs(exports).join(", ").toStdString(), "") << "a failed job leaves no PDF";
 
     click(go);
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Printed 1 sheet(s)")); }));
@@ -260,7 +260,8 @@ TEST(Print2Journey, APdfThatCannotBeWrittenWholeLeavesNoFileAndTheNextOneIsWhole
     ASSERT_TRUE(qpdf.waitForFinished(30000));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
     EXPECT_EQ(qpdf.readAllStandardOutput().trimmed(), "1");
-    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden), printed_pdfs(exports))
+    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(),
+              printed_pdfs(exports).join(", ").toStdString())
         << "no part of a job is left, the killed one's neither";
     // The case file still holds the picture the sheet shows.
     EXPECT_EQ(file.objects(QStringLiteral("object_id = '%1'").arg(picture)).size(), 1u);

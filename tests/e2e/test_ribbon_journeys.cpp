@@ -417,11 +417,12 @@ TEST(RibbonJourney, SaveAsNamesTheCopyOnlyWhenWholeAndSweepsWhatAKilledOneLeft)
                .join(", ")
                .toStdString();
     const int looks = watch.looks();
-    EXPECT_EQ(watch.stop(), QStringList());
+    EXPECT_EQ(watch.stop().join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_GT(looks, 10) << "the copy was watched";
 
-    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"Aspen Copy"})
+    EXPECT_EQ(
+        QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(),
+        "Aspen Copy")
         << "nothing of the killed copy is left beside it";
     EXPECT_EQ(sha256_of(copy_dir + "/Exhibits/Lease 9.pdf"), sha256_of(original_dir + "/Exhibits/Lease 9.pdf"));
     // The copy's file read on its own: whole, with the exhibit's row.
