@@ -485,8 +485,11 @@ bool PartWriter::commit(Naming naming)
         throw;
     }
     // The bytes are under the name already; a folder that will not sync
-    // leaves the name to the next sync of the disk.
-    sync_folder(QFileInfo(m_dest).absolutePath());
+    // leaves the name to the disk's next sync of it.
+    try {
+        sync_folder(QFileInfo(m_dest).absolutePath());
+    } catch (const StorageError&) {
+    }
     return true;
 }
 
@@ -561,7 +564,10 @@ bool PartFolder::commit()
     if (!rename_no_replace(m_path, m_dest))
         return false;
     m_done = true;
-    sync_folder(QFileInfo(m_dest).absolutePath());
+    try {
+        sync_folder(QFileInfo(m_dest).absolutePath());
+    } catch (const StorageError&) {
+    }
     return true;
 }
 
