@@ -26,14 +26,25 @@ void announce(const QString& text, SnackbarEventType type)
 
 void announce_result(const case_export::ExportResult& result)
 {
+    // Files the case named that are not the case's to hand over are told
+    // with the rest of the result, never dropped silently.
+    const QString skipped = result.skipped.isEmpty() ? QString()
+                                                     : QStringLiteral(" ") +
+            qh::trn("%n file(s) were not copied: they lie outside the case folder or are links. MANIFEST.csv lists "
+                    "them.",
+                    nullptr, static_cast<int>(result.skipped.size()));
     if (result.cancelled)
-        announce(qh::tr("Export cancelled."), SnackbarEventType::INFORMATION);
+        announce(qh::tr("Export cancelled.") + skipped, SnackbarEventType::INFORMATION);
     else if (result.ok())
         announce(qh::trn("Exported %n file(s)", nullptr, static_cast<int>(result.written.size())),
                  SnackbarEventType::SUCCESS);
+    else if (result.missing.isEmpty() && result.failed.isEmpty())
+        announce(qh::trn("Exported %n file(s).", nullptr, static_cast<int>(result.written.size())) + skipped,
+                 SnackbarEventType::FAILURE);
     else
         announce(qh::trn("Export finished with %n file(s) missing", nullptr,
-                         static_cast<int>(result.missing.size() + result.failed.size())),
+                         static_cast<int>(result.missing.size() + result.failed.size())) +
+                     skipped,
                  SnackbarEventType::FAILURE);
 }
 

@@ -32,7 +32,7 @@
 #include "core/settings/theme_manager.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
-#include "core/storage/private_files.h"
+#include "core/storage/storage_error.h"
 #include "core/runtime/translation.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
@@ -64,6 +64,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace ribbon_wiring {
 
@@ -290,40 +291,41 @@ bool save_case_as(AppMainWindow* window, const QString& chosen)
         notice(qh::tr("That folder cannot be written to."));
         return false;
     }
-    const QString folder = plan.folder;
-    auto give_up = [folder](const QString& text) {
-        // Only the folder made here, which did not exist before.
-        QDir(folder).removeRecursively();
-        notice(text);
-    };
-    if (!private_files::ensure_dir(folder)) {
+    // Filled under a hidden name that becomes the chosen one only when whole.
+    std::shared_ptr<case_copy::Staging> staging;
+    try {
+        staging = std::make_shared<case_copy::Staging>(plan);
+    } catch (const StorageError&) {
         notice(qh::tr("That folder cannot be written to."));
         return false;
     }
     // The project copy on the connection's thread, the buckets on a worker.
     QString reason;
-    if (!db->save_project_copy(plan.project, &reason)) {
-        give_up(qh::tr("The case could not be copied."));
+    if (!db->save_project_copy(staging->project(), &reason)) {
+        notice(qh::tr("The case could not be copied."));
         return false;
     }
     running = true;
     const QString source = db->get_project_dir();
     QPointer<AppMainWindow> guard(window);
-    auto* worker = QThread::create([guard, source, folder, project = plan.project, give_up] {
+    auto* worker = QThread::create([guard, source, staging = std::move(staging), project = plan.project]() mutable {
         QString why;
         const bool ok = case_copy::copy_buckets(
-            source, folder,
-            [](int done, int total) {
-                QMetaObject::invokeMethod(qApp, [done, total] {
-                    if (StatusSnackbar* snackbar = context().status_snackbar; snackbar && total > 0)
-                        snackbar->set_progress(100.0 * done / total, qh::tr("Copying the case"));
-                });
-            },
-            &why);
-        QMetaObject::invokeMethod(qApp, [guard, ok, project, give_up] {
+                            source, staging->folder(),
+                            [](int done, int total) {
+                                QMetaObject::invokeMethod(qApp, [done, total] {
+                                    if (StatusSnackbar* snackbar = context().status_snackbar; snackbar && total > 0)
+                                        snackbar->set_progress(100.0 * done / total, qh::tr("Copying the case"));
+                                });
+                            },
+                            &why) &&
+            staging->finish(&why);
+        // An unfinished copy goes here, on the worker: it may be large.
+        staging.reset();
+        QMetaObject::invokeMethod(qApp, [guard, ok, project] {
             running = false;
             if (!ok) {
-                give_up(qh::tr("The case could not be copied."));
+                notice(qh::tr("The case could not be copied."));
                 return;
             }
             if (guard)

@@ -6,6 +6,7 @@
 #include "user_driver.h"
 #include "file_dialog_journey_support.h"
 #include "export_journey_support.h"
+#include "folder_watch_support.h"
 
 #include "app/app_main_window.h"
 #include "core/runtime/app_context.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,4 +290,123 @@ TEST(ExportJourney, ACaseWhoseFileWentAwayIsRefusedWithASentence)
         << context().status_snackbar->current_text().toStdString();
     ExportCasePage* page = export_page(w);
     EXPECT_FALSE(page && page->isVisible());
+}
+
+// A case file whose exhibit rows name a file outside the case (an absolute
+// path and a ".." climbing out) and a link filed in a bucket: the page says
+// before the run that they will not be copied, the run copies only the
+// case's own file, the status bar tells it, the manifest lists each as
+// skipped, and the case file is byte for byte as it was.
+TEST(ExportJourney, FilesOutsideTheCaseOrBehindALinkAreNotCopiedAndTheUserIsTold)
+{
+    StartedCase started(QStringLiteral("Oak v. Pine"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString case_dir = QFileInfo(project).absolutePath();
+    QTemporaryDir elsewhere;
+    const QString hostname = test_files::write_file(elsewhere.filePath(QStringLiteral("hostname")), "the machine");
+    const QString notes = test_files::write_file(elsewhere.filePath(QStringLiteral("notes.txt")), "private notes");
+    const QString diary = test_files::write_file(elsewhere.filePath(QStringLiteral("diary.txt")), "a diary");
+    ASSERT_TRUE(QFile::link(diary, case_dir + QStringLiteral("/Exhibits/diary.txt")));
+    test_files::write_pdf(case_dir + QStringLiteral("/Exhibits/Lease.pdf"));
+    // Another case opened, so this one's file is closed; its rows are then
+    // written by the sqlite3 program, as any other program could.
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Quince v. Rowan")));
+    const QString climbing = QDir(case_dir).relativeFilePath(notes);
+    ASSERT_TRUE(climbing.startsWith(QStringLiteral("../")));
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {project,
+                  QStringLiteral("INSERT INTO exhibits(exhibit_id, relative_path) VALUES ('E1', '%1'), "
+                                 "('E2', '%2'), ('E3', 'Exhibits/diary.txt');")
+                      .arg(hostname, climbing)});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    const QMap<QString, QByteArray> before = case_file_digests(project);
+
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Oak v. Pine")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QTemporaryDir usb;
+    ASSERT_TRUE(choose_destination(page, usb.path()));
+    ASSERT_TRUE(wait_for([&] {
+        return page->summary_label()->text().contains(QStringLiteral("3 not copied: outside the case or a link"));
+    })) << page->summary_label()->text().toStdString();
+    click(button(page, QStringLiteral("Export")));
+    ASSERT_TRUE(wait_for(
+        [] {
+            return notice_shown(
+                QStringLiteral("3 file(s) were not copied: they lie outside the case folder or are links."));
+        },
+        60000))
+        << context().status_snackbar->current_text().toStdString();
+
+    const QString root = usb.filePath(QStringLiteral("Oak v. Pine"));
+    EXPECT_EQ(files_under(root),
+              (QStringList{QStringLiteral("EXPORT-INCOMPLETE.txt"), QStringLiteral("Exhibits/Lease.pdf"),
+                           QStringLiteral("MANIFEST.csv"), QStringLiteral("index.html")}));
+    QStringList skipped;
+    for (const QStringList& row : manifest_rows(root + QStringLiteral("/MANIFEST.csv")))
+        if (row.value(7) == QStringLiteral("skipped"))
+            skipped << row.value(0) + QStringLiteral(" ") + row.value(2) + QStringLiteral(" ") + row.value(6);
+    EXPECT_EQ(skipped,
+              (QStringList{QStringLiteral("Exhibits/hostname E1 outside the case"),
+                           QStringLiteral("Exhibits/notes.txt E2 outside the case"),
+                           QStringLiteral("Exhibits/diary.txt E3 link")}));
+    EXPECT_EQ(case_file_digests(project), before) << "the case is evidence: not a byte of its file changed";
+}
+
+// While an export runs, every name in its folder holds a whole file (what a
+// crash at that moment would leave), and the marker never sends the reader
+// to a manifest that is not there; at the end the folder is whole and no
+// part of a copy is left.
+TEST(ExportJourney, WhileAnExportRunsEveryNameHoldsAWholeFileAndTheMarkerIsTrue)
+{
+    StartedCase started(QStringLiteral("Sloe v. Teak"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString case_dir = QFileInfo(project).absolutePath();
+    QMap<QString, qint64> sizes; // export-relative name, size of its source
+    for (int i = 1; i <= 3; ++i) {
+        QFile video(case_dir + QStringLiteral("/Videos/camera %1.mp4").arg(i));
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(video.resize(qint64(96) << 20));
+        sizes.insert(QStringLiteral("Videos/camera %1.mp4").arg(i), video.size());
+    }
+
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Sloe v. Teak")));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QTemporaryDir usb;
+    ASSERT_TRUE(choose_destination(page, usb.path()));
+    const QString root = usb.filePath(QStringLiteral("Sloe v. Teak"));
+    FolderWatch watch([&] {
+        QStringList problems;
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+            const QFileInfo copy(root + QLatin1Char('/') + it.key());
+            if (copy.exists() && copy.size() != it.value())
+                problems << QStringLiteral("short under its name: ") + it.key();
+        }
+        QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));
+        // The manifest looked for after the marker is read: one written
+        // meanwhile is no lie of the marker's.
+        if (marker.open(QIODevice::ReadOnly) && marker.readAll().contains("See MANIFEST.csv") &&
+            !QFileInfo::exists(root + QStringLiteral("/MANIFEST.csv")))
+            problems << QStringLiteral("the marker sends the reader to a manifest that is not there");
+        return problems;
+    });
+    click(button(page, QStringLiteral("Export")));
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 3 file(s)")); }, 120000))
+        << context().status_snackbar->current_text().toStdString();
+    ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
+    const int looks = watch.looks();
+    EXPECT_EQ(watch.stop().join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_GT(looks, 10) << "the run was watched";
+
+    EXPECT_EQ(files_under(root),
+              (QStringList{QStringLiteral("MANIFEST.csv"), QStringLiteral("Videos/camera 1.mp4"),
+                           QStringLiteral("Videos/camera 2.mp4"), QStringLiteral("Videos/camera 3.mp4"),
+                           QStringLiteral("index.html")}))
+        << "whole, with its manifest, no marker and no part left";
 }

@@ -7,7 +7,9 @@
 
 #include "app/app_main_window.h"
 #include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
+#include "file_size_limit.h"
 #include "test_files.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/print_panel/print_panel.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,4 +174,65 @@ TEST(Print2Journey, ATimelineTilesPrintEntryPrintsThatSlide)
     ASSERT_EQ(pdf.load(exports.filePath(printed_pdfs(exports).first())), QPdfDocument::Error::None);
     ASSERT_EQ(pdf.pageCount(), 1);
     EXPECT_GT(red_share(pdf.render(0, QSize(306, 396))), 0.01) << "the tile's slide, with its picture";
+}
+
+// Print to PDF onto a disk that cannot take the whole PDF (here a file size
+// limit; a full disk alike): the job is refused with a sentence and leaves no
+// file in Exports. The next job, with room, leaves one whole PDF, and the
+// hidden part a job killed earlier left there is gone.
+TEST(Print2Journey, APdfThatCannotBeWrittenWholeLeavesNoFileAndTheNextOneIsWhole)
+{
+    StartedCase started(QStringLiteral("Cedar v. Dogwood"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    // A picture of noise, made by ImageMagick, that no PDF can squeeze small.
+    QTemporaryDir scratch;
+    const QString noise = scratch.filePath(QStringLiteral("noise.png"));
+    QProcess convert;
+    convert.start(QStringLiteral("convert"),
+                  {QStringLiteral("-size"), QStringLiteral("900x700"), QStringLiteral("xc:gray"),
+                   QStringLiteral("+noise"), QStringLiteral("Random"), noise});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    const QString picture = drop_picture(w, view, file, noise);
+    ASSERT_FALSE(picture.isEmpty());
+
+    const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
+    ASSERT_TRUE(exports.mkpath(QStringLiteral(".")));
+    const QString killed = exports.filePath(QStringLiteral(".print-20200101-090000.pdf.0badc0de.part"));
+    test_files::write_file(killed, "%PDF-1.4 cut short");
+
+    click(button(w, QStringLiteral("Print what is on the canvas")));
+    PrintPanel* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (panel = visible_print_panel(w)) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return panel->sheet_count_label()->text() == QStringLiteral("1 sheet(s)"); }));
+    ASSERT_TRUE(pick_entry(panel->destination_picker(), QStringLiteral("Print to PDF")));
+    QAbstractButton* go = button(panel, QStringLiteral("Print"));
+    ASSERT_NE(go, nullptr);
+    {
+        // Printing is done by the time the click returns.
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        click(go);
+    }
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("The PDF could not be saved.")); }))
+        << context().status_snackbar->current_text().toStdString();
+    EXPECT_FALSE(notice_shown(QStringLiteral("Printed 1 sheet(s)")));
+    EXPECT_EQ(printed_pdfs(exports).join(", ").toStdString(), "") << "a failed job leaves no PDF";
+
+    click(go);
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Printed 1 sheet(s)")); }));
+    ASSERT_EQ(printed_pdfs(exports).size(), 1);
+    // Read back by qpdf, on its own: a whole PDF of one page.
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--show-npages"), exports.filePath(printed_pdfs(exports).first())});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+    EXPECT_EQ(qpdf.readAllStandardOutput().trimmed(), "1");
+    EXPECT_EQ(exports.entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(),
+              printed_pdfs(exports).join(", ").toStdString())
+        << "no part of a job is left, the killed one's neither";
+    // The case file still holds the picture the sheet shows.
+    EXPECT_EQ(file.objects(QStringLiteral("object_id = '%1'").arg(picture)).size(), 1u);
 }

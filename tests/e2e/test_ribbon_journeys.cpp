@@ -3,6 +3,7 @@
 // steps, the menus and buttons of the top bar act. Checked on screen and
 // through a second connection to the case file.
 #include "user_driver.h"
+#include "folder_watch_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
@@ -11,6 +12,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/settings/theme_manager.h"
 #include "core/storage/database_manager.h"
@@ -36,6 +38,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -348,4 +351,84 @@ TEST(RibbonJourney, SaveAsCopiesTheWholeCaseAndSwitchesToIt)
     EXPECT_TRUE(QFileInfo::exists(original)) << "the original stays";
     ASSERT_TRUE(wait_for([&] { return pdf_page_of(s.view()) != nullptr; })) << "the page is on the copy's slide";
     EXPECT_TRUE(wait_for([&] { return has_ink(s.view(), pdf_page_of(s.view())); }, 15000)) << "and renders";
+}
+
+// File, Save As beside what a Save As killed midway left (its hidden folder,
+// holding a project file and part of the buckets): the chosen name appears
+// only with the whole case in it, the window switches to it, and nothing of
+// the killed copy is left beside it.
+TEST(RibbonJourney, SaveAsNamesTheCopyOnlyWhenWholeAndSweepsWhatAKilledOneLeft)
+{
+    StartedCase started(QStringLiteral("Aspen Yard"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, original, file, view] = started;
+    const QString original_dir = QFileInfo(original).absolutePath();
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Lease 9.pdf"), 1);
+    ASSERT_NE(drop_page(w, view, pdf), nullptr);
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(original_dir + "/Exhibits/Lease 9.pdf"); }, 30000));
+    // A long recording already filed in the case: the copy takes a while.
+    const qint64 video_size = qint64(160) << 20;
+    {
+        QFile video(original_dir + "/Videos/hearing.mp4");
+        ASSERT_TRUE(video.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(video.resize(video_size));
+    }
+
+    QTemporaryDir target;
+    const QString killed = target.filePath(".Aspen Copy.0badc0de.part");
+    ASSERT_TRUE(QDir().mkpath(killed + "/Exhibits"));
+    QProcess backup;
+    backup.start("sqlite3", {original, QStringLiteral(".backup '%1/Aspen Copy.qhproj'").arg(killed)});
+    ASSERT_TRUE(backup.waitForFinished(30000));
+    ASSERT_EQ(backup.exitCode(), 0) << backup.readAllStandardError().toStdString();
+    test_files::write_file(killed + "/Exhibits/Lease 9.pdf", "%PDF-1.4 cut sh");
+
+    const QString copy_dir = target.filePath("Aspen Copy");
+    const qint64 lease_size = QFileInfo(pdf).size();
+    FolderWatch watch([&] {
+        if (!QFileInfo::exists(copy_dir))
+            return QStringList();
+        if (QFileInfo(copy_dir + "/Videos/hearing.mp4").size() != video_size ||
+            QFileInfo(copy_dir + "/Exhibits/Lease 9.pdf").size() != lease_size ||
+            !QFileInfo(copy_dir + "/Aspen Copy.qhproj").isFile())
+            return QStringList{QStringLiteral("the chosen name held part of the case")};
+        return QStringList();
+    });
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Save Presentation As...")));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        dialog = w->findChild<QFileDialog*>(QStringLiteral("save_case_dialog"));
+        return dialog && dialog->isVisible();
+    }));
+    // The new folder's full path typed into the name box, then Return.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, copy_dir);
+    ASSERT_EQ(dialog->selectedFiles().value(0), copy_dir);
+    QTest::keyClick(name, Qt::Key_Return);
+    const QString copy = copy_dir + "/Aspen Copy.qhproj";
+    ASSERT_TRUE(wait_for([&] { return s.project() == copy; }, 60000))
+        << "the window switches to the copy; it shows "
+        << context().status_snackbar->history().join(" | ").toStdString() << " beside "
+        << QDir(target.path())
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .join(", ")
+               .toStdString();
+    const int looks = watch.looks();
+    EXPECT_EQ(watch.stop().join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_GT(looks, 10) << "the copy was watched";
+
+    EXPECT_EQ(
+        QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString(),
+        "Aspen Copy")
+        << "nothing of the killed copy is left beside it";
+    EXPECT_EQ(sha256_of(copy_dir + "/Exhibits/Lease 9.pdf"), sha256_of(original_dir + "/Exhibits/Lease 9.pdf"));
+    // The copy's file read on its own: whole, with the exhibit's row.
+    QProcess check;
+    check.start("sqlite3", {"-readonly", copy, "PRAGMA integrity_check; SELECT COUNT(*) FROM exhibits;"});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{"ok", "1"}));
 }

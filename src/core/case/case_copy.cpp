@@ -29,7 +29,31 @@ bool inside_or_same(const QString& path, const QString& folder)
     return p == f || p.startsWith(f + QLatin1Char('/'));
 }
 
+const Plan& swept_beside(const Plan& plan)
+{
+    part_file::remove_stale_folders(QFileInfo(plan.folder).absolutePath());
+    return plan;
+}
+
 } // namespace
+
+Staging::Staging(const Plan& plan) : m_plan(plan), m_part(swept_beside(plan).folder) {}
+
+QString Staging::project() const { return QDir(m_part.path()).filePath(QFileInfo(m_plan.project).fileName()); }
+
+bool Staging::finish(QString* reason)
+{
+    try {
+        if (m_part.commit())
+            return true;
+        if (reason)
+            *reason = QStringLiteral("a folder of that name appeared meanwhile");
+    } catch (const StorageError& error) {
+        if (reason)
+            *reason = error.message();
+    }
+    return false;
+}
 
 Plan plan(const QString& open_project, const QString& chosen)
 {
@@ -97,25 +121,16 @@ bool copy_buckets(const QString& source_case_dir, const QString& dest_case_dir,
     int done = 0;
     for (const auto& [from, relative] : std::as_const(files)) {
         const QString target = dest.filePath(relative);
-        QFile out;
-        QString part;
         try {
             QFile in(from);
             if (!in.open(QIODevice::ReadOnly))
                 return fail(QStringLiteral("could not read a case file"));
-            part = part_file::create(target, out);
-            part_file::copy_bytes(in, out);
-            part_file::sync(out);
-            out.close();
-            if (!part_file::rename_no_replace(part, target)) {
-                QFile::remove(part);
-                return fail(QStringLiteral("a file of the copy was already there"));
-            }
-        } catch (const StorageError& error) {
             // A copy refused midway (a full disk) leaves no part behind.
-            out.close();
-            if (!part.isEmpty())
-                QFile::remove(part);
+            part_file::PartWriter out(target);
+            part_file::copy_bytes(in, out.file());
+            if (!out.commit())
+                return fail(QStringLiteral("a file of the copy was already there"));
+        } catch (const StorageError& error) {
             return fail(error.message());
         }
         if (progress)

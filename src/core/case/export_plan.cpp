@@ -1,6 +1,7 @@
 #include "core/case/export_plan.h"
 
 #include "core/case/case_layout.h"
+#include "core/case/case_source.h"
 #include "core/engines/intake/collision_name.h"
 
 #include <QDir>
@@ -118,18 +119,30 @@ private:
     QHash<QString, QHash<QString, QString>> m_tables;
 };
 
+// A source's state and size; a pending row's file that is not there yet
+// reads as pending.
 struct SourceFacts
 {
-    bool exists = false;
+    EntryState state = EntryState::MISSING;
     qint64 size = 0;
+    QString skip_reason;
 };
 
-SourceFacts read_source(const QString& path)
+SourceFacts read_source(const QString& case_dir, const QString& path, bool pending = false)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    return {true, info.size()};
+    const case_source::Look look = case_source::look(case_dir, path);
+    switch (look.verdict) {
+    case case_source::Verdict::Regular:
+    case case_source::Verdict::Unreadable:
+        return {EntryState::LANDED, look.size, {}};
+    case case_source::Verdict::Missing:
+        return {pending ? EntryState::PENDING : EntryState::MISSING, 0, {}};
+    case case_source::Verdict::Outside:
+    case case_source::Verdict::Link:
+    case case_source::Verdict::NotRegular:
+        break;
+    }
+    return {EntryState::SKIPPED, 0, case_source::skip_reason(look.verdict)};
 }
 
 QString file_name_of(const QString& path) { return QFileInfo(path).fileName(); }
@@ -272,6 +285,8 @@ QString to_string(EntryState state)
         return QStringLiteral("pending");
     case EntryState::MISSING:
         return QStringLiteral("missing");
+    case EntryState::SKIPPED:
+        return QStringLiteral("skipped");
     }
     return QString();
 }
@@ -340,29 +355,26 @@ int ExportPlan::counts_by_state(EntryState state) const
     return count;
 }
 
-QList<CopiedEntry> ExportPlan::pending() const
+QList<CopiedEntry> ExportPlan::entries_in(EntryState state) const
 {
     QList<CopiedEntry> out;
     for (const CopiedEntry& entry : copied) {
-        if (entry.state == EntryState::PENDING)
+        if (entry.state == state)
             out << entry;
     }
     return out;
 }
 
-QList<CopiedEntry> ExportPlan::missing() const
-{
-    QList<CopiedEntry> out;
-    for (const CopiedEntry& entry : copied) {
-        if (entry.state == EntryState::MISSING)
-            out << entry;
-    }
-    return out;
-}
+QList<CopiedEntry> ExportPlan::pending() const { return entries_in(EntryState::PENDING); }
+
+QList<CopiedEntry> ExportPlan::missing() const { return entries_in(EntryState::MISSING); }
+
+QList<CopiedEntry> ExportPlan::skipped_files() const { return entries_in(EntryState::SKIPPED); }
 
 ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& options)
 {
     ExportPlan plan;
+    plan.case_dir = snapshot.case_dir;
     const QString destination = options.destination_root.trimmed();
     if (destination.isEmpty())
         return refused(plan, FAIL_NO_DESTINATION, QStringLiteral("no destination chosen"));
@@ -420,7 +432,7 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
             for (const QString& path : {depo.video_path, depo.transcript_path, depo.sbf_path}) {
                 if (path.isEmpty())
                     continue;
-                const SourceFacts facts = read_source(path);
+                const SourceFacts facts = read_source(snapshot.case_dir, path);
                 const std::optional<QString> name = claims.claim(folder, file_name_of(path), path_key(path));
                 if (!name)
                     continue;
@@ -430,7 +442,8 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
                 entry.cls = ExportClass::DEPOSITIONS;
                 entry.size = facts.size;
                 entry.linked = !in_case.contains(path);
-                entry.state = facts.exists ? EntryState::LANDED : EntryState::MISSING;
+                entry.state = facts.state;
+                entry.skip_reason = facts.skip_reason;
                 plan.copied << entry;
             }
         }
@@ -443,7 +456,7 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
             ++left_out[to_string(row.cls)];
             continue;
         }
-        const SourceFacts facts = read_source(row.path);
+        const SourceFacts facts = read_source(snapshot.case_dir, row.path, row.pending);
         const std::optional<QString> name = claims.claim(folder, file_name_of(row.path), path_key(row.path));
         if (!name)
             continue;
@@ -454,7 +467,8 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
         entry.size = facts.size;
         entry.linked = !in_case.contains(row.path);
         entry.exhibit_id = row.exhibit_id;
-        entry.state = facts.exists ? EntryState::LANDED : (row.pending ? EntryState::PENDING : EntryState::MISSING);
+        entry.state = facts.state;
+        entry.skip_reason = facts.skip_reason;
         plan.copied << entry;
     }
     for (auto it = left_out.constBegin(); it != left_out.constEnd(); ++it)

@@ -49,8 +49,10 @@ const QMap<ExportClass, QString>& DEFAULT_FOLDERS();
 const QSet<ExportClass>& DEFAULT_ENABLED();
 
 // Whether a copied entry's bytes can be copied. Pending (an import still
-// copying it in) and missing (gone) are always reported apart.
-enum class EntryState { LANDED, PENDING, MISSING };
+// copying it in) and missing (gone) are always reported apart. Skipped: not a
+// regular file reached inside the case folder without a link, so not the
+// case's to hand over.
+enum class EntryState { LANDED, PENDING, MISSING, SKIPPED };
 QString to_string(EntryState state);
 
 // One deposition of the case, not one video.
@@ -99,6 +101,7 @@ struct CopiedEntry
     bool linked = false; // the source lies outside the case folder
     EntryState state = EntryState::LANDED;
     QString exhibit_id;
+    QString skip_reason; // the manifest's words for a skipped entry
 
     bool exportable() const { return state == EntryState::LANDED; }
 };
@@ -154,6 +157,7 @@ inline constexpr const char* INCOMPLETE_MARKER = "EXPORT-INCOMPLETE.txt";
 struct ExportPlan
 {
     QString root; // absolute; empty only when no destination was chosen
+    QString case_dir; // the only folder sources are read from
     QList<CopiedEntry> copied;
     QList<RenderedEntry> rendered;
     QList<Skipped> skipped;
@@ -167,8 +171,10 @@ struct ExportPlan
     int file_count() const;
     QList<CopiedEntry> entries_for(ExportClass cls) const;
     int counts_by_state(EntryState state) const;
+    QList<CopiedEntry> entries_in(EntryState state) const;
     QList<CopiedEntry> pending() const;
     QList<CopiedEntry> missing() const;
+    QList<CopiedEntry> skipped_files() const;
 };
 
 // Never fails because of an unreadable file; reads sizes and tests whether

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -146,14 +147,20 @@ QString random_hex8()
     return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
+// A fresh part name beside `dest`: ".<name>.<8 hex>.part".
+QString part_name_beside(const QFileInfo& dest)
+{
+    return dest.dir().filePath(QLatin1Char('.') + dest.fileName() + QLatin1Char('.') + random_hex8() +
+                               QLatin1String(SUFFIX));
+}
+
 } // namespace
 
 QString create(const QString& dest, QFile& out)
 {
     const QFileInfo info(dest);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString part = info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1Char('.') + random_hex8() +
-                                                 QLatin1String(SUFFIX));
+        const QString part = part_name_beside(info);
         out.setFileName(part);
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
 #ifdef Q_OS_UNIX
@@ -284,6 +291,15 @@ bool rename_no_replace(const QString& part, const QString& dest)
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         fail(system_text(errno));
 #endif
+    if (QFileInfo(part).isDir() && !QFileInfo(part).isSymLink()) {
+        // A folder cannot be hard-linked; without an atomic refusal the name
+        // is looked at first.
+        if (name_exists(dest))
+            return false;
+        if (::rename(from.constData(), to.constData()) == 0)
+            return true;
+        fail(system_text(errno));
+    }
     // A hard link refuses an existing name just as well.
     if (::link(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
@@ -302,6 +318,15 @@ bool rename_no_replace(const QString& part, const QString& dest)
         return false;
     fail(file.errorString());
 #endif
+}
+
+void rename_replacing(const QString& part, const QString& dest)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()), std::filesystem::path(dest.toStdU16String()),
+                            error);
+    if (error)
+        fail(QString::fromStdString(error.message()));
 }
 
 void sync_folder(const QString& folder)
@@ -433,6 +458,119 @@ QList<DurableSet::Outcome> DurableSet::finish()
     return std::exchange(m_outcomes, {});
 }
 
+PartWriter::PartWriter(const QString& dest) : m_dest(dest), m_part(create(dest, m_out)) {}
+
+PartWriter::~PartWriter() { discard(); }
+
+bool PartWriter::commit(Naming naming)
+{
+    if (m_done)
+        fail(QStringLiteral("the file was already given its name"));
+    try {
+        if (m_out.isOpen()) {
+            sync(m_out);
+            m_out.close();
+        } else {
+            sync_path(m_part);
+        }
+        if (naming == Naming::Replace) {
+            rename_replacing(m_part, m_dest);
+        } else if (!rename_no_replace(m_part, m_dest)) {
+            discard();
+            return false;
+        }
+        m_done = true;
+    } catch (const StorageError&) {
+        discard();
+        throw;
+    }
+    // The bytes are under the name already; a folder that will not sync
+    // leaves the name to the disk's next sync of it.
+    try {
+        sync_folder(QFileInfo(m_dest).absolutePath());
+    } catch (const StorageError&) {
+    }
+    return true;
+}
+
+void PartWriter::hold_in(DurableSet& set, DurableSet::Land land)
+{
+    if (m_done)
+        fail(QStringLiteral("the file was already given its name"));
+    set.hold(m_out, m_part, std::move(land));
+    m_done = true;
+    m_out.close();
+}
+
+void PartWriter::discard()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_out.close();
+    QFile::remove(m_part);
+}
+
+bool write_whole(const QString& dest, const QByteArray& bytes, PartWriter::Naming naming)
+{
+    PartWriter writer(dest);
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = writer.file().write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            fail(writer.file().errorString());
+        written += n;
+    }
+    return writer.commit(naming);
+}
+
+PartFolder::PartFolder(const QString& dest) : m_dest(QDir::cleanPath(QFileInfo(dest).absoluteFilePath()))
+{
+    const QFileInfo info(m_dest);
+    for (int attempt = 0; attempt < 64 && m_path.isEmpty(); ++attempt) {
+        const QString candidate = part_name_beside(info);
+        if (QDir().mkdir(candidate)) {
+            m_path = candidate;
+            break;
+        }
+        if (!name_exists(candidate))
+            fail(QStringLiteral("could not create a folder beside ") + info.fileName());
+    }
+    if (m_path.isEmpty())
+        fail(QStringLiteral("File exists"));
+#ifdef Q_OS_UNIX
+    // Released by the kernel when the writer dies: the sweep's sign that
+    // nobody fills the folder any more.
+    m_lock = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_lock >= 0)
+        ::flock(m_lock, LOCK_EX | LOCK_NB);
+#endif
+}
+
+PartFolder::~PartFolder()
+{
+    if (!m_done)
+        QDir(m_path).removeRecursively();
+#ifdef Q_OS_UNIX
+    if (m_lock >= 0)
+        ::close(m_lock);
+#endif
+}
+
+bool PartFolder::commit()
+{
+    if (m_done)
+        fail(QStringLiteral("the folder was already given its name"));
+    sync_folder(m_path);
+    if (!rename_no_replace(m_path, m_dest))
+        return false;
+    m_done = true;
+    try {
+        sync_folder(QFileInfo(m_dest).absolutePath());
+    } catch (const StorageError&) {
+    }
+    return true;
+}
+
 bool is_part_name(const QString& file_name)
 {
     static const QRegularExpression shape(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
@@ -460,6 +598,33 @@ int remove_stale(const QString& folder)
         ::close(fd);
 #else
         if (QFile::remove(path))
+            ++removed;
+#endif
+    }
+    return removed;
+}
+
+int remove_stale_folders(const QString& folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral(".*") + QLatin1String(SUFFIX)},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!is_part_name(name))
+            continue;
+        const QString path = dir.filePath(name);
+#ifdef Q_OS_UNIX
+        // A Save As still filling its folder holds the lock; skip it.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (free && QDir(path).removeRecursively())
+            ++removed;
+        ::close(fd);
+#else
+        if (QDir(path).removeRecursively())
             ++removed;
 #endif
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -8,12 +9,10 @@
 #include <deque>
 #include <functional>
 
-class QFile;
-
 // Writing a file under a hidden part name beside its destination and moving it
 // into place only when complete, so no file under a real name is ever partial.
-// Shared by intake and exhibit import. Failures throw StorageError("io") with
-// the system's text.
+// Shared by intake, exhibit import, case export, Save As and printing. Failures
+// throw StorageError("io") with the system's text.
 namespace part_file {
 
 inline constexpr const char* SUFFIX = ".part";
@@ -39,9 +38,11 @@ void trim_at_position(QFile& out);
 void sync(QFile& out);
 // The same for a part another program wrote and closed.
 void sync_path(const QString& part);
-// Moves `part` onto `dest` unless that name exists; false when the name is
-// taken (nothing moved).
+// Moves `part` (a file or a folder) onto `dest` unless that name exists; false
+// when the name is taken (nothing moved).
 bool rename_no_replace(const QString& part, const QString& dest);
+// Moves `part` onto `dest` in one step, replacing what has that name.
+void rename_replacing(const QString& part, const QString& dest);
 // The names in `folder` on the disk: after a rename into it, before anyone
 // records the new name.
 void sync_folder(const QString& folder);
@@ -112,10 +113,81 @@ private:
     QList<Outcome> m_outcomes;
 };
 
+// One file made whole or not at all by a writer that makes its bytes itself
+// (a hashed copy, a PDF): they go to a part beside `dest`, and commit() syncs
+// them, gives them the name and syncs the folder. Dropped uncommitted (a
+// failure, an exception) the part is removed; a writer that dies leaves it to
+// remove_stale().
+class PartWriter
+{
+public:
+    enum class Naming {
+        Keep, // the name must be free: nothing is replaced
+        Replace, // this writer's own earlier file under the name gives way
+    };
+
+    // Creates and opens the part (create()). Throws StorageError.
+    explicit PartWriter(const QString& dest);
+    ~PartWriter();
+    PartWriter(const PartWriter&) = delete;
+    PartWriter& operator=(const PartWriter&) = delete;
+
+    // Open on the part until commit(); a writer that fills the part by its
+    // path closes it first.
+    QFile& file() { return m_out; }
+    const QString& part() const { return m_part; }
+    const QString& dest() const { return m_dest; }
+    // False, with the part removed, when the name is taken under Keep.
+    // Throws StorageError; the part is removed then too.
+    bool commit(Naming naming = Naming::Keep);
+    // Hands the complete part to `set`, which syncs it with others and then
+    // names it through `land`; this writer is done with it.
+    void hold_in(DurableSet& set, DurableSet::Land land);
+    void discard();
+
+private:
+    QString m_dest;
+    QFile m_out; // before m_part, which create() opens it for
+    QString m_part;
+    bool m_done = false;
+};
+
+// `bytes` as the whole of `dest`, through a PartWriter.
+bool write_whole(const QString& dest, const QByteArray& bytes, PartWriter::Naming naming = PartWriter::Naming::Keep);
+
+// A folder made whole or not at all: filled under a hidden part name beside
+// `dest` while its writer holds a lock on it, and moved onto `dest` by
+// commit() once complete. Dropped uncommitted it is removed with all in it;
+// one whose writer died is left to remove_stale() beside it.
+class PartFolder
+{
+public:
+    // Throws StorageError.
+    explicit PartFolder(const QString& dest);
+    ~PartFolder();
+    PartFolder(const PartFolder&) = delete;
+    PartFolder& operator=(const PartFolder&) = delete;
+
+    const QString& path() const { return m_path; }
+    const QString& dest() const { return m_dest; }
+    // Syncs the folder, names it (never replacing) and syncs its parent.
+    // False, with nothing moved, when the name is taken. Throws StorageError.
+    bool commit();
+
+private:
+    QString m_dest;
+    QString m_path;
+    int m_lock = -1;
+    bool m_done = false;
+};
+
 // Whether `file_name` has the shape of a part name written by create().
 bool is_part_name(const QString& file_name);
 // Removes, in `folder` only, the part files whose writer is gone. Returns the
 // number removed.
 int remove_stale(const QString& folder);
+// Removes, in `folder` only, the part folders whose writer is gone, with all
+// in them. Returns the number removed.
+int remove_stale_folders(const QString& folder);
 
 } // namespace part_file

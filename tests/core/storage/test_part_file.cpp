@@ -170,6 +170,52 @@ TEST(PartFiles, SweepKeepsLiveCopiesAndOtherFiles)
     EXPECT_FALSE(part_file::rename_no_replace(dir.filePath("other"), live_dest)) << "never replaces";
 }
 
+// A folder filled under a part name takes its name whole, never over one
+// that appeared meanwhile; dropped unfinished it goes. The sweep takes only
+// the part folders whose writer is gone, with all in them, and leaves a live
+// one, other hidden folders and a link of the part shape alone.
+TEST(PartFolders, AFolderTakesItsNameWholeAndOnlyDeadOnesAreSwept)
+{
+    QTemporaryDir dir;
+    {
+        part_file::PartFolder copy(dir.filePath("Case Copy"));
+        EXPECT_FALSE(test_files::write_file(copy.path() + "/Exhibits/a.pdf", "whole").isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Case Copy"))) << "no name before the folder is whole";
+        ASSERT_TRUE(copy.commit());
+    }
+    EXPECT_EQ(test_files::read_all(dir.filePath("Case Copy/Exhibits/a.pdf")), "whole");
+    {
+        part_file::PartFolder late(dir.filePath("Case Copy"));
+        EXPECT_FALSE(late.commit()) << "never replaces";
+    }
+    {
+        part_file::PartFolder dropped(dir.filePath("Dropped"));
+        EXPECT_FALSE(test_files::write_file(dropped.path() + "/x", "x").isEmpty());
+    }
+
+    const auto hidden = [&] {
+        QStringList out;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (name.startsWith('.'))
+                out << name;
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(hidden(), QStringList()) << "a copy that failed or was dropped leaves nothing";
+
+    part_file::PartFolder live(dir.filePath("Live"));
+    const QString dead = dir.filePath(".Dead.0badc0de.part");
+    EXPECT_FALSE(test_files::write_file(dead + "/Exhibits/half.pdf", "half").isEmpty());
+    QDir().mkpath(dir.filePath(".settings"));
+    const QString elsewhere = dir.filePath("elsewhere");
+    EXPECT_FALSE(test_files::write_file(elsewhere + "/keep.txt", "keep").isEmpty());
+    ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(".Linked.0badc0de.part")));
+
+    EXPECT_EQ(part_file::remove_stale_folders(dir.path()), 1);
+    EXPECT_EQ(hidden(), (QStringList{".Linked.0badc0de.part", QFileInfo(live.path()).fileName(), ".settings"}));
+    EXPECT_EQ(test_files::read_all(elsewhere + "/keep.txt"), "keep");
+}
+
 // More complete parts than are held open at once, synced in batches: each
 // outcome stays with its own part, in the order they were held, a name that
 // cannot be given fails only its own file (and removes its part), and no part

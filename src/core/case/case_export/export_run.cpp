@@ -1,7 +1,10 @@
 #include "core/case/case_export/export_run.h"
 
+#include "core/case/case_source.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,7 +45,7 @@ QList<Row> manifest_rows(const ExportPlan& plan, const ExportResult& result)
                          {},
                          {},
                          QFileInfo(entry.source).fileName(),
-                         {},
+                         entry.skip_reason,
                          to_string(entry.state)});
     }
     for (const FailedFile& failed : result.failed)
@@ -122,66 +125,102 @@ public:
     Copy copy(const CopiedEntry& entry, ExportResult& result)
     {
         const QString source_name = QFileInfo(entry.source).fileName();
-        const auto fail = [&](const QString& why, const QString& partial) {
-            if (!partial.isEmpty())
-                QFile::remove(partial);
+        const auto fail = [&](const QString& why) {
             result.failed.append({entry.dest, source_name, redact_text(why)});
             logger.warning(QStringLiteral("export: a %1 file could not be copied").arg(to_string(entry.cls)));
             return Copy::Failed;
         };
         const std::optional<QString> absolute = absolute_dest(m_plan.root, entry.dest);
         if (!absolute)
-            return fail(QStringLiteral("the destination is not a plain path inside the export"), {});
+            return fail(QStringLiteral("the destination is not a plain path inside the export"));
         QString error;
         if (make_parent(*absolute, error).isEmpty())
-            return fail(error, {});
-        // A fifo or a device would block the run or never end.
-        const QFileInfo info(entry.source);
-        if (!info.isFile())
-            return fail(QStringLiteral("not a regular file: ") + entry.source, {});
-
-        QFile in(entry.source);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(in.errorString(), {});
-        QFile out(*absolute);
-        // Never replaces a file: everything under the root is this run's own.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return fail(out.errorString() + QStringLiteral(": ") + *absolute, {});
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        QByteArray chunk;
-        qint64 bytes = 0;
-        for (;;) {
-            if (cancel_asked()) {
-                out.close();
-                QFile::remove(*absolute);
-                result.cancelled = true;
-                return Copy::Cancelled;
-            }
-            chunk = in.read(CHUNK);
-            if (chunk.isEmpty()) {
-                if (in.error() != QFileDevice::NoError)
-                    return fail(in.errorString(), *absolute);
-                break;
-            }
-            hash.addData(chunk);
-            if (out.write(chunk) != chunk.size())
-                return fail(out.errorString(), *absolute);
-            bytes += chunk.size();
+            return fail(error);
+        // Opened by the same walk that checks it: a link put in its place
+        // since the plan was made is refused, not followed.
+        QFile in;
+        const case_source::Verdict verdict = case_source::open(m_plan.case_dir, entry.source, in, &error);
+        switch (verdict) {
+        case case_source::Verdict::Regular:
+            break;
+        case case_source::Verdict::Unreadable:
+            return fail(error);
+        case case_source::Verdict::Missing:
+            return fail(QStringLiteral("the file is gone"));
+        case case_source::Verdict::Outside:
+        case case_source::Verdict::Link:
+        case case_source::Verdict::NotRegular:
+            return fail(QStringLiteral("not copied: ") + case_source::skip_reason(verdict));
         }
-        if (!out.flush())
-            return fail(out.errorString(), *absolute);
-        // Stamped through the open handle: closing it changes no time.
-        const bool stamped = out.setFileTime(info.lastModified(), QFileDevice::FileModificationTime) &&
-            out.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
-        out.close();
-        in.close();
-        if (out.error() != QFileDevice::NoError)
-            return fail(out.errorString(), *absolute);
-        if (!stamped || !QFile::setPermissions(*absolute, info.permissions()))
-            return fail(QStringLiteral("the file's times and permissions could not be copied"), *absolute);
-        result.written.append({entry.dest, entry.cls, bytes, QString::fromLatin1(hash.result().toHex()), source_name,
-                               entry.exhibit_id, entry.linked});
+        const QFileInfo info(entry.source);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 bytes = 0;
+        try {
+            part_file::PartWriter out(*absolute);
+            // Room first: a file that cannot fit fails before its first byte.
+            part_file::reserve_rest(in, out.file());
+            QByteArray chunk;
+            for (;;) {
+                if (cancel_asked()) {
+                    result.cancelled = true;
+                    return Copy::Cancelled;
+                }
+                chunk = in.read(CHUNK);
+                if (chunk.isEmpty()) {
+                    if (in.error() != QFileDevice::NoError)
+                        return fail(in.errorString());
+                    break;
+                }
+                hash.addData(chunk);
+                if (out.file().write(chunk) != chunk.size())
+                    return fail(out.file().errorString());
+                bytes += chunk.size();
+            }
+            part_file::trim_at_position(out.file());
+            // Stamped through the open handle: closing it changes no time.
+            const bool stamped = out.file().setFileTime(info.lastModified(), QFileDevice::FileModificationTime) &&
+                out.file().setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
+            if (!stamped || !QFile::setPermissions(out.part(), info.permissions()))
+                return fail(QStringLiteral("the file's times and permissions could not be copied"));
+            // Named with the others of its batch, once their bytes are on the disk.
+            out.hold_in(m_durable, [dest = *absolute](const QString& part) -> part_file::DurableSet::Landing {
+                if (!part_file::rename_no_replace(part, dest))
+                    throw StorageError(QStringLiteral("io"), QStringLiteral("a file already has its name"));
+                return {dest, false};
+            });
+        } catch (const StorageError& e) {
+            return fail(e.message());
+        }
+        m_held.append({entry.dest, entry.cls, bytes, QString::fromLatin1(hash.result().toHex()), source_name,
+                       entry.exhibit_id, entry.linked});
+        m_held_bytes += bytes;
+        if (m_held.size() >= BATCH_FILES || m_held_bytes >= BATCH_BYTES)
+            settle(result);
         return Copy::Written;
+    }
+
+    // The held copies take their names, the marker naming them first: a run
+    // that stops meanwhile leaves each whole under its name or not at all.
+    void settle(ExportResult& result)
+    {
+        if (m_held.isEmpty())
+            return;
+        QStringList in_flight;
+        for (const WrittenFile& file : std::as_const(m_held))
+            in_flight << file.dest;
+        tell(result, in_flight);
+        const QList<part_file::DurableSet::Outcome> outcomes = m_durable.finish();
+        for (qsizetype i = 0; i < m_held.size(); ++i) {
+            const QString failure = i < outcomes.size() ? outcomes[i].failure : QStringLiteral("not named");
+            if (failure.isEmpty()) {
+                result.written.append(m_held[i]);
+                continue;
+            }
+            result.failed.append({m_held[i].dest, m_held[i].source_name, redact_text(failure)});
+            logger.warning(QStringLiteral("export: a %1 file could not be copied").arg(to_string(m_held[i].cls)));
+        }
+        m_held.clear();
+        m_held_bytes = 0;
     }
 
     void produce(const RenderedEntry& entry, const RenderFn& render, ExportResult& result)
@@ -199,39 +238,67 @@ public:
         if (QFileInfo::exists(*absolute) || QFileInfo(*absolute).isSymLink())
             return fail(QStringLiteral("a file already has the artifact's name"));
         try {
-            if (render(entry, *absolute) && QFileInfo(*absolute).isFile())
-                result.rendered << entry.dest;
+            part_file::PartWriter out(*absolute);
+            // The renderer writes the part by its path.
+            out.file().close();
+            if (!render(entry, out.part()) || !QFileInfo(out.part()).isFile())
+                return;
+            tell(result, {entry.dest});
+            if (!out.commit())
+                return fail(QStringLiteral("a file already has the artifact's name"));
+            result.rendered << entry.dest;
+        } catch (const StorageError& e) {
+            fail(e.message());
         } catch (const std::exception& e) {
             fail(QString::fromUtf8(e.what()));
         }
     }
 
-    // A root file of the run: made exclusively the first time, replaced
-    // only when this run made it.
+    // A root file of the run, whole or not at all: made exclusively the
+    // first time, replaced only when this run made it.
     bool write_root_file(const char* name, const QString& text, bool replace_own)
     {
-        QFile file(QDir(m_plan.root).filePath(QString::fromLatin1(name)));
-        const QIODevice::OpenMode mode = replace_own ? (QIODevice::WriteOnly | QIODevice::Truncate)
-                                                     : (QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!file.open(mode)) {
-            m_write_error = file.errorString();
-            return false;
+        try {
+            if (part_file::write_whole(QDir(m_plan.root).filePath(QString::fromLatin1(name)), text.toUtf8(),
+                                       replace_own ? part_file::PartWriter::Naming::Replace
+                                                   : part_file::PartWriter::Naming::Keep))
+                return true;
+            m_write_error = QStringLiteral("File exists");
+        } catch (const StorageError& e) {
+            m_write_error = e.message();
         }
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            m_write_error = file.errorString();
-            return false;
-        }
-        return true;
+        return false;
     }
+
+    // The marker as the run stands, before `in_flight` take their names.
+    void tell(const ExportResult& result, const QStringList& in_flight, bool manifest_started = false)
+    {
+        if (!m_marker_ours)
+            m_marker_ours = write_root_file(INCOMPLETE_MARKER, running_marker(result, in_flight, manifest_started),
+                                            false);
+        else if (!write_root_file(INCOMPLETE_MARKER, running_marker(result, in_flight, manifest_started), true))
+            logger.warning(QStringLiteral("export: the incomplete marker could not be written - %1")
+                               .arg(redact_text(m_write_error)));
+    }
+
+    bool marker_ours() const { return m_marker_ours; }
 
     const QString& write_error() const { return m_write_error; }
 
 private:
     const ExportPlan& m_plan;
     const CancelFn& m_should_cancel;
+    // Copies are synced and named in batches: a sync apiece, each followed
+    // by a rewrite of the marker, would cost thousands of small files dearly.
+    static constexpr int BATCH_FILES = 64;
+    static constexpr qint64 BATCH_BYTES = 512LL << 20;
+
     QString m_real_root;
     QString m_write_error;
+    bool m_marker_ours = false;
+    part_file::DurableSet m_durable;
+    QList<WrittenFile> m_held;
+    qint64 m_held_bytes = 0;
 };
 
 bool manifest_planned(const ExportPlan& plan)
@@ -279,7 +346,8 @@ QString manifest_csv(const ExportPlan& plan, const ExportResult& result)
 QString manifest_html(const ExportPlan& plan, const ExportResult& result)
 {
     const QList<Row> rows = manifest_rows(plan, result);
-    const qsizetype unavailable = result.missing.size() + result.pending.size() + result.failed.size();
+    const qsizetype unavailable = result.missing.size() + result.pending.size() + result.failed.size() +
+        result.skipped.size();
     QString out = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Export manifest</title>"
                                  "<style>body{font-family:sans-serif;margin:2rem;}table{border-collapse:collapse;"
                                  "width:100%;}th,td{border:1px solid #ccc;padding:.35rem .5rem;font-size:.85rem;"
@@ -301,30 +369,69 @@ QString manifest_html(const ExportPlan& plan, const ExportResult& result)
     return out;
 }
 
-QString incomplete_marker(const ExportPlan& plan, const ExportResult& result)
+namespace {
+
+QString as_text(const QStringList& lines)
 {
-    Q_UNUSED(plan);
 #ifdef Q_OS_WIN
     const QString eol = QStringLiteral("\r\n");
 #else
     const QString eol = QStringLiteral("\n");
 #endif
-    const QStringList lines = {
+    QString out;
+    for (const QString& line : lines)
+        out += line + eol;
+    return out;
+}
+
+} // namespace
+
+QString incomplete_marker(const ExportPlan& plan, const ExportResult& result)
+{
+    Q_UNUSED(plan);
+    QStringList lines = {
         QStringLiteral("THIS EXPORT IS INCOMPLETE."),
         QString(),
         QStringLiteral("Cancelled: ") + (result.cancelled ? QStringLiteral("yes") : QStringLiteral("no")),
         QStringLiteral("Files exported: %1").arg(result.written.size()),
         QStringLiteral("Files that failed to copy: %1").arg(result.failed.size()),
         QStringLiteral("Files missing from the case: %1").arg(result.missing.size()),
-        QStringLiteral("Files still being imported when this ran: %1").arg(result.pending.size()),
-        QString(),
-        QStringLiteral("See MANIFEST.csv for the per-file detail. Every row whose state is"),
-        QStringLiteral("not 'exported' is a file this folder does NOT contain."),
     };
-    QString out;
-    for (const QString& line : lines)
-        out += line + eol;
-    return out;
+    if (!result.skipped.isEmpty())
+        lines << QStringLiteral("Files not copied (outside the case folder, links, not regular files): %1")
+                     .arg(result.skipped.size());
+    lines << QStringLiteral("Files still being imported when this ran: %1").arg(result.pending.size()) << QString();
+    if (result.manifest_written)
+        lines << QStringLiteral("See MANIFEST.csv for the per-file detail. Every row whose state is")
+              << QStringLiteral("not 'exported' is a file this folder does NOT contain.");
+    else
+        lines << QStringLiteral("No manifest was written: only the files here under their own names")
+              << QStringLiteral("were exported, each one whole.");
+    return as_text(lines);
+}
+
+QString running_marker(const ExportResult& result, const QStringList& in_flight, bool manifest_started)
+{
+    QStringList lines = {
+        QStringLiteral("THIS EXPORT IS INCOMPLETE."),
+        QString(),
+        QStringLiteral("It has not finished: it was interrupted, or it is still running."),
+        QStringLiteral("Files exported: %1").arg(result.written.size()),
+    };
+    if (!in_flight.isEmpty()) {
+        lines << QStringLiteral("These files were being put in place; each is here whole or not at all:");
+        for (const QString& dest : in_flight)
+            lines << QStringLiteral("  ") + dest;
+    }
+    if (manifest_started)
+        lines << QStringLiteral("The manifest was being written: MANIFEST.csv and index.html are each here whole")
+              << QStringLiteral("or not at all.");
+    else
+        lines << QStringLiteral("No manifest was written.");
+    lines << QString()
+          << QStringLiteral("Every file here under its own name is whole; hidden files ending in \".part\"")
+          << QStringLiteral("are unfinished copies.");
+    return as_text(lines);
 }
 
 ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, const CancelFn& should_cancel,
@@ -344,19 +451,27 @@ ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, c
     }
     QList<const CopiedEntry*> to_copy;
     for (const CopiedEntry& entry : plan.copied) {
-        if (entry.state == EntryState::LANDED)
+        switch (entry.state) {
+        case EntryState::LANDED:
             to_copy << &entry;
-        else if (entry.state == EntryState::MISSING)
+            break;
+        case EntryState::MISSING:
             result.missing << entry.dest;
-        else
+            break;
+        case EntryState::PENDING:
             result.pending << entry.dest;
+            break;
+        case EntryState::SKIPPED:
+            result.skipped << entry.dest;
+            break;
+        }
     }
 
     Run run(plan, should_cancel);
     run.make_root();
     // Written first so that a run that never reaches its end (a crash, a
-    // power cut) still says so; removed at the end when the run is whole.
-    const bool early_marker = run.write_root_file(INCOMPLETE_MARKER, incomplete_marker(plan, result), false);
+    // power cut) still says so, and kept true as each name is given.
+    run.tell(result, {});
 
     const int total = int(to_copy.size());
     for (int i = 0; i < total; ++i) {
@@ -369,6 +484,8 @@ ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, c
         if (run.copy(*to_copy[i], result) == Run::Copy::Cancelled)
             break;
     }
+    // Also after a cancel: what was copied whole before it is kept.
+    run.settle(result);
 
     if (!result.cancelled) {
         for (const RenderedEntry& entry : plan.rendered) {
@@ -384,19 +501,24 @@ ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, c
     }
 
     if (manifest_planned(plan)) {
-        if (!run.write_root_file(MANIFEST_CSV, manifest_csv(plan, result), false) ||
-            !run.write_root_file(MANIFEST_HTML, manifest_html(plan, result), false))
+        run.tell(result, {}, true);
+        result.manifest_written = run.write_root_file(MANIFEST_CSV, manifest_csv(plan, result), false);
+        if (!result.manifest_written || !run.write_root_file(MANIFEST_HTML, manifest_html(plan, result), false))
             logger.warning(
                 QStringLiteral("export: the manifest could not be written - %1").arg(redact_text(run.write_error())));
     }
 
-    const QString marker = QDir(plan.root).filePath(QString::fromLatin1(INCOMPLETE_MARKER));
-    if (result.cancelled || !result.failed.isEmpty() || !result.missing.isEmpty()) {
-        if (!run.write_root_file(INCOMPLETE_MARKER, incomplete_marker(plan, result), early_marker))
+    if (!result.ok()) {
+        if (!run.write_root_file(INCOMPLETE_MARKER, incomplete_marker(plan, result), run.marker_ours()))
             logger.warning(QStringLiteral("export: the incomplete marker could not be written - %1")
                                .arg(redact_text(run.write_error())));
-    } else if (early_marker) {
-        QFile::remove(marker);
+    } else if (run.marker_ours()) {
+        QFile::remove(QDir(plan.root).filePath(QString::fromLatin1(INCOMPLETE_MARKER)));
+        try {
+            part_file::sync_folder(plan.root);
+        } catch (const StorageError& e) {
+            logger.warning(QStringLiteral("export: the folder could not be synced - %1").arg(redact_text(e.message())));
+        }
     }
     return result;
 }

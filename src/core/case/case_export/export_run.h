@@ -12,7 +12,11 @@
 // The second stage of a case export: the plan's file work and nothing else.
 // Files are copied, never moved; each is hashed in the one pass that copies
 // it; every failure gets a manifest row of its own; an incomplete export
-// says so on disk. Runs on the export's worker thread and touches only the
+// says so on disk. Every name in the export holds a whole file or nothing:
+// each file is written under a hidden part name, synced and renamed, and the
+// marker, rewritten as the run goes, says what is there should the run never
+// reach its end. Sources are read only inside the plan's case folder, with
+// no link followed. Runs on the export's worker thread and touches only the
 // file system and its own values.
 namespace case_export {
 
@@ -44,11 +48,16 @@ struct ExportResult
     QStringList rendered; // export-relative, plan order
     QStringList missing;
     QStringList pending;
+    QStringList skipped; // not the case's to hand over: outside it, links, not regular files
     bool cancelled = false;
+    bool manifest_written = false;
     QString refusal;
 
     // Complete and clean: pending files (still being imported) do not spoil it.
-    bool ok() const { return refusal.isEmpty() && !cancelled && failed.isEmpty() && missing.isEmpty(); }
+    bool ok() const
+    {
+        return refusal.isEmpty() && !cancelled && failed.isEmpty() && missing.isEmpty() && skipped.isEmpty();
+    }
     qint64 total_bytes() const;
 };
 
@@ -78,5 +87,8 @@ const QStringList& MANIFEST_COLUMNS();
 QString manifest_csv(const ExportPlan& plan, const ExportResult& result);
 QString manifest_html(const ExportPlan& plan, const ExportResult& result);
 QString incomplete_marker(const ExportPlan& plan, const ExportResult& result);
+// The marker while the run goes: what is there so far, and the names
+// (`in_flight`, export-relative) being given their files as it is written.
+QString running_marker(const ExportResult& result, const QStringList& in_flight, bool manifest_started);
 
 } // namespace case_export

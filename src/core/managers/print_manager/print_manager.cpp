@@ -17,6 +17,8 @@
 #include "core/services/printing/printers.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/part_file.h"
+#include "core/storage/storage_error.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -79,6 +81,34 @@ QGraphicsScene* slide_scene_for(const QString& key)
 }
 
 } // namespace
+
+// A PDF's bytes on their way to its part file. Qt's PDF writer goes on past
+// a write that failed (a full disk) and a file forgets the failure at its
+// next write, so the first one is kept here.
+class PdfPartDevice : public QIODevice
+{
+public:
+    // Throws StorageError.
+    explicit PdfPartDevice(const QString& dest) : m_part(dest) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    part_file::PartWriter& part() { return m_part; }
+    const QString& failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 written = m_part.file().write(data, length);
+        if (written != length && m_failure.isEmpty())
+            m_failure = m_part.file().errorString().isEmpty() ? QStringLiteral("a short write")
+                                                              : m_part.file().errorString();
+        return written;
+    }
+
+private:
+    part_file::PartWriter m_part;
+    QString m_failure;
+};
 
 PrintManager::PrintManager(PrintTabHost host, QObject* parent)
     : QObject(parent),
@@ -207,9 +237,10 @@ int PrintManager::print_now()
     if (!job->scene() || job->scene()->sheets().isEmpty())
         return fail(qh::tr("There is nothing to print."));
     QString target;
+    std::unique_ptr<PdfPartDevice> pdf; // dropped unnamed, its part goes
     std::unique_ptr<QPagedPaintDevice> device;
     try {
-        device = device_for(job, target);
+        device = device_for(job, target, pdf);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("print: the device did not open: ") + redact_text(QString::fromUtf8(e.what())));
         return fail(qh::tr("Could not open the printer."));
@@ -231,12 +262,26 @@ int PrintManager::print_now()
     device.reset();
     if (sheets == 0)
         return fail(failure_text(service->last_failure()));
+    if (pdf) {
+        if (!pdf->failure().isEmpty()) {
+            logger.warning(QStringLiteral("print: the PDF could not be written: ") + redact_text(pdf->failure()));
+            return fail(qh::tr("The PDF could not be saved."));
+        }
+        try {
+            if (!pdf->part().commit())
+                return fail(qh::tr("The PDF could not be saved."));
+        } catch (const StorageError& e) {
+            logger.warning(QStringLiteral("print: the PDF could not be saved: ") + redact_text(e.message()));
+            return fail(qh::tr("The PDF could not be saved."));
+        }
+    }
     logger.info(QStringLiteral("printed %1 sheet(s)").arg(sheets));
     emit printed(sheets, target);
     return sheets;
 }
 
-std::unique_ptr<QPagedPaintDevice> PrintManager::device_for(PrintJobPanel* job, QString& target) const
+std::unique_ptr<QPagedPaintDevice> PrintManager::device_for(PrintJobPanel* job, QString& target,
+                                                            std::unique_ptr<PdfPartDevice>& pdf) const
 {
     const QString id = job->destination_id();
     if (!id.isEmpty() && id != print_destinations::PDF_DESTINATION_ID) {
@@ -247,8 +292,12 @@ std::unique_ptr<QPagedPaintDevice> PrintManager::device_for(PrintJobPanel* job, 
     const QString path = pdf_path();
     if (path.isEmpty())
         return nullptr;
+    // What a job killed midway left beside it.
+    part_file::remove_stale(QFileInfo(path).absolutePath());
     target = path;
-    return std::make_unique<QPdfWriter>(path);
+    // Written under a hidden part name and named only once whole.
+    pdf = std::make_unique<PdfPartDevice>(path);
+    return std::make_unique<QPdfWriter>(pdf.get());
 }
 
 QString PrintManager::failure_text(const QString& code) const

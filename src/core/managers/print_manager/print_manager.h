@@ -13,6 +13,11 @@ class QPagedPaintDevice;
 class QWidget;
 class PrintFileSources;
 
+namespace part_file {
+class PartWriter;
+}
+class PdfPartDevice;
+
 // What the manager needs of the shell around the Print tab. Each hook may
 // be empty: an absent shell is an absent feature.
 struct PrintTabHost
@@ -76,7 +81,9 @@ private:
     void record_open();
     bool refuse(const QString& sentence);
     int fail(const QString& sentence);
-    std::unique_ptr<QPagedPaintDevice> device_for(PrintJobPanel* panel, QString& target) const;
+    // A PDF destination also gets the part its bytes go to until the job is whole.
+    std::unique_ptr<QPagedPaintDevice> device_for(PrintJobPanel* panel, QString& target,
+                                                  std::unique_ptr<PdfPartDevice>& pdf) const;
     QString failure_text(const QString& code) const;
     QString exports_dir() const;
     void close_tab();

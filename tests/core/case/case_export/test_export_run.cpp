@@ -1,5 +1,7 @@
+#include "core/case/case_export/case_reader.h"
 #include "core/case/case_export/export_run.h"
 
+#include "case_on_disk.h"
 #include "test_files.h"
 
 #include <QCryptographicHash>
@@ -7,9 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace case_export;
 
@@ -64,8 +71,7 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
     const QByteArray memo_bytes = "%PDF-1.4 memo";
     const QString memo = document("Exhibits/memo.pdf", memo_bytes, ExportClass::EXHIBITS, "E1");
     document("Videos/day1.mp4", QByteArray(CHUNK * 2 + 17, 'v'), ExportClass::VIDEOS);
-    const QString linked = test_files::write_file(dir.filePath("elsewhere/photo.png"), "png");
-    snapshot.documents.append({linked, ExportClass::IMAGES, {}, false});
+    document("Images/photo.png", "png", ExportClass::IMAGES);
     const QDateTime stamp = QDateTime::currentDateTimeUtc().addDays(-40);
     {
         QFile f(memo);
@@ -99,7 +105,7 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
               (QStringList{"Exhibits/memo.pdf", "exhibits", "E1", QString::number(memo_bytes.size()),
                            sha256_of(memo_bytes), "memo.pdf", "merged", "exported"}));
     EXPECT_EQ(rows[3][0], "Images/photo.png");
-    EXPECT_EQ(rows[3][6], "linked");
+    EXPECT_EQ(rows[3][6], "merged");
     for (const QStringList& row : rows)
         EXPECT_FALSE(row[0].startsWith('/')) << "no absolute path in the manifest";
 
@@ -264,7 +270,7 @@ TEST_F(RunFixture, NothingIsWrittenForARefusedPlanOrARootThatFilledUp)
 
 TEST_F(RunFixture, DestinationsThatClimbOutOfTheRootFail)
 {
-    const QString source = test_files::write_file(dir.filePath("src.txt"), "s");
+    const QString source = test_files::write_file(snapshot.case_dir + "/Exhibits/src.txt", "s");
     ExportPlan crafted = plan();
     crafted.copied.clear();
     for (const char* dest : {"../escaped.txt", "Exhibits/./../../x.txt", "Exhibits/fine.txt"}) {
@@ -308,4 +314,72 @@ TEST_F(RunFixture, AFolderLinkedOutOfTheRootDuringTheRunIsNotWrittenThrough)
     ASSERT_EQ(result.failed.size(), 1);
     EXPECT_EQ(result.failed[0].dest, "Reports/court.html");
     EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
+// A case file can name any path. Exhibit rows that point outside the case
+// folder (an absolute path, a ".." climbing out) or at a link or a fifo in a
+// bucket are none of them copied: the manifest lists each as skipped with
+// why, the marker counts them and the result is not clean.
+TEST(ExportSources, OnlyRegularFilesInsideTheCaseAreCopiedAndTheRestAreListed)
+{
+    CaseOnDisk disk("Marsh");
+    disk.db().close_project();
+    const QString hostname = test_files::write_file(disk.root_file("private/hostname"), "the machine's secret");
+    test_files::write_file(disk.root_file("private/notes.txt"), "notes outside the case");
+    ASSERT_TRUE(QFile::link(disk.root_file("private/notes.txt"), disk.folder() + "/Exhibits/shortcut.txt"));
+    test_files::write_file(disk.folder() + "/Exhibits/inside.pdf", "%PDF inside");
+    ASSERT_TRUE(QFile::link(disk.folder() + "/Exhibits/inside.pdf", disk.folder() + "/Exhibits/alias.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disk.folder() + "/Exhibits/pipe").constData(), 0600), 0);
+    const struct
+    {
+        const char* id;
+        QString stored;
+        const char* dest;
+        const char* why;
+    } rows[] = {
+        {"E1", hostname, "Exhibits/hostname", "outside the case"},
+        {"E2", "Exhibits/../../private/notes.txt", "Exhibits/notes.txt", "outside the case"},
+        {"E3", "Exhibits/shortcut.txt", "Exhibits/shortcut.txt", "link"},
+        {"E4", "Exhibits/alias.pdf", "Exhibits/alias.pdf", "link"},
+        {"E5", "Exhibits/pipe", "Exhibits/pipe", "not a regular file"},
+        {"E6", "Exhibits/inside.pdf", "Exhibits/inside.pdf", ""},
+    };
+    QString sql;
+    for (const auto& row : rows)
+        sql += QStringLiteral("INSERT INTO exhibits(exhibit_id, relative_path) VALUES ('%1', '%2');")
+                   .arg(QLatin1String(row.id), row.stored);
+    QProcess sqlite;
+    sqlite.start("sqlite3", {disk.project(), sql});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+
+    QTemporaryDir usb;
+    ExportOptions options;
+    options.destination_root = usb.path();
+    const ExportPlan plan = plan_export(case_reader::read_snapshot(disk.project()), options);
+    const ExportResult result = run_export(plan);
+    EXPECT_FALSE(result.ok());
+    ASSERT_EQ(result.written.size(), 1);
+    EXPECT_EQ(result.written[0].dest, "Exhibits/inside.pdf");
+    EXPECT_EQ(result.skipped.size(), 5);
+
+    const QString root = usb.filePath("Marsh");
+    QStringList copied;
+    for (const QString& name : QDir(root + "/Exhibits").entryList(QDir::Files | QDir::Hidden | QDir::System))
+        copied << name;
+    EXPECT_EQ(copied, QStringList{"inside.pdf"}) << "nothing but the case's own file is copied";
+    const QList<QStringList> manifest = csv_records(root + "/" + MANIFEST_CSV);
+    for (const auto& row : rows) {
+        if (QByteArray(row.why).isEmpty())
+            continue;
+        SCOPED_TRACE(row.dest);
+        const auto listed = std::find_if(manifest.cbegin(), manifest.cend(),
+                                         [&](const QStringList& r) { return r.value(0) == QLatin1String(row.dest); });
+        ASSERT_NE(listed, manifest.cend()) << "a file kept out is listed";
+        EXPECT_EQ(listed->value(2), QLatin1String(row.id));
+        EXPECT_EQ(listed->value(6), QLatin1String(row.why));
+        EXPECT_EQ(listed->value(7), "skipped");
+    }
+    EXPECT_TRUE(test_files::read_all(root + "/" + INCOMPLETE_MARKER)
+                    .contains("Files not copied (outside the case folder, links, not regular files): 5"));
 }

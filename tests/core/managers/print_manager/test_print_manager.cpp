@@ -1,28 +1,37 @@
 #include "case_on_disk.h"
+#include "file_size_limit.h"
+#include "killed_child.h"
 #include "test_files.h"
 
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
 #include "core/runtime/app_context.h"
+#include "core/services/printing/print_service.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/print_panel/print_panel.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
+
+constexpr const char* PRINT_CHILD_ENV = "QH_TEST_PRINT_CHILD";
+constexpr int HEAVY_SLIDES = 40;
 
 // A print manager over a real Print panel, a deck of slides whose scenes the
 // test owns, and a case on disk.
@@ -58,6 +67,23 @@ protected:
         scenes.push_back(std::move(scene));
         return slide->id;
     }
+    // A slide whose sheet takes a while to write: a picture of noise, which
+    // the PDF cannot squeeze.
+    QString add_heavy_slide(quint32 seed)
+    {
+        const QString id = add_slide(Qt::gray);
+        QImage noise(600, 400, QImage::Format_RGB32);
+        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(noise.bits()), noise.sizeInBytes() / 4);
+        scenes.back()->addPixmap(QPixmap::fromImage(noise))->setPos(200, 200);
+        return id;
+    }
+    QStringList add_heavy_deck()
+    {
+        QStringList ids;
+        for (int i = 0; i < HEAVY_SLIDES; ++i)
+            ids << add_heavy_slide(quint32(i + 1));
+        return ids;
+    }
     QDir exports() const { return QDir(QDir(disk.folder()).filePath(QStringLiteral("Exports"))); }
 
     CaseOnDisk disk;
@@ -78,6 +104,8 @@ int pdf_pages(const QString& path)
         return -1;
     return pdf.pageCount();
 }
+
+QStringList files_in(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace
 
@@ -244,4 +272,78 @@ TEST_F(PrintManagerTest, ACaseSwitchDropsTheJobAndTheTab)
     EXPECT_TRUE(panel.scene()->sheets().isEmpty());
     EXPECT_TRUE(panel.scene()->items().isEmpty()) << "nothing of the old case stays drawn";
     EXPECT_EQ(panel.print_button()->toolTip(), QStringLiteral("There is nothing to print."));
+}
+
+// The child half of the kill test: the heavy deck printed to a PDF in the
+// folder it was given, a line as each sheet is written.
+TEST_F(PrintManagerTest, KilledPrintChild)
+{
+    const QString folder = qEnvironmentVariable(PRINT_CHILD_ENV);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the kill test's child";
+    panel.set_destination(folder);
+    ASSERT_TRUE(manager->open_for_slides(add_heavy_deck()));
+    QObject::connect(PrintService::get_instance(), &PrintService::progress, [](int done, int) {
+        std::printf("sheet %d\n", done);
+        std::fflush(stdout);
+    });
+    EXPECT_EQ(manager->print_now(), HEAVY_SLIDES);
+}
+
+// Print to PDF killed at random sheets: a print-*.pdf is a whole PDF of every
+// sheet or is not there, and the next job prints whole and sweeps away what
+// the killed one left.
+TEST_F(PrintManagerTest, AKilledPrintLeavesAWholePdfOrNone)
+{
+    QTemporaryDir folder;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+    int caught_midway = 0;
+    for (int kill = 0; kill < 8; ++kill) {
+        const int after = int(random.bounded(1, HEAVY_SLIDES + 1));
+        const killed_child::Run run = killed_child::run_and_kill(QStringLiteral("PrintManagerTest.KilledPrintChild"),
+                                                                 PRINT_CHILD_ENV, folder.path(), "sheet ", after,
+                                                                 int(random.bounded(0, 20000)));
+        ASSERT_TRUE(run.started);
+        caught_midway += run.killed ? 1 : 0;
+        for (const QString& name : files_in(folder.path())) {
+            if (name.startsWith(QStringLiteral("print-"))) {
+                EXPECT_EQ(pdf_pages(folder.filePath(name)), HEAVY_SLIDES)
+                    << "not a whole PDF under its name (killed after sheet " << after << "): " << name.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(caught_midway, 0) << "every job finished before its kill";
+
+    panel.set_destination(folder.path());
+    ASSERT_TRUE(manager->open_for_slides({add_slide(Qt::red)}));
+    QSignalSpy printed(manager.get(), &PrintManager::printed);
+    ASSERT_EQ(manager->print_now(), 1);
+    ASSERT_EQ(printed.count(), 1);
+    EXPECT_EQ(pdf_pages(printed.at(0).at(1).toString()), 1);
+    for (const QString& name : files_in(folder.path()))
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << "a killed job's part is left: " << name.toStdString();
+}
+
+// A job whose file cannot be written whole (here a file size limit; on a
+// full disk the same) is refused and leaves no file, neither under a print
+// name nor hidden.
+TEST_F(PrintManagerTest, AJobThatCannotBeWrittenWholeLeavesNoFile)
+{
+    QTemporaryDir folder;
+    panel.set_destination(folder.path());
+    ASSERT_TRUE(manager->open_for_slides(add_heavy_deck()));
+    QSignalSpy printed(manager.get(), &PrintManager::printed);
+    QSignalSpy refused(manager.get(), &PrintManager::refused);
+    int sheets = -1;
+    {
+        const FileSizeLimit limit(256 * 1024);
+        ASSERT_TRUE(limit.is_set());
+        sheets = manager->print_now();
+    }
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(printed.count(), 0);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(files_in(folder.path()), QStringList());
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// A case's own file, read to be copied out of the case (an export): a regular
+// file reached from the case folder through real folders, with no link
+// followed and no ".." leading out. A case file's rows can name any path on
+// the machine, and a link inside a bucket can lead anywhere; neither is the
+// case's to hand over.
+namespace case_source {
+
+enum class Verdict {
+    Regular, // a file of the case: it may be copied
+    Missing, // nothing by that name
+    Unreadable, // there, but it cannot be opened
+    Outside, // outside the case folder
+    Link, // a symbolic link, or one on the way to it
+    NotRegular, // a folder, a fifo, a device
+};
+
+// The words the manifest gives a file kept out for `verdict`; empty for the
+// first three.
+QString skip_reason(Verdict verdict);
+
+struct Look
+{
+    Verdict verdict = Verdict::Missing;
+    qint64 size = 0;
+};
+
+// What `path` is, looked at without reading it.
+Look look(const QString& case_dir, const QString& path);
+
+// Opens `path` for reading into `file` in the same walk that checks it, so a
+// link put in its place after a look() is refused, not followed. Regular
+// when open; `error` has the system's text for Unreadable.
+Verdict open(const QString& case_dir, const QString& path, QFile& file, QString* error = nullptr);
+
+} // namespace case_source

@@ -1,0 +1,163 @@
+// An export killed without warning at random points of its work: every name
+// in the export folder holds a whole file or nothing, the marker says no more
+// than what is there, and the next export of the case completes.
+#include "core/case/case_export/export_run.h"
+
+#include "killed_child.h"
+#include "test_files.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace case_export;
+
+namespace {
+
+constexpr const char* CHILD_ENV = "QH_TEST_EXPORT_CHILD";
+constexpr int FILES = 6;
+constexpr qint64 FILE_BYTES = 12LL << 20;
+
+CaseSnapshot snapshot_of(const QString& case_dir)
+{
+    CaseSnapshot snapshot;
+    snapshot.case_dir = case_dir;
+    snapshot.case_name = QStringLiteral("Marsh");
+    const QDir exhibits(case_dir + QStringLiteral("/Exhibits"));
+    for (const QString& name : exhibits.entryList(QDir::Files, QDir::Name))
+        snapshot.documents.append({exhibits.filePath(name), ExportClass::EXHIBITS, {}, false});
+    return snapshot;
+}
+
+ExportPlan plan_into(const QString& case_dir, const QString& destination)
+{
+    ExportOptions options;
+    options.destination_root = destination;
+    return plan_export(snapshot_of(case_dir), options);
+}
+
+QByteArray sha256_file(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+// The indented lines of the marker that follow `heading`.
+QStringList lines_under(const QStringList& lines, const QString& heading)
+{
+    QStringList out;
+    for (qsizetype at = lines.indexOf(heading) + 1; at > 0 && at < lines.size() && lines.at(at).startsWith("  "); ++at)
+        out << lines.at(at).trimmed();
+    return out;
+}
+
+} // namespace
+
+// The child half: one export of the case, a line as each file begins.
+TEST(KilledExportChild, ExportsWhenAsked)
+{
+    const QStringList orders = qEnvironmentVariable(CHILD_ENV).split('\n');
+    if (orders.size() != 2)
+        GTEST_SKIP() << "runs only as the kill test's child";
+    const ExportResult result = run_export(plan_into(orders.at(0), orders.at(1)), [](int done, int, const QString&) {
+        std::printf("copying %d\n", done);
+        std::fflush(stdout);
+    });
+    std::printf("finished %d\n", result.ok() ? 1 : 0);
+    std::fflush(stdout);
+}
+
+TEST(KilledExport, EveryNameHoldsAWholeFileAndTheMarkerSaysNoMoreThanIsThere)
+{
+    QTemporaryDir dir;
+    const QString case_dir = dir.filePath(QStringLiteral("Marsh"));
+    QMap<QString, QByteArray> digests; // export-relative name → digest of its source
+    for (int i = 1; i <= FILES; ++i) {
+        QByteArray bytes(FILE_BYTES, Qt::Uninitialized);
+        QRandomGenerator(quint32(i)).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        const QString name = QStringLiteral("record %1.pdf").arg(i);
+        ASSERT_FALSE(test_files::write_file(case_dir + QStringLiteral("/Exhibits/") + name, bytes).isEmpty());
+        digests.insert(QStringLiteral("Exhibits/") + name, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    }
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    QRandomGenerator random(seed);
+
+    int caught_midway = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        const QString destination = dir.filePath(QStringLiteral("usb%1").arg(kill));
+        QDir().mkpath(destination);
+        // Anywhere from the first file to the manifest after the last.
+        const int after = int(random.bounded(1, FILES + 1));
+        const int pause_us = int(random.bounded(0, 60000));
+        SCOPED_TRACE(testing::Message() << "killed " << pause_us << " us after file " << after);
+        const killed_child::Run run = killed_child::run_and_kill(QStringLiteral("KilledExportChild.*"), CHILD_ENV,
+                                                                 case_dir + QLatin1Char('\n') + destination, "copying ",
+                                                                 after, pause_us);
+        ASSERT_TRUE(run.started);
+        caught_midway += run.killed ? 1 : 0;
+
+        const QString root = destination + QStringLiteral("/Marsh");
+        int whole = 0;
+        QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString name = QDir(root).relativeFilePath(path);
+            if (QFileInfo(path).fileName().startsWith(QLatin1Char('.')))
+                continue; // a hidden part of an unfinished copy
+            if (!digests.contains(name))
+                continue; // the manifest and the marker, read below
+            EXPECT_EQ(sha256_file(path), digests.value(name)) << "not whole under its name: " << name.toStdString();
+            ++whole;
+        }
+        const bool manifest = QFileInfo::exists(root + QStringLiteral("/MANIFEST.csv"));
+        QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));
+        if (!marker.open(QIODevice::ReadOnly)) {
+            // No marker: nothing began, or everything finished.
+            if (QFileInfo::exists(root) && !QDir(root).isEmpty()) {
+                EXPECT_TRUE(manifest) << "a folder without a marker is a whole export";
+                EXPECT_EQ(whole, FILES);
+            }
+            continue;
+        }
+        const QString text = QString::fromUtf8(marker.readAll());
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (text.contains(QStringLiteral("See MANIFEST.csv"))) {
+            EXPECT_TRUE(manifest) << "the marker sends the reader to a manifest that is not there";
+        }
+        if (text.contains(QStringLiteral("No manifest was written"))) {
+            EXPECT_FALSE(manifest);
+        }
+        int told = -1;
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("Files exported: ")))
+                told = line.mid(16).trimmed().toInt();
+        ASSERT_GE(told, 0) << text.toStdString();
+        // The files being named when the marker was written may or may not
+        // be there yet; nothing else may differ from the count.
+        int in_flight_there = 0;
+        for (const QString& name : lines_under(
+                 lines, QStringLiteral("These files were being put in place; each is here whole or not at all:")))
+            in_flight_there += QFileInfo::exists(root + QLatin1Char('/') + name) ? 1 : 0;
+        EXPECT_EQ(whole, told + in_flight_there) << text.toStdString();
+    }
+    EXPECT_GT(caught_midway, 0) << "every export finished before its kill";
+
+    // The next export of the case, into a folder a killed one left, is whole.
+    const ExportResult again = run_export(plan_into(case_dir, dir.filePath(QStringLiteral("usb0"))));
+    EXPECT_TRUE(again.ok());
+    EXPECT_EQ(again.written.size(), FILES);
+    for (const WrittenFile& file : again.written)
+        EXPECT_EQ(sha256_file(again.root + QLatin1Char('/') + file.dest), digests.value(file.dest));
+}
