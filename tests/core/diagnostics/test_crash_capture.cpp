@@ -102,7 +102,7 @@ TEST(CrashCapture, TheLogsAreOwnerOnlyWhetherNewOrLeftReadableByAnOlderRun)
             {
                 crash_capture::install(crash);
                 crash_capture::record_unhandled(QStringLiteral("a trace naming a file"));
-                std::_Exit(0);
+                std::quick_exit(0);
             },
             testing::ExitedWithCode(0), "");
         for (const QString& log : logs) {

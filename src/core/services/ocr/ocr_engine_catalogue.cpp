@@ -72,8 +72,11 @@ std::shared_ptr<ocr::Recognizer> choose(const QList<Candidate>& list, const QStr
 
 std::shared_ptr<ocr::Recognizer> load_recognizer()
 {
-    static const std::shared_ptr<ocr::Recognizer> chosen = choose(candidates(), env_switches::ocr_engine());
-    return chosen;
+    // Kept to the end of the process and never destroyed: an engine that ran
+    // orientation detection ends by touching libtesseract's own statics,
+    // which exit handlers may already have torn down.
+    static const auto* chosen = new std::shared_ptr<ocr::Recognizer>(choose(candidates(), env_switches::ocr_engine()));
+    return *chosen;
 }
 
 QStringList available_engines()
