@@ -153,9 +153,9 @@ TEST(ReadableJourney, TheBatchRenamePreviewsRowsReadInEachTheme)
 }
 
 // The words on small controls fit the room their style leaves them: the
-// map's pan arrows in the inspector, the Color Picker's hex colour and the
-// bottom dock's tab titles, in each theme.
-TEST(ReadableJourney, TheMapsPanArrowsTheHexColourAndTheDockTabsFitTheirControls)
+// map's pan arrows in the inspector and the Color Picker's hex colour, in
+// each theme.
+TEST(ReadableJourney, TheMapsPanArrowsAndTheHexColourFitTheirControls)
 {
     StartedCase started(QStringLiteral("Sorrel v. Wren"));
     ASSERT_TRUE(started.opened());
@@ -167,7 +167,6 @@ TEST(ReadableJourney, TheMapsPanArrowsTheHexColourAndTheDockTabsFitTheirControls
     ASSERT_TRUE(wait_for([&] { return rows->isVisible(); })) << "the inspector shows the map's rows";
     auto* picker = w->findChild<UI_ColorPicker*>();
     ASSERT_TRUE(picker && picker->isVisible());
-    // A colour of wide digits in the hex field, picked from a swatch.
     std::vector<QWidget*> controls;
     for (const char* direction : {"up", "left", "right", "down"}) {
         QPushButton* arrow = rows->pan_button(QLatin1String(direction));
@@ -175,21 +174,13 @@ TEST(ReadableJourney, TheMapsPanArrowsTheHexColourAndTheDockTabsFitTheirControls
         controls.push_back(arrow);
     }
     controls.push_back(picker->hex_field());
-    ASSERT_TRUE(show_panel(w, QStringLiteral("Transcript Editor")));
-    PanelTabBar* strip = nullptr;
-    ASSERT_TRUE(wait_for([&] {
-        for (PanelTabBar* each : w->findChildren<PanelTabBar*>())
-            if (each->isVisible() && each->title_for(QStringLiteral("Transcript Editor")))
-                strip = each;
-        return strip != nullptr;
-    }));
-
     for (const char* theme : {"Light Mode", "Dark Mode"}) {
         ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
-        picker->hex_field()->setFocus();
+        // Colours of wide and narrow digits, typed over the field's words.
         for (const char* colour : {"DDDDDD", "0078D7", "000000"}) {
             QLineEdit* hex = picker->hex_field();
-            hex->selectAll();
+            click(hex);
+            QTest::keyClick(hex, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(hex, QLatin1String(colour));
             QTest::keyClick(hex, Qt::Key_Return);
             ASSERT_TRUE(wait_for([&] { return hex->text() == QLatin1Char('#') + QLatin1String(colour); }))
@@ -198,18 +189,47 @@ TEST(ReadableJourney, TheMapsPanArrowsTheHexColourAndTheDockTabsFitTheirControls
         }
         for (QWidget* control : controls)
             EXPECT_TRUE(words_fit(control)) << theme;
-        // Each title of the strip, the one in front drawn bold, within its tab
-        // and the tab within the strip.
-        for (const QString& key : strip->keys()) {
-            click_at(strip, strip->tab_rect(key).center());
-            ASSERT_TRUE(wait_for([&] { return strip->current_key() == key; })) << key.toStdString();
-            QFont bold = strip->font();
-            bold.setBold(true);
-            const QString title = strip->title_for(key).value_or(QString());
-            const int wide = QFontMetrics(bold).horizontalAdvance(title);
-            const QRect shown = strip->tab_rect(key).intersected(strip->rect());
-            EXPECT_LE(wide, shown.width()) << theme << ": the tab \"" << title.toStdString() << "\"";
-        }
+    }
+}
+
+// The title of the tab in front shows whole in every panel group, and every
+// tab stays on its strip to be clicked, in a full window and in a narrow one
+// whose bottom group cannot hold its tabs at their width.
+TEST(ReadableJourney, EachPanelGroupShowsTheTitleInFrontWholeAndKeepsEveryTabOnItsStrip)
+{
+    StartedCase started(QStringLiteral("Hazel v. Thorn"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    for (const char* panel : {"Transcript Editor", "Timeline Event Editor"})
+        ASSERT_TRUE(show_panel(w, QLatin1String(panel))) << panel;
+    const int full = w->width();
+    for (const int asked : {full, 1000}) {
+        // A window as narrow as its panels let it be, when that is above the asked width.
+        w->showNormal();
+        w->resize(asked, w->height());
+        ASSERT_TRUE(wait_for([&] { return asked == full || w->width() < full; })) << w->width();
+        const int width = w->width();
+        std::vector<PanelTabBar*> strips;
+        for (PanelTabBar* each : w->findChildren<PanelTabBar*>())
+            if (each->isVisible() && each->count() > 0)
+                strips.push_back(each);
+        ASSERT_GE(strips.size(), 4u);
+        for (PanelTabBar* strip : strips)
+            for (const QString& key : strip->keys()) {
+                const QString title = strip->title_for(key).value_or(QString());
+                const QRect shown = strip->tab_rect(key).intersected(strip->rect());
+                EXPECT_GE(shown.width(), 24) << width << " px window: the tab \"" << title.toStdString()
+                                             << "\" is on its strip of " << strip->width() << " px";
+                if (shown.width() < 24)
+                    continue;
+                click_at(strip, shown.center());
+                ASSERT_TRUE(wait_for([&] { return strip->current_key() == key; })) << title.toStdString();
+                QFont bold = strip->font();
+                bold.setBold(true);
+                const int wide = QFontMetrics(bold).horizontalAdvance(title);
+                EXPECT_LE(wide, strip->tab_rect(key).intersected(strip->rect()).width())
+                    << width << " px window: the title in front \"" << title.toStdString() << "\"";
+            }
     }
 }
 
