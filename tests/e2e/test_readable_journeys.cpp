@@ -10,6 +10,7 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/registries/surface_spec.h"
 #include "ui/docks/panel_tab_bar.h"
+#include "ui/panels/canvas_stage/zoom_slider.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/file_tools/batch_rename_panel.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
@@ -153,9 +154,9 @@ TEST(ReadableJourney, TheBatchRenamePreviewsRowsReadInEachTheme)
 }
 
 // The words on small controls fit the room their style leaves them: the
-// map's pan arrows in the inspector and the Color Picker's hex colour, in
-// each theme.
-TEST(ReadableJourney, TheMapsPanArrowsAndTheHexColourFitTheirControls)
+// map's pan arrows and zoom signs in the inspector, the Color Picker's hex
+// colour and the canvas's zoom signs, in each theme.
+TEST(ReadableJourney, TheMapsPanArrowsTheHexColourAndTheZoomSignsFitTheirControls)
 {
     StartedCase started(QStringLiteral("Sorrel v. Wren"));
     ASSERT_TRUE(started.opened());
@@ -173,7 +174,16 @@ TEST(ReadableJourney, TheMapsPanArrowsAndTheHexColourFitTheirControls)
         ASSERT_TRUE(arrow && arrow->isVisible()) << direction;
         controls.push_back(arrow);
     }
+    controls.push_back(rows->zoom_out_button());
+    controls.push_back(rows->zoom_in_button());
     controls.push_back(picker->hex_field());
+    ZoomSlider* zoom = nullptr;
+    for (ZoomSlider* each : w->findChildren<ZoomSlider*>())
+        if (each->isVisible())
+            zoom = each;
+    ASSERT_NE(zoom, nullptr) << "the canvas's zoom row";
+    controls.push_back(zoom->minus_button());
+    controls.push_back(zoom->plus_button());
     for (const char* theme : {"Light Mode", "Dark Mode"}) {
         ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
         // Colours of wide and narrow digits, typed over the field's words.

@@ -154,6 +154,9 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
     m_plus = new QPushButton(QStringLiteral("+"), m_rows);
     m_plus->setFixedWidth(28);
     m_plus->setToolTip(qh::tr("Zoom in"));
+    // 28 px buttons: the theme's button padding would leave their sign no room.
+    for (QPushButton* sign : {m_minus, m_plus})
+        sign->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 2px; }"));
     zoom_row->addWidget(m_minus);
     zoom_row->addWidget(m_zoom);
     zoom_row->addWidget(m_plus);
