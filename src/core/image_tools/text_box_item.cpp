@@ -24,6 +24,8 @@
 #include <QTextOption>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 Logger& logger = get_logger("core.image_tools.text_box_item");
@@ -122,6 +124,7 @@ TextBoxItem::TextBoxItem(const QRectF& rect, CanvasItemOptions options, QGraphic
         m_stripped.reset();
         m_bands.reset();
     });
+    connect(m_document.get(), &QTextDocument::contentsChanged, this, &TextBoxItem::grow_to_text);
 }
 
 TextBoxItem::~TextBoxItem()
@@ -467,6 +470,18 @@ void TextBoxItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 }
 
 // ---- geometry and paint --------------------------------------------------------
+
+void TextBoxItem::grow_to_text()
+{
+    // Only typing grows the box: a loaded or restyled box keeps the size it was given.
+    if (!m_editor)
+        return;
+    const double needed = std::ceil(m_document->size().height());
+    const QRectF box = rect();
+    if (needed <= box.height())
+        return;
+    apply_rect_change(QRectF(box.topLeft(), QSizeF(box.width(), needed)), nullptr);
+}
 
 void TextBoxItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
 {

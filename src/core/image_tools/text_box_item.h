@@ -147,6 +147,8 @@ protected:
 private:
     void apply_box_style();
     void style_editor();
+    // Makes the box as high as its words while they are typed.
+    void grow_to_text();
     void persist_content();
     void apply_content(const QVariantMap& content);
     void content_changed();

@@ -2,11 +2,24 @@
 
 #include "ui/widgets/theme/centre_look.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+
+namespace {
+
+// A title too wide for its squeezed tab ends in an ellipsis rather than
+// being cut off at the tab's edges.
+QString fitted_title(const QString& title, const QFont& font, int tab_width)
+{
+    return QFontMetrics(font).elidedText(title, Qt::ElideRight,
+                                         std::max(0, tab_width - 2 * PanelTabBar::TIGHT_PADDING));
+}
+
+} // namespace
 
 PanelTabBar::Face PanelTabBar::face(bool light)
 {
@@ -87,18 +100,48 @@ void PanelTabBar::set_current(const QString& key)
     update();
 }
 
-int PanelTabBar::tab_width(const QString& title) const
+QFont PanelTabBar::title_font(bool in_front) const
 {
-    return std::max(TAB_MIN_WIDTH, fontMetrics().horizontalAdvance(title) + 2 * TAB_PADDING);
+    QFont f = font();
+    f.setBold(in_front);
+    return f;
 }
 
-QList<QRect> PanelTabBar::tab_rects() const
+// Measured bold: any tab may come to the front.
+int PanelTabBar::tab_width(const QString& title) const
+{
+    return std::max(TAB_MIN_WIDTH, QFontMetrics(title_font(true)).horizontalAdvance(title) + 2 * TAB_PADDING);
+}
+
+QList<QRect> PanelTabBar::natural_rects() const
 {
     QList<QRect> rects;
     int x = 0;
     for (const Tab& t : m_tabs) {
         const int w = tab_width(t.title);
         rects << QRect(x, HEIGHT - TAB_HEIGHT, w, TAB_HEIGHT);
+        x += w;
+    }
+    return rects;
+}
+
+QList<QRect> PanelTabBar::tab_rects() const
+{
+    QList<QRect> rects = natural_rects();
+    const int natural = rects.isEmpty() ? 0 : rects.last().right() + 1;
+    if (natural <= width() || width() <= 0)
+        return rects;
+    int front = -1;
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_current == m_tabs[i].key)
+            front = i;
+    const int front_width = front >= 0 ? std::min(rects[front].width(), width()) : 0;
+    const int others = natural - (front >= 0 ? rects[front].width() : 0);
+    const int left = width() - front_width;
+    int x = 0;
+    for (int i = 0; i < rects.size(); ++i) {
+        const int w = i == front ? front_width : (others > 0 ? rects[i].width() * left / others : 0);
+        rects[i] = QRect(x, HEIGHT - TAB_HEIGHT, w, TAB_HEIGHT);
         x += w;
     }
     return rects;
@@ -124,9 +167,18 @@ std::optional<QString> PanelTabBar::tab_at(const QPoint& point) const
 
 QSize PanelTabBar::sizeHint() const
 {
-    const QList<QRect> rects = tab_rects();
+    const QList<QRect> rects = natural_rects();
     const int w = rects.isEmpty() ? TAB_MIN_WIDTH : rects.last().x() + rects.last().width() - 1;
     return {w, HEIGHT};
+}
+
+QSize PanelTabBar::minimumSizeHint() const
+{
+    const QFontMetrics metrics(title_font(true));
+    int widest = 0;
+    for (const Tab& t : m_tabs)
+        widest = std::max(widest, metrics.horizontalAdvance(t.title));
+    return {widest + 2 * TIGHT_PADDING, HEIGHT};
 }
 
 void PanelTabBar::mousePressEvent(QMouseEvent* event)
@@ -213,11 +265,10 @@ void PanelTabBar::paintEvent(QPaintEvent*)
             continue;
         }
         p.fillRect(rects[i], f.tab_bg);
-        QFont plain = font();
-        plain.setBold(false);
+        const QFont plain = title_font(false);
         p.setFont(plain);
         p.setPen(f.text);
-        p.drawText(rects[i], Qt::AlignCenter, m_tabs[i].title);
+        p.drawText(rects[i], Qt::AlignCenter, fitted_title(m_tabs[i].title, plain, rects[i].width()));
     }
     const int y = height() - 1;
     p.setPen(QPen(m_active ? glow() : f.divider, 1));
@@ -239,11 +290,11 @@ void PanelTabBar::paintEvent(QPaintEvent*)
             p.setPen(QPen(glow(), GLOW_WIDTH));
             p.drawPath(shape);
         }
-        QFont bold = font();
-        bold.setBold(true);
+        const QFont bold = title_font(true);
         p.setFont(bold);
         p.setPen(f.text_selected);
-        p.drawText(current_rect, Qt::AlignCenter, m_tabs[current_index].title);
+        p.drawText(current_rect, Qt::AlignCenter,
+                   fitted_title(m_tabs[current_index].title, bold, current_rect.width()));
     } else {
         p.drawLine(0, y, width(), y);
     }

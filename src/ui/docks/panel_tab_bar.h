@@ -21,6 +21,7 @@ public:
     static constexpr int TAB_HEIGHT = 22;
     static constexpr int TAB_MIN_WIDTH = 84;
     static constexpr int TAB_PADDING = 14;
+    static constexpr int TIGHT_PADDING = 6;
     static constexpr int CORNER_RADIUS = 6;
     static constexpr int DRAG_THRESHOLD = 8;
     static constexpr int GLOW_WIDTH = 1;
@@ -54,6 +55,8 @@ public:
     bool is_dragging() const { return m_dragging; }
 
     QSize sizeHint() const override;
+    // Wide enough for the widest title in bold, the way the tab in front draws it.
+    QSize minimumSizeHint() const override;
 
 signals:
     void pressed();
@@ -79,7 +82,11 @@ private:
         QString title;
     };
     int tab_width(const QString& title) const;
+    QFont title_font(bool in_front) const;
+    // Each tab at its width; on a strip too narrow for them all, the tab in
+    // front keeps its width and the others share what is left.
     QList<QRect> tab_rects() const;
+    QList<QRect> natural_rects() const;
 
     QList<Tab> m_tabs;
     std::optional<QString> m_current;

@@ -96,6 +96,7 @@ void FlagTimelineFocusController::on_focus_item_changed(QObject* item)
 void FlagTimelineFocusController::enter(FlagTimelineItem* timeline)
 {
     m_timeline = timeline;
+    m_slide_scale = view() ? view()->transform().m11() : 0.0;
     timeline->set_focus_mode(true);
     if (QGraphicsScene* scene = begin_editing(timeline))
         place_backdrop(new FlagTimelineBackdrop(backdrop_rect(scene), timeline), scene);
@@ -123,7 +124,9 @@ void FlagTimelineFocusController::apply_fit()
     if (!(box.width() > 0))
         return;
     const double available = view->viewport()->width() - FIT_PADDING_PX;
-    show_fitted(std::max(MIN_FIT_SCALE, available / box.width()), box.center());
+    // The editor's palette and dock narrow the canvas: a timeline drawn
+    // across the slide is then kept at the slide's zoom, never shown smaller.
+    show_fitted(std::max({MIN_FIT_SCALE, m_slide_scale, available / box.width()}), box.center());
 }
 
 void FlagTimelineFocusController::exit()

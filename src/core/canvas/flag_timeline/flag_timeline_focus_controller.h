@@ -33,8 +33,8 @@ private:
 // The full-canvas flag timeline editor of one canvas view. When a timeline
 // becomes the focus item, the rest of the slide is hidden for display only,
 // the backdrop fills the scene behind it, the view is scaled so that the
-// timeline's width fills the canvas, and the timeline is selected and
-// switched to its edit view. The editor takes the timeline's keys and
+// timeline's width fills the canvas (never below the slide's own zoom), and
+// the timeline is selected and switched to its edit view. The editor takes the timeline's keys and
 // double-clicks before the canvas does. Leaving puts all of it back (the
 // view keeps its centre).
 class FlagTimelineFocusController : public FullCanvasEditor
@@ -70,6 +70,8 @@ private:
     bool handle_double_click(const QPointF& view_pos);
 
     QPointer<FlagTimelineItem> m_timeline;
+    // The zoom the slide was shown at when the editor opened.
+    double m_slide_scale = 0.0;
     QList<QMetaObject::Connection> m_links;
 };
 

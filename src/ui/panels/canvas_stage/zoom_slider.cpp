@@ -33,6 +33,9 @@ ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
     m_label = new QLabel(QStringLiteral("100%"), this);
     m_label->setObjectName(QStringLiteral("ZoomPercentLabel"));
     m_label->setMinimumWidth(44);
+    // 20 px buttons: the theme's button padding would leave their sign no room.
+    for (QPushButton* sign : {m_minus, m_plus})
+        sign->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     layout->addWidget(m_minus);
     layout->addWidget(m_slider, 1);
     layout->addWidget(m_plus);

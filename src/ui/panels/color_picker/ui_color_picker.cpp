@@ -10,6 +10,7 @@
 #include "ui/widgets/theme/centre_look.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,7 +180,7 @@ void UI_ColorPicker::build()
     current->addStretch();
     current->addWidget(new QLabel(QStringLiteral("#"), this));
     hex = new QLineEdit(this);
-    hex->setFixedSize(70, 22);
+    hex->setFixedHeight(22);
     connect(hex, &QLineEdit::editingFinished, this, &UI_ColorPicker::on_hex);
     current->addWidget(hex);
     outer->addLayout(current);
@@ -231,14 +232,33 @@ void UI_ColorPicker::build()
     centre_look::follow(this, [this](bool light) { apply_look(light); });
 }
 
+namespace {
+
+// Wide enough for the widest colour the field shows in bold: its frame,
+// padding and the line edit's own margins on both sides, and the cursor.
+int hex_field_width(const QLineEdit* field)
+{
+    QFont bold = field->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+        digit = std::max(digit, metrics.horizontalAdvance(c));
+    constexpr int DECORATION = 2 * (1 + 1 + 2) + 2;
+    return std::max(70, metrics.horizontalAdvance(QLatin1Char('#')) + 6 * digit + DECORATION);
+}
+
+} // namespace
+
 // The hex field and the greying veil carry sheets of their own, which the
 // theme's sheet cannot reach: each theme gets its own.
 void UI_ColorPicker::apply_look(bool light)
 {
     hex->setStyleSheet(light ? QStringLiteral("background: #ffffff; color: #1d1f22; font-weight: bold; "
-                                              "border: 1px solid #c4c8ce;")
+                                              "border: 1px solid #c4c8ce; padding: 0px 1px;")
                              : QStringLiteral("background: #555; color: white; font-weight: bold; "
-                                              "border: 1px solid #333;"));
+                                              "border: 1px solid #333; padding: 0px 1px;"));
+    hex->setFixedWidth(hex_field_width(hex));
     veil->setStyleSheet(light ? QStringLiteral("background: rgba(244, 245, 247, 110);")
                               : QStringLiteral("background: rgba(0, 0, 0, 100);"));
 }

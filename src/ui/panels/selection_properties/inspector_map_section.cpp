@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ID_ROLE = Qt::UserRole + 1;
@@ -152,6 +154,9 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
     m_plus = new QPushButton(QStringLiteral("+"), m_rows);
     m_plus->setFixedWidth(28);
     m_plus->setToolTip(qh::tr("Zoom in"));
+    // 28 px buttons: the theme's button padding would leave their sign no room.
+    for (QPushButton* sign : {m_minus, m_plus})
+        sign->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 2px; }"));
     zoom_row->addWidget(m_minus);
     zoom_row->addWidget(m_zoom);
     zoom_row->addWidget(m_plus);
@@ -171,6 +176,8 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
     auto* pad = new QGridLayout(pad_host);
     pad->setContentsMargins(0, 0, 0, 0);
     pad->setSpacing(2);
+    // The theme's button padding would leave a 26 px arrow no room for its glyph.
+    pad_host->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 2px; }"));
     struct Arrow
     {
         const char* glyph;
@@ -184,7 +191,7 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
                            Arrow{"→", QT_TRANSLATE_NOOP("QuillHarbor", "Pan east"), "right", 1, 2},
                            Arrow{"↓", QT_TRANSLATE_NOOP("QuillHarbor", "Pan south"), "down", 2, 1}}) {
         auto* button = new QPushButton(QString::fromUtf8(a.glyph), pad_host);
-        button->setFixedSize(26, 24);
+        button->setFixedSize(std::max(26, button->fontMetrics().horizontalAdvance(button->text()) + 12), 24);
         button->setToolTip(qh::tr(a.tip));
         button->setProperty("direction", QString::fromLatin1(a.direction));
         pad->addWidget(button, a.row, a.column);
