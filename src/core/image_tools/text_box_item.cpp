@@ -435,7 +435,6 @@ void TextBoxItem::start_editing()
         return;
     if (matrix())
         matrix()->set_interaction_mode(object_id(), MODE_EDIT);
-    m_editing_snapshot = m_document->toHtml();
     m_editing_from_empty = m_document->isEmpty();
     QPointer<TextBoxItem> self(this);
     m_editor = new TextEditorItem(
@@ -447,6 +446,9 @@ void TextBoxItem::start_editing()
         this);
     m_editor->setPos(rect().topLeft());
     style_editor();
+    // Taken once the editor has styled the document, so that opening and
+    // closing it untouched compares equal and records no edit.
+    m_editing_snapshot = m_document->toHtml();
     m_editor->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor(m_document.get());
     cursor.select(QTextCursor::Document);

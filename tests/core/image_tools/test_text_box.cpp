@@ -292,3 +292,23 @@ TEST_F(TextBoxes, EscapeKeepsTheWordsTypedIntoAnEmptyBoxAndTypingIsStored)
         EXPECT_EQ(first.charFormat().fontPointSize(), 24) << c.held << ": typed words take the box style";
     }
 }
+
+// Opening and closing the editor without a keystroke is no edit: no undo
+// entry, for a new box and for one with words.
+TEST_F(TextBoxes, AnEditorClosedWithoutTypingAddsNoUndoStep)
+{
+    UndoManager& undo = UndoManager::get_instance();
+    undo.clear();
+    context().undo_manager = &undo;
+    for (const char* held : {"", "Seen"}) {
+        auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                  QString::fromUtf8(held));
+        scene.addItem(box);
+        box->start_editing();
+        ASSERT_TRUE(box->is_editing());
+        box->finish_editing(box->to_plain_text(), true);
+        EXPECT_EQ(undo.stack()->count(), 0) << '"' << held << "\": " << undo.stack()->undoText().toStdString();
+    }
+    context().undo_manager = nullptr;
+    undo.clear();
+}
