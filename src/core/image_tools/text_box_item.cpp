@@ -638,6 +638,13 @@ void TextBoxItem::apply_content(const QVariantMap& content)
         } else {
             apply_box_style();
         }
+        // Earlier versions stored the editor's hint as the text of a box
+        // nobody typed into; it comes back as the empty box it was.
+        if (m_document->toPlainText() == PLACEHOLDER) {
+            m_document->clear();
+            m_document->setDocumentMargin(0);
+            apply_box_style();
+        }
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("restoring the text of %1 failed").arg(object_id()));
     }

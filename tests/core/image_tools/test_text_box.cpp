@@ -312,3 +312,35 @@ TEST_F(TextBoxes, AnEditorClosedWithoutTypingAddsNoUndoStep)
     context().undo_manager = nullptr;
     undo.clear();
 }
+
+// A box stored by an earlier version with the hint as its text, as HTML or
+// as plain text, comes back empty; a box whose words merely include the
+// hint keeps them.
+TEST_F(TextBoxes, AStoredHintComesBackAsAnEmptyBox)
+{
+    QTextDocument hint;
+    hint.setPlainText(TextBoxItem::PLACEHOLDER);
+    const struct
+    {
+        QVariantMap content;
+        QString restored;
+    } cases[] = {
+        {{{"text_html", hint.toHtml()}, {"text", TextBoxItem::PLACEHOLDER}}, QString()},
+        {{{"text", TextBoxItem::PLACEHOLDER}}, QString()},
+        {{{"text", QStringLiteral("Type here... and here")}}, QStringLiteral("Type here... and here")},
+    };
+    QStringList ids;
+    for (const auto& c : cases) {
+        auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                  QStringLiteral("x"));
+        scene.addItem(box);
+        stored_metadata::write(*matrix, box->object_id(), MetadataSection::Content, c.content, nullptr);
+        ids << box->object_id();
+    }
+    reopen_and_rebuild();
+    for (int i = 0; i < ids.size(); ++i) {
+        auto* back = find<TextBoxItem>(ids.at(i));
+        ASSERT_NE(back, nullptr) << i;
+        EXPECT_EQ(back->to_plain_text(), cases[i].restored) << i;
+    }
+}
