@@ -11,7 +11,6 @@
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
-#include "core/image_tools/text_box_item.h"
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/global_state_store.h"
@@ -91,44 +90,12 @@ std::function<void()> withhold_previewed_annotations(QGraphicsScene* scene)
     };
 }
 
-// A text box the operator is about to type into still holds its
-// placeholder; the courtroom sees the box once its words are there. Made
-// see-through rather than hidden: hiding would take the focus from its
-// editor and so end the edit.
-std::function<void()> withhold_placeholder_boxes(QGraphicsScene* scene)
-{
-    QList<QPair<QPointer<QGraphicsObject>, qreal>> veiled;
-    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
-        auto* box = qobject_cast<TextBoxItem*>(item->toGraphicsObject());
-        if (!box || !box->is_editing() || box->to_plain_text() != TextBoxItem::PLACEHOLDER)
-            continue;
-        veiled.append({box, box->opacity()});
-        box->setOpacity(0.0);
-    }
-    if (veiled.isEmpty())
-        return {};
-    return [veiled] {
-        for (const auto& [box, opacity] : veiled)
-            if (box)
-                box->setOpacity(opacity);
-    };
-}
-
 // Everything the courtroom must not see, kept from one render.
 std::function<void()> withhold_from_courtroom(QGraphicsScene* scene)
 {
     if (!scene)
         return {};
-    std::function<void()> annotations = withhold_previewed_annotations(scene);
-    std::function<void()> boxes = withhold_placeholder_boxes(scene);
-    if (!annotations && !boxes)
-        return {};
-    return [annotations, boxes] {
-        if (boxes)
-            boxes();
-        if (annotations)
-            annotations();
-    };
+    return withhold_previewed_annotations(scene);
 }
 } // namespace
 

@@ -330,9 +330,16 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         f.editor = editor;
         QPointer<TranscriptEditor> editor_guard(editor);
         TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {
-            // An authoring surface: never over a live courtroom show.
+            // An authoring surface: never over a live courtroom show, and
+            // the user is told why the double-click opened nothing.
             ProjectorManager* projector = context().projector_manager;
-            if (editor_guard && !(projector && projector->is_showing()))
+            if (projector && projector->is_showing()) {
+                notice(qh::tr("The Transcript Editor does not open while the projector is showing. "
+                              "Stop the projector to edit this transcript."),
+                       SnackbarEventType::INFORMATION);
+                return;
+            }
+            if (editor_guard)
                 editor_guard->enter(item);
         });
         // The reader's requests, connected afresh at each entry so they never double.

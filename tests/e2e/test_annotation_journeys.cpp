@@ -166,7 +166,8 @@ TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
     // Undo takes back the edit, then the box; redo brings both back.
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(wait_for([&] { return stored_text() == TextBoxItem::PLACEHOLDER; })) << "undo restores the text";
+    EXPECT_TRUE(wait_for([&] { return stored_text().isEmpty(); }))
+        << "undo restores the empty box, not its hint: " << stored_text().toStdString();
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "undo removes the box's row";
     key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

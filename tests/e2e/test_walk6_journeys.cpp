@@ -164,7 +164,7 @@ TEST(Walk6Journey, TheProjectorPreviewShowsATypedBoxNotItsPlaceholder)
     click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 40));
     TextBoxItem* box = nullptr;
     ASSERT_TRUE(wait_for([&] { return (box = first_object_of<TextBoxItem>(view)) && box->is_editing(); }));
-    ASSERT_EQ(box->to_plain_text(), TextBoxItem::PLACEHOLDER);
+    ASSERT_TRUE(box->to_plain_text().isEmpty()) << "the hint is not the box's text";
     const QString box_id = box->object_id();
     // The placed box is an undo step, which the preview follows.
     ASSERT_TRUE(wait_for([&] { return frames > before; }, 5000)) << "no frame followed the new box";

@@ -320,7 +320,8 @@ namespace {
 // Enters at `window_point`; `release_at` may pick another point (in the
 // receiver's coordinates) once the receiver has seen the drag.
 bool drag_data(QWidget* window, QPoint window_point, const QMimeData& mime,
-               const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at)
+               const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at,
+               const std::function<void()>& before_drop = {})
 {
     QWidget* target = window->childAt(window_point);
     if (!target)
@@ -347,6 +348,10 @@ bool drag_data(QWidget* window, QPoint window_point, const QMimeData& mime,
     }
     QDragMoveEvent move(at, actions, &mime, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(receiver, &move);
+    if (before_drop) {
+        QCoreApplication::processEvents();
+        before_drop();
+    }
     QDropEvent drop(QPointF(at), actions, &mime, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(receiver, &drop);
     const bool accepted = drop.isAccepted();
@@ -355,14 +360,15 @@ bool drag_data(QWidget* window, QPoint window_point, const QMimeData& mime,
 }
 
 bool drag_files(QWidget* window, QPoint window_point, const QStringList& files,
-                const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at)
+                const std::function<std::optional<QPoint>(QWidget* receiver)>& release_at,
+                const std::function<void()>& before_drop = {})
 {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& f : files)
         urls << QUrl::fromLocalFile(f);
     mime.setUrls(urls);
-    return drag_data(window, window_point, mime, release_at);
+    return drag_data(window, window_point, mime, release_at, before_drop);
 }
 
 } // namespace
@@ -375,6 +381,12 @@ bool drop_data(QWidget* window, QPoint window_point, const QMimeData& data)
 bool drop_files(QWidget* window, QPoint window_point, const QStringList& files)
 {
     return drag_files(window, window_point, files, {});
+}
+
+bool drop_files_looking(QWidget* window, QPoint window_point, const QStringList& files,
+                        const std::function<void()>& look)
+{
+    return drag_files(window, window_point, files, {}, look);
 }
 
 bool drop_on_canvas(QWidget* window, GlobalStageCanvas* view, const QStringList& files)

@@ -109,6 +109,10 @@ void key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // Drags files from outside and drops them at `window_point` on whatever
 // widget lies there. True when that widget accepted the drop.
 bool drop_files(QWidget* window, QPoint window_point, const QStringList& files);
+// As drop_files, with `look` run while the drag is over the target, just
+// before the release (what the user sees of the drop preview).
+bool drop_files_looking(QWidget* window, QPoint window_point, const QStringList& files,
+                        const std::function<void()>& look);
 // Files dropped on the middle of the canvas, as a user drops them from a
 // file manager.
 bool drop_on_canvas(QWidget* window, GlobalStageCanvas* view, const QStringList& files);

@@ -33,6 +33,7 @@ Logger& logger = get_logger("core.image_tools.text_box_item");
 const QString MODE_EDIT = QStringLiteral("Edit");
 const QString MODE_SELECT = QStringLiteral("Select");
 const QString MODE_STATIC = QStringLiteral("Static");
+const QColor HINT_COLOUR(140, 140, 140);
 
 bool has_highlight(const QTextCharFormat& format)
 {
@@ -53,6 +54,31 @@ TextEditorItem::TextEditorItem(QTextDocument* document, FinishCallback finish, Q
 {
     setDocument(document);
     setTextInteractionFlags(Qt::TextEditorInteraction);
+}
+
+void TextEditorItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    // Only a view has a widget. The projector, thumbnails, printing and
+    // exports render into images: they get the words alone, without the
+    // hint, the caret, the selection or the focus frame.
+    if (!widget) {
+        painter->save();
+        painter->setClipRect(boundingRect(), Qt::IntersectClip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, defaultTextColor());
+        document()->documentLayout()->draw(painter, context);
+        painter->restore();
+        return;
+    }
+    if (document()->isEmpty()) {
+        painter->save();
+        painter->setFont(font());
+        painter->setPen(HINT_COLOUR);
+        const Qt::Alignment horizontal = document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+        painter->drawText(boundingRect(), int(horizontal | Qt::AlignTop | Qt::TextWordWrap), TextBoxItem::PLACEHOLDER);
+        painter->restore();
+    }
+    QGraphicsTextItem::paint(painter, option, widget);
 }
 
 void TextEditorItem::finish(const std::optional<QString>& text, bool exit_focus)
@@ -116,13 +142,25 @@ TextBoxItem::TextBoxItem(const QRectF& rect, CanvasItemOptions options, QGraphic
     : CanvasObjectItem(std::move(options), parent), m_document(std::make_unique<InertTextDocument>()), given_rect(rect)
 {
     m_document->setDocumentMargin(0);
-    m_document->setPlainText(text.isEmpty() ? PLACEHOLDER : text);
+    // An empty box holds no words: "Type here..." is a hint of its editor,
+    // never text that could be stored, projected, printed or exported.
+    m_document->setPlainText(text);
     apply_box_style();
     is_highlightable = true;
     m_custom_pen_color = m_color;
+    // The words being typed are stored as they come, so a crash mid-typing
+    // loses at most the last moment of them.
+    m_typing_store.setSingleShot(true);
+    m_typing_store.setInterval(TYPING_STORE_DELAY_MS);
+    connect(&m_typing_store, &QTimer::timeout, this, [this] {
+        if (m_editor)
+            persist_content();
+    });
     connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] {
         m_stripped.reset();
         m_bands.reset();
+        if (m_editor)
+            m_typing_store.start();
     });
     connect(m_document.get(), &QTextDocument::contentsChanged, this, &TextBoxItem::grow_to_text);
 }
@@ -171,6 +209,9 @@ void TextBoxItem::apply_box_style()
     if (m_color.isValid())
         format.setForeground(m_color);
     cursor.mergeCharFormat(format);
+    // An empty box has no character to carry the style: its block does,
+    // and the first typed words take it from there.
+    cursor.mergeBlockCharFormat(format);
     m_stripped.reset();
     m_bands.reset();
 }
@@ -397,7 +438,7 @@ void TextBoxItem::start_editing()
         return;
     if (matrix())
         matrix()->set_interaction_mode(object_id(), MODE_EDIT);
-    m_editing_snapshot = m_document->toHtml();
+    m_editing_from_empty = m_document->isEmpty();
     QPointer<TextBoxItem> self(this);
     m_editor = new TextEditorItem(
         m_document.get(),
@@ -408,6 +449,9 @@ void TextBoxItem::start_editing()
         this);
     m_editor->setPos(rect().topLeft());
     style_editor();
+    // Taken once the editor has styled the document, so that opening and
+    // closing it untouched compares equal and records no edit.
+    m_editing_snapshot = m_document->toHtml();
     m_editor->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor(m_document.get());
     cursor.select(QTextCursor::Document);
@@ -422,6 +466,10 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
         return;
     const std::optional<QString> before = std::move(m_editing_snapshot);
     m_editing_snapshot.reset();
+    m_typing_store.stop();
+    // Cancelling goes back to the words the box held; a box that held none
+    // has nothing to go back to, so Escape keeps what was typed into it.
+    const bool cancel = !text && !m_editing_from_empty;
     if (matrix())
         matrix()->set_interaction_mode(object_id(), matrix()->is_selected(object_id()) ? MODE_SELECT : MODE_STATIC);
     TextEditorItem* editor = m_editor;
@@ -434,7 +482,7 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
     editor->deleteLater();
     set_is_draft(false);
 
-    if (!text) {
+    if (cancel) {
         if (before)
             set_html(*before);
     } else {
@@ -603,6 +651,13 @@ void TextBoxItem::apply_content(const QVariantMap& content)
             m_document->setPlainText(content.value(QStringLiteral("text")).toString());
             apply_box_style();
         } else {
+            apply_box_style();
+        }
+        // Earlier versions stored the editor's hint as the text of a box
+        // nobody typed into; it comes back as the empty box it was.
+        if (m_document->toPlainText() == PLACEHOLDER) {
+            m_document->clear();
+            m_document->setDocumentMargin(0);
             apply_box_style();
         }
     } catch (const std::exception& e) {

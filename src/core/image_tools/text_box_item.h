@@ -6,6 +6,7 @@
 #include <QGraphicsTextItem>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,9 @@ protected:
 
 // The in-place editor of a text box: edits the box's own document, so its
 // selection addresses the same character offsets the box formats. Enter
-// commits, Shift+Enter breaks the line, Escape cancels, losing focus commits.
+// commits, Shift+Enter breaks the line, Escape cancels (keeps the words of a
+// box that held none), losing focus commits. An empty editor shows the
+// "Type here..." hint on screen only.
 class TextEditorItem : public QGraphicsTextItem
 {
     Q_OBJECT
@@ -40,6 +43,8 @@ public:
     TextEditorItem(QTextDocument* document, FinishCallback finish, QGraphicsItem* parent);
     // Ends without calling back (the box closes it itself).
     void forget_callback() { finish_callback = nullptr; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,7 +69,9 @@ class TextBoxItem : public CanvasObjectItem
     Q_PROPERTY(int font_size READ font_size)
 
 public:
+    // The hint an empty box's editor shows; never the box's text.
     static inline const QString PLACEHOLDER = QStringLiteral("Type here...");
+    static constexpr int TYPING_STORE_DELAY_MS = 250;
     static constexpr int DEFAULT_ALIGNMENT = int(Qt::AlignLeft | Qt::AlignTop); // 33
 
     explicit TextBoxItem(const QRectF& rect = QRectF(0, 0, 200, 50),
@@ -169,5 +176,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     TextEditorItem* m_editor = nullptr;
     std::optional<QString> m_editing_snapshot;
+    bool m_editing_from_empty = false;
+    QTimer m_typing_store;
     QRectF given_rect;
 };

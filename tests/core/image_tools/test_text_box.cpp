@@ -6,17 +6,22 @@
 #include "core/models/metadata_sections.h"
 #include "core/runtime/app_context.h"
 #include "core/undo/undo_manager.h"
+#include "wait.h"
 
+#include <QGraphicsView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QTextCursor>
 #include <QUndoStack>
 
 using TextBoxes = ImageToolsFixture;
 
-TEST_F(TextBoxes, ANewBoxHasThePlaceholderInTheBoxStyle)
+TEST_F(TextBoxes, ANewBoxHoldsNoWordsInTheBoxStyle)
 {
     auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"));
     scene.addItem(box);
-    EXPECT_EQ(box->to_plain_text(), TextBoxItem::PLACEHOLDER);
+    EXPECT_TRUE(box->to_plain_text().isEmpty()) << "the hint is not the box's text";
     EXPECT_EQ(box->font_family(), QStringLiteral("Arial"));
     EXPECT_EQ(box->font_size(), 24);
     EXPECT_EQ(box->color(), QColor(0, 0, 0));
@@ -189,4 +194,153 @@ TEST_F(TextBoxes, AStyleChangeIsUndoneToEachBoxsOwnDocument)
     EXPECT_EQ(first->document()->toHtml(), first_before) << "both run colours and the highlight return";
     EXPECT_EQ(second->document()->toHtml(), second_before);
     EXPECT_TRUE(first->is_range_highlighted(8, 4));
+}
+
+namespace {
+
+// Pixels of `image` inside `area` darker than a light grey.
+int dark_pixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 220)
+                ++dark;
+    return dark;
+}
+
+QImage rendered(QGraphicsScene& scene, const QRectF& area)
+{
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), area);
+    return image;
+}
+
+} // namespace
+
+// The hint of an empty box shows on a view while it is edited and nowhere
+// else: not in a render (the projector, thumbnails, printing and exports
+// draw that way), not once editing ends.
+TEST_F(TextBoxes, TheHintOfAnEmptyBoxShowsOnlyInItsEditorOnAView)
+{
+    auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"));
+    scene.addItem(box);
+    box->set_rect(QRectF(0, 0, 200, 50));
+    const QRectF area = box->sceneBoundingRect().adjusted(8, 8, -8, -8);
+    QGraphicsView view(&scene);
+    view.setSceneRect(QRectF(-50, -50, 400, 200));
+    view.resize(500, 300);
+    view.show();
+    const auto on_view = [&] {
+        return dark_pixels(view.viewport()->grab().toImage(), view.mapFromScene(area).boundingRect());
+    };
+
+    box->start_editing();
+    ASSERT_TRUE(box->is_editing());
+    EXPECT_GT(on_view(), 20) << "the editor shows the hint";
+    EXPECT_EQ(dark_pixels(rendered(scene, area), QRect(QPoint(0, 0), area.size().toSize())), 0)
+        << "a render shows no hint";
+    box->finish_editing(QString(), true);
+    EXPECT_EQ(on_view(), 0) << "an empty box out of editing shows nothing";
+    EXPECT_TRUE(box->to_plain_text().isEmpty());
+}
+
+// Escape goes back to the words a box held; a box that held none keeps what
+// was typed. Either way what is stored is the box's text, never the hint,
+// and the words are stored while they are typed.
+TEST_F(TextBoxes, EscapeKeepsTheWordsTypedIntoAnEmptyBoxAndTypingIsStored)
+{
+    const struct
+    {
+        const char* held;
+        const char* typed;
+        const char* after_escape;
+    } cases[] = {
+        {"", "Exhibit A", "Exhibit A"},
+        {"Seen", " at noon", "Seen"},
+    };
+    for (const auto& c : cases) {
+        auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                  QString::fromUtf8(c.held));
+        scene.addItem(box);
+        const QString id = box->object_id();
+        const auto stored = [&] {
+            return metadata_sections::read(*matrix->get_metadata(id), MetadataSection::Content)
+                .value("text")
+                .toString();
+        };
+        box->persist_state();
+        EXPECT_EQ(stored(), QString::fromUtf8(c.held)) << c.held;
+        box->start_editing();
+        ASSERT_TRUE(box->is_editing());
+        QTextCursor cursor = box->editor()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QString::fromUtf8(c.typed));
+        const QString typing = QString::fromUtf8(c.held) + QString::fromUtf8(c.typed);
+        WAIT_EQ(stored(), typing);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        scene.sendEvent(box->editor(), &escape);
+        EXPECT_FALSE(box->is_editing()) << c.held;
+        EXPECT_EQ(box->to_plain_text(), QString::fromUtf8(c.after_escape)) << c.held;
+        EXPECT_EQ(stored(), QString::fromUtf8(c.after_escape)) << c.held;
+        EXPECT_EQ(box->font_size(), 24);
+        QTextCursor first(box->document());
+        first.setPosition(1);
+        EXPECT_EQ(first.charFormat().fontPointSize(), 24) << c.held << ": typed words take the box style";
+    }
+}
+
+// Opening and closing the editor without a keystroke is no edit: no undo
+// entry, for a new box and for one with words.
+TEST_F(TextBoxes, AnEditorClosedWithoutTypingAddsNoUndoStep)
+{
+    UndoManager& undo = UndoManager::get_instance();
+    undo.clear();
+    context().undo_manager = &undo;
+    for (const char* held : {"", "Seen"}) {
+        auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                  QString::fromUtf8(held));
+        scene.addItem(box);
+        box->start_editing();
+        ASSERT_TRUE(box->is_editing());
+        box->finish_editing(box->to_plain_text(), true);
+        EXPECT_EQ(undo.stack()->count(), 0) << '"' << held << "\": " << undo.stack()->undoText().toStdString();
+    }
+    context().undo_manager = nullptr;
+    undo.clear();
+}
+
+// A box stored by an earlier version with the hint as its text, as HTML or
+// as plain text, comes back empty; a box whose words merely include the
+// hint keeps them.
+TEST_F(TextBoxes, AStoredHintComesBackAsAnEmptyBox)
+{
+    QTextDocument hint;
+    hint.setPlainText(TextBoxItem::PLACEHOLDER);
+    const struct
+    {
+        QVariantMap content;
+        QString restored;
+    } cases[] = {
+        {{{"text_html", hint.toHtml()}, {"text", TextBoxItem::PLACEHOLDER}}, QString()},
+        {{{"text", TextBoxItem::PLACEHOLDER}}, QString()},
+        {{{"text", QStringLiteral("Type here... and here")}}, QStringLiteral("Type here... and here")},
+    };
+    QStringList ids;
+    for (const auto& c : cases) {
+        auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                  QStringLiteral("x"));
+        scene.addItem(box);
+        stored_metadata::write(*matrix, box->object_id(), MetadataSection::Content, c.content, nullptr);
+        ids << box->object_id();
+    }
+    reopen_and_rebuild();
+    for (int i = 0; i < ids.size(); ++i) {
+        auto* back = find<TextBoxItem>(ids.at(i));
+        ASSERT_NE(back, nullptr) << i;
+        EXPECT_EQ(back->to_plain_text(), cases[i].restored) << i;
+    }
 }

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -29,6 +30,28 @@ namespace {
 Logger& logger = get_logger("core.canvas.drops.drag_drop_manager");
 
 double full_width(const CanvasObjectItem* item) { return item->get_full_item_rect().width(); }
+
+// View pixels along an object's edge where a drop does not replace it.
+constexpr double EDGE_BAND_PX = 12.0;
+
+bool drops_onto(const CanvasObjectItem* item, const QPointF& scene_point, const QGraphicsView* view)
+{
+    const QPointF local = item->mapFromScene(scene_point);
+    // Its own rectangle; the handle margin lies within the edge band below
+    // for an object that has only Qt's.
+    const QRectF own = item->bounding_rect();
+    const QRectF content = own.isEmpty() ? item->boundingRect() : own;
+    if (!content.contains(local) || !item->shape().contains(local))
+        return false;
+    // The band in item units at the view's scale, never more than a
+    // quarter of the object, so a small one can still be replaced.
+    const QTransform to_view = item->sceneTransform() * view->transform();
+    const double scale = std::hypot(to_view.m11(), to_view.m12());
+    const double band = scale > 0 ? EDGE_BAND_PX / scale : 0.0;
+    const double bx = std::min(band, content.width() / 4);
+    const double by = std::min(band, content.height() / 4);
+    return content.adjusted(bx, by, -bx, -by).contains(local);
+}
 
 } // namespace
 
@@ -68,7 +91,12 @@ CanvasObjectItem* DragDropManager::replacement_target_at(const QPoint& view_poin
         auto* canvas_item = qobject_cast<CanvasObjectItem*>(object);
         if (!canvas_item)
             continue;
-        if (canvas_item->is_pdf_page() || !canvas_item->property("is_internal").toBool())
+        if (!canvas_item->is_pdf_page() && canvas_item->property("is_internal").toBool())
+            continue;
+        // Only a drop onto the object itself replaces it: not on the
+        // selection margin and handles around it, nor on the band along
+        // its edge, where a drop beside it is as likely.
+        if (drops_onto(canvas_item, scene_point, m_canvas))
             return canvas_item;
     }
     return nullptr;

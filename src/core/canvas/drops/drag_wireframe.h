@@ -9,8 +9,11 @@ class DragWireframe : public QGraphicsRectItem
 public:
     explicit DragWireframe(const QRectF& rect);
 
+    // Over an object the drop would replace, the outline says so in words.
     void set_replacement_mode(bool on);
     bool is_replacement() const { return m_replacement; }
+    // The words shown over the object; empty for a plain placement.
+    QString caption() const;
     bool is_internal() const { return true; }
     bool is_wireframe() const { return true; }
 

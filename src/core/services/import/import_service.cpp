@@ -957,6 +957,18 @@ void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, boo
     adopt_into_map(item, pos);
 }
 
+void ImportService::land_at(CanvasObjectItem* item, const QPointF& pos)
+{
+    // Placement centres a new object on the slide; a dropped one goes where
+    // it was dropped, as a picture or a page does.
+    if (!item || !item->scene() || item->parentItem())
+        return;
+    // The centre of what shows (a sheet's margins included).
+    item->setPos(item->pos() + (pos - item->sceneBoundingRect().center()));
+    if (!item->object_id().isEmpty())
+        matrix().save_item_position(item->object_id(), item);
+}
+
 void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
 {
     try {
@@ -976,14 +988,14 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         // file is only kept in the case.
         if (kind == FormatKind::VIDEO) {
             if (m_c.import_video)
-                m_c.import_video(file, true);
+                land_at(m_c.import_video(file, true), pos);
             else
                 file_unplaceable(file);
             return;
         }
         if (is_transcript_file(file)) {
             if (m_c.place_transcript)
-                place_transcript_from_path(file, pos);
+                land_at(place_transcript_from_path(file, pos), pos);
             else
                 file_unplaceable(file);
             return;

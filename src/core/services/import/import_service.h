@@ -155,6 +155,8 @@ private:
     // A dropped video or transcript while its placement is not built: filed
     // into its bucket with a notice.
     void file_unplaceable(const QString& path);
+    // Puts a top-level object just placed by a drop centred on the drop point.
+    void land_at(CanvasObjectItem* item, const QPointF& pos);
     // True, with a failure notice, when the copy a case that copies linked
     // files in needs failed (`failure` not empty): nothing is to be placed.
     bool refuse_uncopied(const QString& file_path, const QString& failure);
