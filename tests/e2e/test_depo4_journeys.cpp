@@ -185,4 +185,14 @@ TEST(Depo4Journey, AnExportedClipLandsInClipsWithItsExtensionAndIsNamedWhenDone)
     EXPECT_TRUE(probe.format.contains(QLatin1String("webm"))) << probe.format.toStdString();
     EXPECT_EQ(probe.codec, QStringLiteral("vp9"));
     EXPECT_NEAR(probe.seconds, 2.0, 0.3);
+
+    // The same name again: the file already there is kept, the next free
+    // name taken.
+    const QByteArray first = sha256_of(clip);
+    const QString next = QDir(case_dir).filePath(QStringLiteral("Clips/clip_1.webm"));
+    answer_file_question(QStringLiteral("clip"));
+    click(t->export_btn);
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(next); }, 120000));
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported clip_1.webm")); }, 30000));
+    EXPECT_EQ(sha256_of(clip), first) << "an earlier clip is never overwritten unasked";
 }
