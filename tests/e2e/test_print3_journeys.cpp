@@ -103,6 +103,38 @@ bool inked(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 450; }
 // row takes no click).
 void tick(QCheckBox* box) { click_at(box, QPoint(box->height() / 2, box->height() / 2)); }
 
+// The runs of rows of `page` holding ink, top to bottom.
+QList<std::pair<int, int>> ink_bands(const QImage& page)
+{
+    QList<std::pair<int, int>> bands;
+    bool in_band = false;
+    for (int y = 0; y < page.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < page.width() && !ink; ++x)
+            ink = inked(page.pixel(x, y));
+        if (ink && !in_band)
+            bands.append({y, y});
+        if (ink)
+            bands.last().second = y;
+        in_band = ink;
+    }
+    return bands;
+}
+
+// How many separate runs of ink row `y` crosses.
+int runs_along(const QImage& page, int y)
+{
+    int runs = 0;
+    bool in_run = false;
+    for (int x = 0; x < page.width(); ++x) {
+        const bool ink = inked(page.pixel(x, y));
+        if (ink && !in_run)
+            ++runs;
+        in_run = ink;
+    }
+    return runs;
+}
+
 // The outline's left edge on a page rendered at `px_per_pt`: the longest
 // run of inked pixels from the left in the rows of the page's middle band,
 // and where the rectangle's outer left and right edges lie.
@@ -163,8 +195,8 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     auto& [s, w, project, file, view] = started;
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
-    const QPoint at = view->viewport()->rect().center() - QPoint(200, 120);
-    drag_on_view(view, at, at + QPoint(400, 240));
+    const QPoint at = view->viewport()->rect().center() - QPoint(200, 150);
+    drag_on_view(view, at, at + QPoint(400, 160));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     const QString rect_id =
         file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
@@ -174,6 +206,18 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     ASSERT_TRUE(wait_for([&] { return visuals().value("pen_width").toDouble() == 8; }));
     ASSERT_TRUE(restyle(view, find_object(view, rect_id), QStringLiteral("Line Style"), QStringLiteral("Dashed")));
     ASSERT_TRUE(wait_for([&] { return visuals().value("pen_style").toInt() == int(Qt::DashLine); }));
+    // A straight line under it, restyled the same way.
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Line"), QStringLiteral("Line")));
+    const QPoint from = view->viewport()->rect().center() + QPoint(-200, 120);
+    drag_on_view(view, from, from + QPoint(400, 0));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Line'")).size() == 1; }));
+    const QString line_id = file.objects(QStringLiteral("object_type = 'Line'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    auto line_visuals = [&] { return section_of(*file.object(line_id), "visuals"); };
+    ASSERT_TRUE(restyle(view, find_object(view, line_id), QStringLiteral("Stroke Width"), QStringLiteral("8 px")));
+    ASSERT_TRUE(wait_for([&] { return line_visuals().value("pen_width").toDouble() == 8; }));
+    ASSERT_TRUE(restyle(view, find_object(view, line_id), QStringLiteral("Line Style"), QStringLiteral("Dashed")));
+    ASSERT_TRUE(wait_for([&] { return line_visuals().value("pen_style").toInt() == int(Qt::DashLine); }));
     click_at(view->viewport(), QPoint(5, 5)); // nothing selected: no frame or handles on paper
     // The outline's own width on the slide, without the pen.
     auto* outline_item = qobject_cast<SelectablePathItem*>(find_object(view, rect_id));
@@ -226,13 +270,20 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     // The header and footer bands are left out of the measure.
     const int band = int(0.09 * page.height());
     page = page.copy(0, band, page.width(), page.height() - 2 * band);
-    const Outline outline = measure(page, px_per_pt);
+    const QList<std::pair<int, int>> bands = ink_bands(page);
+    ASSERT_GE(bands.size(), 2) << "the rectangle, and the line under it";
+    const auto [rect_top, rect_bottom] = bands.front();
+    const Outline outline = measure(page.copy(0, rect_top - 2, page.width(), rect_bottom - rect_top + 5), px_per_pt);
     ASSERT_GT(outline.width_pt, 100) << "the rectangle is on the sheet";
     // The 8 px pen at the scale the rectangle itself was printed at.
     const double expected = 8.0 * outline.width_pt / (scene_width + 8.0);
     EXPECT_NEAR(outline.stroke_pt, expected, std::max(1.0, expected * 0.35))
         << "stroke " << outline.stroke_pt << " pt, the rectangle " << outline.width_pt << " pt wide";
     EXPECT_GE(outline.dashes, 4) << "the edge prints in dashes";
+    const auto [line_top, line_bottom] = bands.back();
+    EXPECT_NEAR((line_bottom - line_top + 1) / px_per_pt, expected, std::max(1.0, expected * 0.35))
+        << "the line prints as wide as the outline";
+    EXPECT_GE(runs_along(page, (line_top + line_bottom) / 2), 4) << "the line prints in dashes";
 
     // The Header box unticked: the footer still prints, the name does not.
     tick(panel->layer_check(qh::printing::Layer::Header));
