@@ -34,13 +34,21 @@ volatile std::sig_atomic_t event_loop_running = 0;
 
 constexpr char CLOSED_BY_USER[] = "\nApplication closed by user.\n";
 
-void on_interrupt(int)
+// The byte written to the pipe names the signal: Ctrl-C is the user at the
+// terminal; SIGTERM (a logout, a shutdown, `kill`) ends the run as quietly.
+constexpr char BY_INTERRUPT = 1;
+constexpr char BY_TERMINATE = 2;
+
+void on_interrupt(int signal_number)
 {
+    const bool terminate = signal_number == SIGTERM;
     if (event_loop_running && interrupt_pipe[1] >= 0) {
-        const char byte = 1;
+        const char byte = terminate ? BY_TERMINATE : BY_INTERRUPT;
         [[maybe_unused]] auto n = ::write(interrupt_pipe[1], &byte, 1);
         return;
     }
+    if (terminate)
+        std::quick_exit(0);
     [[maybe_unused]] auto n = ::write(STDOUT_FILENO, CLOSED_BY_USER, sizeof(CLOSED_BY_USER) - 1);
     // Only signal-safe calls here: exit() would run static destructors from
     // inside whatever malloc the signal interrupted, and hang.
@@ -57,9 +65,11 @@ void install_interrupt_handler()
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
-// During the event loop an interrupt closes the window in order, then exits 0.
+// During the event loop an interrupt or a termination closes the window in
+// order (the session is then marked clean), then exits 0.
 void watch_interrupts(QApplication& app, AppMainWindow& window)
 {
     if (interrupt_pipe[0] < 0)
@@ -68,8 +78,10 @@ void watch_interrupts(QApplication& app, AppMainWindow& window)
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, w = QPointer<AppMainWindow>(&window)]() {
         char byte = 0;
         [[maybe_unused]] auto n = ::read(interrupt_pipe[0], &byte, 1);
-        std::fputs(CLOSED_BY_USER, stdout);
-        std::fflush(stdout);
+        if (byte != BY_TERMINATE) {
+            std::fputs(CLOSED_BY_USER, stdout);
+            std::fflush(stdout);
+        }
         if (w)
             w->close();
         app.exit(0);

@@ -172,7 +172,16 @@ void wire_depositions(AppMainWindow& window)
     QObject::connect(unlink, &QAction::triggered, video, [service, player]() {
         if (!service || !player || player->active_source().isEmpty())
             return;
-        service->unlink_transcript(player->active_source());
-        notice(qh::tr("Transcript unlinked."), SnackbarEventType::INFORMATION);
+        const QString source = player->active_source();
+        if (service->source_paths(source).second.isEmpty()) {
+            notice(qh::tr("This video has no linked transcript."), SnackbarEventType::INFORMATION);
+            return;
+        }
+        service->unlink_transcript(source);
+        // The row is read back: a write that failed unlinked nothing.
+        if (service->source_paths(source).second.isEmpty())
+            notice(qh::tr("Transcript unlinked."), SnackbarEventType::INFORMATION);
+        else
+            notice(qh::tr("The transcript could not be unlinked."), SnackbarEventType::FAILURE);
     });
 }

@@ -122,3 +122,43 @@ TEST(ProcessEntry, InterruptClosesWithMessageAndStatusZero)
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(out.contains("\nApplication closed by user.\n")) << out.toStdString();
 }
+
+// SIGTERM (a logout, a shutdown, a plain kill) takes the same ordered close
+// as Ctrl-C: status 0 and the session marked clean, but without the
+// terminal's message.
+TEST(ProcessEntry, TerminateClosesInOrderQuietlyAndMarksTheSessionClean)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString state = home.filePath(QStringLiteral(".quillharbor"));
+    ASSERT_TRUE(QDir().mkpath(state));
+    {
+        QFile marker(state + QStringLiteral("/session.json"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.write(R"({"project_path": "/nowhere/Case.qhproj", "active_slide_id": null, )"
+                     R"("clean_shutdown": false, "updated_at": 1})");
+    }
+    auto env = program_env();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QH_PROGRAM), {});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    for (int i = 0; i < 200 && !out.contains("theme applied"); ++i) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    // As above: time for the loop to start so the signal takes the ordered close.
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(out.contains("Application closed by user.")) << out.toStdString();
+    QFile marker(state + QStringLiteral("/session.json"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(marker.readAll()).object().value(QStringLiteral("clean_shutdown")).toBool());
+}

@@ -20,6 +20,7 @@
 #include "ui/stages/main_stage_window.h"
 #include "ui/panels/file_tools/file_op_panel.h"
 #include "file_dialog_journey_support.h"
+#include "ui/panels/file_tools/shred_confirm_dialog.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -254,6 +255,63 @@ TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
 }
 
 TEST(FileToolsJourney, PurgingACaseWhoseExhibitSharesAnOutsideFilesDataIsRefusedAndNamesIt)
+// The shred confirmation answered by pointer at fixed places: Confirm where
+// it stood in the first box, at once again (the second half of a double
+// click), and once more when the second box takes clicks.
+struct ShredClicks
+{
+    QTimer timer;
+    QPoint confirm_at;
+    QPoint cancel_at;
+    QString second_box_at_confirm; // what the second box shows where Confirm stood
+    QString second_box_at_cancel;
+    bool second_half_answered = false; // the double click's second half closed the box
+
+    static QAbstractButton* under(QWidget* dialog, QPoint at)
+    {
+        return qobject_cast<QAbstractButton*>(dialog->childAt(at));
+    }
+    static void press(QWidget* dialog, QPoint at)
+    {
+        QWidget* target = dialog->childAt(at);
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(dialog, at));
+    }
+
+    ShredClicks()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<ShredConfirmDialog*>(modal);
+            if (!dialog)
+                return;
+            if (dialog->stage() == 1) {
+                confirm_at = dialog->confirm_button()->geometry().center();
+                cancel_at = dialog->cancel_button()->geometry().center();
+                press(dialog, confirm_at);
+                QCoreApplication::processEvents();
+                const QAbstractButton* at_confirm = under(dialog, confirm_at);
+                const QAbstractButton* at_cancel = under(dialog, cancel_at);
+                second_box_at_confirm = at_confirm ? at_confirm->text() : QString();
+                second_box_at_cancel = at_cancel ? at_cancel->text() : QString();
+                press(dialog, confirm_at);
+                second_half_answered = !dialog->isVisible() || dialog->result() != 0;
+                return;
+            }
+            if (const QAbstractButton* at = under(dialog, confirm_at); at && at->isEnabled())
+                press(dialog, confirm_at);
+        });
+        timer.start(50);
+    }
+};
+
+// The second box reads like the first: Confirm and Cancel stand where they
+// stood, and a double click on Confirm answers only the first box.
+TEST(FileToolsJourney, TheShreddersTwoConfirmationsKeepEachButtonInItsPlace)
 {
     Session s;
     AppMainWindow* w = s.window.get();
@@ -351,6 +409,28 @@ TEST(FileToolsJourney, ScrubbingLooseFilesFromThePurgePageNamesWhatItLeft)
     EXPECT_TRUE(answers.seen.filter(QStringLiteral("sequence.png")).size() >= 1);
     EXPECT_EQ(read(animated), before);
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.png")});
+    ASSERT_TRUE(create_case(w, QStringLiteral("Larch")));
+    const QString folder = QFileInfo(s.project()).absolutePath();
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Spruce")));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
+    ASSERT_TRUE(purge && purge->isVisible());
+    click(purge);
+    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Larch")); }));
+
+    ShredClicks clicks;
+    QAbstractButton* shred = button(w, QStringLiteral("Shred  Remove Case"));
+    ASSERT_TRUE(shred);
+    click(shred);
+    ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(folder) || clicks.second_half_answered; }, 20000));
+    clicks.timer.stop();
+    EXPECT_EQ(clicks.second_box_at_confirm, QStringLiteral("Confirm Shred")) << "the same action, the same place";
+    EXPECT_EQ(clicks.second_box_at_cancel, QStringLiteral("Cancel"));
+    EXPECT_FALSE(clicks.second_half_answered) << "a double click never answers the second box";
+    EXPECT_TRUE(wait_for([&] { return !QFileInfo::exists(folder); }, 20000)) << "confirmed twice, shredded";
 }
 
 #pragma GCC diagnostic pop

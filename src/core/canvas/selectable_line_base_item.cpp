@@ -3,6 +3,7 @@
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 #include "core/engines/canvas/line_heads.h"
+#include "core/engines/canvas/paper_pen.h"
 #include "core/managers/matrix_slide_objects.h"
 
 #include <QGraphicsScene>
@@ -130,7 +131,7 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    const QPen pen = effective_pen();
+    const QPen pen = paper_pen::for_device(painter, effective_pen());
     painter->setPen(pen);
     const double size = line_heads::head_size(m_pen.widthF());
     painter->drawLine(line_heads::stroked_line(line(), m_start_head, m_end_head, size));

@@ -3,6 +3,7 @@
 
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
+#include "core/engines/canvas/paper_pen.h"
 #include "core/engines/canvas/rect_paint.h"
 #include "core/engines/drawing/path_geometry.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -526,8 +527,9 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
     if (faded)
         painter->setOpacity(opacity * 0.5);
     const QBrush& fill = fills() ? m_brush : no_fill();
-    if (!m_plain_rect || !rect_paint::paint_outlined_rect(painter, *m_plain_rect, m_pen, fill)) {
-        painter->setPen(m_pen);
+    const QPen pen = paper_pen::for_device(painter, m_pen);
+    if (!m_plain_rect || !rect_paint::paint_outlined_rect(painter, *m_plain_rect, pen, fill)) {
+        painter->setPen(pen);
         painter->setBrush(fill);
         if (m_plain_rect)
             painter->drawRect(*m_plain_rect);

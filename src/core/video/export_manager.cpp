@@ -77,9 +77,11 @@ void ExportManager::export_async(const QString& kind, const QList<clip_export::S
                 --self->jobs;
                 if (job_generation != self->generation)
                     return;
+                // A plain notice: as progress it read "…: 100%" and faded
+                // with the bar.
                 if (ok)
                     self->notice(qh::tr("Exported {name}", {{QStringLiteral("name"), shown}}),
-                                 int(SnackbarEventType::PROGRESS), 100);
+                                 int(SnackbarEventType::INFORMATION));
                 else
                     self->notice(qh::tr("{name} (export failed)", {{QStringLiteral("name"), shown}}),
                                  int(SnackbarEventType::FAILURE));

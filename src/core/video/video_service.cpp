@@ -198,8 +198,11 @@ QList<VideoSegment> VideoService::segments_of(const QString& source_id)
     if (const auto cached = segment_cache.constFind(source_id); cached != segment_cache.constEnd())
         return *cached;
     // A deposition: its load file, resolved afresh (a received case finds
-    // the package in its own folder).
-    if (DatabaseManager* db = open_case()) {
+    // the package in its own folder). A video of its own wins: a load file
+    // linked to it only times the transcript, and its segment names need
+    // not lie beside it (a linked sync file is filed under Transcripts).
+    const QString own_video = video_file_of(source_id);
+    if (DatabaseManager* db = open_case(); db && own_video.isEmpty()) {
         std::optional<QVariantMap> row;
         try {
             row = db->video().get_video_source(source_id);
@@ -218,7 +221,7 @@ QList<VideoSegment> VideoService::segments_of(const QString& source_id)
             }
         }
     }
-    const QString file = video_file_of(source_id);
+    const QString& file = own_video;
     if (file.isEmpty())
         return {};
     const std::optional<MediaFacts> facts = LibavReader::probe(file);

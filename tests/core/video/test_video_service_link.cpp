@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -230,4 +231,32 @@ TEST(VideoServiceLink, DetectionFindsTheTranscriptBesideTheVideoAndNeverLinks)
     WAIT_TRUE_WITHIN(finished.count() == 1, 10000);
     EXPECT_EQ(QFileInfo(finished.first().at(1).toString()).fileName(), "day one.txt");
     EXPECT_TRUE(r.row().value("transcript_path").toString().isEmpty()) << "a search never links";
+}
+
+// A load file linked to an imported video only times its transcript: the
+// case opened again (a service with nothing cached) still plays the
+// video's own copy, even when the load file's names lie nowhere beside it.
+TEST(VideoServiceLink, AnImportedVideoKeepsItsOwnFileAfterALoadFileIsLinked)
+{
+    Rig r;
+    ASSERT_FALSE(r.source.isEmpty());
+    const QString own = r.service.segments_of(r.source).value(0).filename;
+    ASSERT_TRUE(QFileInfo(own).isFile());
+    const QString transcript = write_transcript(r.outside.filePath("tx/Larch.txt"));
+    write_load_file(r.outside.filePath("tx/beside.sbf"), 0); // names "day one.mp4", not beside it
+    QSignalSpy linked(&r.service, &VideoService::transcript_linked);
+    r.service.link_transcript(r.source, transcript);
+    WAIT_TRUE_WITHIN(linked.count() == 1, 10000);
+    ASSERT_FALSE(r.row().value("sbf_path").toString().isEmpty());
+
+    VideoMemoryManager pool{4};
+    VideoManager manager{pool};
+    VideoService reopened{manager};
+    const QList<qh::transcript::VideoSegment> segments = reopened.segments_of(r.source);
+    ASSERT_EQ(segments.size(), 1);
+    EXPECT_EQ(QFileInfo(segments.front().filename).canonicalFilePath(), QFileInfo(own).canonicalFilePath());
+    EXPECT_GT(segments.front().duration_ms, 1500);
+    ASSERT_TRUE(reopened.sync_index_for_source(r.source));
+    EXPECT_EQ(reopened.sync_index_for_source(r.source)->ms_at(1, 2), 400) << "the load file still times the lines";
+    reopened.shutdown();
 }

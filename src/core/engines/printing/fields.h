@@ -39,6 +39,7 @@ struct FieldContext
     QString path;
     std::optional<int> page;
     std::optional<int> pages;
+    friend bool operator==(const FieldContext&, const FieldContext&) = default;
 };
 
 // Where one field sits: x and y are fractions of the page's width and

@@ -7,8 +7,9 @@ class QGridLayout;
 class QLabel;
 class QPushButton;
 
-// The two-stage confirmation in front of every shred. The second Confirm
-// sits where Cancel was, so a double click never confirms.
+// The two-stage confirmation in front of every shred. Confirm and Cancel
+// keep their places in both stages; the second Confirm waits out a double
+// click's interval, so a double click never confirms.
 class ShredConfirmDialog : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "ui/panels/video_editor/video_page.h"
 
+#include "core/case/case_bucket.h"
+#include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -30,6 +32,7 @@
 #include "ui/panels/video_editor/video_media_loader.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QMessageBox>
@@ -97,6 +100,19 @@ QString drop_message(const QString& code)
     if (code == QLatin1String(VideoTimelineWidget::DROP_UNKNOWN_SOURCE))
         return qh::tr("That transcript is not part of this case.");
     return qh::tr("Only a transcript file (.ptf, .txt, .ptx or .csv) can be linked here.");
+}
+
+// The chosen name with the format's extension. A name typed without it was
+// never offered for overwriting, so an existing file under the extended name
+// is kept and the next free "name_N" taken instead.
+QString with_extension(const QString& chosen, const QString& extension)
+{
+    if (extension.isEmpty() || chosen.endsWith(extension, Qt::CaseInsensitive))
+        return chosen;
+    QString candidate = chosen + extension;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = QStringLiteral("%1_%2%3").arg(chosen).arg(n).arg(extension);
+    return candidate;
 }
 
 } // namespace
@@ -547,29 +563,37 @@ void VideoPage::on_export(qint64 in, qint64 out)
     {
         QString kind;
         QString key;
+        QString extension;
     };
     QList<Target> targets;
     QStringList filters;
     for (const auto& p : clip_export::available_video_presets()) {
-        targets << Target{QStringLiteral("video"), QString::fromLatin1(p.key)};
+        targets << Target{QStringLiteral("video"), QString::fromLatin1(p.key), QString::fromLatin1(p.extension)};
         filters << QStringLiteral("%1 (*%2)").arg(QString::fromLatin1(p.label), QString::fromLatin1(p.extension));
     }
     for (const auto& p : clip_export::available_audio_presets()) {
-        targets << Target{QStringLiteral("audio"), QString::fromLatin1(p.key)};
+        targets << Target{QStringLiteral("audio"), QString::fromLatin1(p.key), QString::fromLatin1(p.extension)};
         filters << QStringLiteral("%1 (*%2)").arg(QString::fromLatin1(p.label), QString::fromLatin1(p.extension));
     }
     if (targets.isEmpty())
         return;
-    const auto answer = file_dialogs::ask(this, {true, QStringLiteral("Export clip"), filters, QStringLiteral("clip")});
+    // Rendered clips belong in the case's Clips folder.
+    QString default_name = QStringLiteral("clip");
+    if (DatabaseManager* db = context().database_manager; db && db->has_project())
+        if (const QString clips = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Clips);
+            !clips.isEmpty())
+            default_name = QDir(clips).filePath(default_name);
+    const auto answer = file_dialogs::ask(this, {true, QStringLiteral("Export clip"), filters, default_name});
     if (!answer || answer->path.isEmpty() || answer->filter_index < 0 || answer->filter_index >= targets.size())
         return;
+    const Target& t = targets.at(answer->filter_index);
+    const QString output = with_extension(answer->path, t.extension);
     QList<clip_export::Segment> segments;
     for (const auto& s : service->segments_of(*m_source)) {
         const auto facts = LibavReader::probe(s.filename);
         segments << clip_export::Segment{s.filename, s.start_ms, s.duration_ms, facts ? facts->has_audio : false};
     }
-    const Target& t = targets.at(answer->filter_index);
-    m_exports->export_async(t.kind, segments, in, out, answer->path, t.key, QFileInfo(answer->path).baseName());
+    m_exports->export_async(t.kind, segments, in, out, output, t.key, QFileInfo(output).fileName());
 }
 
 } // namespace video_editor

@@ -44,7 +44,9 @@ TEST(PurgeTheme, HumanSizes)
         EXPECT_EQ(purge_theme::human_size(bytes), QString::fromUtf8(text)) << bytes;
 }
 
-TEST(ShredConfirmDialog, SecondConfirmSitsWhereCancelWas)
+// Each action keeps its place in both stages; a double click on Confirm
+// never answers the second stage too.
+TEST(ShredConfirmDialog, BothStagesKeepEachButtonInItsPlaceAndADoubleClickNeverConfirmsTwice)
 {
     ShredConfirmDialog dialog({QStringLiteral("/tmp/x/memo.pdf")});
     EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 0);
@@ -57,13 +59,16 @@ TEST(ShredConfirmDialog, SecondConfirmSitsWhereCancelWas)
     dialog.confirm_button()->click();
     EXPECT_EQ(dialog.stage(), 2);
     EXPECT_EQ(dialog.confirm_button()->text(), QStringLiteral("Confirm Shred"));
-    EXPECT_EQ(column_of(&dialog, dialog.cancel_button()), 0);
-    EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 2);
+    EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 0);
+    EXPECT_EQ(column_of(&dialog, dialog.cancel_button()), 2);
     bool count_line = false;
     for (QLabel* l : dialog.findChildren<QLabel*>())
         count_line |= l->text() == QStringLiteral("1 file will be shredded");
     EXPECT_TRUE(count_line);
-    EXPECT_EQ(dialog.result(), 0);
+    // The second half of a double click lands on the same place.
+    QTest::mouseClick(dialog.confirm_button(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 0) << "a double click confirms only the first stage";
+    WAIT_TRUE(dialog.confirm_button()->isEnabled());
     dialog.confirm_button()->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
