@@ -254,7 +254,6 @@ TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
     EXPECT_TRUE(QFileInfo::exists(keeper));
 }
 
-TEST(FileToolsJourney, PurgingACaseWhoseExhibitSharesAnOutsideFilesDataIsRefusedAndNamesIt)
 // The shred confirmation answered by pointer at fixed places: Confirm where
 // it stood in the first box, at once again (the second half of a double
 // click), and once more when the second box takes clicks.
@@ -312,6 +311,35 @@ struct ShredClicks
 // The second box reads like the first: Confirm and Cancel stand where they
 // stood, and a double click on Confirm answers only the first box.
 TEST(FileToolsJourney, TheShreddersTwoConfirmationsKeepEachButtonInItsPlace)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Larch")));
+    const QString folder = QFileInfo(s.project()).absolutePath();
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Spruce")));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
+    ASSERT_TRUE(purge && purge->isVisible());
+    click(purge);
+    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Larch")); }));
+
+    ShredClicks clicks;
+    QAbstractButton* shred = button(w, QStringLiteral("Shred  Remove Case"));
+    ASSERT_TRUE(shred);
+    click(shred);
+    ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(folder) || clicks.second_half_answered; }, 20000));
+    clicks.timer.stop();
+    EXPECT_EQ(clicks.second_box_at_confirm, QStringLiteral("Confirm Shred")) << "the same action, the same place";
+    EXPECT_EQ(clicks.second_box_at_cancel, QStringLiteral("Cancel"));
+    EXPECT_FALSE(clicks.second_half_answered) << "a double click never answers the second box";
+    EXPECT_TRUE(wait_for([&] { return !QFileInfo::exists(folder); }, 20000)) << "confirmed twice, shredded";
+}
+
+TEST(FileToolsJourney, PurgingACaseWhoseExhibitSharesAnOutsideFilesDataIsRefusedAndNamesIt)
 {
     Session s;
     AppMainWindow* w = s.window.get();
@@ -409,28 +437,6 @@ TEST(FileToolsJourney, ScrubbingLooseFilesFromThePurgePageNamesWhatItLeft)
     EXPECT_TRUE(answers.seen.filter(QStringLiteral("sequence.png")).size() >= 1);
     EXPECT_EQ(read(animated), before);
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("sequence.png")});
-    ASSERT_TRUE(create_case(w, QStringLiteral("Larch")));
-    const QString folder = QFileInfo(s.project()).absolutePath();
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
-    ASSERT_TRUE(create_case(w, QStringLiteral("Spruce")));
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
-    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
-    ASSERT_TRUE(purge && purge->isVisible());
-    click(purge);
-    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Larch")); }));
-
-    ShredClicks clicks;
-    QAbstractButton* shred = button(w, QStringLiteral("Shred  Remove Case"));
-    ASSERT_TRUE(shred);
-    click(shred);
-    ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(folder) || clicks.second_half_answered; }, 20000));
-    clicks.timer.stop();
-    EXPECT_EQ(clicks.second_box_at_confirm, QStringLiteral("Confirm Shred")) << "the same action, the same place";
-    EXPECT_EQ(clicks.second_box_at_cancel, QStringLiteral("Cancel"));
-    EXPECT_FALSE(clicks.second_half_answered) << "a double click never answers the second box";
-    EXPECT_TRUE(wait_for([&] { return !QFileInfo::exists(folder); }, 20000)) << "confirmed twice, shredded";
 }
 
 #pragma GCC diagnostic pop
