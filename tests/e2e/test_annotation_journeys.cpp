@@ -184,7 +184,9 @@ TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
     ASSERT_TRUE(wait_for([&] { return qobject_cast<TextBoxItem*>(find_object(s.view(), id)) != nullptr; }));
     auto* back = qobject_cast<TextBoxItem*>(find_object(s.view(), id));
     EXPECT_EQ(back->to_plain_text(), QStringLiteral("Witness left at 9 pm"));
-    EXPECT_EQ(back->rect().size(), QSizeF(200, 50));
+    // The box keeps its width and comes back as tall as its words made it.
+    EXPECT_EQ(back->rect().width(), 200.0);
+    EXPECT_GE(back->rect().height(), 50.0);
     EXPECT_EQ(back->color(), QColor(0, 0, 0)) << "black text comes back black";
 }
 

@@ -125,8 +125,12 @@ void FlagTimelineFocusController::apply_fit()
         return;
     const double available = view->viewport()->width() - FIT_PADDING_PX;
     // The editor's palette and dock narrow the canvas: a timeline drawn
-    // across the slide is then kept at the slide's zoom, never shown smaller.
-    show_fitted(std::max({MIN_FIT_SCALE, m_slide_scale, available / box.width()}), box.center());
+    // within the slide's width is then kept at the slide's zoom, never shown
+    // smaller; a wider one is fitted to its width.
+    const QGraphicsScene* scene = timeline->scene();
+    const bool within_slide = scene && box.width() <= scene->sceneRect().width();
+    const double floor = within_slide ? std::max(MIN_FIT_SCALE, m_slide_scale) : MIN_FIT_SCALE;
+    show_fitted(std::max(floor, available / box.width()), box.center());
 }
 
 void FlagTimelineFocusController::exit()
