@@ -290,8 +290,11 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     const int before_refusal = undo_count();
     context().database_manager->core().project_conn()->exec("PRAGMA query_only = ON");
     click(annotation_row(panel)->visible_toggle());
-    ASSERT_TRUE(wait_for([&] { return !annotation_row(panel)->visible_toggle()->isChecked(); }))
-        << "the screen shows what the case holds";
+    // The refused write reloads the rows from the case: wait for them.
+    ASSERT_TRUE(wait_for([&] {
+        const LayerTrackRow* shown = annotation_row(panel);
+        return shown && !shown->visible_toggle()->isChecked();
+    })) << "the screen shows what the case holds";
     EXPECT_FALSE(annotation_row(panel)->layer()->visible);
     EXPECT_EQ(undo_count(), before_refusal) << "a failed write is no undo step";
     context().database_manager->core().project_conn()->exec("PRAGMA query_only = OFF");
