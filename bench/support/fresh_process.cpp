@@ -23,6 +23,24 @@ namespace fresh_process {
 
 namespace {
 
+// A 1920 x 1080 screen: the offscreen platform's own is 800 x 600, where the
+// window fits a canvas too small to be what a user looks at.
+std::string default_platform()
+{
+    static QTemporaryDir dir;
+    static const std::string platform = [] {
+        const QString path = dir.filePath(QStringLiteral("screen.json"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false, "screens": [)"
+                   R"({"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        return "offscreen:configfile=" + path.toStdString();
+    }();
+    return platform;
+}
+
 std::vector<std::string> child_environment(const QTemporaryDir& home, const QString& result)
 {
     std::vector<std::string> env;
@@ -37,7 +55,7 @@ std::vector<std::string> child_environment(const QTemporaryDir& home, const QStr
     env.push_back("HOME=" + home.path().toStdString());
     env.push_back("QH_BENCH_RESULT=" + result.toStdString());
     const QByteArray platform = qgetenv("QH_BENCH_CHILD_PLATFORM");
-    env.push_back("QT_QPA_PLATFORM=" + (platform.isEmpty() ? std::string("offscreen") : platform.toStdString()));
+    env.push_back("QT_QPA_PLATFORM=" + (platform.isEmpty() ? default_platform() : platform.toStdString()));
     return env;
 }
 

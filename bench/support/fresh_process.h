@@ -22,7 +22,8 @@ struct Run
 };
 
 // Starts `program` with `args` in a fresh private HOME on the offscreen
-// platform and waits for it (at most `timeout_ms`). The child's output goes
+// platform with one 1920 x 1080 screen (QH_BENCH_CHILD_PLATFORM names
+// another QT_QPA_PLATFORM) and waits for it (at most `timeout_ms`). The child's output goes
 // to /dev/null; what it reports goes through the file named by
 // QH_BENCH_RESULT in its environment.
 Run run(const QString& program, const QStringList& args, int timeout_ms = 120000);
