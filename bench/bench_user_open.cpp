@@ -120,6 +120,9 @@ int child_open(int argc, char** argv)
     LoopWatch watch;
     wait_until_idle(*s.window, watch);
     const long before = rss_kib();
+    // QH_BENCH_TRACE=1 (with QH_BENCH_CHILD_STDERR=1): each event after which
+    // the loop waited over 8 ms, to find what made a stall.
+    const real_cases::SlowEventTrace slow;
     const double open_ms = first_open(s, watch, project);
     const double stall = watch.longest_stall_ms();
     GlobalStageCanvas* canvas = context().canvas;
