@@ -90,6 +90,10 @@ struct Started
 {
     std::unique_ptr<AppMainWindow> window;
     bool switched = false;
+    // When the switch said it settled, and when the slide's build was first
+    // seen done, from the click's turn.
+    double switched_ms = -1;
+    double built_ms = -1;
 };
 
 // The window as the program builds and shows it, then the case opened the
@@ -97,9 +101,16 @@ struct Started
 double first_open(Started& s, LoopWatch& watch, const QString& project)
 {
     GlobalStageCanvas* canvas = context().canvas;
-    QObject::connect(s.window.get(), &AppMainWindow::case_switch_settled, s.window.get(), [&s] { s.switched = true; });
-    watch.watch_paint(canvas ? canvas->viewport() : nullptr,
-                      [&s] { return s.switched && !Hydrator::get_instance().is_pending(); });
+    QObject::connect(s.window.get(), &AppMainWindow::case_switch_settled, s.window.get(), [&s, &watch] {
+        s.switched = true;
+        s.switched_ms = watch.since_step_ms();
+    });
+    watch.watch_paint(canvas ? canvas->viewport() : nullptr, [&s, &watch] {
+        const bool built = s.switched && !Hydrator::get_instance().is_pending();
+        if (built && s.built_ms < 0)
+            s.built_ms = watch.since_step_ms();
+        return built;
+    });
     return watch.time_step([&] { s.window->switch_case(project); },
                            [&] { return s.switched && window_settled(*s.window); });
 }
@@ -131,6 +142,8 @@ int child_open(int argc, char** argv)
     const QRectF shown = canvas->mapToScene(canvas->viewport()->rect()).boundingRect();
     const double later = watch.drain(1000);
     report("open_ms", open_ms);
+    report("switched_ms", s.switched_ms);
+    report("built_painting_ms", s.built_ms);
     report("stall_ms", stall);
     report("later_busy_ms", later);
     report("later_stall_ms", watch.longest_stall_ms());
@@ -301,7 +314,7 @@ void BM_FirstOpenFreshProcess(benchmark::State& state)
 {
     const int objects = int(state.range(0));
     const QString project = cases->of(1, objects);
-    std::vector<double> real, bare, ratios, stalls, bare_stalls, per_obj, bare_per_obj, later, items;
+    std::vector<double> real, bare, ratios, stalls, bare_stalls, per_obj, bare_per_obj, later, items, switched, built;
     QStringList geometry;
     for (auto _ : state) {
         const fresh_process::Run r = fresh_process::run(self(), {QStringLiteral("--child-open"), project});
@@ -329,6 +342,8 @@ void BM_FirstOpenFreshProcess(benchmark::State& state)
         per_obj.push_back((v("rss_after_kib") - v("rss_before_kib")) * 1024.0 / objects);
         bare_per_obj.push_back((w("rss_after_kib") - w("rss_before_kib")) * 1024.0 / objects);
         items.push_back(v("scene_items"));
+        switched.push_back(v("switched_ms"));
+        built.push_back(v("built_painting_ms"));
     }
     state.counters["open_ms"] = median(real);
     state.counters["anchor_ms"] = median(bare);
@@ -341,6 +356,8 @@ void BM_FirstOpenFreshProcess(benchmark::State& state)
     state.counters["anchor_bytes_per_rect"] = median(bare_per_obj);
     state.counters["memory_ratio"] = ratio(median(per_obj), median(bare_per_obj));
     state.counters["scene_items"] = median(items);
+    state.counters["switched_ms"] = median(switched);
+    state.counters["first_built_paint_ms"] = median(built);
     state.counters["view_w"] = geometry.value(0).toDouble();
     state.counters["view_h"] = geometry.value(1).toDouble();
     state.counters["zoom"] = geometry.value(2).toDouble();

@@ -63,6 +63,7 @@ double LoopWatch::time_step(const std::function<void()>& step, const std::functi
     m_painted = false;
     m_paint_running = false;
     const qint64 start = m_clock.nsecsElapsed();
+    m_step_start = start;
     m_last_tick = start;
     m_longest_ns = 0;
     m_work_end = start;

@@ -28,6 +28,8 @@ public:
     // event. Returns the milliseconds from the step's start to the end of the
     // last work before that idle tick (negative: `timeout_ms` passed).
     double time_step(const std::function<void()>& step, const std::function<bool()>& done, int timeout_ms = 60000);
+    // Milliseconds since the running time_step's step started.
+    double since_step_ms() const { return double(m_clock.nsecsElapsed() - m_step_start) / 1e6; }
     // Longest wait between two turns during the last time_step (or drain).
     double longest_stall_ms() const { return double(m_longest_ns) / 1e6; }
     // Turns the loop for `ms` and returns how long of it the loop was busy
@@ -46,6 +48,7 @@ private:
     qint64 m_busy_ns = 0;
     bool m_other_since_tick = false;
     qint64 m_work_end = 0;
+    qint64 m_step_start = 0;
     QPointer<QWidget> m_widget;
     std::function<bool()> m_counts;
     bool m_paint_running = false;
