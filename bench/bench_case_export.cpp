@@ -12,6 +12,7 @@
 #include "core/services/case_export/case_export_worker.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -145,6 +146,20 @@ void BM_CaseExportBesideCpAndOpenssl(benchmark::State& state)
     state.counters["cp_openssl_ms"] = median(anchor);
     state.counters["ratio"] = median(ratios);
     state.counters["export_mib_per_s"] = double(c.bytes) / (1 << 20) / (median(real) / 1e3);
+    // Where the time goes: the hash the export uses over bytes in memory,
+    // beside openssl hashing the case's files (a process, files in the page cache).
+    QByteArray block(64 << 20, 'x');
+    QElapsedTimer clock;
+    clock.start();
+    benchmark::DoNotOptimize(QCryptographicHash::hash(block, QCryptographicHash::Sha256));
+    state.counters["qt_sha256_mib_per_s"] = 64.0 / (double(clock.nsecsElapsed()) / 1e9);
+    const fresh_process::Run hashed = fresh_process::run(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha256 \"$1\"/exhibits/* > /dev/null"),
+         QStringLiteral("sh"), c.snapshot.case_dir},
+        600000);
+    if (hashed.ok)
+        state.counters["openssl_sha256_mib_per_s"] = double(c.bytes) / (1 << 20) / (hashed.wall_ms / 1e3);
 }
 BENCHMARK(BM_CaseExportBesideCpAndOpenssl)->Iterations(5)->Unit(benchmark::kMillisecond);
 
