@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -93,19 +95,35 @@ Run run(const QString& program, const QStringList& args, int timeout_ms)
         return out;
     int status = 0;
     rusage usage{};
+    // Woken by the child's exit itself (a pidfd), so the reap is timed to it
+    // and the parent spends nothing while it waits.
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid)
             break;
-        if (done < 0 && errno != EINTR)
-            return out;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeout_ms)) {
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
+        if (done < 0 && errno != EINTR) {
+            if (pidfd >= 0)
+                close(pidfd);
             return out;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto left = std::chrono::milliseconds(timeout_ms) - (std::chrono::steady_clock::now() - start);
+        if (left <= std::chrono::milliseconds(0)) {
+            kill(pid, SIGKILL);
+            wait4(pid, &status, 0, &usage);
+            if (pidfd >= 0)
+                close(pidfd);
+            return out;
+        }
+        if (pidfd >= 0) {
+            pollfd exited{pidfd, POLLIN, 0};
+            poll(&exited, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) + 1);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
+    if (pidfd >= 0)
+        close(pidfd);
     out.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     out.cpu_ms = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
