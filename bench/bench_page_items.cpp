@@ -10,7 +10,11 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGraphicsView>
+#include <QWindow>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPageSize>
@@ -18,12 +22,14 @@
 #include <QPdfWriter>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "support/bench_case.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,6 +100,85 @@ void BM_PageItemRender144(benchmark::State& state)
     state.counters["ratio"] = median(real) / std::max(1e-3, median(raster));
 }
 BENCHMARK(BM_PageItemRender144)->Iterations(15)->Unit(benchmark::kMillisecond);
+
+// The page as a user waits for it: the item in a shown view asks the render
+// worker for its page (request_render, as a page coming into view does),
+// timed through the running event loop until the sharp page is taken and the
+// view has painted it; beside the raster alone of the same page at 144 dpi on
+// an open document, in process, alternating.
+void BM_PageItemRenderShown144(benchmark::State& state)
+{
+    Case c;
+    auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
+    c.scene.addItem(page);
+    page->set_pdf_info(c.pdf, 1);
+    QGraphicsView view(&c.scene);
+    view.resize(1000, 800);
+    view.show();
+    struct PaintSeen : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    view.viewport()->installEventFilter(&painted);
+    // The loop sleeps between events, as the program's does; a 1 ms check looks.
+    const auto run_until = [](const std::function<bool()>& done) {
+        if (done())
+            return true;
+        QEventLoop loop;
+        QTimer check;
+        check.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        check.start(1);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return done();
+    };
+    run_until([&] { return view.windowHandle() && view.windowHandle()->isExposed(); });
+    PageRenderService* renders = PageRenderService::get_instance();
+    const PageRenderKey key = PageRenderKey::of(c.pdf, 1, 144, true);
+    const std::shared_ptr<PdfDocument> doc = open_pdf(c.pdf);
+    std::vector<double> real, raster, ratios;
+    for (auto _ : state) {
+        renders->forget(key);
+        int paints_at_take = -1;
+        const QMetaObject::Connection taken = QObject::connect(page, &SelectablePDFItem::render_settled, &view,
+                                                               [&](bool rendered) {
+                                                                   if (rendered)
+                                                                       paints_at_take = painted.paints;
+                                                               });
+        QElapsedTimer clock;
+        clock.start();
+        const bool at_once = page->request_render();
+        const bool shown = at_once || run_until([&] { return paints_at_take >= 0 && painted.paints > paints_at_take; });
+        const double ms = ms_since(clock);
+        QObject::disconnect(taken);
+        state.PauseTiming();
+        clock.restart();
+        benchmark::DoNotOptimize(doc->render_page_qimage(1, 144, true));
+        const double r = ms_since(clock);
+        state.ResumeTiming();
+        if (!shown || at_once) {
+            state.SkipWithError(at_once ? "the page came from the cache" : "the page was never painted");
+            return;
+        }
+        real.push_back(ms);
+        raster.push_back(r);
+        ratios.push_back(ms / std::max(1e-3, r));
+    }
+    state.counters["shown_ms"] = median(real);
+    state.counters["raster_ms"] = median(raster);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_PageItemRenderShown144)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // The page shown again: handed over from the render cache.
 void BM_PageItemCachedRender(benchmark::State& state)

@@ -1,11 +1,16 @@
 // Page render speed of the PDF layer at 72, 144 and 300 dpi on a generated
 // 50-page document, beside poppler's pdftoppm and MuPDF's mutool draw run as
 // child processes on the same file in the same run. Child-process figures are
-// per page (a run's wall time over its pages, start-up included).
+// per page (a run's wall time over its pages, start-up included): set them
+// beside BM_WholeProcessBesideMutool, where this program's render runs as a
+// whole process too, not beside the in-process figures.
+#include "support/fresh_process.h"
+
 #include "core/services/pdf/pdf_document.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -17,6 +22,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -34,6 +44,8 @@ QTemporaryDir& work_dir()
 QString document_path()
 {
     static const QString path = [] {
+        if (const QString given = qEnvironmentVariable("QH_BENCH_PDF_DOCUMENT"); !given.isEmpty())
+            return given;
         const QString file = work_dir().filePath("fifty.pdf");
         QPdfWriter writer(file);
         writer.setResolution(72);
@@ -175,6 +187,59 @@ void BM_MutoolDrawPng(benchmark::State& state)
     state.SetLabel("PNG files");
 }
 
+// Both sides as whole processes, alternating: this program started afresh,
+// opening the document and rendering the same pages to PNM files, beside
+// `mutool draw` doing the same. Per page: a run's wall time over its pages.
+void BM_WholeProcessBesideMutool(benchmark::State& state)
+{
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
+    if (mutool.isEmpty()) {
+        state.SkipWithError("mutool is not installed");
+        return;
+    }
+    const QString dpi = QString::number(state.range(0));
+    std::vector<double> ours, theirs, ratios;
+    for (auto _ : state) {
+        const fresh_process::Run a = fresh_process::run(QCoreApplication::applicationFilePath(),
+                                                        {"--child-render", dpi, last_page(), work_dir().filePath("our"),
+                                                         document_path()});
+        const fresh_process::Run b = fresh_process::run(mutool,
+                                                        {"draw", "-q", "-r", dpi, "-o", work_dir().filePath("mu%d.pnm"),
+                                                         document_path(), "1-" + last_page()});
+        if (!a.ok || !b.ok) {
+            state.SkipWithError(!a.ok ? "the render process failed" : "mutool failed");
+            return;
+        }
+        ours.push_back(a.wall_ms / TIMED_PAGES);
+        theirs.push_back(b.wall_ms / TIMED_PAGES);
+        ratios.push_back(a.wall_ms / std::max(1e-3, b.wall_ms));
+        state.SetIterationTime(a.wall_ms / 1e3 / TIMED_PAGES);
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ours_per_page_ms"] = ours[ours.size() / 2];
+    state.counters["mutool_per_page_ms"] = theirs[theirs.size() / 2];
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
+// The child of BM_WholeProcessBesideMutool: renders pages 1..n at `dpi` to PNM files.
+int child_render(char** argv)
+{
+    const double dpi = std::atof(argv[2]);
+    const int pages = std::atoi(argv[3]);
+    const QString prefix = QString::fromLocal8Bit(argv[4]);
+    auto doc = open_pdf(document_path());
+    if (!doc)
+        return 3;
+    for (int page = 0; page < pages; ++page)
+        if (!doc->render_page_qimage(page, dpi)
+                 .convertToFormat(QImage::Format_RGB888)
+                 .save(prefix + QString::number(page + 1) + QStringLiteral(".pnm"), "PPM"))
+            return 4;
+    return 0;
+}
+
 void dpis(benchmark::internal::Benchmark* b) { b->Arg(72)->Arg(144)->Arg(300)->Unit(benchmark::kMillisecond); }
 
 BENCHMARK(BM_OurRender)->Apply(dpis);
@@ -184,6 +249,7 @@ BENCHMARK(BM_Pdftoppm)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_PdftoppmPng)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_MutoolDraw)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_MutoolDrawPng)->Apply(dpis)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_WholeProcessBesideMutool)->Apply(dpis)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -192,6 +258,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // fonts for the generated document
+    // The document is shared with the parent through its path.
+    if (argc > 5 && std::strcmp(argv[1], "--child-render") == 0) {
+        qputenv("QH_BENCH_PDF_DOCUMENT", argv[5]);
+        return child_render(argv);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,13 +1,15 @@
 // Start-up: the program started with --smoke-exit (its whole first screen
 // built and shown, then quit at the first turn of the event loop) beside a
 // bare Qt program that shows an empty QMainWindow the same way. Each run is
-// a fresh process with a private HOME, on the offscreen platform.
+// a fresh process with a private HOME, on the offscreen platform, timed from
+// just before its spawn to its reap; its peak resident memory is the
+// kernel's account of the finished child. Runs alternate: program, bare...
+#include "support/fresh_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -19,22 +21,6 @@ namespace {
 QString beside(const QString& relative)
 {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(relative);
-}
-
-double run_ms(const QString& program, const QStringList& args)
-{
-    QTemporaryDir home;
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -51,22 +37,29 @@ void BM_SmokeExitStart(benchmark::State& state)
         state.SkipWithError("build quillharbor and bare_main_window first");
         return;
     }
-    std::vector<double> real, anchor;
+    std::vector<double> real, anchor, ratios, real_rss, anchor_rss;
     for (auto _ : state) {
-        const double r = run_ms(program, {QStringLiteral("--smoke-exit")});
+        const fresh_process::Run r = fresh_process::run(program, {QStringLiteral("--smoke-exit")});
         state.PauseTiming();
-        const double a = run_ms(bare, {});
+        const fresh_process::Run a = fresh_process::run(bare, {});
         state.ResumeTiming();
-        if (r < 0 || a < 0) {
+        if (!r.ok || !a.ok) {
             state.SkipWithError("a start failed");
             return;
         }
-        real.push_back(r);
-        anchor.push_back(a);
+        real.push_back(r.wall_ms);
+        anchor.push_back(a.wall_ms);
+        ratios.push_back(r.wall_ms / std::max(1e-3, a.wall_ms));
+        real_rss.push_back(double(r.peak_rss_kib) / 1024.0);
+        anchor_rss.push_back(double(a.peak_rss_kib) / 1024.0);
     }
     state.counters["real_ms"] = median(real);
     state.counters["bare_ms"] = median(anchor);
-    state.counters["ratio"] = median(real) / std::max(1e-3, median(anchor));
+    // Pair by pair, so a drift of the machine's speed moves both sides.
+    state.counters["ratio"] = median(ratios);
+    state.counters["peak_rss_mib"] = median(real_rss);
+    state.counters["bare_peak_rss_mib"] = median(anchor_rss);
+    state.counters["rss_ratio"] = median(real_rss) / std::max(1e-3, median(anchor_rss));
 }
 BENCHMARK(BM_SmokeExitStart)->Iterations(7)->Unit(benchmark::kMillisecond);
 

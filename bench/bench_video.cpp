@@ -7,6 +7,8 @@
 // of that frame, how far past a designation's end the decoder stands when it
 // stops against one frame period, and a one-hour waveform against bare
 // ffmpeg with the peak memory of each.
+#include "support/fresh_process.h"
+
 #include "core/presentation_projector/projector_video_relay.h"
 #include "core/video/audio_wave_service.h"
 #include "core/video/libav_reader.h"
@@ -17,12 +19,17 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsVideoItem>
+#include <QGraphicsView>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVideoFrame>
+#include <QVideoSink>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -213,6 +220,100 @@ bool run_until(const std::function<bool()>& done, int timeout_ms)
     loop.exec();
     return done();
 }
+
+// A 1080p clip long enough for seeks far apart: 20 s, a key frame every 2 s.
+const QString& hd_long()
+{
+    static const QString path = Clips::make(clips().dir.filePath("hd_long.mp4"), "testsrc2=s=1920x1080:r=30:d=20", 20);
+    return path;
+}
+
+// A seek of a placed 1080p video as the user waits for it: the decoder a
+// slide's video object plays through, its frames going to a video item in a
+// shown view, from seek_global until the sink holds the frame at the target
+// and the view has painted since; through the running event loop. Beside it,
+// alternating, the same seek as a whole `ffmpeg -ss T -i f -frames:v 1 -f
+// null -` process, and the in-process libav seek alone (LibavReader::seek)
+// on the same file.
+void BM_PlacedSeek1080pBesideFfmpeg(benchmark::State& state)
+{
+    const QString& file = hd_long();
+    VideoDecoder decoder(QStringLiteral("bench"), 30);
+    decoder.load(QString(), {{1, file, 0, 20000}});
+    QGraphicsScene scene;
+    auto* item = new QGraphicsVideoItem;
+    item->setSize(QSizeF(960, 540));
+    scene.addItem(item);
+    QGraphicsView view(&scene);
+    view.resize(1000, 580);
+    view.show();
+    struct PaintSeen : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } painted;
+    view.viewport()->installEventFilter(&painted);
+    decoder.add_surface(item->videoSink());
+    if (!run_until([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }, 5000)) {
+        state.SkipWithError("the view was never shown");
+        return;
+    }
+    LibavReader reader;
+    reader.open(file);
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    // A frame's own times in microseconds; the frame shown at `ms` covers it.
+    const auto shows = [](const QVideoFrame& f, qint64 ms) {
+        return f.isValid() && f.startTime() <= ms * 1000 + 1000 && (f.endTime() < 0 || ms * 1000 < f.endTime());
+    };
+    decoder.seek_global(500);
+    run_until([&] { return shows(item->videoSink()->videoFrame(), 500); }, 10000);
+    std::vector<double> placed, process, libav, ratios;
+    qint64 t = 1000;
+    for (auto _ : state) {
+        // The paints counted are those after the target frame reached the sink.
+        int paints_at_landing = -1;
+        const QMetaObject::Connection landing = QObject::connect(item->videoSink(), &QVideoSink::videoFrameChanged,
+                                                                 &view, [&](const QVideoFrame& f) {
+                                                                     if (paints_at_landing < 0 && shows(f, t))
+                                                                         paints_at_landing = painted.paints;
+                                                                 });
+        QElapsedTimer clock;
+        clock.start();
+        decoder.seek_global(t);
+        const bool landed = run_until([&] { return paints_at_landing >= 0 && painted.paints > paints_at_landing; },
+                                      10000);
+        QObject::disconnect(landing);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        const fresh_process::Run ff = fresh_process::run(ffmpeg,
+                                                         {"-v", "error", "-ss", QString::number(t / 1000.0, 'f', 3),
+                                                          "-i", file, "-frames:v", "1", "-f", "null", "-"});
+        clock.restart();
+        benchmark::DoNotOptimize(reader.seek(t));
+        libav.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.ResumeTiming();
+        if (!landed || !ff.ok) {
+            state.SkipWithError(!landed ? "the seek's frame never reached the view" : "ffmpeg failed");
+            return;
+        }
+        placed.push_back(ms);
+        process.push_back(ff.wall_ms);
+        ratios.push_back(ms / std::max(1e-3, ff.wall_ms));
+        // Far apart and off the key frames, as a jump in a transcript is.
+        t = 1000 + (t + 7919) % 18000;
+    }
+    state.counters["placed_seek_ms"] = median(placed);
+    state.counters["ffmpeg_process_ms"] = median(process);
+    state.counters["libav_seek_ms"] = median(libav);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_to_libav"] = median(placed) / std::max(1e-3, median(libav));
+}
+BENCHMARK(BM_PlacedSeek1080pBesideFfmpeg)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 // A designation played on a real 30 fps file: how far past the
 // designation's end the decoder's position (the last frame shown) is once it
