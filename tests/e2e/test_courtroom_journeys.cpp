@@ -2,6 +2,7 @@
 // window over two offscreen screens: a playing video moves there, every
 // change to the live slide reaches it, a crossfade never dims what the old
 // and new pictures share, and a page's annotations switched off stay off.
+#include "focus_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -17,6 +18,8 @@
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,7 +102,7 @@ QString make_picture(const QString& path)
 }
 
 // Pages of numbered lines, as a court reporter's plain-text transcript.
-QString write_transcript(const QString& path)
+QString write_reporter_transcript(const QString& path)
 {
     QByteArray text;
     for (int page = 1; page <= 2; ++page) {
@@ -135,6 +138,18 @@ bool start_show(AppMainWindow* w, GlobalStageCanvas* view)
 bool courtroom_shows_slide(GlobalStageCanvas* view, int timeout_ms = 10000)
 {
     return wait_for([&] { return mean_difference(settled_courtroom(), expected_picture(view)) < 2.0; }, timeout_ms);
+}
+
+int yellow_pixels(const QImage& image)
+{
+    int found = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c(image.pixel(x, y));
+            if (c.red() > 195 && c.green() > 195 && c.blue() < 150)
+                ++found;
+        }
+    return found;
 }
 
 } // namespace
@@ -216,7 +231,7 @@ TEST(CourtroomJourney, APlayingVideoMovesOnTheCourtroomScreen)
 TEST(CourtroomJourney, EveryChangeToTheLiveSlideReachesTheCourtroom)
 {
     QTemporaryDir files;
-    const QString transcript = write_transcript(files.filePath("Hale deposition.txt"));
+    const QString transcript = write_reporter_transcript(files.filePath("Hale deposition.txt"));
     ASSERT_FALSE(transcript.isEmpty());
     Session s;
     ASSERT_TRUE(s.window);
@@ -298,4 +313,89 @@ TEST(CourtroomJourney, ACrossfadeKeepsWhatBothPicturesShare)
         }
     ASSERT_GT(shared, 1000) << "most of the slide is the same in both";
     EXPECT_EQ(dimmed, 0) << "of " << shared << " shared pixels, mid-fade at " << caught_at;
+}
+
+TEST(CourtroomJourney, AnnotationsSwitchedOffStayOffOnCanvasAndCourtroom)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 3.pdf"), 1);
+    const QString name = QStringLiteral("Oakes v. Pryor");
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    GlobalStageCanvas* view = s.view();
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    const QString pdf_page_id = page->pdf_page_id();
+    view->centerOn(page);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
+    QString highlight_id;
+    ASSERT_TRUE(wait_for([&] {
+        const auto rows = file.objects(QStringLiteral("parent_id = '%1'").arg(page_id));
+        if (rows.size() == 1)
+            highlight_id = rows.front().value(QStringLiteral("object_id")).toString();
+        return !highlight_id.isEmpty();
+    }));
+    key(w, Qt::Key_Escape);
+    const QString first_slide = current_slide();
+    ASSERT_TRUE(start_show(w, view));
+    ASSERT_TRUE(wait_for([&] { return yellow_pixels(settled_courtroom()) > 100; })) << "the highlight shows at first";
+
+    // Focus on the page, its "Annotations" switch off, and out again.
+    back_to_canvas(w, view);
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->annotations_switch->isEnabled() && bar->annotations_switch->isChecked(); }));
+    click(bar->annotations_switch);
+    const auto stored = [&] {
+        const auto rows = file.rows(
+            QStringLiteral("SELECT value FROM project_metadata WHERE key = 'vis_%1'").arg(pdf_page_id));
+        return rows.empty() ? QString() : rows.front().value(QStringLiteral("value")).toString();
+    };
+    ASSERT_TRUE(wait_for([&] { return stored() == QStringLiteral("0"); }))
+        << "stored hidden: " << stored().toStdString();
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); })) << "focus ended";
+
+    const auto hidden_everywhere = [&](const char* when) {
+        SCOPED_TRACE(when);
+        CanvasObjectItem* highlight = nullptr;
+        ASSERT_TRUE(wait_for([&] { return (highlight = find_object(view, highlight_id)) != nullptr; }));
+        EXPECT_TRUE(wait_for([&] { return !find_object(view, highlight_id)->isVisible(); }))
+            << "the highlight is off the canvas";
+        EXPECT_TRUE(wait_for([&] { return yellow_pixels(settled_courtroom()) == 0; }))
+            << "and off the courtroom: " << yellow_pixels(settled_courtroom());
+        const QImage shown = settled_courtroom();
+        int white = 0;
+        for (int y = 0; y < shown.height(); y += 4)
+            for (int x = 0; x < shown.width(); x += 4)
+                white += qGray(shown.pixel(x, y)) > 245 ? 1 : 0;
+        EXPECT_GT(white, 1000) << "the page itself still shows";
+    };
+    hidden_everywhere("after the switch");
+
+    // Another slide and back.
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(click_tile(w, first_slide));
+    ASSERT_TRUE(shown_slide(first_slide, [&] { return find_object(view, highlight_id) != nullptr; }));
+    hidden_everywhere("after a slide switch");
+
+    // The case closed and opened again; the courtroom goes up again.
+    ASSERT_TRUE(reopen(s, name, QStringLiteral("Oakes Other"), project));
+    view = s.view();
+    if (!projector()->is_showing()) {
+        ASSERT_TRUE(start_show(w, view));
+    }
+    if (current_slide() != first_slide) {
+        ASSERT_TRUE(click_tile(w, first_slide));
+        ASSERT_TRUE(shown_slide(first_slide));
+    }
+    hidden_everywhere("after reopening the case");
 }
