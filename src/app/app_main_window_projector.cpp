@@ -15,6 +15,7 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/caption_sync.h"
+#include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_screens.h"
@@ -24,6 +25,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/runtime/translation.h"
+#include "core/services/pdf/pdf_container.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/engines/transcript/transcript_model.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
@@ -115,6 +117,11 @@ void AppMainWindow::build_projector()
         attach_projector_scene(pdf_canvas->scene());
         connect(pdf_canvas, &GlobalStageCanvas::scene_changed, this, &AppMainWindow::attach_projector_scene);
     }
+    // The canvas visibility pass hides and shows annotations without an
+    // edit (a page's switch, a case just opened): the courtroom follows.
+    if (PDFContainer* container = context().pdf_container)
+        connect(container, &PDFContainer::page_items_shown_changed, projector->live_service(),
+                &ProjectorLiveService::note_change);
     connect(&state_store(), &GlobalStateStore::active_slide_changed, this, [this] { sync_projector_captions(); });
     sync_projector_captions();
     projector->apply_caption_settings();

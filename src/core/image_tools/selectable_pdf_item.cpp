@@ -415,9 +415,13 @@ void SelectablePDFItem::place_children_from_store()
         if (!t.contains(QStringLiteral("rel_x")) || !t.contains(QStringLiteral("rel_y")))
             continue;
         const bool was = item->is_interacting();
+        const bool moving = item->is_moving();
         item->set_interacting(true);
         item->setPos(t.value(QStringLiteral("rel_x")).toDouble() * ref.width(),
                      t.value(QStringLiteral("rel_y")).toDouble() * ref.height());
+        // Placing from the store is no move of the user's: a child left
+        // "moving" never settled, and the page's hidden annotations stayed up.
+        item->set_moving(moving);
         // rel_rect_x/rel_rect_y repeat the position fractions (as the writers
         // store them); the rectangle keeps its own origin, as at hydration.
         if (t.contains(QStringLiteral("rel_w")) && t.contains(QStringLiteral("rel_h")) && item->item_rect())

@@ -47,6 +47,20 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     // Arranging is no undo step, yet it changes what the courtroom sees.
     if (matrix) {
         connections << connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &ProjectorLiveService::on_edit);
+        // Nor is every placement, removal or restyle: a transcript dropped
+        // on the slide never reached the courtroom.
+        connections << connect(matrix, &MatrixSlideObjects::object_registered, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::objects_registered, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::clone_removed, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::object_removed, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::object_moved, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::object_resized, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::visibility_changed, this, &ProjectorLiveService::on_edit);
+        connections << connect(matrix, &MatrixSlideObjects::visuals_changed, this, &ProjectorLiveService::on_edit);
+        // A page's annotation switch re-renders the page and hides or shows
+        // its children.
+        connections << connect(matrix, &MatrixSlideObjects::pdf_page_redraw_requested, this,
+                               &ProjectorLiveService::on_edit);
         // A map's pan or zoom is no undo step either; every committed view
         // change writes its `map` section.
         connections << connect(matrix, &MatrixSlideObjects::metadata_changed, this,

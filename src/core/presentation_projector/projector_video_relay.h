@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/video/video_surface.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -11,10 +13,12 @@ class QVideoSink;
 
 // The projector's video output surface: every decoded frame becomes a
 // detached image copy for the callback, so the courtroom never holds a
-// decoder's surface.
-class ProjectorVideoRelay : public QObject
+// decoder's surface. A decoder feeds it as it feeds the canvas's video
+// object: through its sink.
+class ProjectorVideoRelay : public QObject, public VideoSinkProvider
 {
     Q_OBJECT
+    Q_INTERFACES(VideoSinkProvider)
 public:
     using FrameCallback = std::function<void(const QImage&)>;
 
@@ -22,6 +26,7 @@ public:
 
     Q_INVOKABLE void setVideoFrame(const QVideoFrame& frame);
     Q_INVOKABLE QVideoSink* videoSink() const;
+    QVideoSink* video_sink() const override { return videoSink(); }
 
 private:
     void deliver(const QVideoFrame& frame);

@@ -1032,6 +1032,10 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (!item)
             continue;
         item->setPos(stored_position(row.rel_x, row.rel_y, parent));
+        // Placed on its parent, not moved: a child left "moving" never
+        // counts as settled (a hidden page's annotations stayed up).
+        if (parent)
+            item->set_moving(false);
         // An unchanged rotation would still be written back as a change.
         if (row.rotation != item->rotation())
             item->setRotation(row.rotation);
@@ -1100,6 +1104,9 @@ void Hydrator::finish_job(Job& job)
             const auto restore = qScopeGuard([item] { item->set_reparenting(false); });
             item->setParentItem(parent);
             item->setPos(stored_position(row.rel_x, row.rel_y, parent));
+            // Placed on its page, not moved: a child left "moving" never
+            // counts as settled (a hidden page's annotations stayed up).
+            item->set_moving(false);
             // Registering at top level recorded "no parent" for this row; the
             // stored link (or a page id's object id) is written back.
             if (!parent->object_id().isEmpty())

@@ -349,7 +349,7 @@ TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
     EXPECT_EQ(fader.progress(), 1.0);
     EXPECT_EQ(AnimationManager::get_instance().count(), 0);
 
-    // Painted half way: both frames at half opacity over black.
+    // Painted half way: an even mix of the two, nothing darker.
     fader.set_frame(blue);
     fader.set_progress(0.5);
     QImage out(8, 8, QImage::Format_ARGB32_Premultiplied);
@@ -357,8 +357,8 @@ TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
     fader.paint(painter, out.rect());
     painter.end();
     const QColor mid(out.pixel(4, 4));
-    // The outgoing red at half over black, then the incoming blue at half over that.
-    EXPECT_NEAR(mid.red(), 64, 3);
+    EXPECT_NEAR(mid.red(), 128, 3);
+    EXPECT_NEAR(mid.green(), 0, 3);
     EXPECT_NEAR(mid.blue(), 128, 3);
 }
 

@@ -10,6 +10,7 @@
 #include "core/presentation_projector/projector_video_relay.h"
 #include "core/presentation_projector/projector_window.h"
 #include "core/undo/undo_manager.h"
+#include "core/video/video_surface.h"
 #include "projector_fakes.h"
 #include "wait.h"
 
@@ -295,6 +296,11 @@ TEST(ProjectorVideoRelay, ConvertsValidFramesOnly)
     ASSERT_NE(relay.videoSink(), nullptr);
     relay.videoSink()->setVideoFrame(frame);
     EXPECT_EQ(delivered.size(), 2) << "frames set on the relay's own sink arrive too";
+    // A decoder finds a surface's sink through this interface; without it
+    // the relay was subscribed and never fed, and the courtroom stood still.
+    auto* surface = qobject_cast<VideoSinkProvider*>(&relay);
+    ASSERT_NE(surface, nullptr) << "a decoder can feed the relay";
+    EXPECT_EQ(surface->video_sink(), relay.videoSink()) << "the sink whose frames it converts";
 }
 
 TEST(CaptionSettings, StoredValuesOfAnyTypeRead)

@@ -1,6 +1,7 @@
 #include "core/engines/presentation/frame_geometry.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,24 @@ void paint_frame(QPainter& painter, const QRect& area, const QImage& frame, cons
     painter.save();
     painter.fillRect(area, Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    draw_layer(painter, area, previous, 1.0 - progress);
-    draw_layer(painter, area, frame, progress);
+    const bool has_frame = !frame.isNull() && progress > 0.0;
+    if (!has_frame) {
+        // Nothing to fade to: the old picture goes to black.
+        draw_layer(painter, area, previous, 1.0 - progress);
+        painter.restore();
+        return;
+    }
+    // A cross-dissolve, old * (1 - p) + new * p: the old picture whole, the
+    // new one (with its own black bars) over it at p. Both at partial
+    // opacity over black would darken what the two frames share.
+    if (progress < 1.0)
+        draw_layer(painter, area, previous, 1.0);
+    const QRect target = letterbox_rect(frame.size(), area.size()).translated(area.topLeft());
+    painter.setOpacity(std::min(progress, 1.0));
+    for (const QRect& bar : QRegion(area).subtracted(QRegion(target)))
+        painter.fillRect(bar, Qt::black);
+    if (!target.isEmpty())
+        painter.drawImage(target, frame);
     painter.restore();
 }
 

@@ -29,8 +29,9 @@ QRect picture_rect(const QRect& full, bool has_caption, double band_fraction = C
 // times its larger side; empty when nothing is left.
 QRectF grown_union(const QList<QRectF>& rects, double margin = CONTENT_MARGIN_FRACTION);
 
-// Black, then `previous` at 1 - progress, then `frame` at progress, each
-// letterboxed into the area's size from its top-left corner.
+// The cross-dissolve from `previous` to `frame` at progress (0 all old, 1
+// all new), each letterboxed into the area's size from its top-left corner
+// over black; without a frame the previous one fades to black.
 void paint_frame(QPainter& painter, const QRect& area, const QImage& frame, const QImage& previous = {},
                  double progress = 1.0);
 

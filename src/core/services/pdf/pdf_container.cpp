@@ -1,5 +1,7 @@
 #include "core/services/pdf/pdf_container.h"
 
+#include <QScopeGuard>
+
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
@@ -62,6 +64,16 @@ PDFContainer::PDFContainer(PDFManager* manager, ModeManager* modes, AnnotationMa
                            PDFPagesRegistry* pages, QObject* parent)
     : QObject(parent), m_manager(manager), m_modes(modes), m_annotations(annotations), m_pages(pages)
 {
+    m_settle_retry.setSingleShot(true);
+    m_settle_retry.setInterval(SETTLE_RETRY_MS);
+    connect(&m_settle_retry, &QTimer::timeout, this, [this] {
+        m_in_settle_retry = true;
+        const auto done = qScopeGuard([this] { m_in_settle_retry = false; });
+        // The container's own pass, not the view's: the view holds off while
+        // a selected item counts as moving, which an open leaves some in.
+        if (m_settle_scene)
+            refresh_page_items(m_settle_scene);
+    });
     if (!manager)
         return;
     connect(manager, &PDFManager::page_changed, this, &PDFContainer::on_page_changed);
@@ -226,6 +238,8 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
     }
 
     bool annotated = false;
+    bool unsettled = false;
+    bool shown_changed = false;
     if (!page_id.isEmpty() && registry) {
         for (const QPointer<QGraphicsObject>& object : items) {
             const CanvasObjectItem* canvas = qobject_cast<const CanvasObjectItem*>(object.data());
@@ -254,10 +268,16 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
         if (bates.isValid() && !bates.toBool())
             target = false;
         const bool stable = !item->isVisible() || !m_stable || m_stable(item);
+        // What it should show may change as it settles (its parent page
+        // gets its picture, the item its place): the pass comes back.
+        if (!stable)
+            unsettled = true;
         if (!target && !stable)
             continue;
-        if (item->isVisible() != target)
+        if (item->isVisible() != target) {
             AnnotationManager::apply_shown(item, target);
+            shown_changed = true;
+        }
         if (object.isNull())
             continue;
         if (!is_page && !page_id.isEmpty() && am->get_item_pdf_context(item).page_id == page_id)
@@ -268,6 +288,18 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
         annotated = true;
     if (am)
         am->update_presence(annotated);
+    // Hidden annotations on a case just opened stayed on the canvas (and the
+    // courtroom) for good: the pass that ran while they settled was the last.
+    if (shown_changed)
+        emit page_items_shown_changed();
+    // Any pass but a retry starts the retries afresh.
+    if (!unsettled || !m_in_settle_retry)
+        m_settle_retries = 0;
+    if (unsettled && m_settle_retries < MAX_SETTLE_RETRIES) {
+        ++m_settle_retries;
+        m_settle_scene = scene;
+        m_settle_retry.start();
+    }
     return annotated;
 }
 

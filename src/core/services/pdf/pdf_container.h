@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QVariantMap>
 
@@ -85,6 +86,8 @@ signals:
     void document_updated(const QString& path);
     void annotations_updated(bool visible);
     void active_item_refreshed(CanvasObjectItem* item);
+    // A visibility pass showed or hid something: what the slide shows changed.
+    void page_items_shown_changed();
 
 private:
     void on_page_changed(int page);
@@ -113,4 +116,12 @@ private:
     ViewHooks m_hooks;
     QList<QMetaObject::Connection> m_view_connections;
     StabilityTest m_stable;
+    // A pass leaves items still settling as they are (a page without its
+    // picture yet, a copy just rebuilt by an open); it comes back for them.
+    QTimer m_settle_retry;
+    int m_settle_retries = 0;
+    bool m_in_settle_retry = false;
+    QPointer<QGraphicsScene> m_settle_scene;
+    static constexpr int SETTLE_RETRY_MS = 250;
+    static constexpr int MAX_SETTLE_RETRIES = 40;
 };

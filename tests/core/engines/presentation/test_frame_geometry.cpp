@@ -60,19 +60,46 @@ QImage solid(const QSize& size, const QColor& colour)
 
 } // namespace
 
-TEST(FrameGeometry, CrossfadeBlendsBothFramesOverBlack)
+// A cross-dissolve: every pixel is old * (1 - p) + new * p. What both frames
+// share keeps its colour through the whole fade (a slide's #E1 background
+// must not dip while an arrow is added); a new frame of another shape fades
+// its black bars in over the old picture.
+TEST(FrameGeometry, CrossfadeDissolvesFromTheOldFrameToTheNew)
 {
-    QImage out(160, 90, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::green);
+    struct Case
     {
-        QPainter p(&out);
-        paint_frame(p, out.rect(), solid({16, 9}, Qt::white), solid({16, 9}, Qt::red), 0.5);
+        QSize frame_size, previous_size;
+        QColor frame, previous;
+        double progress;
+        QPoint at;
+        QColor expected;
+    };
+    const QColor slide(0xE1, 0xE1, 0xE1);
+    const Case cases[] = {
+        {{16, 9}, {16, 9}, slide, slide, 0.25, {80, 45}, slide},
+        {{16, 9}, {16, 9}, slide, slide, 0.5, {80, 45}, slide},
+        {{16, 9}, {16, 9}, slide, slide, 0.75, {80, 45}, slide},
+        {{16, 9}, {16, 9}, Qt::white, Qt::red, 0.5, {80, 45}, {255, 128, 128}},
+        {{16, 9}, {16, 9}, Qt::white, Qt::red, 0.0, {80, 45}, Qt::red},
+        {{16, 9}, {16, 9}, Qt::white, Qt::red, 1.0, {80, 45}, Qt::white},
+        // A 4:3 frame after a 16:9 one: its bar is half the old red.
+        {{40, 30}, {16, 9}, Qt::white, Qt::red, 0.5, {5, 45}, {128, 0, 0}},
+        {{40, 30}, {16, 9}, Qt::white, Qt::red, 0.5, {80, 45}, {255, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        QImage out(160, 90, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::green);
+        {
+            QPainter p(&out);
+            paint_frame(p, out.rect(), solid(c.frame_size, c.frame), solid(c.previous_size, c.previous), c.progress);
+        }
+        const QColor got = out.pixelColor(c.at);
+        const std::string label = c.previous.name().toStdString() + " to " + c.frame.name().toStdString() + " at " +
+            std::to_string(c.progress);
+        EXPECT_NEAR(got.red(), c.expected.red(), 2) << label;
+        EXPECT_NEAR(got.green(), c.expected.green(), 2) << label;
+        EXPECT_NEAR(got.blue(), c.expected.blue(), 2) << label;
     }
-    const QColor mid = out.pixelColor(80, 45);
-    // Red at half over black, then white at half over that.
-    EXPECT_NEAR(mid.red(), 191, 3);
-    EXPECT_NEAR(mid.green(), 128, 3);
-    EXPECT_NEAR(mid.blue(), 128, 3);
 }
 
 TEST(FrameGeometry, CrossfadeLetterboxesAndSkipsMissingLayers)
