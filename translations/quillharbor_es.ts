@@ -5391,5 +5391,229 @@ para crear su primera llamada.</translation>
         <source>Starting up…</source>
         <translation>Iniciando…</translation>
     </message>
+    <message>
+        <source>Rounded Rectangle</source>
+        <translation>Rectángulo redondeado</translation>
+    </message>
+    <message>
+        <source>Arrow Shape</source>
+        <translation>Forma de flecha</translation>
+    </message>
+    <message>
+        <source>Checkmark</source>
+        <translation>Marca de verificación</translation>
+    </message>
+    <message>
+        <source>Prohibited</source>
+        <translation>Prohibido</translation>
+    </message>
+    <message>
+        <source>Polygon Tool</source>
+        <translation>Herramienta Polígono</translation>
+    </message>
+    <message>
+        <source>Right Triangle</source>
+        <translation>Triángulo rectángulo</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>Más</translation>
+    </message>
+    <message>
+        <source>Minus</source>
+        <translation>Menos</translation>
+    </message>
+    <message>
+        <source>Multiply</source>
+        <translation>Multiplicar</translation>
+    </message>
+    <message>
+        <source>Equals</source>
+        <translation>Igual</translation>
+    </message>
+    <message>
+        <source>Not Equals</source>
+        <translation>Distinto</translation>
+    </message>
+    <message>
+        <source>Special Copy</source>
+        <translation>Copia especial</translation>
+    </message>
+    <message>
+        <source>Paste (Native)</source>
+        <translation>Pegar (nativo)</translation>
+    </message>
+    <message>
+        <source>Paste (Pixels)</source>
+        <translation>Pegar (píxeles)</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>Option 1</source>
+        <translation>Opción 1</translation>
+    </message>
+    <message>
+        <source>Option 2</source>
+        <translation>Opción 2</translation>
+    </message>
+    <message>
+        <source>Full View</source>
+        <translation>Vista completa</translation>
+    </message>
+    <message>
+        <source>View Style</source>
+        <translation>Estilo de vista</translation>
+    </message>
+    <message>
+        <source>View Style 1</source>
+        <translation>Estilo de vista 1</translation>
+    </message>
+    <message>
+        <source>View Style 2</source>
+        <translation>Estilo de vista 2</translation>
+    </message>
+    <message>
+        <source>Callout</source>
+        <translation>Llamada</translation>
+    </message>
+    <message>
+        <source>Callout from Highlight</source>
+        <translation>Llamada desde un resaltado</translation>
+    </message>
+    <message>
+        <source>Redact 1</source>
+        <translation>Testar 1</translation>
+    </message>
+    <message>
+        <source>Add a Map</source>
+        <translation>Añadir un mapa</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>Mover</translation>
+    </message>
+    <message>
+        <source>Move / Hand — drag to pan the canvas (no key needed; touchpad-friendly)</source>
+        <translation>Mover / Mano: arrastre para desplazar el lienzo (sin tecla; apto para panel táctil)</translation>
+    </message>
+    <message>
+        <source>Hand (Pan)</source>
+        <translation>Mano (desplazar)</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Seleccionar</translation>
+    </message>
+    <message>
+        <source>Lasso Select</source>
+        <translation>Selección con lazo</translation>
+    </message>
+    <message>
+        <source>Paintbrush Select</source>
+        <translation>Selección con pincel</translation>
+    </message>
+    <message>
+        <source>Elliptical Select</source>
+        <translation>Selección elíptica</translation>
+    </message>
+    <message>
+        <source>Single Column Marquee</source>
+        <translation>Marco de columna única</translation>
+    </message>
+    <message>
+        <source>Single Row Marquee</source>
+        <translation>Marco de fila única</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Deselect All</source>
+        <translation>Deseleccionar todo</translation>
+    </message>
+    <message>
+        <source>Brush</source>
+        <translation>Pincel</translation>
+    </message>
+    <message>
+        <source>Pen Point</source>
+        <translation>Punto de pluma</translation>
+    </message>
+    <message>
+        <source>Add Anchor Point</source>
+        <translation>Añadir punto de ancla</translation>
+    </message>
+    <message>
+        <source>Remove Anchor Point</source>
+        <translation>Eliminar punto de ancla</translation>
+    </message>
+    <message>
+        <source>Anchor Point Tool</source>
+        <translation>Herramienta Punto de ancla</translation>
+    </message>
+    <message>
+        <source>Anchor Move Point</source>
+        <translation>Mover punto de ancla</translation>
+    </message>
+    <message>
+        <source>Arc</source>
+        <translation>Arco</translation>
+    </message>
+    <message>
+        <source>TextBox</source>
+        <translation>Cuadro de texto</translation>
+    </message>
+    <message>
+        <source>Vertical Text</source>
+        <translation>Texto vertical</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Auto-Remove White Pixels</source>
+        <translation>Quitar los píxeles blancos automáticamente</translation>
+    </message>
+    <message>
+        <source>Fast Erase White</source>
+        <translation>Borrado rápido del blanco</translation>
+    </message>
+    <message>
+        <source>SVG PowerPoint Prep White</source>
+        <translation>Preparar blanco SVG para PowerPoint</translation>
+    </message>
+    <message>
+        <source>Timeline background</source>
+        <translation>Fondo de la cronología</translation>
+    </message>
+    <message>
+        <source>Slide Elements</source>
+        <translation>Elementos de la diapositiva</translation>
+    </message>
+    <message>
+        <source>Focus Annotations</source>
+        <translation>Anotaciones de enfoque</translation>
+    </message>
+    <message>
+        <source>Link an image or document overlay</source>
+        <translation>Vincular una superposición de imagen o documento</translation>
+    </message>
+    <message>
+        <source>Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)</source>
+        <translation>Imágenes y documentos (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
 </context>
 </TS>

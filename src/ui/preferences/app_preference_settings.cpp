@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -57,6 +58,9 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
     body->addWidget(m_tree);
     body->addWidget(m_stack, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own catalogue is not always installed; the program's names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(qh::tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qh::tr("Cancel"));
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         for (PreferencePage* page : std::as_const(m_built))
