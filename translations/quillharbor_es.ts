@@ -416,7 +416,7 @@
     </message>
     <message>
         <source>Grid Off</source>
-        <translation>Cuadrícula desactivada</translation>
+        <translation>Sin cuadrícula</translation>
     </message>
     <message>
         <source>Toggle Grid</source>
@@ -428,15 +428,15 @@
     </message>
     <message>
         <source>Grid On</source>
-        <translation>Cuadrícula activada</translation>
+        <translation>Con cuadrícula</translation>
     </message>
     <message>
         <source>Snap On</source>
-        <translation>Ajuste activado</translation>
+        <translation>Con ajuste</translation>
     </message>
     <message>
         <source>Snap Off</source>
-        <translation>Ajuste desactivado</translation>
+        <translation>Sin ajuste</translation>
     </message>
     <message>
         <source>All supported files</source>
@@ -782,11 +782,11 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Automatic Sort Files (not placed in scrap bin)</source>
-        <translation>Ordenar los archivos automáticamente (no van a la papelera de descartes)</translation>
+        <translation>Ordenar archivos automáticamente (no van a descartes)</translation>
     </message>
     <message>
         <source>Copy all linked files into Case Folder</source>
-        <translation>Copiar todos los archivos vinculados en la carpeta del caso</translation>
+        <translation>Copiar los archivos vinculados en la carpeta del caso</translation>
     </message>
     <message>
         <source>Automatic OCR Text Recognition</source>
@@ -963,7 +963,7 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Future linked files automatically copy into Case Folder</source>
-        <translation>Los archivos que se vinculen más adelante se copian automáticamente en la carpeta del caso</translation>
+        <translation>Copiar automáticamente los archivos vinculados después</translation>
     </message>
     <message>
         <source>More Options ▸</source>
@@ -5614,6 +5614,10 @@ para crear su primera llamada.</translation>
     <message>
         <source>OK</source>
         <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>{name} saved</source>
+        <translation>{name} guardado</translation>
     </message>
 </context>
 </TS>

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace user;
 using start_screen::DashboardActionButton;
 
@@ -55,22 +57,51 @@ QStringList cut_short(QWidget* root)
         out << QStringLiteral("%1 \"%2\" (%3 < %4)")
                    .arg(QString::fromLatin1(w->metaObject()->className()), text)
                    .arg(w->width())
-                   .arg(w->sizeHint().width());
+                   .arg(qobject_cast<QLabel*>(w) ? QFontMetrics(w->font()).horizontalAdvance(text)
+                                                 : w->sizeHint().width());
     };
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull() ||
+        if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull() ||
             Qt::mightBeRichText(label->text()))
             continue;
-        const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        // A wrapping label breaks between words, so each word must fit.
+        const QFontMetrics metrics(label->font());
+        int needed = 0;
+        for (const QString& part : label->wordWrap() ? label->text().split(QRegularExpression(QStringLiteral("\\s+")))
+                                                     : QStringList{label->text()})
+            needed = std::max(needed, metrics.horizontalAdvance(part));
         if (needed > label->contentsRect().width())
             report(label, label->text());
     }
     for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        const bool plain = qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button) ||
-            qobject_cast<QRadioButton*>(button);
-        if (plain && button->isVisible() && button->text().contains(QRegularExpression(QStringLiteral("\\w{2}"))) &&
-            button->width() < button->sizeHint().width())
-            report(button, button->text());
+        if (!button->isVisible() || !button->text().contains(QRegularExpression(QStringLiteral("\\w{2}"))))
+            continue;
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+            if (button->width() < button->sizeHint().width())
+                report(button, button->text());
+        } else if (qobject_cast<QPushButton*>(button)) {
+            // The words and the icon beside them, inside the button's frame.
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            if (QFontMetrics(button->font()).horizontalAdvance(button->text()) + icon > button->contentsRect().width())
+                report(button, button->text());
+        }
+    }
+    return out;
+}
+
+// Visible labels and buttons under `root` that run past its right edge: a
+// page wider than its place is cut off there, with no scroll bar to reach it.
+QStringList past_the_edge(QWidget* root)
+{
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            continue;
+        const QRect place(w->mapTo(root, QPoint(0, 0)), w->size());
+        const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                      : qobject_cast<QAbstractButton*>(w)->text();
+        if (place.right() > root->rect().right() && !text.isEmpty())
+            out << QStringLiteral("\"%1\" (%2 > %3)").arg(text).arg(place.right()).arg(root->rect().right());
     }
     return out;
 }
@@ -108,6 +139,18 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
         EXPECT_EQ(ink_at_edges(button), 0) << "the caption runs into the next button";
     }
     EXPECT_EQ(cut_short(w).join(" | ").toStdString(), "") << "on the start screen";
+    // Each page the buttons open fits beside them.
+    auto* pages = w->findChild<QWidget*>(QStringLiteral("dashboard_pages"));
+    ASSERT_NE(pages, nullptr);
+    for (const char* caption : captions) {
+        if (QByteArray(caption) == "NUEVO LIENZO")
+            continue; // opens a canvas, not a page
+        SCOPED_TRACE(caption);
+        click(user::button(w, QString::fromUtf8(caption)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(past_the_edge(pages).join(" | ").toStdString(), "");
+        EXPECT_EQ(cut_short(pages).join(" | ").toStdString(), "");
+    }
 
     const QStringList titles = menu_titles(w);
     for (const char* title : {"Archivo", "Edición", "Herramientas de ventana", "Configuración"})
@@ -147,4 +190,15 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
     }
     click(button(prefs, QStringLiteral("Cancelar")));
     EXPECT_TRUE(wait_for([&] { return !prefs->isVisible(); }));
+
+    // A case open: the tool groups, the canvas bar and the panels around it.
+    ASSERT_FALSE(w->is_canvas_surface_visible()) << "the start screen shows until a case opens";
+    click(button(w, QStringLiteral("NUEVO")));
+    ASSERT_TRUE(type_into(w, QStringLiteral("Nombre del nuevo caso"), QStringLiteral("Alder v. Birch")));
+    click(button(w, QStringLiteral("Crear caso nuevo")));
+    ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
+    EXPECT_FALSE(buttons_named(w, QStringLiteral("Pegar")).empty());
+    EXPECT_NE(button(w, QStringLiteral("Sin cuadrícula")), nullptr);
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Alder v. Birch.qhproj guardado")); }));
+    EXPECT_EQ(cut_short(w).join(" | ").toStdString(), "") << "with a case open";
 }

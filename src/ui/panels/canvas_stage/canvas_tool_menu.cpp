@@ -363,8 +363,9 @@ QWidget* CanvasToolMenu::build_group(QWidget* parent, const QString& label, cons
             continue;
         }
         const int main_width = spec.key == QStringLiteral("PasteSpecial") ? 70 : 30;
-        auto* split = new DefaultBtnDropdown(group, spec.text.isEmpty() ? QString() : spec.text, {}, tooltip, {},
-                                             main_width, 16, 28);
+        auto* split = new DefaultBtnDropdown(group,
+                                             spec.text.size() > 2 ? qh::tr(spec.text.toUtf8().constData()) : spec.text,
+                                             {}, tooltip, {}, main_width, 16, 28);
         split->setCheckable(spec.checkable);
         if (!spec.tool.isEmpty()) {
             const QString tool = spec.tool, subtype = spec.subtype;

@@ -26,6 +26,7 @@
 #include "ui/widgets/theme/centre_look.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -204,6 +206,13 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     zoom_slider = new ZoomSlider(row);
     stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60,
                                         30, 30);
+    // As wide as the longer of its two states reads in the language shown.
+    stage_grid->main_button->ensurePolished();
+    const QFontMetrics grid_metrics(stage_grid->main_button->font());
+    stage_grid->main_button->setFixedWidth(std::max(60,
+                                                    std::max(grid_metrics.horizontalAdvance(qh::tr("Grid On")),
+                                                             grid_metrics.horizontalAdvance(qh::tr("Grid Off"))) +
+                                                        16));
     connect(stage_grid, &DefaultBtnDropdown::clicked, this, &UICanvasStage::toggle_grid);
     stage_grid->add_menu_action(qh::tr("Grid On"), [this]() { set_grid_enabled(true); });
     stage_grid->add_menu_action(qh::tr("Grid Off"), [this]() { set_grid_enabled(false); });
