@@ -82,7 +82,10 @@ QStringList cut_short(QWidget* root)
         } else if (qobject_cast<QPushButton*>(button)) {
             // The words and the icon beside them, inside the button's frame.
             const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            if (QFontMetrics(button->font()).horizontalAdvance(button->text()) + icon > button->contentsRect().width())
+            // A button wider than the frame holding it is cut by the frame.
+            const bool beyond = button->parentWidget() && !button->parentWidget()->rect().contains(button->geometry());
+            if (beyond ||
+                QFontMetrics(button->font()).horizontalAdvance(button->text()) + icon > button->contentsRect().width())
                 report(button, button->text());
         }
     }
