@@ -177,6 +177,8 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
     for (const char* page : {"Configuración de la aplicación", "General", "Teclado", "Rendimiento", "Idioma",
                              "Privacidad", "Capturas de pantalla", "Configuración de casos", "Diseño de exportación"})
         EXPECT_TRUE(rows.contains(QString::fromUtf8(page))) << page << " among " << rows.join(" | ").toStdString();
+    EXPECT_LE(static_cast<QAbstractItemView*>(prefs->tree())->sizeHintForColumn(0), prefs->tree()->viewport()->width())
+        << "a page's row is elided";
     for (QTreeWidgetItemIterator it(prefs->tree()); *it; ++it) {
         QTreeWidgetItem* row = *it;
         SCOPED_TRACE(row->text(0).toStdString());

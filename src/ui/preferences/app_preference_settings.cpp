@@ -12,6 +12,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int STACK_INDEX_ROLE = Qt::UserRole;
@@ -92,6 +94,9 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
         if (!spec.id.isEmpty())
             m_rows.insert(spec.id, leaf);
     }
+    // Wide enough for its longest row as translated, so none is elided.
+    m_tree->setFixedWidth(
+        std::max(200, static_cast<QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() + 8));
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { show_row(current); });
 
