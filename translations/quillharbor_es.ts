@@ -5619,5 +5619,9 @@ para crear su primera llamada.</translation>
         <source>{name} saved</source>
         <translation>{name} guardado</translation>
     </message>
+    <message>
+        <source>&lt;empty&gt;</source>
+        <translation>&lt;vacío&gt;</translation>
+    </message>
 </context>
 </TS>

@@ -23,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoView>
 
 #include <gtest/gtest.h>
 
@@ -205,5 +206,8 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
     EXPECT_FALSE(buttons_named(w, QStringLiteral("Pegar")).empty());
     EXPECT_NE(button(w, QStringLiteral("Sin cuadrícula")), nullptr);
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Alder v. Birch.qhproj guardado")); }));
+    auto* history = w->findChild<QUndoView*>(QStringLiteral("UndoHistoryView"));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->emptyLabel(), QStringLiteral("<vacío>"));
     EXPECT_EQ(cut_short(w).join(" | ").toStdString(), "") << "with a case open";
 }
