@@ -2,6 +2,7 @@
 
 #include "ui/widgets/theme/centre_look.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -204,6 +205,17 @@ void PanelTabBar::paintEvent(QPaintEvent*)
     const Face f = face(m_light);
     p.fillRect(rect(), f.bg);
     const QList<QRect> rects = tab_rects();
+    // A tab wider than the bar (a narrow dock, a long translation) shows its
+    // title elided inside the part on screen rather than cut at the edge.
+    const auto draw_title = [&p, this](const QRect& tab, const QString& title) {
+        const QRect shown = tab.intersected(rect());
+        const QFontMetrics metrics(p.font());
+        if (shown.width() >= tab.width() || metrics.horizontalAdvance(title) <= shown.width() - 2 * TAB_PADDING)
+            p.drawText(tab, Qt::AlignCenter, title);
+        else
+            p.drawText(shown, Qt::AlignCenter,
+                       metrics.elidedText(title, Qt::ElideRight, std::max(0, shown.width() - 2 * TAB_PADDING)));
+    };
     QRect current_rect;
     int current_index = -1;
     for (int i = 0; i < m_tabs.size(); ++i) {
@@ -217,7 +229,7 @@ void PanelTabBar::paintEvent(QPaintEvent*)
         plain.setBold(false);
         p.setFont(plain);
         p.setPen(f.text);
-        p.drawText(rects[i], Qt::AlignCenter, m_tabs[i].title);
+        draw_title(rects[i], m_tabs[i].title);
     }
     const int y = height() - 1;
     p.setPen(QPen(m_active ? glow() : f.divider, 1));
@@ -243,7 +255,7 @@ void PanelTabBar::paintEvent(QPaintEvent*)
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(f.text_selected);
-        p.drawText(current_rect, Qt::AlignCenter, m_tabs[current_index].title);
+        draw_title(current_rect, m_tabs[current_index].title);
     } else {
         p.drawLine(0, y, width(), y);
     }
