@@ -4569,7 +4569,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Check Seams</source>
-        <translation>Revisar las uniones</translation>
+        <translation>Revisar uniones</translation>
     </message>
     <message>
         <source>Play a few seconds around each end of the marked clip</source>
