@@ -832,7 +832,8 @@ QString AppMainWindow::session_dir() const
 void AppMainWindow::on_project_saved(const QString& path)
 {
     if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(QFileInfo(path).fileName() + QStringLiteral(" saved"), SnackbarEventType::SUCCESS);
+        snackbar->log_event(qh::tr("{name} saved", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
+                            SnackbarEventType::SUCCESS);
 }
 
 void AppMainWindow::record_open_session(const QString& project_path)

@@ -7,9 +7,12 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +60,9 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
     body->addWidget(m_tree);
     body->addWidget(m_stack, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own catalogue is not always installed; the program's names them.
+    buttons->button(QDialogButtonBox::Ok)->setText(qh::tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qh::tr("Cancel"));
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         for (PreferencePage* page : std::as_const(m_built))
@@ -88,6 +94,9 @@ AppPreferenceSettings::AppPreferenceSettings(QList<PageSpec> pages, QWidget* par
         if (!spec.id.isEmpty())
             m_rows.insert(spec.id, leaf);
     }
+    // Wide enough for its longest row as translated, so none is elided.
+    m_tree->setFixedWidth(
+        std::max(200, static_cast<QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth() + 8));
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { show_row(current); });
 

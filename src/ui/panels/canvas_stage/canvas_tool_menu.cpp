@@ -117,61 +117,82 @@ void CanvasToolMenu::build_tools()
         special_copy.append({"Copy Test Payload (Highlight Behind)", "copy_test_payload", "highlight_behind"});
         special_copy.append({"Copy Test Payload (Highlight Multiply)", "copy_test_payload", "highlight_multiply"});
     }
-    const QList<Entry> shapes{{"Rectangle", "shape", "rect"},
-                              {"Rounded Rectangle", "shape", "rounded_rect"},
-                              {"Ellipse", "shape", "ellipse"},
-                              {"Hexagon", "shape", "hexagon"},
-                              {"Star", "shape", "star"},
+    const QList<Entry> shapes{{QT_TRANSLATE_NOOP("QuillHarbor", "Rectangle"), "shape", "rect"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Rounded Rectangle"), "shape", "rounded_rect"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Ellipse"), "shape", "ellipse"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Hexagon"), "shape", "hexagon"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Star"), "shape", "star"},
                               E{{}, {}, {}, true},
-                              {"Arrow Shape", "shape", "arrow_shape"},
-                              {"Checkmark", "shape", "checkmark"},
-                              {"Prohibited", "shape", "prohibited"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Arrow Shape"), "shape", "arrow_shape"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Checkmark"), "shape", "checkmark"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Prohibited"), "shape", "prohibited"},
                               E{{}, {}, {}, true},
-                              {"Trapezoid", "shape", "trapezoid"},
-                              {"Parallelogram", "shape", "parallelogram"},
-                              {"Triangle", "shape", "triangle"},
-                              {"Polygon Tool", "shape", "polygon"},
-                              {"Diamond", "shape", "diamond"},
-                              {"Right Triangle", "shape", "right_triangle"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Trapezoid"), "shape", "trapezoid"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Parallelogram"), "shape", "parallelogram"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Triangle"), "shape", "triangle"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Polygon Tool"), "shape", "polygon"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Diamond"), "shape", "diamond"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Right Triangle"), "shape", "right_triangle"},
                               E{{}, {}, {}, true},
-                              {"Plus", "shape", "plus"},
-                              {"Minus", "shape", "minus"},
-                              {"Multiply", "shape", "multiply"},
-                              {"Equals", "shape", "equals"},
-                              {"Not Equals", "shape", "not_equals"}};
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Plus"), "shape", "plus"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Minus"), "shape", "minus"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Multiply"), "shape", "multiply"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Equals"), "shape", "equals"},
+                              {QT_TRANSLATE_NOOP("QuillHarbor", "Not Equals"), "shape", "not_equals"}};
 
-    add_group(true, "File",
-              {ButtonSpec{"Load", "", "Load Document", false, false, "load", "", {}},
-               ButtonSpec{"SpecialCopy", "", "Special Copy", true, false, "", "", special_copy, false},
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "File"),
+              {ButtonSpec{"Load", "", QT_TRANSLATE_NOOP("QuillHarbor", "Load Document"), false, false, "load", "", {}},
+               ButtonSpec{"SpecialCopy", "", QT_TRANSLATE_NOOP("QuillHarbor", "Special Copy"), true, false, "", "",
+                          special_copy, false},
                ButtonSpec{"PasteSpecial",
-                          "Paste",
+                          QT_TRANSLATE_NOOP("QuillHarbor", "Paste"),
                           "",
                           true,
                           false,
                           "paste",
                           "native",
-                          {{"Paste (Native)", "paste", "native"}, {"Paste (Pixels)", "paste", "pixels"}}}});
-    add_group(true, "Position",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Paste (Native)"), "paste", "native"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Paste (Pixels)"), "paste", "pixels"}}}});
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Position"),
               {ButtonSpec{"Position1", "P1", "", false, false, "", "", {}},
-               ButtonSpec{"Position2", "P2", "", true, false, "", "", {{"Option 1", "", ""}, {"Option 2", "", ""}}}});
-    add_group(true, "Full View",
-              {ButtonSpec{"FullView1", "V1", "", false, false, "", "", {}},
-               ButtonSpec{"FullView2", "V2", "", false, false, "", "", {}}});
-    add_group(
-        true, "View Style",
-        {ButtonSpec{"ViewStyle", "VS", "", true, false, "", "", {{"View Style 1", "", ""}, {"View Style 2", "", ""}}}});
-    add_group(false, "Callout",
-              {ButtonSpec{"Callout",
-                          "C",
+               ButtonSpec{"Position2",
+                          "P2",
                           "",
                           true,
+                          false,
+                          "",
+                          "",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Option 1"), "", ""},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Option 2"), "", ""}}}});
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Full View"),
+              {ButtonSpec{"FullView1", "V1", "", false, false, "", "", {}},
+               ButtonSpec{"FullView2", "V2", "", false, false, "", "", {}}});
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "View Style"),
+              {ButtonSpec{"ViewStyle",
+                          "VS",
+                          "",
                           true,
-                          "callout",
-                          "default",
-                          {{"Callout from Highlight", "callout", "from_highlight"}}}});
-    add_group(false, "Highlight", {ButtonSpec{"Highlight", "H", "", true, true, "", "", {}}});
-    add_group(false, "Redact", {ButtonSpec{"Redact", "R", "", true, false, "", "", {{"Redact 1", "", ""}}}});
-    add_group(true, "Timeline",
+                          false,
+                          "",
+                          "",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "View Style 1"), "", ""},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "View Style 2"), "", ""}}}});
+    add_group(
+        false, QT_TRANSLATE_NOOP("QuillHarbor", "Callout"),
+        {ButtonSpec{"Callout",
+                    "C",
+                    "",
+                    true,
+                    true,
+                    "callout",
+                    "default",
+                    {{QT_TRANSLATE_NOOP("QuillHarbor", "Callout from Highlight"), "callout", "from_highlight"}}}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Highlight"),
+              {ButtonSpec{"Highlight", "H", "", true, true, "", "", {}}});
+    add_group(
+        false, QT_TRANSLATE_NOOP("QuillHarbor", "Redact"),
+        {ButtonSpec{"Redact", "R", "", true, false, "", "", {{QT_TRANSLATE_NOOP("QuillHarbor", "Redact 1"), "", ""}}}});
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Timeline"),
               {ButtonSpec{"Timeline",
                           "T",
                           "",
@@ -179,19 +200,28 @@ void CanvasToolMenu::build_tools()
                           true,
                           "flagtimeline",
                           "default",
-                          {{"Flag Timeline", "flagtimeline", "default"}}}});
-    add_group(true, "Map",
-              {ButtonSpec{"Map", "M", "", true, true, "map", "default", {{"Add a Map", "map", "default"}}}});
-    add_group(true, "Move",
-              {ButtonSpec{"Move",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Flag Timeline"), "flagtimeline", "default"}}}});
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Map"),
+              {ButtonSpec{"Map",
                           "M",
-                          "Move / Hand \u2014 drag to pan the canvas (no key needed; touchpad-friendly)",
+                          "",
                           true,
                           true,
-                          "hand",
+                          "map",
                           "default",
-                          {{"Hand (Pan)", "hand", "default"}}}});
-    add_group(true, "Select",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Add a Map"), "map", "default"}}}});
+    add_group(
+        true, QT_TRANSLATE_NOOP("QuillHarbor", "Move"),
+        {ButtonSpec{"Move",
+                    "M",
+                    QT_TRANSLATE_NOOP("QuillHarbor",
+                                      "Move / Hand \u2014 drag to pan the canvas (no key needed; touchpad-friendly)"),
+                    true,
+                    true,
+                    "hand",
+                    "default",
+                    {{QT_TRANSLATE_NOOP("QuillHarbor", "Hand (Pan)"), "hand", "default"}}}});
+    add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Select"),
               {ButtonSpec{"Select",
                           "S",
                           "",
@@ -199,16 +229,16 @@ void CanvasToolMenu::build_tools()
                           true,
                           "select",
                           "default",
-                          {{"Select", "select", "default"},
-                           {"Lasso Select", "select", "lasso"},
-                           {"Paintbrush Select", "select", "paintbrush_select"},
-                           {"Elliptical Select", "select", "ellipse"},
-                           {"Single Column Marquee", "select", "column"},
-                           {"Single Row Marquee", "select", "row"},
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Select"), "select", "default"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Lasso Select"), "select", "lasso"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Paintbrush Select"), "select", "paintbrush_select"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Elliptical Select"), "select", "ellipse"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Single Column Marquee"), "select", "column"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Single Row Marquee"), "select", "row"},
                            E{{}, {}, {}, true},
-                           {"Select All", "select", "all"},
-                           {"Deselect All", "select", "none"}}}});
-    add_group(false, "Brush",
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Select All"), "select", "all"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Deselect All"), "select", "none"}}}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Brush"),
               {ButtonSpec{"Paintbrush",
                           "B",
                           "",
@@ -216,11 +246,11 @@ void CanvasToolMenu::build_tools()
                           true,
                           "paintbrush",
                           "default",
-                          {{"Hard Round", "paintbrush", "hard_round"},
-                           {"Soft Round", "paintbrush", "soft_round"},
-                           {"Flat Brush", "paintbrush", "flat"},
-                           {"Calligraphy", "paintbrush", "calligraphy"}}}});
-    add_group(false, "Pen",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Hard Round"), "paintbrush", "hard_round"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Soft Round"), "paintbrush", "soft_round"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Flat Brush"), "paintbrush", "flat"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Calligraphy"), "paintbrush", "calligraphy"}}}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Pen"),
               {ButtonSpec{"Pen",
                           "P",
                           "",
@@ -228,12 +258,12 @@ void CanvasToolMenu::build_tools()
                           true,
                           "pen",
                           "default",
-                          {{"Pen Point", "pen", "pen_point"},
-                           {"Add Anchor Point", "pen", "add_anchor"},
-                           {"Remove Anchor Point", "pen", "remove_anchor"},
-                           {"Anchor Point Tool", "pen", "anchor_tool"},
-                           {"Anchor Move Point", "pen", "anchor_move"}}}});
-    add_group(false, "Line",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Pen Point"), "pen", "pen_point"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Add Anchor Point"), "pen", "add_anchor"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Remove Anchor Point"), "pen", "remove_anchor"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Anchor Point Tool"), "pen", "anchor_tool"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Anchor Move Point"), "pen", "anchor_move"}}}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Line"),
               {ButtonSpec{"Line",
                           "L",
                           "",
@@ -241,20 +271,23 @@ void CanvasToolMenu::build_tools()
                           true,
                           "line",
                           "line",
-                          {{"Line", "line", "line"}, {"Arrow", "line", "arrow"}, {"Arc", "line", "arc"}}}});
-    add_group(false, "Shape", {ButtonSpec{"Shape", "Sh", "", true, true, "shape", "rect", shapes}});
-    add_group(
-        false, "Text",
-        {ButtonSpec{
-            "Text",
-            "T",
-            "",
-            true,
-            true,
-            "text",
-            "default",
-            {{"Text", "text", "default"}, {"TextBox", "text", "textbox"}, {"Vertical Text", "text", "vertical"}}}});
-    add_group(false, "Erase",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Line"), "line", "line"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Arrow"), "line", "arrow"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Arc"), "line", "arc"}}}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Shape"),
+              {ButtonSpec{"Shape", "Sh", "", true, true, "shape", "rect", shapes}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Text"),
+              {ButtonSpec{"Text",
+                          "T",
+                          "",
+                          true,
+                          true,
+                          "text",
+                          "default",
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Text"), "text", "default"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "TextBox"), "text", "textbox"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Vertical Text"), "text", "vertical"}}}});
+    add_group(false, QT_TRANSLATE_NOOP("QuillHarbor", "Erase"),
               {ButtonSpec{"Erase",
                           "E",
                           "",
@@ -262,9 +295,9 @@ void CanvasToolMenu::build_tools()
                           true,
                           "erase",
                           "auto",
-                          {{"Auto-Remove White Pixels", "erase", "auto"},
-                           {"Fast Erase White", "erase", "fast_erase"},
-                           {"SVG PowerPoint Prep White", "erase", "svg_prep"}}}});
+                          {{QT_TRANSLATE_NOOP("QuillHarbor", "Auto-Remove White Pixels"), "erase", "auto"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "Fast Erase White"), "erase", "fast_erase"},
+                           {QT_TRANSLATE_NOOP("QuillHarbor", "SVG PowerPoint Prep White"), "erase", "svg_prep"}}}});
 
     // Highlight: the press has its own action; the menu holds the swatches.
     if (auto* highlight = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Highlight")))) {
@@ -287,7 +320,7 @@ void CanvasToolMenu::build_tools()
     }
 
     make_focus_neutral();
-    for (const char* key : {"Highlight", "Line", "Callout"}) {
+    for (const char* key : {QT_TRANSLATE_NOOP("QuillHarbor", "Highlight"), "Line", "Callout"}) {
         if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QString::fromLatin1(key)))) {
             split->main_button->installEventFilter(this);
             split->dropdown_button->installEventFilter(this);
@@ -330,8 +363,9 @@ QWidget* CanvasToolMenu::build_group(QWidget* parent, const QString& label, cons
             continue;
         }
         const int main_width = spec.key == QStringLiteral("PasteSpecial") ? 70 : 30;
-        auto* split = new DefaultBtnDropdown(group, spec.text.isEmpty() ? QString() : spec.text, {}, tooltip, {},
-                                             main_width, 16, 28);
+        auto* split = new DefaultBtnDropdown(group,
+                                             spec.text.size() > 2 ? qh::tr(spec.text.toUtf8().constData()) : spec.text,
+                                             {}, tooltip, {}, main_width, 16, 28);
         split->setCheckable(spec.checkable);
         if (!spec.tool.isEmpty()) {
             const QString tool = spec.tool, subtype = spec.subtype;

@@ -26,6 +26,7 @@
 #include "ui/widgets/theme/centre_look.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -204,6 +206,18 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     zoom_slider = new ZoomSlider(row);
     stage_grid = new DefaultBtnDropdown(row, qh::tr("Grid Off"), {}, qh::tr("Toggle Grid"), qh::tr("Grid Options"), 60,
                                         30, 30);
+    // As wide as the longer of its two states reads in the language shown;
+    // its frame and the whole button grow with it.
+    stage_grid->main_button->ensurePolished();
+    const QFontMetrics grid_metrics(stage_grid->main_button->font());
+    const int grid_grow = std::max(grid_metrics.horizontalAdvance(qh::tr("Grid On")),
+                                   grid_metrics.horizontalAdvance(qh::tr("Grid Off"))) +
+        16 - stage_grid->main_button->width();
+    if (grid_grow > 0) {
+        stage_grid->main_button->setFixedWidth(stage_grid->main_button->width() + grid_grow);
+        stage_grid->frame->setFixedWidth(stage_grid->frame->width() + grid_grow);
+        stage_grid->setFixedWidth(stage_grid->width() + grid_grow);
+    }
     connect(stage_grid, &DefaultBtnDropdown::clicked, this, &UICanvasStage::toggle_grid);
     stage_grid->add_menu_action(qh::tr("Grid On"), [this]() { set_grid_enabled(true); });
     stage_grid->add_menu_action(qh::tr("Grid Off"), [this]() { set_grid_enabled(false); });

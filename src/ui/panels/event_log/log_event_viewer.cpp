@@ -2,6 +2,7 @@
 
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
 
 #include <QUndoStack>
@@ -15,6 +16,8 @@ LogEventViewer::LogEventViewer(QWidget* parent) : QWidget(parent)
     m_layout->setObjectName(QStringLiteral("verticalLayout"));
     m_undo_view = new QUndoView(this);
     m_undo_view->setObjectName(QStringLiteral("UndoHistoryView"));
+    // Qt's own catalogue names the clean state only where it is installed.
+    m_undo_view->setEmptyLabel(qh::tr("<empty>"));
     m_layout->addWidget(m_undo_view);
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, [this] { update_visibility(); });

@@ -226,10 +226,10 @@ FlagTimelineDockPanel::FlagTimelineDockPanel(QWidget* parent) : QWidget(parent),
         connect(edit, &QDateEdit::dateChanged, this, &FlagTimelineDockPanel::on_range_edited);
         return edit;
     };
-    range->addWidget(new QLabel(QStringLiteral("Start"), this));
+    range->addWidget(new QLabel(qh::tr("Start"), this));
     m_start = date_field();
     range->addWidget(m_start);
-    range->addWidget(new QLabel(QStringLiteral("End"), this));
+    range->addWidget(new QLabel(qh::tr("End"), this));
     m_end = date_field();
     range->addWidget(m_end);
     m_background = new QPushButton(qh::tr("Background…"), this);
@@ -239,7 +239,7 @@ FlagTimelineDockPanel::FlagTimelineDockPanel(QWidget* parent) : QWidget(parent),
         if (!m_timeline)
             return;
         const QColor chosen = m_color_chooser(this, QColor(m_timeline->background_color()),
-                                              QStringLiteral("Timeline background"));
+                                              qh::tr("Timeline background"));
         if (chosen.isValid())
             set_background(chosen.name(QColor::HexRgb));
     });

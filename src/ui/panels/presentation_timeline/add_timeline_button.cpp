@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace {
 
 // The plus glyph in the button's black text colour: an emoji "➕" in the
@@ -32,7 +34,7 @@ QIcon plus_icon()
 AddTimelineButton::AddTimelineButton(QWidget* parent) : DefaultButton(qh::tr("Timeline"), parent)
 {
     setToolTip(qh::tr("Create a New Timeline Folder"));
-    setFixedSize(85, 24);
+    setFixedHeight(24);
     if (const QIcon icon = plus_icon(); !icon.isNull()) {
         QPushButton::setIcon(icon);
         setIconSize(QSize(10, 10));
@@ -44,4 +46,8 @@ AddTimelineButton::AddTimelineButton(QWidget* parent) : DefaultButton(qh::tr("Ti
                        " font-weight: bold; font-size: 10px; }"
                        " QPushButton:hover { background: #daa520; border: 1px solid #444; }"
                        " QPushButton:pressed { background: #a07400; }"));
+    // As wide as its word needs in the language shown, never narrower than
+    // the English button.
+    ensurePolished();
+    setFixedWidth(std::max(85, sizeHint().width()));
 }

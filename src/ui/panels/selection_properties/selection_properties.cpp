@@ -39,6 +39,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 Logger& logger()
@@ -56,7 +58,8 @@ QWidget* caption_row(QWidget* parent, const QString& caption)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto* label = new QLabel(caption, row);
-    label->setFixedWidth(40);
+    // Wider only where a translation needs it.
+    label->setFixedWidth(std::max(40, label->sizeHint().width()));
     layout->addWidget(label);
     return row;
 }

@@ -3,6 +3,7 @@
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/hierarchy.h"
+#include "core/runtime/translation.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -151,7 +152,7 @@ QGraphicsItem* stage_item(QGraphicsView* view)
 CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent) : QStandardItemModel(parent)
 {
     setColumnCount(2);
-    setHorizontalHeaderLabels({QStringLiteral("V"), QStringLiteral("Slide Elements")});
+    setHorizontalHeaderLabels({QStringLiteral("V"), qh::tr("Slide Elements")});
     // However a row goes (a sync, a drag moving it, a clear), the maps forget
     // it before its cells are freed and their addresses used again.
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this,
@@ -263,7 +264,7 @@ void CanvasSelectionTreeModel::plan(const QList<CanvasObjectItem*>& items)
     const bool focus = focus_mode_on();
     QObject* focused = modes ? modes->focused_item() : nullptr;
 
-    const QString title = focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements");
+    const QString title = focus ? qh::tr("Focus Annotations") : qh::tr("Slide Elements");
     if (columnCount() != 2)
         setColumnCount(2);
     if (!horizontalHeaderItem(1) || horizontalHeaderItem(1)->text() != title)

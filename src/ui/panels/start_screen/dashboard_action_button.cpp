@@ -8,6 +8,7 @@
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QDragEnterEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,13 +76,62 @@ void DashboardActionButton::paintEvent(QPaintEvent*)
     }
     draw_icon(p, m_key, icon_rect(), start_screen::face(m_selected ? ICON_SELECTED : ICON_DEFAULT));
 
-    QFont font = p.font();
-    font.setPointSizeF(8);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    font.setBold(m_selected);
-    p.setFont(font);
+    const CaptionLayout caption = caption_layout();
+    p.setFont(caption.font);
     p.setPen(start_screen::face(m_selected ? TEXT : TEXT_MUTED));
-    p.drawText(QRectF(0, 0.65 * height(), width(), 0.3 * height()), Qt::AlignCenter, m_caption);
+    // The lines stand centred on the band a one-line caption fills, kept
+    // below the icon.
+    const QFontMetricsF metrics(caption.font);
+    const double block = caption.lines.size() * metrics.lineSpacing();
+    double top = std::max(0.8 * height() - block / 2.0, icon_rect().bottom());
+    for (const QString& line : caption.lines) {
+        p.drawText(QRectF(0, top, width(), metrics.lineSpacing()), Qt::AlignCenter, line);
+        top += metrics.lineSpacing();
+    }
+}
+
+int DashboardActionButton::caption_room() const { return width() - 2 * CAPTION_INSET; }
+
+DashboardActionButton::CaptionLayout DashboardActionButton::caption_layout() const
+{
+    const int room = caption_room();
+    const QStringList words = m_caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont font = this->font();
+    font.setBold(m_selected);
+    // The look as designed first, then tighter, then smaller.
+    const struct
+    {
+        double points;
+        double spacing;
+    } steps[] = {{8, 0.8}, {8, 0.3}, {7.5, 0.3}, {7, 0.2}, {6.5, 0}};
+    for (const auto& step : steps) {
+        font.setPointSizeF(step.points);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, step.spacing);
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(m_caption) <= room)
+            return {font, {m_caption}};
+        // Greedy breaks at spaces; a caption needing a third line, or
+        // holding a word too wide alone, tries the next, smaller step.
+        QStringList lines;
+        bool fits = true;
+        for (const QString& word : words) {
+            const QString joined = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+            if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= room)
+                lines.last() = joined;
+            else
+                lines << word;
+            fits = fits && metrics.horizontalAdvance(lines.last()) <= room;
+        }
+        if (fits && lines.size() <= 2)
+            return {font, lines};
+    }
+    // Nothing fits even at the smallest step: the ends are elided.
+    const QFontMetrics metrics(font);
+    QStringList lines = words.size() > 1 ? QStringList{words.first(), words.mid(1).join(QLatin1Char(' '))}
+                                         : QStringList{m_caption};
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, room);
+    return {font, lines};
 }
 
 void DashboardActionButton::enterEvent(QEnterEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ class DashboardActionButton : public QAbstractButton
 public:
     static constexpr int BTN_W = 96;
     static constexpr int BTN_H = 84;
+    // Keeps a caption off the edges it shares with the next button.
+    static constexpr int CAPTION_INSET = 3;
 
     // `caption` is shown as given (translated by the caller).
     DashboardActionButton(const QString& key, const QString& caption, bool accepts_files = false,
@@ -34,6 +37,18 @@ public:
     QRectF icon_rect() const;
 
     QSize sizeHint() const override;
+
+    // The caption as painted: broken at spaces onto at most two lines and,
+    // if a line is still too wide, drawn smaller, so that no line runs past
+    // the button's edge into its neighbour (longer translations).
+    struct CaptionLayout
+    {
+        QFont font;
+        QStringList lines;
+    };
+    CaptionLayout caption_layout() const;
+    // The width one caption line may take.
+    int caption_room() const;
 
 signals:
     void files_dropped(const QString& key, const QStringList& paths);

@@ -164,7 +164,7 @@ void TranscriptLinkPanel::browse()
     if (!m_service || !m_source)
         return;
     const auto answer = file_dialogs::ask(
-        this, {false, QStringLiteral("Link transcript"), {QString::fromLatin1(BROWSE_FILTER)}, QString()});
+        this, {false, qh::tr("Link transcript"), {QString::fromLatin1(BROWSE_FILTER)}, QString()});
     if (answer && !answer->path.isEmpty())
         m_service->link_transcript(*m_source, answer->path);
 }

@@ -137,9 +137,8 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     m_layers->set_duration_source([this] { return m_timeline->duration(); });
     m_timeline->set_layer_binding(m_layers);
 
-    connect(m_link, &TranscriptLinkPanel::target_pick_requested, this, [this](const QString&) {
-        notify(QStringLiteral("Pick a transcript in the Resource Manager or on the stage"));
-    });
+    connect(m_link, &TranscriptLinkPanel::target_pick_requested, this,
+            [this](const QString&) { notify(qh::tr("Pick a transcript in the Resource Manager or on the stage")); });
     connect(m_timeline->ruler, &RulerScrubber::region_committed, this, &VideoPage::on_region_committed);
     connect(m_timeline->ruler, &RulerScrubber::in_out_committed, this, [this](qint64 in, qint64 out) {
         // Razor marks confine a clip layer; on a plain video they stay a selection.
@@ -422,9 +421,8 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
     const auto answer = file_dialogs::ask(
         this,
         {false,
-         QStringLiteral("Link an image or document overlay"),
-         {QStringLiteral("Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)"),
-          QStringLiteral("All files (*)")},
+         qh::tr("Link an image or document overlay"),
+         {qh::tr("Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)"), qh::tr("All files (*)")},
          QString()});
     if (!answer || answer->path.isEmpty())
         return;

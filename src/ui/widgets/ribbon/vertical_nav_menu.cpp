@@ -10,6 +10,7 @@
 #include "ui/widgets/icons/dynamic_icon_generator.h"
 #include "ui/widgets/theme/centre_look.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -67,6 +69,42 @@ constexpr TileFace LIGHT_TILES{"#EFE3DC", "#D2BCB0", "#3E2723", "#E2CFC4", "#F4E
 
 const TileFace& tile_face(bool light) { return light ? LIGHT_TILES : DARK_TILES; }
 
+// The label a tile's text is drawn with: the size as designed, a pixel
+// smaller when a word is wider than the tile, and a word wider still
+// (a long translation) broken with a hyphen where it fills the line.
+struct TileLabel
+{
+    int pixels = 8;
+    QString text;
+};
+
+TileLabel fit_tile_label(const QString& display, const QFont& base, int room)
+{
+    QFont font = base;
+    font.setBold(true);
+    const QStringList words = display.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const int pixels : {8, 7}) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        if (std::all_of(words.cbegin(), words.cend(),
+                        [&](const QString& word) { return metrics.horizontalAdvance(word) <= room; }))
+            return {pixels, display};
+    }
+    const QFontMetrics metrics(font);
+    QStringList shown;
+    for (QString word : words) {
+        while (metrics.horizontalAdvance(word) > room && word.size() > 2) {
+            int cut = word.size() - 1;
+            while (cut > 1 && metrics.horizontalAdvance(word.left(cut) + QLatin1Char('-')) > room)
+                --cut;
+            shown << word.left(cut) + QLatin1Char('-');
+            word = word.mid(cut);
+        }
+        shown << word;
+    }
+    return {7, shown.join(QLatin1Char('\n'))};
+}
+
 const QString& picture_look()
 {
     static const QString look = QStringLiteral("background: transparent; border-radius: 0px; border: none;");
@@ -84,7 +122,8 @@ VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(1);
-    m_text = new QLabel(display.isEmpty() ? key : display, this);
+    m_display = display.isEmpty() ? key : display;
+    m_text = new QLabel(m_display, this);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_icon = new QLabel(this);
@@ -194,9 +233,13 @@ void VertNavBtn::update_style()
                        "%3")
             .arg(background, border,
                  isEnabled() ? QStringLiteral("QFrame#VertNavBtn:hover { background: %1; }").arg(hover) : QString()));
+    // The tile less its margins and the label's own.
+    const TileLabel label = fit_tile_label(m_display, m_text->font(), width() - 8);
+    m_text->setText(label.text);
     m_text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 8px; font-weight: bold; background: transparent; border: none;")
-            .arg(text));
+        QStringLiteral("color: %1; font-size: %2px; font-weight: bold; background: transparent; border: none;")
+            .arg(text)
+            .arg(label.pixels));
     if (!m_glyph.isNull())
         show_glyph();
 }

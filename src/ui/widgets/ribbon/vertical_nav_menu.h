@@ -54,6 +54,7 @@ private:
     // Drawn when the tile shows: the theme colour set after the tile was
     // made would otherwise draw every glyph twice before the first paint.
     std::optional<QIcon> m_pending_icon;
+    QString m_display;
     QLabel* m_text = nullptr;
     QLabel* m_icon = nullptr;
 };

@@ -133,11 +133,15 @@ TEST_F(StartScreenLanguage, TheStoredLanguageTranslatesTheButtonsAndTheNewCasePa
     }
 }
 
-TEST_F(StartScreenLanguage, ATextTheCatalogueLeavesUnfinishedShowsInEnglish)
+// A text marked after the catalogue was last translated shows in English
+// until it is, never empty.
+TEST_F(StartScreenLanguage, ATextTheCatalogueDoesNotHoldYetShowsInEnglish)
 {
     language_settings::set_language(QStringLiteral("es"));
     ASSERT_FALSE(qh::install_translators(QCoreApplication::instance()).isEmpty());
     EXPECT_EQ(qh::tr("NEW CASE"), QStringLiteral("NUEVO CASO"));
-    EXPECT_EQ(qh::tr("Add Highlight Box"), QStringLiteral("Add Highlight Box"));
-    EXPECT_EQ(qh::tr("Case opened incompletely"), QStringLiteral("Case opened incompletely"));
+    EXPECT_EQ(qh::tr("Add Highlight Box"), QStringLiteral("Añadir recuadro de resaltado"));
+    const char* later = "A text marked after the catalogue";
+    EXPECT_EQ(qh::tr(later), QString::fromLatin1(later));
+    EXPECT_EQ(qh::tr("{n} texts", {{"n", 2}}), QStringLiteral("2 texts"));
 }
