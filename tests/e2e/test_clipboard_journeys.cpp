@@ -329,3 +329,34 @@ TEST(ClipboardJourney, SpecialCopyEntriesLeaveEachProgramsFlavours)
         }
     }
 }
+
+// With the clipboard harness switched on, the Special Copy menu's two trial
+// entries put the canned page-and-highlight payloads on the clipboard: the
+// highlight behind a transparent page first, or over an opaque one last and
+// multiplied.
+TEST(ClipboardJourney, HarnessEntriesPutTheTrialPayloads)
+{
+    StartedCase started(QStringLiteral("Yarrow v. Vetch"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    for (const bool multiply : {false, true}) {
+        put_on_clipboard(new QMimeData);
+        const QString entry = multiply ? QStringLiteral("Copy Test Payload (Highlight Multiply)")
+                                       : QStringLiteral("Copy Test Payload (Highlight Behind)");
+        ASSERT_TRUE(pick_entry(w, entry)) << entry.toStdString();
+        ASSERT_TRUE(wait_for([] {
+            const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+            return mime && mime->hasHtml();
+        })) << entry.toStdString();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        const QString html = mime->html();
+        const qsizetype page = html.indexOf(QStringLiteral("left:0.0px;top:0.0px;width:200.0px;height:260.0px;"));
+        const qsizetype mark = html.indexOf(QStringLiteral("left:20.0px;top:30.0px;width:120.0px;height:20.0px;"));
+        ASSERT_GE(page, 0);
+        ASSERT_GE(mark, 0);
+        EXPECT_EQ(mark > page, multiply) << entry.toStdString();
+        EXPECT_EQ(html.contains(QStringLiteral("mix-blend-mode:multiply;")), multiply);
+        EXPECT_TRUE(mime->hasFormat(QStringLiteral("image/svg+xml")));
+        EXPECT_FALSE(mime->hasFormat(QStringLiteral("image/png"))) << "the payloads carry no merged picture";
+    }
+}
