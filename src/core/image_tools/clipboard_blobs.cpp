@@ -65,6 +65,10 @@ QVariantMap blob_of(const CanvasObjectItem& item)
     }
     if (item.is_highlight()) {
         blob.insert(QStringLiteral("type"), QStringLiteral("Highlight"));
+        // Other programs read the fill without alpha. Without a chosen fill
+        // none is written: a paste would take it as an opaque custom fill.
+        if (const auto fill = item.custom_brush_color())
+            blob.insert(QStringLiteral("color"), fill->name(QColor::HexRgb));
         return blob;
     }
     if (const auto* box = qobject_cast<const TextBoxItem*>(&item)) {

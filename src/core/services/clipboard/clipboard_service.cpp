@@ -288,9 +288,5 @@ QList<CanvasObjectItem*> ClipboardService::place(GlobalStageCanvas* view, const 
     // One undo step takes the whole paste back; it also selects the objects.
     if (m_parts.undo)
         m_parts.undo->push(new AddItemCommand(placed, view->scene(), m_parts.selection, qh::tr("Paste")));
-    QStringList ids;
-    for (CanvasObjectItem* item : std::as_const(added))
-        ids.append(item->object_id());
-    emit pasted(ids);
     return added;
 }

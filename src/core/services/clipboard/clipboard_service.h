@@ -53,9 +53,6 @@ public:
     // The page rectangle, else the scene's; empty without a scene.
     static QRectF canvas_rect(const GlobalStageCanvas* view);
 
-signals:
-    void pasted(const QStringList& object_ids);
-
 private:
     QList<CanvasObjectItem*> place(GlobalStageCanvas* view, const QList<QVariantMap>& records, const QPointF& shift);
     QList<CanvasObjectItem*> paste_picture(GlobalStageCanvas* view, const QImage& image, const QPointF& centre);
