@@ -5,7 +5,6 @@
 #include "core/engines/canvas/line_heads.h"
 #include "core/engines/drawing/shape_subtypes.h"
 #include "core/canvas/coordinate_engine.h"
-#include "core/image_tools/clipboard_blobs.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/registries/ui_registry.h"
@@ -14,7 +13,7 @@
 #include "core/input/shortcut_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
-#include "core/services/canvas/canvas_object_factory.h"
+#include "core/services/clipboard/clipboard_service.h"
 #include "core/undo/add_item_command.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
 #include "core/image_tools/stroke_commands.h"
@@ -32,10 +31,7 @@
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
 
-#include <QClipboard>
 #include <QGraphicsScene>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QPointer>
 
 #include <memory>
@@ -230,69 +226,25 @@ void install_erase(ActionManager& actions, AppMainWindow* window)
     };
 }
 
-constexpr const char* SVG_MIME = "image/svg+xml";
-
-void install_clipboard(ShortcutManager& shortcuts)
+void install_clipboard(ShortcutManager& shortcuts, ActionManager& actions, ClipboardService& service)
 {
-    shortcuts.copy = [](GlobalStageCanvas* view) {
-        SelectionManager* selection = context().selection_manager;
-        if (!view || !selection)
-            return;
-        QList<QVariantMap> blobs;
-        for (CanvasObjectItem* item : selection->get_selected_items()) {
-            // Top-level objects only: a page's annotations travel with it.
-            if (!item || (item->parent_canvas_item() && item->parent_canvas_item()->is_pdf_page()))
-                continue;
-            if (const QVariantMap blob = clipboard_blobs::blob_of(*item); !blob.isEmpty())
-                blobs.append(blob);
-        }
-        if (blobs.isEmpty())
-            return;
-        auto* mime = new QMimeData;
-        mime->setData(QLatin1String(clipboard_blobs::MIME_TYPE), clipboard_blobs::encode(blobs));
-        // Other programs get a copied drawing's own text.
-        for (const QVariantMap& blob : blobs)
-            if (blob.value(QStringLiteral("type")).toString() == QLatin1String("SVG")) {
-                mime->setData(QLatin1String(SVG_MIME), blob.value(QStringLiteral("svg_data")).toString().toUtf8());
-                break;
-            }
-        QGuiApplication::clipboard()->setMimeData(mime);
+    QPointer<ClipboardService> guarded(&service);
+    shortcuts.copy = [guarded](GlobalStageCanvas* view) {
+        if (guarded)
+            guarded->copy_selection(view);
     };
-    shortcuts.paste = [](GlobalStageCanvas* view) {
-        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-        if (!view || !view->scene() || !mime)
-            return;
-        QList<QVariantMap> blobs;
-        if (mime->hasFormat(QLatin1String(clipboard_blobs::MIME_TYPE)))
-            blobs = clipboard_blobs::decode(mime->data(QLatin1String(clipboard_blobs::MIME_TYPE)));
-        else if (mime->hasFormat(QLatin1String(SVG_MIME)))
-            // Another program's drawing: checked like a dropped file.
-            blobs = {{{QStringLiteral("type"), QStringLiteral("SVG")},
-                      {QStringLiteral("svg_data"), QString::fromUtf8(mime->data(QLatin1String(SVG_MIME)))}}};
-        constexpr double OFFSET = 20;
-        QList<QGraphicsObject*> placed;
-        for (const QVariantMap& blob : std::as_const(blobs)) {
-            PastedObject pasted = CanvasObjectFactory::create_from_metadata(blob);
-            if (!pasted)
-                continue;
-            CanvasObjectItem* item = pasted.release();
-            const QVariantMap geometry = blob.value(QStringLiteral("geometry")).toMap();
-            const double x = geometry.value(QStringLiteral("x")).toDouble();
-            const double y = geometry.value(QStringLiteral("y")).toDouble();
-            view->scene()->addItem(item);
-            item->setPos(QPointF(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0) + QPointF(OFFSET, OFFSET));
-            if (MatrixSlideObjects* matrix = context().matrix) {
-                matrix->update_node_pos(item->object_id(), item->pos(), std::nullopt);
-                matrix->save_item_position(item->object_id(), item);
-            }
-            CoordinateEngine::commit_pdf_child(*item);
-            item->persist_geometry();
-            placed.append(item);
-        }
-        if (placed.isEmpty())
-            return;
-        if (UndoManager* undo = context().undo_manager)
-            undo->push(new AddItemCommand(placed, view->scene(), context().selection_manager, qh::tr("Paste")));
+    shortcuts.paste = [guarded](GlobalStageCanvas* view) {
+        if (guarded)
+            guarded->paste_items(view, ClipboardService::PasteMode::Native);
+    };
+    actions.paste = [guarded](GlobalStageCanvas* view, const QString& mode) {
+        if (guarded)
+            guarded->paste_items(view, ClipboardService::paste_mode_from_string(mode));
+    };
+    actions.special_copy = [guarded](GlobalStageCanvas* view, const QString& target) {
+        const std::optional<SpecialCopy> kind = special_copy_from_string(target);
+        if (guarded && kind)
+            guarded->special_copy(view, *kind);
     };
 }
 

@@ -2,6 +2,7 @@
 
 class AppMainWindow;
 class ActionManager;
+class ClipboardService;
 class CanvasToolMenu;
 class CanvasContextMenu;
 class ShortcutManager;
@@ -22,10 +23,9 @@ void add_style_entries(CanvasContextMenu& menu);
 // pictures, stored as a derivative and undoable.
 void install_erase(ActionManager& actions, AppMainWindow* window);
 
-// Copy (Ctrl+C) writes the selected objects in the program's own clipboard
-// flavour; paste (Ctrl+V) builds new objects from it, offset, as one undo
-// step, each with a fresh id and its own row.
-void install_clipboard(ShortcutManager& shortcuts);
+// Ctrl+C, Ctrl+V and the tool menu's Paste and Special Copy entries all run
+// through the clipboard service.
+void install_clipboard(ShortcutManager& shortcuts, ActionManager& actions, ClipboardService& service);
 
 // The tool menu's Highlight button on a text box editor's selection:
 // highlights it in the text highlight colour, recolours a range in another

@@ -507,7 +507,8 @@ void AppMainWindow::build_canvas()
                 annotation_wiring::install_range_highlighter(*menu);
                 // The tools built so far, and the commands this window runs itself.
                 QStringList available = tools ? tools->tool_keys() : QStringList();
-                available << QStringLiteral("load") << QStringLiteral("erase");
+                available << QStringLiteral("load") << QStringLiteral("erase") << QStringLiteral("paste")
+                          << QStringLiteral("special_copy") << QStringLiteral("copy_test_payload");
                 menu->set_available_tools(available);
             }
             QPointer<MouseRouter> r(router);
@@ -1318,7 +1319,8 @@ void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& su
         return;
     }
     if (tool_name == QLatin1String("copy_test_payload")) {
-        log().debug(QStringLiteral("tool '%1' is not available in this build").arg(tool_name));
+        if (run_action)
+            run_action(tool_name, subtype);
         return;
     }
     ModeManager* modes = context().mode_manager;

@@ -3,6 +3,8 @@
 
 #include "app/app_main_window.h"
 #include "core/input/action_manager.h"
+#include "core/clipboard/clipboard_platform_services.h"
+#include "core/services/clipboard/clipboard_service.h"
 #include "core/input/canvas_pan.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/keyboard_router.h"
@@ -45,7 +47,6 @@ QList<QKeySequence> key_sequences(const QString& id)
 
 void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
 {
-    annotation_wiring::install_clipboard(*shortcuts);
     QPointer<UIPresentationTimeline> timeline = window->presentation_timeline;
     shortcuts->page_slides = [timeline](SlideStep step) {
         if (!timeline)
@@ -207,7 +208,18 @@ void build(AppMainWindow* window)
                                                            w->load_document();
                                                    });
     annotation_wiring::install_erase(*actions, window);
-    window->run_action = [actions](const QString& action, const QString& subtype) {
+    ClipboardServiceParts clipboard_parts;
+    clipboard_parts.provider = get_platform_clipboard(QGuiApplication::clipboard());
+    clipboard_parts.undo = context().undo_manager;
+    clipboard_parts.selection = context().selection_manager;
+    clipboard_parts.registry = context().matrix;
+    auto* clipboard = new ClipboardService(clipboard_parts, window);
+    annotation_wiring::install_clipboard(*shortcuts, *actions, *clipboard);
+    window->run_action = [actions, clipboard](const QString& action, const QString& subtype) {
+        // The trial payloads of the Special Copy menu (shown only with the
+        // clipboard harness switch on).
+        if (action == QLatin1String("copy_test_payload"))
+            return clipboard->copy_test_payload(subtype);
         return actions->execute(action, subtype);
     };
 }

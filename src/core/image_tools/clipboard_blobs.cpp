@@ -50,6 +50,13 @@ QVariantMap blob_of(const CanvasObjectItem& item)
     if (const auto line = item.custom_pen_color())
         blob.insert(QStringLiteral("pen_color"), stored_metadata::color_text(*line));
 
+    // The stroke as drawn: a pasted copy keeps its width and dashes.
+    if (item.item_line() || qobject_cast<const SelectablePathItem*>(&item)) {
+        blob.insert(QStringLiteral("pen_width"), item.custom_pen_width());
+        if (const auto style = item.custom_pen_style())
+            blob.insert(QStringLiteral("pen_style"), stored_metadata::pen_style_to_stored(*style));
+    }
+
     if (const auto line = item.item_line()) {
         blob.insert(QStringLiteral("type"),
                     item.end_head_style() != ArrowHead::None ? QStringLiteral("Arrow") : QStringLiteral("Line"));
@@ -58,6 +65,10 @@ QVariantMap blob_of(const CanvasObjectItem& item)
     }
     if (item.is_highlight()) {
         blob.insert(QStringLiteral("type"), QStringLiteral("Highlight"));
+        // Other programs read the fill without alpha. Without a chosen fill
+        // none is written: a paste would take it as an opaque custom fill.
+        if (const auto fill = item.custom_brush_color())
+            blob.insert(QStringLiteral("color"), fill->name(QColor::HexRgb));
         return blob;
     }
     if (const auto* box = qobject_cast<const TextBoxItem*>(&item)) {
@@ -113,13 +124,14 @@ QVariantMap blob_of(const CanvasObjectItem& item)
     return {};
 }
 
-QByteArray encode(const QList<QVariantMap>& blobs)
+QByteArray encode(const QList<QVariantMap>& blobs, std::optional<QSize> canvas_size)
 {
     QJsonArray objects;
     for (const QVariantMap& blob : blobs)
         objects.append(QJsonObject::fromVariantMap(blob));
-    return QJsonDocument(
-               QJsonObject{{QStringLiteral("objects"), objects}, {QStringLiteral("canvas_size"), QJsonValue()}})
+    const QJsonValue size = canvas_size ? QJsonValue(QJsonArray{canvas_size->width(), canvas_size->height()})
+                                        : QJsonValue();
+    return QJsonDocument(QJsonObject{{QStringLiteral("objects"), objects}, {QStringLiteral("canvas_size"), size}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -130,9 +142,14 @@ QList<QVariantMap> decode(const QByteArray& text)
         return blobs;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError)
         return blobs;
-    for (const QJsonValue& value : doc.object().value(QStringLiteral("objects")).toArray())
+    QJsonArray objects;
+    if (doc.isArray())
+        objects = doc.array();
+    else if (doc.isObject() && doc.object().value(QStringLiteral("objects")).isArray())
+        objects = doc.object().value(QStringLiteral("objects")).toArray();
+    for (const QJsonValue& value : std::as_const(objects))
         if (value.isObject())
             blobs.append(value.toObject().toVariantMap());
     return blobs;

@@ -1,0 +1,164 @@
+#include "core/clipboard/clipboard_manager.h"
+
+#include "core/canvas/canvas_object_item.h"
+#include "core/clipboard/mime_controller.h"
+#include "core/engines/clipboard/office_copies.h"
+#include "core/image_tools/clipboard_blobs.h"
+#include "core/diagnostics/logger.h"
+#include "core/runtime/overlay_mark.h"
+
+#include <QGraphicsProxyWidget>
+
+#include <algorithm>
+
+namespace {
+
+Logger& logger = get_logger(QStringLiteral("core.clipboard.clipboard_manager"));
+
+CanvasObjectItem* canvas_object(QGraphicsItem* item)
+{
+    return item ? qobject_cast<CanvasObjectItem*>(item->toGraphicsObject()) : nullptr;
+}
+
+} // namespace
+
+std::optional<SpecialCopy> special_copy_from_string(const QString& subtype)
+{
+    static const QList<std::pair<QLatin1String, SpecialCopy>> names{
+        {QLatin1String("illustrator"), SpecialCopy::Illustrator},
+        {QLatin1String("photoshop_image"), SpecialCopy::PhotoshopImage},
+        {QLatin1String("photoshop_layers"), SpecialCopy::PhotoshopLayers},
+        {QLatin1String("powerpoint"), SpecialCopy::PowerPoint},
+        {QLatin1String("gimp"), SpecialCopy::Gimp}};
+    for (const auto& [name, kind] : names)
+        if (subtype == name)
+            return kind;
+    return std::nullopt;
+}
+
+void ClipboardManager::copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference,
+                                  const QGraphicsItem* leave_out, const scene_serializer::Renderer& renderer)
+{
+    QList<QGraphicsItem*> ordered = items;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    QList<QVariantMap> records;
+    QString svg;
+    QImage picture;
+    for (QGraphicsItem* item : std::as_const(ordered)) {
+        if (!item || item == leave_out || dynamic_cast<QGraphicsProxyWidget*>(item) || ui_overlay::is_ui_overlay(item))
+            continue;
+        CanvasObjectItem* object = canvas_object(item);
+        if (!object)
+            continue;
+        const QVariantMap record = clipboard_blobs::blob_of(*object);
+        if (record.isEmpty())
+            continue;
+        records.append(record);
+        const QString type = record.value(QStringLiteral("type")).toString();
+        if (svg.isEmpty() && type == QLatin1String("SVG"))
+            svg = record.value(QStringLiteral("svg_data")).toString();
+        // Other programs get the picture as it shows (crop and size applied).
+        if (picture.isNull() && type == QLatin1String("Image") && renderer)
+            picture = renderer({item}, {});
+    }
+    std::optional<QSize> canvas;
+    if (reference)
+        canvas = QSize(int(reference->width()), int(reference->height()));
+    set_objects(records, svg, picture, canvas);
+}
+
+void ClipboardManager::set_objects(const QList<QVariantMap>& records, const QString& svg, const QImage& picture,
+                                   std::optional<QSize> canvas_size)
+{
+    std::unique_ptr<QMimeData> mime = MimeController::encode_objects(records, canvas_size);
+    if (!svg.isEmpty())
+        mime->setData(QStringLiteral("image/svg+xml"), svg.toUtf8());
+    office_copies::add_picture(*mime, picture);
+    if (!records.isEmpty() && canvas_size) {
+        QList<clipboard_export::ExportRecord> exported;
+        for (const QVariantMap& record : records)
+            exported.append(clipboard_export::from_native(record));
+        mime->setHtml(
+            office_copies::CopyToPowerPointService::build_html(exported, canvas_size->width(), canvas_size->height()));
+    }
+    QStringList texts;
+    for (const QVariantMap& record : records)
+        if (record.value(QStringLiteral("type")).toString() == QLatin1String("Text"))
+            if (const QString text = record.value(QStringLiteral("text")).toString(); !text.isEmpty())
+                texts.append(text);
+    if (!texts.isEmpty())
+        mime->setText(texts.join(QLatin1Char('\n')));
+    m_provider.set_mime_data(std::move(mime));
+}
+
+bool ClipboardManager::special_copy(SpecialCopy kind, const QList<QGraphicsItem*>& items, const QRectF& reference,
+                                    const QGraphicsItem* leave_out, const scene_serializer::Renderer& renderer,
+                                    bool whole_slide)
+{
+    using namespace office_copies;
+    if (kind == SpecialCopy::PhotoshopImage) {
+        const QImage picture = renderer ? renderer(items, {}) : QImage();
+        if (picture.isNull()) {
+            logger.info(QStringLiteral("ClipboardManager.special_copy: Failed to render image for Photoshop."));
+            return false;
+        }
+        m_provider.set_mime_data(CopyToPhotoshopImageService::build_mime(picture));
+        return true;
+    }
+    if (items.isEmpty()) {
+        logger.info(QStringLiteral("ClipboardManager.special_copy: No items to copy."));
+        return false;
+    }
+    scene_serializer::SceneObjects built = scene_serializer::build_scene_objects(items, leave_out, renderer);
+    if (built.records.isEmpty() || built.united.isNull())
+        return false;
+    const QRectF frame = whole_slide && reference.isValid() && !reference.isEmpty() ? reference : built.united;
+    clipboard_export::move_by(built.records, -frame.topLeft());
+    QSize canvas(int(frame.width()), int(frame.height()));
+    if (whole_slide) {
+        clipboard_export::map_to_slide(built.records, frame.size(), QSizeF(clipboard_export::SLIDE_16x9_PX));
+        canvas = clipboard_export::SLIDE_16x9_PX;
+    }
+    // The merged picture keeps the page's own pixel size.
+    const QImage merged = renderer ? renderer(items, frame) : QImage();
+    std::unique_ptr<QMimeData> mime;
+    switch (kind) {
+    case SpecialCopy::PhotoshopLayers:
+        mime = CopyToPhotoshopLayersService::build_mime(built.records, canvas.width(), canvas.height(), merged);
+        break;
+    case SpecialCopy::Gimp:
+        mime = CopyToGimpService::build_mime(built.records, canvas.width(), canvas.height(), merged);
+        break;
+    case SpecialCopy::Illustrator:
+        mime = std::make_unique<QMimeData>();
+        mime->setData(QStringLiteral("image/svg+xml"),
+                      CopyToPhotoshopLayersService::generate_illustrator_svg(built.records, canvas.width(),
+                                                                             canvas.height())
+                          .toUtf8());
+        add_picture(*mime, merged);
+        break;
+    case SpecialCopy::PowerPoint:
+        mime = CopyToPowerPointService::build_mime(built.records, canvas.width(), canvas.height(), merged);
+        break;
+    case SpecialCopy::PhotoshopImage:
+        return false;
+    }
+    m_provider.set_mime_data(std::move(mime));
+    return true;
+}
+
+std::optional<clipboard_content::ClipboardContent> ClipboardManager::get_clipboard_content() const
+{
+    const QMimeData* mime = m_provider.get_mime_data();
+    if (!mime)
+        return std::nullopt;
+    if (QList<QVariantMap> objects = MimeController::decode_objects(mime); !objects.isEmpty()) {
+        clipboard_content::ClipboardContent content;
+        content.kind = clipboard_content::ContentKind::NativeObjects;
+        content.objects = std::move(objects);
+        return content;
+    }
+    logger.debug(QStringLiteral("Clipboard content detected: %1").arg(mime->formats().join(QStringLiteral(", "))));
+    return clipboard_content::classify(*mime);
+}

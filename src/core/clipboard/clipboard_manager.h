@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/clipboard/providers/base_provider.h"
+#include "core/clipboard/scene_serializer.h"
+#include "core/engines/clipboard/clipboard_content.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class QGraphicsItem;
+
+// The copies for outside programs, by the tool menu's subtype names.
+enum class SpecialCopy { Illustrator, PhotoshopImage, PhotoshopLayers, PowerPoint, Gimp };
+std::optional<SpecialCopy> special_copy_from_string(const QString& subtype);
+
+// Between the canvas and the system clipboard: writes ordinary and special
+// copies through the platform provider and reads the clipboard back as one
+// content record. Keeps nothing between calls.
+class ClipboardManager
+{
+public:
+    explicit ClipboardManager(BaseClipboardProvider& provider) : m_provider(provider) {}
+
+    // The native flavour with its companions (SVG, picture, HTML, text).
+    void copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference = std::nullopt,
+                    const QGraphicsItem* leave_out = nullptr, const scene_serializer::Renderer& renderer = {});
+    void set_objects(const QList<QVariantMap>& records, const QString& svg = {}, const QImage& picture = {},
+                     std::optional<QSize> canvas_size = std::nullopt);
+    // True when the clipboard was written. A whole-slide copy is laid out
+    // on a 1280 by 720 canvas; otherwise on the union of the objects.
+    bool special_copy(SpecialCopy kind, const QList<QGraphicsItem*>& items, const QRectF& reference,
+                      const QGraphicsItem* leave_out = nullptr, const scene_serializer::Renderer& renderer = {},
+                      bool whole_slide = false);
+    // The native objects when there are any, else the foreign content.
+    std::optional<clipboard_content::ClipboardContent> get_clipboard_content() const;
+    QStringList get_all_formats() const { return m_provider.get_formats(); }
+
+private:
+    BaseClipboardProvider& m_provider;
+};
