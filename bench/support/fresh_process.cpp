@@ -161,7 +161,7 @@ long rss_kib()
     long pages = 0, resident = 0;
     const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
     std::fclose(f);
-    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+    return read == 2 ? resident * (getpagesize() / 1024) : 0;
 }
 
 } // namespace fresh_process

@@ -176,8 +176,8 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
 {
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
-    const char* unavailable[] = {"Redact",    "SpecialCopy", "PasteSpecial", "Position1", "Position2",
-                                 "FullView1", "FullView2",   "ViewStyle",    "Move"};
+    // Special Copy and Paste (Native/Pixels) act now: the clipboard journeys drive them.
+    const char* unavailable[] = {"Redact", "Position1", "Position2", "FullView1", "FullView2", "ViewStyle", "Move"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
