@@ -111,7 +111,10 @@ QList<QGraphicsItem*> annotations_over(const VideoControllerItem& video)
     if (!scene)
         return out;
     const QRectF area = video.sceneBoundingRect();
-    for (QGraphicsItem* item : scene->items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+    // Every item, hidden ones too: the scene's area lookup skips what the
+    // playhead or a hidden layer has hidden, and that annotation is still
+    // over the video with its window.
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
         if (item == &video || item->parentItem() || !is_timeable(item))
             continue;
         if (area.contains(item->sceneBoundingRect().center()))

@@ -24,7 +24,7 @@ int apply_annotation_windows(VideoControllerItem& video, const QList<qh::video_e
 void track_annotation_children(VideoControllerItem& video, qint64 full_end_ms,
                                const QList<QGraphicsItem*>& on_video = {});
 // Stage annotations whose centre lies over the video (drawing over a video
-// leaves the shape on the stage).
+// leaves the shape on the stage), shown or hidden.
 QList<QGraphicsItem*> annotations_over(const VideoControllerItem& video);
 
 } // namespace video_layer_bridge

@@ -74,3 +74,29 @@ TEST(VideoLayerBridge, TimesAnnotationsOnTheVideoAndNotNestedVideos)
     video_layer_bridge::track_annotation_children(*video, 9000, video_layer_bridge::annotations_over(*video));
     EXPECT_EQ(video->timed_children().size(), 2);
 }
+
+// A shape the playhead has hidden (outside its window) is still over the
+// video: it keeps its window and its layer.
+TEST(VideoLayerBridge, AShapeHiddenByThePlayheadKeepsItsWindow)
+{
+    QGraphicsScene scene;
+    auto* video = new VideoControllerItem;
+    scene.addItem(video);
+    CanvasObjectItem* over = object(QStringLiteral("Circle"), QStringLiteral("c1"), nullptr);
+    scene.addItem(over);
+    over->setPos(300, 150);
+    video_layer_bridge::track_annotation_children(*video, 9000, video_layer_bridge::annotations_over(*video));
+    const QList<LayerPtr> layers = video_layer_bridge::annotation_layers_from_controller(*video);
+    ASSERT_EQ(layers.size(), 1);
+    layers.front()->clips = {Clip::make(1000, 2000)};
+    ASSERT_EQ(video_layer_bridge::apply_annotation_windows(*video, layers), 1);
+    video->update_overlays_at(5000);
+    ASSERT_FALSE(over->isVisible()) << "the playhead is past its window";
+
+    EXPECT_TRUE(video_layer_bridge::annotations_over(*video).contains(over));
+    video_layer_bridge::track_annotation_children(*video, 9000, video_layer_bridge::annotations_over(*video));
+    ASSERT_EQ(video->timed_children().size(), 1);
+    EXPECT_EQ(video->timed_children().front().start_ms, 1000);
+    EXPECT_EQ(video->timed_children().front().end_ms, 2000);
+    EXPECT_EQ(video_layer_bridge::annotation_layers_from_controller(*video).size(), 1);
+}
