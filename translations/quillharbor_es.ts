@@ -5623,5 +5623,90 @@ para crear su primera llamada.</translation>
         <source>&lt;empty&gt;</source>
         <translation>&lt;vacío&gt;</translation>
     </message>
+    <message>
+        <source>&apos;{name}&apos; is not a readable case file and was left unchanged</source>
+        <translation>«{name}» no es un archivo de caso legible y se ha dejado sin cambios</translation>
+    </message>
+    <message>
+        <source>&apos;{name}&apos; could not be opened</source>
+        <translation>No se pudo abrir «{name}»</translation>
+    </message>
+    <message>
+        <source>Some slides of this case could not be read: it is open read-only, changes will not be saved</source>
+        <translation>No se pudieron leer algunas diapositivas de este caso: está abierto en solo lectura y los cambios no se guardarán</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) were not copied: they lie outside the case folder or are links. MANIFEST.csv lists them.</source>
+        <translation>
+            <numerusform>No se copió %n archivo: está fuera de la carpeta del caso o es un vínculo. MANIFEST.csv lo indica.</numerusform>
+            <numerusform>No se copiaron %n archivos: están fuera de la carpeta del caso o son vínculos. MANIFEST.csv los indica.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n file(s).</source>
+        <translation>
+            <numerusform>Exportado %n archivo.</numerusform>
+            <numerusform>Exportados %n archivos.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This video has no linked transcript.</source>
+        <translation>Este vídeo no tiene ninguna transcripción vinculada.</translation>
+    </message>
+    <message>
+        <source>The transcript could not be unlinked.</source>
+        <translation>No se pudo desvincular la transcripción.</translation>
+    </message>
+    <message>
+        <source>These files were left as they were:</source>
+        <translation>Estos archivos se dejaron como estaban:</translation>
+    </message>
+    <message>
+        <source>Not shredded</source>
+        <translation>No destruidos</translation>
+    </message>
+    <message>
+        <source>Not scrubbed</source>
+        <translation>No limpiados</translation>
+    </message>
+    <message>
+        <source>The Transcript Editor does not open while the projector is showing. Stop the projector to edit this transcript.</source>
+        <translation>El Editor de transcripciones no se abre mientras el proyector está mostrando. Detenga el proyector para editar esta transcripción.</translation>
+    </message>
+    <message>
+        <source>Drop to replace this object</source>
+        <translation>Suelte para sustituir este objeto</translation>
+    </message>
+    <message>
+        <source>The PDF could not be saved.</source>
+        <translation>No se pudo guardar el PDF.</translation>
+    </message>
+    <message>
+        <source>The {ext} picture cannot be shown: no reader for {ext} pictures is installed</source>
+        <translation>La imagen {ext} no se puede mostrar: no hay instalado ningún lector de imágenes {ext}</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not copied: outside the case or a link</source>
+        <translation>
+            <numerusform>%n sin copiar: fuera del caso o un vínculo</numerusform>
+            <numerusform>%n sin copiar: fuera del caso o vínculos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Reading markers…</source>
+        <translation>Leyendo los marcadores…</translation>
+    </message>
+    <message>
+        <source>… and {n} more</source>
+        <translation>… y {n} más</translation>
+    </message>
+    <message>
+        <source>These entries of the case also reach files outside it (links or second hard links), so shredding them could destroy those files. Nothing was removed.</source>
+        <translation>Estas entradas del caso también llegan a archivos fuera de él (vínculos o segundos vínculos físicos), por lo que destruirlas podría destruir esos archivos. No se eliminó nada.</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Solo lectura</translation>
+    </message>
 </context>
 </TS>
