@@ -1,0 +1,212 @@
+// Panel groups moved about in the real window: a drag whose release the
+// window system kept still ends, the band above a group's tabs resizes it
+// instead of tearing it off, a hidden panel comes back to its place, Reset
+// Layout puts every group back, and no drop pushes the window off its screen.
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/runtime/app_context.h"
+#include "ui/docks/dock_preview_overlay.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_dock_manager.h"
+#include "ui/docks/panel_group.h"
+#include "ui/docks/panel_tab_bar.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+PanelDockManager* dock_manager() { return qobject_cast<PanelDockManager*>(context().dock_manager.data()); }
+
+// Over the stage, away from every group and edge.
+QPoint middle_of(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+// The tab of `id` dragged from wherever it stands to `to` and let go there.
+void drag_tab(PanelDockManager* docks, const QString& id, QPoint to)
+{
+    PanelTabBar* strip = docks->group_of(id)->tab_bar();
+    drag_on_screen(strip, strip->tab_rect(id).center(), to);
+}
+
+bool inside_screen(QWidget* w) { return w->screen() && w->screen()->availableGeometry().contains(w->frameGeometry()); }
+
+struct Home
+{
+    const char* group;
+    Qt::DockWidgetArea area;
+};
+const Home HOMES[] = {
+    {"left", Qt::LeftDockWidgetArea},      {"left_projector", Qt::LeftDockWidgetArea},
+    {"right_q1", Qt::RightDockWidgetArea}, {"right_q2", Qt::RightDockWidgetArea},
+    {"right_q3", Qt::RightDockWidgetArea}, {"right_q4", Qt::RightDockWidgetArea},
+    {"bottom", Qt::BottomDockWidgetArea},
+};
+
+} // namespace
+
+// The Projector floated once, then dragged by its tab onto another group's
+// tabs; the window system keeps the release (as a window manager does when
+// a window moves under a held button) and the next move comes with the
+// button up: the drag ends there, the preview goes, the tab joins the group.
+TEST(PanelsJourney, ADragWhoseReleaseWentAstrayEndsAtTheNextMove)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    const QString id = QStringLiteral("Projector");
+    drag_tab(docks, id, middle_of(w));
+    PanelGroup* floated = docks->group_of(id);
+    ASSERT_TRUE(wait_for([&] { return floated->isFloating() && !docks->controller()->is_dragging(); }));
+
+    PanelTabBar* strip = floated->tab_bar();
+    PanelTabBar* target = docks->group(QStringLiteral("right_q1"))->tab_bar();
+    const QPoint over = target->mapToGlobal(QPoint(target->width() - 10, PanelTabBar::HEIGHT - 8));
+    const QPoint from = strip->tab_rect(id).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(strip->mapToGlobal(from)), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(strip, &press);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint g = strip->mapToGlobal(from) + (over - strip->mapToGlobal(from)) * (i / 10.0);
+        QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : strip;
+        QMouseEvent move(QEvent::MouseMove, QPointF(receiver->mapFromGlobal(g)), QPointF(g), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(receiver, &move);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(docks->controller()->is_dragging());
+    ASSERT_TRUE(docks->controller()->preview() && docks->controller()->preview()->isVisible())
+        << "the target's tabs are previewed";
+
+    // No release; the window system's next move has the button up.
+    const QPoint later = over + QPoint(-300, 200);
+    QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : strip;
+    QWindow* window = receiver->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Through the window, as the window system delivers it (no button held).
+    QTest::mouseMove(window, window->mapFromGlobal(later));
+    EXPECT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); }, 3000)) << "the drag ended";
+    EXPECT_FALSE(docks->controller()->preview()->isVisible()) << "the preview went with it";
+    EXPECT_EQ(docks->group_of(id), docks->group(QStringLiteral("right_q1")))
+        << "dropped where the button was last held";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "nothing keeps the mouse";
+
+    // And the next drag follows the pointer and ends on its release.
+    drag_tab(docks, id, middle_of(w));
+    EXPECT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); }, 3000));
+    EXPECT_TRUE(docks->group_of(id)->isFloating());
+}
+
+// A press a few pixels under the seam between the canvas and the timeline
+// lands on the band above the timeline's tabs: dragging it resizes the group
+// and never floats it.
+TEST(PanelsJourney, TheBandAboveTheTabsResizesTheGroupInsteadOfTearingItOff)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    PanelGroup* bottom = docks->group(QStringLiteral("bottom"));
+    ASSERT_TRUE(wait_for([&] { return bottom->isVisible() && bottom->height() > 100; }));
+    const int before = bottom->height();
+    PanelTabBar* strip = bottom->tab_bar();
+    // Right of the tabs, 2 px below the strip's top.
+    const QPoint from(strip->width() - 40, 2);
+    drag_on_screen(strip, from, strip->mapToGlobal(from) + QPoint(0, 40));
+    EXPECT_FALSE(docks->controller()->is_dragging());
+    EXPECT_FALSE(bottom->isFloating()) << "the timeline stays docked";
+    EXPECT_EQ(s.window->dockWidgetArea(bottom), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(wait_for([&] { return bottom->height() < before - 20; })) << before << " -> " << bottom->height();
+    EXPECT_EQ(docks->group_of(QStringLiteral("Presentation Timeline")), bottom);
+}
+
+// Groups dragged about: Slide Elements' group docked as a band under the
+// canvas, the Video Editor torn into a floating group of its own. Closed and
+// opened again from Window Tools, Slide Elements is back at the top of the
+// right column; Reset Layout brings every group and tab back to its place
+// and the torn group is gone. The window stays on its screen throughout.
+TEST(PanelsJourney, AShownPanelComesHomeAndResetLayoutPutsEveryGroupBack)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    const QString elements = QStringLiteral("Canvas Stage Selection");
+    PanelGroup* home = docks->group(QStringLiteral("right_q1"));
+    const QRect host(w->mapToGlobal(QPoint(0, 0)), w->size());
+    drag_tab(docks, elements, QPoint(host.center().x(), host.bottom() - 20));
+    ASSERT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); }));
+    ASSERT_EQ(docks->group_of(elements), home);
+    EXPECT_EQ(w->dockWidgetArea(home), Qt::BottomDockWidgetArea) << "a band under the canvas";
+    EXPECT_TRUE(inside_screen(w));
+    drag_tab(docks, QStringLiteral("Video Editor"), middle_of(w));
+    ASSERT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); }));
+    PanelGroup* torn = docks->group_of(QStringLiteral("Video Editor"));
+    ASSERT_NE(torn, docks->group(QStringLiteral("bottom")));
+    EXPECT_TRUE(torn->isFloating());
+    EXPECT_TRUE(inside_screen(w));
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), elements));
+    ASSERT_TRUE(wait_for([&] { return docks->is_dock_hidden(elements); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), elements));
+    ASSERT_TRUE(wait_for([&] { return docks->is_dock_visible(elements); }));
+    EXPECT_EQ(docks->group_of(elements), home);
+    EXPECT_FALSE(home->isFloating());
+    EXPECT_EQ(w->dockWidgetArea(home), Qt::RightDockWidgetArea) << "back in the right column";
+    EXPECT_TRUE(wait_for([&] {
+        PanelGroup* q2 = docks->group(QStringLiteral("right_q2"));
+        PanelGroup* q3 = docks->group(QStringLiteral("right_q3"));
+        return home->x() < q2->x() && home->y() < q3->y() && std::abs(home->x() - q3->x()) < 4;
+    })) << "above the Color Picker, left of Selection Properties";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));
+    for (const Home& h : HOMES) {
+        PanelGroup* g = docks->group(QString::fromLatin1(h.group));
+        ASSERT_NE(g, nullptr) << h.group;
+        EXPECT_FALSE(g->isFloating()) << h.group;
+        EXPECT_EQ(w->dockWidgetArea(g), h.area) << h.group;
+        EXPECT_TRUE(g->isVisible()) << h.group;
+    }
+    EXPECT_EQ(docks->group(QStringLiteral("bottom"))->panel_keys(),
+              (QStringList{QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor")}));
+    EXPECT_EQ(docks->controller()->groups().size(), docks->groups().size()) << "no torn group is left";
+    EXPECT_TRUE(wait_for([&] { return inside_screen(w); }));
+}
+
+// Every side group dragged to the window's left edge, one after another,
+// each a new outermost column: a column whose minimum does not fit floats
+// instead, and the window never grows past its screen.
+TEST(PanelsJourney, NoDropPushesTheWindowPastItsScreen)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    ASSERT_TRUE(wait_for([&] { return inside_screen(w); }));
+    for (const char* key : {"right_q1", "right_q2", "right_q3", "right_q4", "bottom", "left_projector"}) {
+        PanelGroup* g = docks->group(QString::fromLatin1(key));
+        ASSERT_NE(g, nullptr);
+        if (!g->isVisible())
+            continue;
+        PanelTabBar* strip = g->tab_bar();
+        const QRect host(w->mapToGlobal(QPoint(0, 0)), w->size());
+        // The empty strip beside the tabs moves the whole group.
+        const QPoint from(strip->width() - 6, PanelTabBar::HEIGHT - 4);
+        drag_on_screen(strip, from, QPoint(host.left() + 30, host.center().y()));
+        ASSERT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); })) << key;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(wait_for([&] { return inside_screen(w); }, 2000))
+            << key << ": " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    }
+}
