@@ -183,9 +183,9 @@ TEST(PanelsJourney, AShownPanelComesHomeAndResetLayoutPutsEveryGroupBack)
     EXPECT_TRUE(wait_for([&] { return inside_screen(w); }));
 }
 
-// Every side group dragged to the window's left edge, one after another,
-// each a new outermost column: a column whose minimum does not fit floats
-// instead, and the window never grows past its screen.
+// The side groups dragged one after another to the window's bottom edge,
+// each a new row under the canvas: a row whose minimum does not fit under
+// the others floats instead, and the window never grows past its screen.
 TEST(PanelsJourney, NoDropPushesTheWindowPastItsScreen)
 {
     Session s;
@@ -194,19 +194,20 @@ TEST(PanelsJourney, NoDropPushesTheWindowPastItsScreen)
     PanelDockManager* docks = dock_manager();
     ASSERT_NE(docks, nullptr);
     ASSERT_TRUE(wait_for([&] { return inside_screen(w); }));
-    for (const char* key : {"right_q1", "right_q2", "right_q3", "right_q4", "bottom", "left_projector"}) {
+    int floated = 0;
+    for (const char* key : {"right_q3", "left", "right_q2", "left_projector", "right_q1", "right_q4"}) {
         PanelGroup* g = docks->group(QString::fromLatin1(key));
         ASSERT_NE(g, nullptr);
-        if (!g->isVisible())
-            continue;
         PanelTabBar* strip = g->tab_bar();
         const QRect host(w->mapToGlobal(QPoint(0, 0)), w->size());
         // The empty strip beside the tabs moves the whole group.
         const QPoint from(strip->width() - 6, PanelTabBar::HEIGHT - 4);
-        drag_on_screen(strip, from, QPoint(host.left() + 30, host.center().y()));
+        drag_on_screen(strip, from, QPoint(host.center().x(), host.bottom() - 10));
         ASSERT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); })) << key;
         QCoreApplication::processEvents();
         EXPECT_TRUE(wait_for([&] { return inside_screen(w); }, 2000))
-            << key << ": " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+            << key << ": " << w->frameGeometry().height() << " high";
+        floated += g->isFloating();
     }
+    EXPECT_GT(floated, 0) << "not every group fits under the canvas";
 }
