@@ -4,8 +4,16 @@
 // Layout puts every group back, and no drop pushes the window off its screen.
 #include "user_driver.h"
 
+#include "case_rows.h"
+#include "focus_journey_support.h"
+#include "test_files.h"
+
 #include "app/app_main_window.h"
 #include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/docks/dock_preview_overlay.h"
 #include "ui/docks/panel_dock_controller.h"
 #include "ui/docks/panel_dock_manager.h"
@@ -13,8 +21,11 @@
 #include "ui/docks/panel_tab_bar.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -210,4 +221,52 @@ TEST(PanelsJourney, NoDropPushesTheWindowPastItsScreen)
         floated += g->isFloating();
     }
     EXPECT_GT(floated, 0) << "not every group fits under the canvas";
+}
+
+// A PDF page clicked on the canvas (not in focus) brings the ribbon's PDF
+// page up beside the canvas page; its Bates button's "Apply Bates" stamps
+// that page, stored in the case file. Clicking bare canvas gives the canvas
+// page back.
+TEST(PanelsJourney, ASelectedPdfPageShowsThePdfPageOfTheRibbonAndItsBatesStampsIt)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("Lease 2.pdf")), 1);
+    StartedCase started(QStringLiteral("Harbor Row"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+    const QPoint bare = view->viewport()->rect().topLeft() + QPoint(30, 30);
+    click_at(view->viewport(), bare);
+    ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }));
+
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("pdf"); }))
+        << "shown " << switcher->current_tab_key().toStdString();
+    EXPECT_EQ(switcher->available_tabs(), (QStringList{QStringLiteral("canvas"), QStringLiteral("pdf")}));
+    EXPECT_TRUE(switcher->is_tab_switching_enabled()) << "not locked: the page is only selected";
+    auto* pdf_page = qobject_cast<PdfPage*>(switcher->page(QStringLiteral("pdf")));
+    ASSERT_NE(pdf_page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible() && pdf_page->bates_button()->isVisible(); }));
+    QPushButton* bates = pdf_page->bates_button();
+    ASSERT_TRUE(bates->isEnabled());
+    ASSERT_NE(bates->menu(), nullptr);
+
+    QMenu* menu = bates->menu();
+    menu->popup(bates->mapToGlobal(QPoint(0, bates->height())));
+    ASSERT_TRUE(wait_for([&] { return menu->isVisible(); }));
+    QAction* apply = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Apply Bates"))
+            apply = a;
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the selected page is stamped";
+
+    click_at(view->viewport(), bare);
+    EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }));
+    EXPECT_EQ(switcher->available_tabs(), QStringList{QStringLiteral("canvas")});
 }
