@@ -13,7 +13,9 @@
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
+#include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 #include "ui/docks/dock_preview_overlay.h"
 #include "ui/docks/panel_dock_controller.h"
 #include "ui/docks/panel_dock_manager.h"
@@ -21,7 +23,10 @@
 #include "ui/docks/panel_tab_bar.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -269,4 +274,54 @@ TEST(PanelsJourney, ASelectedPdfPageShowsThePdfPageOfTheRibbonAndItsBatesStampsI
     click_at(view->viewport(), bare);
     EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }));
     EXPECT_EQ(switcher->available_tabs(), QStringList{QStringLiteral("canvas")});
+}
+
+// A double-click opens a page of a two-page PDF in focus mode: the page is
+// fitted whole into the canvas once the bar has taken its room, nothing but
+// the page's own frame stands over it, and the bar's words are not clipped
+// ("(None)" on the annotations switch of a page without annotations).
+TEST(PanelsJourney, FocusModeFitsThePageWithNothingOverItAndItsBarReadsWhole)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("Lease 3.pdf")), 2);
+    StartedCase started(QStringLiteral("Quay Row"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible(); }));
+
+    const auto fitted = [&] {
+        const QRect port = view->viewport()->rect();
+        const QRect shown = view_rect_of(view, page);
+        return port.adjusted(-2, -2, 2, 2).contains(shown) &&
+            (shown.height() >= port.height() * 0.85 || shown.width() >= port.width() * 0.85);
+    };
+    EXPECT_TRUE(wait_for(fitted)) << "page " << view_rect_of(view, page).y() << "+" << view_rect_of(view, page).height()
+                                  << " in " << view->viewport()->height();
+
+    const QRect shown = view_rect_of(view, page).translated(view->viewport()->pos());
+    for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible() || child == view->viewport() || qobject_cast<QScrollBar*>(child) ||
+            child == view->horizontalScrollBar()->parentWidget() || child == view->verticalScrollBar()->parentWidget())
+            continue;
+        EXPECT_FALSE(child->geometry().intersects(shown))
+            << child->metaObject()->className() << " " << child->objectName().toStdString() << " over the page";
+    }
+
+    ToggleSliderSwitch* annotations = bar->annotations_switch;
+    ASSERT_NE(annotations, nullptr);
+    ASSERT_FALSE(annotations->is_ui_enabled()) << "the page carries no annotations";
+    EXPECT_LE(QFontMetrics(annotations->none_font()).horizontalAdvance(ToggleSliderSwitch::none_text()),
+              annotations->width() - annotations->height())
+        << "\"(None)\" fits between the switch's rounded ends";
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+            continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+    }
 }
