@@ -25,7 +25,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolTip>
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -324,4 +327,67 @@ TEST(PanelsJourney, FocusModeFitsThePageWithNothingOverItAndItsBarReadsWhole)
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
             << label->text().toStdString();
     }
+}
+
+// The canvas tools with nothing behind them yet (Position, Full View, View
+// Style, Redact) show disabled and say so on hover; a Window Tools entry
+// shown disabled (Load Layout) tells why when the pointer rests on it.
+TEST(PanelsJourney, ControlsWithNothingBehindThemAreDisabledAndSayWhy)
+{
+    StartedCase started(QStringLiteral("Mill Row"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const struct
+    {
+        const char* caption;
+        const char* reason;
+    } placeholders[] = {
+        {"Position", "Position is not available yet"},
+        {"Full View", "Full View is not available yet"},
+        {"View Style", "View Style is not available yet"},
+        {"Redact", "Redact is not available yet"},
+    };
+    for (const auto& p : placeholders) {
+        QAbstractButton* b = button_under_caption(w, QString::fromLatin1(p.caption));
+        ASSERT_NE(b, nullptr) << p.caption;
+        EXPECT_FALSE(b->isEnabled()) << p.caption << " looks alive";
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(p.reason)) << p.caption;
+    }
+    QAbstractButton* brush = button_under_caption(w, QStringLiteral("Brush"));
+    ASSERT_NE(brush, nullptr);
+    EXPECT_TRUE(brush->isEnabled()) << "a built tool stays alive";
+    // And they look it: their glyph is fainter than a live tool's.
+    QAbstractButton* redact = button_under_caption(w, QStringLiteral("Redact"));
+    EXPECT_LT(contrast_on_screen(redact) * 10, contrast_on_screen(brush) * 6)
+        << contrast_on_screen(redact) << " against " << contrast_on_screen(brush);
+
+    // Window Tools opened as a user opens it, the pointer resting on the entry.
+    QMenu* tools = w->findChild<QMenu*>(QStringLiteral("menu_window_tools"));
+    ASSERT_NE(tools, nullptr);
+    bool opened = false;
+    for (QMenuBar* bar : w->findChildren<QMenuBar*>())
+        if (bar->isVisible() && !opened)
+            for (QAction* top : bar->actions())
+                if (top->menu() == tools) {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+                    opened = wait_for([&] { return tools->isVisible(); }, 3000);
+                }
+    if (!opened) {
+        tools->popup(w->mapToGlobal(QPoint(40, 40)));
+        opened = wait_for([&] { return tools->isVisible(); }, 3000);
+    }
+    ASSERT_TRUE(opened);
+    QAction* load = nullptr;
+    for (QAction* a : tools->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Load Layout"))
+            load = a;
+    ASSERT_NE(load, nullptr);
+    EXPECT_FALSE(load->isEnabled());
+    const QPoint at = tools->actionGeometry(load).center();
+    QHelpEvent hover(QEvent::ToolTip, at, tools->mapToGlobal(at));
+    QApplication::sendEvent(tools, &hover);
+    EXPECT_TRUE(wait_for([] { return QToolTip::isVisible(); }, 3000)) << "the reason shows";
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Load Layout is not available yet"));
+    EXPECT_EQ(load->statusTip(), QStringLiteral("Load Layout is not available yet"));
+    tools->close();
 }
