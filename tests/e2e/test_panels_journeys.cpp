@@ -162,6 +162,11 @@ TEST(PanelsJourney, AShownPanelComesHomeAndResetLayoutPutsEveryGroupBack)
     ASSERT_NE(docks, nullptr);
     const QString elements = QStringLiteral("Canvas Stage Selection");
     PanelGroup* home = docks->group(QStringLiteral("right_q1"));
+    QHash<QString, QSize> sizes;
+    ASSERT_TRUE(wait_for([&] { return home->isVisible() && home->height() > 100; }));
+    QCoreApplication::processEvents();
+    for (const Home& h : HOMES)
+        sizes.insert(QString::fromLatin1(h.group), docks->group(QString::fromLatin1(h.group))->size());
     const QRect host(w->mapToGlobal(QPoint(0, 0)), w->size());
     drag_tab(docks, elements, QPoint(host.center().x(), host.bottom() - 20));
     ASSERT_TRUE(wait_for([&] { return !docks->controller()->is_dragging(); }));
@@ -200,6 +205,15 @@ TEST(PanelsJourney, AShownPanelComesHomeAndResetLayoutPutsEveryGroupBack)
               (QStringList{QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor")}));
     EXPECT_EQ(docks->controller()->groups().size(), docks->groups().size()) << "no torn group is left";
     EXPECT_TRUE(wait_for([&] { return inside_screen(w); }));
+    // At the sizes they first had.
+    for (const Home& h : HOMES) {
+        PanelGroup* g = docks->group(QString::fromLatin1(h.group));
+        const QSize was = sizes.value(QString::fromLatin1(h.group));
+        EXPECT_TRUE(wait_for(
+            [&] { return std::abs(g->width() - was.width()) <= 12 && std::abs(g->height() - was.height()) <= 12; },
+            2000))
+            << h.group << ": " << g->width() << "x" << g->height() << " was " << was.width() << "x" << was.height();
+    }
 }
 
 // The side groups dragged one after another to the window's bottom edge,

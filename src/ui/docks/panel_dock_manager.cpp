@@ -9,6 +9,8 @@
 #include "ui/docks/panel_group.h"
 #include "ui/docks/panel_placeholder.h"
 
+#include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -110,6 +112,11 @@ void PanelDockManager::build_default()
     for (const auto& g : m_groups)
         if (g)
             g->setVisible(g->count() > 0);
+    m_default_sizes.clear();
+    if (m_main_window->isVisible())
+        QTimer::singleShot(0, this, [this] { remember_default_sizes(); });
+    else
+        m_main_window->installEventFilter(this);
     QPointer<PanelDockManager> guard(this);
     QTimer::singleShot(0, this, [guard] {
         if (!guard)
@@ -209,6 +216,46 @@ void PanelDockManager::reset_layout()
         if (g)
             g->setVisible(g->count() > 0);
     PanelDockController::keep_on_screen(m_main_window);
+    // Sizes once the new layout has been laid out.
+    QTimer::singleShot(0, this, [this] { restore_default_sizes(); });
+}
+
+bool PanelDockManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_main_window && event->type() == QEvent::Show) {
+        m_main_window->removeEventFilter(this);
+        // After the show's own layout pass.
+        QTimer::singleShot(0, this, [this] { remember_default_sizes(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelDockManager::remember_default_sizes()
+{
+    if (!m_default_sizes.isEmpty())
+        return;
+    for (const auto& g : m_groups)
+        if (g && g->isVisible() && !g->isFloating())
+            m_default_sizes.insert(g->objectName(), g->size());
+}
+
+void PanelDockManager::restore_default_sizes()
+{
+    if (!m_main_window)
+        return;
+    QList<QDockWidget*> wide, tall;
+    QList<int> widths, heights;
+    for (const auto& g : m_groups) {
+        if (!g || !g->isVisible() || g->isFloating() || !m_default_sizes.contains(g->objectName()))
+            continue;
+        const QSize size = m_default_sizes.value(g->objectName());
+        wide << g;
+        widths << size.width();
+        tall << g;
+        heights << size.height();
+    }
+    m_main_window->resizeDocks(wide, widths, Qt::Horizontal);
+    m_main_window->resizeDocks(tall, heights, Qt::Vertical);
 }
 
 void PanelDockManager::set_dock_layout()

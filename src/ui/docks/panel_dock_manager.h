@@ -94,4 +94,11 @@ private:
     QList<Stashed> m_stash;
     QHash<QString, QString> m_home;
     QHash<QString, Qt::DockWidgetArea> m_areas;
+    // Each home group's size once the window first showed its default layout.
+    QHash<QString, QSize> m_default_sizes;
+    void remember_default_sizes();
+    void restore_default_sizes();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
