@@ -105,6 +105,12 @@ void build(AppMainWindow* window)
         panel(QStringLiteral("Presentation Timeline")));
 }
 
+void reset_layout()
+{
+    if (auto* manager = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
+        manager->reset_layout();
+}
+
 QWidget* panel(const QString& id)
 {
     DockFacade* docks = dock_facade();

@@ -21,6 +21,9 @@ void build(AppMainWindow* window);
 // manager and the canvas view; then the default show and hide list.
 void arrange(AppMainWindow* window);
 
+// Window Tools ▸ Reset Layout: every panel group back in its default place.
+void reset_layout();
+
 // The catalogue panel's widget, or null (no dock system or unknown id).
 QWidget* panel(const QString& id);
 // The QDockWidget that holds the panel now (its group or its own dock).

@@ -26,6 +26,8 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
+
+#include <QTimer>
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_checkbox.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
@@ -117,24 +119,35 @@ void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToo
 }
 
 // The floating navigators stand beside the crop frame while focus is on.
-void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QWidget* pages, QWidget* documents)
+void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QWidget* pages,
+                    FocusDocumentNavigator* documents, bool stage_has_pages, PDFManager* pdf)
 {
     if (!view || !controller)
         return;
     FocusCropRectItem* crop = controller->crop_rect();
     const bool on = crop && crop->scene() && controller->focused_item() && controller->focused_item()->is_pdf_page();
-    pages->setVisible(on);
-    documents->setVisible(on);
+    pages->hide();
+    documents->hide();
     if (!on)
         return;
     const QRect frame = view->mapFromScene(crop->scene_rect()).boundingRect();
     const QRect port = view->viewport()->geometry();
-    const int x = std::min(frame.right() + 12, port.right() - pages->width());
-    const int y = std::max(port.top(), frame.top());
-    pages->setGeometry(x, y, pages->width(), std::min(240, std::max(120, frame.height())));
-    documents->move(std::min(frame.right() + 12, port.right() - documents->width()), y + pages->height() + 8);
-    pages->raise();
-    documents->raise();
+    // Beside the frame or not at all: never over the page being worked on.
+    const auto place = [&](QWidget* w, int y, int height) {
+        const QRect at(frame.right() + 12, y, w->width(), height);
+        if (!port.contains(at) || at.intersects(frame))
+            return false;
+        w->setGeometry(at);
+        w->show();
+        w->raise();
+        return true;
+    };
+    int y = std::max(port.top(), frame.top());
+    // The stage's own page navigator stands right of the canvas already.
+    if (!stage_has_pages && place(pages, y, std::min(240, std::max(120, frame.height()))))
+        y += pages->height() + 8;
+    if (pdf && pdf->pdf_list().size() > 1)
+        place(documents, y, documents->height());
 }
 
 // The four bars and their wiring, built on first use.
@@ -339,10 +352,23 @@ FocusFeatures build(AppMainWindow* window)
     }
     QPointer<GlobalStageCanvas> view_guard(view);
     QPointer<FocusModeController> controller_guard(controller);
-    auto place = [view_guard, controller_guard, pages, documents] {
+    const bool stage_has_pages = hosts.stage_navigator != nullptr;
+    QPointer<PDFManager> pdf_guard(pdf);
+    auto place = [view_guard, controller_guard, pages, documents, stage_has_pages, pdf_guard] {
         if (view_guard && controller_guard)
-            place_floaters(view_guard, controller_guard, pages, documents);
+            place_floaters(view_guard, controller_guard, pages, documents, stage_has_pages, pdf_guard);
     };
+    // The bar took its room above the canvas after the view fitted the item
+    // (and the entry's hold kept the resize from refitting): fit it again
+    // once the stage has laid the bar out.
+    QObject::connect(manager, &FocusModeManager::transition_finished, view, [view_guard](QObject* item) {
+        if (!item || !view_guard)
+            return;
+        QTimer::singleShot(0, view_guard, [view_guard] {
+            if (view_guard)
+                view_guard->refit_focused_item();
+        });
+    });
     QObject::connect(controller, &FocusModeController::crop_changed, pages, place);
     QObject::connect(manager, &FocusModeManager::transition_finished, pages, place);
     QObject::connect(view, &GlobalStageCanvas::zoom_changed, pages, place);

@@ -478,6 +478,9 @@ void wire_top_bar(AppMainWindow* window)
         tools->removeAction(entry);
         tools->addAction(entry);
     }
+    // An entry shown disabled says why when the pointer rests on it.
+    for (QAction* top : bar->menu_bar()->actions())
+        unavailable_control::show_reasons(top->menu());
 
     // Print goes to the print manager; until it exists the user is told.
     QObject::connect(bar, &MenuDockTabs::printRequested, window, [] {

@@ -1,6 +1,7 @@
 #include "app/stage_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/dock_wiring.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
@@ -312,6 +313,8 @@ void wire_palette_menu(AppMainWindow& w)
         return action;
     };
     add(qh::tr("Reset Layout"), "action_reset_layout", [guard] {
+        // The panels first: their groups decide the room left to the region.
+        dock_wiring::reset_layout();
         if (guard)
             guard->reset_layout();
     });

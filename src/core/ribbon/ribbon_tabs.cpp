@@ -86,7 +86,7 @@ bool is_flag_timeline(const QObject* item) { return item && traits_of(item).flag
 
 namespace {
 
-enum class Kind { Canvas, Flag, Transcript, Text, Video, ShapeLine, Image };
+enum class Kind { Canvas, Flag, Transcript, Text, Video, Pdf, ShapeLine, Image };
 
 // One class lookup and one look at the dynamic properties per item: a
 // selection change asks this of every selected item.
@@ -104,6 +104,9 @@ Kind kind_of(const CanvasObjectItem* item)
         return Kind::Text;
     if (item->is_video())
         return Kind::Video;
+    // A selected page offers its Bates and sticker controls without focus.
+    if (item->is_pdf_page())
+        return Kind::Pdf;
     if (traits.shape_line && !(traits.rect_based && item->element_name_is(QLatin1String("Callout"))))
         return Kind::ShapeLine;
     if (item->is_image())
@@ -122,6 +125,8 @@ const QString& key_of(Kind kind)
         return TEXT;
     case Kind::Video:
         return VIDEO;
+    case Kind::Pdf:
+        return PDF;
     case Kind::ShapeLine:
         return SHAPE_LINE;
     case Kind::Image:

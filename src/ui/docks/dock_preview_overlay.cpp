@@ -3,7 +3,9 @@
 #include <QPainter>
 
 DockPreviewOverlay::DockPreviewOverlay()
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                  Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -5,7 +5,12 @@
 #include "ui/docks/panel_tab_bar.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 using panel_drop::Decision;
 using panel_drop::Kind;
@@ -26,6 +31,27 @@ PanelDockController::~PanelDockController()
 {
     if (m_grabbed)
         m_grabbed->releaseMouse();
+}
+
+bool PanelDockController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the window system's word on the button counts: moves Qt makes up
+    // itself (a window shown under the pointer) may not know it.
+    if (!m_drag || !event->spontaneous() ||
+        (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseMove))
+        return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    std::optional<QPoint> end;
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        end = mouse->globalPosition().toPoint();
+    else if (event->type() == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton))
+        end = m_last_move;
+    // Carried out after this event's delivery: docking destroys the floating
+    // window the event is still on its way to.
+    if (end)
+        QMetaObject::invokeMethod(
+            this, [this, at = *end] { release(at); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void PanelDockController::add_group(PanelGroup* group)
@@ -151,6 +177,8 @@ void PanelDockController::start_tear_off(PanelGroup* source, const QString& key,
         m_host->addDockWidget(Qt::TopDockWidgetArea, torn);
         add_group(torn);
         m_drag = Drag{torn, key, source, true};
+        // The torn group's strip takes the mouse, so it follows the drag.
+        torn->tab_bar()->adopt_drag(key, global);
         float_at(torn, global);
     } else {
         m_drag = Drag{source, key, source, false};
@@ -158,6 +186,8 @@ void PanelDockController::start_tear_off(PanelGroup* source, const QString& key,
     }
     set_active(m_drag->group);
     m_drag->group->move(global - FOLLOW_OFFSET);
+    m_last_move = global;
+    qApp->installEventFilter(this);
 }
 
 void PanelDockController::start_group_move(PanelGroup* group, const QPoint& global)
@@ -169,6 +199,8 @@ void PanelDockController::start_group_move(PanelGroup* group, const QPoint& glob
     float_at(group, global);
     set_active(group);
     group->move(global - FOLLOW_OFFSET);
+    m_last_move = global;
+    qApp->installEventFilter(this);
 }
 
 void PanelDockController::drag_move(const QPoint& global)
@@ -176,6 +208,7 @@ void PanelDockController::drag_move(const QPoint& global)
     if (!m_drag || !m_drag->group)
         return;
     PanelGroup* dragged = m_drag->group;
+    m_last_move = global;
     dragged->move(global - FOLLOW_OFFSET);
     const Decision d = decide(global, dragged);
     if (!m_preview)
@@ -252,6 +285,7 @@ void PanelDockController::release(const QPoint& global)
 {
     if (!m_drag)
         return;
+    qApp->removeEventFilter(this);
     if (m_preview)
         m_preview->hide();
     if (m_grabbed) {
@@ -281,14 +315,28 @@ void PanelDockController::release(const QPoint& global)
         target->show();
         set_active(target);
         retire(dragged, drag.temporary);
+        keep_on_screen(m_host);
         return;
     }
+    case Kind::Insert:
+    case Kind::Corner:
+    case Kind::Edge:
+        dock(dragged, d, global);
+        return;
+    case Kind::Float:
+        return;
+    }
+}
+
+void PanelDockController::dock(PanelGroup* dragged, const Decision& d, const QPoint& global)
+{
+    switch (d.kind) {
     case Kind::Insert: {
         PanelGroup* target = find(d.group_id);
         if (!target || target == dragged)
             return;
         insert_beside(dragged, target, d.side);
-        return;
+        break;
     }
     case Kind::Corner: {
         const bool left = d.corner == panel_drop::Corner::TopLeft || d.corner == panel_drop::Corner::BottomLeft;
@@ -300,7 +348,7 @@ void PanelDockController::release(const QPoint& global)
             m_host->addDockWidget(area, dragged);
             dragged->setFloating(false);
         }
-        return;
+        break;
     }
     case Kind::Edge: {
         if (PanelGroup* outer = outermost(d.area, dragged)) {
@@ -313,9 +361,48 @@ void PanelDockController::release(const QPoint& global)
             m_host->addDockWidget(d.area, dragged);
             dragged->setFloating(false);
         }
-        return;
+        break;
     }
+    case Kind::Regroup:
     case Kind::Float:
         return;
     }
+    if (keep_on_screen(m_host))
+        return;
+    // Its minimum does not fit beside the others: it floats where it was let go.
+    dragged->setFloating(true);
+    dragged->resize(FLOAT_SIZE);
+    dragged->move(global - FOLLOW_OFFSET);
+    dragged->show();
+    keep_on_screen(m_host);
+}
+
+bool PanelDockController::keep_on_screen(QMainWindow* window)
+{
+    if (!window || window->isFullScreen())
+        return true;
+    QScreen* screen = window->screen();
+    if (!screen)
+        return true;
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize margins = frame.size() - window->size();
+    const QSize room = free.size() - margins;
+    if (window->minimumSizeHint().width() > room.width() || window->minimumSizeHint().height() > room.height() ||
+        window->minimumWidth() > room.width() || window->minimumHeight() > room.height())
+        return false;
+    if (free.contains(frame))
+        return true;
+    if (window->isMaximized())
+        return true;
+    const QSize size = window->size().boundedTo(room);
+    window->resize(size);
+    const QRect now = window->frameGeometry();
+    QPoint at = now.topLeft();
+    at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() - now.width() + 1)));
+    at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() - now.height() + 1)));
+    window->move(at);
+    return true;
 }

@@ -43,9 +43,17 @@ public:
     // measured once at its start, not on every move.
     panel_drop::Decision decide(const QPoint& global, const PanelGroup* dragged) const;
     static QRect global_rect(const QWidget* widget);
+    // Brings the window back inside its screen's free area when a change of
+    // its docks grew it past; false when its docks' minimum cannot fit.
+    static bool keep_on_screen(QMainWindow* window);
 
     // A panel came back or went away under the manager; drops stale state.
     void forget_group(PanelGroup* group);
+
+protected:
+    // While a drag lasts: a release anywhere, or a move with the button up
+    // (the release went elsewhere), ends it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Drag
@@ -65,6 +73,9 @@ private:
     PanelGroup* outermost(Qt::DockWidgetArea area, const PanelGroup* dragged) const;
     void insert_beside(PanelGroup* dragged, PanelGroup* target, panel_drop::Side side);
     void retire(PanelGroup* group, bool temporary);
+    // Docks as `decision` says; a drop that would push the window past its
+    // screen leaves the group floating instead.
+    void dock(PanelGroup* dragged, const panel_drop::Decision& decision, const QPoint& global);
     void on_focus_changed(QWidget* now);
 
     QPointer<QMainWindow> m_host;
@@ -73,6 +84,7 @@ private:
     std::unique_ptr<DockPreviewOverlay> m_preview;
     QPointer<PanelTabBar> m_grabbed;
     std::optional<Drag> m_drag;
+    QPoint m_last_move;
     struct Measured
     {
         const PanelGroup* dragged = nullptr;

@@ -9,6 +9,8 @@
 #include "ui/docks/panel_group.h"
 #include "ui/docks/panel_placeholder.h"
 
+#include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -21,6 +23,9 @@ namespace {
 const QString COLOR_PICKER = QStringLiteral("Color Picker");
 const QString PAINTBRUSHES = QStringLiteral("Paintbrushes");
 const QString RIGHT_Q3 = QStringLiteral("right_q3");
+// The groups placed against one another, after the outer ones.
+const QStringList GRID = {QStringLiteral("left"),     QStringLiteral("left_projector"), QStringLiteral("right_q1"),
+                          QStringLiteral("right_q2"), QStringLiteral("right_q3"),       QStringLiteral("right_q4")};
 
 // Updates back on at the end of a build, also when it fails.
 class UpdatesOff
@@ -95,36 +100,8 @@ void PanelDockManager::build_default()
         report_startup(40 + std::floor(11.0 * (i + 1) / n), qh::tr("Building panels…"));
     }
 
-    // Outer groups first, then the left column and the two-by-two right grid.
-    QMainWindow* w = m_main_window;
-    static const QStringList placed_later = {QStringLiteral("left"),     QStringLiteral("left_projector"),
-                                             QStringLiteral("right_q1"), QStringLiteral("right_q2"),
-                                             QStringLiteral("right_q3"), QStringLiteral("right_q4")};
-    for (const auto& g : m_groups)
-        if (g && !placed_later.contains(g->objectName()))
-            w->addDockWidget(areas.value(g->objectName(), Qt::LeftDockWidgetArea), g);
-    auto add = [&](const QString& key, Qt::DockWidgetArea area) {
-        if (PanelGroup* g = group(key))
-            w->addDockWidget(area, g);
-        return group(key);
-    };
-    auto split = [&](PanelGroup* first, const QString& key, Qt::DockWidgetArea area, Qt::Orientation o) {
-        PanelGroup* g = group(key);
-        if (!g)
-            return g;
-        w->addDockWidget(area, g);
-        if (first)
-            w->splitDockWidget(first, g, o);
-        return g;
-    };
-    PanelGroup* left = add(QStringLiteral("left"), Qt::LeftDockWidgetArea);
-    split(left, QStringLiteral("left_projector"), Qt::LeftDockWidgetArea, Qt::Vertical);
-    PanelGroup* q1 = add(QStringLiteral("right_q1"), Qt::RightDockWidgetArea);
-    PanelGroup* q2 = split(q1, QStringLiteral("right_q2"), Qt::RightDockWidgetArea, Qt::Horizontal);
-    split(q1, QStringLiteral("right_q3"), Qt::RightDockWidgetArea, Qt::Vertical);
-    split(q2, QStringLiteral("right_q4"), Qt::RightDockWidgetArea, Qt::Vertical);
-    w->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
-    w->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    m_areas = areas;
+    place_groups();
 
     for (const auto& g : m_groups)
         if (g)
@@ -135,6 +112,11 @@ void PanelDockManager::build_default()
     for (const auto& g : m_groups)
         if (g)
             g->setVisible(g->count() > 0);
+    m_default_sizes.clear();
+    if (m_main_window->isVisible())
+        QTimer::singleShot(0, this, [this] { remember_default_sizes(); });
+    else
+        m_main_window->installEventFilter(this);
     QPointer<PanelDockManager> guard(this);
     QTimer::singleShot(0, this, [guard] {
         if (!guard)
@@ -142,6 +124,138 @@ void PanelDockManager::build_default()
         if (PanelGroup* q3 = guard->group(RIGHT_Q3); q3 && q3->panel_keys().contains(COLOR_PICKER))
             q3->set_current(COLOR_PICKER);
     });
+}
+
+void PanelDockManager::place_groups()
+{
+    // Outer groups first, then the left column and the two-by-two right grid.
+    QMainWindow* w = m_main_window;
+    if (!w)
+        return;
+    for (const auto& g : m_groups)
+        if (g && !GRID.contains(g->objectName()))
+            w->addDockWidget(m_areas.value(g->objectName(), Qt::LeftDockWidgetArea), g);
+    for (const QString& key : GRID)
+        place_home(key);
+    w->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    w->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+}
+
+void PanelDockManager::place_home(const QString& key)
+{
+    QMainWindow* w = m_main_window;
+    PanelGroup* g = group(key);
+    if (!w || !g)
+        return;
+    // Where each grid group stands against its neighbours, first choice
+    // first: the neighbour, the split and whether the group comes before it.
+    struct Beside
+    {
+        const char* key;
+        Qt::Orientation orientation;
+        bool before;
+    };
+    static const QHash<QString, QList<Beside>> BESIDE = {
+        {QStringLiteral("left"), {{"left_projector", Qt::Vertical, true}}},
+        {QStringLiteral("left_projector"), {{"left", Qt::Vertical, false}}},
+        {QStringLiteral("right_q1"), {{"right_q3", Qt::Vertical, true}, {"right_q2", Qt::Horizontal, true}}},
+        {QStringLiteral("right_q2"), {{"right_q4", Qt::Vertical, true}, {"right_q1", Qt::Horizontal, false}}},
+        {QStringLiteral("right_q3"), {{"right_q1", Qt::Vertical, false}, {"right_q4", Qt::Horizontal, true}}},
+        {QStringLiteral("right_q4"), {{"right_q2", Qt::Vertical, false}, {"right_q3", Qt::Horizontal, false}}},
+    };
+    const Qt::DockWidgetArea area = m_areas.value(key, Qt::LeftDockWidgetArea);
+    g->setFloating(false);
+    w->addDockWidget(area, g);
+    for (const Beside& b : BESIDE.value(key)) {
+        PanelGroup* other = group(QString::fromLatin1(b.key));
+        if (!other || other == g || other->isFloating() || w->dockWidgetArea(other) != area)
+            continue;
+        w->splitDockWidget(other, g, b.orientation);
+        if (b.before)
+            w->splitDockWidget(g, other, b.orientation);
+        return;
+    }
+}
+
+bool PanelDockManager::is_home(const PanelGroup* g) const
+{
+    return g && m_main_window && !g->isFloating() &&
+        m_main_window->dockWidgetArea(const_cast<PanelGroup*>(g)) ==
+        m_areas.value(g->objectName(), Qt::LeftDockWidgetArea);
+}
+
+void PanelDockManager::reset_layout()
+{
+    if (!m_main_window || !m_controller)
+        return;
+    UpdatesOff updates(m_main_window);
+    // Every open panel goes back to its home group; torn-off groups go.
+    for (PanelGroup* g : m_controller->groups()) {
+        for (const QString& id : g->panel_keys()) {
+            PanelGroup* home = group(m_home.value(id, g->objectName()));
+            if (!home || home == g)
+                continue;
+            const QString title = g->title_for(id).value_or(panel_title(id));
+            if (QWidget* widget = g->remove_panel(id))
+                home->add_panel(id, title, widget);
+        }
+        if (group(g->objectName()) != g) {
+            m_controller->forget_group(g);
+            m_main_window->removeDockWidget(g);
+            g->setParent(nullptr);
+            g->deleteLater();
+        }
+    }
+    for (const auto& g : m_groups)
+        if (g) {
+            g->setFloating(false);
+            m_main_window->removeDockWidget(g);
+        }
+    place_groups();
+    for (const auto& g : m_groups)
+        if (g)
+            g->setVisible(g->count() > 0);
+    PanelDockController::keep_on_screen(m_main_window);
+    // Sizes once the new layout has been laid out.
+    QTimer::singleShot(0, this, [this] { restore_default_sizes(); });
+}
+
+bool PanelDockManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_main_window && event->type() == QEvent::Show) {
+        m_main_window->removeEventFilter(this);
+        // After the show's own layout pass.
+        QTimer::singleShot(0, this, [this] { remember_default_sizes(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelDockManager::remember_default_sizes()
+{
+    if (!m_default_sizes.isEmpty())
+        return;
+    for (const auto& g : m_groups)
+        if (g && g->isVisible() && !g->isFloating())
+            m_default_sizes.insert(g->objectName(), g->size());
+}
+
+void PanelDockManager::restore_default_sizes()
+{
+    if (!m_main_window)
+        return;
+    QList<QDockWidget*> wide, tall;
+    QList<int> widths, heights;
+    for (const auto& g : m_groups) {
+        if (!g || !g->isVisible() || g->isFloating() || !m_default_sizes.contains(g->objectName()))
+            continue;
+        const QSize size = m_default_sizes.value(g->objectName());
+        wide << g;
+        widths << size.width();
+        tall << g;
+        heights << size.height();
+    }
+    m_main_window->resizeDocks(wide, widths, Qt::Horizontal);
+    m_main_window->resizeDocks(tall, heights, Qt::Vertical);
 }
 
 void PanelDockManager::set_dock_layout()
@@ -226,8 +340,13 @@ void PanelDockManager::show_dock(const QString& id)
         if (!home || !s.widget)
             return;
         home->add_panel(id, panel_title(id), s.widget);
+        // A home group dragged away (floated, docked elsewhere) goes back
+        // to its place with the panel.
+        if (!is_home(home))
+            place_home(home->objectName());
         home->show();
         home->set_current(id);
+        PanelDockController::keep_on_screen(m_main_window);
         return;
     }
     if (PanelGroup* g = group_of(id)) {

@@ -58,6 +58,10 @@ public:
     PanelDockController* controller() const { return m_controller; }
     QStringList stashed_ids() const;
 
+    // Every open panel back in its home group and every group back in its
+    // place, as the window first laid them out; torn-off groups go.
+    void reset_layout();
+
     // The paintbrush rule: "paintbrush" shows Paintbrushes, any other mode hides it.
     void on_mode_changed(const QString& mode);
 
@@ -74,6 +78,10 @@ private:
         bool built = true;
     };
     void place_groups();
+    // Docks the home group `key` where the default layout puts it.
+    void place_home(const QString& key);
+    // Docked in its own area, not floating.
+    bool is_home(const PanelGroup* group) const;
     QWidget* build_in(PanelGroup* group, const QString& id);
     QWidget* build_stashed(const QString& id);
     bool in_stash(const QString& id) const;
@@ -85,4 +93,12 @@ private:
     QHash<QString, QPointer<QWidget>> m_index;
     QList<Stashed> m_stash;
     QHash<QString, QString> m_home;
+    QHash<QString, Qt::DockWidgetArea> m_areas;
+    // Each home group's size once the window first showed its default layout.
+    QHash<QString, QSize> m_default_sizes;
+    void remember_default_sizes();
+    void restore_default_sizes();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/docks/panel_tab_bar.h"
 
+#include <QMainWindow>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -79,6 +80,8 @@ PanelGroup::PanelGroup(const QString& name, QWidget* parent) : QDockWidget(paren
     connect(m_tab_bar, &PanelTabBar::group_drag_moved, this, &PanelGroup::group_move_moved);
     connect(m_tab_bar, &PanelTabBar::group_drag_released, this, &PanelGroup::group_move_released);
     connect(m_tab_bar, &PanelTabBar::pressed, this, &PanelGroup::activated);
+    connect(m_tab_bar, &PanelTabBar::seam_pressed, this, [this] { m_seam_start_height = height(); });
+    connect(m_tab_bar, &PanelTabBar::seam_dragged, this, &PanelGroup::resize_from_seam);
 }
 
 void PanelGroup::add_panel(const QString& key, const QString& title, QWidget* widget)
@@ -127,4 +130,13 @@ void PanelGroup::show_page(const QString& key)
 {
     if (QWidget* widget = m_panels.value(key))
         m_stack->setCurrentWidget(widget);
+}
+
+void PanelGroup::resize_from_seam(int dy)
+{
+    auto* host = qobject_cast<QMainWindow*>(parentWidget());
+    if (!host || isFloating())
+        return;
+    // The seam above the group: down makes it shorter.
+    host->resizeDocks({this}, {std::max(1, m_seam_start_height - dy)}, Qt::Vertical);
 }

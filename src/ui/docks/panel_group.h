@@ -76,6 +76,8 @@ signals:
 
 private:
     void show_page(const QString& key);
+    void resize_from_seam(int dy);
+    int m_seam_start_height = 0;
 
     PanelTabBar* m_tab_bar;
     CurrentPageStack* m_stack;

@@ -189,8 +189,14 @@ void PanelTabBar::mousePressEvent(QMouseEvent* event)
     }
     emit pressed();
     m_press_global = event->globalPosition().toPoint();
+    m_last_global = m_press_global;
     m_dragging = false;
-    if (const auto key = tab_at(event->position().toPoint())) {
+    if (event->position().y() < HEIGHT - TAB_HEIGHT) {
+        // Pressed a few pixels below the seam: a resize, never a tear-off.
+        m_mode = Mode::Seam;
+        m_pressed_key.clear();
+        emit seam_pressed();
+    } else if (const auto key = tab_at(event->position().toPoint())) {
         m_mode = Mode::Tab;
         m_pressed_key = *key;
         set_current(*key);
@@ -204,10 +210,32 @@ void PanelTabBar::mousePressEvent(QMouseEvent* event)
 void PanelTabBar::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_mode == Mode::None) {
+        // The band above the tabs reads as the seam it continues.
+        if (event->position().y() < HEIGHT - TAB_HEIGHT)
+            setCursor(Qt::SplitVCursor);
+        else
+            unsetCursor();
         QWidget::mouseMoveEvent(event);
         return;
     }
+    if (m_mode == Mode::Seam) {
+        if (event->buttons() & Qt::LeftButton)
+            emit seam_dragged(int(event->globalPosition().y()) - m_press_global.y());
+        else
+            m_mode = Mode::None;
+        event->accept();
+        return;
+    }
     const QPoint global = event->globalPosition().toPoint();
+    // The window system can keep a release from us (a window moved under a
+    // held button): the first move with the button up ends the gesture
+    // where the button was last seen held.
+    if (event->spontaneous() && !(event->buttons() & Qt::LeftButton)) {
+        finish(m_dragging ? m_last_global : global);
+        event->accept();
+        return;
+    }
+    m_last_global = global;
     if (!m_dragging) {
         if ((global - m_press_global).manhattanLength() < DRAG_THRESHOLD) {
             event->accept();
@@ -233,20 +261,40 @@ void PanelTabBar::mouseReleaseEvent(QMouseEvent* event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const QPoint global = event->globalPosition().toPoint();
+    finish(event->globalPosition().toPoint());
+    event->accept();
+}
+
+void PanelTabBar::adopt_drag(const QString& key, const QPoint& global)
+{
+    m_mode = Mode::Tab;
+    m_pressed_key = key;
+    m_press_global = global;
+    m_last_global = global;
+    m_dragging = true;
+}
+
+void PanelTabBar::leaveEvent(QEvent* event)
+{
+    if (m_mode == Mode::None)
+        unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void PanelTabBar::finish(const QPoint& global)
+{
     const Mode mode = m_mode;
     const QString key = m_pressed_key;
     const bool dragging = m_dragging;
     m_mode = Mode::None;
     m_pressed_key.clear();
     m_dragging = false;
-    if (dragging) {
-        if (mode == Mode::Tab)
-            emit tab_drag_released(key, global);
-        else
-            emit group_drag_released(global);
-    }
-    event->accept();
+    if (!dragging || mode == Mode::Seam)
+        return;
+    if (mode == Mode::Tab)
+        emit tab_drag_released(key, global);
+    else
+        emit group_drag_released(global);
 }
 
 void PanelTabBar::paintEvent(QPaintEvent*)

@@ -53,6 +53,11 @@ public:
     QRect tab_rect(const QString& key) const;
     std::optional<QString> tab_at(const QPoint& point) const;
     bool is_dragging() const { return m_dragging; }
+    // Takes over a tab drag another strip started (a tab torn into this
+    // strip's new group): the moves and the release come here now.
+    void adopt_drag(const QString& key, const QPoint& global);
+    // Whether a press on the strip is still being followed.
+    bool in_gesture() const { return m_mode != Mode::None; }
 
     QSize sizeHint() const override;
     // Wide enough for the widest title in bold, the way the tab in front draws it.
@@ -67,15 +72,22 @@ signals:
     void group_drag_started(const QPoint& global);
     void group_drag_moved(const QPoint& global);
     void group_drag_released(const QPoint& global);
+    // The band above the tabs continues the seam over the group: dragging
+    // it by `dy` pixels (down positive) since the press resizes the group.
+    void seam_pressed();
+    void seam_dragged(int dy);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum class Mode { None, Tab, Group };
+    enum class Mode { None, Tab, Group, Seam };
+    // Ends the gesture as its release at `global`.
+    void finish(const QPoint& global);
     struct Tab
     {
         QString key;
@@ -95,5 +107,6 @@ private:
     Mode m_mode = Mode::None;
     QString m_pressed_key;
     QPoint m_press_global;
+    QPoint m_last_global;
     bool m_dragging = false;
 };

@@ -97,7 +97,9 @@ TEST_F(RibbonTabs, TabForOverItemMixes)
         {{"text", "rect"}, "canvas"},
         {{"highlight"}, "canvas"},
         {{"callout"}, "canvas"},
-        {{"pdf"}, "canvas"},
+        {{"pdf"}, "pdf"},
+        {{"pdf", "pdf"}, "pdf"},
+        {{"pdf", "Image"}, "canvas"},
         {{"Svg"}, "canvas"},
         {{"Image"}, "image"},
         {{"Image", "Image"}, "image"},
@@ -131,6 +133,7 @@ TEST_F(RibbonTabs, SelectionOffersCanvasPlusTheKeyAndVideoAndSwitchedOffTextShow
         {{"text"}, "1", {"canvas", "text"}, "text"},
         {{"text"}, "0", {"canvas"}, "canvas"},
         {{"Video"}, "1", {"canvas"}, "canvas"},
+        {{"pdf"}, "1", {"canvas", "pdf"}, "pdf"},
         {{"flag"}, "1", {"canvas", "flag"}, "flag"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,8 @@
 #include "ui/panels/focus_bars/focus_navigators.h"
 
+#include "core/runtime/translation.h"
+#include "ui/widgets/buttons/unavailable_control.h"
+
 #include "core/services/pdf/pdf_manager.h"
 #include "ui/widgets/icons/icon_tint.h"
 
@@ -11,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +43,10 @@ FocusDocumentNavigator::FocusDocumentNavigator(QWidget* parent, PDFManager* mana
         // Dark words of its own: a dark theme's light ones would not read on the light face.
         b->setStyleSheet(QStringLiteral("QPushButton { font-size: 10px; color: #333; background: #EEE;"
                                         " border: 1px solid #CCC; border-radius: 2px; }"));
+        // Nothing is behind them yet.
+        unavailable_control::mark(b,
+                                  glyph ? qh::tr(std::strcmp(glyph, "tools") == 0 ? "Document tools" : "Video")
+                                        : qh::tr("Adding a document"));
         tools->addWidget(b);
     }
     column->addLayout(tools);

@@ -4,13 +4,37 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMenu>
 #include <QWidget>
 
 namespace unavailable_control {
 
 namespace {
 constexpr const char* MARK = "qh_unavailable";
-}
+
+// Drops the fade once the control is enabled again (its feature arrived).
+class Fade : public QGraphicsOpacityEffect
+{
+public:
+    explicit Fade(QWidget* control) : QGraphicsOpacityEffect(control)
+    {
+        setOpacity(0.4);
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* control = static_cast<QWidget*>(watched);
+            setEnabled(!control->isEnabled());
+        }
+        return QGraphicsOpacityEffect::eventFilter(watched, event);
+    }
+};
+} // namespace
 
 QString tooltip(const QString& feature)
 {
@@ -25,6 +49,10 @@ void mark(QWidget* control, const QString& feature)
     control->setEnabled(false);
     control->setToolTip(text);
     control->setProperty(MARK, true);
+    // Its glyph is drawn in one colour for every state: faded, the control
+    // reads as the disabled one it is.
+    if (!control->graphicsEffect())
+        control->setGraphicsEffect(new Fade(control));
     for (QAbstractButton* part : control->findChildren<QAbstractButton*>())
         part->setToolTip(text);
 }
@@ -35,9 +63,29 @@ void mark(QAction* action, const QString& feature)
         return;
     action->setEnabled(false);
     action->setToolTip(tooltip(feature));
+    action->setStatusTip(tooltip(feature));
     action->setProperty(MARK, true);
 }
 
 bool is_marked(const QWidget* control) { return control && control->property(MARK).toBool(); }
+bool is_marked(const QAction* action) { return action && action->property(MARK).toBool(); }
+
+void show_reasons(QMenu* menu)
+{
+    if (!menu)
+        return;
+    // Entries are added and marked after the menu is built: looked at on
+    // every opening.
+    const auto look = [menu] {
+        for (QAction* action : menu->actions())
+            if (is_marked(action))
+                menu->setToolTipsVisible(true);
+    };
+    look();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, look);
+    for (QAction* action : menu->actions())
+        if (action->menu())
+            show_reasons(action->menu());
+}
 
 } // namespace unavailable_control

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 // Controls whose feature is not built yet stay visible but cannot be
@@ -17,5 +18,9 @@ QString tooltip(const QString& feature);
 void mark(QWidget* control, const QString& feature);
 void mark(QAction* action, const QString& feature);
 bool is_marked(const QWidget* control);
+bool is_marked(const QAction* action);
+// Menus hide their entries' tooltips: `menu` and its submenus show them
+// whenever one of their entries is marked, so the reason reads on hover.
+void show_reasons(QMenu* menu);
 
 } // namespace unavailable_control

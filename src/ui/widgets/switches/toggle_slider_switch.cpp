@@ -2,10 +2,12 @@
 
 #include "core/runtime/translation.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 ToggleSliderSwitch::ToggleSliderSwitch(QWidget* parent, const QColor& active_color, const QColor& inactive_color,
@@ -21,6 +23,7 @@ ToggleSliderSwitch::ToggleSliderSwitch(QWidget* parent, const QColor& active_col
     setCheckable(true);
     setChecked(false);
     setFixedSize(width, height);
+    m_base_width = width;
     m_handle_x = rest_position(false);
 }
 
@@ -39,7 +42,21 @@ void ToggleSliderSwitch::set_ui_enabled(bool enabled)
 {
     m_is_enabled_ui = enabled;
     setEnabled(enabled);
+    // Centred, the words keep clear of the handle at either end.
+    const int needed = QFontMetrics(none_font()).horizontalAdvance(none_text()) + 2 * height();
+    setFixedWidth(enabled ? m_base_width : std::max(m_base_width, needed));
+    m_handle_x = rest_position(isChecked());
     update();
+}
+
+QString ToggleSliderSwitch::none_text() { return qh::tr("(None)"); }
+
+QFont ToggleSliderSwitch::none_font() const
+{
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSize(std::max(1, static_cast<int>(std::floor(height() * 0.4))));
+    return f;
 }
 
 QSize ToggleSliderSwitch::sizeHint() const { return size(); }
@@ -75,12 +92,9 @@ void ToggleSliderSwitch::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(track_rect, h / 2.0, h / 2.0);
 
     if (!m_is_enabled_ui) {
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPointSize(std::max(1, static_cast<int>(std::floor(h * 0.4))));
-        painter.setFont(font);
+        painter.setFont(none_font());
         painter.setPen(Qt::white);
-        painter.drawText(track_rect, Qt::AlignCenter, qh::tr("(None)"));
+        painter.drawText(track_rect, Qt::AlignCenter, none_text());
     }
 
     const int diameter = h - 4;

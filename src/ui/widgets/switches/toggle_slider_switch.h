@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -24,6 +26,10 @@ public:
 
     void set_ui_enabled(bool enabled);
     bool is_ui_enabled() const { return m_is_enabled_ui; }
+    // What the track reads while the switch has nothing to act on, and the
+    // font it is drawn in; the switch widens to hold it.
+    static QString none_text();
+    QFont none_font() const;
 
     QSize sizeHint() const override;
 
@@ -43,4 +49,5 @@ private:
     QColor m_handle_active_color;
     qreal m_handle_x = 2.0;
     bool m_is_enabled_ui = true;
+    int m_base_width = 0;
 };
