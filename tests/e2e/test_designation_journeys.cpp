@@ -16,6 +16,7 @@
 #include "ui/panels/focus_bars/transcript_focus_bar.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,18 @@ TEST(DesignationJourney, TheTranscriptBarFilesAPartysClipItsCounterAndObjectionI
     key(w, Qt::Key_D);
     ASSERT_TRUE(wait_for([&] { return file.count("designations") == 3; }));
 
+    // The filed clip shows its lines; F7 steps back to the counter, which
+    // becomes the designation an objection answers.
+    key(w, Qt::Key_F7);
+    ASSERT_TRUE(wait_for([&] {
+        const auto range = item->reader()->selected_range();
+        return range && (*range)[0] == 1 && (*range)[1] == 8;
+    })) << (item->reader()->selected_range() ? (*item->reader()->selected_range())[1] : -1)
+        << " focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    ASSERT_TRUE(pick_in_combo(bar->party_combo, QStringLiteral("Plaintiff")));
+    click(bar->object_button);
+    ASSERT_TRUE(wait_for([&] { return file.count("objections") == 2; }));
+
     const auto rows = file.rows(QStringLiteral(
         "SELECT designation_id, start_page, start_line, end_page, end_line, designation_type, party, label, "
         "parent_designation_id FROM designations ORDER BY start_page, start_line"));
@@ -181,13 +194,18 @@ TEST(DesignationJourney, TheTranscriptBarFilesAPartysClipItsCounterAndObjectionI
     }
     const QString affirmative = rows[0].value("designation_id").toString();
     EXPECT_EQ(rows[1].value("parent_designation_id").toString(), affirmative) << "the counter answers the clip";
-    const auto objection = file.rows(QStringLiteral("SELECT designation_id, objecting_party FROM objections"));
-    ASSERT_EQ(objection.size(), 1u);
+    const auto objection = file.rows(
+        QStringLiteral("SELECT designation_id, objecting_party FROM objections ORDER BY objecting_party"));
+    ASSERT_EQ(objection.size(), 2u);
     EXPECT_EQ(objection[0].value("designation_id").toString(), affirmative);
     EXPECT_EQ(objection[0].value("objecting_party").toString(), "DEFENDANT");
+    EXPECT_EQ(objection[1].value("designation_id").toString().toStdString(),
+              rows[1].value("designation_id").toString().toStdString())
+        << "the plaintiff's objection answers the counter stepped to";
+    EXPECT_EQ(objection[1].value("objecting_party").toString(), "PLAINTIFF");
 
-    // Leaving the transcript takes its bar away.
-    key(w, Qt::Key_Escape);
+    // The bar's exit button leaves the transcript and takes the bar away.
+    click(bar->exit_button);
     ASSERT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }));
     EXPECT_TRUE(wait_for([&] { return !bar->isVisible() && w->canvas_stage->focus_toolbar() != bar; }));
 

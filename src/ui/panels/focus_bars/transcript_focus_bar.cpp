@@ -28,6 +28,9 @@ QPushButton* bar_button(const QString& text, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
+    // The band colours every button's words alike; a button that waits
+    // for a selection has to look it.
+    button->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #8A8684; }"));
     return button;
 }
 
@@ -61,6 +64,12 @@ TranscriptFocusModeBar::TranscriptFocusModeBar(QWidget* parent) : FocusModeToolb
     party_combo = new QComboBox(this);
     party_combo->setObjectName(QStringLiteral("transcript_bar_party"));
     party_combo->setToolTip(qh::tr("Party for new clips"));
+    // Its list opens outside the band: dark like the band, so the band's
+    // light words stay readable on it.
+    party_combo->setStyleSheet(
+        QStringLiteral("QComboBox QAbstractItemView { background: #3E3A39; color: #ECEFF1; "
+                       "selection-background-color: #2F6FD0; selection-color: #FFF; }"
+                       "QComboBox QAbstractItemView::item { color: #ECEFF1; min-height: 22px; }"));
     party_combo->addItem(qh::tr("No party"), int(Party::None));
     party_combo->addItem(qh::tr("Plaintiff"), int(Party::Plaintiff));
     party_combo->addItem(qh::tr("Defendant"), int(Party::Defendant));
