@@ -4,6 +4,7 @@
 // court chart the Deposition menu writes (rows read through a second SQLite
 // connection). A focused video shows a bar of its own.
 #include "file_dialog_journey_support.h"
+#include "load_file_support.h"
 #include "focus_journey_support.h"
 #include "user_driver.h"
 
@@ -11,6 +12,7 @@
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
 #include "core/video/video_controller_item.h"
+#include "core/video/video_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/transcript_focus_bar.h"
@@ -27,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace user;
 
 namespace {
@@ -35,6 +39,7 @@ constexpr int LINES_PER_PAGE = 25;
 
 QString write_pages(const QString& path, int pages)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray text;
     for (int p = 1; p <= pages; ++p) {
         text += QStringLiteral("%1\n").arg(p, 5, 10, QLatin1Char('0')).toUtf8();
@@ -45,12 +50,14 @@ QString write_pages(const QString& path, int pages)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() ? path : QString();
 }
 
-QString make_mp4(const QString& path)
+// Blue, 320 x 180, no sound; keyframes often so a jump lands where asked.
+QString make_mp4(const QString& path, int seconds = 4)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QProcess ff;
     ff.start(QStringLiteral("ffmpeg"),
-             {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=4", "-c:v", "libx264",
-              "-pix_fmt", "yuv420p", path});
+             {"-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("color=c=blue:s=320x180:r=25:d=%1").arg(seconds),
+              "-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p", path});
     return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
 }
 
@@ -256,4 +263,70 @@ TEST(DesignationJourney, AFocusedVideoShowsItsOwnBar)
     EXPECT_FALSE(focus_manager()->bar(QStringLiteral("Image"))->isVisible()) << "not the picture's bar";
     click(bar->exit_button);
     EXPECT_TRUE(wait_for([&] { return !modes()->is_focus_active() && !bar->isVisible(); }));
+}
+
+// Two clips of one deposition, filed out of reading order: Play Reel on the
+// transcript's bar plays the earlier first, then jumps over the testimony
+// between them to the later one.
+TEST(DesignationJourney, PlayReelPlaysTheDepositionsClipsInOrderAndSkipsWhatLiesBetween)
+{
+    constexpr int MS_PER_LINE = 700;
+    QTemporaryDir files;
+    const QString video = make_mp4(files.filePath("video/okoro.mp4"), 20);
+    ASSERT_FALSE(video.isEmpty());
+    const QString transcript = write_pages(files.filePath("transcript/Okoro deposition.txt"), 1);
+    ASSERT_FALSE(transcript.isEmpty());
+    QByteArray svi = "<svi><video id=\"1\" file=\"okoro.mp4\" startoffset=\"0\" endoffset=\"20\"/>";
+    for (int l = 1; l <= LINES_PER_PAGE; ++l)
+        svi += load_file::line(1, l, (l - 1) * MS_PER_LINE / 1000.0);
+    svi += "</svi>";
+    ASSERT_TRUE(load_file::write_sbf(files.filePath("transcript/okoro.sbf"), svi));
+
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Okoro Reel")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
+    VideoManager* player = context().video_manager;
+    ASSERT_TRUE(wait_for([&] { return player->active_source() == source; }));
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Deposition"), QStringLiteral("Link Transcript to Video")));
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+
+    view->centerOn(item);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+    ASSERT_TRUE(wait_for([&] { return view->property("_transcript_editor_active").toBool(); }));
+    auto* bar = w->findChild<TranscriptFocusModeBar*>();
+    ASSERT_TRUE(bar && wait_for([&] { return bar->isVisible(); }));
+    // 1:12 first, then 1:3: the reel follows the testimony, not the filing.
+    for (int line : {12, 3}) {
+        select_lines(w, view, 1, line, 1);
+        ASSERT_TRUE(wait_for([&] { return bar->clip_button->isEnabled(); }));
+        click(bar->clip_button);
+    }
+    ASSERT_TRUE(wait_for([&] { return file.count("designations", "sync_status = 'synced'") == 2; }));
+
+    QList<int> heard;
+    QObject::connect(player, &VideoManager::position_global_changed, w, [&heard](int ms) { heard.append(ms); });
+    click(bar->play_button);
+    const int second_start = 11 * MS_PER_LINE;
+    ASSERT_TRUE(wait_for([&] { return !heard.isEmpty() && heard.last() >= second_start + 200; }, 20000))
+        << "the reel went on to the later clip; last heard " << (heard.isEmpty() ? -1 : heard.last());
+    const int first_end = 3 * MS_PER_LINE;
+    for (int ms : heard)
+        EXPECT_FALSE(ms > first_end + 300 && ms < second_start - 300) << "played testimony between the clips at " << ms;
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](int ms) {
+        return ms >= 2 * MS_PER_LINE && ms < first_end;
+    })) << "the earlier clip played first";
 }
