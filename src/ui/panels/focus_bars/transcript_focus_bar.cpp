@@ -89,6 +89,11 @@ TranscriptFocusModeBar::TranscriptFocusModeBar(QWidget* parent) : FocusModeToolb
     connect(counter_button, &QPushButton::clicked, this, &TranscriptFocusModeBar::counter);
     connect(object_button, &QPushButton::clicked, this, &TranscriptFocusModeBar::objection_requested);
     connect(play_button, &QPushButton::clicked, this, &TranscriptFocusModeBar::play_requested);
+    // The reader's own Highlight gesture: a toggle over the selected lines.
+    connect(highlight_button, &QPushButton::clicked, this, [this] {
+        if (m_reader)
+            m_reader->request_highlight();
+    });
     connect(copy_button, &QPushButton::clicked, this, [this] {
         if (m_reader)
             m_reader->copy_selection();

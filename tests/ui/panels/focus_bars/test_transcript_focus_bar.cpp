@@ -103,6 +103,12 @@ TEST_F(TranscriptFocusBar, ClipFilesTheMarksInTheOrderMarkedElseTheSelection)
     ASSERT_EQ(clips.count(), 2);
     EXPECT_EQ(args(clips), (QList<int>{7, 3, 5, 1})) << "From first, as marked";
     EXPECT_TRUE(bar.from_mark() && bar.to_mark()) << "the marks stay after a clip";
+
+    // Highlight is the reader's own toggle over the selected lines.
+    QSignalSpy highlights(&reader, &TranscriptView::highlight_requested);
+    QTest::mouseClick(bar.highlight_button, Qt::LeftButton);
+    ASSERT_EQ(highlights.count(), 1);
+    EXPECT_EQ(args(highlights), (QList<int>{5, 1, 5, 1}));
 }
 
 TEST_F(TranscriptFocusBar, MarksShowTheirSyncedTimeAndUnsyncedLinesADash)
