@@ -16,7 +16,11 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
+#include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/services/designation/designation_manager.h"
 #include "core/services/designation/designation_service.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_manager.h"
 #include "core/services/ocr/ocr_manager.h"
 #include "core/video/video_service.h"
 #include "core/services/pdf/pdf_manager.h"
@@ -26,8 +30,7 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
-
-#include <QTimer>
+#include "ui/panels/focus_bars/transcript_focus_bar.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_checkbox.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
@@ -38,6 +41,7 @@
 #include <QMetaMethod>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <memory>
 
@@ -150,17 +154,79 @@ void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QW
         place(documents, y, documents->height());
 }
 
-// The four bars and their wiring, built on first use.
+// The transcript bar's requests land in the authoring state: clips and
+// counters for the active party on the bar's source, objections to the
+// selected designation, the party choice and the source's reel.
+void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* designations)
+{
+    if (!designations)
+        return;
+    QPointer<TranscriptFocusModeBar> guard(bar);
+    QObject::connect(bar, &TranscriptFocusModeBar::clip_requested, designations,
+                     [guard, designations](int sp, int sl, int ep, int el) {
+                         if (guard && !guard->source_id().isEmpty())
+                             designations->designate_selection(guard->source_id(), {sp, sl, ep, el});
+                     });
+    QObject::connect(bar, &TranscriptFocusModeBar::counter_requested, designations,
+                     [guard, designations](int sp, int sl, int ep, int el) {
+                         if (guard && !guard->source_id().isEmpty())
+                             designations->counter_selection(guard->source_id(), {sp, sl, ep, el});
+                     });
+    QObject::connect(bar, &TranscriptFocusModeBar::objection_requested, designations,
+                     [designations] { designations->object_to_selection(designations->active_party()); });
+    QObject::connect(bar, &TranscriptFocusModeBar::party_chosen, designations, &DesignationManager::set_active_party);
+    QObject::connect(designations, &DesignationManager::active_party_changed, bar, &TranscriptFocusModeBar::show_party);
+    QObject::connect(designations, &DesignationManager::selection_changed, bar,
+                     [bar](const QString& id) { bar->set_has_selected_designation(!id.isEmpty()); });
+    QObject::connect(bar, &TranscriptFocusModeBar::play_requested, designations,
+                     [designations] { designations->play_current_playlist(context().video_service.data()); });
+    bar->show_party(designations->active_party());
+    bar->set_has_selected_designation(!designations->selected_designation().isEmpty());
+}
+
+// Play and Pause of the focused video, through the video engine.
+void wire_video_bar(VideoFocusModeBar* bar)
+{
+    auto focused_source = []() -> QString {
+        ModeManager* modes = context().mode_manager;
+        auto* video = modes ? qobject_cast<VideoControllerItem*>(modes->focused_item()) : nullptr;
+        return video ? video->source_id() : QString();
+    };
+    QObject::connect(bar, &VideoFocusModeBar::play_requested, bar, [focused_source] {
+        VideoService* service = context().video_service;
+        VideoManager* player = context().video_manager;
+        const QString source = focused_source();
+        if (!service || !player || source.isEmpty())
+            return;
+        if (player->active_source() != source && !service->load_source(source))
+            return;
+        player->play();
+    });
+    QObject::connect(bar, &VideoFocusModeBar::pause_requested, bar, [] {
+        if (VideoManager* player = context().video_manager)
+            player->pause();
+    });
+}
+
+// The bars and their wiring, built on first use.
 void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pdf)
 {
     auto* pdf_bar = new PDFFocusModeBar(window, pdf);
     auto* image_bar = new ImageFocusModeBar(window);
     auto* text_bar = new TextFocusModeBar(window);
     auto* bates_bar = new BatesFocusModeBar(window);
+    auto* transcript_bar = new TranscriptFocusModeBar(window);
+    auto* video_bar = new VideoFocusModeBar(window);
+    transcript_bar->hide();
+    video_bar->hide();
     manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
                        {QStringLiteral("Image"), image_bar},
                        {QStringLiteral("Text"), text_bar},
-                       {QStringLiteral("Bates"), bates_bar}});
+                       {QStringLiteral("Bates"), bates_bar},
+                       {QStringLiteral("Transcript"), transcript_bar},
+                       {QStringLiteral("Video"), video_bar}});
+    wire_transcript_bar(transcript_bar, window->transcripts.designation_manager);
+    wire_video_bar(video_bar);
     if (pdf) {
         QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
             if (step > 0)
@@ -265,6 +331,36 @@ FocusFeatures build(AppMainWindow* window)
         if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
             transcript->set_reader_interactive(false);
     };
+    // A transcript opened for close work (its editor) shows its focus bar on
+    // the stage, bound to its reader and its deposition.
+    if (TranscriptEditor* editor = window->transcripts.editor) {
+        QPointer<FocusModeManager> manager_guard(manager);
+        QPointer<UICanvasStage> stage_guard(stage);
+        QPointer<DesignationManager> designations(window->transcripts.designation_manager);
+        QObject::connect(
+            editor, &TranscriptEditor::entered, manager,
+            [manager_guard, stage_guard, designations, editor](TranscriptControllerItem* item) {
+                auto* bar = manager_guard
+                    ? qobject_cast<TranscriptFocusModeBar*>(manager_guard->bar(QStringLiteral("Transcript")))
+                    : nullptr;
+                if (!bar || !item)
+                    return;
+                bind_transcript_bar(item, bar, designations);
+                QObject::disconnect(bar, &FocusModeToolbar::exit_requested, editor, nullptr);
+                QObject::connect(bar, &FocusModeToolbar::exit_requested, editor, &TranscriptEditor::request_exit);
+                if (stage_guard)
+                    stage_guard->set_focus_toolbar(bar);
+            });
+        QObject::connect(editor, &TranscriptEditor::left, manager, [manager_guard, stage_guard] {
+            if (!manager_guard || !stage_guard || !manager_guard->are_bars_built())
+                return;
+            QWidget* bar = manager_guard->bar(QStringLiteral("Transcript"));
+            if (bar && stage_guard->focus_toolbar() == bar)
+                stage_guard->restore_normal_toolbar();
+            if (auto* transcript_bar = qobject_cast<TranscriptFocusModeBar*>(bar))
+                transcript_bar->set_reader(nullptr);
+        });
+    }
     QPointer<AppMainWindow> window_guard(window);
     hosts.set_current_colour = [window_guard](const QColor& colour, const QString& channel) {
         if (window_guard)
@@ -406,6 +502,19 @@ QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* i
     QObject::disconnect(reader, &TranscriptView::highlight_requested, nullptr, nullptr);
     QObject::disconnect(reader, &TranscriptView::clip_requested, nullptr, nullptr);
     return wire_transcript_reader(item, designations, nullptr);
+}
+
+void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations)
+{
+    TranscriptView* reader = item && bar ? item->ensure_reader() : nullptr;
+    if (!reader)
+        return;
+    item->set_reader_interactive(true);
+    bar->set_reader(reader);
+    bar->bind_source(item->source_id(), context().video_service.data());
+    // The reel the bar plays is this deposition's.
+    if (designations)
+        designations->set_active_source(item->source_id());
 }
 
 void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)

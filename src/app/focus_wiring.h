@@ -5,7 +5,9 @@
 #include <QPointer>
 
 class AppMainWindow;
+class DesignationManager;
 class DesignationService;
+class TranscriptFocusModeBar;
 class TranscriptControllerItem;
 class FocusModeController;
 class FocusModeManager;
@@ -38,6 +40,11 @@ void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions);
 // gestures are bound. Returns the reader's connections.
 QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, QObject* bar,
                                                      DesignationService* designations);
+
+// Hands the transcript bar the item's reader (made interactive) and its
+// deposition, which also becomes the source whose reel the bar plays. The
+// bar's requests are wired once, when the bars are built.
+void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations);
 
 } // namespace focus_wiring
 

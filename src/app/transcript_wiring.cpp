@@ -254,6 +254,10 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
     service->initialize({db ? &db->core() : nullptr, deposition});
     context().designation_service = service;
     f.designation_service = service;
+    // The courtroom reel moves to its next clip as the playhead leaves one.
+    if (VideoManager* videos = context().video_manager)
+        QObject::connect(videos, &VideoManager::position_global_changed, service,
+                         [service](int global_ms) { service->on_playhead(global_ms); });
 
     auto* bridge = new TranscriptLinkBridge(owner);
     bridge->designation_service = service;

@@ -298,7 +298,12 @@ bool TranscriptControllerItem::step_designation(int step)
         chosen = by_start.lower_bound(*here);
         chosen = chosen == by_start.begin() ? by_start.begin() : std::prev(chosen);
     }
-    return select_designation_lines(view, chosen->second);
+    if (!select_designation_lines(view, chosen->second))
+        return false;
+    // The designation stepped to is the one a counter or an objection answers.
+    if (DesignationManager* manager = designation_manager())
+        manager->select_designation(chosen->second.value(QStringLiteral("designation_id")).toString());
+    return true;
 }
 
 void TranscriptControllerItem::set_designation_manager(DesignationManager* manager) { manager_slot() = manager; }

@@ -2,12 +2,84 @@
 
 #include "core/services/designation/designation_service.h"
 
+#include "core/diagnostics/logger.h"
+#include "core/engines/designation/terminology.h"
 #include "core/runtime/translation.h"
 
 #include <algorithm>
 #include <tuple>
 
+namespace {
+
+Logger& logger = get_logger("core.designation_manager");
+
+} // namespace
+
 DesignationManager::DesignationManager(QObject* parent) : QObject(parent) {}
+
+QString DesignationManager::party_key(Party value)
+{
+    switch (value) {
+    case Party::Plaintiff:
+        return QStringLiteral("PLAINTIFF");
+    case Party::Defendant:
+        return QStringLiteral("DEFENDANT");
+    case Party::ThirdParty:
+        return QStringLiteral("THIRD_PARTY");
+    case Party::None:
+        break;
+    }
+    return {};
+}
+
+DesignationManager::Party DesignationManager::party_from_key(const QString& key)
+{
+    for (Party p : {Party::Plaintiff, Party::Defendant, Party::ThirdParty})
+        if (party_key(p) == key)
+            return p;
+    return Party::None;
+}
+
+QString DesignationManager::counter_key(CounterKind kind)
+{
+    switch (kind) {
+    case CounterKind::Cross:
+        return QStringLiteral("cross");
+    case CounterKind::Completeness:
+        return QStringLiteral("completeness");
+    case CounterKind::Counter:
+        break;
+    }
+    return QStringLiteral("counter");
+}
+
+QString DesignationManager::clip_label(Party value, const QString& designation_type, const LineRange& range)
+{
+    namespace terms = qh::designation::terminology;
+    QStringList parts;
+    if (const auto* p = terms::find(terms::parties(), party_key(value)))
+        parts << p->abbrev;
+    if (const auto* t = terms::find(terms::designation_types(), designation_type))
+        parts << t->abbrev;
+    parts << QStringLiteral("%1:%2-%3:%4").arg(range[0]).arg(range[1]).arg(range[2]).arg(range[3]);
+    return parts.join(QLatin1Char(' '));
+}
+
+void DesignationManager::set_active_party(Party value)
+{
+    if (value == party)
+        return;
+    party = value;
+    emit active_party_changed(party);
+}
+
+void DesignationManager::set_active_source(const QString& source_id)
+{
+    if (source_id == source)
+        return;
+    source = source_id;
+    emit active_source_changed(source);
+}
 
 void DesignationManager::set_active_group(const QString& name)
 {
@@ -112,20 +184,87 @@ std::optional<QString> DesignationManager::commit_draft()
     const std::optional<Ordered> o = ordered();
     if (!designations || !o || pending.source_id.isEmpty())
         return std::nullopt;
-    const QString source = pending.source_id;
-    DesignationAffirmativeFields fields;
-    fields.category = group;
-    const std::optional<QString> id = designations->create_affirmative(source, o->start.page, o->start.line,
-                                                                       o->end.page, o->end.line, fields);
+    const QString draft_source = pending.source_id;
+    const std::optional<QString> id = designate_selection(draft_source,
+                                                          {o->start.page, o->start.line, o->end.page, o->end.line});
     if (!id)
         return std::nullopt;
     if (o->start_trim_ms != 0 || o->end_trim_ms != 0)
         designations->set_trim(*id, o->start_trim_ms, o->end_trim_ms);
     pending = Draft{};
     emit draft_changed();
-    select_designation(*id);
-    emit designation_filed(source, *id);
     return id;
+}
+
+std::optional<QString> DesignationManager::designate_selection(const QString& source_id, const LineRange& range,
+                                                               const QString& label)
+{
+    if (!designations) {
+        logger.warning(QStringLiteral("designate_selection: designation_service not available"));
+        return std::nullopt;
+    }
+    DesignationAffirmativeFields fields;
+    fields.party = party_key(party);
+    fields.category = group;
+    fields.label = label.isEmpty() ? clip_label(party, QStringLiteral("affirmative"), range) : label;
+    const std::optional<QString> id = designations->create_affirmative(source_id, range[0], range[1], range[2],
+                                                                       range[3], fields);
+    if (!id)
+        return std::nullopt;
+    select_designation(*id);
+    emit designation_filed(source_id, *id);
+    return id;
+}
+
+std::optional<QString> DesignationManager::counter_selection(const QString& source_id, const LineRange& range,
+                                                             CounterKind kind, const QString& label)
+{
+    if (selected.isEmpty()) {
+        logger.warning(QStringLiteral("counter_selection: no parent designation selected"));
+        return std::nullopt;
+    }
+    if (!designations) {
+        logger.warning(QStringLiteral("counter_selection: designation_service not available"));
+        return std::nullopt;
+    }
+    DesignationCounterFields fields;
+    fields.party = party_key(party);
+    fields.designation_type = counter_key(kind);
+    fields.category = group;
+    fields.label = label.isEmpty() ? clip_label(party, fields.designation_type, range) : label;
+    const std::optional<QString> id = designations->create_counter(selected, source_id, range[0], range[1], range[2],
+                                                                   range[3], fields);
+    // The answered designation stays selected, so an objection still finds it.
+    if (id)
+        emit designation_filed(source_id, *id);
+    return id;
+}
+
+std::optional<QString> DesignationManager::object_to_selection(Party objecting, const QStringList& grounds,
+                                                               const QString& basis_text)
+{
+    if (selected.isEmpty()) {
+        logger.warning(QStringLiteral("object_to_selection: no designation selected"));
+        return std::nullopt;
+    }
+    if (!designations)
+        return std::nullopt;
+    return designations->add_objection(selected, party_key(objecting), grounds, basis_text);
+}
+
+QList<DesignationService::Span> DesignationManager::current_playlist() const
+{
+    if (!designations || source.isEmpty())
+        return {};
+    return designations->playlist_for(source);
+}
+
+bool DesignationManager::play_current_playlist(ReelPlayer* player)
+{
+    if (!designations || source.isEmpty() || !player || current_playlist().isEmpty())
+        return false;
+    designations->play_playlist(source, player);
+    return true;
 }
 
 void DesignationManager::cancel_draft()

@@ -6,16 +6,34 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <optional>
 
+class ReelPlayer;
+
 // The authoring state shared by every surface that files designations: the
-// active issue group, the selected designation and the pending From/To
-// draft of one source. Committing files the draft through the service.
+// active party and issue group, the active source whose reel plays, the
+// selected designation and the pending From/To draft of one source.
+// Committing files the draft through the service.
 class DesignationManager : public QObject
 {
     Q_OBJECT
 
 public:
+    // The side a new designation is filed for; stored by its key.
+    enum class Party { None, Plaintiff, Defendant, ThirdParty };
+    // What a counter filed against the selected designation answers with.
+    enum class CounterKind { Counter, Cross, Completeness };
+    // (start page, start line, end page, end line), both ends inclusive.
+    using LineRange = std::array<int, 4>;
+
+    static QString party_key(Party party);
+    static Party party_from_key(const QString& key);
+    static QString counter_key(CounterKind kind);
+    // The label a filed clip carries: the party's and the kind's short
+    // forms and the cited lines, "Pl. Aff. 12:5-12:9".
+    static QString clip_label(Party party, const QString& designation_type, const LineRange& range);
+
     struct Mark
     {
         int page = 0;
@@ -38,6 +56,10 @@ public:
     void set_service(DesignationService* service) { designations = service; }
     DesignationService* service() const { return designations; }
 
+    Party active_party() const { return party; }
+    void set_active_party(Party value);
+    QString active_source() const { return source; }
+    void set_active_source(const QString& source_id);
     QString active_group() const { return group; }
     void set_active_group(const QString& name);
     QString selected_designation() const { return selected; }
@@ -61,12 +83,32 @@ public:
     void cancel_draft();
     void clear_draft() { cancel_draft(); }
 
+    // Files an affirmative designation for the active party and group and
+    // selects it; an empty label becomes `clip_label`. None without a
+    // service or when nothing was filed.
+    std::optional<QString> designate_selection(const QString& source_id, const LineRange& range,
+                                               const QString& label = {});
+    // Files a counter of the active party answering the selected
+    // designation; none (logged) without a selection.
+    std::optional<QString> counter_selection(const QString& source_id, const LineRange& range,
+                                             CounterKind kind = CounterKind::Counter, const QString& label = {});
+    // Objects to the selected designation on behalf of `objecting`;
+    // none (logged) without a selection.
+    std::optional<QString> object_to_selection(Party objecting, const QStringList& grounds = {},
+                                               const QString& basis_text = {});
+    // The active source's reel, in playing order.
+    QList<DesignationService::Span> current_playlist() const;
+    // Plays the active source's reel; false with no source or no reel.
+    bool play_current_playlist(ReelPlayer* player);
+
     // The sentences the shell shows for a refused mark or trim (codes stay
     // English; the sentences are translated here, where they are shown).
     static QString mark_refusal_message(const QString& code);
     static QString trim_refusal_message(const QString& code, const DesignationService* service = nullptr);
 
 signals:
+    void active_party_changed(DesignationManager::Party party);
+    void active_source_changed(const QString& source_id);
     void draft_changed();
     void group_changed(const QString& name);
     void selection_changed(const QString& designation_id);
@@ -88,6 +130,8 @@ private:
     std::optional<Ordered> ordered() const;
 
     QPointer<DesignationService> designations;
+    Party party = Party::None;
+    QString source;
     QString group;
     QString selected;
     Draft pending;

@@ -29,6 +29,7 @@
 #include "core/undo/undo_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/transcript_focus_bar.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
 #include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/widgets/buttons/default_checkbox.h"
@@ -386,6 +387,9 @@ void FocusModeManager::enter(CanvasObjectItem* item)
     } else if (key == QLatin1String("Image")) {
         if (auto* image = qobject_cast<ImageFocusModeBar*>(bar))
             image->set_focused_item(item);
+    } else if (key == QLatin1String("Video")) {
+        if (auto* video = qobject_cast<VideoFocusModeBar*>(bar))
+            video->set_title(item->element_name());
     }
 
     // Until the contextual ribbon exists every bar goes on the stage.

@@ -592,6 +592,115 @@ TEST_F(DesignationServiceTest, RefusalsReadAsSentencesAndTheDraftFilesUnderTheGr
     EXPECT_FALSE(manager.has_draft());
 }
 
+TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
+{
+    using Party = DesignationManager::Party;
+    using Kind = DesignationManager::CounterKind;
+    DesignationManager manager;
+    manager.set_service(&service);
+    QSignalSpy party_changes(&manager, &DesignationManager::active_party_changed);
+    manager.set_active_party(Party::Plaintiff);
+    manager.set_active_party(Party::Plaintiff);
+    EXPECT_EQ(party_changes.count(), 1) << "the same party twice announces once";
+
+    EXPECT_FALSE(manager.counter_selection("dep", {1, 1, 1, 1})) << "nothing selected: no counter";
+    EXPECT_FALSE(manager.object_to_selection(Party::Defendant)) << "nothing selected: no objection";
+    EXPECT_EQ(service.list_designations().size(), 0);
+
+    // Each step files under the party active at that moment; the affirmative
+    // stays selected, so the counters and the objection answer it.
+    const auto affirmative = manager.designate_selection("dep", {1, 2, 1, 3});
+    ASSERT_TRUE(affirmative);
+    EXPECT_EQ(manager.selected_designation(), *affirmative);
+    manager.set_active_party(Party::Defendant);
+    const struct
+    {
+        Kind kind;
+        DesignationManager::LineRange range;
+        const char* type;
+    } counters[] = {
+        {Kind::Counter, {1, 4, 1, 5}, "counter"},
+        {Kind::Completeness, {1, 1, 1, 1}, "completeness"},
+        {Kind::Cross, {1, 5, 1, 5}, "cross"},
+    };
+    for (const auto& c : counters)
+        ASSERT_TRUE(manager.counter_selection("dep", c.range, c.kind)) << c.type;
+    EXPECT_EQ(manager.selected_designation(), *affirmative);
+    ASSERT_TRUE(manager.object_to_selection(manager.active_party(), {"hearsay"}, "not a party admission"));
+
+    const QVariantList stored = rows_on_disk(disk.project(),
+                                             "SELECT designation_type, party, label, parent_designation_id "
+                                             "FROM designations ORDER BY start_line, end_line");
+    const struct
+    {
+        const char* type;
+        const char* party;
+        const char* label;
+        bool answers_affirmative;
+    } expected[] = {
+        {"completeness", "DEFENDANT", "Def. Compl. 1:1-1:1", true},
+        {"affirmative", "PLAINTIFF", "Pl. Aff. 1:2-1:3", false},
+        {"counter", "DEFENDANT", "Def. Ctr. 1:4-1:5", true},
+        {"cross", "DEFENDANT", "Def. Cross 1:5-1:5", true},
+    };
+    ASSERT_EQ(stored.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const QVariantMap r = stored.at(qsizetype(i)).toMap();
+        EXPECT_EQ(r.value("designation_type").toString(), expected[i].type) << i;
+        EXPECT_EQ(r.value("party").toString(), expected[i].party) << expected[i].type;
+        EXPECT_EQ(r.value("label").toString(), expected[i].label) << expected[i].type;
+        EXPECT_EQ(r.value("parent_designation_id").toString() == *affirmative, expected[i].answers_affirmative)
+            << expected[i].type;
+    }
+    const QVariantList objections = rows_on_disk(disk.project(),
+                                                 "SELECT designation_id, objecting_party, basis_text FROM objections");
+    ASSERT_EQ(objections.size(), 1);
+    EXPECT_EQ(objections.first().toMap().value("designation_id").toString(), *affirmative);
+    EXPECT_EQ(objections.first().toMap().value("objecting_party").toString(), "DEFENDANT");
+
+    // A From/To clip goes the same way: party and label, and a label of
+    // its own kept as given.
+    manager.set_active_party(Party::ThirdParty);
+    manager.set_draft_from("raw", 1, 4);
+    manager.set_draft_to("raw", 1, 2);
+    const auto clip = manager.commit_draft();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(row(*clip).value("party").toString(), "THIRD_PARTY");
+    EXPECT_EQ(row(*clip).value("label").toString(), "3P Aff. 1:2-1:4");
+    manager.set_active_party(Party::None);
+    const auto plain = manager.designate_selection("raw", {1, 5, 1, 5}, "Exhibit 4 read-in");
+    EXPECT_EQ(row(*plain).value("label").toString(), "Exhibit 4 read-in");
+    EXPECT_EQ(DesignationManager::clip_label(Party::None, "affirmative", {2, 1, 3, 4}), "Aff. 2:1-3:4");
+}
+
+TEST_F(DesignationServiceTest, TheActiveSourcesReelPlaysInTimeOrder)
+{
+    DesignationManager manager;
+    manager.set_service(&service);
+    QSignalSpy sources_changed(&manager, &DesignationManager::active_source_changed);
+    // Filed out of order: the reel plays them as the testimony runs.
+    ASSERT_TRUE(manager.designate_selection("dep", {1, 5, 1, 5}));
+    ASSERT_TRUE(manager.designate_selection("dep", {1, 1, 1, 1}));
+    ASSERT_TRUE(manager.designate_selection("dep", {1, 3, 1, 3}));
+    FakePlayer player;
+    EXPECT_FALSE(manager.play_current_playlist(&player)) << "no active source";
+    manager.set_active_source("raw");
+    EXPECT_TRUE(manager.current_playlist().isEmpty()) << "an unsynced source has no reel";
+    EXPECT_FALSE(manager.play_current_playlist(&player));
+    manager.set_active_source("dep");
+    manager.set_active_source("dep");
+    EXPECT_EQ(sources_changed.count(), 2);
+    const QList<DesignationService::Span> reel = manager.current_playlist();
+    ASSERT_EQ(reel.size(), 3);
+    EXPECT_EQ(reel[0], (DesignationService::Span{0, 4000}));
+    EXPECT_EQ(reel[1], (DesignationService::Span{8000, 16000}));
+    EXPECT_EQ(reel[2].first, 16000);
+    ASSERT_TRUE(manager.play_current_playlist(&player));
+    EXPECT_EQ(player.active, "dep");
+    ASSERT_EQ(player.played.size(), 1);
+    EXPECT_EQ(player.played.first(), (std::pair<qint64, qint64>{0, 4000})) << "the earliest clip first";
+}
+
 TEST_F(DesignationServiceTest, EachDraftTrimTravelsWithItsOwnMark)
 {
     DesignationManager manager;
