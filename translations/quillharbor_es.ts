@@ -5708,5 +5708,93 @@ para crear su primera llamada.</translation>
         <source>Read-only</source>
         <translation>Solo lectura</translation>
     </message>
+    <message>
+        <source>Adding a document</source>
+        <translation>Añadiendo un documento</translation>
+    </message>
+    <message>
+        <source>Clip</source>
+        <translation>Clip</translation>
+    </message>
+    <message>
+        <source>From —</source>
+        <translation>Desde —</translation>
+    </message>
+    <message>
+        <source>To —</source>
+        <translation>Hasta —</translation>
+    </message>
+    <message>
+        <source>Prev</source>
+        <translation>Anterior</translation>
+    </message>
+    <message>
+        <source>Page —</source>
+        <translation>Página —</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>Search transcripts</source>
+        <translation>Buscar en transcripciones</translation>
+    </message>
+    <message>
+        <source>Party for new clips</source>
+        <translation>Parte para los clips nuevos</translation>
+    </message>
+    <message>
+        <source>No party</source>
+        <translation>Sin parte</translation>
+    </message>
+    <message>
+        <source>Plaintiff</source>
+        <translation>Demandante</translation>
+    </message>
+    <message>
+        <source>Defendant</source>
+        <translation>Demandado</translation>
+    </message>
+    <message>
+        <source>Third Party</source>
+        <translation>Tercero</translation>
+    </message>
+    <message>
+        <source>Counter</source>
+        <translation>Contradesignar</translation>
+    </message>
+    <message>
+        <source>File these lines as a counter to the selected designation</source>
+        <translation>Registrar estas líneas como contradesignación de la designación seleccionada</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Objetar</translation>
+    </message>
+    <message>
+        <source>Object to the selected designation for the chosen party</source>
+        <translation>Objetar la designación seleccionada en nombre de la parte elegida</translation>
+    </message>
+    <message>
+        <source>Play Reel</source>
+        <translation>Reproducir bobina</translation>
+    </message>
+    <message>
+        <source>Play this deposition&apos;s designations in order</source>
+        <translation>Reproducir en orden las designaciones de esta declaración</translation>
+    </message>
+    <message>
+        <source>From {p}:{l}</source>
+        <translation>Desde {p}:{l}</translation>
+    </message>
+    <message>
+        <source>To {p}:{l}</source>
+        <translation>Hasta {p}:{l}</translation>
+    </message>
+    <message>
+        <source>Page {cur} / {last}</source>
+        <translation>Página {cur} / {last}</translation>
+    </message>
 </context>
 </TS>
