@@ -66,6 +66,7 @@ SnapshotRegionOverlay::SnapshotRegionOverlay(Options options, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     if (!m_options.capture)
         m_options.capture = default_capture;
 }
@@ -107,6 +108,7 @@ bool SnapshotRegionOverlay::start()
     show();
     raise();
     activateWindow();
+    setFocus(Qt::OtherFocusReason);
     grabKeyboard();
     return true;
 }
