@@ -7,6 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/diagnostics/diagnostics_settings.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -194,4 +196,48 @@ TEST(SnapshotJourney, SelectionWindowAndScreenSnapshotsLandNamedSizedAndCounted)
         << QJsonDocument(counts).toJson().toStdString();
     EXPECT_EQ(counts.value(QStringLiteral("menu:snapshot.window")).toInt(), 1);
     EXPECT_EQ(counts.value(QStringLiteral("menu:snapshot.fullscreen")).toInt(), 1);
+}
+
+// With the projector showing on the courtroom screen, Shift+1 freezes and
+// covers only the other screen: the jury display stays live and on top of
+// its own screen, and a drag on the canvas still lands.
+TEST(SnapshotJourney, TheRegionOverlayLeavesTheShowingProjectorsScreenUncovered)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Harbour Light")));
+    const QDir shots(QDir(context().database_manager->get_project_dir()).filePath("Images/Screenshots"));
+    auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); };
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing() && projector->target_screen(); }))
+        << "F5 shows the projector";
+    const QRect courtroom = projector->target_screen()->geometry();
+    ASSERT_NE(courtroom, w->screen()->geometry()) << "the projector shows on the other screen";
+
+    w->activateWindow();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Exclam, Qt::ShiftModifier);
+    const auto overlay = [&]() -> QWidget* {
+        QWidget* top = window_at(view->viewport()->mapToGlobal(view->viewport()->rect().center()));
+        return top && top->objectName() == QLatin1String("snapshot_region_overlay") && top->isVisible() ? top : nullptr;
+    };
+    if (!wait_for([&] { return overlay() != nullptr; }, 2000))
+        key(w, Qt::Key_1, Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return overlay() != nullptr; })) << "Shift+1 opens the region overlay";
+    EXPECT_FALSE(overlay()->geometry().intersects(courtroom)) << "the courtroom screen is not covered";
+    QWidget* over_courtroom = window_at(courtroom.center());
+    EXPECT_TRUE(over_courtroom == nullptr || over_courtroom->objectName() != QLatin1String("snapshot_region_overlay"));
+    EXPECT_TRUE(projector->is_showing()) << "the jury display stays up";
+
+    const QPoint from = view->viewport()->mapToGlobal(QPoint(60, 50));
+    ASSERT_NE(drag_on_screen(from, from + QPoint(120, 90)), nullptr);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "the selection is written";
+    EXPECT_EQ(QImageReader(shots.filePath(pngs().first())).size(), QSize(120, 90) * w->screen()->devicePixelRatio());
+    EXPECT_TRUE(projector->is_showing());
 }
