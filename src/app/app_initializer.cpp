@@ -11,6 +11,7 @@
 #include "app/file_tools_wiring.h"
 #include "app/print_wiring.h"
 #include "app/print_service_wiring.h"
+#include "app/snapshot_wiring.h"
 #include "app/flag_dock_wiring.h"
 #include "app/flag_timeline_wiring.h"
 #include "app/video_layers_wiring.h"
@@ -312,7 +313,7 @@ void AppInitializer::wire_flag_timeline_dock() { flag_dock_wiring::wire(app); }
 
 void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
-void AppInitializer::wire_snapshot() {}
+void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
 
 void AppInitializer::wire_case_export() { case_export_wiring::wire(app); }
 

@@ -4,7 +4,7 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
-#include "app/snapshot_render.h"
+#include "app/snapshot_wiring.h"
 #include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -90,71 +90,6 @@ void notice(const QString& text)
 {
     if (StatusSnackbar* snackbar = context().status_snackbar)
         snackbar->log_event(text, SnackbarEventType::INFORMATION);
-}
-
-// Snapshots whose file is being written: their names are taken.
-QSet<QString>& names_being_written()
-{
-    static QSet<QString> names;
-    return names;
-}
-
-// A free name in `folder`: never overwrites an earlier snapshot, nor one
-// still being written.
-QString free_snapshot_path(const QString& folder, const QString& extension)
-{
-    const QString stem = QStringLiteral("Snapshot ") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const QString suffix = QLatin1Char('.') + extension;
-    const auto taken = [](const QString& path) {
-        return QFileInfo::exists(path) || names_being_written().contains(path);
-    };
-    QString path = QDir(folder).filePath(stem + suffix);
-    for (int n = 2; taken(path); ++n)
-        path = QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(n) + suffix);
-    return path;
-}
-
-void tag_resolution(QImage& image, qreal dpi)
-{
-    image.setDevicePixelRatio(1.0);
-    const int per_metre = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(per_metre);
-    image.setDotsPerMeterY(per_metre);
-}
-
-// Writes the picture on a worker (a large PNG takes a second to encode),
-// under a temporary name committed only once whole, then says where it is.
-void save_snapshot(QImage image, const QString& folder, const snapshot_settings::SnapshotFormat& format,
-                   bool to_clipboard)
-{
-    const QString path = free_snapshot_path(folder, format.extension);
-    names_being_written().insert(path);
-    if (to_clipboard)
-        QGuiApplication::clipboard()->setImage(image);
-    // JPEG carries no transparency.
-    if (!format.lossless)
-        image = image.convertToFormat(QImage::Format_RGB888);
-    QThreadPool::globalInstance()->start([image, path, format] {
-        QSaveFile file(path);
-        bool written = file.open(QIODevice::WriteOnly);
-        if (written) {
-            QImageWriter writer(&file, format.writer);
-            if (format.jpeg_quality >= 0)
-                writer.setQuality(format.jpeg_quality);
-            written = writer.write(image) && file.commit();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [path, written] {
-                names_being_written().remove(path);
-                if (written)
-                    notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}));
-                else
-                    notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots."));
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 } // namespace
@@ -337,79 +272,6 @@ bool save_case_as(AppMainWindow* window, const QString& chosen)
     return true;
 }
 
-QString snapshot_dir() { return snapshot_folder::resolve_dir(context().database_manager); }
-
-void take_snapshot(AppMainWindow* window, const QString& mode)
-{
-    QPixmap picture;
-    QWidget* target = nullptr;
-    if (mode == QLatin1String("region")) {
-        notice(qh::tr("Snapshots of a dragged selection are not available yet."));
-        return;
-    }
-    if (mode == QLatin1String("fullscreen")) {
-        if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
-            picture = screen->grabWindow(0);
-        if (picture.isNull()) {
-            notice(qh::tr("The screen could not be captured. Another application may be blocking screen capture."));
-            return;
-        }
-    } else {
-        // The window the user works in: the one holding the focus.
-        target = QApplication::focusWidget() ? QApplication::focusWidget()->window() : window;
-        if (target->size().isEmpty()) {
-            notice(qh::tr("There is nothing on screen to capture there."));
-            return;
-        }
-    }
-    const QString folder = snapshot_dir();
-    if (!QDir().mkpath(folder)) {
-        notice(qh::tr("The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots."));
-        return;
-    }
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const qreal screen_dpi = screen && screen->logicalDotsPerInch() > 0 ? screen->logicalDotsPerInch() : 96.0;
-    const int dpi = snapshot_settings::stored_dpi();
-    const qreal wanted = dpi == snapshot_settings::DPI_SCREEN ? screen_dpi : qreal(dpi);
-    const qreal scale = wanted / screen_dpi;
-    const snapshot_settings::SnapshotFormat format = snapshot_settings::stored_format();
-    const bool to_clipboard = snapshot_settings::stored_copies_to_clipboard();
-    if (scale > 1.0 && target) {
-        // Above the screen's resolution a window is drawn again, so it really
-        // is sharper; in bands across turns, so the window keeps answering.
-        // A side of more than 16000 px is more than a printer or a viewer takes.
-        const qreal capped = std::min(scale, 16000.0 / std::max(1, std::max(target->width(), target->height())));
-        auto* render = new BandedRender(target, capped, window);
-        QObject::connect(render, &BandedRender::progress, render, [](int percent) {
-            if (StatusSnackbar* snackbar = context().status_snackbar)
-                snackbar->set_progress(percent, qh::tr("Snapshot"));
-        });
-        QObject::connect(render, &BandedRender::finished, render,
-                         [render, folder, format, to_clipboard, wanted](const QImage& drawn) {
-                             render->deleteLater();
-                             if (drawn.isNull()) {
-                                 notice(qh::tr("The window closed before its snapshot was drawn."));
-                                 return;
-                             }
-                             QImage image = drawn;
-                             tag_resolution(image, wanted);
-                             save_snapshot(image, folder, format, to_clipboard);
-                         });
-        render->start();
-        return;
-    }
-    // A screen grab keeps its pixels above the screen's resolution and only
-    // records it; below it the picture is made smaller.
-    if (target)
-        picture = target->grab();
-    QImage image = picture.toImage();
-    if (scale < 1.0)
-        image = image.scaled((QSizeF(image.size()) * scale).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    tag_resolution(image, wanted);
-    save_snapshot(image, folder, format, to_clipboard);
-}
-
 void wire_top_bar(AppMainWindow* window)
 {
     MenuDockTabs* bar = window->menu_dock_tabs;
@@ -491,13 +353,10 @@ void wire_top_bar(AppMainWindow* window)
     });
     // The mode is stored before the capture, so the face shows what the
     // next click does.
-    QObject::connect(bar, &MenuDockTabs::snapshotRequested, window, [guard, bar](const QString& mode) {
+    QObject::connect(bar, &MenuDockTabs::snapshotRequested, window, [guard](const QString& mode) {
         if (!guard)
             return;
-        const QString adopted = SnapshotToolButton::adopted(mode);
-        app_settings()->setValue(QStringLiteral("snapshot/mode"), adopted);
-        bar->set_snapshot_mode(adopted);
-        take_snapshot(guard, adopted);
+        snapshot_wiring::request(guard, snapshot_mode_from_string(SnapshotToolButton::adopted(mode)));
     });
     QObject::connect(bar, &MenuDockTabs::snapshotSettingsRequested, window, [guard] {
         if (guard)

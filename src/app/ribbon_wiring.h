@@ -37,13 +37,4 @@ void wire_top_bar(AppMainWindow* window);
 // leaves nothing behind. False when nothing was started.
 bool save_case_as(AppMainWindow* window, const QString& chosen);
 
-// Where a window snapshot is written now: the configured folder, else
-// Images/Screenshots in the open case, else in the base cases folder.
-QString snapshot_dir();
-// Captures `mode` ("window", "fullscreen"; "region" is not built yet) into
-// a new file of the snapshot folder. A window above the screen's resolution
-// is drawn over several turns with progress; the file is written on a
-// worker and a notice says where it landed, or why nothing did.
-void take_snapshot(AppMainWindow* window, const QString& mode);
-
 } // namespace ribbon_wiring

@@ -233,7 +233,8 @@ TEST(RibbonJourney, TheMenuButtonAndTheMenuBarOpenAndTheirEntriesAct)
 }
 
 // The Snapshot button's face writes the window into the case's
-// Images/Screenshots folder; Shift+1 turns the face to the selection mode.
+// Images/Screenshots folder; Shift+1 turns the face to the selection mode
+// and waits for a drag.
 // The Print button asks for a print and says printing is not there yet.
 TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
 {
@@ -264,7 +265,7 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     if (snapshot->mode() != QStringLiteral("region"))
         key(w, Qt::Key_1, Qt::ShiftModifier);
     EXPECT_TRUE(wait_for([&] { return snapshot->mode() == QStringLiteral("region"); })) << "Shift+1 picks the mode";
-    EXPECT_EQ(pngs().size(), 1) << "a selection snapshot is not taken yet";
+    EXPECT_EQ(pngs().size(), 1) << "Shift+1 alone writes nothing: the selection is dragged first";
 
     QSignalSpy asked(bar, &MenuDockTabs::printRequested);
     ASSERT_TRUE(bar->print_button()->isVisible());

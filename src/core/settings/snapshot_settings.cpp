@@ -1,6 +1,7 @@
 #include "core/settings/snapshot_settings.h"
 
 #include "core/settings/app_settings.h"
+#include "core/engines/snapshot/formats.h"
 
 #include <QImageWriter>
 
@@ -8,21 +9,14 @@ namespace snapshot_settings {
 
 namespace {
 
+// The engine's table, in the shape the Preferences page reads.
 QList<SnapshotFormat> offered()
 {
-    return {
-        {QStringLiteral("png"), QStringLiteral("png"), QByteArrayLiteral("png"), QStringLiteral("PNG"),
-         QStringLiteral(QT_TRANSLATE_NOOP("QuillHarbor", "Lossless. The safe default for screen content and text.")),
-         true, -1},
-        {QStringLiteral("jpeg"), QStringLiteral("jpg"), QByteArrayLiteral("jpeg"), QStringLiteral("JPEG"),
-         QStringLiteral(QT_TRANSLATE_NOOP(
-             "QuillHarbor", "Much smaller, slightly lossy. Best for emailing a photograph-like capture.")),
-         false, 92},
-        {QStringLiteral("tiff"), QStringLiteral("tiff"), QByteArrayLiteral("tiff"), QStringLiteral("TIFF"),
-         QStringLiteral(
-             QT_TRANSLATE_NOOP("QuillHarbor", "Lossless and widely accepted by print shops and exhibit vendors.")),
-         true, -1},
-    };
+    QList<SnapshotFormat> out;
+    for (const qh::snapshot::SnapshotFormat& format : qh::snapshot::FORMATS())
+        out << SnapshotFormat{format.key,  format.extension.mid(1), format.qt_format.toLower(), format.label,
+                              format.note, format.lossless,         format.quality.value_or(-1)};
+    return out;
 }
 
 void write(const char* key, const QVariant& value)

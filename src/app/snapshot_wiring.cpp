@@ -1,0 +1,173 @@
+#include "app/snapshot_wiring.h"
+
+#include "app/app_main_window.h"
+#include "app/snapshot_render.h"
+#include "core/engines/snapshot/scaling.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/registries/usage_actions.h"
+#include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/snapshot_settings.h"
+#include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/database_manager.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/preferences/snapshot_page.h"
+#include "ui/widgets/snapshot/region_overlay.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScreen>
+
+namespace snapshot_wiring {
+
+namespace {
+
+void notice(const QString& text, SnackbarEventType type)
+{
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(text, type);
+}
+
+SnapshotService* service() { return qobject_cast<SnapshotService*>(context().snapshot_service.data()); }
+
+QScreen* screen_of(QWidget* window)
+{
+    return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// Draws across turns of the event loop so the window keeps answering while
+// a large picture is drawn, within the pixel budget.
+void render(QWidget* owner, QWidget* target, double scale, std::function<void(const QImage&)> done)
+{
+    const qh::snapshot::ScaledSize fitted = qh::snapshot::fit_to_budget(target->width(), target->height(), scale);
+    auto* banded = new BandedRender(target, fitted.scale, owner);
+    QObject::connect(banded, &BandedRender::progress, banded, [](int percent) {
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->set_progress(percent, qh::tr("Snapshot"));
+    });
+    QObject::connect(banded, &BandedRender::finished, banded, [banded, done](const QImage& image) {
+        banded->deleteLater();
+        done(image);
+    });
+    banded->start();
+}
+
+std::optional<qh::snapshot::Rect> projector_screen()
+{
+    ProjectorManager* projector = context().projector_manager;
+    if (!projector || !projector->is_showing() || !projector->target_screen())
+        return std::nullopt;
+    const QRect g = projector->target_screen()->geometry();
+    return qh::snapshot::Rect{g.x(), g.y(), g.width(), g.height()};
+}
+
+// The one live region overlay: a second request brings it to the front.
+QPointer<SnapshotRegionOverlay>& live_overlay()
+{
+    static QPointer<SnapshotRegionOverlay> overlay;
+    return overlay;
+}
+
+void open_region_overlay(QWidget* window, SnapshotService* snapshots)
+{
+    if (SnapshotRegionOverlay* open = live_overlay()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    SnapshotRegionOverlay::Options options;
+    options.projector_screen = projector_screen;
+    auto* overlay = new SnapshotRegionOverlay(options, window);
+    live_overlay() = overlay;
+    QPointer<SnapshotService> guard(snapshots);
+    // The overlay took the keyboard and the activation; the window the user
+    // worked in gets them back.
+    QPointer<QWidget> back(window);
+    const auto forget = [back] {
+        live_overlay() = nullptr;
+        if (back)
+            back->activateWindow();
+    };
+    QObject::connect(overlay, &SnapshotRegionOverlay::regionSelected, snapshots,
+                     [guard, forget](const QPixmap& picture) {
+                         forget();
+                         if (guard)
+                             guard->capture_region(picture);
+                     });
+    QObject::connect(overlay, &SnapshotRegionOverlay::cancelled, snapshots, forget);
+    QObject::connect(overlay, &SnapshotRegionOverlay::failed, snapshots, [guard, forget] {
+        forget();
+        if (guard)
+            guard->refuse(SnapshotRefusal::NoScreen);
+    });
+    if (!overlay->start()) {
+        live_overlay() = nullptr;
+        overlay->deleteLater();
+    }
+}
+
+} // namespace
+
+void wire(AppMainWindow* window)
+{
+    if (!window)
+        return;
+    QPointer<AppMainWindow> guard(window);
+    SnapshotCollaborators with;
+    // The window holding the focus, else the main window.
+    with.resolve_target = [guard]() -> QWidget* {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->window() : guard.data();
+    };
+    with.render = [guard](QWidget* target, double scale, std::function<void(const QImage&)> done) {
+        render(guard, target, scale, std::move(done));
+    };
+    with.grab_screen = [guard]() -> QPixmap {
+        QScreen* screen = screen_of(guard);
+        return screen ? screen->grabWindow(0) : QPixmap();
+    };
+    with.ensure_dir = [] { return snapshot_folder::ensure_dir(context().database_manager); };
+    with.clock = [] { return QDateTime::currentDateTime(); };
+    with.dpi = [] { return snapshot_settings::stored_dpi(); };
+    with.format = [] { return qh::snapshot::format_for(snapshot_settings::stored_format().key); };
+    with.copies_to_clipboard = [] { return snapshot_settings::stored_copies_to_clipboard(); };
+    with.copy_to_clipboard = [](const QImage& image) { QGuiApplication::clipboard()->setImage(image); };
+    with.record_usage = [](const QString& action) {
+        usage_actions::record(usage_actions::normalize(QStringLiteral("menu"), action));
+    };
+    auto* snapshots = new SnapshotService(std::move(with), window);
+    context().snapshot_service = snapshots;
+    QObject::connect(snapshots, &SnapshotService::captured, window, [](const QString& path) {
+        notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
+               SnackbarEventType::SUCCESS);
+    });
+    QObject::connect(snapshots, &SnapshotService::refused, window,
+                     [](const QString& code) { notice(refusal_text(code), SnackbarEventType::INFORMATION); });
+}
+
+void request(AppMainWindow* window, SnapshotMode mode)
+{
+    // Stored before the capture, so the face shows what the next click does.
+    app_settings()->setValue(QStringLiteral("snapshot/mode"), to_string(mode));
+    if (window && window->menu_dock_tabs)
+        window->menu_dock_tabs->set_snapshot_mode(to_string(mode));
+    SnapshotService* snapshots = service();
+    if (!snapshots)
+        return;
+    switch (mode) {
+    case SnapshotMode::Window:
+        snapshots->capture_window();
+        break;
+    case SnapshotMode::Fullscreen:
+        snapshots->capture_fullscreen();
+        break;
+    case SnapshotMode::Region:
+        open_region_overlay(window, snapshots);
+        break;
+    }
+}
+
+} // namespace snapshot_wiring
