@@ -40,6 +40,17 @@ QPointF clamped(CanvasObjectItem* item, const QPointF& pos, const QRectF& refere
     return result;
 }
 
+// Puts a page child at its stored place. One already there was put there by
+// its row or by the user (a drag may leave it hanging over the edge): the
+// clamp is for old anchors far off the page, not for that place.
+void place_on_page(CanvasObjectItem* item, const QPointF& pos, const QRectF& reference)
+{
+    const QPointF delta = item->pos() - pos;
+    if (std::abs(delta.x()) < 0.01 && std::abs(delta.y()) < 0.01)
+        return;
+    item->setPos(clamped(item, pos, reference));
+}
+
 // Waits for the page's first usable geometry: its notification, or a short
 // bounded series of retries. Whichever comes first applies the record once.
 void wait_for_page(CanvasObjectItem* item, const transform_service::StoredPlace& place, CanvasObjectItem* page,
@@ -162,8 +173,7 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGra
             wait_for_page(item, t, parent, 0);
             return false;
         }
-        item->setPos(
-            clamped(item, page_coords::points_to_scene(reference, points, {t.pt_x.value, t.pt_y.value}), reference));
+        place_on_page(item, page_coords::points_to_scene(reference, points, {t.pt_x.value, t.pt_y.value}), reference);
         if (t.pt_w.positive() && t.pt_h.positive() && !is_line) {
             const QSizeF size = page_coords::size_points_to_scene(reference, points, {t.pt_w.value, t.pt_h.value});
             item->set_rect(QRectF(QPointF(t.rect_x.value, t.rect_y.value), size));
@@ -176,7 +186,7 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGra
             wait_for_page(item, t, parent, 0);
             return false;
         }
-        item->setPos(clamped(item, page_coords::pos_from_parent(t.rel_x.value, t.rel_y.value, reference), reference));
+        place_on_page(item, page_coords::pos_from_parent(t.rel_x.value, t.rel_y.value, reference), reference);
         if (t.rel_w.positive() && t.rel_h.positive() && !is_line) {
             // rel_rect_x/rel_rect_y hold the position fractions (the writers store
             // them equal to rel_x/rel_y); the rectangle keeps its own origin.

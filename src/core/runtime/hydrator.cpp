@@ -1032,10 +1032,6 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         if (!item)
             continue;
         item->setPos(stored_position(row.rel_x, row.rel_y, parent));
-        // Placed on its parent, not moved: a child left "moving" never
-        // counts as settled (a hidden page's annotations stayed up).
-        if (parent)
-            item->set_moving(false);
         // An unchanged rotation would still be written back as a change.
         if (row.rotation != item->rotation())
             item->setRotation(row.rotation);
@@ -1045,6 +1041,13 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         item->settle_after_build(meta);
         const BuildSections sections = build_sections(meta);
         restore_map_sections(item, sections);
+        // The row's place stands while the item settles: the stored transform
+        // may be older than the row, and its page clamp would pull in a child
+        // the user left hanging over the edge. Built, it is no move of the
+        // user's: a child left "moving" never counts as settled (a hidden
+        // page's annotations stayed up).
+        if (parent)
+            item->set_moving(false);
         job.created.add(id, item);
         // The row as read is still the stored one (a write would have dropped
         // it): the list of names takes its name from here, not from a query.

@@ -1,6 +1,8 @@
 #include "image_tools_fixture.h"
+#include "wait.h"
 
 #include "core/annotations/annotation_manager.h"
+#include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_path_item.h"
@@ -203,6 +205,54 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     ASSERT_NE(hl_again, nullptr);
     AnnotationManager third(PDFPagesRegistry::get_instance());
     EXPECT_FALSE(third.resolve_visibility(hl_again)) << "the book switch survives reopen";
+}
+
+// A stored place the highlight already holds stays as it is, hanging over the
+// page's edge as the user left it; only a stored anchor far off the page is
+// pulled back to the page's margin.
+TEST_F(PdfPageItem, AStoredPlaceOverThePageEdgeStaysAndOnlyAFarAnchorIsPulledIn)
+{
+    SelectablePDFItem* page = page_item(0);
+    WAIT_TRUE(!page->norm_reference_rect().isEmpty() && !page->page_points_rect().isEmpty());
+    const QRectF ref = page->norm_reference_rect();
+    const QRectF pts = page->page_points_rect();
+    auto* hl = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 120, 14), options("Highlight Box"));
+    scene.addItem(hl);
+    hl->setParentItem(page);
+    const auto in_fractions = [&](QPointF p) {
+        return QVariantMap{{"rel_x", p.x() / ref.width()}, {"rel_y", p.y() / ref.height()}};
+    };
+    const auto in_points = [&](QPointF p) {
+        return QVariantMap{{"pt_x", p.x() / ref.width() * pts.width()}, {"pt_y", p.y() / ref.height() * pts.height()}};
+    };
+    struct Case
+    {
+        const char* what;
+        QPointF at;
+        QVariantMap stored;
+        QPointF expected;
+    };
+    const QPointF over_left(-40, 300);
+    const QPointF over_corner(ref.width() - 30, ref.height() + 25);
+    const Case cases[] = {
+        {"40 over the left edge, where it is stored", over_left, in_fractions(over_left), over_left},
+        {"over the bottom-right corner, stored in points", over_corner, in_points(over_corner), over_corner},
+        {"on the page, stored elsewhere on it", {100, 100}, in_fractions({200, 250}), {200, 250}},
+        {"a stored anchor far off the left", {100, 100}, in_fractions({-300, 250}), {-8, 250}},
+        {"a stored anchor far below, in points",
+         {100, 100},
+         in_points({50, ref.height() + 400}),
+         {50, ref.height() + 8}},
+    };
+    for (const Case& c : cases) {
+        hl->setPos(c.at);
+        // Not a move of the user's: the stored place is not held off.
+        hl->set_moving(false);
+        ASSERT_FALSE(transform_service::should_skip_apply(*hl)) << c.what;
+        transform_service::apply_transform_metadata(hl, c.stored, page);
+        EXPECT_NEAR(hl->pos().x(), c.expected.x(), 0.01) << c.what;
+        EXPECT_NEAR(hl->pos().y(), c.expected.y(), 0.01) << c.what;
+    }
 }
 
 TEST_F(PdfPageItem, RedrawRequestsAndRebindingsRespectTheirTarget)
