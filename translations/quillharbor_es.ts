@@ -1364,7 +1364,7 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>The snapshot could not be saved. Check the folder in Preferences ▸ Screenshots.</source>
-        <translation>No se pudo guardar la instantánea. Compruebe la carpeta en Preferencias ▸ Capturas de pantalla.</translation>
+        <translation type="vanished">No se pudo guardar la instantánea. Compruebe la carpeta en Preferencias ▸ Capturas de pantalla.</translation>
     </message>
     <message>
         <source>A case cannot be saved over itself.</source>
@@ -1392,7 +1392,7 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Snapshots of a dragged selection are not available yet.</source>
-        <translation>Aún no se pueden hacer instantáneas de una selección arrastrada.</translation>
+        <translation type="vanished">Aún no se pueden hacer instantáneas de una selección arrastrada.</translation>
     </message>
     <message>
         <source>The screen could not be captured. Another application may be blocking screen capture.</source>
@@ -1408,7 +1408,7 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>The window closed before its snapshot was drawn.</source>
-        <translation>La ventana se cerró antes de dibujar su instantánea.</translation>
+        <translation type="vanished">La ventana se cerró antes de dibujar su instantánea.</translation>
     </message>
     <message>
         <source>Load Layout</source>
@@ -5795,6 +5795,26 @@ para crear su primera llamada.</translation>
     <message>
         <source>Page {cur} / {last}</source>
         <translation>Página {cur} / {last}</translation>
+    </message>
+    <message>
+        <source>Click the canvas or a panel first, then take the snapshot.</source>
+        <translation>Haga clic primero en el lienzo o en un panel y después tome la instantánea.</translation>
+    </message>
+    <message>
+        <source>The snapshot could not be drawn. Try a lower resolution in Preferences ▸ Snapshots.</source>
+        <translation>No se pudo dibujar la instantánea. Pruebe una resolución más baja en Preferencias ▸ Instantáneas.</translation>
+    </message>
+    <message>
+        <source>The snapshot could not be saved. Check the folder in Preferences ▸ Snapshots.</source>
+        <translation>No se pudo guardar la instantánea. Compruebe la carpeta en Preferencias ▸ Instantáneas.</translation>
+    </message>
+    <message>
+        <source>The snapshot could not be taken.</source>
+        <translation>No se pudo tomar la instantánea.</translation>
+    </message>
+    <message>
+        <source>{w} x {h}</source>
+        <translation>{w} x {h}</translation>
     </message>
 </context>
 </TS>
