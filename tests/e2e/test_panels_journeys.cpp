@@ -14,6 +14,7 @@
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_search_bar.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 #include "ui/docks/dock_preview_overlay.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -341,6 +344,68 @@ TEST(PanelsJourney, FocusModeFitsThePageWithNothingOverItAndItsBarReadsWhole)
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
             << label->text().toStdString();
     }
+}
+
+// The controls of a focus bar a user cannot reach: any part of them outside
+// the window or cut off by a widget they sit in (a scrolled-away strip).
+static QStringList controls_out_of_reach(QWidget* bar, QWidget* window)
+{
+    QStringList out;
+    for (QWidget* c : bar->findChildren<QWidget*>()) {
+        if (!c->isVisible() || c->width() <= 0 ||
+            !(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+              qobject_cast<QAbstractSlider*>(c)))
+            continue;
+        if (qobject_cast<QAbstractSlider*>(c) && qobject_cast<QScrollBar*>(c))
+            continue;
+        const QRect in_window(c->mapTo(window, QPoint(0, 0)), c->size());
+        bool whole = window->rect().contains(in_window);
+        for (QWidget* p = c->parentWidget(); whole && p && p != window; p = p->parentWidget())
+            whole = QRect(p->mapTo(window, QPoint(0, 0)), p->size()).contains(in_window);
+        if (!whole)
+            out << QStringLiteral("%1 '%2' at %3+%4")
+                       .arg(QString::fromLatin1(c->metaObject()->className()), c->objectName())
+                       .arg(in_window.x())
+                       .arg(in_window.width());
+    }
+    return out;
+}
+
+// Every control of a focused PDF page's bar - its menus, Bates switches and
+// run settings, the Search field and its buttons - lies whole inside the
+// window at the size the program starts with and after the window is
+// narrowed; the bar wraps onto more lines instead of running past its edge.
+TEST(PanelsJourney, EveryControlOfTheFocusBarStaysInsideTheWindowWhenItNarrows)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("Lease 4.pdf")), 2);
+    StartedCase started(QStringLiteral("Pier Row"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && bar->search_bar->isVisible(); }));
+    ASSERT_TRUE(wait_for([&] { return bar->bates.batch_properties->isVisible(); })) << "the Bates row is shown";
+    QLineEdit* search = bar->search_bar->input;
+    ASSERT_NE(search, nullptr);
+    ASSERT_FALSE(bar->bates.batch_properties->findChildren<QAbstractSpinBox*>().isEmpty());
+
+    QStringList lost;
+    EXPECT_TRUE(wait_for([&] { return (lost = controls_out_of_reach(bar, w)).isEmpty(); }))
+        << "at " << w->width() << " wide: " << lost.join(QStringLiteral("; ")).toStdString();
+
+    // As narrow as a user can drag it (the window keeps its own minimum).
+    const int wide = w->width();
+    const int bar_wide = bar->width();
+    w->resize(1280, w->height());
+    ASSERT_TRUE(wait_for([&] { return w->width() < wide && bar->width() < bar_wide; }))
+        << w->width() << " wide, the bar " << bar->width();
+    EXPECT_TRUE(wait_for([&] { return (lost = controls_out_of_reach(bar, w)).isEmpty(); }))
+        << "at " << w->width() << " wide: " << lost.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(bar->rect().contains(QRect(search->mapTo(bar, QPoint(0, 0)), search->size())));
 }
 
 // The canvas tools with nothing behind them yet (Position, Full View, View

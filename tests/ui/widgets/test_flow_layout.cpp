@@ -152,6 +152,32 @@ TEST(FlowBar, PrefersOneRowAndGetsTheHeightItNeeds)
     EXPECT_EQ(padded.sizeHint(), QSize(30 + 4 + 6, 10 + 8));
 }
 
+// A row of its own that can wrap (a bar's group of fields) takes no more
+// than the line when the line is narrower, and the height its wrapped lines
+// need, so none of its items passes the edge.
+TEST(FlowLayout, AnOverWideItemThatWrapsItselfKeepsToTheLine)
+{
+    QWidget host;
+    auto* flow = new FlowLayout(&host, 8, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(tile(&host, 50, 20));
+    auto* group = new FlowBar(&host, 4, 3);
+    QList<QWidget*> inner;
+    for (int i = 0; i < 3; ++i)
+        inner.append(group->add(tile(group, 50, 20)));
+    flow->addWidget(group);
+    ASSERT_GT(group->sizeHint().width(), 120);
+
+    EXPECT_EQ(flow->heightForWidth(120), 24 + 43);
+    flow->setGeometry(QRect(0, 0, 120, 200));
+    EXPECT_EQ(group->geometry(), QRect(0, 24, 120, 43));
+    for (QWidget* t : inner)
+        EXPECT_TRUE(group->rect().contains(t->geometry())) << t->x() << "," << t->y();
+
+    // Given room, it stays one line.
+    EXPECT_EQ(flow->heightForWidth(400), 20);
+}
+
 TEST(InsertIndicatorLine, PaintsGreenAndLetsPressesThrough)
 {
     QWidget list;

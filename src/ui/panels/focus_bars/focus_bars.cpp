@@ -48,8 +48,8 @@ DefaultBtnDropdown* split(QWidget* parent, const QString& text)
 }
 
 // Builds the Bates menu, the Lock and Hide switches and an empty run-settings
-// slot into `row`.
-BatesControls make_bates_controls(QWidget* parent, QHBoxLayout* row, int switch_w, int switch_h, bool bold_labels)
+// slot; the bar places them.
+BatesControls make_bates_controls(QWidget* parent, int switch_w, int switch_h, bool bold_labels)
 {
     BatesControls c;
     c.bates_dropdown = split(parent, qh::tr("Bates"));
@@ -65,8 +65,6 @@ BatesControls make_bates_controls(QWidget* parent, QHBoxLayout* row, int switch_
     c.batch_properties->setObjectName(QStringLiteral("bates_run_settings_slot"));
     new QHBoxLayout(c.batch_properties);
     c.batch_properties->layout()->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : c.widgets())
-        row->addWidget(w);
     return c;
 }
 
@@ -96,8 +94,7 @@ PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager)
     : FocusModeToolbar(parent), m_manager(manager ? manager : PDFManager::get_instance())
 {
     setObjectName(QStringLiteral("PDFFocusModeBar"));
-    auto* row = qobject_cast<QHBoxLayout*>(row1->layout());
-    bates = make_bates_controls(this, row, 34, 18, false);
+    bates = make_bates_controls(this, 34, 18, false);
     exhibit_dropdown = split(this, qh::tr("Exhibit"));
     add_exhibit_action = exhibit_dropdown->add_menu_action(qh::tr("Add Exhibit Sticker"), [this] {
         if (m_stamps && m_item)
@@ -107,8 +104,12 @@ PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager)
     form_fields_action = forms_dropdown->add_menu_action(qh::tr("Show Form Fields"));
     form_fields_action->setEnabled(false);
     form_fields_action->setToolTip(qh::tr("Not yet available."));
-    row->insertWidget(1, exhibit_dropdown);
-    row->insertWidget(2, forms_dropdown);
+    const QList<QWidget*> stamp = bates.widgets();
+    add_widget_to_row1(stamp.first());
+    add_widget_to_row1(exhibit_dropdown);
+    add_widget_to_row1(forms_dropdown);
+    for (QWidget* w : stamp.mid(1))
+        add_widget_to_row1(w);
     add_spacing_to_row1(20);
     search_bar = new FocusSearchBar(this);
     add_widget_to_row1(search_bar);
@@ -348,7 +349,6 @@ TextFocusModeBar::TextFocusModeBar(QWidget* parent) : FocusModeToolbar(parent)
     properties_panel = new TextPropertiesPanel(this);
     add_widget_to_row2(properties_panel);
     add_stretch_to_row2();
-    row2->setFixedHeight(40);
     exit_button_area->hide();
 }
 
@@ -357,18 +357,14 @@ TextFocusModeBar::TextFocusModeBar(QWidget* parent) : FocusModeToolbar(parent)
 BatesFocusModeBar::BatesFocusModeBar(QWidget* parent) : FocusModeToolbar(parent)
 {
     setObjectName(QStringLiteral("BatesFocusModeBar"));
-    auto* holder = new QWidget(this);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(15);
-    bates = make_bates_controls(holder, row, 40, 20, true);
-    row->addStretch(1);
-    add_widget_to_row1(holder);
+    bates = make_bates_controls(this, 40, 20, true);
+    for (QWidget* w : bates.widgets())
+        add_widget_to_row1(w);
     text_properties = new TextPropertiesPanel(this);
     text_properties->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     add_widget_to_row2(text_properties);
     add_stretch_to_row2();
-    row2->setFixedHeight(45);
+    row2->setMinimumHeight(45);
     set_color_picker_text_mode(true);
     set_color_picker_no_line_mode(true);
     set_color_picker_no_fill_mode(false);

@@ -2,12 +2,13 @@
 
 #include "core/runtime/translation.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
+#include "ui/widgets/layouts/flow_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollArea>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QSizePolicy>
 #include <QVBoxLayout>
@@ -29,14 +30,14 @@ QIcon white_cross()
 QFrame* make_row(QWidget* parent, bool border)
 {
     auto* row = new QFrame(parent);
-    row->setFixedHeight(40);
+    row->setMinimumHeight(40);
     row->setStyleSheet(border ? QStringLiteral("QFrame { background: transparent; border: none; "
                                                "border-bottom: 1px solid #2B2827; }")
                               : QStringLiteral("QFrame { background: transparent; border: none; }"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(15, 0, 15, 0);
-    layout->setSpacing(10);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A canvas narrower than the row's controls gets more lines, so none
+    // of them sits past the window's edge.
+    auto* layout = new FlowLayout(row, 10, 4);
+    layout->setContentsMargins(15, 5, 15, 5);
     return row;
 }
 
@@ -46,21 +47,15 @@ FocusModeToolbar::FocusModeToolbar(QWidget* parent, Build build) : QWidget(paren
 {
     if (build == Build::Bare)
         return;
-    // A bar wider than the canvas scrolls sideways rather than widening the
-    // window past the screen (the PDF bar with its Bates row is that wide).
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The bar never widens the window past the screen: its rows wrap to
+    // the width it is given (the PDF bar with its Bates row is that wide).
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("focus_toolbar_scroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    outer->addWidget(scroller);
-    auto* container = new QFrame(scroller);
+    auto* container = new QFrame(this);
     container->setObjectName(QStringLiteral("focus_toolbar_container"));
     // The band is dark under every theme: words without a colour of their
     // own are light on it (the light theme's would be dark on dark).
@@ -69,7 +64,7 @@ FocusModeToolbar::FocusModeToolbar(QWidget* parent, Build build) : QWidget(paren
         "stop:1 #3E3A39); border-top: 1px solid #5A5654; border-bottom: 2px solid #2B2827; }"
         "QFrame#focus_toolbar_container QPushButton, QFrame#focus_toolbar_container QToolButton,"
         " QFrame#focus_toolbar_container QLabel, QFrame#focus_toolbar_container QCheckBox { color: #ECEFF1; }"));
-    scroller->setWidget(container);
+    outer->addWidget(container);
     auto* band = new QHBoxLayout(container);
     band->setContentsMargins(0, 0, 0, 0);
     band->setSpacing(0);
@@ -115,9 +110,9 @@ FocusModeToolbar::FocusModeToolbar(QWidget* parent, Build build) : QWidget(paren
     left->addWidget(color_picker);
 }
 
-QHBoxLayout* FocusModeToolbar::row_layout(QFrame* row) const
+FlowLayout* FocusModeToolbar::row_layout(QFrame* row) const
 {
-    return row ? qobject_cast<QHBoxLayout*>(row->layout()) : nullptr;
+    return row ? qobject_cast<FlowLayout*>(row->layout()) : nullptr;
 }
 
 void FocusModeToolbar::set_left_widget(QWidget* widget)
@@ -166,44 +161,37 @@ void FocusModeToolbar::set_color_picker_no_line_mode(bool no_line)
 
 void FocusModeToolbar::add_widget_to_row1(QWidget* widget)
 {
-    if (QHBoxLayout* l = row_layout(row1))
+    if (FlowLayout* l = row_layout(row1))
         l->addWidget(widget);
 }
 
 void FocusModeToolbar::add_widget_to_row2(QWidget* widget)
 {
-    if (QHBoxLayout* l = row_layout(row2))
+    if (FlowLayout* l = row_layout(row2))
         l->addWidget(widget);
 }
 
-void FocusModeToolbar::add_stretch_to_row1()
-{
-    if (QHBoxLayout* l = row_layout(row1))
-        l->addStretch(1);
-}
+// The rows fill from the left: what follows the last control is empty.
+void FocusModeToolbar::add_stretch_to_row1() {}
 
-void FocusModeToolbar::add_stretch_to_row2()
-{
-    if (QHBoxLayout* l = row_layout(row2))
-        l->addStretch(1);
-}
+void FocusModeToolbar::add_stretch_to_row2() {}
 
 void FocusModeToolbar::add_spacing_to_row1(int pixels)
 {
-    if (QHBoxLayout* l = row_layout(row1))
-        l->addSpacing(pixels);
+    if (FlowLayout* l = row_layout(row1))
+        l->addItem(new QSpacerItem(pixels, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 void FocusModeToolbar::add_spacing_to_row2(int pixels)
 {
-    if (QHBoxLayout* l = row_layout(row2))
-        l->addSpacing(pixels);
+    if (FlowLayout* l = row_layout(row2))
+        l->addItem(new QSpacerItem(pixels, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 void FocusModeToolbar::clear_rows()
 {
     for (QFrame* row : {row1, row2}) {
-        QHBoxLayout* l = row_layout(row);
+        FlowLayout* l = row_layout(row);
         if (!l)
             continue;
         while (QLayoutItem* item = l->takeAt(0)) {

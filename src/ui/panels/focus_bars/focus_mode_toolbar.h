@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+class FlowLayout;
 class FocusModeColorPick;
 class QFrame;
-class QHBoxLayout;
 class QToolButton;
 
 // The base of every focus bar: a dark band two rows high with the Line and
@@ -44,5 +44,5 @@ signals:
     void exit_requested();
 
 private:
-    QHBoxLayout* row_layout(QFrame* row) const;
+    FlowLayout* row_layout(QFrame* row) const;
 };

@@ -5,6 +5,8 @@
 #include "core/stamps/bates_manager.h"
 #include "core/storage/database_manager.h"
 
+#include "ui/widgets/layouts/flow_bar.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,12 +76,21 @@ BatesTextBoxWidget::BatesTextBoxWidget(QWidget* parent, Arrangement arrangement)
         for (const auto& [text, field] : fields)
             form->addRow(label(text, this), field);
     } else {
+        // One line where there is room; a narrow bar wraps it, each label
+        // staying beside its field.
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
+        auto* flow = new FlowBar(this, 10, 4);
+        row->addWidget(flow);
         for (const auto& [text, field] : fields) {
-            row->addWidget(label(text, this));
-            row->addWidget(field);
+            auto* pair = new QWidget(flow);
+            auto* pair_row = new QHBoxLayout(pair);
+            pair_row->setContentsMargins(0, 0, 0, 0);
+            pair_row->setSpacing(10);
+            pair_row->addWidget(label(text, pair));
+            field->setParent(pair);
+            pair_row->addWidget(field);
+            flow->add(pair);
         }
     }
 

@@ -94,7 +94,13 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
     for (QLayoutItem* item : m_items) {
         if (is_explicitly_hidden(item))
             continue;
-        const QSize size = preferred_size(item);
+        QSize size = preferred_size(item);
+        // An item that wraps its own contents takes no more than a line and
+        // grows downwards instead.
+        if (size.width() > area.width() && item->hasHeightForWidth()) {
+            size.setWidth(std::max(area.width(), 0));
+            size.setHeight(item->heightForWidth(size.width()));
+        }
         // The first item of a row never wraps, so an over-wide item overhangs.
         if (x + size.width() > right && row_height > 0) {
             x = area.x();
