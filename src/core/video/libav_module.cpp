@@ -95,8 +95,19 @@ struct StreamCursor
         }
         AVStream* st = format->streams[stream];
         codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0 ||
-            avcodec_open2(codec, decoder, nullptr) < 0) {
+        if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0) {
+            set_error(error, QString::fromLatin1(refused));
+            return false;
+        }
+        // A 1080p picture decoded on one core is most of a seek's wait.
+        // Frame threads hold frames back a few packets, which decode_one
+        // already absorbs: it keeps feeding until a frame comes out, and
+        // times still come from each frame, not from the order of calls.
+        if (type == AVMEDIA_TYPE_VIDEO) {
+            codec->thread_count = 0;
+            codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
+        if (avcodec_open2(codec, decoder, nullptr) < 0) {
             set_error(error, QString::fromLatin1(refused));
             return false;
         }
