@@ -1,17 +1,23 @@
 #include "core/case/case_export/export_run.h"
 
+#include "core/case/case_export/sha256.h"
 #include "core/case/case_source.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <memory>
+#include <thread>
 
 namespace case_export {
 
@@ -85,6 +91,131 @@ std::optional<QString> absolute_dest(const QString& root, const QString& dest)
     return root + QLatin1Char('/') + dest;
 }
 
+// Reads a file on its own thread a few blocks ahead of the caller, so the
+// next block is being read while the last one is hashed and written. A file
+// of one block is read in place: a thread apiece would slow thousands of
+// small files.
+class ReadAhead
+{
+public:
+    static constexpr std::size_t DEPTH = 4;
+    // Kept by the caller across files, so each file allocates nothing.
+    using Buffers = std::array<std::unique_ptr<char[]>, DEPTH>;
+
+    struct Block
+    {
+        const char* data = nullptr;
+        qint64 size = 0; // 0 at the end of the file or after an error
+    };
+
+    ReadAhead(QFile& in, Buffers& buffers) : m_in(in), m_buffers(buffers)
+    {
+        const bool ahead = in.size() > CHUNK;
+        for (std::size_t i = 0; i < (ahead ? DEPTH : 1); ++i)
+            if (!m_buffers[i])
+                m_buffers[i].reset(new char[std::size_t(CHUNK)]);
+        if (ahead)
+            m_thread = std::thread([this] { read_all(); });
+    }
+
+    ~ReadAhead()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The next block, kept until release(); size 0 once nothing is left.
+    Block next()
+    {
+        if (!m_thread.joinable()) {
+            const qint64 got = read_into(0);
+            return {m_buffers[0].get(), std::max<qint64>(got, 0)};
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_filled > m_taken || m_done; });
+        if (m_filled == m_taken)
+            return {};
+        const std::size_t slot = m_taken % DEPTH;
+        return {m_buffers[slot].get(), m_sizes[slot]};
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_taken;
+        }
+        m_changed.notify_all();
+    }
+
+    // Set once next() has returned the end; empty when the whole file was read.
+    QString error() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+
+private:
+    // Bytes read into the slot, 0 at the end, -1 on an error (kept in m_error).
+    qint64 read_into(std::size_t slot)
+    {
+        const qint64 got = m_in.read(m_buffers[slot].get(), CHUNK);
+        if (got < 0 || (got == 0 && m_in.error() != QFileDevice::NoError)) {
+            const std::lock_guard lock(m_mutex);
+            m_error = m_in.errorString();
+            return -1;
+        }
+        return got;
+    }
+
+    void read_all()
+    {
+        for (;;) {
+            std::size_t slot = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stop || m_filled - m_taken < DEPTH; });
+                if (m_stop)
+                    return;
+                slot = m_filled % DEPTH;
+            }
+            // The slot is free of the caller until it is counted as filled.
+            const qint64 got = read_into(slot);
+            {
+                const std::lock_guard lock(m_mutex);
+                if (got <= 0) {
+                    m_done = true;
+                } else {
+                    m_sizes[slot] = got;
+                    ++m_filled;
+                }
+            }
+            m_changed.notify_all();
+            if (got <= 0)
+                return;
+        }
+    }
+
+    QFile& m_in;
+    Buffers& m_buffers;
+    std::array<qint64, DEPTH> m_sizes = {};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_filled = 0, m_taken = 0;
+    bool m_done = false, m_stop = false;
+    QString m_error;
+    std::thread m_thread;
+};
+
 class Run
 {
 public:
@@ -153,29 +284,37 @@ public:
             return fail(QStringLiteral("not copied: ") + case_source::skip_reason(verdict));
         }
         const QFileInfo info(entry.source);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
+        QString digest;
         qint64 bytes = 0;
         try {
             part_file::PartWriter out(*absolute);
             // Room first: a file that cannot fit fails before its first byte.
             part_file::reserve_rest(in, out.file());
-            QByteArray chunk;
-            for (;;) {
-                if (cancel_asked()) {
-                    result.cancelled = true;
-                    return Copy::Cancelled;
+            {
+                ReadAhead reader(in, m_buffers);
+                for (;;) {
+                    if (cancel_asked()) {
+                        result.cancelled = true;
+                        return Copy::Cancelled;
+                    }
+                    const ReadAhead::Block block = reader.next();
+                    if (block.size == 0) {
+                        if (const QString why = reader.error(); !why.isEmpty())
+                            return fail(why);
+                        break;
+                    }
+                    if (!hash.add(block.data, std::size_t(block.size)))
+                        return fail(QStringLiteral("the file's digest could not be computed"));
+                    if (out.file().write(block.data, block.size) != block.size)
+                        return fail(out.file().errorString());
+                    bytes += block.size;
+                    reader.release();
                 }
-                chunk = in.read(CHUNK);
-                if (chunk.isEmpty()) {
-                    if (in.error() != QFileDevice::NoError)
-                        return fail(in.errorString());
-                    break;
-                }
-                hash.addData(chunk);
-                if (out.file().write(chunk) != chunk.size())
-                    return fail(out.file().errorString());
-                bytes += chunk.size();
             }
+            digest = hash.hex();
+            if (digest.isEmpty())
+                return fail(QStringLiteral("the file's digest could not be computed"));
             part_file::trim_at_position(out.file());
             // Stamped through the open handle: closing it changes no time.
             const bool stamped = out.file().setFileTime(info.lastModified(), QFileDevice::FileModificationTime) &&
@@ -191,8 +330,7 @@ public:
         } catch (const StorageError& e) {
             return fail(e.message());
         }
-        m_held.append({entry.dest, entry.cls, bytes, QString::fromLatin1(hash.result().toHex()), source_name,
-                       entry.exhibit_id, entry.linked});
+        m_held.append({entry.dest, entry.cls, bytes, digest, source_name, entry.exhibit_id, entry.linked});
         m_held_bytes += bytes;
         if (m_held.size() >= BATCH_FILES || m_held_bytes >= BATCH_BYTES)
             settle(result);
@@ -297,6 +435,7 @@ private:
     QString m_write_error;
     bool m_marker_ours = false;
     part_file::DurableSet m_durable;
+    ReadAhead::Buffers m_buffers;
     QList<WrittenFile> m_held;
     qint64 m_held_bytes = 0;
 };

@@ -117,6 +117,26 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
     EXPECT_TRUE(html.contains("<tr class=\"exported\"><td>Exhibits/memo.pdf</td><td>exhibits</td><td>E1</td>"));
 }
 
+// Every block distinct and more blocks than are read ahead: a block lost,
+// repeated or taken out of order changes both the copy and its digest.
+TEST_F(RunFixture, AFileOfManyBlocksIsCopiedAndDigestedInOrder)
+{
+    QByteArray bytes;
+    for (qint64 i = 0; i < CHUNK * 9 + 4099; ++i)
+        bytes.append(char((i * 7 + i / CHUNK * 131 + i / 4099) & 0xff));
+    document("Videos/day2.mp4", bytes, ExportClass::VIDEOS);
+
+    const ExportResult result = run_export(plan());
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.written.size(), 1);
+    EXPECT_TRUE(test_files::read_all(out("Videos/day2.mp4")) == bytes);
+    EXPECT_EQ(result.written[0].size, bytes.size());
+    EXPECT_EQ(result.written[0].sha256, sha256_of(bytes));
+    const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][4], sha256_of(bytes));
+}
+
 TEST_F(RunFixture, OnlyMissingFilesStillMakeTheRootManifestAndMarker)
 {
     document("Exhibits/lost.pdf", QByteArray());
