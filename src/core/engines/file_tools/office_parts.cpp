@@ -204,6 +204,19 @@ QString resolve_target(const QString& base_dir, const QString& target)
     return parts.join(QLatin1Char('/'));
 }
 
+// A target on the author's own machine or network: a file: URL, a drive
+// path (either slash, or drive-relative), or a UNC share.
+bool is_local_path(const QString& target)
+{
+    const QString t = target.trimmed();
+    if (t.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return true;
+    // No scheme is one letter long, so "X:" is always a drive.
+    if (t.size() >= 2 && t.at(0).unicode() < 128 && t.at(0).isLetter() && t.at(1) == QLatin1Char(':'))
+        return true;
+    return t.startsWith(QLatin1String("\\\\")) || t.startsWith(QLatin1String("//"));
+}
+
 void accept_in(Node& n)
 {
     std::vector<Node> kept;
@@ -261,10 +274,19 @@ QByteArray scrub_settings(const QByteArray& xml)
 
 QByteArray scrub_rels(const QByteArray& xml)
 {
-    QString s = decode_lossy(xml);
-    static const QRegularExpression local(QStringLiteral("Target=\"(?:file:///|[A-Za-z]:\\\\)[^\"]*\""));
-    s.replace(local, QStringLiteral("Target=\"\""));
-    return s.toUtf8();
+    // Parsed rather than matched as text, so quoting, spacing and entity
+    // escapes in the attribute cannot hide a path from the scrub.
+    Node root = parse(xml);
+    for (Node& c : root.children) {
+        if (c.kind != Node::Kind::Element || c.local_name() != QLatin1String("Relationship"))
+            continue;
+        for (auto& a : c.attributes) {
+            if (a.first.mid(a.first.indexOf(QLatin1Char(':')) + 1) == QLatin1String("Target") &&
+                is_local_path(a.second))
+                a.second.clear();
+        }
+    }
+    return serialise(root);
 }
 
 QByteArray drop_content_types(const QByteArray& xml, const QSet<QString>& dropped)

@@ -26,6 +26,8 @@ inline const QStringList DROP_PARTS_DEEP{QStringLiteral("word/comments"), QStrin
                                          QStringLiteral("word/people.xml")};
 
 QByteArray scrub_settings(const QByteArray& xml);
+// Empties the Target of every relationship that points at a local file
+// (file: URL, drive or UNC path); throws OfficeXmlError on a malformed part.
 QByteArray scrub_rels(const QByteArray& xml);
 QByteArray drop_content_types(const QByteArray& xml, const QSet<QString>& dropped);
 QByteArray drop_dangling_rels(const QByteArray& xml, const QString& base_dir, const QSet<QString>& dropped);

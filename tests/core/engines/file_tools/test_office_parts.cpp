@@ -1,6 +1,10 @@
 #include "core/engines/file_tools/office_parts.h"
 
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace office_parts;
 
@@ -11,6 +15,35 @@ QString text(const QByteArray& b) { return QString::fromUtf8(b); }
 const QByteArray W_NS = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
                         "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
                         "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"w14\"";
+
+const QString RELS_NS = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+
+struct Rel
+{
+    QString target;
+    QString type;
+    QString mode;
+    QString ns;
+};
+
+// Reads a relationships part back with a real parser, keyed by Id.
+std::map<QString, Rel> read_rels(const QByteArray& xml)
+{
+    std::map<QString, Rel> out;
+    QXmlStreamReader r(xml);
+    while (r.readNextStartElement()) {
+        if (r.name() == QLatin1String("Relationships"))
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        out[a.value(QLatin1String("Id")).toString()] = {a.value(QLatin1String("Target")).toString(),
+                                                        a.value(QLatin1String("Type")).toString(),
+                                                        a.value(QLatin1String("TargetMode")).toString(),
+                                                        r.namespaceUri().toString()};
+        r.skipCurrentElement();
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
 
 } // namespace
 
@@ -32,6 +65,57 @@ TEST(OfficeParts, RelsLoseLocalPathsOnly)
     const QString out = text(scrub_rels(in));
     EXPECT_EQ(out.count(QStringLiteral("Target=\"\"")), 2);
     EXPECT_TRUE(out.contains(QStringLiteral("https://example.org/x")));
+}
+
+TEST(OfficeParts, RelsLoseLocalTargetsHoweverTheyAreWritten)
+{
+    struct Row
+    {
+        const char* name;
+        const char* attributes; // of the relationship with Id "x"
+        const char* target_after;
+    };
+    const Row rows[] = {
+        {"double quotes", R"(Target="file:///C:/Users/ann/letter.dotx")", ""},
+        {"single quotes", R"(Target='file:///C:/Users/ann/letter.dotx')", ""},
+        {"blanks around =", R"(Target = "file:///home/ann/brief.docx")", ""},
+        {"external file URL", R"(TargetMode="External" Target='FILE:///home/ann/brief.docx')", ""},
+        {"drive, back slashes", "Target\t=\t'C:\\Users\\ann\\letter.dotx'", ""},
+        {"drive, forward slashes", R"(Target="d:/Matters/2024/notes.xlsx")", ""},
+        {"UNC share", R"(TargetMode="External" Target='\\fileserver\matters\memo.docx')", ""},
+        {"escaped characters", R"(Target="&#102;ile:///C:/Users/ann/a.dotx")", ""},
+        {"web link stays", R"(TargetMode="External" Target='https://example.org/a?b=1&amp;c=2')",
+         "https://example.org/a?b=1&c=2"},
+        {"part inside the package stays", R"(Target = 'media/image1.png')", "media/image1.png"},
+    };
+    for (const Row& row : rows) {
+        const QByteArray in = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                         "<Relationships xmlns=\"") +
+            RELS_NS.toUtf8() + "\"><Relationship Id=\"x\" Type=\"t/x\" " + row.attributes +
+            "/><Relationship Id=\"keep\" Type=\"t/styles\" Target=\"styles.xml\"/></Relationships>";
+        QByteArray out;
+        ASSERT_NO_THROW(out = scrub_rels(in)) << row.name;
+        EXPECT_TRUE(out.startsWith("<?xml ")) << row.name;
+        const auto rels = read_rels(out);
+        ASSERT_EQ(rels.size(), 2u) << row.name << "\n" << out.toStdString();
+        const Rel& x = rels.at(QStringLiteral("x"));
+        EXPECT_EQ(x.target, QString::fromUtf8(row.target_after)) << row.name;
+        EXPECT_EQ(x.type, QStringLiteral("t/x")) << row.name;
+        EXPECT_EQ(x.ns, RELS_NS) << row.name;
+        EXPECT_EQ(x.mode.isEmpty(), !QByteArray(row.attributes).contains("TargetMode")) << row.name;
+        EXPECT_EQ(rels.at(QStringLiteral("keep")).target, QStringLiteral("styles.xml")) << row.name;
+    }
+}
+
+TEST(OfficeParts, MalformedRelsAreRefusedNotHalfCleaned)
+{
+    const QByteArray bad[] = {
+        QByteArray("<Relationships><Relationship Target='file:///C:/a.dotx'></Relationships>"),
+        QByteArray("<Relationships><Relationship Target=file:///C:/a.dotx/></Relationships>"),
+        QByteArray("<Relationships><Relationship Target='C:\\a\xff.dotx'/></Relationships>"),
+    };
+    for (const QByteArray& part : bad)
+        EXPECT_THROW(scrub_rels(part), OfficeXmlError) << part.toStdString();
 }
 
 TEST(OfficeParts, DroppedPartsLeaveNoOverrideOrRelationship)
@@ -102,6 +186,7 @@ TEST(OfficeParts, TreeOperationsRefuseEntitiesAndMalformedXml)
     EXPECT_THROW(accept_revisions(bomb), OfficeXmlError);
     EXPECT_THROW(strip_comments("<a><b></a>"), OfficeXmlError);
     EXPECT_THROW(drop_content_types("", {}), OfficeXmlError);
-    // Text surgery never fails on bad bytes: they are dropped.
-    EXPECT_EQ(scrub_rels(QByteArray("<a>\xff</a>")), QByteArray("<a></a>"));
+    // Settings are text surgery, which never fails on bad bytes: they are dropped.
+    EXPECT_EQ(scrub_settings(QByteArray("<a>\xff</a>")), QByteArray("<a></a>"));
+    EXPECT_THROW(scrub_rels(QByteArray("<a>\xff</a>")), OfficeXmlError);
 }
