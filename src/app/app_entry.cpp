@@ -12,12 +12,14 @@
 #include "core/diagnostics/qt_message_bridge.h"
 #include "core/runtime/startup_reporter.h"
 #include "core/runtime/translation.h"
+#include "core/video/performance_settings.h"
 #include "ui/widgets/splash/startup_loading_screen.h"
 
 #include <QApplication>
 #include <QImageReader>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -136,6 +138,15 @@ void prepare_application(QApplication& app)
     // Listing the readers loads every image plug-in: off the window's thread.
     QThreadPool::globalInstance()->start(
         [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
+    // The adapter query can take seconds: it runs while the window builds,
+    // so the video manager and the Performance page find the verdict cached.
+    QThreadPool::globalInstance()->start([] {
+        QThread* self = QThread::currentThread();
+        const QString pool_name = self->objectName();
+        self->setObjectName(QStringLiteral("gpu-probe-warm"));
+        graphics_probe::is_capable();
+        self->setObjectName(pool_name);
+    });
     app.setStyle(new AppStyle);
     qh::install_translators(&app);
 }

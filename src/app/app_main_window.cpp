@@ -703,6 +703,8 @@ void AppMainWindow::build_video_engine()
     // placement of dropped or opened video files hang off the one facade.
     register_video_item_types();
     VideoManager& videos = VideoManager::get_instance();
+    // Waits for the start-up warm-up's verdict if it is still probing.
+    videos.set_gpu_probe(&graphics_probe::is_capable);
     videos.apply_gpu_policy();
     performance_settings::apply_to(&videos);
     context().video_manager = &videos;

@@ -26,6 +26,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QKeySequenceEdit>
@@ -38,6 +40,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -326,4 +329,55 @@ TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
         return copy_box != nullptr;
     })) << "the new-case form shows its copy option";
     EXPECT_FALSE(copy_box->isChecked());
+}
+
+// A machine whose adapter query is slow and names a capable card: the
+// query runs once, off the window's thread, while the window builds; its
+// verdict lifts the canvas throttle, and the Performance page shows it
+// without querying again.
+TEST(PrefsJourney, TheStartupGraphicsProbeSetsTheCanvasRateAndThePageOnlyShowsIt)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString runs_log = bin.filePath(QStringLiteral("runs.log"));
+    QFile script(bin.filePath(QStringLiteral("lspci")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\n"
+                       "echo run >> '%1'\n"
+                       "sleep 1\n"
+                       "echo '01:00.0 VGA compatible controller: NVIDIA Corporation GA102 [GeForce RTX 3080]'\n")
+            .arg(runs_log)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto runs = [&] {
+        QFile log(runs_log);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(context().video_manager, nullptr);
+    EXPECT_EQ(stored_setting("performance/canvas_mode").toString(), "");
+    EXPECT_TRUE(wait_for([&] { return context().video_manager->is_immediate(); }))
+        << "a capable adapter leaves canvas video at full rate";
+    EXPECT_EQ(runs(), 1);
+
+    AppPreferenceSettings* window = open_preferences(w);
+    ASSERT_NE(window, nullptr);
+    QElapsedTimer opening;
+    opening.start();
+    auto* performance = show_page<PerformancePage>(window, "Performance");
+    const qint64 took_ms = opening.elapsed();
+    ASSERT_NE(performance, nullptr);
+    EXPECT_EQ(performance->gpu_label->text(),
+              "Detected GPU: 01:00.0 VGA compatible controller: NVIDIA Corporation GA102 [GeForce RTX 3080]  "
+              "(capable — full rate available)");
+    EXPECT_EQ(runs(), 1) << "the page queried the adapter again on the window's thread";
+    EXPECT_LT(took_ms, 900) << "the page held the window while it opened";
+    qputenv("PATH", path);
 }

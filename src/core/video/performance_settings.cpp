@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <algorithm>
+#include <QMutex>
+#include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -43,9 +45,12 @@ int stored_int(const char* key)
     return ok ? value : fallback_of(key);
 }
 
-// 0 unknown, 1 capable, 2 not capable: written without a lock, since two
-// probes racing write the same answer.
+// 0 unknown, 1 capable, 2 not capable. The probe itself runs under the
+// lock, so a caller arriving while the start-up warm-up probes waits for
+// its answer instead of starting a second adapter query.
 std::atomic<int> verdict{0};
+QMutex probing;
+std::optional<QStringList> probed; // guarded by probing
 
 } // namespace
 
@@ -177,7 +182,11 @@ bool is_capable()
 {
     if (const int known = verdict.load(); known != 0)
         return known == 1;
+    QMutexLocker hold(&probing);
+    if (const int known = verdict.load(); known != 0)
+        return known == 1;
     const std::optional<QStringList> names = gpu_names();
+    probed = names;
     if (!names) {
         logger.debug(QStringLiteral("gpu probe failed: the adapter query did not run"));
         verdict.store(2);
@@ -194,5 +203,12 @@ bool is_capable()
 }
 
 void set_capable(std::optional<bool> answer) { verdict.store(answer ? (*answer ? 1 : 2) : 0); }
+
+std::optional<QStringList> probed_names()
+{
+    is_capable();
+    QMutexLocker hold(&probing);
+    return probed;
+}
 
 } // namespace graphics_probe

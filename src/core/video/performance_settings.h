@@ -59,5 +59,8 @@ void set_capable(std::optional<bool> verdict);
 bool name_is_capable(const QString& name);
 // The adapter names of this machine; none when the query could not run.
 std::optional<QStringList> gpu_names();
+// The names the last probe found, probing first when there is no verdict;
+// none when the query could not run.
+std::optional<QStringList> probed_names();
 
 } // namespace graphics_probe

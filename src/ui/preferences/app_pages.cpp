@@ -148,9 +148,11 @@ PerformancePage::PerformancePage(QWidget* parent) : PreferencePage(parent)
     column->addWidget(adaptive_group);
 
     fill();
-    const std::optional<QStringList> names = graphics_probe::gpu_names();
-    const QString gpu = names && !names->isEmpty() ? names->join(QStringLiteral(", ")) : qh::tr("unknown");
+    // Both come from the start-up probe's cache: querying the adapter here
+    // would hold the window while the page opens.
     const QString cap = graphics_probe::is_capable() ? qh::tr("capable — full rate available") : qh::tr("throttled");
+    const std::optional<QStringList> names = graphics_probe::probed_names();
+    const QString gpu = names && !names->isEmpty() ? names->join(QStringLiteral(", ")) : qh::tr("unknown");
     gpu_label = note_label(
         qh::tr("Detected GPU: {gpu}  ({cap})", {{QStringLiteral("gpu"), gpu}, {QStringLiteral("cap"), cap}}), this, 6);
     gpu_label->setStyleSheet(QStringLiteral("margin-top: 6px;"));
