@@ -5,13 +5,13 @@
 #include "core/engines/snapshot/naming.h"
 #include "core/engines/snapshot/scaling.h"
 #include "core/runtime/translation.h"
+#include "core/storage/part_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -259,17 +259,21 @@ bool SnapshotService::stamp_and_save(QImage image, const QString& path, int dpi,
     // JPEG carries no transparency.
     if (!format.lossless)
         image = image.convertToFormat(QImage::Format_RGB888);
-    // Written under a temporary name, synced, then renamed: the final name
-    // holds a whole file or nothing.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format.qt_format);
-    if (format.quality)
-        writer.setQuality(*format.quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    // The program's one part-file writer: the final name holds a whole file
+    // or nothing, a name taken meanwhile is never replaced, and the parts of
+    // a writer killed earlier are swept first.
+    try {
+        part_file::remove_stale(QFileInfo(path).absolutePath());
+        part_file::PartWriter part(path);
+        QImageWriter writer(&part.file(), format.qt_format);
+        if (format.quality)
+            writer.setQuality(*format.quality);
+        if (!writer.write(image)) {
+            part.discard();
+            return false;
+        }
+        return part.commit();
+    } catch (const std::exception&) {
         return false;
     }
-    return file.commit();
 }
