@@ -19,6 +19,7 @@ class AppFinalizer;
 class AppPreferenceSettings;
 struct CaptionSource;
 class ProjectorManager;
+class ProjectorSlideFeed;
 class QDockWidget;
 class UIProjector;
 class CaseTitleBar;
@@ -193,8 +194,7 @@ public:
     QPointer<ProjectorManager> projector_manager;
     QPointer<UIProjector> projector_panel;
     QPointer<QDockWidget> projector_dock;
-    QRectF projector_source_rect() const;
-    void attach_projector_scene(QGraphicsScene* scene);
+    QPointer<ProjectorSlideFeed> projector_feed;
     void record_projector_state();
     void sync_projector_captions();
     void on_projector_advance();

@@ -1,15 +1,13 @@
-// The main window's side of the courtroom projector: what part of the slide
-// the courtroom sees, the projector following the canvas's scene, the F5
-// action and the Projector menu, the panel in its dock, slideshow steps and
-// the session marker's projector fields.
+// The main window's side of the courtroom projector: the one projector and
+// its feed of the slide on the canvas, the F5 action and the Projector menu,
+// the panel in its dock, slideshow steps and the session marker's projector
+// fields.
 #include "app/app_main_window.h"
 #include "app/dock_wiring.h"
 #include "core/registries/dock_facade.h"
 
 #include "ui/stages/main_stage_window.h"
 
-#include "core/annotations/annotation_manager.h"
-#include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/modes/mode_stage_manager.h"
@@ -17,9 +15,9 @@
 #include "core/presentation_projector/caption_sync.h"
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
-#include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_screens.h"
 #include "core/presentation_projector/projector_service.h"
+#include "core/presentation_projector/projector_slide_feed.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
@@ -36,11 +34,9 @@
 #include <QDockWidget>
 
 #include <memory>
-#include <QGraphicsScene>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSet>
 #include <QStackedWidget>
 
 namespace {
@@ -49,74 +45,19 @@ Logger& log()
     static Logger& l = get_logger(QStringLiteral("app.app_main_window_projector"));
     return l;
 }
-
-const CanvasObjectItem* page_of(const QGraphicsItem* item)
-{
-    for (const QGraphicsItem* up = item ? item->parentItem() : nullptr; up; up = up->parentItem())
-        if (auto* canvas = qobject_cast<const CanvasObjectItem*>(up->toGraphicsObject());
-            canvas && canvas->is_pdf_page())
-            return canvas;
-    return nullptr;
-}
-
-// Annotations whose page or book switch hides them may show on the canvas
-// while a drawing tool previews them; the courtroom never sees them. They
-// are hidden for the render only, with the item's visibility guard raised.
-std::function<void()> withhold_previewed_annotations(QGraphicsScene* scene)
-{
-    PDFPagesRegistry* pages = context().pdf_pages_registry;
-    if (!scene || !pages)
-        return {};
-    QSet<QString> previewed;
-    for (const QString& page_id : pages->temporary_override_ids())
-        if (!pages->stored_annotations_visible_by_id(page_id))
-            previewed.insert(page_id);
-    if (previewed.isEmpty())
-        return {};
-    QList<QPointer<QGraphicsObject>> hidden;
-    // Unsorted walks: hiding needs no stacking order, and a render in bands
-    // runs these once per band over the whole slide.
-    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
-        auto* canvas = qobject_cast<CanvasObjectItem*>(item->toGraphicsObject());
-        if (!canvas || canvas->is_pdf_page() || !item->isVisible())
-            continue;
-        if (const CanvasObjectItem* page = page_of(item); page && previewed.contains(page->pdf_page_id())) {
-            AnnotationManager::apply_shown(item, false);
-            hidden.append(canvas);
-        }
-    }
-    return [hidden] {
-        for (const QPointer<QGraphicsObject>& item : hidden)
-            if (item)
-                AnnotationManager::apply_shown(item, true);
-    };
-}
-
-// Everything the courtroom must not see, kept from one render.
-std::function<void()> withhold_from_courtroom(QGraphicsScene* scene)
-{
-    if (!scene)
-        return {};
-    return withhold_previewed_annotations(scene);
-}
 } // namespace
 
 void AppMainWindow::build_projector()
 {
-    ProjectorManager* projector = ProjectorManager::get_instance();
+    auto* projector = new ProjectorManager(ProjectorManager::Options{}, this);
     projector_manager = projector;
     context().projector_manager = projector;
-    projector->service()->set_withhold(&withhold_from_courtroom);
-    offscreen_hydration::set_projector_probe([] {
-        ProjectorManager* p = context().projector_manager;
-        return p && p->is_showing();
-    });
+    offscreen_hydration::set_projector_probe(
+        [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
 
-    // The projector follows the slide on the canvas: every switch swaps scenes.
-    if (pdf_canvas) {
-        attach_projector_scene(pdf_canvas->scene());
-        connect(pdf_canvas, &GlobalStageCanvas::scene_changed, this, &AppMainWindow::attach_projector_scene);
-    }
+    // The projector follows the slide the switches show on the canvas.
+    projector_feed = new ProjectorSlideFeed(
+        projector, {pdf_canvas, context().mode_stage_manager, context().pdf_pages_registry}, projector);
     // The canvas visibility pass hides and shows annotations without an
     // edit (a page's switch, a case just opened): the courtroom follows.
     if (PDFContainer* container = context().pdf_container)
@@ -175,40 +116,6 @@ void AppMainWindow::build_projector()
             });
         }
     });
-}
-
-QRectF AppMainWindow::projector_source_rect() const
-{
-    GlobalStageCanvas* view = pdf_canvas;
-    if (!view)
-        return {};
-    QRectF page = view->canvas_rect();
-    if (!page.isValid() || page.isEmpty())
-        page = QRectF();
-    ModeStageManager* stages = context().mode_stage_manager;
-    const bool canvas_on = !stages || stages->is_canvas_mode();
-    QGraphicsScene* scene = view->scene();
-    if (canvas_on) {
-        // Only the page: objects parked beside it never reach the courtroom.
-        if (!page.isEmpty())
-            return page;
-        return scene ? scene->sceneRect() : QRectF();
-    }
-    QList<const QGraphicsItem*> exclude;
-    if (const QGraphicsItem* background = view->canvas_item())
-        exclude.append(background);
-    const QRectF content = projector_render::content_rect(scene, exclude);
-    if (!content.isEmpty())
-        return content;
-    return page;
-}
-
-void AppMainWindow::attach_projector_scene(QGraphicsScene* scene)
-{
-    if (projector_manager)
-        projector_manager->attach_scene(scene, [self = QPointer<const AppMainWindow>(this)] {
-            return self ? self->projector_source_rect() : QRectF();
-        });
 }
 
 void AppMainWindow::record_projector_state()

@@ -23,13 +23,6 @@ Logger& log()
 QString yes_no(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 } // namespace
 
-ProjectorManager* ProjectorManager::get_instance()
-{
-    // Allocated once, never destroyed: the shutdown closes its window.
-    static ProjectorManager* instance = new ProjectorManager(Options{});
-    return instance;
-}
-
 ProjectorManager::ProjectorManager(Options options, QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<CaptionState>();

@@ -26,7 +26,8 @@ class ProjectorWindow;
 // The one object everything else drives the courtroom projector through:
 // the broadcast (showing, on which screen), the docked preview, freeze,
 // blackout, captions and the video mirror. `is_showing` is the question
-// other areas ask: can the courtroom see the output?
+// other areas ask: can the courtroom see the output? The shell builds the
+// one the program uses and hands it to whoever drives the projector.
 class ProjectorManager : public QObject
 {
     Q_OBJECT
@@ -39,8 +40,6 @@ public:
         ProjectorScreens* screens = nullptr;
     };
 
-    // The process instance, made on first use without a parent.
-    static ProjectorManager* get_instance();
     explicit ProjectorManager(Options options, QObject* parent = nullptr);
     ProjectorManager() : ProjectorManager(Options{}) {}
     ~ProjectorManager() override;

@@ -1,5 +1,7 @@
 #include "core/presentation_projector/projector_render.h"
 
+#include "core/stage/stage_background_item.h"
+
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -28,13 +30,6 @@ private:
     QGraphicsScene* scene;
     QVariant before;
 };
-
-bool is_background(const QGraphicsItem* item)
-{
-    if (const QGraphicsObject* object = item->toGraphicsObject())
-        return object->property("is_background").toBool();
-    return false;
-}
 
 } // namespace
 
@@ -84,7 +79,7 @@ QRectF content_rect(QGraphicsScene* scene, const QList<const QGraphicsItem*>& ex
     // Unsorted: a union needs no stacking order, and sorting a large slide
     // was most of the walk.
     for (const QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
-        if (!item || exclude.contains(item) || is_background(item) || !item->isVisible())
+        if (!item || exclude.contains(item) || StageBackgroundItem::is_background_item(item) || !item->isVisible())
             continue;
         const QRectF r = item->sceneBoundingRect();
         if (!r.isEmpty())
