@@ -19,7 +19,9 @@
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/slide_link_navigator.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "app/map_wiring.h"
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/input/mouse_router.h"
@@ -103,9 +105,10 @@ void AppInitializer::wire_presentation_signals()
         return;
     QObject::connect(timeline, &UIPresentationTimeline::slide_selected, service,
                      &PresentationService::request_slide_switch_to);
-    QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, service, &PresentationService::add_slide);
-    QObject::connect(timeline, &UIPresentationTimeline::capture_new_slide_requested, service,
-                     &PresentationService::add_slide);
+    QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, &service->capture(),
+                     &SlideCapture::add_slide);
+    QObject::connect(timeline, &UIPresentationTimeline::capture_new_slide_requested, &service->capture(),
+                     &SlideCapture::add_slide);
     QObject::connect(timeline, &UIPresentationTimeline::delete_slide_requested, service,
                      &PresentationService::request_delete_slide);
     QObject::connect(timeline, &UIPresentationTimeline::slide_moved, service, &PresentationService::on_slide_moved);
@@ -179,14 +182,15 @@ void AppInitializer::wire_canvas_signals()
     GlobalStageCanvas* canvas = app->pdf_canvas;
     if (!service || !canvas)
         return;
-    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, service, &PresentationService::reconnect_scene_signals);
+    ThumbnailPipeline* thumbnails = &service->thumbnails();
+    QObject::connect(canvas, &GlobalStageCanvas::scene_changed, thumbnails,
+                     &ThumbnailPipeline::reconnect_scene_signals);
     if (canvas->scene())
-        service->reconnect_scene_signals(canvas->scene());
-    QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, service,
-                     [service] { service->trigger_thumbnail_update(); });
+        thumbnails->reconnect_scene_signals(canvas->scene());
+    QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, thumbnails, &ThumbnailPipeline::trigger_update);
     if (ModeStageManager* stages = context().mode_stage_manager)
-        QObject::connect(stages, &ModeStageManager::mode_changed, service,
-                         [service] { service->trigger_thumbnail_update(); });
+        QObject::connect(stages, &ModeStageManager::mode_changed, thumbnails,
+                         [thumbnails] { thumbnails->trigger_update(); });
 }
 
 void AppInitializer::wire_selection_observers()

@@ -49,6 +49,7 @@
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "app/app_finalizer.h"
@@ -439,8 +440,8 @@ void AppMainWindow::build_canvas()
     // projector, half built.
     Hydrator::get_instance().set_finished_hook([](const QString&, QGraphicsScene* scene) {
         PresentationService* service = context().presentation_service;
-        if (service && service->thumbnail_generator && context().canvas && context().canvas->scene() == scene)
-            service->thumbnail_generator->mark_dirty();
+        if (service && context().canvas && context().canvas->scene() == scene)
+            service->thumbnails().mark_canvas_dirty();
         if (ProjectorManager* projector = context().projector_manager;
             projector && scene && projector->attached_scene() == scene)
             projector->live_service()->note_change();

@@ -38,6 +38,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/registries/surface_spec.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
@@ -228,7 +229,7 @@ void wire(AppMainWindow* window)
         if (!window_guard)
             return;
         if (PresentationService* presentation = context().presentation_service)
-            presentation->request_new_slide();
+            presentation->capture().request_new_slide();
         transcript_placement::Target target;
         target.canvas = context().canvas;
         target.matrix = context().matrix;

@@ -9,6 +9,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
@@ -196,7 +197,7 @@ void wire_canvas_tabs(AppMainWindow& w)
         if (guard->registry()->is_focused(main_id) || !guard->new_canvas_in_stage(main_id)) {
             if (PresentationService* service = context().presentation_service) {
                 window->canvas_tab_wants_new = true;
-                service->add_slide();
+                service->capture().add_slide();
             }
         }
     });

@@ -8,6 +8,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
@@ -70,7 +71,7 @@ TEST(LargeTileJourney, EveryPictureKeptAfterAMoveMadeWhileItWasDrawnShowsThatMov
     ASSERT_TRUE(wait_for(
         [&] {
             return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() > size_t(CROWD) &&
-                !presentation->is_drawing_tile();
+                !presentation->thumbnails().is_drawing_tile();
         },
         60000));
     GlobalStageCanvas* view = s.view();
@@ -105,7 +106,7 @@ TEST(LargeTileJourney, EveryPictureKeptAfterAMoveMadeWhileItWasDrawnShowsThatMov
                 kept_since << png;
             return;
         }
-        if (!presentation->is_drawing_tile() || ++sightings < 2)
+        if (!presentation->thumbnails().is_drawing_tile() || ++sightings < 2)
             return;
         drag_on_view(view, middle_on_screen(), middle_on_screen() + on_screen(QPointF(-400, 780)));
         moved_while_drawing = true;

@@ -12,6 +12,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/presentation_service/thumbnail_generator.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
@@ -201,7 +202,7 @@ TEST(Walk7Journey, ArrangingRestacksTheTimelineTileAndTheProjectorPreview)
     // The user pauses between steps: each arranging comes after the tile
     // has caught up with the click that came before it.
     const auto settled = [] {
-        const ThumbnailGenerator* thumbnails = context().presentation_service->thumbnail_generator;
+        const ThumbnailGenerator* thumbnails = context().presentation_service->thumbnails().generator();
         return !thumbnails->timer.isActive() && !thumbnails->is_dirty();
     };
     // The red picture, right-clicked clear of the blue one, is brought to

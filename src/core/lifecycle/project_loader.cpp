@@ -8,6 +8,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_rows.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -331,7 +332,7 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
         QStringList ids;
         for (const SlidePtr& slide : std::as_const(slides))
             ids.append(slide->id);
-        service->generate_all_thumbnails(ids, first_id);
+        service->thumbnails().generate_all(ids, first_id);
     }
 }
 
@@ -365,7 +366,7 @@ void ProjectLoader::bootstrap_blank_slide()
     if (PresentationService* service = this->service()) {
         service->current_slide_id = slide->id;
         // Its tile gets the blank page's picture after the quiet period.
-        service->generate_all_thumbnails({slide->id}, slide->id);
+        service->thumbnails().generate_all({slide->id}, slide->id);
     }
     fit_and_repaint();
 }
@@ -377,7 +378,7 @@ QGraphicsScene* ProjectLoader::new_scene(const QString& slide_id)
     if (view)
         scene->setSceneRect(view->sceneRect());
     if (PresentationService* service = this->service())
-        service->reconnect_scene_signals(scene);
+        service->thumbnails().reconnect_scene_signals(scene);
     if (auto* stage = qobject_cast<GlobalStageCanvas*>(view))
         stage->set_scene(scene);
     else if (view)

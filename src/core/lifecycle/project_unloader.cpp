@@ -13,6 +13,7 @@
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/selection/selection_manager.h"
@@ -189,7 +190,7 @@ void ProjectUnloader::run_turn(int turn)
         // in its picture, and no picture is left half made.
         step("thumbnails", [] {
             if (PresentationService* service = context().presentation_service)
-                service->settle_thumbnails();
+                service->capture().settle_thumbnails();
         });
         cancel_background_work();
         reset_focus_mode();

@@ -1,5 +1,7 @@
 #include "core/presentation_service/presentation_service.h"
-#include "core/presentation_service/add_slide_command.h"
+#include "core/presentation_service/slide_capture.h"
+#include "core/presentation_service/slide_names.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
@@ -17,14 +19,10 @@
 #include "core/storage/database_manager.h"
 #include "core/stage/canvas_event_router.h"
 #include "core/stage/global_stage_canvas.h"
-#include "core/runtime/turn_clock.h"
-#include "core/stage/piecewise_paint.h"
-#include "core/undo/undo_manager.h"
+#include "core/stage/stage_background_item.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QJsonObject>
@@ -39,9 +37,6 @@
 
 namespace {
 
-// How long after the first compact thumbnail of an open the batch is stored.
-constexpr int COMPACT_WRITE_DELAY_MS = 300;
-
 Logger& logger()
 {
     static Logger& log = get_logger(QStringLiteral("core.presentation_service.presentation_service"));
@@ -50,15 +45,6 @@ Logger& logger()
 
 // A slide this large paints in the turn after its switch.
 constexpr qsizetype LARGE_SLIDE_OBJECTS = 1000;
-// A slide this large has its picture drawn over turns after its quiet period.
-constexpr qsizetype TILE_BANDS_MIN_OBJECTS = PiecewisePaint::WHOLE_PAINT_ITEMS;
-
-// Clears a flag however the scope ends.
-struct FlagGuard
-{
-    bool& flag;
-    ~FlagGuard() { flag = false; }
-};
 
 QString normalised_path(const QString& path)
 {
@@ -69,25 +55,11 @@ QString normalised_path(const QString& path)
     return out;
 }
 
-double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
-
 CanvasStateNode state_from(const QVariant& value)
 {
     if (value.canConvert<QVariantMap>() && value.typeId() != QMetaType::QString)
         return CanvasStateNode::from_json(QJsonObject::fromVariantMap(value.toMap()));
     return CanvasStateNode::from_json_text(value.toString());
-}
-
-QString slide_name_at(PresentationManager* manager, const QString& slide_id, const QString& fallback)
-{
-    if (!manager)
-        return fallback;
-    const QList<SlidePtr>& slides = manager->slides();
-    for (int i = 0; i < slides.size(); ++i) {
-        if (slides.at(i)->id == slide_id)
-            return slides.at(i)->title.isEmpty() ? QStringLiteral("Slide %1").arg(i + 1) : slides.at(i)->title;
-    }
-    return fallback;
 }
 
 // The view a slide is left with, or the one it was shown with when they
@@ -107,14 +79,13 @@ CanvasStateNode settled_view(const CanvasStateNode& shown, const CanvasStateNode
 
 } // namespace
 
-PresentationService::PresentationService(QObject* parent) : QObject(parent)
+PresentationService::PresentationService(QObject* parent)
+    : QObject(parent), m_thumbnails(new ThumbnailPipeline(this)), m_capture(new SlideCapture(this))
 {
-    thumbnail_generator = new ThumbnailGenerator(this, ThumbnailGenerator::DEFAULT_DEBOUNCE_MS);
-    thumbnail_update_timer = &thumbnail_generator->timer;
-    connect(thumbnail_update_timer, &QTimer::timeout, this, &PresentationService::on_thumbnail_timeout);
-    m_encoder = new ThumbnailEncoder(this);
-    connect(m_encoder, &ThumbnailEncoder::encoded, this, &PresentationService::on_encoded);
+    thumbnail_update_timer = m_thumbnails->timer();
 }
+
+PresentationService::~PresentationService() = default;
 
 void PresentationService::initialize(const Collaborators& c)
 {
@@ -134,29 +105,37 @@ void PresentationService::initialize(const Collaborators& c)
     m_request_slide_pages = c.request_slide_pages;
     m_map_editor_active = c.map_editor_active;
 
-    MatrixSlideObjects* m = m_matrix;
-    m->on_registrations(this, [this] { mark_canvas_dirty(); });
-    connect(m, &MatrixSlideObjects::object_removed, this, &PresentationService::mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::node_updated, this, &PresentationService::mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::object_moved, this, &PresentationService::mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::object_resized, this, &PresentationService::mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::metadata_changed, this, &PresentationService::mark_canvas_dirty);
-    connect(m, &MatrixSlideObjects::visuals_changed, this, &PresentationService::mark_canvas_dirty);
-    // A new stacking order need not reach the scene's changed signal: the
-    // tile kept the old order until the next edit.
-    connect(m, &MatrixSlideObjects::z_stack_changed, this, [this] {
-        mark_canvas_dirty();
-        trigger_thumbnail_update();
-    });
-    if (slide_list)
-        connect(slide_list, &SlideListModel::compact_thumbnail_offered, this,
-                &PresentationService::offer_compact_thumbnail);
+    ThumbnailPipeline::Collaborators pictures;
+    pictures.pdf_canvas = c.pdf_canvas;
+    pictures.matrix = m_matrix;
+    pictures.mouse_router = c.mouse_router;
+    pictures.mode_stage_manager = c.mode_stage_manager;
+    pictures.presentation_manager = c.presentation_manager;
+    pictures.presentation_timeline = c.presentation_timeline;
+    pictures.slide_list = c.slide_list;
+    pictures.is_closing = [this] { return m_is_closing; };
+    pictures.is_switching = [this] { return m_is_switching_slide; };
+    pictures.capture = [this](const QImage* drawn) { m_capture->capture_shown(drawn); };
+    m_thumbnails->initialize(pictures);
+
+    SlideCapture::Collaborators taking;
+    taking.slides = this;
+    taking.thumbnails = m_thumbnails;
+    taking.pdf_canvas = c.pdf_canvas;
+    taking.matrix = m_matrix;
+    taking.selection_manager = c.selection_manager;
+    taking.mode_manager = c.mode_manager;
+    taking.mode_stage_manager = c.mode_stage_manager;
+    taking.mouse_router = c.mouse_router;
+    taking.status_snackbar = c.status_snackbar;
+    taking.presentation_manager = c.presentation_manager;
+    taking.presentation_timeline = c.presentation_timeline;
+    taking.slide_list = c.slide_list;
+    taking.current_pdf_path = [this] { return current_pdf_path(); };
+    taking.set_page = c.pdf.set_page;
+    m_capture->initialize(taking);
+
     if (m_manager) {
-        connect(m_manager, &PresentationManager::deck_cleared, this, [this] {
-            flush_thumbnails();
-            m_known.clear();
-        });
-        connect(m_manager, &PresentationManager::deck_cleared, this, &PresentationService::write_compact_thumbnails);
         connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
         connect(m_manager, &PresentationManager::slide_restored, this, &PresentationService::on_slide_restored);
     }
@@ -164,9 +143,6 @@ void PresentationService::initialize(const Collaborators& c)
 
 void PresentationService::on_slide_removed(const QString& slide_id)
 {
-    // Its rows are gone: a compact thumbnail stored now would be an orphan.
-    m_compact_thumbnails.remove(slide_id);
-    forget_pictures(slide_id);
     // However it went, a slide gone is no longer the one on screen: a switch
     // back to it after an undo must not count as staying where it is.
     if (slide_id.isEmpty() || slide_id != current_slide_id)
@@ -213,8 +189,11 @@ quint64 PresentationService::items_geometry_hash(const QList<QPointer<QObject>>&
             return 0;
         auto* item = qobject_cast<QGraphicsObject*>(object.data());
         const QPointF pos = item ? item->pos() : QPointF();
-        const auto* canvas = qobject_cast<const CanvasObjectItem*>(object.data());
-        const QString id = canvas ? canvas->object_id() : object->property("object_id").toString();
+        QString id;
+        if (const auto* canvas = qobject_cast<const CanvasObjectItem*>(object.data()))
+            id = canvas->object_id();
+        else if (const auto* stage = qobject_cast<const StageBackgroundItem*>(object.data()))
+            id = stage->object_id();
         sum += geometry_term(id, pos);
     }
     return sum;
@@ -254,13 +233,6 @@ CanvasStateNode PresentationService::with_document(CanvasStateNode state) const
 
 bool PresentationService::is_canvas_mode() const { return !m_stage_modes || m_stage_modes->is_canvas_mode(); }
 
-bool PresentationService::interaction_blocks_capture() const
-{
-    if (m_mouse_router && m_mouse_router->is_drawing())
-        return true;
-    return QGuiApplication::mouseButtons() != Qt::NoButton;
-}
-
 bool PresentationService::write_slide_row(const SlidePtr& slide, std::optional<qint64> order) const
 {
     DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
@@ -283,23 +255,10 @@ bool PresentationService::write_slide_row(const SlidePtr& slide, std::optional<q
     }
 }
 
-void PresentationService::write_thumbnail(const QString& slide_id, const QByteArray& png) const
-{
-    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
-    if (!db || !db->has_project())
-        return;
-    try {
-        db->slides().save_slide_thumbnail(slide_id, png);
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("could not save the thumbnail of slide %1: %2")
-                           .arg(slide_id, redact_text(QString::fromUtf8(e.what()))));
-    }
-}
-
-void PresentationService::post_notice(int event_type, const QString& name, int index) const
+void PresentationService::post_notice(SnackbarEventType event_type, const QString& name, int index) const
 {
     if (m_snackbar)
-        m_snackbar->log_event(name, SnackbarEventType(event_type), 0, index);
+        m_snackbar->log_event(name, event_type, 0, index);
 }
 
 // ---- slide switch ------------------------------------------------------
@@ -740,196 +699,7 @@ bool PresentationService::is_stored_as_shown(const SlideModel& slide) const
     return rows && rows->rows_revision() == m_stored.rows_revision && rows->connection_token() == m_stored.connection;
 }
 
-// ---- capture -----------------------------------------------------------
-
-void PresentationService::capture_current_slide(bool force_new, bool clear_items)
-{
-    try {
-        capture_steps(force_new, clear_items);
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("slide capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-}
-
-void PresentationService::capture_steps(bool force_new, bool clear_items)
-{
-    if (m_is_closing || !m_canvas || !m_timeline || m_is_switching_slide)
-        return;
-    if (m_mouse_router && m_mouse_router->is_drawing())
-        return;
-    if (matrix().is_batch_updating())
-        return;
-    if (!force_new && !thumbnail_generator->is_dirty())
-        return;
-    if (!force_new) {
-        capture(false, clear_items);
-        return;
-    }
-    capture_left_slide();
-    thumbnail_generator->mark_dirty();
-    m_is_switching_slide = true;
-    FlagGuard release{m_is_switching_slide};
-    save_slide_state(false);
-    MatrixSlideObjects& m = matrix();
-    if (clear_items) {
-        if (!current_slide_id.isEmpty() && m_manager)
-            m_manager->set_scene(current_slide_id, m_canvas->scene());
-        m.park_slide(current_slide_id);
-        if (m_selection) {
-            m_selection->clear_registered_items();
-            m_selection->clear_selection();
-        }
-        // A new slide shows no page of the open document, as a switch to a
-        // slide without one says.
-        if (m_pdf.set_page && current_pdf_path().isEmpty())
-            m_pdf.set_page(0, true);
-        else if (m_pdf.set_page)
-            m_pdf.set_page(-1, false);
-    }
-    auto* scene = new QGraphicsScene(m_canvas.data());
-    scene->setSceneRect(m_canvas->sceneRect());
-    reconnect_scene_signals(scene);
-    m_canvas->set_scene(scene);
-    if (!clear_items && m_manager && !m_manager->current_slide_id().isEmpty())
-        m.hydrate_canvas(m_manager->current_slide_id(), scene);
-    capture(true, clear_items);
-}
-
-void PresentationService::capture(bool force_new, bool /*clear_items*/, const QImage* drawn)
-{
-    QRectF rect = m_canvas->canvas_rect();
-    if (rect.isEmpty() || !rect.isValid())
-        rect = QRectF(0, 0, m_canvas->canvas_width(), m_canvas->canvas_height());
-    const bool canvas_mode = is_canvas_mode();
-    QImage tile;
-    if (drawn) {
-        tile = *drawn;
-    } else {
-        QList<QGraphicsItem*> objects;
-        for (CanvasObjectItem* item : matrix().get_all_controllers())
-            objects.append(item);
-        // Rendered here, encoded on the encoder's thread: the compare is of
-        // the pixels, so an unchanged slide is never encoded at all.
-        tile = ThumbnailGenerator::render_tile(m_canvas->scene(), rect, canvas_mode ? m_canvas->canvas_item() : nullptr,
-                                               objects);
-    }
-    const quint64 pixels = ThumbnailGenerator::pixels_hash(tile);
-
-    CanvasStateNode state = with_document(m_canvas->get_viewport_state());
-    if (!canvas_mode && !rect.isEmpty())
-        state.center = rect.center();
-    const QString pdf_path = current_pdf_path();
-
-    const QList<CanvasObjectItem*> top = top_level_objects();
-    QList<QPointer<QObject>> items;
-    for (CanvasObjectItem* item : top)
-        items.append(QPointer<QObject>(item));
-    const quint64 geometry = items_geometry_hash(items);
-
-    QString target = current_slide_id;
-    if (target.isEmpty() && !force_new)
-        target = m_timeline->get_active_slide_id();
-    if (target.isEmpty() && !force_new && top.isEmpty() && !canvas_mode) {
-        logger().debug(QStringLiteral("Skipping auto-generation of slide as stage is empty."));
-        return;
-    }
-
-    const SlidePtr existing = (!force_new && !target.isEmpty() && m_manager) ? m_manager->get_slide(target) : nullptr;
-    if (existing) {
-        // A render that failed keeps the picture the slide has.
-        const bool same_picture = tile.isNull() || shows_picture(*existing, pixels);
-        const bool changed = !same_picture || existing->page_number != state.page_number ||
-            !(existing->state == state) || !existing->items_geometry.isValid() ||
-            existing->items_geometry.toULongLong() != geometry;
-        thumbnail_generator->clear_dirty();
-        if (!changed)
-            return;
-        // The view is recorded here but its row is not written: the slide
-        // stays owed a save, or leaving it would take it as stored.
-        if (existing->page_number != state.page_number || !(existing->state == state))
-            existing->set_dirty(true);
-        existing->page_number = state.page_number;
-        existing->pdf_path = pdf_path;
-        existing->state = state;
-        existing->items = items;
-        existing->items_geometry = QVariant::fromValue(geometry);
-        existing->timestamp = now_seconds();
-        if (!same_picture)
-            ask_encode(existing, tile, pixels);
-        current_slide_id = target;
-        return;
-    }
-
-    // Its picture follows once encoded.
-    auto slide = std::make_shared<SlideModel>(state.page_number, QByteArray(), state, pdf_path,
-                                              SlideModel::new_slide_id());
-    slide->items = items;
-    slide->timestamp = now_seconds();
-    slide->items_geometry = QVariant::fromValue(geometry);
-    thumbnail_generator->clear_dirty();
-    if (!tile.isNull())
-        ask_encode(slide, tile, pixels);
-    current_slide_id = slide->id;
-    if (m_manager) {
-        m_manager->switch_to_slide(slide->id);
-        m_manager->add_slide(slide, m_canvas->scene());
-    }
-    if (slide_list)
-        slide_list->add_slide(slide, force_new);
-    if (m_manager) {
-        const int at = m_manager->deck().index_of(slide->id);
-        write_slide_row(slide, at < 0 ? qint64(m_manager->slides().size() - 1) : qint64(at));
-    }
-    if (force_new)
-        post_notice(int(SnackbarEventType::ADD_SLIDE),
-                    slide_name_at(m_manager, slide->id, QStringLiteral("New Slide")));
-}
-
-void PresentationService::capture_left_slide()
-{
-    if (!thumbnail_generator->is_dirty() || current_slide_id.isEmpty() || !m_canvas || !m_canvas->scene() ||
-        !m_manager || !m_manager->get_slide(current_slide_id))
-        return;
-    // A large slide's render would hold the switch past a frame: it keeps
-    // its picture until it is captured on screen again. Counted up to the
-    // bound only: listing 10k items took 3 to 8 ms of the switch's turn.
-    if (matrix().has_controllers(LARGE_SLIDE_OBJECTS))
-        return;
-    capture(false, false);
-}
-
-void PresentationService::request_new_slide()
-{
-    state_store().set_active_slide(nullptr);
-    // A page in focus shows in the inspector without being selected: the
-    // switch must tell it, as it tells of a selection, that it is gone.
-    const bool had_selection = m_selection &&
-        (!m_selection->get_selected_items().isEmpty() || (m_modes && m_modes->is_focus_active()));
-    const bool was_blocked = m_selection ? m_selection->blockSignals(true) : false;
-    try {
-        capture_current_slide(true, true);
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("new slide failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-    if (m_selection) {
-        m_selection->blockSignals(was_blocked);
-        if (had_selection)
-            m_selection->notify_selection();
-    }
-    if (!current_slide_id.isEmpty() && m_manager)
-        state_store().set_active_slide(m_manager->get_slide(current_slide_id));
-}
-
-void PresentationService::add_slide()
-{
-    const QString shown_before = current_slide_id;
-    request_new_slide();
-    const QString added = current_slide_id;
-    // Refused (a switch or a drawing under way): no slide, no step.
-    if (added.isEmpty() || added == shown_before || !m_manager || !m_manager->get_slide(added))
-        return;
-    UndoManager::get_instance().push(new AddSlideCommand(this, m_manager, added, shown_before));
-}
+// ---- slides --------------------------------------------------------------
 
 void PresentationService::request_delete_slide()
 {
@@ -948,7 +718,7 @@ void PresentationService::request_delete_slide()
     const QString name = slide_name_at(m_manager, slide_id, QStringLiteral("Slide"));
     if (!m_timeline->delete_selected_slide())
         return;
-    post_notice(int(SnackbarEventType::DELETE_SLIDE), name);
+    post_notice(SnackbarEventType::DELETE_SLIDE, name);
     if (m_timeline && m_timeline->get_active_slide_id().isEmpty()) {
         clear_canvas();
         logger().info(QStringLiteral("Last slide deleted, cleared canvas overlays."));
@@ -957,7 +727,7 @@ void PresentationService::request_delete_slide()
 
 void PresentationService::on_slide_moved(const QString& slide_name, int new_index)
 {
-    post_notice(int(SnackbarEventType::MOVE_SLIDE), slide_name, new_index);
+    post_notice(SnackbarEventType::MOVE_SLIDE, slide_name, new_index);
 }
 
 void PresentationService::clear_canvas()
@@ -982,323 +752,11 @@ void PresentationService::safe_sync_with_scene(QGraphicsScene* scene)
         m_selection->sync_with_scene(scene);
 }
 
-// ---- thumbnails --------------------------------------------------------
+// ---- capture and thumbnails ---------------------------------------------
 
-void PresentationService::mark_canvas_dirty() { thumbnail_generator->mark_dirty(); }
+void PresentationService::stop_tile_bands() { m_thumbnails->stop_tile_bands(); }
 
-void PresentationService::reconnect_scene_signals(QGraphicsScene* scene)
-{
-    thumbnail_generator->connect_scene(scene, this, &PresentationService::trigger_thumbnail_update);
-}
-
-void PresentationService::trigger_thumbnail_update()
-{
-    if (thumbnail_generator->is_updating())
-        return;
-    // A tile being drawn may hold the slide as it was before this change in
-    // the bands already drawn: it starts again after the quiet period.
-    stop_tile_bands();
-    if (m_is_closing || m_is_switching_slide)
-        return;
-    if (interaction_blocks_capture())
-        return;
-    thumbnail_generator->request_capture();
-}
-
-// A slide's tile being drawn a band per turn, and what it was started for:
-// a band finds the slide switched, closed or changed and the tile dropped.
-struct PresentationService::TileBands
-{
-    QPointer<QGraphicsScene> scene;
-    QRectF rect;
-    bool canvas_mode = false;
-    CanvasRenderer::ThumbnailFrame frame;
-    int items = 0;
-    int next_row = 0;
-    int rows = 0; // in the last band
-    double ms_per_row = 0; // measured on the bands drawn
-};
-
-namespace {
-
-// What a band may take of its pass of the event loop, with what ran before
-// it in the pass (the canvas' band, the projector's) counted.
-constexpr double TILE_BAND_BUDGET_MS = 10.0;
-constexpr double TILE_BAND_FLOOR_MS = 2.0;
-// The first band, before any is measured: about this many objects.
-constexpr int TILE_FIRST_BAND_ITEMS = 500;
-
-} // namespace
-
-PresentationService::~PresentationService() = default;
-
-bool PresentationService::start_tile_bands()
-{
-    if (!m_canvas || !m_timeline || !m_canvas->scene() || !thumbnail_generator->is_dirty())
-        return false;
-    if ((m_mouse_router && m_mouse_router->is_drawing()) || matrix().is_batch_updating())
-        return false;
-    if (!matrix().has_controllers(TILE_BANDS_MIN_OBJECTS))
-        return false;
-    QRectF rect = m_canvas->canvas_rect();
-    if (rect.isEmpty() || !rect.isValid())
-        rect = QRectF(0, 0, m_canvas->canvas_width(), m_canvas->canvas_height());
-    std::optional<CanvasRenderer::ThumbnailFrame> frame = ThumbnailGenerator::tile_frame(rect);
-    if (!frame)
-        return false;
-    auto bands = std::make_unique<TileBands>();
-    bands->scene = m_canvas->scene();
-    bands->rect = rect;
-    bands->canvas_mode = is_canvas_mode();
-    bands->items = int(m_canvas->scene()->items(Qt::SortOrder(-1)).size());
-    bands->frame = std::move(*frame);
-    m_tile_bands = std::move(bands);
-    if (!m_tile_band_timer) {
-        m_tile_band_timer = new QTimer(this);
-        m_tile_band_timer->setSingleShot(true);
-        m_tile_band_timer->setInterval(0);
-        connect(m_tile_band_timer, &QTimer::timeout, this, &PresentationService::draw_tile_band);
-    }
-    m_tile_band_timer->start();
-    return true;
-}
-
-void PresentationService::stop_tile_bands()
-{
-    m_tile_bands.reset();
-    if (m_tile_band_timer)
-        m_tile_band_timer->stop();
-}
-
-void PresentationService::draw_tile_band()
-{
-    TileBands* bands = m_tile_bands.get();
-    if (!bands)
-        return;
-    QGraphicsScene* scene = bands->scene.data();
-    const bool same_slide = scene && m_canvas && scene == m_canvas->scene() && !m_is_closing && !m_is_switching_slide &&
-        bands->canvas_mode == is_canvas_mode() && bands->rect == m_canvas->canvas_rect();
-    if (!same_slide) {
-        stop_tile_bands();
-        return;
-    }
-    // Held off while the user draws or a batch runs, as the capture at once.
-    if (interaction_blocks_capture() || (m_mouse_router && m_mouse_router->is_drawing()) ||
-        matrix().is_batch_updating()) {
-        stop_tile_bands();
-        thumbnail_generator->request_capture();
-        return;
-    }
-    QImage& image = bands->frame.image;
-    try {
-        // Sized by what the bands drawn so far took a row, to what is left
-        // of this pass's budget.
-        const qint64 spent = std::max<qint64>(0, turn_clock::spent_ms());
-        const double budget = std::max(TILE_BAND_FLOOR_MS, TILE_BAND_BUDGET_MS - double(spent));
-        // Grown by half at most: the rows of a page's empty margin cost next
-        // to nothing, the next rows may hold thousands of objects.
-        const int rows = bands->ms_per_row > 0
-            ? std::min(int(budget / bands->ms_per_row), bands->rows + bands->rows / 2 + 1)
-            : int(qint64(image.height()) * TILE_FIRST_BAND_ITEMS / std::max(1, bands->items));
-        const int top = bands->next_row;
-        const int bottom = std::min(image.height(), top + std::max(1, rows));
-        bands->rows = bottom - top;
-        MatrixSlideObjects& objects = matrix();
-        const CanvasRenderer::IsRegistered registered = [&objects](const QGraphicsItem* item) {
-            const auto* canvas = qobject_cast<const CanvasObjectItem*>(
-                const_cast<QGraphicsItem*>(item)->toGraphicsObject());
-            const CloneList* clones = canvas ? objects.get_controller(canvas->object_id()) : nullptr;
-            return clones &&
-                std::any_of(clones->cbegin(), clones->cend(),
-                            [canvas](const QPointer<CanvasObjectItem>& c) { return c.data() == canvas; });
-        };
-        QElapsedTimer clock;
-        clock.start();
-        ThumbnailGenerator::render_tile_rows(
-            scene, bands->frame, bands->canvas_mode ? m_canvas->canvas_item() : nullptr, registered, top, bottom);
-        const double per_row = double(clock.nsecsElapsed()) / 1e6 / double(bottom - top);
-        // Halfway to the last measure: one slow band (another process) does not swing it.
-        bands->ms_per_row = bands->ms_per_row > 0 ? (bands->ms_per_row + per_row) / 2 : per_row;
-        bands->next_row = bottom;
-        if (bottom < image.height()) {
-            m_tile_band_timer->start();
-            return;
-        }
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("thumbnail capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        stop_tile_bands();
-        return;
-    }
-    const std::unique_ptr<TileBands> done = std::move(m_tile_bands);
-    thumbnail_generator->set_updating(true);
-    try {
-        if (thumbnail_generator->is_dirty())
-            capture(false, false, &done->frame.image);
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("thumbnail capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-    thumbnail_generator->set_updating(false);
-}
-
-void PresentationService::on_thumbnail_timeout()
-{
-    if (m_is_closing || m_is_switching_slide || thumbnail_generator->is_updating() || interaction_blocks_capture())
-        return;
-    if (start_tile_bands())
-        return;
-    thumbnail_generator->set_updating(true);
-    try {
-        capture_current_slide(false, false);
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("thumbnail capture failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-    thumbnail_generator->set_updating(false);
-}
-
-void PresentationService::generate_all_thumbnails(const QStringList& slide_ids, const QString& current)
-{
-    if (!m_canvas || !m_timeline || slide_ids.isEmpty())
-        return;
-    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
-    if (db && db->has_project()) {
-        QHash<QString, QByteArray> stored;
-        try {
-            stored = db->slides().get_slide_thumbnails();
-        } catch (const std::exception& e) {
-            logger().error(QStringLiteral("could not read the slide thumbnails: %1")
-                               .arg(redact_text(QString::fromUtf8(e.what()))));
-        }
-        for (const QString& id : slide_ids) {
-            const QByteArray png = stored.value(id);
-            const SlidePtr slide = m_manager->get_slide(id);
-            if (png.isEmpty() || !slide)
-                continue;
-            slide->image_data = png;
-            if (slide_list)
-                slide_list->update_slide(slide);
-        }
-    }
-    if (!current.isEmpty()) {
-        thumbnail_generator->mark_dirty();
-        thumbnail_generator->request_capture();
-    }
-}
-
-bool PresentationService::shows_picture(const SlideModel& slide, quint64 pixels) const
-{
-    // Known only while the slide holds the very bytes encoded from them:
-    // bytes read from the case or put back by an undo say nothing of pixels.
-    const auto known = m_known.constFind(slide.id);
-    if (known != m_known.cend() && known->pixels == pixels && !known->png.isEmpty() &&
-        known->png.constData() == slide.image_data.constData() && known->png.size() == slide.image_data.size())
-        return true;
-    // The same picture is being encoded already.
-    const auto asked = m_asked.constFind(m_encoder->pending_ticket(slide.id));
-    return asked != m_asked.cend() && asked->pixels == pixels;
-}
-
-void PresentationService::ask_encode(const SlidePtr& slide, const QImage& tile, quint64 pixels)
-{
-    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
-    const QString case_path = db && db->has_project() ? db->project_path() : QString();
-    // Only the latest picture of a slide is delivered.
-    if (const quint64 older = m_encoder->pending_ticket(slide->id))
-        m_asked.remove(older);
-    m_asked.insert(m_encoder->encode(slide->id, tile), {slide, case_path, pixels});
-}
-
-void PresentationService::on_encoded(const QString& slide_id, quint64 ticket, const QByteArray& png)
-{
-    const AskedPicture asked = m_asked.take(ticket);
-    if (!asked.slide || png.isEmpty())
-        return;
-    // Bytes of a case no longer open are not written into the one that is.
-    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
-    const bool same_case = !db || !db->has_project() || db->project_path() == asked.case_path;
-    if (!same_case)
-        return;
-    const SlidePtr& slide = asked.slide;
-    const bool same_bytes = slide->image_data == png;
-    slide->image_data = png;
-    m_known.insert(slide_id, {asked.pixels, png});
-    // Encoded again as it was stored (the first capture after an open): nothing to write.
-    if (same_bytes)
-        return;
-    write_thumbnail(slide_id, png);
-    if (slide_list)
-        slide_list->update_slide(slide);
-}
-
-void PresentationService::forget_pictures(const QString& slide_id)
-{
-    if (const quint64 ticket = m_encoder->pending_ticket(slide_id))
-        m_asked.remove(ticket);
-    m_encoder->discard(slide_id);
-    m_known.remove(slide_id);
-}
-
-void PresentationService::flush_thumbnails() { m_encoder->flush(); }
-
-void PresentationService::settle_thumbnails()
-{
-    if (m_is_closing)
-        return;
-    thumbnail_update_timer->stop();
-    stop_tile_bands();
-    if (!m_is_switching_slide)
-        capture_left_slide();
-    flush_thumbnails();
-}
-
-void PresentationService::offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored,
-                                                  const QByteArray& compact)
-{
-    if (m_is_closing || compact.isEmpty() || !m_manager)
-        return;
-    DatabaseManager* db = m_manager->database();
-    if (!db || !db->has_project() || db->is_read_only())
-        return;
-    // A capture since the decode holds a newer picture, stored or still
-    // being encoded: it stays.
-    const SlidePtr slide = m_manager->get_slide(slide_id);
-    if (!slide || slide->image_data != stored || m_encoder->pending_ticket(slide_id))
-        return;
-    slide->image_data = compact;
-    m_compact_thumbnails.insert(slide_id, {slide, compact, db->project_path()});
-    if (m_compact_write_queued)
-        return;
-    m_compact_write_queued = true;
-    // Tiles decode in the turns after an open: their pictures are gathered
-    // and stored together once the open has settled.
-    QTimer::singleShot(COMPACT_WRITE_DELAY_MS, this, &PresentationService::write_compact_thumbnails);
-}
-
-void PresentationService::write_compact_thumbnails()
-{
-    m_compact_write_queued = false;
-    const QHash<QString, CompactThumbnail> pending = std::exchange(m_compact_thumbnails, {});
-    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
-    if (pending.isEmpty() || !db || !db->has_project() || db->is_read_only())
-        return;
-    // Only pictures of the case still open that are still the slide's: a
-    // capture since leaves the row alone.
-    QList<QPair<QString, QByteArray>> rows;
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
-        if (it->case_path == db->project_path() && it->slide->image_data == it->png &&
-            !m_encoder->pending_ticket(it.key()))
-            rows.append({it.key(), it->png});
-    if (rows.isEmpty())
-        return;
-    try {
-        db->run_in_transaction([&] {
-            for (const auto& [id, png] : std::as_const(rows))
-                db->slides().save_slide_thumbnail(id, png);
-        });
-    } catch (const std::exception& e) {
-        logger().error(
-            QStringLiteral("could not store the compact thumbnails: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-}
+void PresentationService::capture_left_slide() { m_capture->capture_left_slide(); }
 
 // ---- case open and exit ------------------------------------------------
 
@@ -1312,10 +770,10 @@ bool PresentationService::flush_before_close()
         // keeps, whatever the slide's size: the case is closing.
         thumbnail_update_timer->stop();
         stop_tile_bands();
-        capture_current_slide(false, false);
+        m_capture->capture_current_slide(false, false);
     }
-    flush_thumbnails();
-    write_compact_thumbnails();
+    m_thumbnails->flush();
+    m_thumbnails->write_compact();
     return m_manager && m_manager->save_all_slides();
 }
 

@@ -3,10 +3,8 @@
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
-#include "core/presentation_service/thumbnail_encoder.h"
-#include "core/presentation_service/thumbnail_generator.h"
+#include "core/snackbar_events/snackbar_event_type.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -27,13 +25,16 @@ class PresentationManager;
 class QGraphicsItem;
 class QGraphicsScene;
 class SelectionManager;
+class SlideCapture;
 class StatusSnackbar;
+class ThumbnailPipeline;
+class QTimer;
 
 // Passes the one shared canvas from slide to slide: saves the slide being
 // left, parks its objects, shows the next slide's cached scene or hydrates
 // a new one, applies page and viewport, and announces the active slide once
-// the switch has settled. Also captures the canvas into slides and keeps
-// their thumbnails fresh. GUI thread only.
+// the switch has settled. Its capture takes the canvas into slides, its
+// thumbnail pipeline keeps their pictures fresh. GUI thread only.
 class PresentationService : public QObject
 {
     Q_OBJECT
@@ -107,7 +108,10 @@ private:
     bool is_stored_as_shown(const SlideModel& slide) const;
 
 public:
-    ThumbnailGenerator* thumbnail_generator = nullptr;
+    // The canvas taken into slides, and the slides' pictures kept fresh.
+    SlideCapture& capture() const { return *m_capture; }
+    ThumbnailPipeline& thumbnails() const { return *m_thumbnails; }
+    // The thumbnails' quiet period, which a switch cuts short.
     QTimer* thumbnail_update_timer = nullptr;
 
     // Hash of the items' ids and positions; 0 when an item is gone.
@@ -137,37 +141,18 @@ public:
 public slots:
     void request_slide_switch(const QVariant& slide_data);
     void request_slide_switch_to(const SlidePtr& slide) { request_slide_switch(QVariant::fromValue(slide)); }
-    void capture_current_slide(bool force_new = false, bool clear_items = false);
-    void request_new_slide();
-    // The user's Add slide: a new slide as one undo step.
-    void add_slide();
     void request_delete_slide();
     void on_slide_moved(const QString& slide_name, int new_index);
     void save_slide_state(bool restore_selection = true);
     void clear_canvas();
     void safe_sync_with_scene(QGraphicsScene* scene);
 
-    void mark_canvas_dirty();
-    void reconnect_scene_signals(QGraphicsScene* scene);
-    void trigger_thumbnail_update();
-    void on_thumbnail_timeout();
-    // A large slide's picture is being drawn over turns of the event loop.
-    bool is_drawing_tile() const { return m_tile_bands != nullptr; }
-    void generate_all_thumbnails(const QStringList& slide_ids, const QString& current_slide_id = {});
-    // A stored full-canvas thumbnail decoded as `compact`, the same picture at
-    // the stored size: it replaces the stored one a moment later, unless the
-    // case is read-only or the slide has been captured again since.
-    void offer_compact_thumbnail(const QString& slide_id, const QByteArray& stored, const QByteArray& compact);
-    // The compact thumbnails offered and not yet stored, in one transaction;
-    // also as the case's slides are let go, so a case switch keeps them.
-    void write_compact_thumbnails();
-    // Captured pictures still being encoded, stored now; also as the case's
-    // slides are let go and before the case closes.
-    void flush_thumbnails();
-    // The slide on screen captured now when edited since its last picture
-    // (as a switch leaves it: not a large one), then flush_thumbnails; while
-    // the case's slide is still on screen.
-    void settle_thumbnails();
+public:
+    // The slide's row written, at its place in the deck unless `order` is
+    // given; false without a case or when the write failed.
+    bool write_slide_row(const SlidePtr& slide, std::optional<qint64> order = std::nullopt) const;
+    // A save and a capture record the open document alike.
+    CanvasStateNode with_document(CanvasStateNode state) const;
 
 private:
     struct Target
@@ -178,32 +163,20 @@ private:
         std::optional<CanvasStateNode> state;
     };
     std::optional<Target> resolve_target(const QVariant& slide_data, QString* resolved_id) const;
-    bool interaction_blocks_capture() const;
-    bool write_slide_row(const SlidePtr& slide, std::optional<qint64> order = std::nullopt) const;
-    void write_thumbnail(const QString& slide_id, const QByteArray& png) const;
-    void post_notice(int event_type, const QString& name, int index = -1) const;
+    void post_notice(SnackbarEventType event_type, const QString& name, int index = -1) const;
     QString current_pdf_path() const;
-    CanvasStateNode with_document(CanvasStateNode state) const;
     bool is_canvas_mode() const;
     void switch_steps(const QVariant& slide_data, bool* landed);
     void on_slide_removed(const QString& slide_id);
     void on_slide_restored(const QString& slide_id);
     bool shows_page_of(const QString& document) const;
     void check_shown_document();
-    void capture_steps(bool force_new, bool clear_items);
-    // `drawn`: the slide's tile, already drawn over earlier turns.
-    void capture(bool force_new, bool clear_items, const QImage* drawn = nullptr);
-    // A large slide's debounced capture: its tile drawn a band per turn,
-    // then captured with it; false where the capture runs at once.
-    bool start_tile_bands();
-    void draw_tile_band();
-    // The capture being drawn is dropped (an edit, a switch, a close).
+    // The thumbnail being drawn is dropped (an edit, a switch, a close).
     void stop_tile_bands();
-    struct TileBands;
-    std::unique_ptr<TileBands> m_tile_bands;
-    QTimer* m_tile_band_timer = nullptr;
     // The slide on screen captured when edited since its last picture, as it is left.
     void capture_left_slide();
+    ThumbnailPipeline* m_thumbnails = nullptr;
+    SlideCapture* m_capture = nullptr;
 
     QPointer<GlobalStageCanvas> m_canvas;
     MatrixSlideObjects* m_matrix = nullptr;
@@ -230,33 +203,4 @@ private:
     };
     ShownDocument m_shown_document;
     bool m_document_check_queued = false;
-    struct CompactThumbnail
-    {
-        SlidePtr slide;
-        QByteArray png;
-        QString case_path;
-    };
-    QHash<QString, CompactThumbnail> m_compact_thumbnails;
-    bool m_compact_write_queued = false;
-
-    // Captures render on this thread and encode on the encoder's.
-    ThumbnailEncoder* m_encoder = nullptr;
-    struct AskedPicture
-    {
-        SlidePtr slide;
-        QString case_path;
-        quint64 pixels = 0;
-    };
-    QHash<quint64, AskedPicture> m_asked; // by ticket
-    // The pixels behind a slide's bytes, while the slide holds those very bytes.
-    struct KnownPicture
-    {
-        quint64 pixels = 0;
-        QByteArray png;
-    };
-    QHash<QString, KnownPicture> m_known;
-    bool shows_picture(const SlideModel& slide, quint64 pixels) const;
-    void ask_encode(const SlidePtr& slide, const QImage& tile, quint64 pixels);
-    void on_encoded(const QString& slide_id, quint64 ticket, const QByteArray& png);
-    void forget_pictures(const QString& slide_id);
 };

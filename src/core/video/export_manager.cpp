@@ -25,18 +25,18 @@ ExportManager::ExportManager(StatusSnackbar* bar, QObject* parent)
 
 ExportManager::~ExportManager() { shutdown(); }
 
-void ExportManager::notice(const QString& text, int type, int progress) const
+void ExportManager::notice(const QString& text, SnackbarEventType type, int progress) const
 {
     StatusSnackbar* bar = snackbar ? snackbar.data() : context().status_snackbar.data();
     if (bar)
-        bar->log_event(text, static_cast<SnackbarEventType>(type), progress);
+        bar->log_event(text, type, progress);
 }
 
 void ExportManager::export_async(const QString& kind, const QList<clip_export::Segment>& segments, qint64 in_ms,
                                  qint64 out_ms, const QString& output, const QString& preset_key, const QString& name)
 {
     const QString shown = name.isEmpty() ? QFileInfo(output).fileName() : name;
-    notice(qh::tr("Exporting {name}", {{QStringLiteral("name"), shown}}), int(SnackbarEventType::PROGRESS), 1);
+    notice(qh::tr("Exporting {name}", {{QStringLiteral("name"), shown}}), SnackbarEventType::PROGRESS, 1);
     const quint64 job_generation = generation;
     const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
     QPointer<ExportManager> self(this);
@@ -56,8 +56,8 @@ void ExportManager::export_async(const QString& kind, const QList<clip_export::S
         bool ok = false;
         const auto progress = [on_gui, shown](int percent) {
             on_gui([shown, percent](ExportManager& m) {
-                m.notice(qh::tr("Exporting {name}", {{QStringLiteral("name"), shown}}),
-                         int(SnackbarEventType::PROGRESS), std::max(1, percent));
+                m.notice(qh::tr("Exporting {name}", {{QStringLiteral("name"), shown}}), SnackbarEventType::PROGRESS,
+                         std::max(1, percent));
             });
         };
         const auto cancelled = [cancel]() { return cancel->load(); };
@@ -81,10 +81,10 @@ void ExportManager::export_async(const QString& kind, const QList<clip_export::S
                 // with the bar.
                 if (ok)
                     self->notice(qh::tr("Exported {name}", {{QStringLiteral("name"), shown}}),
-                                 int(SnackbarEventType::INFORMATION));
+                                 SnackbarEventType::INFORMATION);
                 else
                     self->notice(qh::tr("{name} (export failed)", {{QStringLiteral("name"), shown}}),
-                                 int(SnackbarEventType::FAILURE));
+                                 SnackbarEventType::FAILURE);
                 emit self->exported(output, ok);
             },
             Qt::QueuedConnection);

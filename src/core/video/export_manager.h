@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/snackbar_events/snackbar_event_type.h"
 #include "core/video/clip_export.h"
 
 #include <QObject>
@@ -36,7 +37,7 @@ signals:
     void exported(const QString& output, bool success);
 
 private:
-    void notice(const QString& text, int type, int progress = 0) const;
+    void notice(const QString& text, SnackbarEventType type, int progress = 0) const;
 
     QThreadPool* pool = nullptr;
     QPointer<StatusSnackbar> snackbar;

@@ -150,10 +150,10 @@ MediaCopyManager::MediaCopyManager(StatusSnackbar* bar, QObject* parent)
 
 MediaCopyManager::~MediaCopyManager() { shutdown(); }
 
-void MediaCopyManager::notice(const QString& text, int type, int percent) const
+void MediaCopyManager::notice(const QString& text, SnackbarEventType type, int percent) const
 {
     if (snackbar)
-        snackbar->log_event(text, static_cast<SnackbarEventType>(type), percent);
+        snackbar->log_event(text, type, percent);
 }
 
 void MediaCopyManager::copy_async(const QString& source, const QString& dest_folder, const QString& name,
@@ -161,7 +161,7 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
 {
     const QString shown = name.isEmpty() ? QFileInfo(source).fileName() : name;
     const QString copying = qh::tr("Copying {name}", {{QStringLiteral("name"), shown}});
-    notice(copying, int(SnackbarEventType::PROGRESS), 0);
+    notice(copying, SnackbarEventType::PROGRESS, 0);
     const quint64 job_generation = generation;
     const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
     QPointer<MediaCopyManager> self(this);
@@ -178,7 +178,7 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                 [self, job_generation, shown, copying, percent]() {
                     if (!self || job_generation != self->generation)
                         return;
-                    self->notice(copying, int(SnackbarEventType::PROGRESS), percent);
+                    self->notice(copying, SnackbarEventType::PROGRESS, percent);
                     emit self->progress(shown, percent);
                 },
                 Qt::QueuedConnection);
@@ -198,14 +198,14 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                 const bool ok = !destination.isEmpty();
                 if (ok) {
                     if (!done_notice.isEmpty())
-                        self->notice(done_notice, int(SnackbarEventType::INFORMATION));
+                        self->notice(done_notice, SnackbarEventType::INFORMATION);
                 } else {
                     // The reason is the system's own words ("No space left on device").
                     self->notice(why.isEmpty()
                                      ? qh::tr("Copy failed: {name}", {{QStringLiteral("name"), shown}})
                                      : qh::tr("Copy failed: {name} ({reason})",
                                               {{QStringLiteral("name"), shown}, {QStringLiteral("reason"), why}}),
-                                 int(SnackbarEventType::FAILURE));
+                                 SnackbarEventType::FAILURE);
                 }
                 emit self->copied(source, destination, ok);
             },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/snackbar_events/snackbar_event_type.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,7 +55,7 @@ signals:
     void copied(const QString& source, const QString& destination, bool success);
 
 private:
-    void notice(const QString& text, int type, int percent = 0) const;
+    void notice(const QString& text, SnackbarEventType type, int percent = 0) const;
 
     QThreadPool* pool = nullptr;
     QPointer<StatusSnackbar> snackbar;

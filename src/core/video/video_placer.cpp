@@ -62,11 +62,11 @@ CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, bo
         imported = videos->import_media_in_background(video_path);
     } catch (const MediaUnreadable& e) {
         logger.info(QStringLiteral("refused a video: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        import->show_notice(qh::tr("Failed to import: ") + name, int(SnackbarEventType::FAILURE));
+        import->show_notice(qh::tr("Failed to import: ") + name, SnackbarEventType::FAILURE);
         return nullptr;
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("video import failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        import->show_notice(qh::tr("Failed to import: ") + name, int(SnackbarEventType::FAILURE));
+        import->show_notice(qh::tr("Failed to import: ") + name, SnackbarEventType::FAILURE);
         return nullptr;
     }
     CanvasObjectItem* placed = place(imported.source_id, imported.video_path, QStringLiteral("Video: ") + name,
@@ -92,7 +92,7 @@ CanvasObjectItem* VideoPlacer::handle_depo_import(const QString& folder)
         imported = videos->import_depo(folder);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("deposition import refused: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        import->show_notice(qh::tr("Depo import failed: ") + name, int(SnackbarEventType::FAILURE));
+        import->show_notice(qh::tr("Depo import failed: ") + name, SnackbarEventType::FAILURE);
         return nullptr;
     }
     return place(imported.source_id, QString(), QStringLiteral("Depo: ") + name, false, name);

@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_registry.h"
 #include "ui/palettes/canvas_region.h"
@@ -664,7 +665,7 @@ bool StageManager::new_canvas_in_stage(const QString& stage_id)
         return false;
     if (m_host.want_new_tab)
         m_host.want_new_tab();
-    m_host.presentation_service->add_slide();
+    m_host.presentation_service->capture().add_slide();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "slide_switch_fixture.h"
 
+#include "core/presentation_service/slide_capture.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/storage/object_store.h"
 
 #include <QJsonDocument>
@@ -91,14 +93,16 @@ void SlideSwitchRig::build()
     PresentationService* s = service.get();
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
                      &PresentationService::request_slide_switch_to);
-    QObject::connect(timeline.get(), &UIPresentationTimeline::new_slide_requested, s,
-                     &PresentationService::request_new_slide);
+    QObject::connect(timeline.get(), &UIPresentationTimeline::new_slide_requested, &s->capture(),
+                     &SlideCapture::request_new_slide);
     QObject::connect(timeline.get(), &UIPresentationTimeline::delete_slide_requested, s,
                      &PresentationService::request_delete_slide);
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_moved, s, &PresentationService::on_slide_moved);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::reconnect_scene_signals);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, s, &PresentationService::trigger_thumbnail_update);
-    s->reconnect_scene_signals(canvas->scene());
+    ThumbnailPipeline* thumbnails = &s->thumbnails();
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, thumbnails,
+                     &ThumbnailPipeline::reconnect_scene_signals);
+    QObject::connect(canvas.get(), &GlobalStageCanvas::zoom_changed, thumbnails, &ThumbnailPipeline::trigger_update);
+    thumbnails->reconnect_scene_signals(canvas->scene());
 
     // Case open, as the window opens one: the stored slides, else the one
     // blank slide of a new case.

@@ -6,7 +6,9 @@
 #include "core/models/metadata_sections.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/thumbnail_generator.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/stage/piecewise_paint.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/storage/object_store.h"
@@ -87,7 +89,7 @@ protected:
     {
         const QString left = rig->service->current_slide_id;
         rig->place("box-1", {100, 80});
-        rig->service->request_new_slide();
+        rig->service->capture().request_new_slide();
         return {left, rig->service->current_slide_id};
     }
 
@@ -130,7 +132,7 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     const CanvasStateNode viewport_a = rig->canvas->get_viewport_state();
     ASSERT_NEAR(viewport_a.center.x(), 500, 1.0);
 
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
     const QString b = rig->service->current_slide_id;
     ASSERT_NE(b, a);
     EXPECT_NE(rig->canvas->scene(), scene_a);
@@ -225,7 +227,7 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
         auto* box = make_canvas_item<BoxItem>(id);
         rig->canvas->scene()->addItem(box);
         MatrixSlideObjects::get_instance().register_clone(id, box);
-        rig->service->request_new_slide();
+        rig->service->capture().request_new_slide();
         const QString b = rig->service->current_slide_id;
         ASSERT_NE(a, b);
         if (c.write_row) {
@@ -320,8 +322,8 @@ TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitc
 
     // A capture of the shown slide, then leaving it unchanged: no write.
     rig->service->request_slide_switch(a);
-    rig->service->thumbnail_generator->mark_dirty();
-    rig->service->capture_current_slide();
+    rig->service->thumbnails().generator()->mark_dirty();
+    rig->service->capture().capture_current_slide();
     const CommitWatch watch(rig->case_path);
     ASSERT_TRUE(watch.is_open());
     const qint64 before = watch.version();
@@ -359,7 +361,7 @@ TEST_F(PresentationServiceTest, ReopeningOpensThePageItemsDocumentWhenTheFirstSl
 TEST_F(PresentationServiceTest, ASwitchAsksForTheStoredPagesOfASlideNotBuiltBeforeBuildingIt)
 {
     const QString a = rig->service->current_slide_id;
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
     const QString b = rig->service->current_slide_id;
     rig->reopen_case(); // shows the first slide; the other is built when shown
     ASSERT_EQ(rig->service->current_slide_id, a);
@@ -389,7 +391,7 @@ TEST_F(PresentationServiceTest, ASwitchAsksForTheStoredPagesOfASlideNotBuiltBefo
 TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
 {
     const QString a = rig->service->current_slide_id;
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
     QCoreApplication::processEvents();
     bool ran = false;
     bool during_switch = false;
@@ -407,7 +409,7 @@ TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
 TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
 {
     const QString a = rig->service->current_slide_id;
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
     const QString b = rig->service->current_slide_id;
     QString nested_result;
     QObject listener;
@@ -430,9 +432,9 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     const QByteArray blank = rig->db->slides().get_slide_thumbnail(a);
     QSignalSpy timeout(rig->service->thumbnail_update_timer, &QTimer::timeout);
 
-    rig->service->thumbnail_generator->clear_dirty();
+    rig->service->thumbnails().generator()->clear_dirty();
     rig->place("box-1", {200, 100}); // registered: dirty; scene change: debounce
-    EXPECT_TRUE(rig->service->thumbnail_generator->is_dirty());
+    EXPECT_TRUE(rig->service->thumbnails().generator()->is_dirty());
     QCoreApplication::processEvents();
     ASSERT_TRUE(rig->service->thumbnail_update_timer->isActive());
     EXPECT_EQ(rig->service->thumbnail_update_timer->interval(), 1000);
@@ -444,7 +446,7 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     ASSERT_TRUE(is_png(stored));
     EXPECT_NE(stored, blank);
     EXPECT_EQ(rig->manager->get_slide(a)->image_data, stored);
-    EXPECT_FALSE(rig->service->thumbnail_generator->is_dirty());
+    EXPECT_FALSE(rig->service->thumbnails().generator()->is_dirty());
     const QImage image = QImage::fromData(stored, "PNG");
     // Tile-sized: the whole canvas, scaled to fit the generator's tile.
     EXPECT_EQ(image.size(), QSize(1920, 1080).scaled(ThumbnailGenerator::TILE_SIZE, Qt::KeepAspectRatio));
@@ -455,14 +457,14 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     // A zoom alone lets the timer run out without a new picture.
     rig->canvas->set_zoom(1.7);
     if (!rig->service->thumbnail_update_timer->isActive())
-        rig->service->trigger_thumbnail_update();
+        rig->service->thumbnails().trigger_update();
     ASSERT_TRUE(timeout.wait(5000));
-    rig->service->flush_thumbnails();
+    rig->service->thumbnails().flush();
     EXPECT_EQ(rig->db->slides().get_slide_thumbnail(a), stored);
 
     // Closing stops requests.
     rig->service->set_closing(true);
-    rig->service->trigger_thumbnail_update();
+    rig->service->thumbnails().trigger_update();
     EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
 }
 
@@ -511,18 +513,18 @@ TEST_F(PresentationServiceTest, ACapturedPictureStillBeingEncodedReachesTheCaseF
     for (const Case& c : {Case{"switched away", Then::SwitchAway}, Case{"case closed at once", Then::CloseAtOnce},
                           Case{"case reopened at once", Then::ReopenAtOnce}}) {
         SCOPED_TRACE(c.name);
-        rig->service->flush_thumbnails();
+        rig->service->thumbnails().flush();
         rig->service->thumbnail_update_timer->stop();
         const QString shown = rig->service->current_slide_id;
         const QString box = QStringLiteral("box-%1").arg(int(c.then));
         const QPointF at(600 + 100 * int(c.then), 400);
         rig->place(box, at);
-        rig->service->mark_canvas_dirty();
-        rig->service->capture_current_slide();
+        rig->service->thumbnails().mark_canvas_dirty();
+        rig->service->capture().capture_current_slide();
         ASSERT_FALSE(shows_box_at(thumbnail_in_file(rig->case_path, shown), at + QPointF(20, 10)));
         switch (c.then) {
         case Then::SwitchAway:
-            rig->service->request_new_slide();
+            rig->service->capture().request_new_slide();
             ASSERT_NE(rig->service->current_slide_id, shown);
             WAIT_TRUE(shows_box_at(thumbnail_in_file(rig->case_path, shown), at + QPointF(20, 10)));
             break;
@@ -570,22 +572,23 @@ TEST_F(PresentationServiceTest, ALargeSlidesPictureIsDrawnOverTurnsAsItIsDrawnAt
     WAIT_TRUE(rig->service->thumbnail_update_timer->isActive());
     QSignalSpy timeout(rig->service->thumbnail_update_timer, &QTimer::timeout);
     ASSERT_TRUE(timeout.wait(5000));
-    EXPECT_TRUE(rig->service->is_drawing_tile());
-    EXPECT_TRUE(rig->service->thumbnail_generator->is_dirty()) << "nothing is captured in the timeout's turn";
-    WAIT_TRUE(!rig->service->is_drawing_tile());
-    EXPECT_FALSE(rig->service->thumbnail_generator->is_dirty());
-    rig->service->flush_thumbnails();
+    EXPECT_TRUE(rig->service->thumbnails().is_drawing_tile());
+    EXPECT_TRUE(rig->service->thumbnails().generator()->is_dirty()) << "nothing is captured in the timeout's turn";
+    WAIT_TRUE(!rig->service->thumbnails().is_drawing_tile());
+    EXPECT_FALSE(rig->service->thumbnails().generator()->is_dirty());
+    rig->service->thumbnails().flush();
     const QImage first = drawn_at_once();
     WAIT_TRUE(stored() == first);
     EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive()) << "drawing it changed nothing";
 
     rig->service->thumbnail_update_timer->stop();
-    rig->service->mark_canvas_dirty();
-    rig->service->on_thumbnail_timeout();
-    ASSERT_TRUE(rig->service->is_drawing_tile());
+    rig->service->thumbnails().mark_canvas_dirty();
+    rig->service->thumbnails().on_timeout();
+    ASSERT_TRUE(rig->service->thumbnails().is_drawing_tile());
     boxes.front()->setPos(1700, 1000);
-    WAIT_TRUE_WITHIN(!rig->service->is_drawing_tile() && !rig->service->thumbnail_update_timer->isActive() &&
-                         !rig->service->thumbnail_generator->is_dirty(),
+    WAIT_TRUE_WITHIN(!rig->service->thumbnails().is_drawing_tile() &&
+                         !rig->service->thumbnail_update_timer->isActive() &&
+                         !rig->service->thumbnails().generator()->is_dirty(),
                      10000);
     const QImage moved = drawn_at_once();
     ASSERT_NE(moved, first);
@@ -598,7 +601,7 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     const QString first = rig->service->current_slide_id;
     ASSERT_TRUE(QTest::qWaitFor([&] { return is_png(rig->db->slides().get_slide_thumbnail(first)); }, 5000));
     for (int i = 0; i < 5; ++i)
-        rig->service->request_new_slide();
+        rig->service->capture().request_new_slide();
     ASSERT_EQ(rig->manager->slides().size(), 6);
     TimelineRow* row = rig->timeline->rows.at(0);
     ASSERT_EQ(row->slide_ids(), manager_ids());
@@ -647,7 +650,7 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     rig->canvas->set_zoom(1.5);
     const double last_zoom = rig->canvas->get_viewport_state().zoom;
     // The box placed on the last slide is in the picture the case keeps.
-    rig->service->settle_thumbnails();
+    rig->service->capture().settle_thumbnails();
     QHash<QString, QByteArray> thumbnails;
     QHash<QString, QString> decks;
     for (const SlidePtr& s : rig->manager->slides()) {
@@ -785,7 +788,7 @@ TEST_F(PresentationServiceTest, UndoingASlideDeletionShowsTheSlideWhenItWasShown
         const QString a = rig->service->current_slide_id;
         ASSERT_FALSE(a.isEmpty());
         if (c.second_slide) {
-            rig->service->request_new_slide();
+            rig->service->capture().request_new_slide();
             rig->service->request_slide_switch(a);
             ASSERT_EQ(rig->service->current_slide_id, a);
         }
@@ -867,7 +870,7 @@ TEST_F(PresentationServiceTest, TheOpenDocumentFollowsThePagesOfTheShownSlide)
     EXPECT_EQ(doc->open, second);
 
     // A new, empty slide keeps the document the switch left open.
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
     settle();
     EXPECT_EQ(doc->closes, 1);
     EXPECT_EQ(doc->open, second);
@@ -879,7 +882,7 @@ TEST_F(PresentationServiceTest, AddSlideIsOneStepThatUndoesBackToTheSlideShownBe
     const QString first = rig->service->current_slide_id;
     rig->place("box-1", {100, 80});
     UndoManager& undo = UndoManager::get_instance();
-    rig->service->add_slide();
+    rig->service->capture().add_slide();
     const QString added = rig->service->current_slide_id;
     ASSERT_NE(added, first);
     ASSERT_EQ(undo.stack()->count(), 1);
@@ -903,7 +906,7 @@ TEST_F(PresentationServiceTest, AddSlideIsOneStepThatUndoesBackToTheSlideShownBe
 TEST_F(PresentationServiceTest, AnAddRefusedDuringASwitchRecordsNothing)
 {
     rig->service->set_switching_slide(true);
-    rig->service->add_slide();
+    rig->service->capture().add_slide();
     rig->service->set_switching_slide(false);
     EXPECT_EQ(manager_ids().size(), 1);
     EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0);
@@ -962,13 +965,13 @@ ChannelGap channel_gap(const QImage& a, const QImage& b)
 // one open, showing the same tile, with nothing for the user to undo.
 TEST_F(PresentationServiceTest, AFullCanvasThumbnailIsStoredTileSizedAfterOneOpen)
 {
-    rig->service->request_new_slide();
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
+    rig->service->capture().request_new_slide();
     const QString old_format = rig->manager->slides().at(1)->id;
     ASSERT_NE(old_format, rig->service->current_slide_id);
     const QByteArray full = full_canvas_png();
     // The new slides' own pictures stored first, so they do not replace this one.
-    rig->service->flush_thumbnails();
+    rig->service->thumbnails().flush();
     rig->db->slides().save_slide_thumbnail(old_format, full);
 
     rig->reopen_case();
@@ -1030,16 +1033,16 @@ TEST_F(PresentationServiceTest, ACaptureWinsOverACompactThumbnail)
 
         const auto capture = [&] {
             rig->place(QStringLiteral("box-%1").arg(int(c.capture_first)), {300, 200});
-            rig->service->mark_canvas_dirty();
-            rig->service->capture_current_slide();
+            rig->service->thumbnails().mark_canvas_dirty();
+            rig->service->capture().capture_current_slide();
         };
         if (c.capture_first)
             capture();
         emit rig->timeline->slide_list()->compact_thumbnail_offered(id, full, compact);
         if (!c.capture_first)
             capture();
-        rig->service->write_compact_thumbnails();
-        rig->service->flush_thumbnails();
+        rig->service->thumbnails().write_compact();
+        rig->service->thumbnails().flush();
 
         const QByteArray stored = rig->db->slides().get_slide_thumbnail(id);
         EXPECT_NE(stored, compact);
@@ -1081,7 +1084,7 @@ TEST(PresentationServiceReadOnlyChild, ShowsTheOldThumbnailWithoutStoringIt)
     }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    rig.service->write_compact_thumbnails();
+    rig.service->thumbnails().write_compact();
     rig.service->flush_before_close();
 }
 
@@ -1089,8 +1092,8 @@ TEST(PresentationServiceReadOnlyChild, ShowsTheOldThumbnailWithoutStoringIt)
 // byte for byte.
 TEST_F(PresentationServiceTest, AReadOnlyCaseKeepsItsFullCanvasThumbnail)
 {
-    rig->service->request_new_slide();
-    rig->service->request_new_slide();
+    rig->service->capture().request_new_slide();
+    rig->service->capture().request_new_slide();
     const QString old_format = rig->manager->slides().at(1)->id;
     ASSERT_NE(old_format, rig->service->current_slide_id);
     rig->db->slides().save_slide_thumbnail(old_format, full_canvas_png());

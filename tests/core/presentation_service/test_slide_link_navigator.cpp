@@ -1,5 +1,6 @@
 #include "slide_switch_fixture.h"
 
+#include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/undo/undo_manager.h"
 
@@ -20,9 +21,9 @@ protected:
         UndoManager::get_instance().clear();
         rig = std::make_unique<SlideSwitchRig>(dir.path());
         a = rig->service->current_slide_id;
-        rig->service->request_new_slide();
+        rig->service->capture().request_new_slide();
         b = rig->service->current_slide_id;
-        rig->service->request_new_slide();
+        rig->service->capture().request_new_slide();
         c = rig->service->current_slide_id;
         rig->service->request_slide_switch(a);
         PresentationService* s = rig->service.get();

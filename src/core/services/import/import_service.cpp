@@ -19,6 +19,7 @@
 #include "core/modes/stage_mode.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/slide_capture.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/resolution.h"
 #include "core/runtime/translation.h"
@@ -170,10 +171,10 @@ QString ImportService::current_slide() const
     return m_presentation_manager ? m_presentation_manager->current_slide_id() : QString();
 }
 
-void ImportService::notice(const QString& text, int event_type) const
+void ImportService::notice(const QString& text, SnackbarEventType event_type) const
 {
     if (m_snackbar)
-        m_snackbar->log_event(text, static_cast<SnackbarEventType>(event_type));
+        m_snackbar->log_event(text, event_type);
 }
 
 void ImportService::set_progress(double value) const
@@ -248,7 +249,7 @@ bool ImportService::refuse_uncopied(const QString& file_path, const QString& fai
     notice(qh::tr("{name} could not be copied into the case ({reason}). Nothing was placed.",
                   {{QStringLiteral("name"), base_name(FileLoader::parse_virtual_path(file_path).first)},
                    {QStringLiteral("reason"), failure}}),
-           int(SnackbarEventType::FAILURE));
+           SnackbarEventType::FAILURE);
     return true;
 }
 
@@ -277,7 +278,7 @@ bool ImportService::auto_copy_to_exhibits(const QString& file_path)
                                           "from where it lies, outside the case folder.",
                                           args)
                                  : qh::tr("{name} could not be copied into Exhibits ({reason}).", args);
-    QTimer::singleShot(0, this, [this, text]() { notice(text, int(SnackbarEventType::FAILURE)); });
+    QTimer::singleShot(0, this, [this, text]() { notice(text, SnackbarEventType::FAILURE); });
     return false;
 }
 
@@ -313,7 +314,7 @@ bool ImportService::file_sidecar(const QString& path)
         logger.warning(QStringLiteral("filing the %1 file failed: %2").arg(extension_of(path), what_of(e)));
         return false;
     }
-    notice(qh::tr("Added to the case. Link a transcript to use its sync."), int(SnackbarEventType::SUCCESS));
+    notice(qh::tr("Added to the case. Link a transcript to use its sync."), SnackbarEventType::SUCCESS);
     logger.info(QStringLiteral("filed a %1 file into the case").arg(extension_of(path)));
     return true;
 }
@@ -329,9 +330,9 @@ void ImportService::report_unsupported(const QString& path)
         notice(qh::tr("{ext} is part of a deposition, not a document. Import the deposition folder \u2014 its "
                       "transcript, video and this file together \u2014 to get page:line sync.",
                       {{QStringLiteral("ext"), ext}}),
-               int(SnackbarEventType::INFORMATION));
+               SnackbarEventType::INFORMATION);
     else
-        notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), int(SnackbarEventType::FAILURE));
+        notice(qh::tr("Unsupported file type: {ext}", {{QStringLiteral("ext"), ext}}), SnackbarEventType::FAILURE);
 }
 
 void ImportService::refuse_picture(const QString& path)
@@ -345,7 +346,7 @@ void ImportService::refuse_picture(const QString& path)
     // A decode that failed once and not here is still reported unread.
     notice(picture_check::refusal(
                path, problem == picture_check::Problem::None ? picture_check::Problem::Unreadable : problem),
-           int(SnackbarEventType::FAILURE));
+           SnackbarEventType::FAILURE);
 }
 
 std::optional<QString> ImportService::transcript_refusal(const QString& path)
@@ -409,7 +410,7 @@ void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* re
         selection->notify_selection();
     });
     if (m_presentation_service)
-        m_presentation_service->capture_current_slide(false, false);
+        m_presentation_service->capture().capture_current_slide(false, false);
     emit placed();
 }
 
@@ -431,7 +432,7 @@ CanvasObjectItem* ImportService::place_transcript_from_path(const QString& path,
     }
     if (const std::optional<QString> refusal = transcript_refusal(path)) {
         logger.info(QStringLiteral("transcript %1 refused by its extension").arg(extension_of(path)));
-        notice(*refusal, int(SnackbarEventType::FAILURE));
+        notice(*refusal, SnackbarEventType::FAILURE);
         return nullptr;
     }
     CanvasObjectItem* item = nullptr;
@@ -443,7 +444,7 @@ CanvasObjectItem* ImportService::place_transcript_from_path(const QString& path,
     }
     if (!item)
         return nullptr;
-    notice(base_name(path), int(SnackbarEventType::IMPORT));
+    notice(base_name(path), SnackbarEventType::IMPORT);
     if (m_c.refresh_resource_views)
         m_c.refresh_resource_views({});
     return item;
@@ -460,7 +461,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     const QString file = normalised(split_file);
     const int page = page_num.value_or(index);
     const QString name = base_name(file);
-    notice(name, int(SnackbarEventType::IMPORT));
+    notice(name, SnackbarEventType::IMPORT);
     set_progress(50);
 
     MatrixSlideObjects& m = matrix();
@@ -491,7 +492,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         if (image.isNull()) {
             if (!m_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
-            notice(pdf_failure_notice(file, name), int(SnackbarEventType::FAILURE));
+            notice(pdf_failure_notice(file, name), SnackbarEventType::FAILURE);
             return nullptr;
         }
         item = make_canvas_item<SelectablePDFItem>(image);
@@ -554,13 +555,13 @@ void ImportService::handle_file_import(const QString& file_path)
                 return;
             }
             if (m_presentation_service)
-                m_presentation_service->request_new_slide();
+                m_presentation_service->capture().request_new_slide();
             place_transcript_from_path(path);
             show_content = true;
         } else if (is_svg_file(file)) {
             // Refused before a slide is opened for it.
             if (const std::optional<QString> refusal = SelectableSvgItem::check_file(file)) {
-                notice(*refusal, int(SnackbarEventType::FAILURE));
+                notice(*refusal, SnackbarEventType::FAILURE);
                 return;
             }
             const QString name = base_name(file);
@@ -588,7 +589,7 @@ bool ImportService::import_document(const QString& path, const QString& file, in
     const QImage trial = loader()->render_pdf_page_image(normal, page);
     if (trial.isNull() || !m_canvas) {
         logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
-        notice(pdf_failure_notice(normal, base_name(normal)), int(SnackbarEventType::FAILURE));
+        notice(pdf_failure_notice(normal, base_name(normal)), SnackbarEventType::FAILURE);
         return false;
     }
     MatrixSlideObjects& m = open_fresh_slide();
@@ -613,7 +614,7 @@ MatrixSlideObjects& ImportService::open_fresh_slide()
     // As Add slide does, so the tab strip and the session marker hear of the
     // new slide (a file dropped on a blank stage left the first slide's tab).
     if (m_presentation_service)
-        m_presentation_service->request_new_slide();
+        m_presentation_service->capture().request_new_slide();
     m.begin_batch_update();
     return m;
 }
@@ -651,7 +652,7 @@ CanvasObjectItem* ImportService::place_built_object(const std::function<CanvasOb
     if (!item)
         return nullptr;
     if (!name.isEmpty())
-        notice(name, int(SnackbarEventType::IMPORT));
+        notice(name, SnackbarEventType::IMPORT);
     if (on_current_slide)
         // A dropped object is drawn at once, not at the next repaint.
         QTimer::singleShot(0, this, [guard = QPointer<CanvasObjectItem>(item), canvas = m_canvas]() {
@@ -690,7 +691,7 @@ bool ImportService::import_picture(const QString& path, const QString& file)
     }
     finalize_item(item, &m);
     if (item)
-        notice(base_name(file), int(SnackbarEventType::IMPORT));
+        notice(base_name(file), SnackbarEventType::IMPORT);
     return true;
 }
 
@@ -805,7 +806,7 @@ void ImportService::retract_unreadable_placement(SelectablePDFItem* item, const 
         guard->deleteLater();
     }
     notice(qh::tr("Failed to load PDF: {name}", {{QStringLiteral("name"), base_name(path)}}),
-           int(SnackbarEventType::FAILURE));
+           SnackbarEventType::FAILURE);
     logger.warning(
         QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
 }
@@ -913,7 +914,7 @@ void ImportService::file_unplaceable(const QString& path)
     else
         text = filed ? qh::tr("Transcripts cannot be placed on a slide yet. The file was added to the case.")
                      : qh::tr("Transcripts cannot be placed on a slide yet.");
-    notice(text, int(SnackbarEventType::INFORMATION));
+    notice(text, SnackbarEventType::INFORMATION);
 }
 
 void ImportService::lay_out_drop(CanvasObjectItem* item, const QPointF& pos, bool canvas_mode)
@@ -1074,7 +1075,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             QString refusal;
             auto* svg = SelectableSvgItem::from_file(file, &refusal);
             if (!svg) {
-                notice(refusal, int(SnackbarEventType::FAILURE));
+                notice(refusal, SnackbarEventType::FAILURE);
                 return;
             }
             name = base_name(file);
@@ -1118,7 +1119,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
         keep_page_scale(item);
         tag_item_to_slide(item);
         if (!copy_failed)
-            notice(name, int(SnackbarEventType::IMPORT));
+            notice(name, SnackbarEventType::IMPORT);
         emit placed();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing a dropped file failed: %1").arg(what_of(e)));
@@ -1199,8 +1200,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                                                              m_selection.data(), text);
             UndoManager::get_instance().push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
         }
-        notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}),
-               int(SnackbarEventType::IMPORT));
+        notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}), SnackbarEventType::IMPORT);
         emit placed();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("replacing an object by a dropped file failed: %1").arg(what_of(e)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/snackbar_events/snackbar_event_type.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -111,8 +113,8 @@ public:
     // unblocked whatever happens.
     CanvasObjectItem* place_built_object(const std::function<CanvasObjectItem*()>& make, bool on_current_slide,
                                          const QString& name);
-    // A notice on the status bar (a SnackbarEventType).
-    void show_notice(const QString& text, int event_type) const { notice(text, event_type); }
+    // A notice on the status bar.
+    void show_notice(const QString& text, SnackbarEventType event_type) const { notice(text, event_type); }
 
     // The scale a picture of that size gets on the canvas; none: keep 1.
     static std::optional<double> fit_scale(const QSizeF& picture, const QSizeF& canvas);
@@ -173,7 +175,7 @@ private:
     FileLoader* loader() const;
     QSizeF canvas_size() const;
     QString current_slide() const;
-    void notice(const QString& text, int event_type) const;
+    void notice(const QString& text, SnackbarEventType event_type) const;
     void set_progress(double value) const;
     void block_selection(bool block);
     // A fresh slide for one placement: selection blocked, registry batch open

@@ -53,22 +53,22 @@ std::optional<Work> work_of(CanvasObjectItem* item)
 
 } // namespace
 
-void TransparencyProcessor::notify(const QString& text, int type)
+void TransparencyProcessor::notify(const QString& text, SnackbarEventType type)
 {
     if (m_with.snackbar)
-        m_with.snackbar->log_event(text, static_cast<SnackbarEventType>(type));
+        m_with.snackbar->log_event(text, type);
 }
 
 bool TransparencyProcessor::apply(const QString& subtype)
 {
     if (m_running) {
-        notify(qh::tr("White removal is already running"), int(SnackbarEventType::INFORMATION));
+        notify(qh::tr("White removal is already running"), SnackbarEventType::INFORMATION);
         return false;
     }
     GlobalStageCanvas* view = m_with.canvas;
     if (!view || !view->scene())
         return false;
-    notify(qh::tr("Current Page"), int(SnackbarEventType::DELETE_WHITE));
+    notify(qh::tr("Current Page"), SnackbarEventType::DELETE_WHITE);
     QList<Work> work;
     for (QGraphicsItem* raw : view->scene()->selectedItems())
         if (auto w = work_of(qobject_cast<CanvasObjectItem*>(raw ? raw->toGraphicsObject() : nullptr)))
@@ -77,7 +77,7 @@ bool TransparencyProcessor::apply(const QString& subtype)
         if (auto w = work_of(m_with.active_page()))
             work.append(*w);
     if (work.isEmpty()) {
-        notify(qh::tr("Select a picture to make its white transparent"), int(SnackbarEventType::INFORMATION));
+        notify(qh::tr("Select a picture to make its white transparent"), SnackbarEventType::INFORMATION);
         return false;
     }
     m_running = true;
@@ -125,7 +125,7 @@ void TransparencyProcessor::apply_to_page(SelectablePDFItem& page, const Result&
     page.set_pixmap(r.picture);
     page.update();
     if (r.derivative.isEmpty()) {
-        notify(qh::tr("The transparent page could not be saved beside its file"), int(SnackbarEventType::FAILURE));
+        notify(qh::tr("The transparent page could not be saved beside its file"), SnackbarEventType::FAILURE);
         return;
     }
     MatrixSlideObjects* m = context().matrix;
@@ -159,8 +159,7 @@ void TransparencyProcessor::on_finished(const QList<Result>& results)
             // Shown, not stored: without its own file the change would be
             // lost on reopening, so the user is told.
             item->set_picture(r.picture);
-            notify(qh::tr("The transparent picture could not be saved beside its file"),
-                   int(SnackbarEventType::FAILURE));
+            notify(qh::tr("The transparent picture could not be saved beside its file"), SnackbarEventType::FAILURE);
             continue;
         }
         SelectableImageItem::Versions after = r.before;
@@ -180,6 +179,6 @@ void TransparencyProcessor::on_finished(const QList<Result>& results)
     m_running = false;
     logger.info(QStringLiteral("white removed from %1 picture(s)").arg(applied));
     if (applied > 0)
-        notify(qh::tr("Transparency Applied"), int(SnackbarEventType::SUCCESS));
+        notify(qh::tr("Transparency Applied"), SnackbarEventType::SUCCESS);
     emit finished();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/import/selectable_image_item.h"
+#include "core/snackbar_events/snackbar_event_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,7 +59,7 @@ private:
     };
     void on_finished(const QList<Result>& results);
     void apply_to_page(SelectablePDFItem& page, const Result& r);
-    void notify(const QString& text, int type);
+    void notify(const QString& text, SnackbarEventType type);
 
     Collaborators m_with;
     bool m_running = false;

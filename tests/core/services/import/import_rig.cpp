@@ -8,6 +8,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/modes/stage_mode.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/project/project_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
@@ -149,8 +150,9 @@ void ImportRig::build()
     PresentationService* s = service.get();
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
                      &PresentationService::request_slide_switch_to);
-    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::reconnect_scene_signals);
-    s->reconnect_scene_signals(canvas->scene());
+    QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, &s->thumbnails(),
+                     &ThumbnailPipeline::reconnect_scene_signals);
+    s->thumbnails().reconnect_scene_signals(canvas->scene());
     // Case open, as the window opens one.
     timeline->clear_all(); // as a case switch's unloader leaves it
     ProjectLoader loader;
