@@ -627,6 +627,7 @@ void AppMainWindow::build_presentation()
     parts.mode_stage_manager = context().mode_stage_manager;
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
+    parts.undo_manager = context().undo_manager;
     parts.presentation_timeline = presentation_timeline;
     parts.slide_list = slide_list;
     parts.sync_orchestrator = &SceneSyncService::get_instance();

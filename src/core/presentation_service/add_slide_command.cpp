@@ -1,15 +1,16 @@
 #include "core/presentation_service/add_slide_command.h"
 
 #include "core/presentation/presentation_manager.h"
-#include "core/presentation_service/presentation_service.h"
 #include "core/runtime/translation.h"
 
 #include <algorithm>
 #include <utility>
 
-AddSlideCommand::AddSlideCommand(PresentationService* service, PresentationManager* manager, QString slide_id,
-                                 QString shown_before)
-    : m_service(service), m_manager(manager), m_slide_id(std::move(slide_id)), m_shown_before(std::move(shown_before))
+AddSlideCommand::AddSlideCommand(Screen screen, PresentationManager* manager, QString slide_id, QString shown_before)
+    : m_screen(std::move(screen)),
+      m_manager(manager),
+      m_slide_id(std::move(slide_id)),
+      m_shown_before(std::move(shown_before))
 {
     setText(qh::tr("Add slide"));
 }
@@ -32,18 +33,18 @@ void AddSlideCommand::undo()
     m_snapshot = m_manager->snapshot_slide(m_slide_id);
     if (!m_snapshot)
         return;
-    const bool on_screen = m_service && m_service->current_slide_id == m_slide_id;
+    const bool on_screen = m_screen.shown && m_screen.shown() == m_slide_id;
     const int index = m_snapshot->index;
     m_manager->remove_slide(m_slide_id);
-    if (!on_screen || !m_service)
+    if (!on_screen)
         return;
     // Back to the slide shown before; when that is gone too, its neighbour.
     SlidePtr back = m_manager->get_slide(m_shown_before);
     const QList<SlidePtr>& slides = m_manager->slides();
     if (!back && !slides.isEmpty())
         back = slides.at(std::clamp(index - 1, 0, int(slides.size()) - 1));
-    if (back)
-        m_service->request_slide_switch_to(back);
-    else
-        m_service->clear_canvas(); // as deleting the last slide leaves it
+    if (back && m_screen.show)
+        m_screen.show(back);
+    else if (!back && m_screen.clear)
+        m_screen.clear();
 }

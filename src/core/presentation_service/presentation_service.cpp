@@ -90,7 +90,7 @@ PresentationService::~PresentationService() = default;
 void PresentationService::initialize(const Collaborators& c)
 {
     m_canvas = c.pdf_canvas;
-    m_matrix = c.matrix ? c.matrix : &MatrixSlideObjects::get_instance();
+    m_matrix = c.matrix;
     m_selection = c.selection_manager;
     m_modes = c.mode_manager;
     m_stage_modes = c.mode_stage_manager;
@@ -129,6 +129,7 @@ void PresentationService::initialize(const Collaborators& c)
     taking.mouse_router = c.mouse_router;
     taking.status_snackbar = c.status_snackbar;
     taking.presentation_manager = c.presentation_manager;
+    taking.undo_manager = c.undo_manager;
     taking.presentation_timeline = c.presentation_timeline;
     taking.slide_list = c.slide_list;
     taking.current_pdf_path = [this] { return current_pdf_path(); };
@@ -165,7 +166,8 @@ void PresentationService::on_slide_restored(const QString& slide_id)
 
 MatrixSlideObjects& PresentationService::matrix() const
 {
-    return m_matrix ? *m_matrix : MatrixSlideObjects::get_instance();
+    Q_ASSERT(m_matrix);
+    return *m_matrix;
 }
 
 namespace {

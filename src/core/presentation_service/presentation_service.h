@@ -28,6 +28,7 @@ class SelectionManager;
 class SlideCapture;
 class StatusSnackbar;
 class ThumbnailPipeline;
+class UndoManager;
 class QTimer;
 
 // Passes the one shared canvas from slide to slide: saves the slide being
@@ -49,17 +50,18 @@ public:
         std::function<void()> close_pdf;
     };
 
-    // Every collaborator may be missing.
+    // Every collaborator but the registry may be missing.
     struct Collaborators
     {
         GlobalStageCanvas* pdf_canvas = nullptr;
-        MatrixSlideObjects* matrix = nullptr; // none: the process-wide registry
+        MatrixSlideObjects* matrix = nullptr;
         SelectionManager* selection_manager = nullptr;
         ModeManager* mode_manager = nullptr;
         ModeStageManager* mode_stage_manager = nullptr;
         CanvasEventRouter* mouse_router = nullptr;
         StatusSnackbar* status_snackbar = nullptr;
         PresentationManager* presentation_manager = nullptr;
+        UndoManager* undo_manager = nullptr; // none: Add slide records no step
         SlideTimeline* presentation_timeline = nullptr;
         SlideListModel* slide_list = nullptr; // the decks and slides the timeline shows
         QObject* sync_orchestrator = nullptr;

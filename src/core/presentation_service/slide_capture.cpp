@@ -55,6 +55,7 @@ void SlideCapture::initialize(const Collaborators& c)
     m_mouse_router = c.mouse_router;
     m_snackbar = c.status_snackbar;
     m_manager = c.presentation_manager;
+    m_undo = c.undo_manager;
     m_timeline = c.presentation_timeline;
     m_slide_list = c.slide_list;
     m_current_pdf_path = c.current_pdf_path;
@@ -279,7 +280,17 @@ void SlideCapture::add_slide()
     request_new_slide();
     const QString added = m_slides->current_slide_id;
     // Refused (a switch or a drawing under way): no slide, no step.
-    if (added.isEmpty() || added == shown_before || !m_manager || !m_manager->get_slide(added))
+    if (added.isEmpty() || added == shown_before || !m_manager || !m_manager->get_slide(added) || !m_undo)
         return;
-    UndoManager::get_instance().push(new AddSlideCommand(m_slides, m_manager, added, shown_before));
+    const QPointer<PresentationService> slides = m_slides;
+    AddSlideCommand::Screen screen{[slides] { return slides ? slides->current_slide_id : QString(); },
+                                   [slides](const SlidePtr& slide) {
+                                       if (slides)
+                                           slides->request_slide_switch_to(slide);
+                                   },
+                                   [slides] {
+                                       if (slides)
+                                           slides->clear_canvas();
+                                   }};
+    m_undo->push(new AddSlideCommand(std::move(screen), m_manager, added, shown_before));
 }

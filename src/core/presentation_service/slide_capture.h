@@ -20,6 +20,7 @@ class SelectionManager;
 class SlideListModel;
 class StatusSnackbar;
 class ThumbnailPipeline;
+class UndoManager;
 
 // Takes the canvas into slides: the slide on screen recorded (view, page,
 // objects, picture) when edited since, and a new slide made of the canvas,
@@ -43,6 +44,7 @@ public:
         CanvasEventRouter* mouse_router = nullptr;
         StatusSnackbar* status_snackbar = nullptr;
         PresentationManager* presentation_manager = nullptr;
+        UndoManager* undo_manager = nullptr; // none: Add slide records no step
         SlideTimeline* presentation_timeline = nullptr;
         SlideListModel* slide_list = nullptr;
         // The open document's path, and a page of it shown (-1: none, keep
@@ -92,6 +94,7 @@ private:
     QPointer<CanvasEventRouter> m_mouse_router;
     QPointer<StatusSnackbar> m_snackbar;
     QPointer<PresentationManager> m_manager;
+    QPointer<UndoManager> m_undo;
     SlideTimelinePtr m_timeline;
     QPointer<SlideListModel> m_slide_list;
     std::function<QString()> m_current_pdf_path;

@@ -3,6 +3,7 @@
 #include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/storage/object_store.h"
+#include "core/undo/undo_manager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +57,7 @@ void SlideSwitchRig::build()
     c.pdf_canvas = canvas.get();
     c.matrix = &matrix;
     c.presentation_manager = manager.get();
+    c.undo_manager = &UndoManager::get_instance();
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
