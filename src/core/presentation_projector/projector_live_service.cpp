@@ -25,8 +25,6 @@ ProjectorLiveService::~ProjectorLiveService() { detach(); }
 void ProjectorLiveService::attach(QGraphicsScene* scene)
 {
     UndoManager* undo = context().undo_manager.data();
-    if (!undo)
-        undo = &UndoManager::get_instance();
     MatrixSlideObjects* matrix = context().matrix.data();
     PDFManager* pdf = context().pdf_manager.data();
     PageRenderService* renders = pdf ? pdf->render_service() : nullptr;
@@ -41,9 +39,11 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     m_connected = sources;
     connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
                            &ProjectorLiveService::on_slide_changed);
-    connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
-    connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
-    connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
+    if (undo) {
+        connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
+        connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
+        connections << connect(undo, &UndoManager::redone, this, &ProjectorLiveService::on_edit);
+    }
     // Arranging is no undo step, yet it changes what the courtroom sees.
     if (matrix) {
         connections << connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &ProjectorLiveService::on_edit);

@@ -181,10 +181,11 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
 {
     int refreshes = 0;
     int commits = 0;
+    UndoManager& undo = UndoManager::get_instance();
+    context().undo_manager = &undo;
     ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 40);
     QGraphicsScene scene;
     live.attach(&scene);
-    UndoManager& undo = UndoManager::get_instance();
 
     emit undo.command_pushed(QStringLiteral("edit"));
     EXPECT_FALSE(live.is_pending()) << "inactive: nothing is scheduled";

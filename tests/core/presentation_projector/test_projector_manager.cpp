@@ -9,6 +9,7 @@
 #include "core/presentation_projector/projector_service.h"
 #include "core/presentation_projector/projector_video_relay.h"
 #include "core/presentation_projector/projector_window.h"
+#include "core/runtime/app_context.h"
 #include "core/undo/undo_manager.h"
 #include "core/video/video_surface.h"
 #include "projector_fakes.h"
@@ -65,6 +66,7 @@ struct Rig
         options.screens = screens;
         manager = std::make_unique<ProjectorManager>(options);
         screens->setParent(manager.get());
+        context().undo_manager = &UndoManager::get_instance();
         manager->attach_scene(&scene);
         QObject::connect(manager.get(), &ProjectorManager::blank_changed, manager.get(),
                          [this](bool on) { events << QStringLiteral("blank=%1").arg(on); });
