@@ -28,6 +28,7 @@
 #include "app/app_main_window.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/settings/app_settings.h"
@@ -68,7 +69,7 @@ bool window_settled(const AppMainWindow& window)
     const PresentationService* presentation = context().presentation_service;
     return !window.is_switching_case() && !Hydrator::get_instance().is_pending() &&
         ProjectUnloader::pending_deletions() == 0 && !(canvas && canvas->is_painting_in_bands()) &&
-        !(presentation && presentation->is_drawing_tile());
+        !(presentation && presentation->thumbnails().is_drawing_tile());
 }
 
 // Until the window is exposed, no animation of it runs, and the loop had

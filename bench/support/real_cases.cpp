@@ -5,6 +5,7 @@
 #include "app/app_main_window.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
@@ -233,7 +234,7 @@ bool Bench::settled()
     const GlobalStageCanvas* canvas = context().canvas;
     const PresentationService* presentation = context().presentation_service;
     return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0 &&
-        !(canvas && canvas->is_painting_in_bands()) && !(presentation && presentation->is_drawing_tile());
+        !(canvas && canvas->is_painting_in_bands()) && !(presentation && presentation->thumbnails().is_drawing_tile());
 }
 
 void Bench::settle_window() const
