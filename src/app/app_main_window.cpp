@@ -78,6 +78,7 @@
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/preferences/app_preference_settings.h"
+#include "ui/panels/title_bar/case_drop_btn.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
@@ -286,7 +287,7 @@ void AppMainWindow::read_previous_session()
 
 void AppMainWindow::build_databases()
 {
-    DatabaseManager* db = DatabaseManager::get_instance();
+    auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
     context().database_manager = db;
     resource_wiring::install_workspace();
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
@@ -296,6 +297,9 @@ void AppMainWindow::build_databases()
     m_shell_column->addWidget(title_bar);
     case_title_bar = title_bar;
     title_bar->set_busy_guard(case_busy_guard);
+    m_projects = new ProjectManager(db, this);
+    if (CaseDropBtn* button = title_bar->case_button())
+        button->set_project_manager(m_projects);
     connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
 }
 
@@ -595,7 +599,7 @@ void AppMainWindow::build_canvas()
     canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
-    dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), pages, case_busy_guard);
+    dashboard = new start_screen::DashboardScreen(m_projects, pages, case_busy_guard);
     connect(dashboard, &start_screen::DashboardScreen::case_selected, this, &AppMainWindow::on_dashboard_case_selected);
     connect(dashboard, &start_screen::DashboardScreen::intake_completed, this,
             &AppMainWindow::on_dashboard_intake_completed);

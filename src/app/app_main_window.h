@@ -41,6 +41,7 @@ class MainStageWindow;
 class StageManager;
 class ToolPaletteMount;
 class DatabaseTaskProgressStore;
+class ProjectManager;
 class GlobalStageCanvas;
 class MenuDockTabs;
 class PreloadService;
@@ -250,6 +251,8 @@ private:
     QVBoxLayout* m_shell_column = nullptr;
     std::unique_ptr<ObjectRowStore> m_object_row_store;
     QPointer<DatabaseTaskProgressStore> m_task_progress_store;
+    // Writes new case files for the start screen and the case button.
+    QPointer<ProjectManager> m_projects;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;
     // Made at the first opening; lives as long as the window.
     QPointer<AppPreferenceSettings> m_preferences;

@@ -48,7 +48,6 @@ class CaseRuntime
 public:
     CaseRuntime()
     {
-        db = DatabaseManager::get_instance();
         context().database_manager = db;
         context().undo_manager = &UndoManager::get_instance();
         context().selection_manager = &SelectionManager::get_instance();
@@ -162,7 +161,8 @@ public:
     QTemporaryDir cases;
     QTemporaryDir state;
     QObject guard;
-    DatabaseManager* db = nullptr;
+    std::unique_ptr<DatabaseManager> owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
+    DatabaseManager* db = owned_db.get();
     std::unique_ptr<ProjectObjectRowStore> rows;
     MatrixSlideObjects* matrix = nullptr;
     std::unique_ptr<PresentationManager> presentation;

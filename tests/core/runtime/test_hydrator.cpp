@@ -44,7 +44,8 @@ class Hydration : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db = DatabaseManager::get_instance();
+        owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
+        db = owned_db.get();
         context().database_manager = db;
         const QString project = db->create_case_project("Hydration", cases.path());
         ASSERT_FALSE(project.isEmpty());
@@ -78,6 +79,7 @@ protected:
     }
 
     QTemporaryDir cases;
+    std::unique_ptr<DatabaseManager> owned_db;
     DatabaseManager* db = nullptr;
 };
 
