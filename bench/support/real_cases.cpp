@@ -232,7 +232,7 @@ bool Bench::settled()
     // so is the picture of a large slide drawn for its thumbnail.
     const GlobalStageCanvas* canvas = context().canvas;
     const PresentationService* presentation = context().presentation_service;
-    return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0 &&
+    return !window->hydrator().is_pending() && ProjectUnloader::pending_deletions() == 0 &&
         !(canvas && canvas->is_painting_in_bands()) && !(presentation && presentation->is_drawing_tile());
 }
 

@@ -36,6 +36,7 @@
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
 #include "core/canvas/flag_timeline/flag_object_types.h"
+#include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/selection/resize_scale_manager.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
@@ -231,6 +232,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
+    transcript_placement::register_transcript_item_types(*m_hydrator);
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service,
                                             {ribbon.palette, canvas_stage, [this] {
                                                  if (ribbon.controller)
@@ -289,6 +291,7 @@ void AppMainWindow::build_databases()
 {
     auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
     context().database_manager = db;
+    m_hydrator = std::make_unique<Hydrator>(db);
     resource_wiring::install_workspace();
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
@@ -429,19 +432,20 @@ void AppMainWindow::build_panels()
 
 void AppMainWindow::build_canvas()
 {
-    register_image_tool_types();
-    register_import_item_types();
-    register_flag_object_types();
+    Hydrator& hydrator = *m_hydrator;
+    register_image_tool_types(hydrator);
+    register_import_item_types(hydrator);
+    register_flag_object_types(hydrator);
     MatrixSlideObjects& registry = *context().matrix;
-    registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
-        Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+    registry.set_hydrator([&hydrator](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+        hydrator.hydrate_canvas(slide_id, scene, m);
     });
-    registry.set_hydration_control({[] { Hydrator::get_instance().finish_pending(); },
-                                    [] { return Hydrator::get_instance().is_pending(); },
-                                    [] { Hydrator::get_instance().drop_pending(); }});
+    registry.set_hydration_control({[&hydrator] { hydrator.finish_pending(); },
+                                    [&hydrator] { return hydrator.is_pending(); },
+                                    [&hydrator] { hydrator.drop_pending(); }});
     // A large slide built in steps was thumbnailed, and shown to the
     // projector, half built.
-    Hydrator::get_instance().set_finished_hook([](const QString&, QGraphicsScene* scene) {
+    hydrator.set_finished_hook([](const QString&, QGraphicsScene* scene) {
         PresentationService* service = context().presentation_service;
         if (service && service->thumbnail_generator && context().canvas && context().canvas->scene() == scene)
             service->thumbnail_generator->mark_dirty();
@@ -668,6 +672,7 @@ void AppMainWindow::build_presentation()
     with.presentation_manager = context().presentation_manager;
     with.presentation_service = service;
     with.import_media_manager = context().import_media_manager;
+    with.item_types = m_hydrator.get();
     import->initialize(with);
     context().import_service = import;
     // A page dropped, replaced or removed on the slide shown: the open
@@ -705,7 +710,7 @@ void AppMainWindow::build_video_engine()
 {
     // Video objects come back with their slides; sources, decoders and the
     // placement of dropped or opened video files hang off the one facade.
-    register_video_item_types();
+    register_video_item_types(*m_hydrator);
     VideoManager& videos = VideoManager::get_instance();
     // Waits for the start-up warm-up's verdict if it is still probing.
     videos.set_gpu_probe(&graphics_probe::is_capable);
