@@ -16,7 +16,6 @@
 #include "core/storage/object_store.h"
 #include "core/storage/sqlite_connection.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -660,13 +659,11 @@ Hydrator::Hydrator(DatabaseManager* database) : m_database(database), m_receiver
 
 Hydrator::~Hydrator()
 {
-    // The reader is joined before its receiver goes; the timers call back
-    // into this object.
+    // The reader is joined before its receiver (and the timers under it,
+    // which call back into this object) goes.
     release_held_views();
     m_pending.reset();
     m_receiver.reset();
-    delete m_step_timer;
-    delete m_release_timer;
 }
 
 void Hydrator::release_held_views()
@@ -856,7 +853,7 @@ void Hydrator::schedule_step()
     if (!m_pending)
         return;
     if (!m_step_timer) {
-        m_step_timer = new QTimer(QCoreApplication::instance());
+        m_step_timer = new QTimer(m_receiver.get());
         m_step_timer->setSingleShot(true);
         m_step_timer->setInterval(0);
         QObject::connect(m_step_timer, &QTimer::timeout, [this] { run_step(); });
@@ -1175,7 +1172,7 @@ void Hydrator::finish_job(Job& job)
         m_held->views.append(std::exchange(job.held_views, {}));
         m_held->scenes.append(scene);
         if (!m_release_timer) {
-            m_release_timer = new QTimer(QCoreApplication::instance());
+            m_release_timer = new QTimer(m_receiver.get());
             m_release_timer->setSingleShot(true);
             m_release_timer->setInterval(0);
             QObject::connect(m_release_timer, &QTimer::timeout, [this] { release_held_views(); });

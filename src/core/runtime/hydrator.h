@@ -98,8 +98,8 @@ private:
     void take_read_rows(Job& job);
 
     QPointer<DatabaseManager> m_database;
-    // Where a worker's "rows read" lands on the window's thread; it goes
-    // before the jobs, whose readers are joined first.
+    // Where a worker's "rows read" lands on the window's thread, and the
+    // parent of the timers.
     std::unique_ptr<QObject> m_receiver;
     QHash<QString, ItemFactory> m_factories;
     PlacementFactory m_placement_factory;

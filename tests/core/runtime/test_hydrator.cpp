@@ -6,12 +6,14 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,11 +254,10 @@ protected:
     }
     void TearDown() override
     {
-        Hydrator& h = *hydrator;
-        h.drop_pending();
-        h.set_incremental_min_rows(1000);
-        h.set_step_budget_ms(25);
-        h.set_finished_hook({});
+        if (hydrator) {
+            hydrator->drop_pending();
+            hydrator->set_finished_hook({});
+        }
         matrix.nuclear_purge();
         matrix.set_hydration_control({});
         matrix.set_hydrator({});
@@ -293,6 +294,29 @@ TEST_F(SteppedHydration, ALargeSlideIsBuiltOverTurnsOfTheEventLoopAndEndsWhole)
     auto* parent = dynamic_cast<CanvasObjectItem*>(child->parentItem());
     ASSERT_NE(parent, nullptr) << "a parent built in a later step still adopts its child";
     EXPECT_EQ(parent->object_id(), QStringLiteral("box_99"));
+}
+
+// The window owns its hydrator: one that goes while a slide is half built
+// (its worker still reading, its next step armed) leaves nothing that calls
+// back into it.
+TEST_F(SteppedHydration, AHydratorGoneMidSlideLeavesNoStepOrReadToRun)
+{
+    const auto timers = [] { return QCoreApplication::instance()->findChildren<QTimer*>().size(); };
+    const qsizetype timers_before = timers();
+    QGraphicsScene scene;
+    matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(hydrator->is_pending());
+    const int before = built(scene);
+    EXPECT_LT(before, 100);
+    matrix.set_hydration_control({});
+    matrix.set_hydrator({});
+    hydrator.reset();
+    EXPECT_EQ(timers(), timers_before) << "no timer of the hydrator outlives it";
+    // A fixed wait: it shows that no step runs (a whole slide takes a few
+    // turns of 0 ms steps).
+    QTest::qWait(200);
+    EXPECT_EQ(built(scene), before);
+    EXPECT_TRUE(finished.isEmpty());
 }
 
 // Each step announces the objects it built together, while the registry
