@@ -18,6 +18,7 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/annotations/annotation_link_engine.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/canvas/canvas_object_factory.h"
@@ -56,7 +57,7 @@ struct Case : BenchCase
 {
     Case()
     {
-        register_image_tool_types();
+        register_image_tool_types(types);
         pdf = dir.filePath("bench.pdf");
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -67,6 +68,7 @@ struct Case : BenchCase
     }
 
     QString pdf;
+    Hydrator types{&db};
 };
 
 QImage scan_page()
@@ -121,6 +123,7 @@ void BM_CalloutMirror20(benchmark::State& state)
 {
     Case c;
     auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
+    page->link_engine().set_item_types(&c.types);
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 0);
     page->refresh_from_manager();
@@ -344,8 +347,7 @@ void BM_Paste50Mixed(benchmark::State& state)
         std::vector<CanvasObjectItem*> built;
         clock.restart();
         for (const auto& [type, meta] : stored)
-            if (CanvasObjectItem* item = Hydrator::get_instance().create_item(type, meta, {}, nullptr,
-                                                                              IDManager::new_id(type)))
+            if (CanvasObjectItem* item = c.types.create_item(type, meta, {}, nullptr, IDManager::new_id(type)))
                 built.push_back(item);
         hydrate.push_back(ms_since(clock));
         for (CanvasObjectItem* item : built) {
@@ -368,6 +370,7 @@ void BM_LinkEngineSaveReload200(benchmark::State& state)
 {
     Case c;
     auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
+    page->link_engine().set_item_types(&c.types);
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 0);
     std::vector<CanvasObjectItem*> children;

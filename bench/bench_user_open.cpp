@@ -67,7 +67,7 @@ bool window_settled(const AppMainWindow& window)
 {
     const GlobalStageCanvas* canvas = context().canvas;
     const PresentationService* presentation = context().presentation_service;
-    return !window.is_switching_case() && !Hydrator::get_instance().is_pending() &&
+    return !window.is_switching_case() && !window.hydrator().is_pending() &&
         ProjectUnloader::pending_deletions() == 0 && !(canvas && canvas->is_painting_in_bands()) &&
         !(presentation && presentation->thumbnails().is_drawing_tile());
 }
@@ -108,7 +108,7 @@ double first_open(Started& s, LoopWatch& watch, const QString& project)
         s.switched_ms = watch.since_step_ms();
     });
     watch.watch_paint(canvas ? canvas->viewport() : nullptr, [&s, &watch] {
-        const bool built = s.switched && !Hydrator::get_instance().is_pending();
+        const bool built = s.switched && !s.window->hydrator().is_pending();
         if (built && s.built_ms < 0)
             s.built_ms = watch.since_step_ms();
         return built;

@@ -233,7 +233,8 @@ bool Bench::settled()
     // so is the picture of a large slide drawn for its thumbnail.
     const GlobalStageCanvas* canvas = context().canvas;
     const PresentationService* presentation = context().presentation_service;
-    return !Hydrator::get_instance().is_pending() && ProjectUnloader::pending_deletions() == 0 &&
+    const AppMainWindow* window = get().window.get();
+    return !(window && window->hydrator().is_pending()) && ProjectUnloader::pending_deletions() == 0 &&
         !(canvas && canvas->is_painting_in_bands()) && !(presentation && presentation->thumbnails().is_drawing_tile());
 }
 

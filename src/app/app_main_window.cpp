@@ -36,6 +36,7 @@
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
 #include "core/canvas/flag_timeline/flag_object_types.h"
+#include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/selection/resize_scale_manager.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
@@ -79,6 +80,7 @@
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/preferences/app_preference_settings.h"
+#include "ui/panels/title_bar/case_drop_btn.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
@@ -231,6 +233,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
+    transcript_placement::register_transcript_item_types(*m_hydrator);
     transcripts = build_transcript_features(this, pdf_canvas, context().import_service,
                                             {ribbon.palette, canvas_stage, [this] {
                                                  if (ribbon.controller)
@@ -287,8 +290,9 @@ void AppMainWindow::read_previous_session()
 
 void AppMainWindow::build_databases()
 {
-    DatabaseManager* db = DatabaseManager::get_instance();
+    auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
     context().database_manager = db;
+    m_hydrator = std::make_unique<Hydrator>(db);
     resource_wiring::install_workspace();
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
@@ -297,6 +301,9 @@ void AppMainWindow::build_databases()
     m_shell_column->addWidget(title_bar);
     case_title_bar = title_bar;
     title_bar->set_busy_guard(case_busy_guard);
+    m_projects = new ProjectManager(db, this);
+    if (CaseDropBtn* button = title_bar->case_button())
+        button->set_project_manager(m_projects);
     connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
 }
 
@@ -426,19 +433,20 @@ void AppMainWindow::build_panels()
 
 void AppMainWindow::build_canvas()
 {
-    register_image_tool_types();
-    register_import_item_types();
-    register_flag_object_types();
+    Hydrator& hydrator = *m_hydrator;
+    register_image_tool_types(hydrator);
+    register_import_item_types(hydrator);
+    register_flag_object_types(hydrator);
     MatrixSlideObjects& registry = *context().matrix;
-    registry.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
-        Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+    registry.set_hydrator([&hydrator](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+        hydrator.hydrate_canvas(slide_id, scene, m);
     });
-    registry.set_hydration_control({[] { Hydrator::get_instance().finish_pending(); },
-                                    [] { return Hydrator::get_instance().is_pending(); },
-                                    [] { Hydrator::get_instance().drop_pending(); }});
+    registry.set_hydration_control({[&hydrator] { hydrator.finish_pending(); },
+                                    [&hydrator] { return hydrator.is_pending(); },
+                                    [&hydrator] { hydrator.drop_pending(); }});
     // A large slide built in steps was thumbnailed, and shown to the
     // projector, half built.
-    Hydrator::get_instance().set_finished_hook([](const QString&, QGraphicsScene* scene) {
+    hydrator.set_finished_hook([](const QString&, QGraphicsScene* scene) {
         PresentationService* service = context().presentation_service;
         if (service && context().canvas && context().canvas->scene() == scene)
             service->thumbnails().mark_canvas_dirty();
@@ -596,7 +604,7 @@ void AppMainWindow::build_canvas()
     canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
-    dashboard = new start_screen::DashboardScreen(ProjectManager::get_instance(), pages, case_busy_guard);
+    dashboard = new start_screen::DashboardScreen(m_projects, pages, case_busy_guard);
     connect(dashboard, &start_screen::DashboardScreen::case_selected, this, &AppMainWindow::on_dashboard_case_selected);
     connect(dashboard, &start_screen::DashboardScreen::intake_completed, this,
             &AppMainWindow::on_dashboard_intake_completed);
@@ -666,6 +674,7 @@ void AppMainWindow::build_presentation()
     with.presentation_manager = context().presentation_manager;
     with.presentation_service = service;
     with.import_media_manager = context().import_media_manager;
+    with.item_types = m_hydrator.get();
     import->initialize(with);
     context().import_service = import;
     // A page dropped, replaced or removed on the slide shown: the open
@@ -703,7 +712,7 @@ void AppMainWindow::build_video_engine()
 {
     // Video objects come back with their slides; sources, decoders and the
     // placement of dropped or opened video files hang off the one facade.
-    register_video_item_types();
+    register_video_item_types(*m_hydrator);
     VideoManager& videos = VideoManager::get_instance();
     // Waits for the start-up warm-up's verdict if it is still probing.
     videos.set_gpu_probe(&graphics_probe::is_capable);

@@ -42,6 +42,8 @@ class MainStageWindow;
 class StageManager;
 class ToolPaletteMount;
 class DatabaseTaskProgressStore;
+class Hydrator;
+class ProjectManager;
 class GlobalStageCanvas;
 class MenuDockTabs;
 class PreloadService;
@@ -68,6 +70,9 @@ class AppMainWindow : public QMainWindow, public PreferencesHost
 public:
     explicit AppMainWindow(QWidget* parent = nullptr);
     ~AppMainWindow() override;
+
+    // The window's one slide builder.
+    Hydrator& hydrator() const { return *m_hydrator; }
 
     QColor current_fill_color() const { return m_current_fill_color; }
     void set_current_fill_color(QColor value) { m_current_fill_color = value; }
@@ -250,6 +255,11 @@ private:
     QVBoxLayout* m_shell_column = nullptr;
     std::unique_ptr<ObjectRowStore> m_object_row_store;
     QPointer<DatabaseTaskProgressStore> m_task_progress_store;
+    // Writes new case files for the start screen and the case button.
+    QPointer<ProjectManager> m_projects;
+    // Builds the open case's slides from their rows; every item type is
+    // registered with it.
+    std::unique_ptr<Hydrator> m_hydrator;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;
     // Made at the first opening; lives as long as the window.
     QPointer<AppPreferenceSettings> m_preferences;

@@ -112,7 +112,7 @@ void wire(AppMainWindow* window)
 {
     if (!window)
         return;
-    register_flag_timeline_types();
+    register_flag_timeline_types(window->hydrator());
     GlobalStageCanvas* view = window->pdf_canvas.data();
     ModeManager* modes = context().mode_manager;
     if (view && modes)

@@ -22,7 +22,7 @@ namespace map_wiring {
 
 void wire(AppMainWindow* window)
 {
-    register_map_types();
+    register_map_types(window->hydrator());
     GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
     ModeManager* modes = context().mode_manager;
     if (!view || !modes)

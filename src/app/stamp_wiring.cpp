@@ -207,7 +207,7 @@ void register_panel_classes()
 
 void build(AppMainWindow* window)
 {
-    register_stamp_types();
+    register_stamp_types(window->hydrator());
     auto* manager = new BatesManager(window);
     context().bates_manager = manager;
 

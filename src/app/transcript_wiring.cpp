@@ -295,8 +295,6 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                     transcript->reveal_designation(designation_id);
     });
 
-    transcript_placement::register_transcript_item_types();
-
     QPointer<GlobalStageCanvas> view(canvas);
     if (import) {
         ImportService::Collaborators with = import->collaborators();

@@ -70,7 +70,7 @@ TEST(LargeTileJourney, EveryPictureKeptAfterAMoveMadeWhileItWasDrawnShowsThatMov
     ASSERT_TRUE(presentation);
     ASSERT_TRUE(wait_for(
         [&] {
-            return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() > size_t(CROWD) &&
+            return !s.window->hydrator().is_pending() && canvas_objects(s.view()).size() > size_t(CROWD) &&
                 !presentation->thumbnails().is_drawing_tile();
         },
         60000));

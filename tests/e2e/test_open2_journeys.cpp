@@ -244,7 +244,7 @@ TEST(Open2Journey, ManyDrawnRectanglesReopenAsDrawnAnswerClicksAndDeleteAndTheOp
     ASSERT_TRUE(double_click_list_row(w, name)) << "the case is in Recent Cases";
     ASSERT_TRUE(wait_for(
         [&] {
-            return s.project() == project && !Hydrator::get_instance().is_pending() &&
+            return s.project() == project && !s.window->hydrator().is_pending() &&
                 canvas_objects(s.view()).size() >= size_t(COUNT + 1);
         },
         60000));
@@ -296,7 +296,7 @@ TEST(Open2Journey, RectanglesOfManyStylesOpenAsStoredAndAMoveAfterTheOpenComesBa
                                            styled_rectangle);
     }));
     ASSERT_TRUE(wait_for(
-        [&] { return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() >= size_t(STYLED); },
+        [&] { return !s.window->hydrator().is_pending() && canvas_objects(s.view()).size() >= size_t(STYLED); },
         60000));
     GlobalStageCanvas* view = s.view();
     EXPECT_EQ(first_unlike_stored(view), QString()) << "every box as stored";
@@ -351,7 +351,7 @@ TEST(Open2Journey, RectanglesOfManyStylesOpenAsStoredAndAMoveAfterTheOpenComesBa
     // Opened again: the moved box where it was let go, every other as stored.
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Marsh Holdings II"), project));
     ASSERT_TRUE(wait_for(
-        [&] { return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() >= size_t(STYLED); },
+        [&] { return !s.window->hydrator().is_pending() && canvas_objects(s.view()).size() >= size_t(STYLED); },
         60000));
     EXPECT_EQ(first_unlike_stored(s.view(), moved, moved_to), QString()) << "the move and every style come back";
     EXPECT_EQ(file.count("canvas_objects"), STYLED);
@@ -383,8 +383,7 @@ TEST(Open2Journey, RebuiltRectanglesAreRubberBandedMovedTogetherAndTheMoveUndone
                                            });
     }));
     ASSERT_TRUE(wait_for(
-        [&] { return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() >= size_t(COUNT); },
-        60000));
+        [&] { return !s.window->hydrator().is_pending() && canvas_objects(s.view()).size() >= size_t(COUNT); }, 60000));
     GlobalStageCanvas* view = s.view();
     const auto stored_at = [&](const QString& id) {
         const auto row = file.object(id);

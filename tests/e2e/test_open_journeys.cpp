@@ -172,7 +172,7 @@ TEST(OpenJourney, ALargeCaseOpensFromRecentCasesWithTheWindowAnsweringAndTheFile
         ASSERT_TRUE(double_click_list_row(w, case_name)) << "the case is in Recent Cases";
         ASSERT_TRUE(wait_for(
             [&] {
-                return s.project() == project && !Hydrator::get_instance().is_pending() &&
+                return s.project() == project && !s.window->hydrator().is_pending() &&
                     canvas_objects(s.view()).size() >= size_t(COUNT);
             },
             60000));

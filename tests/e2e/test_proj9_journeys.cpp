@@ -47,7 +47,7 @@ TEST(Proj9Journey, TheProjectorPreviewOfALargeSlideEndsShowingAllOfIt)
     }));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(shown_slide(
-        first, [&] { return int(canvas_objects(view).size()) == SHAPES && !Hydrator::get_instance().is_pending(); },
+        first, [&] { return int(canvas_objects(view).size()) == SHAPES && !s.window->hydrator().is_pending(); },
         60000));
 
     auto* panel = w->findChild<UIProjector*>();

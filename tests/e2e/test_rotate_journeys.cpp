@@ -147,7 +147,7 @@ TEST(RotateJourney, ATurnedRectangleStaysTurnedThroughMovesCopiesUndoAndReopenin
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Fenwick Mills"), project,
                        [&] { return write_turned(project, made->first_slide); }));
     ASSERT_TRUE(wait_for(
-        [&] { return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() >= std::size(KEPT); },
+        [&] { return !s.window->hydrator().is_pending() && canvas_objects(s.view()).size() >= std::size(KEPT); },
         60000));
     GlobalStageCanvas* view = s.view();
     AppMainWindow* w = s.window.get();
@@ -212,7 +212,7 @@ TEST(RotateJourney, ATurnedRectangleStaysTurnedThroughMovesCopiesUndoAndReopenin
     // Opened again: each at the same angle, place and bounds.
     ASSERT_TRUE(reopen(s, name, QStringLiteral("Fenwick Mills II"), project));
     ASSERT_TRUE(wait_for(
-        [&] { return !Hydrator::get_instance().is_pending() && canvas_objects(s.view()).size() >= size_t(ids.size()); },
+        [&] { return !s.window->hydrator().is_pending() && canvas_objects(s.view()).size() >= size_t(ids.size()); },
         60000));
     for (const QString& id : ids) {
         const auto at = seen(s.view(), id);

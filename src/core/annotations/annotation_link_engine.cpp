@@ -109,10 +109,9 @@ QVariantMap AnnotationLinkEngine::normalised_record(const QVariantMap& record, c
     return out;
 }
 
-QString AnnotationLinkEngine::rebuild_type(const QString& element_name)
+QString AnnotationLinkEngine::rebuild_type(const QString& element_name, const Hydrator* types)
 {
-    const Hydrator& table = Hydrator::get_instance();
-    if (!element_name.isEmpty() && table.has_type(element_name))
+    if (!element_name.isEmpty() && types && types->has_type(element_name))
         return element_name;
     const auto has = [&](const char* word) { return element_name.contains(QLatin1String(word)); };
     if (has("Highlight"))
@@ -367,7 +366,7 @@ CanvasObjectItem* AnnotationLinkEngine::create_child(const QVariantMap& record)
 {
     MatrixSlideObjects* registry = m_host->matrix();
     const QString id = record.value(QStringLiteral("object_id")).toString();
-    if (!registry)
+    if (!registry || !m_types)
         return nullptr;
     // A missing child comes back only while its object is stored and not
     // live elsewhere: re-creating a deleted object would store it again, and
@@ -383,8 +382,8 @@ CanvasObjectItem* AnnotationLinkEngine::create_child(const QVariantMap& record)
         metadata_sections::put(metadata, MetadataSection::Geometry,
                                QVariantMap{{QStringLiteral("is_closed"), record.value(QStringLiteral("is_closed"))},
                                            {QStringLiteral("points"), record.value(QStringLiteral("points"))}});
-    const QString type = rebuild_type(record.value(QStringLiteral("element_name")).toString());
-    CanvasObjectItem* child = Hydrator::get_instance().create_item(type, metadata, {}, m_host.data(), id);
+    const QString type = rebuild_type(record.value(QStringLiteral("element_name")).toString(), m_types);
+    CanvasObjectItem* child = m_types->create_item(type, metadata, {}, m_host.data(), id);
     if (!child)
         return nullptr;
     if (child->parentItem() != m_host.data())

@@ -8,6 +8,7 @@
 
 class CanvasObjectItem;
 class CanvasObjectContainer;
+class Hydrator;
 class PDFPagesRegistry;
 class QTimer;
 
@@ -51,9 +52,13 @@ public:
     // `rel_y`); their position is rebuilt from those and their size is left
     // to the stored object.
     static QVariantMap normalised_record(const QVariantMap& record, const QSizeF& reference);
+    // The table that re-creates missing children; without one they stay
+    // missing until their slide is built again.
+    void set_item_types(const Hydrator* types) { m_types = types; }
+
     // The stored object type a missing child is re-created as: the record's
-    // element name when the rebuild table knows it, else by the words in it.
-    static QString rebuild_type(const QString& element_name);
+    // element name when `types` knows it, else by the words in it.
+    static QString rebuild_type(const QString& element_name, const Hydrator* types);
 
 private:
     PDFPagesRegistry* pages() const;
@@ -69,6 +74,7 @@ private:
     void remove_stale(const QHash<QString, CanvasObjectItem*>& existing, const QSet<QString>& active);
 
     QPointer<CanvasObjectItem> m_host;
+    const Hydrator* m_types = nullptr;
     QPointer<QTimer> m_debounce;
     bool m_is_syncing = false;
     bool m_is_loading = false;

@@ -1,6 +1,6 @@
 #include "core/case/case_copy.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/storage/part_file.h"
 #include "core/storage/private_files.h"
 #include "core/storage/project_database.h"

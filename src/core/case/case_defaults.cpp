@@ -10,8 +10,6 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.case.case_defaults"));
 
-DatabaseManager* resolve(DatabaseManager* db) { return db ? db : DatabaseManager::get_instance(); }
-
 QString error_text(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
 } // namespace
@@ -26,15 +24,8 @@ QVariantMap CaseDefaults::as_dict() const
 
 namespace case_defaults {
 
-CaseDefaults load(DatabaseManager* db)
+CaseDefaults load(DatabaseManager* manager)
 {
-    DatabaseManager* manager = nullptr;
-    try {
-        manager = resolve(db);
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("case_defaults: no database — %1").arg(error_text(e)));
-        return {};
-    }
     if (!manager)
         return {};
     CaseDefaults out;
@@ -55,14 +46,8 @@ CaseDefaults load(DatabaseManager* db)
     return out;
 }
 
-bool save(const CaseDefaults& defaults, DatabaseManager* db)
+bool save(const CaseDefaults& defaults, DatabaseManager* manager)
 {
-    DatabaseManager* manager = nullptr;
-    try {
-        manager = resolve(db);
-    } catch (...) {
-        return false;
-    }
     if (!manager)
         return false;
     try {

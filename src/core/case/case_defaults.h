@@ -24,11 +24,10 @@ inline constexpr const char* KEY_COPY_LINKED = "case_default_copy_linked";
 inline constexpr const char* KEY_OCR = "case_default_ocr";
 inline constexpr const char* KEY_FUTURE_AUTOCOPY = "case_default_future_autocopy";
 
-// `db` null means the process-wide manager. Never throws: any failure gives
-// the shipped defaults.
-CaseDefaults load(DatabaseManager* db = nullptr);
+// Never throws: any failure, or no `db`, gives the shipped defaults.
+CaseDefaults load(DatabaseManager* db);
 // Writes all four keys ("1" or ""); false when one could not be written
-// (keys written before it stay written).
-bool save(const CaseDefaults& defaults, DatabaseManager* db = nullptr);
+// (keys written before it stay written) or there is no `db`.
+bool save(const CaseDefaults& defaults, DatabaseManager* db);
 
 } // namespace case_defaults

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 
 #include <QString>
 #include <QStringList>

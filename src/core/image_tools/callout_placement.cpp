@@ -101,9 +101,9 @@ CalloutItem* build_instance(const QVariantMap& placement, const QVariantMap& mas
     return make_item(object_id, rect, slide_id);
 }
 
-void register_placement_factory()
+void register_placement_factory(Hydrator& types)
 {
-    Hydrator::get_instance().set_placement_factory(
+    types.set_placement_factory(
         [](const QVariantMap& placement, const QVariantMap& master, const QVariantMap&,
            const QString& slide_id) -> CanvasObjectItem* { return build_instance(placement, master, slide_id); });
 }

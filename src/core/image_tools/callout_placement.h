@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class Hydrator;
+
 class CalloutItem;
 
 // A callout lives on its home slide and appears on other slides as
@@ -41,6 +43,6 @@ Result place_instance(const QString& object_id, const QPointF& drop_point, const
 CalloutItem* build_instance(const QVariantMap& placement, const QVariantMap& master, const QString& slide_id);
 
 // Gives the slide rebuild its placement factory. Safe to call twice.
-void register_placement_factory();
+void register_placement_factory(Hydrator& types);
 
 } // namespace callout_placement

@@ -1,4 +1,5 @@
 #include "core/image_tools/image_tool_types.h"
+#include "core/annotations/annotation_link_engine.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 
@@ -145,11 +146,12 @@ void register_paste_builders()
 
 } // namespace
 
-void register_image_tool_types()
+void register_image_tool_types(Hydrator& h)
 {
-    Hydrator& h = Hydrator::get_instance();
-    h.register_type(QStringLiteral("PDF"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectablePDFItem>(QImage(), options_for(r, QStringLiteral("PDF")), r.parent);
+    h.register_type(QStringLiteral("PDF"), [&h](const HydrationRow& r) -> CanvasObjectItem* {
+        auto* page = make_canvas_item<SelectablePDFItem>(QImage(), options_for(r, QStringLiteral("PDF")), r.parent);
+        page->link_engine().set_item_types(&h);
+        return page;
     });
     for (const char* type :
          {"Path", "Annotation", "Pen", "Shape", "Plus", "Minus", "Multiply", "Equals", "Not_equals", "Prohibited",
@@ -217,7 +219,7 @@ void register_image_tool_types()
     }
     register_paste_builders();
     // Callouts shown on slides other than their home.
-    callout_placement::register_placement_factory();
+    callout_placement::register_placement_factory(h);
     for (const char* type : {"Highlight Box", "Highlight"}) {
         const QString name = QLatin1String(type);
         h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {

@@ -3,7 +3,6 @@
 #include "config/config.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/private_files.h"
 #include "core/storage/project_database.h"
@@ -29,20 +28,9 @@ QString project_file_in(const QString& folder, const QString& stem)
 
 } // namespace
 
-ProjectManager* ProjectManager::get_instance(QObject* parent)
-{
-    static ProjectManager* instance = new ProjectManager(nullptr, parent);
-    return instance;
-}
-
 ProjectManager::ProjectManager(DatabaseManager* database, QObject* parent) : QObject(parent), m_database(database) {}
 
-DatabaseManager* ProjectManager::database() const
-{
-    if (m_database)
-        return m_database.data();
-    return context().database_manager.data();
-}
+DatabaseManager* ProjectManager::database() const { return m_database.data(); }
 
 QString ProjectManager::scratch_dir() { return QDir(config::STATE_DIR()).filePath(QStringLiteral("scratch")); }
 

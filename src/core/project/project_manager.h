@@ -19,10 +19,11 @@ public:
     static constexpr const char* QUICK_CANVAS_NAME = "QuickCanvas";
     static constexpr const char* QUICK_CANVAS_LABEL = "Quick Canvas";
 
-    // The process-wide instance; the first call's parent wins.
-    static ProjectManager* get_instance(QObject* parent = nullptr);
-    // `database` may be null: the context's database manager is used then.
-    explicit ProjectManager(DatabaseManager* database = nullptr, QObject* parent = nullptr);
+    // `database` holds the preferences and the recent cases; null leaves
+    // them out (the shipped base folder, no recent cases).
+    explicit ProjectManager(DatabaseManager* database, QObject* parent = nullptr);
+
+    DatabaseManager* database() const;
 
     // Creates the case folder tree and a project file seeded with case_name,
     // created_at and the non-empty `metadata` rows; returns the file path.
@@ -52,7 +53,6 @@ signals:
     void project_created(const QString& path);
 
 private:
-    DatabaseManager* database() const;
     static void upsert_metadata(const QString& project_path, const QVariantMap& rows);
 
     QPointer<DatabaseManager> m_database;

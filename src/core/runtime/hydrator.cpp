@@ -16,7 +16,6 @@
 #include "core/storage/object_store.h"
 #include "core/storage/sqlite_connection.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -283,12 +282,6 @@ void relay_to_views(CanvasObjectItem* item, const QList<QGraphicsView*>& views)
 }
 
 } // namespace
-
-Hydrator& Hydrator::get_instance()
-{
-    static auto* hydrator = new Hydrator;
-    return *hydrator;
-}
 
 void Hydrator::register_type(const QString& object_type, ItemFactory factory)
 {
@@ -662,8 +655,16 @@ struct Hydrator::HeldViews
     QList<QPointer<QGraphicsScene>> scenes;
 };
 
-Hydrator::Hydrator() = default;
-Hydrator::~Hydrator() = default;
+Hydrator::Hydrator(DatabaseManager* database) : m_database(database), m_receiver(std::make_unique<QObject>()) {}
+
+Hydrator::~Hydrator()
+{
+    // The reader is joined before its receiver (and the timers under it,
+    // which call back into this object) goes.
+    release_held_views();
+    m_pending.reset();
+    m_receiver.reset();
+}
 
 void Hydrator::release_held_views()
 {
@@ -710,7 +711,7 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         matrix->nuclear_purge();
     IDRegistry::forget_names();
 
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_database;
     if (!db)
         return;
     const bool paced = matrix && matrix->hydration_pace() == HydrationPace::Incremental;
@@ -773,46 +774,46 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
 {
     job.read = std::make_shared<Job::Read>();
     const quint64 serial = job.serial;
-    job.reader = std::thread([read = job.read, project_path, slide_id = job.slide_id, serial] {
-        QVariantList rows;
-        QList<QByteArray> metadata;
-        {
-            const std::lock_guard<std::mutex> hold(read->lock);
-            try {
-                SqliteConnection conn;
-                conn.open(project_path, SqliteConnection::Mode::ReadOnly);
-                rows = ObjectStore::read_slide_objects(conn, slide_id, metadata);
-                read->ok = true;
-            } catch (const std::exception& e) {
-                read->error = QString::fromUtf8(e.what());
+    job.reader = std::thread(
+        [this, receiver = m_receiver.get(), read = job.read, project_path, slide_id = job.slide_id, serial] {
+            QVariantList rows;
+            QList<QByteArray> metadata;
+            {
+                const std::lock_guard<std::mutex> hold(read->lock);
+                try {
+                    SqliteConnection conn;
+                    conn.open(project_path, SqliteConnection::Mode::ReadOnly);
+                    rows = ObjectStore::read_slide_objects(conn, slide_id, metadata);
+                    read->ok = true;
+                } catch (const std::exception& e) {
+                    read->error = QString::fromUtf8(e.what());
+                }
+                // Shared, never changed again: both threads only read the list.
+                read->rows = rows;
+                read->size_for(rows.size());
+                read->done_reading = true;
             }
-            // Shared, never changed again: both threads only read the list.
-            read->rows = rows;
-            read->size_for(rows.size());
-            read->done_reading = true;
-        }
-        // Helpers for a large slide, joined before this thread ends (the job
-        // joins this one).
-        const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1,
-                                                        MAX_PARSERS);
-        const qsizetype used = std::min<qsizetype>(threads, rows.size() / Job::Read::BLOCK / 4 + 1);
-        {
-            // Counted before the window can wait on them.
-            const std::lock_guard<std::mutex> hold(read->progress_lock);
-            read->parsers_left = used;
-        }
-        read->rows_read.notify_all();
-        // Back on the window's thread; a job dropped meanwhile finds nothing.
-        if (QCoreApplication* app = QCoreApplication::instance())
+            // Helpers for a large slide, joined before this thread ends (the job
+            // joins this one).
+            const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1,
+                                                            MAX_PARSERS);
+            const qsizetype used = std::min<qsizetype>(threads, rows.size() / Job::Read::BLOCK / 4 + 1);
+            {
+                // Counted before the window can wait on them.
+                const std::lock_guard<std::mutex> hold(read->progress_lock);
+                read->parsers_left = used;
+            }
+            read->rows_read.notify_all();
+            // Back on the window's thread; a job dropped meanwhile finds nothing.
             QMetaObject::invokeMethod(
-                app, [serial] { Hydrator::get_instance().on_read_done(serial); }, Qt::QueuedConnection);
-        std::vector<std::thread> helpers;
-        for (qsizetype t = 1; t < used; ++t)
-            helpers.emplace_back([read, rows, metadata, t, used] { read->parse_share(rows, metadata, t, used); });
-        read->parse_share(rows, metadata, 0, used);
-        for (std::thread& helper : helpers)
-            helper.join();
-    });
+                receiver, [this, serial] { on_read_done(serial); }, Qt::QueuedConnection);
+            std::vector<std::thread> helpers;
+            for (qsizetype t = 1; t < used; ++t)
+                helpers.emplace_back([read, rows, metadata, t, used] { read->parse_share(rows, metadata, t, used); });
+            read->parse_share(rows, metadata, 0, used);
+            for (std::thread& helper : helpers)
+                helper.join();
+        });
 }
 
 // The worker's rows become the job's; a failed read is done again here.
@@ -831,7 +832,7 @@ void Hydrator::take_read_rows(Job& job)
         job.parsed = read;
     else {
         log().warning(QStringLiteral("Slide %1: worker read failed (%2), read here").arg(job.slide_id, read->error));
-        if (DatabaseManager* db = context().database_manager)
+        if (DatabaseManager* db = m_database)
             rows = db->objects().get_slide_objects(job.slide_id);
     }
     job.rows.reserve(size_t(rows.size()));
@@ -852,7 +853,7 @@ void Hydrator::schedule_step()
     if (!m_pending)
         return;
     if (!m_step_timer) {
-        m_step_timer = new QTimer(QCoreApplication::instance());
+        m_step_timer = new QTimer(m_receiver.get());
         m_step_timer->setSingleShot(true);
         m_step_timer->setInterval(0);
         QObject::connect(m_step_timer, &QTimer::timeout, [this] { run_step(); });
@@ -1065,7 +1066,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
 void Hydrator::finish_job(Job& job)
 {
     QGraphicsScene* scene = job.scene.data();
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_database;
     if (!scene || !db)
         return;
     const Created& created = job.created;
@@ -1171,7 +1172,7 @@ void Hydrator::finish_job(Job& job)
         m_held->views.append(std::exchange(job.held_views, {}));
         m_held->scenes.append(scene);
         if (!m_release_timer) {
-            m_release_timer = new QTimer(QCoreApplication::instance());
+            m_release_timer = new QTimer(m_receiver.get());
             m_release_timer->setSingleShot(true);
             m_release_timer->setInterval(0);
             QObject::connect(m_release_timer, &QTimer::timeout, [this] { release_held_views(); });

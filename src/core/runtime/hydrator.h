@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -9,7 +10,9 @@
 #include <memory>
 
 class CanvasObjectItem;
+class DatabaseManager;
 class MatrixSlideObjects;
+class QObject;
 class QGraphicsScene;
 class QTimer;
 
@@ -37,7 +40,12 @@ public:
         std::function<CanvasObjectItem*(const QVariantMap& placement, const QVariantMap& master,
                                         const QVariantMap& master_metadata, const QString& slide_id)>;
 
-    static Hydrator& get_instance();
+    // Reads the slides of the case open in `database`; the shell builds one
+    // and hands it to whoever registers types or builds slides.
+    explicit Hydrator(DatabaseManager* database);
+    ~Hydrator();
+    Hydrator(const Hydrator&) = delete;
+    Hydrator& operator=(const Hydrator&) = delete;
 
     void register_type(const QString& object_type, ItemFactory factory);
     bool has_type(const QString& object_type) const { return m_factories.contains(object_type); }
@@ -76,8 +84,6 @@ public:
 private:
     struct Job;
 
-    Hydrator();
-    ~Hydrator();
     // Returns how long the rows took, the announcement of them excluded.
     qint64 build_rows(Job& job, qint64 budget_ms);
     qint64 step_budget_now() const;
@@ -89,8 +95,12 @@ private:
     bool job_still_valid(const Job& job) const;
     void start_reading(Job& job, const QString& project_path);
     void on_read_done(quint64 job_serial);
-    static void take_read_rows(Job& job);
+    void take_read_rows(Job& job);
 
+    QPointer<DatabaseManager> m_database;
+    // Where a worker's "rows read" lands on the window's thread, and the
+    // parent of the timers.
+    std::unique_ptr<QObject> m_receiver;
     QHash<QString, ItemFactory> m_factories;
     PlacementFactory m_placement_factory;
     FinishedHook m_finished_hook;

@@ -26,9 +26,8 @@ int stored_page(const QVariantMap& metadata)
 
 } // namespace
 
-void register_stamp_types()
+void register_stamp_types(Hydrator& h)
 {
-    Hydrator& h = Hydrator::get_instance();
     h.register_type(BatesTextBoxItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
         const stored_metadata::Identity identity = stored_metadata::read_identity(r.metadata);
         return make_canvas_item<BatesTextBoxItem>(

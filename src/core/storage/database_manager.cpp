@@ -9,12 +9,6 @@
 
 static Logger& logger = get_logger(QStringLiteral("core.storage.database_manager"));
 
-DatabaseManager* DatabaseManager::get_instance()
-{
-    static DatabaseManager* instance = new DatabaseManager(GLOBAL_DB_DIR());
-    return instance;
-}
-
 QString DatabaseManager::GLOBAL_DB_DIR() { return config::STATE_DIR(); }
 
 QString DatabaseManager::qt_default_cases_dir()

@@ -9,8 +9,9 @@
 
 // The one object through which the program reaches persistence: owns the
 // ProjectDatabase, turns its callbacks into signals and debounces the saved
-// notice. Reach it through context().database_manager or get_instance().
-// The stores are reached as db->objects(), db->exhibits(), ... GUI thread only.
+// notice. The shell builds one on GLOBAL_DB_DIR() and hands it to whoever
+// needs it. The stores are reached as db->objects(), db->exhibits(), ... GUI
+// thread only.
 class DatabaseManager : public QObject
 {
     Q_OBJECT
@@ -18,10 +19,8 @@ class DatabaseManager : public QObject
 public:
     static constexpr int SAVE_DEBOUNCE_MS = 1500;
 
-    // Created on first use, without a Qt parent, never destroyed; opens the
-    // global database in ~/.quillharbor. Throws StorageError when it cannot.
-    static DatabaseManager* get_instance();
-    // A manager on another state folder (tests, tools).
+    // Opens the global database in `global_db_dir`. Throws StorageError
+    // when it cannot.
     explicit DatabaseManager(const QString& global_db_dir, QObject* parent = nullptr);
     ~DatabaseManager() override;
 

@@ -1,7 +1,8 @@
 #include "core/storage/designation_store.h"
 
 #include "core/engines/designation/designation_row.h"
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"

@@ -12,7 +12,7 @@
 #include <array>
 #include <optional>
 
-class ProjectDatabase;
+class CaseConnection;
 
 // The one designation record: the engines' record is the row's shape too
 // (`designation_row` converts).
@@ -48,7 +48,7 @@ struct ColorRuleRecord
 class DesignationStore
 {
 public:
-    explicit DesignationStore(ProjectDatabase& db) : m_db(db) {}
+    explicit DesignationStore(CaseConnection& db) : m_db(db) {}
 
     using Designation = DesignationRecord;
 
@@ -136,5 +136,5 @@ private:
     void partial_update(const char* table, const char* key_column, const QString& id, const QVariantMap& fields,
                         const QStringList& allowed, const char* what);
 
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

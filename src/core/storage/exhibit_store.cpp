@@ -1,10 +1,11 @@
 #include "core/storage/exhibit_store.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/services/pdf/qt_pdf_module_api.h"
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/project_schema.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/unique_dest_path.h"
@@ -19,7 +20,7 @@
 
 static Logger& logger = get_logger(QStringLiteral("core.storage.exhibit_store"));
 
-ExhibitStore::ExhibitStore(ProjectDatabase& db) : m_db(db), m_reader(&ExhibitStore::read_pdf_structure) {}
+ExhibitStore::ExhibitStore(CaseConnection& db) : m_db(db), m_reader(&ExhibitStore::read_pdf_structure) {}
 
 QString ExhibitStore::normalised_rel(const QString& path)
 {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class ProjectDatabase;
+class CaseConnection;
 
 // The case's exhibit catalogue and the import of a single exhibit.
 class ExhibitStore
@@ -25,7 +25,7 @@ public:
     // Reads a document's page count and first-page size; never throws.
     using StructureReader = std::function<DocumentInfo(const QString& path)>;
 
-    explicit ExhibitStore(ProjectDatabase& db);
+    explicit ExhibitStore(CaseConnection& db);
 
     QVariantList get_case_exhibits(bool include_pending = false) const;
     QVariantList get_pending_documents() const;
@@ -53,6 +53,6 @@ public:
     std::optional<QString> case_relative_key(const QString& path) const;
 
 private:
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
     StructureReader m_reader;
 };

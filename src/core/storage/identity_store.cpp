@@ -1,6 +1,7 @@
 #include "core/storage/identity_store.h"
 
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_transaction.h"
 
 #include <QUuid>
@@ -8,7 +9,7 @@
 namespace {
 
 // Table and column names are fixed per call site, never from outside input.
-QString get_or_create(ProjectDatabase& db, const char* select_sql, const char* insert_sql, const QString& kind,
+QString get_or_create(CaseConnection& db, const char* select_sql, const char* insert_sql, const QString& kind,
                       const QVariantList& key)
 {
     const SqliteConnection& conn = *db.project_conn();

@@ -3,14 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-class ProjectDatabase;
+class CaseConnection;
 
 // Durable ids of PDF books and pages, image files and transcripts: minted
 // once per key and found again by it. Minting commits without the saved notice.
 class IdentityStore
 {
 public:
-    explicit IdentityStore(ProjectDatabase& db) : m_db(db) {}
+    explicit IdentityStore(CaseConnection& db) : m_db(db) {}
 
     QString get_or_create_pdf_book(const QString& path_key);
     QString get_or_create_pdf_page(const QString& book_uid, qint64 page_no);
@@ -26,5 +26,5 @@ public:
     static QString new_id(const QString& kind);
 
 private:
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

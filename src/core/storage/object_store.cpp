@@ -1,6 +1,7 @@
 #include "core/storage/object_store.h"
 
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/store_values.h"
 

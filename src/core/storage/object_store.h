@@ -9,14 +9,14 @@
 #include <optional>
 #include <utility>
 
-class ProjectDatabase;
+class CaseConnection;
 class SqliteConnection;
 
 // Canvas object rows and their extra placements on other slides.
 class ObjectStore
 {
 public:
-    explicit ObjectStore(ProjectDatabase& db) : m_db(db) {}
+    explicit ObjectStore(CaseConnection& db) : m_db(db) {}
 
     static const QStringList& OBJECT_COLUMNS();
     static const QStringList& PLACEMENT_COLUMNS();
@@ -65,5 +65,5 @@ public:
     void delete_all_placements_for_object(const QString& object_id);
 
 private:
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

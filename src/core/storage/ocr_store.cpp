@@ -1,6 +1,7 @@
 #include "core/storage/ocr_store.h"
 
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_transaction.h"
 
 void OcrStore::ocr_save_pages(const QList<PageRow>& rows)

@@ -7,14 +7,14 @@
 
 #include <optional>
 
-class ProjectDatabase;
+class CaseConnection;
 
 // Stored text recognition: one row per document page, plus a verdict row
 // (page_index -1) per document.
 class OcrStore
 {
 public:
-    explicit OcrStore(ProjectDatabase& db) : m_db(db) {}
+    explicit OcrStore(CaseConnection& db) : m_db(db) {}
 
     struct PageRow
     {
@@ -37,5 +37,5 @@ public:
     void ocr_clear(const QString& source_path);
 
 private:
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

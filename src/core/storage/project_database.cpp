@@ -1,6 +1,6 @@
 #include "core/storage/project_database.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/storage/designation_store.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/storage/case_connection.h"
 #include "core/storage/sqlite_connection.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ class OcrStore;
 // cases) and the open case's project file, with every store on it. Free of
 // Qt widgets and signals; the DatabaseManager facade turns the callbacks into
 // signals. GUI thread only. SQLite failures surface as StorageError.
-class ProjectDatabase
+class ProjectDatabase final : public CaseConnection
 {
 public:
     struct Callbacks
@@ -49,16 +50,16 @@ public:
     ProjectDatabase& operator=(const ProjectDatabase&) = delete;
 
     // The open case's connection, or nullptr when no case is open.
-    const SqliteConnection* project_conn() const;
+    const SqliteConnection* project_conn() const override;
     // The global connection, or nullptr after close_all.
     const SqliteConnection* global_conn() const;
     // Absolute path of the open case file, or empty.
     QString project_path() const { return m_project_path; }
-    bool has_project() const { return m_project.is_open(); }
+    bool has_project() const override { return m_project.is_open(); }
 
-    void notify_write();
+    void notify_write() override;
     // False (with a debug line) when no case is open.
-    bool require_project() const;
+    bool require_project() const override;
 
     // What a file handed to open_project is, told without changing it.
     enum class CaseFileKind { Case, Foreign, Unreadable };
@@ -71,7 +72,7 @@ public:
     // was. A file or folder we cannot write opens read-only: is_read_only()
     // tells, and every write then fails.
     void open_project(const QString& path);
-    bool is_read_only() const { return m_project.is_open() && m_read_only; }
+    bool is_read_only() const override { return m_project.is_open() && m_read_only; }
     // From now until it closes, the open case takes no write (its content
     // could not all be read, so an edit would land in a file it does not
     // show whole); is_read_only() then answers true.
@@ -81,7 +82,7 @@ public:
     static CaseFileKind inspect_case_file(const QString& path);
     void close_project();
     void close_all();
-    QString get_project_dir() const;
+    QString get_project_dir() const override;
     void save_now();
 
     // Writes a consistent copy of the open case to `destination`, never

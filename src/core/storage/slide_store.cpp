@@ -1,6 +1,7 @@
 #include "core/storage/slide_store.h"
 
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_transaction.h"
 
 void SlideStore::save_slide(const QString& slide_id, const Slide& slide)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
-class ProjectDatabase;
+class CaseConnection;
 
 struct SlideRecord
 {
@@ -24,7 +24,7 @@ struct SlideRecord
 class SlideStore
 {
 public:
-    explicit SlideStore(ProjectDatabase& db) : m_db(db) {}
+    explicit SlideStore(CaseConnection& db) : m_db(db) {}
 
     using Slide = SlideRecord;
 
@@ -52,5 +52,5 @@ public:
 private:
     void delete_slide_rows(const QString& slide_id);
 
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

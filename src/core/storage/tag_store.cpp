@@ -1,6 +1,7 @@
 #include "core/storage/tag_store.h"
 
-#include "core/storage/project_database.h"
+#include "core/storage/case_connection.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/project_schema.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"

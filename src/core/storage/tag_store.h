@@ -6,13 +6,13 @@
 #include <QStringList>
 #include <QVariantList>
 
-class ProjectDatabase;
+class CaseConnection;
 
 // Tags and their links to objects, files and callouts.
 class TagStore
 {
 public:
-    explicit TagStore(ProjectDatabase& db) : m_db(db) {}
+    explicit TagStore(CaseConnection& db) : m_db(db) {}
 
     static const QStringList& VALID_TAG_TARGETS();
 
@@ -30,5 +30,5 @@ public:
     void remove_target(const QString& target_type, const QString& target_id);
 
 private:
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

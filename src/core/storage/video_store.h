@@ -10,7 +10,7 @@
 #include <optional>
 #include <tuple>
 
-class ProjectDatabase;
+class CaseConnection;
 
 struct LayerRecord
 {
@@ -29,7 +29,7 @@ struct LayerRecord
 class VideoStore
 {
 public:
-    explicit VideoStore(ProjectDatabase& db) : m_db(db) {}
+    explicit VideoStore(CaseConnection& db) : m_db(db) {}
 
     using Layer = LayerRecord;
 
@@ -90,5 +90,5 @@ private:
     // the id-only reads a layer save diffs against.
     QStringList ids_where(const char* sql, const QString& key) const;
 
-    ProjectDatabase& m_db;
+    CaseConnection& m_db;
 };

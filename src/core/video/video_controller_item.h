@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class Hydrator;
+
 class MatrixSlideObjects;
 class QGraphicsPixmapItem;
 class QGraphicsVideoItem;
@@ -106,4 +108,4 @@ private:
 };
 
 // Puts 'Video' into the hydrator's table.
-void register_video_item_types();
+void register_video_item_types(Hydrator& types);

@@ -1,7 +1,7 @@
 #include "core/video/video_service.h"
 
 #include "core/canvas/identity/catalog_key.h"
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"

@@ -3,7 +3,7 @@
 // designation and transcript features read by source id.
 #include "core/video/video_service.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"

@@ -2,7 +2,7 @@
 // case, for the inspector's video section.
 #include "core/video/video_service.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"

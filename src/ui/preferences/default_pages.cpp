@@ -1,6 +1,7 @@
 #include "core/input/keybinding_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/storage/database_manager.h"
 #include "ui/preferences/app_pages.h"
 #include "ui/preferences/captions_page.h"
 #include "ui/preferences/general_page.h"
@@ -14,7 +15,8 @@ QList<PageSpec> default_pages()
     const QString app = qh::tr("App Settings");
     const QString project = qh::tr("Project Settings");
     return {
-        PageSpec{app, qh::tr("General"), [] { return new GeneralPage(); }, QStringLiteral("general")},
+        PageSpec{app, qh::tr("General"), [] { return new GeneralPage(context().database_manager); },
+                 QStringLiteral("general")},
         PageSpec{app, qh::tr("Keyboard"), [] { return new KeyboardPage(context().keybinding_registry); },
                  QStringLiteral("keyboard")},
         PageSpec{app, qh::tr("Mouse"), [] { return new MousePage(); }, QStringLiteral("mouse")},

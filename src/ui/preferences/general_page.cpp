@@ -322,7 +322,7 @@ GeneralPage::GeneralPage(DatabaseManager* preferences, std::optional<QString> ca
 
 GeneralPage::~GeneralPage() { shutdown(); }
 
-DatabaseManager* GeneralPage::store() const { return m_preferences ? m_preferences : DatabaseManager::get_instance(); }
+DatabaseManager* GeneralPage::store() const { return m_preferences; }
 
 QString GeneralPage::stored_root() const { return derived_cache::stored_cache_root(store()); }
 

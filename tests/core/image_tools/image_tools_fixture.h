@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 
 #include <algorithm>
+#include <memory>
 
 // A real case plus the rebuild table with the item types of this area.
 class ImageToolsFixture : public CanvasItemFixture
@@ -24,7 +25,8 @@ protected:
             db->close_project();
             db->open_project(case_path);
         }
-        register_image_tool_types();
+        hydrator = std::make_unique<Hydrator>(db);
+        register_image_tool_types(*hydrator);
     }
     void TearDown() override
     {
@@ -39,7 +41,7 @@ protected:
         reopen();
         context().database_manager = db;
         last_token() = std::max(last_token(), db->core().connection_token());
-        Hydrator::get_instance().hydrate_canvas(*slide, &scene, matrix.get());
+        hydrator->hydrate_canvas(*slide, &scene, matrix.get());
     }
 
     template <typename T>
@@ -50,6 +52,8 @@ protected:
                 return c;
         return nullptr;
     }
+
+    std::unique_ptr<Hydrator> hydrator;
 
     static quint64& last_token()
     {

@@ -42,6 +42,7 @@ protected:
     SelectablePDFItem* page_item()
     {
         auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
+        item->link_engine().set_item_types(hydrator.get());
         scene.addItem(item);
         item->set_pdf_info(pdf, 0);
         return item;
@@ -174,7 +175,8 @@ TEST_F(LinkEngine, ALostChildOfThePageIsAdoptedAndLifted)
 
 TEST(LinkEngineRules, RebuildTypesFollowTheWordsOfTheElementName)
 {
-    register_image_tool_types();
+    Hydrator types(nullptr);
+    register_image_tool_types(types);
     const std::pair<const char*, const char*> cases[] = {
         {"Highlight Box", "Highlight Box"},
         {"My Highlight", "Highlight Box"},
@@ -188,5 +190,5 @@ TEST(LinkEngineRules, RebuildTypesFollowTheWordsOfTheElementName)
         {"Squiggle", "Path"},
     };
     for (const auto& [name, type] : cases)
-        EXPECT_EQ(AnnotationLinkEngine::rebuild_type(QLatin1String(name)), QLatin1String(type)) << name;
+        EXPECT_EQ(AnnotationLinkEngine::rebuild_type(QLatin1String(name), &types), QLatin1String(type)) << name;
 }

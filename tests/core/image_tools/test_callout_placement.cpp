@@ -90,7 +90,7 @@ TEST_F(CalloutPlacementTest, PlacementIsStoredOnceAndRebuilt)
     placed.reset();
 
     slide = QStringLiteral("slide_b");
-    Hydrator::get_instance().hydrate_canvas(QStringLiteral("slide_b"), &other_scene, matrix.get());
+    hydrator->hydrate_canvas(QStringLiteral("slide_b"), &other_scene, matrix.get());
     CalloutItem* shown = nullptr;
     for (QGraphicsItem* item : other_scene.items())
         if (auto* c = dynamic_cast<CalloutItem*>(item); c && c->object_id() == id)

@@ -463,7 +463,7 @@ TEST_F(PdfPageItem, AStoredSlidesPagesAreAskedForBeforeItIsBuilt)
     EXPECT_EQ(SelectablePDFItem::request_stored_pages(QStringLiteral("no_such_slide")), 0);
 
     last_token() = std::max(last_token(), db->core().connection_token());
-    Hydrator::get_instance().hydrate_canvas(*slide, &scene, matrix.get());
+    hydrator->hydrate_canvas(*slide, &scene, matrix.get());
     EXPECT_EQ(renders->pending_count(), 2) << "the built items joined the renders under way";
     for (const QString& id : ids) {
         SelectablePDFItem* item = find<SelectablePDFItem>(id);

@@ -48,7 +48,6 @@ class CaseRuntime
 public:
     CaseRuntime()
     {
-        db = DatabaseManager::get_instance();
         context().database_manager = db;
         context().undo_manager = &UndoManager::get_instance();
         context().selection_manager = &SelectionManager::get_instance();
@@ -56,11 +55,9 @@ public:
         IDRegistry::set_store(rows.get(), &guard);
         matrix = &MatrixSlideObjects::get_instance();
         context().matrix = matrix;
-        Hydrator::get_instance().register_type("TestBox", [](const HydrationRow& r) {
-            return new TestBox(r.object_id, r.parent);
-        });
-        matrix->set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
-            Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+        hydrator.register_type("TestBox", [](const HydrationRow& r) { return new TestBox(r.object_id, r.parent); });
+        matrix->set_hydrator([this](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+            hydrator.hydrate_canvas(slide_id, scene, m);
         });
         presentation = std::make_unique<PresentationManager>();
         presentation->set_database(db);
@@ -95,6 +92,8 @@ public:
     {
         unloader.run();
         db->close_all();
+        // The registry outlives this runtime; its builder does not.
+        matrix->set_hydrator({});
     }
 
     struct Object
@@ -162,7 +161,9 @@ public:
     QTemporaryDir cases;
     QTemporaryDir state;
     QObject guard;
-    DatabaseManager* db = nullptr;
+    std::unique_ptr<DatabaseManager> owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
+    DatabaseManager* db = owned_db.get();
+    Hydrator hydrator{db};
     std::unique_ptr<ProjectObjectRowStore> rows;
     MatrixSlideObjects* matrix = nullptr;
     std::unique_ptr<PresentationManager> presentation;

@@ -34,7 +34,7 @@ std::vector<CaseRuntime::Object> three_slides(const QString& prefix)
 // shape_0... on the first slide, 10 px apart, above the other objects.
 QString case_with_shapes(CaseRuntime& rt, const QString& name, const QString& prefix, int count)
 {
-    Hydrator::get_instance().register_type("Rectangle", [](const HydrationRow& r) {
+    rt.hydrator.register_type("Rectangle", [](const HydrationRow& r) {
         CanvasItemOptions o;
         o.element_name = QStringLiteral("Rectangle");
         o.object_id = r.object_id;

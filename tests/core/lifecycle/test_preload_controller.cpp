@@ -18,7 +18,8 @@ class Controller : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db = DatabaseManager::get_instance();
+        owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
+        db = owned_db.get();
         project = db->create_case_project("Hot", cases.path());
         db->open_project(project);
         folder = db->get_project_dir();
@@ -51,6 +52,7 @@ protected:
 
     QTemporaryDir cases;
     QTemporaryDir elsewhere;
+    std::unique_ptr<DatabaseManager> owned_db;
     DatabaseManager* db = nullptr;
     QString project;
     QString folder;

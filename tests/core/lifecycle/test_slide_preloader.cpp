@@ -51,10 +51,10 @@ TEST(SlidePreloader, OffscreenHydrationKeepsTheLiveSlideAndCachesScenes)
     offscreen_hydration::set_projector_probe({});
 
     // A hydration that fails logs, restores the live registry and the run goes on.
-    rt.matrix->set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+    rt.matrix->set_hydrator([&rt](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         if (slide_id == "slide_two")
             throw std::runtime_error("damaged slide");
-        Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+        rt.hydrator.hydrate_canvas(slide_id, scene, m);
     });
     rt.preloader.on_slide_changed(state_store().active_slide());
     EXPECT_EQ(rt.preloader.queue(), QStringList({"slide_two", "slide_three"}));

@@ -6,12 +6,14 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,12 +46,14 @@ class Hydration : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db = DatabaseManager::get_instance();
+        owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
+        db = owned_db.get();
+        hydrator = std::make_unique<Hydrator>(db);
         context().database_manager = db;
         const QString project = db->create_case_project("Hydration", cases.path());
         ASSERT_FALSE(project.isEmpty());
         db->open_project(project);
-        Hydrator& h = Hydrator::get_instance();
+        Hydrator& h = *hydrator;
         h.register_type("TestBox", [](const HydrationRow& r) { return new Box(r.object_id, r.parent); });
         h.register_type("TestPage", [](const HydrationRow& r) {
             const QVariantMap identity = r.metadata.value("identity").toMap();
@@ -57,7 +61,11 @@ protected:
                             identity.value("page_num").toInt());
         });
     }
-    void TearDown() override { db->close_all(); }
+    void TearDown() override
+    {
+        hydrator.reset();
+        db->close_all();
+    }
 
     void store(const QString& id, const QString& type, const QString& parent, double x, double y,
                const QVariantMap& extra = {}, const QString& metadata = {})
@@ -78,6 +86,8 @@ protected:
     }
 
     QTemporaryDir cases;
+    std::unique_ptr<DatabaseManager> owned_db;
+    std::unique_ptr<Hydrator> hydrator;
     DatabaseManager* db = nullptr;
 };
 
@@ -105,7 +115,7 @@ TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
     store("late_absolute", "TestBox", "pdf_page_0000000000b2", 120, 200, {{"z_index", 2}});
 
     QGraphicsScene scene;
-    Hydrator::get_instance().hydrate_canvas("slide_a", &scene, nullptr);
+    hydrator->hydrate_canvas("slide_a", &scene, nullptr);
 
     CanvasObjectItem* page = find(scene, "page_1");
     ASSERT_NE(page, nullptr);
@@ -150,7 +160,7 @@ TEST_F(Hydration, EmptySlideKeepsOnlyTheBackgroundAndClearsTheScene)
     QGraphicsScene scene;
     auto* leftover = new Box(QStringLiteral("left_over"));
     scene.addItem(leftover);
-    Hydrator::get_instance().hydrate_canvas("slide_without_rows", &scene, nullptr);
+    hydrator->hydrate_canvas("slide_without_rows", &scene, nullptr);
     EXPECT_TRUE(scene.items().isEmpty());
     EXPECT_EQ(Hydrator::wake_up_slide(nullptr), 0);
 }
@@ -192,7 +202,7 @@ TEST_F(Hydration, ParentCyclesAreBrokenOntoTheStage)
         store(r.id, "TestBox", r.parent, 1, 2);
 
     QGraphicsScene scene;
-    Hydrator::get_instance().hydrate_canvas("slide_a", &scene, nullptr);
+    hydrator->hydrate_canvas("slide_a", &scene, nullptr);
 
     const struct
     {
@@ -228,16 +238,15 @@ protected:
     void SetUp() override
     {
         Hydration::SetUp();
-        Hydrator& h = Hydrator::get_instance();
+        Hydrator& h = *hydrator;
         h.set_incremental_min_rows(10);
         h.set_step_budget_ms(0); // the smallest step: the clock is read every 16 rows
         h.set_finished_hook([this](const QString& slide_id, QGraphicsScene*) { finished << slide_id; });
-        matrix.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
-            Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+        matrix.set_hydrator([this](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+            hydrator->hydrate_canvas(slide_id, scene, m);
         });
-        matrix.set_hydration_control({[] { Hydrator::get_instance().finish_pending(); },
-                                      [] { return Hydrator::get_instance().is_pending(); },
-                                      [] { Hydrator::get_instance().drop_pending(); }});
+        matrix.set_hydration_control({[this] { hydrator->finish_pending(); }, [this] { return hydrator->is_pending(); },
+                                      [this] { hydrator->drop_pending(); }});
         // The first row names a parent stored last, so it is built steps later.
         store("child", "TestBox", "box_99", 5, 6, {{"z_index", 0}});
         for (int i = 1; i < 100; ++i)
@@ -245,11 +254,10 @@ protected:
     }
     void TearDown() override
     {
-        Hydrator& h = Hydrator::get_instance();
-        h.drop_pending();
-        h.set_incremental_min_rows(1000);
-        h.set_step_budget_ms(25);
-        h.set_finished_hook({});
+        if (hydrator) {
+            hydrator->drop_pending();
+            hydrator->set_finished_hook({});
+        }
         matrix.nuclear_purge();
         matrix.set_hydration_control({});
         matrix.set_hydrator({});
@@ -273,12 +281,12 @@ TEST_F(SteppedHydration, ALargeSlideIsBuiltOverTurnsOfTheEventLoopAndEndsWhole)
 {
     QGraphicsScene scene;
     matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
-    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    ASSERT_TRUE(hydrator->is_pending());
     EXPECT_LT(built(scene), 100);
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_FALSE(matrix.is_hydrating()) << "edits between steps are stored";
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 5000));
     EXPECT_EQ(built(scene), 100);
     EXPECT_EQ(finished, QStringList{"slide_a"});
     CanvasObjectItem* child = find(scene, "child");
@@ -288,13 +296,36 @@ TEST_F(SteppedHydration, ALargeSlideIsBuiltOverTurnsOfTheEventLoopAndEndsWhole)
     EXPECT_EQ(parent->object_id(), QStringLiteral("box_99"));
 }
 
+// The window owns its hydrator: one that goes while a slide is half built
+// (its worker still reading, its next step armed) leaves nothing that calls
+// back into it.
+TEST_F(SteppedHydration, AHydratorGoneMidSlideLeavesNoStepOrReadToRun)
+{
+    const auto timers = [] { return QCoreApplication::instance()->findChildren<QTimer*>().size(); };
+    const qsizetype timers_before = timers();
+    QGraphicsScene scene;
+    matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(hydrator->is_pending());
+    const int before = built(scene);
+    EXPECT_LT(before, 100);
+    matrix.set_hydration_control({});
+    matrix.set_hydrator({});
+    hydrator.reset();
+    EXPECT_EQ(timers(), timers_before) << "no timer of the hydrator outlives it";
+    // A fixed wait: it shows that no step runs (a whole slide takes a few
+    // turns of 0 ms steps).
+    QTest::qWait(200);
+    EXPECT_EQ(built(scene), before);
+    EXPECT_TRUE(finished.isEmpty());
+}
+
 // Each step announces the objects it built together, while the registry
 // still hydrates: between steps every built object is known to listeners,
 // and each is heard of once.
 TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
 {
     // Items that register, unlike the detached boxes of the other cases.
-    Hydrator::get_instance().register_type("TestLiveBox", [](const HydrationRow& r) -> CanvasObjectItem* {
+    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) -> CanvasObjectItem* {
         CanvasItemOptions o;
         o.object_id = r.object_id;
         o.matrix = &MatrixSlideObjects::get_instance();
@@ -318,11 +349,11 @@ TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
                              heard << r.object_id;
                      });
     matrix.hydrate_canvas("slide_b", &scene, HydrationPace::Incremental);
-    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    ASSERT_TRUE(hydrator->is_pending());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             EXPECT_EQ(heard.size(), built(scene)) << "every built object is announced with its step";
-            return !Hydrator::get_instance().is_pending();
+            return !hydrator->is_pending();
         },
         5000));
     EXPECT_EQ(singles, 0);
@@ -336,7 +367,7 @@ TEST_F(SteppedHydration, TheSameSlideWholeWhenAskedForAllAtOnce)
 {
     QGraphicsScene scene;
     matrix.hydrate_canvas("slide_a", &scene); // an offscreen build, a test, a preload
-    EXPECT_FALSE(Hydrator::get_instance().is_pending());
+    EXPECT_FALSE(hydrator->is_pending());
     EXPECT_EQ(built(scene), 100);
 }
 
@@ -361,7 +392,7 @@ TEST_F(SteppedHydration, ParkingOrRebuildingFinishesAndClosingDropsWhatIsLeft)
         matrix.hydrate_canvas("slide_a", &first, HydrationPace::Incremental);
         matrix.hydrate_canvas("slide_a", &second, HydrationPace::Incremental);
         EXPECT_EQ(built(first), 100);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 5000));
         EXPECT_EQ(built(second), 100);
         matrix.nuclear_purge();
     }
@@ -382,14 +413,14 @@ TEST_F(SteppedHydration, ParkingOrRebuildingFinishesAndClosingDropsWhatIsLeft)
         auto* scene = new QGraphicsScene;
         matrix.hydrate_canvas("slide_a", scene, HydrationPace::Incremental);
         delete scene;
-        EXPECT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 5000));
         QGraphicsScene other;
         matrix.hydrate_canvas("slide_a", &other, HydrationPace::Incremental);
         const int before = built(other);
         matrix.nuclear_purge();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 5000));
         EXPECT_EQ(built(other), before);
-        EXPECT_FALSE(Hydrator::get_instance().is_pending());
+        EXPECT_FALSE(hydrator->is_pending());
     }
 }
 
@@ -412,13 +443,12 @@ struct LiveBox : CanvasObjectItem
 
 TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBuiltOnce)
 {
-    Hydrator::get_instance().register_type("TestLiveBox",
-                                           [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id); });
     store("live_1", "TestLiveBox", "", 1, 1, {{"z_index", 200}});
     QGraphicsScene scene;
     QGraphicsView view(&scene);
     matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
-    ASSERT_TRUE(Hydrator::get_instance().is_pending());
+    ASSERT_TRUE(hydrator->is_pending());
     EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::NoViewportUpdate) << "no repaint at every step";
 
     // Made on the slide (an undo, a paste) before its stored row is reached.
@@ -426,7 +456,7 @@ TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBui
     early->attach();
     scene.addItem(early);
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 5000));
     EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate) << "the view's own mode is back";
     EXPECT_EQ(built(scene), 101);
     int copies = 0;
@@ -444,12 +474,12 @@ TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
     QGraphicsScene scene;
     QGraphicsView view(&scene);
     bool held_when_whole = false;
-    Hydrator::get_instance().set_finished_hook([&](const QString&, QGraphicsScene*) {
+    hydrator->set_finished_hook([&](const QString&, QGraphicsScene*) {
         held_when_whole = view.viewportUpdateMode() == QGraphicsView::NoViewportUpdate;
     });
     matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
     ASSERT_TRUE(QTest::qWaitFor([&] { return built(scene) == 100; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Hydrator::get_instance().is_pending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 5000));
     EXPECT_TRUE(held_when_whole);
     EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate);
 
@@ -457,18 +487,17 @@ TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
     QGraphicsView other(&again);
     other.setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     matrix.hydrate_canvas("slide_a", &again, HydrationPace::Incremental);
-    ASSERT_TRUE(Hydrator::get_instance().is_pending());
-    Hydrator::get_instance().finish_pending();
-    EXPECT_FALSE(Hydrator::get_instance().is_pending());
+    ASSERT_TRUE(hydrator->is_pending());
+    hydrator->finish_pending();
+    EXPECT_FALSE(hydrator->is_pending());
     EXPECT_EQ(built(again), 100);
     EXPECT_EQ(other.viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
-    Hydrator::get_instance().set_finished_hook({});
+    hydrator->set_finished_hook({});
 }
 
 TEST_F(SteppedHydration, AnchorsAndSlideLinksComeBackOntoRebuiltItems)
 {
-    Hydrator::get_instance().register_type("TestLiveBox",
-                                           [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id); });
     const QVariantMap anchor{{"lon", 12.5}, {"lat", 41.9}, {"anchor", "screen"}, {"z0", 6}};
     store("pinned", "TestLiveBox", "", 0, 0, {},
           meta({{"geo", anchor}, {"link", QVariantMap{{"slide_id", "slide_b"}}}}));

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ImageToolsFixture::SetUp();
-        register_stamp_types();
+        register_stamp_types(*hydrator);
         context().pdf_pages_registry = PDFPagesRegistry::get_instance();
         context().undo_manager = &UndoManager::get_instance();
         UndoManager::get_instance().clear();

@@ -1,4 +1,4 @@
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/storage/part_file.h"
 #include "syscall_trace.h"

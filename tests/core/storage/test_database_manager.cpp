@@ -121,11 +121,10 @@ TEST_F(DatabaseManagerTest, CloseAllStopsTheTimerAndIsIdempotent)
     EXPECT_EQ(saved.count(), 0);
 }
 
-TEST(DatabaseManagerInstance, OneInstanceInTheStateFolder)
+TEST(DatabaseManagerStateFolder, TheProgramsManagerKeepsItsFileInTheStateFolder)
 {
-    DatabaseManager* first = DatabaseManager::get_instance();
-    EXPECT_EQ(DatabaseManager::get_instance(), first);
-    EXPECT_EQ(first->parent(), nullptr);
+    const DatabaseManager manager(DatabaseManager::GLOBAL_DB_DIR());
+    EXPECT_EQ(manager.parent(), nullptr);
     EXPECT_EQ(DatabaseManager::GLOBAL_DB_DIR(), QDir::home().filePath(".quillharbor"));
     EXPECT_TRUE(QFileInfo(QDir::home().filePath(".quillharbor/quillharbor_db.sqlite")).isFile());
     EXPECT_EQ(DatabaseManager::qt_default_cases_dir(), QDir::home().filePath("Documents/QuillHarbor"));

@@ -31,9 +31,8 @@ CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_n
 
 } // namespace
 
-void register_flag_object_types()
+void register_flag_object_types(Hydrator& h)
 {
-    Hydrator& h = Hydrator::get_instance();
     // Flags come back as children of their timeline, which places them.
     h.register_type(FlagItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagItem>(FlagSpec{}, stored_options(r, FlagItem::ELEMENT_NAME), r.parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+class Hydrator;
+
 // Teaches the hydrator and the paste factory the flag family's stored types
 // ("Flag", "FlagLegend"). Safe to call again.
-void register_flag_object_types();
+void register_flag_object_types(Hydrator& types);

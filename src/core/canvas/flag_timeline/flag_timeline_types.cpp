@@ -11,9 +11,9 @@ Logger& logger = get_logger(QStringLiteral("core.canvas.flag_timeline.flag_timel
 
 } // namespace
 
-void register_flag_timeline_types()
+void register_flag_timeline_types(Hydrator& types)
 {
-    Hydrator::get_instance().register_type(
+    types.register_type(
         QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), [](const HydrationRow& r) -> CanvasObjectItem* {
             // A damaged section is left as it is stored: the timeline is not
             // rebuilt from defaults that would overwrite it.

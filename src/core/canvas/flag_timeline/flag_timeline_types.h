@@ -1,4 +1,6 @@
 #pragma once
 
+class Hydrator;
+
 // Teaches the hydrator to rebuild stored flag timelines.
-void register_flag_timeline_types();
+void register_flag_timeline_types(Hydrator& types);

@@ -24,9 +24,8 @@ CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_n
 
 } // namespace
 
-void register_map_types()
+void register_map_types(Hydrator& h)
 {
-    Hydrator& h = Hydrator::get_instance();
     h.register_type(MapObjectItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
         auto* map = make_canvas_item<MapObjectItem>(std::nullopt, MapObjectItem::map_options(r.object_id), r.parent);
         map->restore_map_meta(r.metadata.value(MapObjectItem::SECTION).toMap());

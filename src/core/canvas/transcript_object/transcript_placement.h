@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class Hydrator;
+
 class GlobalStageCanvas;
 class MatrixSlideObjects;
 class TranscriptControllerItem;
@@ -33,7 +35,7 @@ struct Size
 std::optional<Size> reader_size(double canvas_width, double canvas_height);
 
 // Registers the "Transcript" type with the rebuild table. Safe to call twice.
-void register_transcript_item_types();
+void register_transcript_item_types(Hydrator& types);
 
 TranscriptControllerItem* place_transcript_on_slide(const QString& source_id, const Target& target);
 

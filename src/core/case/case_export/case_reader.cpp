@@ -1,6 +1,6 @@
 #include "core/case/case_export/case_reader.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/redaction.h"
 #include "core/services/designation/export_designations.h"

@@ -1,6 +1,6 @@
 #include "core/managers/print_manager/print_manager.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"

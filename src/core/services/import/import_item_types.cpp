@@ -12,9 +12,9 @@ namespace {
 
 Logger& logger = get_logger("core.services.import.import_item_types");
 
-void register_svg()
+void register_svg(Hydrator& types)
 {
-    Hydrator::get_instance().register_type(QStringLiteral("SVG"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    types.register_type(QStringLiteral("SVG"), [](const HydrationRow& r) -> CanvasObjectItem* {
         const QString text =
             metadata_sections::read(r.metadata, MetadataSection::Svg).value(QStringLiteral("svg_data")).toString();
         // A row without its text (made by an older build) or with text that
@@ -46,10 +46,10 @@ void register_svg()
 
 } // namespace
 
-void register_import_item_types()
+void register_import_item_types(Hydrator& types)
 {
-    register_svg();
-    Hydrator::get_instance().register_type(QStringLiteral("Image"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    register_svg(types);
+    types.register_type(QStringLiteral("Image"), [](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap identity = metadata_sections::read(r.metadata, MetadataSection::Identity);
         // The version in force; an edited file that has gone gives the native
         // one. A picture whose file has gone keeps its place and size (from

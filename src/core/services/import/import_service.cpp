@@ -1,4 +1,5 @@
 #include "core/services/import/import_service.h"
+#include "core/annotations/annotation_link_engine.h"
 #include "core/models/metadata_sections.h"
 #include "core/services/import/picture_check.h"
 #include "core/services/pdf/pdf_document.h"
@@ -496,6 +497,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
             return nullptr;
         }
         item = make_canvas_item<SelectablePDFItem>(image);
+        item->link_engine().set_item_types(m_c.item_types);
         item->set_pdf_info(file, page);
         const QSizeF canvas = canvas_size();
         const QRectF r = item->bounding_rect();

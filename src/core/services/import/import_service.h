@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class Hydrator;
 class CanvasObjectItem;
 class FileLoader;
 class QGraphicsScene;
@@ -54,6 +55,8 @@ public:
         PresentationService* presentation_service = nullptr;
         ImportMediaManager* import_media_manager = nullptr;
         QObject* zoom_controls = nullptr; // kept, not used
+        // Re-creates a placed page's missing annotations.
+        const Hydrator* item_types = nullptr;
         // The resource manager: its page list again, and its views with the
         // new paths (empty: everything).
         std::function<void()> repopulate_resource_pages;

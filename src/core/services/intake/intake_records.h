@@ -10,7 +10,7 @@ class DatabaseManager;
 
 // The exhibit rows of a filing, written on the GUI thread (SQLite
 // connections belong to it). Every page that files into a case records
-// through here. `db` null means the process-wide manager; without one
+// through here. `db` null means the context's manager; without one
 // nothing is recorded. One filing's rows are committed in one transaction.
 namespace intake_records {
 

@@ -1,6 +1,6 @@
 #include "ui/panels/case_pages/import_summary.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/start_screen/byte_display.h"
 

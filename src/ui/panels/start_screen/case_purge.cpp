@@ -1,6 +1,6 @@
 #include "ui/panels/start_screen/case_purge.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/services/file_tools/confirmed_file.h"
 #include "core/storage/sqlite_connection.h"

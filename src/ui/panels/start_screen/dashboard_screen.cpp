@@ -342,7 +342,7 @@ QWidget* DashboardScreen::build_page(int index)
     QWidget* built = nullptr;
     switch (index) {
     case PAGE_NEW:
-        built = m_new_case = new NewCasePage(m_stack);
+        built = m_new_case = new NewCasePage(m_projects ? m_projects->database() : nullptr, m_stack);
         break;
     case PAGE_IMPORT:
 #ifdef QH_HAVE_CASE_PAGES
@@ -941,8 +941,8 @@ void DashboardScreen::on_purge_case(const QString& project_path)
         // A configured cache root lies outside the case folder; under the
         // default one the entries are listed already.
         const QSet<QString> listed(files.cbegin(), files.cend());
-        // The preferences live in the global database, the one instance.
-        DatabaseManager* preferences = DatabaseManager::get_instance();
+        // The preferences live in the global database.
+        DatabaseManager* preferences = m_projects ? m_projects->database() : nullptr;
         for (const QString& cached : derived_cache::case_cache_files(project_path, preferences))
             if (!listed.contains(cached))
                 files << cached;

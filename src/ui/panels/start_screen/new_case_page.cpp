@@ -52,10 +52,10 @@ QString guess_name(const QString& path)
 
 } // namespace
 
-NewCasePage::NewCasePage(QWidget* parent) : QWidget(parent)
+NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidget(parent)
 {
     m_base_dir = case_layout::base_cases_dir();
-    const CaseDefaults defaults = case_defaults::load();
+    const CaseDefaults defaults = case_defaults::load(preferences);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

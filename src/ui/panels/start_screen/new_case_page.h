@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class DatabaseManager;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,9 @@ public:
     static constexpr int BATES_DEFAULT_START = 1;
     static constexpr int BATES_DEFAULT_DIGITS = 6;
 
-    explicit NewCasePage(QWidget* parent = nullptr);
+    // The boxes start from the case defaults kept in `preferences`; null
+    // gives the shipped defaults.
+    explicit NewCasePage(DatabaseManager* preferences = nullptr, QWidget* parent = nullptr);
 
     void prefill_from_drop(const QStringList& paths);
     QStringList take_pending_paths();

@@ -161,7 +161,7 @@ void CaseDropBtn::new_case()
         if (is_busy())
             return;
         DatabaseManager* db = this->db();
-        if (!db)
+        if (!db || !m_projects)
             return;
         const std::optional<NewCaseAnswer> answer = m_new_case_prompt(db->get_base_cases_dir());
         if (!answer || answer->name.trimmed().isEmpty())
@@ -176,8 +176,9 @@ void CaseDropBtn::new_case()
         // Through the project manager, so the case records its name and
         // creation time like every other case (the purge's shape test
         // looks for that name).
-        ProjectManager* projects = m_projects ? m_projects.data() : ProjectManager::get_instance();
-        const QString path = projects->create_project(answer->name.trimmed(), answer->base_dir);
+        if (!m_projects)
+            return;
+        const QString path = m_projects->create_project(answer->name.trimmed(), answer->base_dir);
         choose(QFileInfo(path).absoluteFilePath());
     } catch (const std::exception& error) {
         log_failure(QStringLiteral("new case failed"), error);

@@ -34,9 +34,9 @@ public:
     explicit CaseDropBtn(QWidget* parent = nullptr);
 
     void set_case_name(const QString& name);
-    // Null: the context's database manager, else the process-wide one.
+    // Null: the context's database manager.
     void set_database(DatabaseManager* database);
-    // Makes new cases; null: the process-wide project manager.
+    // Makes new cases; without one "New Case" does nothing.
     void set_project_manager(ProjectManager* projects);
     // While it answers true no menu entry may switch cases (a copy into the
     // open case is running); saving stays possible.

@@ -27,7 +27,7 @@ public:
     static constexpr int NOT_FOUND_FADE_OUT_MS = 600;
     static constexpr int NOT_FOUND_FADE_IN_MS = 300;
 
-    // `database` null: the context's manager, else the process-wide one.
+    // `database` null: the context's manager.
     explicit CaseTitleBar(QWidget* main_window, QWidget* parent = nullptr, DatabaseManager* database = nullptr);
 
     // The case switch could not open `path`.

@@ -1,6 +1,6 @@
 #include "ui/panels/video_editor/video_page.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/app_context.h"

@@ -5,6 +5,7 @@
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_object_types.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/runtime/hydrator.h"
 #include "core/services/flag_groups/flag_group_service.h"
 
 #include <optional>
@@ -19,13 +20,16 @@ protected:
         CanvasItemFixture::SetUp();
         context().database_manager = db;
         FlagGroupService::instance().load();
-        register_flag_object_types();
+        register_flag_object_types(hydrator);
     }
     void TearDown() override
     {
         CanvasItemFixture::TearDown();
         context().database_manager = nullptr;
     }
+
+    // The rebuild table with the flag types; it builds items, not slides.
+    Hydrator hydrator{nullptr};
 
     FlagTimelineItem* timeline(std::optional<TimelineDateModel> dates = std::nullopt)
     {

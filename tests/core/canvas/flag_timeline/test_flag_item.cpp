@@ -19,8 +19,8 @@ protected:
     {
         const QVariantMap stored = row(id);
         const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
-        CanvasObjectItem* item = Hydrator::get_instance().create_item(QStringLiteral("Flag"), metadata, stored,
-                                                                      dynamic_cast<CanvasObjectItem*>(parent), id);
+        CanvasObjectItem* item = hydrator.create_item(QStringLiteral("Flag"), metadata, stored,
+                                                      dynamic_cast<CanvasObjectItem*>(parent), id);
         if (item && !parent)
             scene.addItem(item);
         if (item)

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         CanvasItemFixture::SetUp();
-        register_map_types();
+        register_map_types(hydrator);
         context().undo_manager = &UndoManager::get_instance();
         UndoManager::get_instance().clear();
     }
@@ -29,6 +29,8 @@ protected:
         context().undo_manager = nullptr;
         CanvasItemFixture::TearDown();
     }
+
+    Hydrator hydrator{nullptr};
 
     MapObjectItem* new_map(std::optional<QRectF> rect = std::nullopt, const QString& id = {})
     {
@@ -133,7 +135,6 @@ TEST_F(MapObject, AStoredMapComesBackWithItsCameraFrameAndOlderKey)
     map->set_name(QStringLiteral("Forum"));
     const QString id = map->object_id();
     reopen();
-    Hydrator::get_instance();
     auto* back = make_canvas_item<MapObjectItem>(std::nullopt, [&] {
         CanvasItemOptions o = MapObjectItem::map_options(id);
         o.matrix = matrix.get();

@@ -142,7 +142,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         rig = std::make_unique<ImportRig>(dir.path());
-        transcript_placement::register_transcript_item_types();
+        transcript_placement::register_transcript_item_types(*rig->hydrator);
         sources = std::make_unique<TranscriptSources>(rig->db.get());
         TranscriptControllerItem::set_deposition_sources(sources.get(), sources.get());
         service = std::make_unique<DesignationService>();

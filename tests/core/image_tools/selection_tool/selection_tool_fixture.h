@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         grid_system::set_snap_enabled(false);
-        register_image_tool_types();
+        register_image_tool_types(rt.hydrator);
         write_pdf(rt.cases.filePath("exhibit.pdf"));
         project = rt.make_case(QStringLiteral("Case"), {}, {QStringLiteral("slide_1")});
         ASSERT_TRUE(rt.switch_to(project));

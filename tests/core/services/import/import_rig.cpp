@@ -47,6 +47,7 @@ ImportRig::ImportRig(const QString& root_dir) : root(root_dir)
 {
     db = std::make_unique<DatabaseManager>(root + "/state");
     db->set_base_cases_dir(root + "/cases");
+    hydrator = std::make_unique<Hydrator>(db.get());
     ProjectManager projects(db.get());
     case_path = projects.create_project(QStringLiteral("Smith v Jones"), root + "/cases");
     case_folder = QFileInfo(case_path).absolutePath();
@@ -106,10 +107,10 @@ void ImportRig::build()
     context().selection_manager = &selection;
     context().matrix = &matrix; // as the window publishes it: the item commands reach it there
 
-    register_image_tool_types();
-    register_import_item_types();
-    matrix.set_hydrator([](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
-        Hydrator::get_instance().hydrate_canvas(slide_id, scene, m);
+    register_image_tool_types(*hydrator);
+    register_import_item_types(*hydrator);
+    matrix.set_hydrator([h = hydrator.get()](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
+        h->hydrate_canvas(slide_id, scene, m);
     });
 
     canvas = std::make_unique<GlobalStageCanvas>();
@@ -169,6 +170,7 @@ void ImportRig::build()
     import = std::make_unique<ImportService>();
     ImportService::Collaborators ic;
     ic.pdf_canvas = canvas.get();
+    ic.item_types = hydrator.get();
     ic.pdf_manager = pdf;
     ic.pdf_service = PDFService::get_instance();
     ic.mode_manager = modes;

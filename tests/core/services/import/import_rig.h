@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/runtime/hydrator.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
@@ -69,6 +70,7 @@ public:
 
     QString root;
     std::unique_ptr<DatabaseManager> db;
+    std::unique_ptr<Hydrator> hydrator;
     std::unique_ptr<ProjectObjectRowStore> rows;
     QString case_path;
     QString case_folder;

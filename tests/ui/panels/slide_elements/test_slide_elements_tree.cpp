@@ -327,11 +327,12 @@ TEST_F(SlideElementsTree, ARebuiltSlideIsListedUnderItsStoredNamesAndLaterWrites
                                 {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
     const QString type =
         db->objects().get_object(QStringLiteral("r_0"))->value(QStringLiteral("object_type")).toString();
-    Hydrator::get_instance().register_type(type, [](const HydrationRow& r) {
+    Hydrator hydrator(db);
+    hydrator.register_type(type, [](const HydrationRow& r) {
         return new EditableRect(r.object_id, QRectF(0, 0, 60, 40), r.object_type, r.parent);
     });
     undo->clear();
-    Hydrator::get_instance().hydrate_canvas(QStringLiteral("slide_a"), &scene, matrix.get());
+    hydrator.hydrate_canvas(QStringLiteral("slide_a"), &scene, matrix.get());
     Items rebuilt;
     for (QGraphicsItem* item : scene.items())
         if (auto* c = dynamic_cast<CanvasObjectItem*>(item))

@@ -109,7 +109,11 @@ void double_click(QListWidget* list, QPoint at)
 class DashboardTest : public ::testing::Test
 {
 protected:
-    DashboardTest() : db(DatabaseManager::get_instance()), manager(db), screen(&manager)
+    DashboardTest()
+        : owned_db(std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR())),
+          db(owned_db.get()),
+          manager(db),
+          screen(&manager)
     {
         context().database_manager = db; // as the window publishes it
         QDir(ProjectManager::scratch_dir()).removeRecursively();
@@ -202,6 +206,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<DatabaseManager> owned_db;
     DatabaseManager* db;
     ProjectManager manager;
     DashboardScreen screen;

@@ -52,7 +52,7 @@ protected:
     QString base;
     QTemporaryDir state;
     DatabaseManager db{state.path()};
-    ProjectManager projects;
+    ProjectManager projects{&db};
     CaseBusyGuard guard;
     StartFlowController flows;
     QStringList events;

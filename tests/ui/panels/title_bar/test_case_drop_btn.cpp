@@ -1,6 +1,6 @@
 #include "ui/panels/title_bar/case_drop_btn.h"
 
-#include "core/case/case_bucket.h"
+#include "core/storage/case_bucket.h"
 #include "core/project/project_manager.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/title_bar/recent_case_entries.h"
