@@ -75,10 +75,9 @@ QTreeWidgetItem* unfold_exhibit(AppMainWindow* w, ResourceFileExplorer* tree, co
 // ends purged; a case switch stops a running render.
 TEST(Res2Journey, ThumbnailsStopWhenTheExhibitFoldsAndWhenTheCaseCloses)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Hazel v. Northcote")));
+    StartedCase started(QStringLiteral("Hazel v. Northcote"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString exhibits = exhibits_folder(s.project());
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits).filePath("Ledger.pdf"), 300);
     const QString second = test_files::write_letter_pdf(QDir(exhibits).filePath("Minutes.pdf"), 300);
@@ -166,10 +165,9 @@ TEST(Res2Journey, APageRowDroppedOnTheCanvasPlacesThatPage)
 // and hides the rest, and stays in force once the row is hidden again.
 TEST(Res2Journey, TheFilterRowAndTheListingRules)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Aspen v. Redcliff")));
+    StartedCase started(QStringLiteral("Aspen v. Redcliff"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QDir root = QFileInfo(s.project()).absoluteDir();
     for (const char* name :
          {"photo.jpg", "photo_edited.jpg", "scan_edited.pdf", "Videos/closing.webm", "Videos/notes.txt"}) {
@@ -229,10 +227,9 @@ TEST(Res2Journey, TheFilterRowAndTheListingRules)
 // and a click there resolves the pick with that transcript.
 TEST(Res2Journey, TheTranscriptsPageGuidesAnArmedPick)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Linden v. Farrow")));
+    StartedCase started(QStringLiteral("Linden v. Farrow"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QDir root = QFileInfo(s.project()).absoluteDir();
     const QString transcript = root.filePath(QStringLiteral("Transcripts/farrow.txt"));
     QDir().mkpath(QFileInfo(transcript).absolutePath());
@@ -276,10 +273,9 @@ TEST(Res2Journey, TheTranscriptsPageGuidesAnArmedPick)
 // row, not cut to its first letter.
 TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Maple v. Ashgrove")));
+    StartedCase started(QStringLiteral("Maple v. Ashgrove"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString exhibits = exhibits_folder(s.project());
     test_files::write_letter_pdf(QDir(exhibits).filePath("Deed of Transfer.pdf"), 2);
     ASSERT_FALSE(
@@ -313,10 +309,9 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
 // dialogs run their own loops, so the steps are posted into them.)
 TEST(Res2Journey, SavingAReportOverAnExistingOneAsksFirst)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Elm v. Harwood")));
+    StartedCase started(QStringLiteral("Elm v. Harwood"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString reports = QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Reports"));
     ASSERT_TRUE(QDir().mkpath(reports));
     const QString target = QDir(reports).filePath(QStringLiteral("x.html"));

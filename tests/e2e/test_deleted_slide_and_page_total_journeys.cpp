@@ -4,6 +4,7 @@
 // into a case that copies linked files in is kept, recorded and referred to
 // as the case's own copy.
 #include "resource_journey_support.h"
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -31,14 +32,6 @@ namespace {
 QPoint window_point_of(QWidget* window, GlobalStageCanvas* view, const QGraphicsItem* item)
 {
     return view->viewport()->mapTo(window, view_rect_of(view, item).center());
-}
-
-CanvasObjectItem* first_image(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* item : canvas_objects(view))
-        if (item->is_image())
-            return item;
-    return nullptr;
 }
 
 // The timeline has the keys, as after a click on its strip; Ctrl+Z then.

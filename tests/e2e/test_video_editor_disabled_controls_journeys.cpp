@@ -124,11 +124,9 @@ TEST(Walk3Journey, SelectionPropertiesShowsNoDpiRowForATranscript)
         text += "  " + QByteArray::number(line) + "   Q.  Where were you on March third?\n";
     const QString transcript = test_files::write_bytes(files.filePath("Reyes depo.txt"), text);
     const QString pdf = test_files::write_letter_pdf(files.filePath("Lease.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Reyes v. Harbor")));
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Reyes v. Harbor"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     SelectionProperties* inspector = w->selection_properties;
     ASSERT_NE(inspector, nullptr);

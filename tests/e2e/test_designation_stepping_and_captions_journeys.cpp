@@ -323,11 +323,9 @@ TEST(Transcripts2Journey, TheProjectorCaptionsTheLineSpokenAtASeek)
     ASSERT_FALSE(transcript.isEmpty());
     ASSERT_TRUE(write_load_file(files.filePath("transcript/reyes.sbf"), QStringLiteral("reyes.mp4"), 2));
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Reyes Captions")));
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Reyes Captions"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QRect port = view->viewport()->rect();
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));

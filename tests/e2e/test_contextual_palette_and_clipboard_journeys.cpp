@@ -3,6 +3,7 @@
 // window; the case file is read through a second connection and the layout
 // across restarts (a restart is a second process sharing the home).
 #include "map_journey_support.h"
+#include "shown_widgets.h"
 #include "user_driver.h"
 #include "ribbon_journey_support.h"
 
@@ -87,34 +88,6 @@ QString draw(AppMainWindow* w, const CaseFile& file, const QString& caption, con
         if (!before.contains(row.value("object_id").toString()))
             return row.value("object_id").toString();
     return {};
-}
-
-QMenu* shown_context_menu()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(top);
-            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
-            return menu;
-    return nullptr;
-}
-
-// Right-clicks the object and chooses submenu ▸ entry.
-bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& submenu, const QString& entry)
-{
-    click_at(view->viewport(), view_rect_of(view, item).center(), Qt::RightButton);
-    if (!wait_for([] { return shown_context_menu() != nullptr; }))
-        return false;
-    QMenu* menu = shown_context_menu();
-    for (QAction* top : menu->actions())
-        if (top->text() == submenu && top->menu())
-            for (QAction* action : top->menu()->actions())
-                if (action->text() == entry) {
-                    action->trigger();
-                    menu->close();
-                    return true;
-                }
-    menu->close();
-    return false;
 }
 
 // The shape page, when it is what the contextual palette shows.
@@ -362,10 +335,9 @@ TEST(Ribbon2Journey, SelectingObjectsOfEachKindLeavesTheSlideWhereItIs)
 // the canvas presses the box's button instead of panning or playing.
 TEST(Ribbon2Journey, SaveKeysWorkWithTheBarHiddenAndSpaceReachesAModalBox)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Elm Reach")));
+    StartedCase started(QStringLiteral("Elm Reach"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_EQ(w->theme_manager->current_theme(), QStringLiteral("dark"));
     MenuDockTabs* bar = w->menu_dock_tabs;
     ASSERT_FALSE(bar->menu_bar()->isVisible());
@@ -433,10 +405,9 @@ TEST(Ribbon2Journey, PaletteChild)
     const QString phase = qEnvironmentVariable(PHASE_ENV);
     if (phase.isEmpty())
         GTEST_SKIP() << "runs only as a child of APaletteDraggedToTheBottomStaysThereAfterARestart";
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Palette ") + phase));
+    StartedCase started(QStringLiteral("Palette ") + phase);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ToolPaletteMount* mount = w->tool_palette_mount;
     ASSERT_TRUE(mount);
     CanvasRegion* region = mount->canvas_region;

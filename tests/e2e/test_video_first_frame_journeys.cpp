@@ -3,6 +3,7 @@
 // dropped video. The status bar readable while a menu is open, and Enter in
 // a Preferences field whose value is refused: the window stays open and
 // shows why.
+#include "shown_widgets.h"
 #include "video_journey_support.h"
 
 #include "config/config.h"
@@ -51,14 +52,6 @@ double green_share_of(GlobalStageCanvas* view, const VideoControllerItem* video)
     const QImage grab = view->viewport()->grab(shown).toImage();
     const int samples = ((grab.width() + 1) / 2) * ((grab.height() + 1) / 2);
     return samples > 0 ? double(green_pixels(grab)) / samples : 0.0;
-}
-
-AppPreferenceSettings* open_preferences(AppMainWindow* w)
-{
-    if (!choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")))
-        return nullptr;
-    AppPreferenceSettings* window = w->preferences_window();
-    return window && wait_for([&] { return window->isVisible(); }) ? window : nullptr;
 }
 
 // A preference as the global database holds it, through its own connection.

@@ -48,10 +48,9 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
         ASSERT_TRUE(
             choose_menu_path(first.window.get(), {QStringLiteral("Window Tools"), QStringLiteral("Light Mode")}));
     }
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Heron v. Slate")));
+    StartedCase started(QStringLiteral("Heron v. Slate"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     TimelineListView* deck = nullptr;
     ASSERT_TRUE(wait_for([&] { return (deck = visible_deck_list(w)) != nullptr; }));
     ASSERT_TRUE(deck->model());
@@ -90,10 +89,9 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
 // light theme.
 TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirBars)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Heron v. Slate")));
+    StartedCase started(QStringLiteral("Heron v. Slate"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     QWidget* tools = w->findChild<QWidget*>(QStringLiteral("PanelMiniTopBarMenu"));
     ASSERT_NE(tools, nullptr);
     QAbstractButton* add_slide = nullptr;

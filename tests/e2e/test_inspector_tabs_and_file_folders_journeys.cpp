@@ -223,10 +223,9 @@ TEST(Walk2Journey, DisabledButtonsOfTheInspectorLookDisabled)
 // fonts can draw (no empty boxes), and a click on one still aligns.
 TEST(Walk2Journey, AlignmentButtonsOfTheTextAndBatesBarsShowWhatTheyDo)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Corin v. Vale")));
+    StartedCase started(QStringLiteral("Corin v. Vale"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     // The focus bars are built when focus first needs one.
     FocusModeManager* focus = context().focus_mode_manager;
     ASSERT_NE(focus, nullptr);
@@ -253,11 +252,9 @@ TEST(Walk2Journey, SelectionPropertiesShowsANameFromItsStart)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Ilex v. Marsh")));
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Ilex v. Marsh"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
@@ -274,11 +271,9 @@ TEST(Walk2Journey, SelectionPropertiesShowsANameFromItsStart)
 // at once, not at the next switch.
 TEST(Walk2Journey, ASlideRenamedOnTheTimelineRenamesItsTab)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Sorrel v. Pike")));
-    CaseFile file(s.project());
+    StartedCase started(QStringLiteral("Sorrel v. Pike"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_FALSE(add_slide(w, file).isEmpty());
     const QString id = current_slide();
     CanvasTabBar* tabs = tab_strip(w);
@@ -313,10 +308,9 @@ TEST(Walk2Journey, ASlideRenamedOnTheTimelineRenamesItsTab)
 TEST(Walk2Journey, FileQuestionsOpenInTheCaseFolderThenInTheLastFolderChosen)
 {
     QTemporaryDir outside;
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Tamsin v. Oake")));
+    StartedCase started(QStringLiteral("Tamsin v. Oake"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString case_folder = canonical(QFileInfo(s.project()).absolutePath());
     ASSERT_NE(case_folder, canonical(QDir::currentPath()));
 
@@ -395,11 +389,9 @@ TEST(Walk2Journey, TheTranscriptEditorClosesWhenAnotherSlideShows)
 // its new place's name with its tile, not at the next switch.
 TEST(Walk2Journey, ASlideMovedOnTheTimelineRenumbersItsTab)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Moss")));
-    CaseFile file(s.project());
+    StartedCase started(QStringLiteral("Alder v. Moss"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_FALSE(add_slide(w, file).isEmpty());
     const QString moved = add_slide(w, file);
     ASSERT_FALSE(moved.isEmpty());
@@ -430,10 +422,9 @@ TEST(Walk2Journey, ASlideMovedOnTheTimelineRenumbersItsTab)
 // glyphs are dark on the light theme and light again on the dark one.
 TEST(Walk2Journey, TheCanvasToolGlyphsFollowATheme)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    StartedCase started(QStringLiteral("Birch v. Quill"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     for (const char* caption : {"Text", "Shape", "Pen"}) {
         QAbstractButton* tool = button_under_caption(w, QLatin1String(caption));
         ASSERT_NE(tool, nullptr) << caption;

@@ -360,10 +360,9 @@ TEST(Focus2Journey, TheEyedropperSamplesThePixelOfTheSecondScreen)
 {
     ASSERT_GE(QGuiApplication::screens().size(), 2);
     QScreen* courtroom = QGuiApplication::screens().at(1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Eyedropper Case")));
+    StartedCase started(QStringLiteral("Eyedropper Case"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
@@ -416,4 +415,4 @@ TEST(Focus2Journey, TheEyedropperSamplesThePixelOfTheSecondScreen)
     key(w, Qt::Key_Escape);
 }
 
-#include "test_focus2_journeys.moc"
+#include "test_focus_colour_and_navigator_journeys.moc"

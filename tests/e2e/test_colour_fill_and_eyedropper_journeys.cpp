@@ -249,11 +249,9 @@ TEST(Colour2Journey, TheEyedroppersPickPaintsTheBrushAndEveryWayOutCancelsOnce)
     QScreen* courtroom = QGuiApplication::screens().at(1);
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 8.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Willow v. Marsh")));
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Willow v. Marsh"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);

@@ -2,6 +2,7 @@
 // Light Mode, the case database's journals in the Resource Manager, a
 // window snapshot at 300 DPI, and a refused field in Preferences.
 #include "resource_journey_support.h"
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -33,18 +34,6 @@
 #include <gtest/gtest.h>
 
 using namespace user;
-
-namespace {
-
-QWidget* shown_child(QWidget* window, const char* name)
-{
-    for (QWidget* each : window->findChildren<QWidget*>(QLatin1String(name)))
-        if (each->isVisible())
-            return each;
-    return nullptr;
-}
-
-} // namespace
 
 // Light Mode turns the centre column light (the case title bar, the tool
 // palettes' grips, the timeline round its tiles) and Dark Mode dark again.

@@ -316,10 +316,9 @@ TEST(Walk7Journey, TheFirstExhibitStickerOfACaseReadsOne)
 // brings it to the front, choosing it again closes it.
 TEST(Walk7Journey, WindowToolsTicksATimelineOpenBehindAnotherTab)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Sorrel v. Hale")));
+    StartedCase started(QStringLiteral("Sorrel v. Hale"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     DockFacade* docks = dock_facade();
     ASSERT_NE(docks, nullptr);
     const QString timeline = QStringLiteral("Presentation Timeline");

@@ -2,6 +2,7 @@
 // and Pen buttons, drags and clicks on the canvas, the canvas menu's style
 // entries, undo, and the case file read through a second SQLite connection
 // before and after reopening.
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -41,40 +42,6 @@
 #include <gtest/gtest.h>
 
 using namespace user;
-
-namespace {
-
-QMenu* shown_context_menu()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(top);
-            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
-            return menu;
-    return nullptr;
-}
-
-// Right-clicks the object and chooses submenu ▸ entry.
-bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& submenu, const QString& entry)
-{
-    click_at(view->viewport(), view_rect_of(view, item).center(), Qt::RightButton);
-    if (!wait_for([] { return shown_context_menu() != nullptr; }))
-        return false;
-    QMenu* menu = shown_context_menu();
-    for (QAction* top : menu->actions()) {
-        if (top->text() != submenu || !top->menu())
-            continue;
-        for (QAction* action : top->menu()->actions())
-            if (action->text() == entry) {
-                action->trigger();
-                menu->close();
-                return true;
-            }
-    }
-    menu->close();
-    return false;
-}
-
-} // namespace
 
 // Every kind of outline the Shape menu offers is drawn by a drag, stored
 // with its outline and colours as one undo step, and rebuilt with the same

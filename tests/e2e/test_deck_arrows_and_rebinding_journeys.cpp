@@ -107,11 +107,9 @@ TEST(Keys2Journey, ArrowsPageByDeckUpDownAndWithinTheDeckLeftRight)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath("gate.png"), 300, 200);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rook v. Vale")));
-    CaseFile file(s.project());
+    StartedCase started(QStringLiteral("Rook v. Vale"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
     const QString a = current_slide();
     const QString b = add_slide(w, file);
@@ -247,10 +245,9 @@ TEST(Keys2Journey, RebindingChild)
 TEST(Keys2Journey, ARebindingOfSaveSurvivesARestartAndSaves)
 {
     {
-        Session s;
-        ASSERT_TRUE(s.window);
-        AppMainWindow* w = s.window.get();
-        ASSERT_TRUE(create_case(w, QStringLiteral("Hale Brothers")));
+        StartedCase started(QStringLiteral("Hale Brothers"));
+        ASSERT_TRUE(started.opened());
+        auto& [s, w, project, file, view] = started;
         KeybindingRegistry* keys = context().keybinding_registry;
         ASSERT_NE(keys, nullptr);
         EXPECT_EQ(keys->rebind(QStringLiteral("file.save"), QString::fromLatin1(REBOUND_SAVE)), std::nullopt)
@@ -303,10 +300,9 @@ TEST(Keys2Journey, OpeningAnotherProgramsDatabaseIsRefusedAndLeavesItUnchanged)
         f.write(QByteArray("Agenda: 1. Minutes 2. Accounts\n").repeated(200));
     }
 
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Ives Wharf")));
+    StartedCase started(QStringLiteral("Ives Wharf"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
 
     for (const QString& path : {foreign, text}) {
         SCOPED_TRACE(path.toStdString());

@@ -49,10 +49,9 @@ void grip_drag(QWidget* grip, QPoint to_global, int steps = 20)
 
 TEST(Palette2Journey, AStripMovedAboveTheCanvasBecomesABarLevelWithItsBand)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Palette bands")));
+    StartedCase started(QStringLiteral("Palette bands"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ToolPaletteMount* mount = w->tool_palette_mount;
     ASSERT_TRUE(mount);
     CanvasRegion* region = mount->canvas_region;

@@ -2,6 +2,7 @@
 // it, Add slide and a slide dragged to another place on the timeline. Each
 // is one Ctrl+Z with the case file back as it was, and Ctrl+Shift+Z does it
 // again.
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -39,14 +40,6 @@ void redo_on(QWidget* target, AppMainWindow* w)
     target->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
     key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-}
-
-CanvasObjectItem* first_image(GlobalStageCanvas* view)
-{
-    for (CanvasObjectItem* item : canvas_objects(view))
-        if (item->is_image())
-            return item;
-    return nullptr;
 }
 
 // The visible deck list holding `count` tiles.
@@ -121,11 +114,9 @@ TEST(Undo3Journey, AddSlideIsUndoneAndRedone)
 {
     QTemporaryDir files;
     const QString png = test_files::write_png(files.filePath(QStringLiteral("plan.png")), 300, 200);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Sedge Holdings")));
-    CaseFile file(s.project());
+    StartedCase started(QStringLiteral("Sedge Holdings"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString first = current_slide();
     ASSERT_FALSE(first.isEmpty());
     const QString image_id = drop_picture(w, s.view(), file, png, 0.5);
@@ -154,11 +145,9 @@ TEST(Undo3Journey, AddSlideIsUndoneAndRedone)
 // Ctrl+Shift+Z moves it to the front again.
 TEST(Undo3Journey, ASlideDraggedOnTheTimelineIsPutBackByUndo)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Rowan v. Ashby")));
-    CaseFile file(s.project());
+    StartedCase started(QStringLiteral("Rowan v. Ashby"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString first = current_slide();
     const QString second = add_slide(w, file);
     const QString moved = add_slide(w, file);

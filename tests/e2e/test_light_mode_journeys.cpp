@@ -3,6 +3,7 @@
 // title bars and the export page under Light Mode, the Resource Manager's
 // tiles in a 300 DPI window snapshot, and the title bar's gear.
 #include "focus_journey_support.h"
+#include "shown_widgets.h"
 #include "user_driver.h"
 #include "export_journey_support.h"
 
@@ -41,14 +42,6 @@
 using namespace user;
 
 namespace {
-
-QWidget* shown_child(QWidget* window, const char* name)
-{
-    for (QWidget* each : window->findChildren<QWidget*>(QLatin1String(name)))
-        if (each->isVisible())
-            return each;
-    return nullptr;
-}
 
 // A point of the canvas, in window pixels, on the surround beside the
 // white stage: in the wider of the margins the fit leaves.

@@ -74,10 +74,9 @@ MenuVisit run_tools_menu(QAbstractButton* arrow, DropDownButton* split, const QS
 // narrows the tree to videos, and a typed keyword to one file.
 TEST(Res3Journey, TheFilterButtonRunsTheToolsMenuAndTheFilterRowNarrowsTheTree)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Juniper v. Saltmarsh")));
+    StartedCase started(QStringLiteral("Juniper v. Saltmarsh"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QDir root = QFileInfo(s.project()).absoluteDir();
     for (const char* name : {"Ledger.pdf", "Opening.webm", "Minutes.txt"})
         test_files::write_file(root.filePath(QString::fromLatin1(name)));
@@ -138,10 +137,9 @@ TEST(Res3Journey, TheFilterButtonRunsTheToolsMenuAndTheFilterRowNarrowsTheTree)
 // menu's Tile View) the folder unfolds whole again.
 TEST(Res3Journey, AFolderOfManyFilesIsListedWholeAndAgainAfterARebuild)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Linden v. Harrowgate")));
+    StartedCase started(QStringLiteral("Linden v. Harrowgate"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QDir productions(QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Productions")));
     constexpr int FILES = 1500;
     for (int i = 1; i <= FILES; ++i)

@@ -2,6 +2,7 @@
 // outline prints with its width and dashes scaled to the paper, and the
 // header and footer print while their boxes on the Print tab are ticked.
 // The PDF in the case's Exports folder is read back by Qt Pdf and pdftotext.
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -53,35 +54,6 @@ bool pick_entry(QComboBox* combo, const QString& text)
         QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     return wait_for([&] { return !list->isVisible() && combo->currentText() == text; });
-}
-
-QMenu* shown_context_menu()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(top);
-            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
-            return menu;
-    return nullptr;
-}
-
-bool restyle(GlobalStageCanvas* view, CanvasObjectItem* item, const QString& submenu, const QString& entry)
-{
-    click_at(view->viewport(), view_rect_of(view, item).center(), Qt::RightButton);
-    if (!wait_for([] { return shown_context_menu() != nullptr; }))
-        return false;
-    QMenu* menu = shown_context_menu();
-    for (QAction* top : menu->actions()) {
-        if (top->text() != submenu || !top->menu())
-            continue;
-        for (QAction* action : top->menu()->actions())
-            if (action->text() == entry) {
-                action->trigger();
-                menu->close();
-                return true;
-            }
-    }
-    menu->close();
-    return false;
 }
 
 QStringList printed_pdfs(const QDir& folder)

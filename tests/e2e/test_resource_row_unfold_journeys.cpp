@@ -86,11 +86,9 @@ void click_arrow(ResourceFileExplorer* tree, QTreeWidgetItem* row)
 TEST(Res4Journey, ArrowClicksUnfoldWithoutRepaintingTheRowsAbove)
 {
     constexpr int PAGES = 40;
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Calder")));
-    const QString project = s.project();
+    StartedCase started(QStringLiteral("Birch v. Calder"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_FALSE(project.isEmpty());
     const QString exhibits_dir = exhibits_folder(project);
     const QString exhibit = test_files::write_letter_pdf(QDir(exhibits_dir).filePath("Exhibit 40.pdf"), PAGES);

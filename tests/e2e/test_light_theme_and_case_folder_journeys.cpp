@@ -142,10 +142,9 @@ TEST(Walk4Journey, TheLightThemeKeepsTheDropdownsTheStatusLineAndSlideElementsRe
 // none of the page's buttons lies, not under the Bates button.
 TEST(Walk4Journey, TheFocusedPdfsPaletteNameSitsClearOfItsButtons)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    StartedCase started(QStringLiteral("Birch v. Quill"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     QTemporaryDir dir;
     const QString pdf = test_files::write_pdf(dir.filePath(QStringLiteral("exhibit.pdf")));
     CanvasObjectItem* page = drop_page(w, s.view(), pdf);
@@ -196,10 +195,9 @@ TEST(Walk4Journey, TheFocusedPdfsPaletteNameSitsClearOfItsButtons)
 // stays unfolded and the picked row stays picked.
 TEST(Walk4Journey, AFileCopiedIntoTheCaseFolderShowsWithTheUsersViewKept)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    StartedCase started(QStringLiteral("Birch v. Quill"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     UIResourceManager* panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
@@ -294,10 +292,9 @@ TEST(Walk4Journey, ASlideSwitchFromFocusModeLeavesNoSelectionShown)
 // next case opened starts without that search.
 TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
+    StartedCase started(QStringLiteral("Birch v. Quill"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     QTemporaryDir dir;
     ASSERT_NE(drop_page(w, s.view(), test_files::write_pdf(dir.filePath(QStringLiteral("libtasn1.pdf")))), nullptr);
     UIResourceManager* panel = resource_manager(w);
@@ -353,12 +350,9 @@ bool blank_at(GlobalStageCanvas* view, const QRect& area)
 // left beside it), then undone: it leaves the case and the canvas.
 TEST(Walk4Journey, ARectangleUndoneAfterASlideRoundTripAndAFocusLeavesTheCanvas)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Quill")));
-    GlobalStageCanvas* view = s.view();
-    CaseFile file(s.project());
+    StartedCase started(QStringLiteral("Birch v. Quill"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     const QString first = current_slide();
     const QString second = add_slide(w, file);
     ASSERT_FALSE(second.isEmpty());

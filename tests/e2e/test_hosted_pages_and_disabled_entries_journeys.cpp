@@ -67,11 +67,9 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     QTemporaryDir files;
     const QString transcript = write_transcript(files.filePath("Reyes deposition.txt"));
     ASSERT_FALSE(transcript.isEmpty());
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Reyes Ledger")));
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Reyes Ledger"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
@@ -120,10 +118,9 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
 // them changes nothing; the mount has no colour palette to toggle.
 TEST(Docks2Journey, EntriesWithNothingBehindThemAreShownDisabled)
 {
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Quarry Lane")));
+    StartedCase started(QStringLiteral("Quarry Lane"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     for (const char* text : {"Load Layout", "Save Layout", "Color Palette", "Flag Timeline Panel"}) {
         QAction* entry = menu_entry(w, QString::fromLatin1(text));
         ASSERT_TRUE(entry) << text << " is in the menus";
@@ -140,11 +137,9 @@ TEST(Docks2Journey, EscapeLeavesFocusModeFirstThenClearsTheSelection)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath("Survey 2.pdf"), 1);
-    Session s;
-    ASSERT_TRUE(s.window);
-    AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(create_case(w, QStringLiteral("Alder Flats")));
-    GlobalStageCanvas* view = s.view();
+    StartedCase started(QStringLiteral("Alder Flats"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
     ASSERT_TRUE(drop_on_canvas(w, view, {pdf}));
     CanvasObjectItem* page = nullptr;
     ASSERT_TRUE(wait_for(
