@@ -1,7 +1,10 @@
 # Run by test_layers (see QhLayers.cmake): dependencies point one way.
 #   core never includes src/ui or src/app, and no core library links one of
 #   theirs; a pure engine links Qt Core/Gui values and other engines only.
+# Then qh_layer_check runs the rules that carry a baseline of known breaks
+# (cmake/layers_known.txt; see tests/tree/layer_rules.h).
 # -DQH_SOURCE_DIR=<src> -DQH_LIBRARY_TABLE=<build>/layers/libraries.txt
+# -DQH_LAYER_CHECK=<qh_layer_check> -DQH_KNOWN_BREAKS=<baseline>
 cmake_minimum_required(VERSION 3.25)
 set(problems "")
 
@@ -48,9 +51,27 @@ foreach(name IN LISTS names)
     endforeach()
 endforeach()
 
+if(NOT EXISTS "${QH_LAYER_CHECK}")
+    message(FATAL_ERROR "no ${QH_LAYER_CHECK}: build the target qh_layer_check")
+endif()
+get_filename_component(root "${QH_SOURCE_DIR}" DIRECTORY)
+execute_process(COMMAND "${QH_LAYER_CHECK}" --root "${root}" --libraries "${QH_LIBRARY_TABLE}"
+                        --known "${QH_KNOWN_BREAKS}"
+                RESULT_VARIABLE rules_result OUTPUT_VARIABLE rules_text ERROR_VARIABLE rules_text)
+string(STRIP "${rules_text}" rules_text)
+
 list(LENGTH names count)
+set(failed 0)
 if(problems)
     list(JOIN problems "\n  " text)
-    message(FATAL_ERROR "Dependencies must point from the UI and the shell down to core:\n  ${text}")
+    message(SEND_ERROR "Dependencies must point from the UI and the shell down to core:\n  ${text}")
+    set(failed 1)
 endif()
-message(STATUS "layers: ${count} libraries and the files under src/core checked")
+if(NOT rules_result EQUAL 0)
+    message(SEND_ERROR "${rules_text}")
+    set(failed 1)
+endif()
+if(failed)
+    message(FATAL_ERROR "test_layers failed")
+endif()
+message(STATUS "layers: ${count} libraries and the files under src/core checked; ${rules_text}")

@@ -2,6 +2,7 @@
 // keeps its stroke, dashes and fill; pictures from other programs paste as
 // pictures; each Special Copy entry leaves the flavours its program reads.
 
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -79,15 +80,6 @@ void deselect(GlobalStageCanvas* view)
 {
     click_at(view->viewport(), QPoint(5, 5));
     wait_for([] { return context().matrix->get_selection().isEmpty(); });
-}
-
-QMenu* shown_context_menu()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(top);
-            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
-            return menu;
-    return nullptr;
 }
 
 // Right-clicks the object and chooses submenu > entry.

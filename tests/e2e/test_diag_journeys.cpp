@@ -2,6 +2,7 @@
 // whether a report queued by an earlier run goes to the report server at
 // the next start, and a run that crashed is offered, reviewed and sent.
 // The report server is a local one on 127.0.0.1.
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -40,14 +41,6 @@ namespace {
 
 constexpr char NEXT_START_ENV[] = "QH_DIAG_JOURNEY_NEXT_START";
 constexpr char CRASH_ENV[] = "QH_DIAG_JOURNEY_CRASH";
-
-AppPreferenceSettings* open_preferences(AppMainWindow* w)
-{
-    if (!choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")))
-        return nullptr;
-    AppPreferenceSettings* window = w->preferences_window();
-    return window && wait_for([&] { return window->isVisible(); }) ? window : nullptr;
-}
 
 // Settings ▸ Preferences… ▸ Privacy, the crash box stepped with the arrow
 // keys to `entry`, then OK.

@@ -2,6 +2,7 @@
 // the arrows page slides, Space held over the canvas pans it, Delete removes
 // the selected object, a right click offers the z-order entries. Checked on
 // screen and through a second connection to the case file.
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -38,15 +39,6 @@ void focus_canvas(GlobalStageCanvas* view)
 {
     view->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-}
-
-QMenu* shown_context_menu()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(top);
-            menu && menu->isVisible() && menu->objectName() == QLatin1String("canvas_context_menu"))
-            return menu;
-    return nullptr;
 }
 
 } // namespace

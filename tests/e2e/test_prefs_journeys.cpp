@@ -3,6 +3,7 @@
 // settings store at once, kept when the window is opened again, and felt
 // where the window uses it: the next snapshot's folder, format and size, a
 // rebound snapshot key, the video rate, the new-case form's defaults.
+#include "shown_widgets.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -50,14 +51,6 @@
 using namespace user;
 
 namespace {
-
-AppPreferenceSettings* open_preferences(AppMainWindow* w)
-{
-    if (!choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")))
-        return nullptr;
-    AppPreferenceSettings* window = w->preferences_window();
-    return window && wait_for([&] { return window->isVisible(); }) ? window : nullptr;
-}
 
 // The window's button, then the main window active again, as the user's
 // next click on it makes it.

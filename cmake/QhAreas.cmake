@@ -1,0 +1,135 @@
+# The areas of src/, one folder each. src/ defines a library per area (in this
+# order, dependencies first) and tests/ adds the tests of the areas that have
+# a folder there; both read these lists, so an area is named once.
+
+# Pure engines, one library per feature (qh_add_library ... ENGINE).
+set(QH_ENGINE_AREAS
+    core/engines/transcript
+    core/engines/designation
+    core/engines/preload
+    core/engines/canvas
+    core/engines/palette
+    core/engines/pdf
+    core/engines/drawing
+    core/engines/presentation
+    core/engines/ui
+    core/engines/intake
+    core/engines/annotation_sync
+    core/engines/ocr
+    core/engines/color
+    core/engines/resources
+    core/engines/file_tools
+    core/engines/video_editor
+    core/engines/dock
+    core/engines/feedback
+    core/engines/printing
+    core/engines/flag_timeline
+    core/engines/flag_model
+    core/engines/maps
+    core/engines/diagnostics
+    core/engines/clipboard
+    core/engines/snapshot
+)
+
+# Configuration, logging, the service registry, translation, settings: the
+# sources of qh_foundation, defined before every other area.
+set(QH_FOUNDATION_AREAS config core/diagnostics core/runtime core/settings)
+
+# Feature areas, dependencies first.
+set(QH_AREAS
+    core/pictures
+    core/storage
+    core/presentation
+    core/project
+    core/registries
+    core/animations
+    core/modes
+    core/input
+    core/snackbar_events
+    core/undo
+    core/models
+    core/mixins
+    core/grid_system
+    core/canvas
+    core/canvas/viewport
+    core/canvas/drops
+    core/stage
+    core/managers
+    core/annotations
+    core/selection
+    core/services
+    core/services/canvas
+    core/services/intake
+    core/services/resources
+    core/services/pdf
+    core/services/ocr
+    core/services/tool_colors
+    core/services/designation
+    core/services/file_tools
+    core/services/feedback
+    core/services/flag_groups
+    core/case
+    core/services/maps
+    core/cache
+    core/legal
+    core/sync
+    core/video
+    core/image_tools
+    core/image_tools/tools
+    core/image_tools/selection_tool
+    core/clipboard
+    core/services/clipboard
+    core/stamps
+    core/presentation_service
+    core/presentation_projector
+    core/lifecycle
+    core/services/import
+    core/services/printing
+    core/services/snapshot
+    core/case/export_slides
+    core/case/case_export
+    core/canvas/full_canvas_editor
+    core/canvas/transcript_object
+    core/canvas/flag_timeline
+    core/canvas/map_object
+    core/ribbon
+    core/focus
+    core/managers/print_manager
+    core/services/case_export
+    core/managers/case_export_manager
+    core/assistant
+    ui/widgets
+    ui/widgets/start_screen
+    ui/widgets/color_picker
+    ui/widgets/ribbon
+    ui/widgets/map
+    ui/widgets/flag_timeline
+    ui/docks
+    ui/panels/canvas_stage
+    ui/palettes
+    ui/stages
+    ui/panels/presentation_timeline
+    ui/panels/projector
+    ui/panels/case_pages
+    ui/panels/title_bar
+    ui/panels/menu_bar
+    ui/panels/color_picker
+    ui/panels/selection_properties
+    ui/panels/flag_timeline
+    ui/panels/resource_manager
+    ui/panels/start_screen
+    ui/panels/file_tools
+    ui/panels/feedback
+    ui/panels/print_panel
+    ui/panels/video_editor/layers
+    ui/panels/stamps
+    ui/panels/paintbrushes
+    ui/panels/event_log
+    ui/panels/assistant
+    ui/panels/diagnostics
+    ui/panels/slide_elements
+    ui/panels/focus_bars
+    ui/panels/video_editor
+    ui/panels
+    ui/preferences
+)

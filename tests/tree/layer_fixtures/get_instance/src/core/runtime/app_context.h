@@ -1,0 +1,7 @@
+// The one instance the rule allows.
+#pragma once
+
+struct AppContext
+{
+    static AppContext& get_instance();
+};

@@ -1,0 +1,3 @@
+#include "third.h"
+
+#include "../../ui/fourth.h"

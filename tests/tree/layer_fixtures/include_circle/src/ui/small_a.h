@@ -1,0 +1,3 @@
+// Three units in a circle: allowed.
+#pragma once
+#include "small_b.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "small_c.h"

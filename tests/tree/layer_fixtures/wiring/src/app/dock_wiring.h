@@ -1,0 +1,2 @@
+// Wiring reaches the window through what it is handed.
+#pragma once
