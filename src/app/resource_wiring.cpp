@@ -221,6 +221,7 @@ void wire(AppMainWindow* window)
             if (auto* op = qobject_cast<FileOpPanel*>(dock_wiring::panel(tool)))
                 op->set_files(files);
         });
+    QObject::connect(panel, &UIResourceManager::notice_requested, window, &notice);
     QObject::connect(panel, &UIResourceManager::reveal_requested, window, [](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     });

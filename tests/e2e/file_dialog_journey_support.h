@@ -3,7 +3,11 @@
 #include "ui/widgets/dialogs/file_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -27,14 +31,55 @@ struct ScriptedChooser
     ~ScriptedChooser() { file_dialogs::set_provider({}); }
 };
 
-// Answers the next real file or folder dialog with `path`, typed into its
-// name box and confirmed with Enter, as a user types a path.
+// Answers the next real file or folder question with `path` as a user does:
+// in the program's own picker, the folder typed into its location field and
+// the file's row picked (open) or the name typed and Export clicked (save); in
+// a system folder or file dialog, the path typed into its name box and Enter.
+// A bare name is typed into the picker's name field as it stands.
 inline void answer_file_question(const QString& path)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == QLatin1String("custom_file_dialog") && modal->isVisible()) {
+            auto* location = modal->findChild<QLineEdit*>(QStringLiteral("cfd_path"));
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("cfd_name"));
+            auto* list = modal->findChild<QTreeWidget*>(QStringLiteral("cfd_list"));
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("cfd_ok"));
+            if (!location || !name || !list || !ok)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const QFileInfo info(path);
+            if (info.isAbsolute()) {
+                location->setFocus();
+                location->selectAll();
+                QTest::keyClicks(location, info.absolutePath());
+                QTest::keyClick(location, Qt::Key_Return);
+            }
+            if (name->isVisible()) {
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, info.isAbsolute() ? info.fileName() : path);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return;
+            }
+            auto rows = list->findItems(info.fileName(), Qt::MatchExactly);
+            // Not a type the first filter lists: the user turns the type box to its last entry.
+            if (auto* type = modal->findChild<QComboBox*>(QStringLiteral("cfd_type")); rows.isEmpty() && type) {
+                type->setCurrentIndex(type->count() - 1);
+                rows = list->findItems(info.fileName(), Qt::MatchExactly);
+            }
+            if (rows.isEmpty())
+                return; // the picker stays open; the journey's wait fails on it
+            list->scrollToItem(rows.first());
+            const QRect at = list->visualItemRect(rows.first());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return;
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -71,6 +71,20 @@ VideoService::Imported VideoService::import_media_in_background(const QString& v
     return import_media(video_path, true);
 }
 
+VideoService::Imported VideoService::import_transcript(const QString& transcript_path)
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        throw StorageError(QStringLiteral("not_found"), QStringLiteral("no case is open"));
+    if (!QFileInfo(transcript_path).isFile())
+        throw StorageError(QStringLiteral("not_found"), QStringLiteral("no such transcript"));
+    const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(), QString(),
+                                 QString());
+    link_transcript(source_id, transcript_path);
+    return Imported{source_id, QString(), {}};
+}
+
 VideoService::Imported VideoService::import_media(const QString& video_path, bool copy_in_background)
 {
     DatabaseManager* db = open_case();

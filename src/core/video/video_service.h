@@ -79,6 +79,9 @@ public:
     // folder through a link refuses the whole import, storing nothing.
     // Throws DepoImportError.
     Imported import_depo(const QString& folder);
+    // A transcript alone, kept as a source without segments to pair with a
+    // video later; filed into Transcripts like a linked one.
+    Imported import_transcript(const QString& transcript_path);
     // The load file's segments with every file name resolved inside its
     // folder; throws DepoImportError on a refused or unreadable file.
     static QList<qh::transcript::VideoSegment> segments_from_load_file(const QString& sbf_path);

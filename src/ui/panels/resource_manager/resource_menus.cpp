@@ -2,9 +2,13 @@
 // header menu of the page on show and the right-click menu of the tree.
 // Entries that would do nothing are not shown.
 #include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
 #include "core/engines/resources/file_listing.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/case/file_format_registry.h"
+#include "core/services/import/import_service.h"
+#include "core/snackbar_events/snackbar_event_type.h"
 #include "core/services/intake/case_links.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/storage/database_manager.h"
@@ -14,7 +18,9 @@
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/widgets/dialogs/directory_listing.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
+#include "ui/widgets/dialogs/media_import_dialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -101,6 +107,10 @@ void UIResourceManager::rebuild_header_menu(const QString& key)
                 &UIResourceManager::import_deposition);
         connect(add(menu, qh::tr("Import Video…"), "rm_header_import_video"), &QAction::triggered, this,
                 &UIResourceManager::import_video);
+        connect(add(menu, qh::tr("Import Transcript…"), "rm_header_import_transcript"), &QAction::triggered, this,
+                &UIResourceManager::import_transcript);
+        connect(add(menu, qh::tr("Import Video + Transcript…"), "rm_header_import_pair"), &QAction::triggered, this,
+                &UIResourceManager::import_video_and_transcript);
         menu->addSeparator();
         connect(add(menu, qh::tr("File Shredder…"), "rm_header_file_shredder"), &QAction::triggered, this,
                 &UIResourceManager::open_file_shredder);
@@ -175,28 +185,66 @@ QMenu* UIResourceManager::build_row_menu()
     return menu;
 }
 
+namespace {
+
+QStringList import_filters(FormatKind kind)
+{
+    QStringList out;
+    for (const auto& [label, exts] : file_format_registry::dialog_filters(QList<FormatKind>{kind}))
+        out << directory_listing::filter_text(FileFilter{label, exts});
+    out << directory_listing::filter_text(FileFilter{qh::tr("All files"), {QStringLiteral("*")}});
+    return out;
+}
+
+} // namespace
+
 void UIResourceManager::import_video()
 {
+    const auto answer = file_dialogs::ask(this, {false, qh::tr("Import video"), import_filters(FormatKind::VIDEO), {}});
+    if (answer && !answer->path.isEmpty())
+        import_media(answer->path, std::nullopt);
+}
+
+void UIResourceManager::import_transcript()
+{
+    const auto answer = file_dialogs::ask(
+        this, {false, qh::tr("Import transcript"), import_filters(FormatKind::TRANSCRIPT), {}});
+    if (answer && !answer->path.isEmpty())
+        import_media(std::nullopt, answer->path);
+}
+
+void UIResourceManager::import_video_and_transcript()
+{
+    const MediaImportDialog::Choice choice = MediaImportDialog::get_media(this);
+    import_media(choice.video, choice.transcript);
+}
+
+void UIResourceManager::import_media(const std::optional<QString>& video_path,
+                                     const std::optional<QString>& transcript_path)
+{
     VideoService* video = context().video_service;
-    if (!video)
+    if (!video || (!video_path && !transcript_path))
         return;
-    const QStringList patterns{QStringLiteral("*.mp4"), QStringLiteral("*.avi"),  QStringLiteral("*.mov"),
-                               QStringLiteral("*.mkv"), QStringLiteral("*.wmv"),  QStringLiteral("*.m4v"),
-                               QStringLiteral("*.mpg"), QStringLiteral("*.mpeg"), QStringLiteral("*.m2v"),
-                               QStringLiteral("*.mts"), QStringLiteral("*.m2ts"), QStringLiteral("*.webm")};
-    const QString path = QFileDialog::getOpenFileName(this, qh::tr("Import video"), file_dialogs::start_folder(),
-                                                      qh::tr("Video") + QStringLiteral(" (") +
-                                                          patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
-                                                          qh::tr("All files") + QStringLiteral(" (*)"));
-    if (path.isEmpty())
-        return;
-    file_dialogs::remember(path);
+    if (!video_path)
+        if (const std::optional<QString> refusal = ImportService::transcript_refusal(*transcript_path)) {
+            emit notice_requested(*refusal, SnackbarEventType::FAILURE);
+            return;
+        }
+    const QString shown = QFileInfo(video_path.value_or(*transcript_path)).fileName();
     try {
-        video->import_media(path);
+        if (video_path) {
+            const VideoService::Imported imported = video->import_media(*video_path);
+            if (transcript_path)
+                video->link_transcript(imported.source_id, *transcript_path);
+        } else {
+            video->import_transcript(*transcript_path);
+        }
     } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("video import failed: %1").arg(QString::fromUtf8(e.what())));
+        logger.warning(QStringLiteral("media import failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        emit notice_requested(qh::tr("Failed to import: ") + shown, SnackbarEventType::FAILURE);
         return;
     }
+    emit notice_requested(shown, SnackbarEventType::IMPORT);
     refresh_views();
     switch_view(QStringLiteral("Videos"));
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+
+#include "core/snackbar_events/snackbar_event_type.h"
 
 class CaseFilesWidget;
 class PDFManager;
@@ -78,6 +82,8 @@ signals:
     void reveal_requested(const QString& path);
     // A transcript row's open request (the Transcripts page's, relayed once it is built).
     void transcript_open_requested(const QString& id);
+    // What an import from the Case Files menu came to, for the status bar.
+    void notice_requested(const QString& text, SnackbarEventType type);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -88,6 +94,9 @@ private:
     void jump_to_page(const QString& pdf_path, int page_index);
     void request_file_tool(const QString& tool);
     void import_video();
+    void import_transcript();
+    void import_video_and_transcript();
+    void import_media(const std::optional<QString>& video, const std::optional<QString>& transcript);
     void import_deposition();
     void refresh_media_pages();
     // The page under `key`, built now if it waits as a stand-in.

@@ -107,11 +107,14 @@ QString drop_message(const QString& code)
 // is kept and the next free "name_N" taken instead.
 QString with_extension(const QString& chosen, const QString& extension)
 {
-    if (extension.isEmpty() || chosen.endsWith(extension, Qt::CaseInsensitive))
+    if (extension.isEmpty())
         return chosen;
-    QString candidate = chosen + extension;
+    // The picker may have added the extension already; either way an
+    // earlier file of that name is never written over.
+    const QString stem = chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen.chopped(extension.size()) : chosen;
+    QString candidate = stem + extension;
     for (int n = 1; QFileInfo::exists(candidate); ++n)
-        candidate = QStringLiteral("%1_%2%3").arg(chosen).arg(n).arg(extension);
+        candidate = QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(extension);
     return candidate;
 }
 
@@ -581,7 +584,7 @@ void VideoPage::on_export(qint64 in, qint64 out)
         if (const QString clips = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Clips);
             !clips.isEmpty())
             default_name = QDir(clips).filePath(default_name);
-    const auto answer = file_dialogs::ask(this, {true, QStringLiteral("Export clip"), filters, default_name});
+    const auto answer = file_dialogs::ask(this, {true, QStringLiteral("Export clip"), filters, default_name, false});
     if (!answer || answer->path.isEmpty() || answer->filter_index < 0 || answer->filter_index >= targets.size())
         return;
     const Target& t = targets.at(answer->filter_index);

@@ -1,11 +1,13 @@
 #include "ui/widgets/dialogs/file_dialogs.h"
 
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
+#include "ui/widgets/dialogs/custom_file_dialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace file_dialogs {
 
@@ -23,21 +25,33 @@ QString& last_folder()
     return *folder;
 }
 
-std::optional<Answer> ask_qt(QWidget* parent, const Question& q)
+std::optional<Answer> ask_own(QWidget* parent, const Question& q)
 {
-    QString chosen;
-    const QString folder = start_folder();
-    const QString filter = q.filters.join(QStringLiteral(";;"));
-    // A bare default name is offered inside the start folder.
-    const QString name = q.default_name.isEmpty() || QFileInfo(q.default_name).isAbsolute()
-        ? q.default_name
-        : QDir(folder).filePath(q.default_name);
-    const QString path = q.save
-        ? QFileDialog::getSaveFileName(parent, q.title, name.isEmpty() ? folder : name, filter, &chosen)
-        : QFileDialog::getOpenFileName(parent, q.title, folder, filter, &chosen);
-    if (path.isEmpty())
+    QList<FileFilter> filters;
+    for (const QString& text : q.filters)
+        if (const auto f = directory_listing::parse_filter(text))
+            filters << *f;
+    QString folder = start_folder();
+    QString name = q.default_name;
+    // A default name with a folder opens in that folder.
+    if (QFileInfo info(name); !name.isEmpty() && info.isAbsolute()) {
+        if (info.absoluteDir().exists())
+            folder = info.absolutePath();
+        name = info.fileName();
+    }
+    CustomFileDialog dialog(q.save ? CustomFileDialog::Mode::Save : CustomFileDialog::Mode::Open, q.title, folder,
+                            filters, name, parent);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selected_path())
         return std::nullopt;
-    return Answer{path, std::max(0, static_cast<int>(q.filters.indexOf(chosen)))};
+    const QString chosen = *dialog.selected_path();
+    if (q.save && q.ask_before_replacing && QFileInfo::exists(chosen)) {
+        const QString text = qh::tr("“{name}” already exists. Replace it?")
+                                 .replace(QStringLiteral("{name}"), QFileInfo(chosen).fileName());
+        if (QMessageBox::question(parent, q.title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+            QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return Answer{chosen, dialog.current_filter_index()};
 }
 
 } // namespace
@@ -45,7 +59,7 @@ std::optional<Answer> ask_qt(QWidget* parent, const Question& q)
 std::optional<Answer> ask(QWidget* parent, const Question& question)
 {
     const Provider& p = current();
-    std::optional<Answer> answer = p ? p(parent, question) : ask_qt(parent, question);
+    std::optional<Answer> answer = p ? p(parent, question) : ask_own(parent, question);
     if (answer && !answer->path.isEmpty())
         remember(answer->path);
     return answer;

@@ -9,8 +9,8 @@
 class QWidget;
 
 // The program's file questions go through here, so a test can answer them
-// from a script instead of a modal dialog. Until the program's own file
-// dialog exists the default is Qt's.
+// from a script instead of a modal dialog. The default is the program's
+// own picker (CustomFileDialog).
 namespace file_dialogs {
 
 struct Answer
@@ -25,6 +25,9 @@ struct Question
     QString title;
     QStringList filters;
     QString default_name;
+    // Save: a name that exists is written over only when the user says so.
+    // Off for a caller that never writes over one (it takes the next free name).
+    bool ask_before_replacing = true;
 };
 
 using Provider = std::function<std::optional<Answer>(QWidget* parent, const Question& question)>;
@@ -36,7 +39,7 @@ std::optional<Answer> ask(QWidget* parent, const Question& question);
 QString start_folder();
 // The folder of `chosen_path` becomes the next start folder.
 void remember(const QString& chosen_path);
-// Replaces the dialog (tests); an empty provider restores Qt's.
+// Replaces the dialog (tests); an empty provider restores the picker.
 void set_provider(Provider provider);
 
 } // namespace file_dialogs
