@@ -4,6 +4,8 @@
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"
+#include "core/input/canvas_pan_controller.h"
+#include "core/input/mouse_router.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
@@ -35,6 +37,24 @@ void wire(AppMainWindow* window)
     });
     QObject::connect(view, &GlobalStageCanvas::scene_changed, editor,
                      [editor](QGraphicsScene* scene) { editor->set_scene(scene); });
+
+    // A pan in the editor moves the map, not the canvas under it.
+    QObject::connect(editor, &MapFocusController::map_editor_changed, view, [](MapObjectItem* map) {
+        MouseRouter* router = context().mouse_router;
+        CanvasPanController* pan = router ? router->pan_controller() : nullptr;
+        if (!pan)
+            return;
+        if (!map) {
+            pan->set_editor_pan({});
+            return;
+        }
+        pan->set_editor_pan([guard = QPointer<MapObjectItem>(map)](QPointF delta) {
+            if (!guard)
+                return delta;
+            guard->pan_by_pixels(delta.x(), delta.y());
+            return QPointF();
+        });
+    });
 
     auto* back = new MapBackButton(view);
     QObject::connect(back, &QToolButton::clicked, editor, &MapFocusController::request_exit);

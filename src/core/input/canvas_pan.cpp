@@ -80,9 +80,7 @@ void ViewPanController::update(GlobalStageCanvas* view, QMouseEvent* event)
     GlobalStageCanvas* canvas = target(view);
     const QPointF now = event->position();
     if (canvas && m_last_pos) {
-        const QPointF delta = now - *m_last_pos;
-        // The transcript editor scrolls its own reader vertically; until its
-        // scroll hook exists the canvas takes both directions.
+        const QPointF delta = editor_pan(now - *m_last_pos);
         QScrollBar* h = canvas->horizontalScrollBar();
         QScrollBar* v = canvas->verticalScrollBar();
         if (h)

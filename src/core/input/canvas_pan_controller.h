@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
+
+#include <functional>
 
 class GlobalStageCanvas;
 class QMouseEvent;
@@ -21,4 +24,16 @@ public:
     virtual void end(GlobalStageCanvas* view, QMouseEvent* event) = 0;
     // The "hand" mode's left-button pan.
     virtual void set_tool_pan(bool on) = 0;
+
+    // While a full-canvas editor owns the view a pan moves what it edits: the
+    // hook takes the drag's movement and gives back what the canvas still
+    // scrolls (a map editor keeps it all, the transcript editor the vertical).
+    using EditorPan = std::function<QPointF(QPointF delta)>;
+    void set_editor_pan(EditorPan pan) { m_editor_pan = std::move(pan); }
+
+protected:
+    QPointF editor_pan(QPointF delta) const { return m_editor_pan ? m_editor_pan(delta) : delta; }
+
+private:
+    EditorPan m_editor_pan;
 };

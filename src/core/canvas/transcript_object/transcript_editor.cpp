@@ -16,9 +16,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QTextBlock>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -47,6 +49,8 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
         leave();
     target = item;
     entered_once = true;
+    scroll_remainder = 0.0;
+    pan_from.reset();
     // The object may go with its scene while the view itself is being
     // destroyed: leave on the next turn, when the view is either whole or gone.
     connect(item, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, [this]() { leave(); }); });
@@ -269,22 +273,88 @@ bool TranscriptEditor::forward_pointer(QEvent* event)
     return true;
 }
 
+bool TranscriptEditor::pan_testimony(QEvent* event)
+{
+    // A middle drag beside the reader pans as on the canvas, except that its
+    // vertical movement goes through the testimony. The reader has the
+    // keyboard here, so the canvas's own pan never sees the press.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::MiddleButton || forward_pointer_would_take(mouse->position()))
+            return false;
+        pan_from = mouse->position();
+        scroll_remainder = 0.0; // a drag counts its own lines
+        return true;
+    }
+    if (!pan_from)
+        return false;
+    if (type == QEvent::MouseButtonRelease) {
+        if (mouse->button() == Qt::MiddleButton)
+            pan_from.reset();
+        return true;
+    }
+    const QPointF delta = mouse->position() - *pan_from;
+    pan_from = mouse->position();
+    scroll_reader_by(delta.y());
+    if (QScrollBar* h = view->horizontalScrollBar())
+        h->setValue(h->value() - static_cast<int>(std::lround(delta.x())));
+    return true;
+}
+
+bool TranscriptEditor::forward_pointer_would_take(QPointF at) const
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    QGraphicsProxyWidget* proxy = target ? target->reader_proxy() : nullptr;
+    if (!reader || !proxy || !view)
+        return false;
+    const QPointF in_proxy = proxy->mapFromScene(view->mapToScene(at.toPoint()));
+    return reader->viewport()->rect().contains(reader->viewport()->mapFrom(reader, in_proxy.toPoint()));
+}
+
+bool TranscriptEditor::scroll_reader_by(double delta)
+{
+    TranscriptView* reader = target ? target->reader() : nullptr;
+    QScrollBar* bar = reader ? reader->verticalScrollBar() : nullptr;
+    if (!bar || !std::isfinite(delta))
+        return false;
+    scroll_remainder += delta / 120.0 * 3.0;
+    const double lines = std::trunc(scroll_remainder);
+    scroll_remainder -= lines;
+    if (lines != 0.0)
+        bar->setValue(bar->value() - static_cast<int>(lines) * bar->singleStep());
+    return true;
+}
+
 bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (!is_active())
         return QObject::eventFilter(watched, event);
     // The reader takes the pointer over it (and a drag begun there), before
     // the canvas's tools: selecting, picking and scrolling testimony.
+    if (view && watched == view->viewport() && pan_testimony(event))
+        return true;
     if (view && watched == view->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
-        case QEvent::Wheel:
+        case QEvent::Wheel: {
             if (forward_pointer(event))
                 return true;
+            // Anywhere on the canvas a vertical wheel scrolls the testimony;
+            // Ctrl keeps the zoom and a sideways wheel still pans the view.
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const double dy = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() : wheel->angleDelta().y();
+            if (!(wheel->modifiers() & Qt::ControlModifier) && dy != 0 && scroll_reader_by(dy)) {
+                event->accept();
+                return true;
+            }
             break;
+        }
         default:
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QTransform>
 
@@ -45,6 +46,10 @@ public:
     bool commit();
     bool goto_page(int page);
     bool step_page(int delta);
+    // Scrolls the testimony by a vertical gesture: wheel units (120 a notch,
+    // three lines) or drag pixels (a line per 40). False without a reader, so
+    // the caller pans as usual; true once claimed, even below a whole line.
+    bool scroll_reader_by(double delta);
 
     // The editor's commands, from the user's key bindings (the shortcut
     // catalogue's transcript rows and "Make Clip"); Esc always leaves.
@@ -61,6 +66,8 @@ protected:
 private:
     bool handle_key(int key, Qt::KeyboardModifiers modifiers);
     bool forward_pointer(QEvent* event);
+    bool pan_testimony(QEvent* event);
+    bool forward_pointer_would_take(QPointF at) const;
     void leave();
 
     QPointer<QGraphicsView> view;
@@ -70,6 +77,8 @@ private:
     // Still set after the object went, until the view is put back.
     bool entered_once = false;
     bool pressed_in_reader = false;
+    double scroll_remainder = 0.0;
+    std::optional<QPointF> pan_from;
     QTransform saved_transform;
     QPointF saved_centre;
 };
