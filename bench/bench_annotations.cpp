@@ -35,6 +35,7 @@
 #include <QWidget>
 
 #include "support/bench_case.h"
+#include "support/published_pdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,7 @@ struct Case : BenchCase
     }
 
     QString pdf;
+    PublishedPdf pdfs;
 };
 
 QImage scan_page()

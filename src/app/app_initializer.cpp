@@ -42,7 +42,7 @@
 #include "core/services/ocr/ocr_menu_provider.h"
 #include "core/services/ocr/ocr_service.h"
 #include "core/services/pdf/annotation_export_dialog.h"
-#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/selection/selection_manager.h"
@@ -252,8 +252,10 @@ void AppInitializer::wire_ocr()
     // Rasters come straight from a borrowed document, not through the
     // render cache: 300-dpi pages would push the user's pages out of it.
     service->initialize(
-        [](const QString& path, int page, double dpi) -> QImage {
-            DocumentHandle borrow = DocumentStore::get_instance()->acquire(path);
+        [pdf = QPointer<PdfStack>(app->pdf_stack())](const QString& path, int page, double dpi) -> QImage {
+            if (!pdf)
+                return {};
+            DocumentHandle borrow = pdf->store().acquire(path);
             PdfDocument* doc = borrow.document();
             if (!doc || page < 0 || page >= doc->page_count())
                 return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class CanvasObjectItem;
+class DocumentStore;
 class FileLoader;
 class QGraphicsScene;
 class GlobalStageCanvas;
@@ -121,7 +123,7 @@ public:
     static CanvasObjectItem* map_at_scene_pos(QGraphicsScene* scene, const QPointF& scene_pos);
     // A PDF page's size in points through the shared document store, for
     // the drop preview; none when the file or the page is not there.
-    static std::optional<QSizeF> pdf_page_point_size(const QString& file, int page_index);
+    static std::optional<QSizeF> pdf_page_point_size(DocumentStore& store, const QString& file, int page_index);
 
 signals:
     // A file's object stands on the slide: a placement pushes no undo step,
@@ -170,7 +172,9 @@ private:
     bool import_picture(const QString& path, const QString& file);
     CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
     MatrixSlideObjects& matrix() const;
-    FileLoader* loader() const;
+    // A page through the PDF service's loader (else the media manager's);
+    // a null image without either.
+    QImage render_page(const QString& file, int page, double zoom) const;
     QSizeF canvas_size() const;
     QString current_slide() const;
     void notice(const QString& text, int event_type) const;

@@ -31,12 +31,6 @@ bool platform_folds_case()
 
 OcrManager::OcrManager(QObject* parent) : QObject(parent) {}
 
-OcrManager* OcrManager::get_instance()
-{
-    static OcrManager* const manager = new OcrManager;
-    return manager;
-}
-
 QString OcrManager::case_relative_key(const QString& path, const QString& project_path, std::optional<bool> fold_case)
 {
     const bool fold = fold_case.value_or(platform_folds_case());

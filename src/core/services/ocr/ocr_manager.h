@@ -21,8 +21,6 @@ class OcrManager : public QObject
 public:
     explicit OcrManager(QObject* parent = nullptr);
 
-    static OcrManager* get_instance();
-
     // The document key: the path relative to the case folder with "/", else
     // the base name, "#" and 12 hex digits of the path's SHA-1. Folded to
     // lower case only where file names ignore case (`fold_case` defaults to

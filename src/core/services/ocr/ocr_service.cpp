@@ -40,12 +40,6 @@ OcrService::~OcrService()
     pool.waitForDone(-1);
 }
 
-OcrService* OcrService::get_instance()
-{
-    static OcrService* const service = new OcrService;
-    return service;
-}
-
 void OcrService::initialize(RenderPage render, DatabaseManager* database, std::shared_ptr<ocr::Recognizer> recognizer,
                             OcrReaderFactory reader)
 {

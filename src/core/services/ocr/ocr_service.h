@@ -45,8 +45,6 @@ public:
     explicit OcrService(QObject* parent = nullptr);
     ~OcrService() override;
 
-    static OcrService* get_instance();
-
     // Each collaborator given replaces the current one.
     void initialize(RenderPage render = {}, DatabaseManager* db = nullptr,
                     std::shared_ptr<ocr::Recognizer> recognizer = {}, OcrReaderFactory open_reader = {});

@@ -6,6 +6,8 @@
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
+#include "core/registries/image_file_registry.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/settings/app_settings.h"
@@ -47,7 +49,10 @@ protected:
         host.show_tab = [this] { ++shown; };
         host.close_tab = [this] { ++closed; };
         host.choose_folder = [this](QWidget*, const QString&, const QString&) { return chosen_folder; };
+        host.pdf_pages = &pages;
+        host.image_files = &images;
         manager = std::make_unique<PrintManager>(std::move(host));
+        manager->set_print_service(&printer);
     }
     void TearDown() override
     {
@@ -88,6 +93,9 @@ protected:
 
     CaseOnDisk disk;
     PresentationManager deck;
+    PrintService printer;
+    PDFPagesRegistry pages;
+    ImageFileRegistry images;
     std::vector<std::unique_ptr<QGraphicsScene>> scenes;
     PrintPanel panel;
     bool with_panel = true;
@@ -283,7 +291,7 @@ TEST_F(PrintManagerTest, KilledPrintChild)
         GTEST_SKIP() << "runs only as the kill test's child";
     panel.set_destination(folder);
     ASSERT_TRUE(manager->open_for_slides(add_heavy_deck()));
-    QObject::connect(PrintService::get_instance(), &PrintService::progress, [](int done, int) {
+    QObject::connect(&printer, &PrintService::progress, [](int done, int) {
         std::printf("sheet %d\n", done);
         std::fflush(stdout);
     });

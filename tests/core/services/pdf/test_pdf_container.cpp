@@ -27,14 +27,13 @@ protected:
     {
         ImageToolsFixture::SetUp();
         pdf = pdf_test_files::write_pages(disk.root_file("exhibit.pdf"), 3);
-        service = std::make_unique<PDFService>();
-        manager = std::make_unique<PDFManager>(service.get());
-        context().pdf_manager = manager.get();
+        service = &pdf_stack.service();
+        manager = &pdf_stack.manager();
         modes = std::make_unique<ModeManager>();
         annotations = std::make_unique<AnnotationManager>(PDFPagesRegistry::get_instance());
         annotations->set_mode_managers(modes.get(), nullptr);
         annotations->set_matrix(matrix.get());
-        container = std::make_unique<PDFContainer>(manager.get(), modes.get(), annotations.get(),
+        container = std::make_unique<PDFContainer>(manager, modes.get(), annotations.get(),
                                                    PDFPagesRegistry::get_instance());
         QObject::connect(container.get(), &PDFContainer::active_item_refreshed, container.get(),
                          [this](CanvasObjectItem* item) { refreshed.append(item); });
@@ -47,11 +46,8 @@ protected:
         modes->set_focus_item(nullptr);
         scene.clear();
         context().pdf_container = nullptr;
-        context().pdf_manager = nullptr;
         container.reset();
         annotations.reset();
-        manager.reset();
-        service.reset();
         ImageToolsFixture::TearDown();
     }
 
@@ -86,8 +82,8 @@ protected:
 
     QString pdf;
     bool entering_focus = false;
-    std::unique_ptr<PDFService> service;
-    std::unique_ptr<PDFManager> manager;
+    PDFService* service = nullptr;
+    PDFManager* manager = nullptr;
     std::unique_ptr<ModeManager> modes;
     std::unique_ptr<AnnotationManager> annotations;
     std::unique_ptr<PDFContainer> container;
