@@ -226,6 +226,23 @@ TEST_F(PrintManagerTest, WithoutACaseOrAFolderAPdfJobAsksWhereToPrint)
     EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("Choose where to print first."));
 }
 
+// The shell hands the print service over after the manager is built; a job
+// asked for before that is refused and leaves no file behind.
+TEST_F(PrintManagerTest, WithoutAPrintServiceTheJobIsRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE(manager->open_for_slides({add_slide(Qt::red)}));
+    manager->set_print_service(nullptr);
+    QSignalSpy refused(manager.get(), &PrintManager::refused);
+    EXPECT_EQ(manager->print_now(), 0);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("The job could not be printed."));
+    EXPECT_TRUE(files_in(exports().absolutePath()).isEmpty())
+        << files_in(exports().absolutePath()).join(' ').toStdString();
+
+    manager->set_print_service(&printer);
+    EXPECT_EQ(manager->print_now(), 1);
+}
+
 TEST_F(PrintManagerTest, FilesPrintWholeOneSheetPerPageAndPicture)
 {
     QTemporaryDir files;
