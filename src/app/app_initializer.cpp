@@ -45,6 +45,7 @@
 #include "core/services/pdf/pdf_stack.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/selection/selection_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/video/video_overlay_bridge.h"
@@ -261,8 +262,8 @@ void AppInitializer::wire_ocr()
                 return {};
             return doc->render_page_qimage(page, dpi, false);
         },
-        nullptr, ocr_engine_catalogue::load_recognizer());
-    manager->initialize(service);
+        context().database_manager, ocr_engine_catalogue::load_recognizer());
+    manager->initialize(service, context().status_snackbar);
     if (PDFService* pdf = context().pdf_service)
         pdf->set_ocr_search([](const QString& path, const QString& query, std::optional<int> page) {
             QList<SearchHit> hits;

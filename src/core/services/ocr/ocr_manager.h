@@ -29,6 +29,8 @@ public:
                                      std::optional<bool> fold_case = std::nullopt);
     QString key_for(const QString& path) const;
 
+    // Each collaborator given replaces the current one; without a service
+    // nothing is recognised, without a snackbar nothing is shown.
     void initialize(OcrService* service = nullptr, StatusSnackbar* snackbar = nullptr);
     // True when the document was queued; every refusal is silent.
     bool request(const QString& path, const QString& key = {}, bool force = false);
