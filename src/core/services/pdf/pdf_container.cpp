@@ -265,7 +265,9 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
         }
         if (object.isNull())
             continue;
-        if (!is_page && !page_id.isEmpty() && am->get_item_pdf_context(item).page_id == page_id)
+        // Only canvas objects annotate a page; focus mode's layers over it
+        // (the search matches) are shown and hidden with it but are none.
+        if (canvas && !is_page && !page_id.isEmpty() && am->get_item_pdf_context(item).page_id == page_id)
             annotated = true;
     }
 

@@ -16,6 +16,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 
 #include <memory>
@@ -197,6 +198,25 @@ TEST_F(PdfContainerTest, PageAndDocumentChangesDriveTheAttachedView)
     EXPECT_EQ(state.value("page_number").toInt(), 2);
     EXPECT_EQ(state.value("is_visible").toBool(), false);
     EXPECT_TRUE(state.contains("file_path") && state.contains("has_annotations"));
+}
+
+// What focus mode draws over a page (the search matches) is no annotation of
+// it: a pass that ran while such a layer stood on a page without annotations
+// switched the focus bar's annotations switch on.
+TEST_F(PdfContainerTest, ALayerDrawnOverThePageIsNoAnnotation)
+{
+    manager->load_pdf(pdf);
+    SelectablePDFItem* page = page_item(1);
+    container->set_page(1);
+    ASSERT_EQ(container->refresh_page_items(&scene), false);
+    auto* matches = new QGraphicsTextItem(QStringLiteral("match"), page);
+    EXPECT_EQ(container->refresh_page_items(&scene), false);
+    EXPECT_EQ(presence.last(), false);
+    EXPECT_TRUE(matches->isVisible());
+
+    // A highlight on the same page still counts.
+    highlight_on(page);
+    EXPECT_EQ(container->refresh_page_items(&scene), true);
 }
 
 TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)
