@@ -36,6 +36,7 @@
 #include <QWidget>
 
 #include "support/bench_case.h"
+#include "support/published_pdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,7 @@ struct Case : BenchCase
 
     QString pdf;
     Hydrator types{&db};
+    PublishedPdf pdfs;
 };
 
 QImage scan_page()

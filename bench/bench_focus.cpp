@@ -13,6 +13,7 @@
 #include "core/runtime/app_context.h"
 #include "core/services/ocr/ocr_document_reader.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
 #include "../tests/support/plain_text_pdf.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include "support/bench_case.h"
+#include "support/published_pdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,7 @@ struct Case : BenchCase
     Case() { pdf = plain_text_pdf::write_depositions(dir.filePath("page.pdf"), 2); }
 
     QString pdf;
+    PublishedPdf pdfs;
 };
 
 // Entry then exit (each a focus change the controller answers, the view
@@ -135,7 +138,8 @@ void BM_SearchAcross500Pages(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString pdf = plain_text_pdf::write_depositions(dir.filePath("five hundred.pdf"), 500);
-    PDFService service;
+    PdfStack stack;
+    PDFService& service = stack.service();
     service.set_text_reader([](const QString& path, const std::atomic<bool>& stop) {
         return read_text_index(&open_poppler_reader, path, stop);
     });

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include "support/bench_case.h"
+#include "support/published_pdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,7 @@ struct Case : BenchCase
     }
 
     QString pdf;
+    PublishedPdf pdfs;
 };
 
 double median(std::vector<double> v)
@@ -72,7 +74,7 @@ void BM_PageItemRender144(benchmark::State& state)
     auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 1);
-    PageRenderService* renders = PageRenderService::get_instance();
+    PageRenderService* renders = &c.pdfs.stack.renders();
     const PageRenderKey key = PageRenderKey::of(c.pdf, 1, 144, true);
     const std::shared_ptr<PdfDocument> doc = open_pdf(c.pdf);
     std::vector<double> real, raster, png;
@@ -143,7 +145,7 @@ void BM_PageItemRenderShown144(benchmark::State& state)
         return done();
     };
     run_until([&] { return view.windowHandle() && view.windowHandle()->isExposed(); });
-    PageRenderService* renders = PageRenderService::get_instance();
+    PageRenderService* renders = &c.pdfs.stack.renders();
     const PageRenderKey key = PageRenderKey::of(c.pdf, 1, 144, true);
     const std::shared_ptr<PdfDocument> doc = open_pdf(c.pdf);
     std::vector<double> real, raster, ratios;
@@ -187,10 +189,10 @@ void BM_PageItemCachedRender(benchmark::State& state)
     auto* page = make_canvas_item<SelectablePDFItem>(QImage(), c.options(QStringLiteral("PDF")));
     c.scene.addItem(page);
     page->set_pdf_info(c.pdf, 1);
-    const int before = PageRenderService::get_instance()->render_count();
+    const int before = c.pdfs.stack.renders().render_count();
     for (auto _ : state)
         benchmark::DoNotOptimize(page->refresh_from_manager());
-    state.counters["renders"] = PageRenderService::get_instance()->render_count() - before;
+    state.counters["renders"] = c.pdfs.stack.renders().render_count() - before;
 }
 BENCHMARK(BM_PageItemCachedRender)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/pdf/page_render_service.h"
+#include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
@@ -318,7 +319,7 @@ void BM_ColdSwitchToPdfSlide(benchmark::State& state)
                                                QStringLiteral("Pdf%1").arg(n), pdf);
         ++n;
         b.open(project);
-        PageRenderService::get_instance()->clear();
+        context().pdf_manager->render_service()->clear();
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();

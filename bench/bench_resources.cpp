@@ -7,6 +7,7 @@
 #include "core/engines/resources/case_index.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/services/pdf/pdf_thumbnail_worker.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/services/resources/workspace_controller.h"
@@ -358,7 +359,8 @@ void BM_Unfold500Pages_Thumbnails(benchmark::State& state)
     OpenCase open(0);
     const QString pdf = QDir(QFileInfo(open.project).absolutePath()).filePath(QStringLiteral("big.pdf"));
     QFile::copy(big_pdf(), pdf);
-    PDFManager manager;
+    PdfStack pdfs;
+    PDFManager& manager = pdfs.manager();
     double longest_ms = 0;
     double longest_cpu_ms = 0;
     // The same after the first unfold in the process (its first page-row

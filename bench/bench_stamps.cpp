@@ -11,6 +11,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
 #include "core/undo/undo_manager.h"
+#include "support/published_pdf.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -114,6 +115,7 @@ struct Case
         return ms;
     }
 
+    PublishedPdf pdfs;
     QTemporaryDir dir;
     DatabaseManager db;
     std::unique_ptr<ProjectObjectRowStore> rows;

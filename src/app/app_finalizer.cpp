@@ -14,9 +14,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/registries/task_registry.h"
 #include "core/selection/selection_manager.h"
-#include "core/services/pdf/document_store.h"
-#include "core/services/pdf/pdf_handoff_cache.h"
-#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/storage/database_manager.h"
@@ -154,17 +152,18 @@ void AppFinalizer::drain_background_work()
 
 void AppFinalizer::close_file_resources()
 {
-    guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1",
-            [] { PdfHandoffCache::get_instance()->clear_cache(); });
-    guarded("AppFinalizer: Warning closing the document store: %1", [] {
-        const QStringList borrowed = DocumentStore::get_instance()->close_all();
+    PdfStack* pdf = m_window ? m_window->pdf_stack() : nullptr;
+    if (!pdf)
+        return;
+    guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1", [pdf] { pdf->handoff().clear_cache(); });
+    guarded("AppFinalizer: Warning closing the document store: %1", [pdf] {
+        const QStringList borrowed = pdf->store().close_all();
         if (!borrowed.isEmpty())
             log().warning(QStringLiteral("AppFinalizer: %1 document borrow(s) never released").arg(borrowed.size()));
     });
-    guarded("AppFinalizer: Warning closing PDF: %1", [] {
-        if (PDFManager* pdf = context().pdf_manager)
-            pdf->close_pdf();
-    });
+    guarded("AppFinalizer: Warning closing PDF: %1", [pdf] { pdf->manager().close_pdf(); });
+    // The render thread and the documents it opened go with the program.
+    guarded("AppFinalizer: Warning stopping the page render thread: %1", [pdf] { pdf->renders().shutdown(); });
 }
 
 void AppFinalizer::clear_runtime_state()

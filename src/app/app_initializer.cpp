@@ -44,9 +44,10 @@
 #include "core/services/ocr/ocr_menu_provider.h"
 #include "core/services/ocr/ocr_service.h"
 #include "core/services/pdf/annotation_export_dialog.h"
-#include "core/services/pdf/document_store.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/selection/selection_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/video/video_overlay_bridge.h"
@@ -256,15 +257,17 @@ void AppInitializer::wire_ocr()
     // Rasters come straight from a borrowed document, not through the
     // render cache: 300-dpi pages would push the user's pages out of it.
     service->initialize(
-        [](const QString& path, int page, double dpi) -> QImage {
-            DocumentHandle borrow = DocumentStore::get_instance()->acquire(path);
+        [pdf = QPointer<PdfStack>(app->pdf_stack())](const QString& path, int page, double dpi) -> QImage {
+            if (!pdf)
+                return {};
+            DocumentHandle borrow = pdf->store().acquire(path);
             PdfDocument* doc = borrow.document();
             if (!doc || page < 0 || page >= doc->page_count())
                 return {};
             return doc->render_page_qimage(page, dpi, false);
         },
-        nullptr, ocr_engine_catalogue::load_recognizer());
-    manager->initialize(service);
+        context().database_manager, ocr_engine_catalogue::load_recognizer());
+    manager->initialize(service, context().status_snackbar);
     if (PDFService* pdf = context().pdf_service)
         pdf->set_ocr_search([](const QString& path, const QString& query, std::optional<int> page) {
             QList<SearchHit> hits;

@@ -22,6 +22,7 @@
 #include "core/services/ocr/ocr_service.h"
 #include "core/input/tool_handler.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
+#include "core/image_tools/selection_tool/selection_tool.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
@@ -101,6 +102,7 @@
 #include "core/services/pdf/document_key.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
@@ -254,6 +256,8 @@ AppMainWindow::AppMainWindow(QWidget* parent)
 
 AppMainWindow::~AppMainWindow() = default;
 
+PdfStack* AppMainWindow::pdf_stack() const { return m_pdf; }
+
 void AppMainWindow::build_before_milestones()
 {
     // The saved theme's sheet before the first widget: applying it to built
@@ -293,7 +297,7 @@ void AppMainWindow::build_databases()
     auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
     context().database_manager = db;
     m_hydrator = std::make_unique<Hydrator>(db);
-    resource_wiring::install_workspace();
+    resource_wiring::install_workspace(this);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     case_busy_guard = new start_screen::CaseBusyGuard(this);
@@ -376,10 +380,10 @@ void AppMainWindow::build_managers()
     stage_modes->set_registry(m_interaction_bridge);
     context().mode_stage_manager = stage_modes;
 
-    PDFManager* pdf_manager = PDFManager::get_instance();
-    context().pdf_service = PDFService::get_instance();
+    m_pdf = new PdfStack(this);
+    PDFManager* pdf_manager = &m_pdf->manager();
+    context().pdf_service = &m_pdf->service();
     context().pdf_manager = pdf_manager;
-    context().pdf_container = PDFContainer::get_instance();
     pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
         QStringList paths;
         if (DatabaseManager* db = context().database_manager)
@@ -391,6 +395,7 @@ void AppMainWindow::build_managers()
     PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
     pages->set_database(context().database_manager);
     context().pdf_pages_registry = pages;
+    context().pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
     TaskRegistry::instance()->set_pdf_identity_purger([](const QString& id, bool is_book) {
         if (PDFPagesRegistry* registry = context().pdf_pages_registry)
             is_book ? registry->purge_book(id) : registry->purge_page(id);
@@ -496,19 +501,23 @@ void AppMainWindow::build_canvas()
             !pdf_canvas->isAncestorOf(focused))
             pdf_canvas->setFocus(Qt::OtherFocusReason);
     });
+    m_scene_sync = new SceneSyncService(this);
     if (pdf_canvas) {
         context().canvas = pdf_canvas;
         context().main_scene = pdf_canvas->scene();
         pdf_canvas->set_selection_manager(context().selection_manager);
         pdf_canvas->set_mode_manager(context().mode_manager);
         pdf_canvas->set_stage_manager(context().mode_stage_manager);
-        SceneSyncService::get_instance().initialize(pdf_canvas, context().selection_manager, &matrix);
+        m_scene_sync->initialize(pdf_canvas, context().selection_manager, &matrix);
         pdf_canvas->set_undo_manager(context().undo_manager);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         if (MouseRouter* router = context().mouse_router) {
             annotation_wiring::install(this);
             CanvasToolController* tools = CanvasToolController::attach(pdf_canvas, router);
+            ToolHandler* select_tool = tools ? tools->tool(QLatin1String(AppMode::SELECT)) : nullptr;
+            if (auto* select = dynamic_cast<SelectionTool*>(select_tool))
+                select->set_scene_sync(m_scene_sync);
             if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
@@ -559,10 +568,11 @@ void AppMainWindow::build_canvas()
     annotations->set_matrix(&matrix);
     annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
     // Visibility passes wait for settled items; the container drives the view.
-    auto stable = [](const QGraphicsItem* item) { return SceneSyncService::get_instance().is_item_stable(item); };
+    auto stable = [sync = m_scene_sync](const QGraphicsItem* item) { return sync && sync->is_item_stable(item); };
     annotations->set_stability_test(stable);
     if (PDFContainer* container = context().pdf_container) {
         container->set_mode_manager(context().mode_manager);
+        container->set_annotation_manager(annotations);
         container->set_stability_test(stable);
     }
     if (pdf_canvas) {
@@ -638,7 +648,7 @@ void AppMainWindow::build_presentation()
     parts.undo_manager = context().undo_manager;
     parts.presentation_timeline = presentation_timeline;
     parts.slide_list = slide_list;
-    parts.sync_orchestrator = &SceneSyncService::get_instance();
+    parts.sync_orchestrator = m_scene_sync;
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
     parts.pdf = slide_document_hooks(pdf_canvas);
@@ -662,6 +672,7 @@ void AppMainWindow::build_presentation()
     build_projector();
 
     context().import_media_manager = ImportMediaManager::get_instance();
+    context().import_media_manager->set_file_loader(&m_pdf->loader());
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
     with.pdf_canvas = pdf_canvas;
@@ -704,7 +715,9 @@ void AppMainWindow::build_presentation()
         connect(pdf_canvas, &GlobalStageCanvas::path_dropped, import, &ImportService::handle_path_drop);
         connect(pdf_canvas, &GlobalStageCanvas::replacement_dropped, import, &ImportService::handle_replacement_drop);
         if (DragDropManager* drops = pdf_canvas->drag_drop_manager())
-            drops->set_page_size_provider(&ImportService::pdf_page_point_size);
+            drops->set_page_size_provider([pdf = m_pdf](const QString& file, int page) -> std::optional<QSizeF> {
+                return pdf ? ImportService::pdf_page_point_size(pdf->store(), file, page) : std::nullopt;
+            });
     }
 }
 
@@ -817,6 +830,7 @@ void AppMainWindow::finalize()
     m_unloader->set_slide_preloader(slide_preloader);
     m_unloader->set_slide_list(slide_list);
     m_unloader->set_session_dir(session_dir());
+    m_unloader->set_pdf_stack(m_pdf);
     m_unloader->cancel_ocr = [] {
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();

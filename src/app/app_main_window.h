@@ -53,7 +53,9 @@ class SlideListModel;
 class UICanvasStage;
 class ObjectRowStore;
 class QSettings;
+class PdfStack;
 class RegistryInteractionBridge;
+class SceneSyncService;
 class ThemeManager;
 namespace Ui {
 class MainWindow;
@@ -103,6 +105,8 @@ private:
     QPointer<PreloadService> m_preload_service;
 
 public:
+    // The PDF services, built once with the managers; null only before then.
+    PdfStack* pdf_stack() const;
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<QWidget> case_title_bar;
     QPointer<CaseTitleBar> title_bar;
@@ -261,6 +265,8 @@ private:
     // registered with it.
     std::unique_ptr<Hydrator> m_hydrator;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;
+    QPointer<SceneSyncService> m_scene_sync;
+    QPointer<PdfStack> m_pdf;
     // Made at the first opening; lives as long as the window.
     QPointer<AppPreferenceSettings> m_preferences;
     std::unique_ptr<AppInitializer> m_initializer;

@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "app/dock_wiring.h"
+#include "core/managers/print_manager/print_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/services/printing/print_targets.h"
@@ -29,9 +30,11 @@ void wire(AppMainWindow* window)
 {
     if (!window)
         return;
-    PrintService* service = PrintService::get_instance();
+    auto* service = new PrintService(window);
     service->initialize();
     context().print_service = service;
+    if (auto* manager = qobject_cast<PrintManager*>(context().print_manager.data()))
+        manager->set_print_service(service);
     print_targets::set_file_selection_provider([]() -> std::optional<QStringList> {
         UIResourceManager* panel = built_resource_manager();
         if (!panel)

@@ -2,10 +2,10 @@
 
 class AppMainWindow;
 
-// The print service in the window: its single instance initialised and
-// published in the `print_service` slot, and the resource manager's file
-// selection handed to the print targets (read only once the panel is built,
-// so printing never builds it).
+// The print service in the window: built once under the window, initialised,
+// published in the `print_service` slot and handed to the print manager; and
+// the resource manager's file selection handed to the print targets (read
+// only once the panel is built, so printing never builds it).
 namespace print_service_wiring {
 
 void wire(AppMainWindow* window);

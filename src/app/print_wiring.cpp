@@ -4,6 +4,8 @@
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/registries/image_file_registry.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -111,6 +113,8 @@ void wire(AppMainWindow* window)
     host.choose_folder = [](QWidget* parent, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
+    host.pdf_pages = context().pdf_pages_registry;
+    host.image_files = &ImageFileRegistry::get_instance();
     auto* manager = new PrintManager(std::move(host), window);
     state->manager = manager;
     context().print_manager = manager;

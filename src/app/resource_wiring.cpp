@@ -156,7 +156,7 @@ UIResourceManager* panel_of(AppMainWindow* window)
 
 } // namespace
 
-void install_workspace() { context().workspace_controller = WorkspaceController::get_instance(); }
+void install_workspace(QObject* owner) { context().workspace_controller = new WorkspaceController({}, owner); }
 
 void register_panel_class()
 {

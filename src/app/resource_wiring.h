@@ -1,13 +1,15 @@
 #pragma once
 
 class AppMainWindow;
+class QObject;
 
 // The Resource Manager in the main window: the dock system builds the panel
 // from its catalogue row; Window Tools shows and hides it.
 namespace resource_wiring {
 
-// The workspace controller, published before every other service reads it.
-void install_workspace();
+// The workspace controller, built once under `owner` and published before
+// every other service reads it.
+void install_workspace(QObject* owner);
 // The panel class, for the dock system to build.
 void register_panel_class();
 // The panel's Window Tools entry.

@@ -198,5 +198,6 @@ TEST(Faults15Journey, AnOutsidePdfDroppedIntoACopyingCaseRefersToTheCasesCopy)
     const QString relative =
         file.rows(QStringLiteral("SELECT relative_path FROM exhibits")).front().value("relative_path").toString();
     EXPECT_EQ(QDir::fromNativeSeparators(relative), QStringLiteral("Exhibits/deed.pdf"));
-    EXPECT_EQ(PDFManager::get_instance()->get_total_pages(), 2);
+    ASSERT_TRUE(context().pdf_manager);
+    EXPECT_EQ(context().pdf_manager->get_total_pages(), 2);
 }

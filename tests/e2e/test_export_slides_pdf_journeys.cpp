@@ -71,8 +71,8 @@ TEST(Print1Journey, TheExportsSlidesPdfHoldsOneSheetPerSlideOfTheOpenDeck)
     StartedCase started(QStringLiteral("Hazel v. Quarry"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    EXPECT_EQ(qobject_cast<PrintService*>(context().print_service.data()), PrintService::get_instance())
-        << "the window publishes the print service";
+    auto* printer = qobject_cast<PrintService*>(context().print_service.data());
+    EXPECT_TRUE(printer && printer->parent() == w) << "the window builds and publishes the print service";
 
     // A red picture on the first slide, then a second, empty slide.
     QTemporaryDir pictures;

@@ -11,12 +11,7 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.annotations.annotation_service"));
 
-PDFContainer* container()
-{
-    if (PDFContainer* published = context().pdf_container)
-        return published;
-    return PDFContainer::get_instance();
-}
+PDFContainer* container() { return context().pdf_container.data(); }
 
 } // namespace
 
@@ -25,7 +20,8 @@ bool AnnotationService::refresh_visibility(QGraphicsScene* scene)
     if (!scene)
         return false;
     try {
-        return container()->refresh_page_items(scene).value_or(false);
+        PDFContainer* pdfs = container();
+        return pdfs && pdfs->refresh_page_items(scene).value_or(false);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("visibility refresh failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         return false;

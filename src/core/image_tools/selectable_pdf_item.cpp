@@ -122,12 +122,7 @@ void SelectablePDFItem::on_attached()
 
 SelectablePDFItem::~SelectablePDFItem() { release_page_id(); }
 
-PDFManager* SelectablePDFItem::manager() const
-{
-    if (PDFManager* m = context().pdf_manager)
-        return m;
-    return PDFManager::get_instance();
-}
+PDFManager* SelectablePDFItem::manager() const { return context().pdf_manager.data(); }
 
 PDFPagesRegistry* SelectablePDFItem::pages() const
 {
@@ -206,10 +201,11 @@ void SelectablePDFItem::wake_up()
 
 bool SelectablePDFItem::request_render()
 {
-    if (m_file_path.isEmpty() || m_page < 0)
+    PDFManager* pdf = manager();
+    if (m_file_path.isEmpty() || m_page < 0 || !pdf)
         return false;
     const bool show_own = container() ? container()->annotations_visible() : true;
-    PageRenderService* renders = manager()->render_service();
+    PageRenderService* renders = pdf->render_service();
     const PageRenderKey key = PageRenderKey::of(m_file_path, m_page, double(m_dpi), show_own);
     if (const QImage hit = renders->cached(key); !hit.isNull()) {
         render_ticket = 0;
@@ -245,7 +241,7 @@ void SelectablePDFItem::on_request_dropped(quint64 ticket)
 int SelectablePDFItem::request_stored_pages(const QString& slide_id)
 {
     DatabaseManager* db = context().database_manager;
-    PDFManager* pdf = context().pdf_manager ? context().pdf_manager.data() : PDFManager::get_instance();
+    PDFManager* pdf = context().pdf_manager;
     if (!db || !pdf || slide_id.isEmpty())
         return 0;
     QList<std::pair<QString, int>> refs;
@@ -297,10 +293,11 @@ void SelectablePDFItem::on_page_ready(quint64 ticket, const QImage& image)
 
 bool SelectablePDFItem::refresh_from_manager()
 {
-    if (m_file_path.isEmpty() || m_page < 0)
+    PDFManager* pdf = manager();
+    if (m_file_path.isEmpty() || m_page < 0 || !pdf)
         return false;
     const bool show_own = container() ? container()->annotations_visible() : true;
-    const QImage image = manager()->get_page_qimage(m_page, double(m_dpi), pdf_book_id(), m_file_path, show_own);
+    const QImage image = pdf->get_page_qimage(m_page, double(m_dpi), pdf_book_id(), m_file_path, show_own);
     if (image.isNull()) {
         logger.warning(
             QStringLiteral("PDF render returned no image for %1 page %2").arg(redact_path(m_file_path)).arg(m_page));
@@ -614,9 +611,9 @@ void SelectablePDFItem::on_redraw_requested(const QString& page_id, const QStrin
     if (!book_id.isEmpty() && book_id != pdf_book_id())
         return;
     // A redraw asks for a fresh raster, not the one kept.
-    if (!m_file_path.isEmpty() && m_page >= 0) {
+    if (PDFManager* pdf = manager(); pdf && !m_file_path.isEmpty() && m_page >= 0) {
         const bool show_own = container() ? container()->annotations_visible() : true;
-        manager()->render_service()->forget(PageRenderKey::of(m_file_path, m_page, double(m_dpi), show_own));
+        pdf->render_service()->forget(PageRenderKey::of(m_file_path, m_page, double(m_dpi), show_own));
     }
     refresh_from_manager();
 }

@@ -17,10 +17,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/selection/selection_manager.h"
-#include "core/services/pdf/document_store.h"
-#include "core/services/pdf/page_render_service.h"
-#include "core/services/pdf/pdf_handoff_cache.h"
-#include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/case_history_reset.h"
 #include "core/undo/undo_manager.h"
@@ -161,6 +158,8 @@ void ProjectUnloader::delete_step()
 
 void ProjectUnloader::set_slide_preloader(SlidePreloader* preloader) { m_slide_preloader = preloader; }
 void ProjectUnloader::set_slide_list(SlideListModel* list) { slide_list = list; }
+
+void ProjectUnloader::set_pdf_stack(PdfStack* pdf) { m_pdf = pdf; }
 
 void ProjectUnloader::step(const char* name, const std::function<void()>& body)
 {
@@ -437,14 +436,14 @@ void ProjectUnloader::close_media_handles()
 {
     if (close_case_cache)
         step("case cache", close_case_cache);
-    step("hand-off cache", [] { PdfHandoffCache::get_instance()->clear_cache(); });
-    step("document store", [] { DocumentStore::get_instance()->close_all(); });
-    step("pdf manager", [] {
-        if (PDFManager* pdf = context().pdf_manager)
-            pdf->close_pdf();
-    });
+    PdfStack* pdf = m_pdf;
+    if (!pdf)
+        return;
+    step("hand-off cache", [pdf] { pdf->handoff().clear_cache(); });
+    step("document store", [pdf] { pdf->store().close_all(); });
+    step("pdf manager", [pdf] { pdf->manager().close_pdf(); });
     // Renders of the closed case's pages, and the render worker's documents.
-    step("page renders", [] { PageRenderService::get_instance()->clear(); });
+    step("page renders", [pdf] { pdf->renders().clear(); });
 }
 
 void ProjectUnloader::reset_presentation()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QGraphicsItem;
+class PdfStack;
 class QGraphicsScene;
 class SlidePreloader;
 
@@ -31,6 +32,8 @@ public:
     void set_slide_list(SlideListModel* slide_list);
     // Folder of the session marker; empty: the per-user state folder.
     void set_session_dir(const QString& dir) { m_session_dir = dir; }
+    // The PDF services whose documents and renders belong to the closing case.
+    void set_pdf_stack(PdfStack* pdf);
 
     // Collaborators that may not exist in this build; skipped when unset.
     std::function<void()> cancel_ocr;
@@ -80,6 +83,7 @@ private:
 
     QPointer<SlidePreloader> m_slide_preloader;
     QPointer<SlideListModel> slide_list;
+    QPointer<PdfStack> m_pdf;
     QString m_session_dir;
     // Deleting ten thousand shapes took 110 ms of the close: they are
     // deleted in steps of the event loop once out of every scene.

@@ -4,13 +4,15 @@
 
 #include "core/image_tools/image_tool_types.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/pdf/pdf_stack.h"
 
 #include <QGraphicsScene>
 
 #include <algorithm>
 #include <memory>
 
-// A real case plus the rebuild table with the item types of this area.
+// A real case plus the rebuild table with the item types of this area, and
+// the PDF services published as the window publishes them.
 class ImageToolsFixture : public CanvasItemFixture
 {
 protected:
@@ -18,6 +20,8 @@ protected:
     {
         CanvasItemFixture::SetUp();
         context().database_manager = db;
+        context().pdf_service = &pdf_stack.service();
+        context().pdf_manager = &pdf_stack.manager();
         // Open generations count per database object and every test makes a
         // new one: step past the last test's so the process-wide page
         // registry sees a case change, as it would in the application.
@@ -32,6 +36,8 @@ protected:
     {
         last_token() = std::max(last_token(), db->core().connection_token());
         CanvasItemFixture::TearDown();
+        context().pdf_manager = nullptr;
+        context().pdf_service = nullptr;
         context().database_manager = nullptr;
     }
 
@@ -60,4 +66,6 @@ protected:
         static quint64 token = 0;
         return token;
     }
+
+    PdfStack pdf_stack;
 };

@@ -340,7 +340,7 @@ QImage painted(SelectablePDFItem* item)
 
 TEST_F(PdfPageItem, AWokenPageShowsAStandInAtOnceThenTheSharpPageFromTheWorker)
 {
-    PageRenderService* renders = PageRenderService::get_instance();
+    PageRenderService* renders = &pdf_stack.renders();
     renders->clear();
     // A small render of the page is at hand (a thumbnail-sized earlier render).
     const std::shared_ptr<PdfDocument> doc = open_pdf(pdf);
@@ -389,7 +389,7 @@ TEST_F(PdfPageItem, AWokenPageShowsAStandInAtOnceThenTheSharpPageFromTheWorker)
 
 TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
 {
-    PageRenderService* renders = PageRenderService::get_instance();
+    PageRenderService* renders = &pdf_stack.renders();
     renders->clear();
     auto* item = make_canvas_item<SelectablePDFItem>(QImage(), options("PDF"));
     scene.addItem(item);
@@ -418,7 +418,7 @@ TEST_F(PdfPageItem, APageRemovedBeforeItsRenderReturnsIsSafe)
 // at once, off screen it asks when woken.
 TEST_F(PdfPageItem, APageWhoseRenderWasClearedStillGetsItsSharpPage)
 {
-    PageRenderService* renders = PageRenderService::get_instance();
+    PageRenderService* renders = &pdf_stack.renders();
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown ? "shown in a view" : "built ahead, woken later");
         renders->clear();
@@ -450,7 +450,7 @@ TEST_F(PdfPageItem, APageWhoseRenderWasClearedStillGetsItsSharpPage)
 // items built afterwards join those renders instead of asking again.
 TEST_F(PdfPageItem, AStoredSlidesPagesAreAskedForBeforeItIsBuilt)
 {
-    PageRenderService* renders = PageRenderService::get_instance();
+    PageRenderService* renders = &pdf_stack.renders();
     QStringList ids;
     for (const int page : {0, 2, 2})
         ids << page_item(page)->object_id();

@@ -11,6 +11,7 @@
 #include "core/runtime/hydrator.h"
 #include "core/runtime/session_state.h"
 #include "core/selection/selection_manager.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/project_object_row_store.h"
@@ -51,6 +52,8 @@ public:
         context().database_manager = db;
         context().undo_manager = &UndoManager::get_instance();
         context().selection_manager = &SelectionManager::get_instance();
+        context().pdf_service = &pdf_stack.service();
+        context().pdf_manager = &pdf_stack.manager();
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
         IDRegistry::set_store(rows.get(), &guard);
         matrix = &MatrixSlideObjects::get_instance();
@@ -80,6 +83,7 @@ public:
         unloader.set_slide_list(timeline->slide_list());
         unloader.set_slide_preloader(&preloader);
         unloader.set_session_dir(state.path());
+        unloader.set_pdf_stack(&pdf_stack);
         // The main window's marker hook: the open case is recorded on open.
         QObject::connect(db, &DatabaseManager::project_opened, &guard, [this](const QString& path) {
             SessionState marker;
@@ -164,6 +168,7 @@ public:
     std::unique_ptr<DatabaseManager> owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
     DatabaseManager* db = owned_db.get();
     Hydrator hydrator{db};
+    PdfStack pdf_stack;
     std::unique_ptr<ProjectObjectRowStore> rows;
     MatrixSlideObjects* matrix = nullptr;
     std::unique_ptr<PresentationManager> presentation;

@@ -100,19 +100,15 @@ QStringList slide_ids()
     return ids;
 }
 
-PrintService* print_service()
-{
-    if (auto* service = qobject_cast<PrintService*>(context().print_service.data()))
-        return service;
-    return PrintService::get_instance();
-}
+PrintService* print_service() { return qobject_cast<PrintService*>(context().print_service.data()); }
 
 bool render_now(const QString& destination, const QString& case_dir)
 {
     if (!available(case_dir))
         return false;
     const QStringList ids = slide_ids();
-    if (ids.isEmpty())
+    PrintService* printer = print_service();
+    if (ids.isEmpty() || !printer)
         return false;
     const QString folder = QFileInfo(destination).absolutePath();
     if (!QDir().mkpath(folder))
@@ -129,7 +125,7 @@ bool render_now(const QString& destination, const QString& case_dir)
         int sheets = 0;
         {
             QPdfWriter writer(destination);
-            sheets = print_service()->render(request, &writer);
+            sheets = printer->render(request, &writer);
         }
         if (sheets < 1 && !existed)
             QFile::remove(destination);

@@ -109,6 +109,8 @@ SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, Q
 
 SelectionTool::~SelectionTool() = default;
 
+void SelectionTool::set_scene_sync(SceneSyncService* sync) { m_scene_sync = sync; }
+
 MatrixSlideObjects* SelectionTool::reg() const { return matrix ? matrix.data() : &MatrixSlideObjects::get_instance(); }
 
 QList<CanvasObjectItem*> SelectionTool::selected_items() const
@@ -825,8 +827,9 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     for (const QPointer<CanvasObjectItem>& item : std::as_const(saved))
         if (item)
             item->sync_parent_pdf();
-    for (CanvasObjectItem* item : selected)
-        SceneSyncService::get_instance().request_final_sync(item);
+    if (m_scene_sync)
+        for (CanvasObjectItem* item : selected)
+            m_scene_sync->request_final_sync(item);
     stamp_interaction(selected);
     if (!was_resizing)
         settle_after_drag(selected);

@@ -21,6 +21,7 @@ class GlobalStageCanvas;
 class MouseRouter;
 class QGraphicsView;
 class ResizeScaleManager;
+class SceneSyncService;
 class SelectionManager;
 
 // The pointer tool of select, focus and paintbrush mode: decides what a left
@@ -64,6 +65,9 @@ public:
     // without this hook the double-click is left to the view. True: consumed.
     using FocusEntry = std::function<bool(CanvasObjectItem* target)>;
     void set_focus_entry(FocusEntry entry) { m_focus_entry = std::move(entry); }
+    // Commits a page child's final transform once a drag ends; without it
+    // the rows written by the drag stand as they are.
+    void set_scene_sync(SceneSyncService* sync);
 
     // Follows a slide link while the courtroom projector shows: true when
     // the slide switched. The window installs it; without it, or with the
@@ -131,6 +135,7 @@ private:
     // Each selected item's placement at the press, for the gesture's undo step.
     QList<QPair<QPointer<CanvasObjectItem>, DragHandler::Placement>> m_press_placements;
     FocusEntry m_focus_entry;
+    QPointer<SceneSyncService> m_scene_sync;
     QPointer<CanvasObjectItem> m_last_stroke;
     FlagGesture m_flag_gesture;
 };

@@ -37,7 +37,7 @@ public:
     // Prints what the preview shows, the header and footer filled from
     // `fields`; answers the sheets emitted.
     virtual int print_to(QPagedPaintDevice* device, const qh::printing::FieldContext& fields,
-                         PrintService* service = nullptr) = 0;
+                         PrintService& service) = 0;
     virtual void include_all_pages() = 0;
     virtual void set_enabled_to_print(bool can_print, const QString& reason = {}) = 0;
     // A printer's name, the PDF destination's id, or empty.

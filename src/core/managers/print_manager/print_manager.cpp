@@ -134,10 +134,12 @@ PrintManager::PrintManager(PrintTabHost host, QObject* parent)
 
 PrintManager::~PrintManager() = default;
 
+void PrintManager::set_print_service(PrintService* service) { m_print_service = service; }
+
 PrintFileSources& PrintManager::file_sources()
 {
     if (!m_files) {
-        m_files = std::make_unique<PrintFileSources>();
+        m_files = std::make_unique<PrintFileSources>(m_host.pdf_pages, m_host.image_files);
         PrintFileSources* files = m_files.get();
         m_file_resolver = std::make_shared<const SourceSceneResolver>(
             [files](const QString& key) { return files->scene_for(key); });
@@ -261,12 +263,12 @@ int PrintManager::print_now()
     }
     if (!device)
         return fail(qh::tr("Choose where to print first."));
-    auto* service = qobject_cast<PrintService*>(context().print_service.data());
+    PrintService* service = m_print_service;
     if (!service)
-        service = PrintService::get_instance();
+        return fail(qh::tr("The job could not be printed."));
     int sheets = 0;
     try {
-        sheets = job->print_to(device.get(), field_context(), service);
+        sheets = job->print_to(device.get(), field_context(), *service);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("print: the job failed: ") + redact_text(QString::fromUtf8(e.what())));
         device.reset();

@@ -3,15 +3,19 @@
 #include "core/managers/print_manager/print_job_panel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class ImageFileRegistry;
+class PDFPagesRegistry;
 class QPagedPaintDevice;
 class QWidget;
 class PrintFileSources;
+class PrintService;
 
 namespace part_file {
 class PartWriter;
@@ -35,6 +39,10 @@ struct PrintTabHost
     std::function<void()> close_tab;
     // Asks for a folder; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& start)> choose_folder;
+    // The identities selected files print under; files of a kind without
+    // its registry are skipped.
+    PDFPagesRegistry* pdf_pages = nullptr;
+    ImageFileRegistry* image_files = nullptr;
 };
 
 // The one route from a print gesture to a laid-out Print tab, and from the
@@ -50,6 +58,9 @@ public:
 
     explicit PrintManager(PrintTabHost host, QObject* parent = nullptr);
     ~PrintManager() override;
+
+    // What renders the sheets; without one every job is refused.
+    void set_print_service(PrintService* service);
 
     PrintFileSources& file_sources();
     PrintJobPanel* panel() const;
@@ -89,6 +100,7 @@ private:
     void close_tab();
 
     PrintTabHost m_host;
+    QPointer<PrintService> m_print_service;
     std::unique_ptr<PrintFileSources> m_files;
     SharedSourceResolver m_slide_resolver;
     SharedSourceResolver m_file_resolver;

@@ -29,11 +29,7 @@ const CanvasObjectItem* pdf_page_parent(const QGraphicsItem* item)
 
 } // namespace
 
-SceneSyncService& SceneSyncService::get_instance()
-{
-    static SceneSyncService* instance = new SceneSyncService();
-    return *instance;
-}
+SceneSyncService::SceneSyncService(QObject* parent) : QObject(parent) {}
 
 void SceneSyncService::initialize(QGraphicsView* canvas_view, SelectionManager* selection_manager,
                                   MatrixSlideObjects* registry)

@@ -22,8 +22,7 @@ public:
     static constexpr double INTERACTION_WINDOW_S = 0.3;
     static constexpr double MIN_PAGE_SIDE = 10.0;
 
-    static SceneSyncService& get_instance();
-    SceneSyncService() = default;
+    explicit SceneSyncService(QObject* parent = nullptr);
 
     void initialize(QGraphicsView* canvas_view, SelectionManager* selection_manager, MatrixSlideObjects* registry);
     bool is_item_stable(const QGraphicsItem* item) const;

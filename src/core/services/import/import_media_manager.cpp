@@ -40,7 +40,9 @@ ImportMediaManager* ImportMediaManager::get_instance()
 
 ImportMediaManager::ImportMediaManager(FileLoader* loader, QObject* parent) : QObject(parent), m_loader(loader) {}
 
-FileLoader* ImportMediaManager::file_loader() const { return m_loader ? m_loader.data() : FileLoader::get_instance(); }
+FileLoader* ImportMediaManager::file_loader() const { return m_loader.data(); }
+
+void ImportMediaManager::set_file_loader(FileLoader* loader) { m_loader = loader; }
 
 QPixmap ImportMediaManager::import_from_path(const QString& path, std::optional<int> page_number) const
 {

@@ -19,10 +19,11 @@ public:
     // The process-wide instance, created on first use (owned by no one).
     static ImportMediaManager* get_instance();
 
-    // `loader` none: the loader's single instance.
+    // Without a loader (until one is set) nothing is turned into a pixmap.
     explicit ImportMediaManager(FileLoader* loader = nullptr, QObject* parent = nullptr);
 
     FileLoader* file_loader() const;
+    void set_file_loader(FileLoader* loader);
 
     // A null pixmap when there is nothing to show: empty path, unreadable or
     // oversized picture, a page outside the document, an unsupported kind.

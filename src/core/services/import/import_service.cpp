@@ -151,13 +151,12 @@ MatrixSlideObjects& ImportService::matrix() const
     return MatrixSlideObjects::get_instance();
 }
 
-FileLoader* ImportService::loader() const
+QImage ImportService::render_page(const QString& file, int page, double zoom) const
 {
-    if (m_pdf_service && m_pdf_service->file_loader())
-        return m_pdf_service->file_loader();
-    if (m_media)
-        return m_media->file_loader();
-    return FileLoader::get_instance();
+    FileLoader* loader = m_pdf_service ? m_pdf_service->file_loader() : nullptr;
+    if (!loader && m_media)
+        loader = m_media->file_loader();
+    return loader ? loader->render_pdf_page_image(file, page, zoom) : QImage();
 }
 
 QSizeF ImportService::canvas_size() const
@@ -487,9 +486,8 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
     });
     try {
         // A trial render of this page is in the render cache: no second render.
-        const QImage image = m_canvas
-            ? loader()->render_pdf_page_image(file, page, resolution::scale_factor(resolution::RENDER_DPI))
-            : QImage();
+        const QImage image = m_canvas ? render_page(file, page, resolution::scale_factor(resolution::RENDER_DPI))
+                                      : QImage();
         if (image.isNull()) {
             if (!m_canvas)
                 logger.warning(QStringLiteral("no canvas to place a page on"));
@@ -588,7 +586,7 @@ void ImportService::handle_file_import(const QString& file_path)
 bool ImportService::import_document(const QString& path, const QString& file, int page)
 {
     const QString normal = normalised(file);
-    const QImage trial = loader()->render_pdf_page_image(normal, page);
+    const QImage trial = render_page(normal, page, resolution::scale_factor());
     if (trial.isNull() || !m_canvas) {
         logger.warning(QStringLiteral("page %1 of %2 renders nothing").arg(page).arg(redact_path(normal)));
         notice(pdf_failure_notice(normal, base_name(normal)), SnackbarEventType::FAILURE);
@@ -742,11 +740,11 @@ std::optional<QSizeF> ImportService::page_size_of(const QVariantMap& row)
     return QSizeF(width, height);
 }
 
-std::optional<QSizeF> ImportService::pdf_page_point_size(const QString& file, int page_index)
+std::optional<QSizeF> ImportService::pdf_page_point_size(DocumentStore& store, const QString& file, int page_index)
 {
     if (file.isEmpty() || page_index < 0)
         return std::nullopt;
-    const DocumentHandle handle = DocumentStore::get_instance()->acquire(file);
+    const DocumentHandle handle = store.acquire(file);
     const PdfDocument* doc = handle.document();
     if (!doc)
         return std::nullopt;
@@ -1151,8 +1149,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         CanvasObjectItem* item = nullptr;
         if (file_format_registry::kind_for(file) == FormatKind::DOCUMENT) {
             const QString normal = normalised(file);
-            const QImage page_image = loader()->render_pdf_page_image(normal, page,
-                                                                      resolution::scale_factor(resolution::RENDER_DPI));
+            const QImage page_image = render_page(normal, page, resolution::scale_factor(resolution::RENDER_DPI));
             if (!page_image.isNull()) {
                 auto* pdf = make_canvas_item<SelectablePDFItem>(page_image);
                 pdf->set_pdf_info(normal, page);

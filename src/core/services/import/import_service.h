@@ -2,6 +2,7 @@
 
 #include "core/snackbar_events/snackbar_event_type.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 class Hydrator;
 class CanvasObjectItem;
+class DocumentStore;
 class FileLoader;
 class QGraphicsScene;
 class GlobalStageCanvas;
@@ -126,7 +128,7 @@ public:
     static CanvasObjectItem* map_at_scene_pos(QGraphicsScene* scene, const QPointF& scene_pos);
     // A PDF page's size in points through the shared document store, for
     // the drop preview; none when the file or the page is not there.
-    static std::optional<QSizeF> pdf_page_point_size(const QString& file, int page_index);
+    static std::optional<QSizeF> pdf_page_point_size(DocumentStore& store, const QString& file, int page_index);
 
 signals:
     // A file's object stands on the slide: a placement pushes no undo step,
@@ -175,7 +177,9 @@ private:
     bool import_picture(const QString& path, const QString& file);
     CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
     MatrixSlideObjects& matrix() const;
-    FileLoader* loader() const;
+    // A page through the PDF service's loader (else the media manager's);
+    // a null image without either.
+    QImage render_page(const QString& file, int page, double zoom) const;
     QSizeF canvas_size() const;
     QString current_slide() const;
     void notice(const QString& text, SnackbarEventType event_type) const;

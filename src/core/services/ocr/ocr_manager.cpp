@@ -31,12 +31,6 @@ bool platform_folds_case()
 
 OcrManager::OcrManager(QObject* parent) : QObject(parent) {}
 
-OcrManager* OcrManager::get_instance()
-{
-    static OcrManager* const manager = new OcrManager;
-    return manager;
-}
-
 QString OcrManager::case_relative_key(const QString& path, const QString& project_path, std::optional<bool> fold_case)
 {
     const bool fold = fold_case.value_or(platform_folds_case());
@@ -58,12 +52,9 @@ QString OcrManager::key_for(const QString& path) const
     return case_relative_key(path, db && db->has_project() ? db->project_path() : QString());
 }
 
-OcrService* OcrManager::service() const { return given_service ? given_service.data() : context().ocr_service.data(); }
+OcrService* OcrManager::service() const { return given_service.data(); }
 
-StatusSnackbar* OcrManager::snackbar() const
-{
-    return given_snackbar ? given_snackbar.data() : context().status_snackbar.data();
-}
+StatusSnackbar* OcrManager::snackbar() const { return given_snackbar.data(); }
 
 void OcrManager::initialize(OcrService* svc, StatusSnackbar* bar)
 {

@@ -21,8 +21,6 @@ class OcrManager : public QObject
 public:
     explicit OcrManager(QObject* parent = nullptr);
 
-    static OcrManager* get_instance();
-
     // The document key: the path relative to the case folder with "/", else
     // the base name, "#" and 12 hex digits of the path's SHA-1. Folded to
     // lower case only where file names ignore case (`fold_case` defaults to
@@ -31,6 +29,8 @@ public:
                                      std::optional<bool> fold_case = std::nullopt);
     QString key_for(const QString& path) const;
 
+    // Each collaborator given replaces the current one; without a service
+    // nothing is recognised, without a snackbar nothing is shown.
     void initialize(OcrService* service = nullptr, StatusSnackbar* snackbar = nullptr);
     // True when the document was queued; every refusal is silent.
     bool request(const QString& path, const QString& key = {}, bool force = false);

@@ -2,7 +2,6 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/ocr/ocr_manager.h"
 
@@ -27,7 +26,7 @@ QList<MenuEntry> OcrMenuProvider::operator()(const ClickContext& click) const
     }
     if (path.isEmpty())
         return {};
-    QPointer<OcrManager> manager = given_manager ? given_manager.data() : context().ocr_manager.data();
+    QPointer<OcrManager> manager = given_manager;
     if (!manager)
         return {};
     MenuEntry entry;

@@ -6,7 +6,6 @@
 #include "core/engines/ocr/word_codec.h"
 #include "core/engines/ocr/word_sanitize.h"
 #include "core/engines/pdf/render_size.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 
 #include <QFileInfo>
@@ -40,28 +39,20 @@ OcrService::~OcrService()
     pool.waitForDone(-1);
 }
 
-OcrService* OcrService::get_instance()
-{
-    static OcrService* const service = new OcrService;
-    return service;
-}
-
 void OcrService::initialize(RenderPage render, DatabaseManager* database, std::shared_ptr<ocr::Recognizer> recognizer,
                             OcrReaderFactory reader)
 {
     if (render)
         render_page = std::move(render);
-    if (database) {
+    if (database)
         db = database;
-        db_given = true;
-    }
     if (recognizer)
         engine = std::move(recognizer);
     if (reader)
         open_reader = std::move(reader);
 }
 
-DatabaseManager* OcrService::database() const { return db_given ? db.data() : context().database_manager.data(); }
+DatabaseManager* OcrService::database() const { return db.data(); }
 
 OcrStore* OcrService::store() const
 {

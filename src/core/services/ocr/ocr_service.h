@@ -45,9 +45,8 @@ public:
     explicit OcrService(QObject* parent = nullptr);
     ~OcrService() override;
 
-    static OcrService* get_instance();
-
-    // Each collaborator given replaces the current one.
+    // Each collaborator given replaces the current one; without a database
+    // nothing is stored or read back.
     void initialize(RenderPage render = {}, DatabaseManager* db = nullptr,
                     std::shared_ptr<ocr::Recognizer> recognizer = {}, OcrReaderFactory open_reader = {});
 
@@ -95,7 +94,6 @@ private:
     OcrReaderFactory open_reader;
     RenderPage render_page;
     QPointer<DatabaseManager> db;
-    bool db_given = false;
 
     int generation = 0;
     bool alive = true;

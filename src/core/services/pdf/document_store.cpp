@@ -19,12 +19,6 @@ DocumentStore::~DocumentStore()
     }
 }
 
-DocumentStore* DocumentStore::get_instance()
-{
-    static DocumentStore* const store = new DocumentStore;
-    return store;
-}
-
 DocumentHandle DocumentStore::acquire(const QString& path)
 {
     if (path.isEmpty())

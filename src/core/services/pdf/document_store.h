@@ -25,8 +25,6 @@ public:
     DocumentStore(const DocumentStore&) = delete;
     DocumentStore& operator=(const DocumentStore&) = delete;
 
-    static DocumentStore* get_instance();
-
     DocumentHandle acquire(const QString& path);
     // Closes every unheld document; returns the keys still held.
     QStringList close_all();

@@ -30,10 +30,11 @@ QString dotted_suffix(const QString& path)
 
 } // namespace
 
-FileLoader::FileLoader(DocumentStore* store, PdfHandoffCache* handoff, QObject* parent)
+FileLoader::FileLoader(DocumentStore& store, PdfHandoffCache& handoff, PageRenderService& renders, QObject* parent)
     : QObject(parent),
-      m_store(store ? store : DocumentStore::get_instance()),
-      m_handoff(handoff ? handoff : PdfHandoffCache::get_instance()),
+      m_store(&store),
+      m_handoff(&handoff),
+      m_renders(&renders),
       m_kind_for(&FileLoader::default_kind_for)
 {
 }
@@ -42,12 +43,6 @@ FileLoader::~FileLoader()
 {
     if (m_current)
         m_current->close();
-}
-
-FileLoader* FileLoader::get_instance()
-{
-    static FileLoader* const loader = new FileLoader;
-    return loader;
 }
 
 QString FileLoader::kind_value(FormatKind kind)
@@ -213,9 +208,7 @@ QImage FileLoader::render_pdf_page_image(const QString& path, int page_index, do
         if (!doc || page_index < 0 || page_index >= doc->page_count())
             return {};
         // Through the render cache: the page item placed next finds this render.
-        const QImage image = PageRenderService::get_instance()->render_now(
-            PageRenderKey::of(abs, page_index, resolution::LOGICAL_DPI * zoom, true), doc);
-        return image;
+        return m_renders->render_now(PageRenderKey::of(abs, page_index, resolution::LOGICAL_DPI * zoom, true), doc);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("FileLoader: Failed to render PDF page %1 from %2: %3")
                            .arg(page_index)

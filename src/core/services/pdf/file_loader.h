@@ -11,6 +11,7 @@
 #include <utility>
 
 class DocumentStore;
+class PageRenderService;
 class PdfDocument;
 class PdfHandoffCache;
 
@@ -32,10 +33,10 @@ public:
     enum class FormatKind { Document, Image, Video, Audio, Transcript, Project };
     using KindResolver = std::function<std::optional<FormatKind>(const QString& path)>;
 
-    explicit FileLoader(DocumentStore* store = nullptr, PdfHandoffCache* handoff = nullptr, QObject* parent = nullptr);
+    // Borrows from the store, claims what the hand-off cache opened ahead and
+    // renders through the render cache; all three outlive the loader.
+    FileLoader(DocumentStore& store, PdfHandoffCache& handoff, PageRenderService& renders, QObject* parent = nullptr);
     ~FileLoader() override;
-
-    static FileLoader* get_instance();
 
     static QString kind_value(FormatKind kind);
     // The kind of the file's extension from the built-in list of accepted formats.
@@ -64,6 +65,7 @@ signals:
 private:
     DocumentStore* m_store;
     PdfHandoffCache* m_handoff;
+    PageRenderService* m_renders;
     KindResolver m_kind_for;
     std::shared_ptr<PdfDocument> m_current;
     QString m_current_path;

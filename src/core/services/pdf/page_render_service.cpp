@@ -5,7 +5,6 @@
 #include "core/services/pdf/document_key.h"
 #include "core/services/pdf/pdf_document.h"
 
-#include <QCoreApplication>
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -38,17 +37,6 @@ void PageRenderService::stop_worker()
     }
     worker = nullptr; // deleted by the thread's finish
     pending.clear();
-}
-
-PageRenderService* PageRenderService::get_instance()
-{
-    static PageRenderService* const service = [] {
-        auto* s = new PageRenderService;
-        // The worker thread ends with the application object, not after it.
-        qAddPostRoutine([] { get_instance()->stop_worker(); });
-        return s;
-    }();
-    return service;
 }
 
 void PageRenderService::start_worker()

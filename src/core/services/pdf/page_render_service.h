@@ -43,7 +43,9 @@ public:
     explicit PageRenderService(QObject* parent = nullptr);
     ~PageRenderService() override;
 
-    static PageRenderService* get_instance();
+    // Ends the render thread; the owner calls it at shutdown, and the
+    // destructor does it anyway. Renders still queued answer nobody.
+    void shutdown() { stop_worker(); }
 
     // The cached render, or a null image; a hit becomes the most recent.
     QImage cached(const PageRenderKey& key);

@@ -11,7 +11,6 @@
 #include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/services/pdf/page_render_service.h"
-#include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 
@@ -54,12 +53,6 @@ QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(
 
 } // namespace
 
-PDFContainer* PDFContainer::get_instance(QObject* parent)
-{
-    static PDFContainer* instance = new PDFContainer(PDFManager::get_instance(), nullptr, nullptr, nullptr, parent);
-    return instance;
-}
-
 PDFContainer::PDFContainer(PDFManager* manager, ModeManager* modes, AnnotationManager* annotations,
                            PDFPagesRegistry* pages, QObject* parent)
     : QObject(parent), m_manager(manager), m_modes(modes), m_annotations(annotations), m_pages(pages)
@@ -92,23 +85,15 @@ PDFManager* PDFContainer::pdf_manager() const { return m_manager.data(); }
 
 void PDFContainer::set_mode_manager(ModeManager* modes) { m_modes = modes; }
 
+void PDFContainer::set_annotation_manager(AnnotationManager* annotations) { m_annotations = annotations; }
+
 QGraphicsView* PDFContainer::attached_view() const { return m_view.data(); }
 
-ModeManager* PDFContainer::modes() const { return m_modes ? m_modes.data() : context().mode_manager.data(); }
+ModeManager* PDFContainer::modes() const { return m_modes.data(); }
 
-AnnotationManager* PDFContainer::annotations() const
-{
-    return m_annotations ? m_annotations.data() : AnnotationManager::get_instance();
-}
+AnnotationManager* PDFContainer::annotations() const { return m_annotations.data(); }
 
-PDFPagesRegistry* PDFContainer::pages() const
-{
-    if (m_pages)
-        return m_pages.data();
-    if (PDFPagesRegistry* registry = context().pdf_pages_registry)
-        return registry;
-    return PDFPagesRegistry::get_instance();
-}
+PDFPagesRegistry* PDFContainer::pages() const { return m_pages.data(); }
 
 QString PDFContainer::current_document_path() const
 {
@@ -280,7 +265,9 @@ std::optional<bool> PDFContainer::refresh_page_items(QGraphicsScene* scene)
         }
         if (object.isNull())
             continue;
-        if (!is_page && !page_id.isEmpty() && am->get_item_pdf_context(item).page_id == page_id)
+        // Only canvas objects annotate a page; focus mode's layers over it
+        // (the search matches) are shown and hidden with it but are none.
+        if (canvas && !is_page && !page_id.isEmpty() && am->get_item_pdf_context(item).page_id == page_id)
             annotated = true;
     }
 

@@ -41,15 +41,14 @@ public:
     // Whether a visible item is settled (the scene sync service's test).
     using StabilityTest = std::function<bool(const QGraphicsItem*)>;
 
-    // The process-wide instance over the process-wide manager, never destroyed.
-    static PDFContainer* get_instance(QObject* parent = nullptr);
-    // Null collaborators fall back to their context slot or single instance
-    // when used.
+    // A missing collaborator is a feature the container goes without: no
+    // focus mode, no annotation switches, no page identities.
     explicit PDFContainer(PDFManager* manager, ModeManager* modes = nullptr, AnnotationManager* annotations = nullptr,
                           PDFPagesRegistry* pages = nullptr, QObject* parent = nullptr);
 
     PDFManager* pdf_manager() const;
     void set_mode_manager(ModeManager* modes);
+    void set_annotation_manager(AnnotationManager* annotations);
     void set_stability_test(StabilityTest test) { m_stable = std::move(test); }
 
     // The focused page item in focus mode, else the explicitly set item.

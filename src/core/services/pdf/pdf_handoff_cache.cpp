@@ -12,12 +12,6 @@ static Logger& logger = get_logger("core.services.pdf.pdf_handoff_cache");
 
 PdfHandoffCache::~PdfHandoffCache() { clear_cache(); }
 
-PdfHandoffCache* PdfHandoffCache::get_instance()
-{
-    static PdfHandoffCache* const cache = new PdfHandoffCache;
-    return cache;
-}
-
 void PdfHandoffCache::preload_file(const QString& path)
 {
     if (path.isEmpty())

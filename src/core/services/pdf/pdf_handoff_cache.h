@@ -21,8 +21,6 @@ public:
     PdfHandoffCache(const PdfHandoffCache&) = delete;
     PdfHandoffCache& operator=(const PdfHandoffCache&) = delete;
 
-    static PdfHandoffCache* get_instance();
-
     void preload_file(const QString& path);
     // The held document (now the caller's), or null.
     std::shared_ptr<PdfDocument> get_preloaded_doc(const QString& path);

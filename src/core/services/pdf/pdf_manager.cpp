@@ -26,11 +26,8 @@ QString resolved(const QString& path)
 
 } // namespace
 
-PDFManager::PDFManager(PDFService* service, QObject* parent, DocumentStore* store, PageRenderService* renders)
-    : QObject(parent),
-      m_service(service ? service : PDFService::get_instance()),
-      m_store(store ? store : DocumentStore::get_instance()),
-      m_renders(renders ? renders : PageRenderService::get_instance())
+PDFManager::PDFManager(PDFService& service, DocumentStore& store, PageRenderService& renders, QObject* parent)
+    : QObject(parent), m_service(&service), m_store(&store), m_renders(&renders)
 {
     connect(m_service, &PDFService::document_changed, this, &PDFManager::document_changed);
     connect(m_service, &PDFService::pdf_loaded, this, [this](int count) {
@@ -42,12 +39,6 @@ PDFManager::PDFManager(PDFService* service, QObject* parent, DocumentStore* stor
 }
 
 PDFManager::~PDFManager() = default;
-
-PDFManager* PDFManager::get_instance()
-{
-    static PDFManager* const manager = new PDFManager;
-    return manager;
-}
 
 void PDFManager::set_case_folder(const QString& folder)
 {

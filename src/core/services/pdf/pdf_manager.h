@@ -36,11 +36,10 @@ public:
     // Case-relative paths of the case's landed exhibits.
     using ExhibitPaths = std::function<QStringList()>;
 
-    explicit PDFManager(PDFService* service = nullptr, QObject* parent = nullptr, DocumentStore* store = nullptr,
-                        PageRenderService* renders = nullptr);
+    // The service holds the current document, the store every other one, and
+    // pages render through the render cache; all three outlive the manager.
+    PDFManager(PDFService& service, DocumentStore& store, PageRenderService& renders, QObject* parent = nullptr);
     ~PDFManager() override;
-
-    static PDFManager* get_instance();
 
     PDFService* pdf_service() const { return m_service; }
 

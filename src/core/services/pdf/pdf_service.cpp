@@ -22,10 +22,8 @@ struct PDFService::IndexJobs
     std::atomic<bool> stop{false};
 };
 
-PDFService::PDFService(FileLoader* file_loader, QObject* parent)
-    : QObject(parent),
-      m_file_loader(file_loader ? file_loader : FileLoader::get_instance()),
-      m_jobs(std::make_shared<IndexJobs>())
+PDFService::PDFService(FileLoader& file_loader, DocumentStore& store, QObject* parent)
+    : QObject(parent), m_file_loader(&file_loader), m_store(&store), m_jobs(std::make_shared<IndexJobs>())
 {
     m_jobs->owner = this;
     // A read still going at the end gives up, so the pool drains quickly.
@@ -46,12 +44,6 @@ PDFService::~PDFService()
     m_jobs->stop = true;
     if (m_doc)
         m_doc->close();
-}
-
-PDFService* PDFService::get_instance()
-{
-    static PDFService* const service = new PDFService;
-    return service;
 }
 
 void PDFService::set_workbench_folder(const QString& folder)
@@ -226,8 +218,7 @@ void PDFService::close_pdf()
         m_doc->close();
     m_doc.reset();
     m_path.clear();
-    if (m_file_loader)
-        m_file_loader->close_current_document();
+    m_file_loader->close_current_document();
     emit document_changed(QString());
 }
 
@@ -236,7 +227,7 @@ QList<QByteArray> PDFService::get_any_pdf_thumbnails(const QString& filepath, do
     QList<QByteArray> pages;
     if (!QFileInfo(filepath).isFile())
         return pages;
-    DocumentHandle borrow = DocumentStore::get_instance()->acquire(filepath);
+    DocumentHandle borrow = m_store->acquire(filepath);
     PdfDocument* doc = borrow.document();
     if (!doc)
         return pages;

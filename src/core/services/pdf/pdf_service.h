@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class DocumentStore;
 class FileLoader;
 class PdfDocument;
 
@@ -34,10 +35,10 @@ public:
     using TextReader =
         std::function<std::shared_ptr<DocumentTextIndex>(const QString& path, const std::atomic<bool>& stop)>;
 
-    explicit PDFService(FileLoader* file_loader = nullptr, QObject* parent = nullptr);
+    // The loader's current document closes with this one's; thumbnails of
+    // other files are borrowed from the store. Both outlive the service.
+    PDFService(FileLoader& file_loader, DocumentStore& store, QObject* parent = nullptr);
     ~PDFService() override;
-
-    static PDFService* get_instance();
 
     FileLoader* file_loader() const { return m_file_loader; }
     void set_ocr_search(OcrSearch search) { m_ocr_search = std::move(search); }
@@ -99,6 +100,7 @@ private:
     void take_index(const QString& path, const FileStamp& stamp, std::shared_ptr<const DocumentTextIndex> index);
 
     FileLoader* m_file_loader;
+    DocumentStore* m_store;
     OcrSearch m_ocr_search;
     QString m_last_directory;
     bool m_directory_from_load = false;

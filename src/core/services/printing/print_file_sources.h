@@ -100,7 +100,9 @@ void paint_placeholder(QPainter* painter, const QRectF& rect);
 class PrintFileSources
 {
 public:
-    explicit PrintFileSources(PDFPagesRegistry* pages = nullptr, ImageFileRegistry* images = nullptr);
+    // The registries name the pages and pictures; without one, files of
+    // that kind are skipped as unprintable.
+    PrintFileSources(PDFPagesRegistry* pages, ImageFileRegistry* images);
     ~PrintFileSources();
     PrintFileSources(const PrintFileSources&) = delete;
     PrintFileSources& operator=(const PrintFileSources&) = delete;
@@ -122,8 +124,6 @@ private:
         int index = 0;
     };
 
-    PDFPagesRegistry* pages() const;
-    ImageFileRegistry& images() const;
     void record(const QString& key, const QString& path, int index);
 
     PDFPagesRegistry* m_pages;

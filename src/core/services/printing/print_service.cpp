@@ -119,12 +119,6 @@ void paint_fields(QPainter& painter, const QRectF& page, const printing::PrintRe
 
 } // namespace
 
-PrintService* PrintService::get_instance()
-{
-    static PrintService* instance = new PrintService;
-    return instance;
-}
-
 PrintService::PrintService(QObject* parent) : QObject(parent) {}
 
 void PrintService::initialize(SlideResolver resolver) { m_resolver = std::move(resolver); }

@@ -70,7 +70,6 @@ public:
         QImage image; // null: the grey plate
     };
 
-    static PrintService* get_instance();
     explicit PrintService(QObject* parent = nullptr);
 
     // Without a resolver, the default: the presentation manager's scene, else

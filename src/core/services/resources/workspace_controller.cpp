@@ -11,12 +11,6 @@
 
 static Logger& logger = get_logger("core.services.resources.workspace_controller");
 
-WorkspaceController* WorkspaceController::get_instance()
-{
-    static WorkspaceController* const controller = new WorkspaceController;
-    return controller;
-}
-
 WorkspaceController::WorkspaceController(QString workbench, QObject* parent)
     : QObject(parent), m_workbench(workbench.isEmpty() ? case_layout::base_cases_dir() : std::move(workbench))
 {

@@ -15,7 +15,6 @@ class WorkspaceController : public QObject
     Q_OBJECT
 
 public:
-    static WorkspaceController* get_instance();
     explicit WorkspaceController(QString workbench = {}, QObject* parent = nullptr);
 
     // The open case's Exhibits folder when it exists, else the workbench.

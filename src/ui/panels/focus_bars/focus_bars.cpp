@@ -90,8 +90,7 @@ void BatesControls::set_visible(bool visible) const
 
 // ---- PDF bar ------------------------------------------------------------------------
 
-PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager)
-    : FocusModeToolbar(parent), m_manager(manager ? manager : PDFManager::get_instance())
+PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager) : FocusModeToolbar(parent), m_manager(manager)
 {
     setObjectName(QStringLiteral("PDFFocusModeBar"));
     bates = make_bates_controls(this, 34, 18, false);

@@ -16,14 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-PDFManager* manager_or_instance(PDFManager* given) { return given ? given : PDFManager::get_instance(); }
-
-} // namespace
-
 FocusDocumentNavigator::FocusDocumentNavigator(QWidget* parent, PDFManager* manager)
-    : QWidget(parent), m_manager(manager_or_instance(manager))
+    : QWidget(parent), m_manager(manager)
 {
     setFixedSize(120, 60);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -107,7 +101,7 @@ FocusPageNavigator::FocusPageNavigator(QWidget* parent, PDFManager* given) : QWi
         m_label->setText(QString::number(value));
         emit page_changed(value);
     });
-    PDFManager* manager = manager_or_instance(given);
+    PDFManager* manager = given;
     if (!manager)
         return;
     QPointer<PDFManager> guard(manager);

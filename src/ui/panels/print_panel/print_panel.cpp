@@ -314,14 +314,12 @@ void PrintPanel::clear_job()
     update_exclusions();
 }
 
-int PrintPanel::print_to(QPagedPaintDevice* device, const printing::FieldContext& fields, PrintService* service)
+int PrintPanel::print_to(QPagedPaintDevice* device, const printing::FieldContext& fields, PrintService& service)
 {
-    if (!service)
-        service = PrintService::get_instance();
     printing::PrintRequest request = build_request(m_slide_ids, m_doc_name);
     request.fields = fields;
     PreviewPrintSource source(m_scene);
-    return service->render(request, device, {}, &source);
+    return service.render(request, device, {}, &source);
 }
 
 printing::PrintRequest PrintPanel::build_request(const QStringList& slide_ids, const QString& doc_name) const

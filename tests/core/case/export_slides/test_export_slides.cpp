@@ -3,6 +3,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
 #include "core/runtime/app_context.h"
+#include "core/services/printing/print_service.h"
 #include "wait.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ protected:
         ASSERT_TRUE(m_case.is_valid());
         context().database_manager = &m_case.db();
         context().presentation_manager = &m_deck;
+        context().print_service = &m_printer;
         for (const QString& id : {u"slide_c"_s, u"slide_a"_s, u"slide_empty"_s}) {
             auto slide = std::make_shared<SlideModel>();
             slide->id = id;
@@ -63,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        context().print_service = nullptr;
         context().presentation_manager = nullptr;
         context().database_manager = nullptr;
     }
@@ -71,6 +74,7 @@ protected:
 
     CaseOnDisk m_case{u"Alder v. Birch"_s};
     PresentationManager m_deck;
+    PrintService m_printer;
 };
 
 } // namespace

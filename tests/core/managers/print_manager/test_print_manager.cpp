@@ -6,6 +6,8 @@
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
+#include "core/registries/image_file_registry.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/settings/app_settings.h"
@@ -47,7 +49,10 @@ protected:
         host.show_tab = [this] { ++shown; };
         host.close_tab = [this] { ++closed; };
         host.choose_folder = [this](QWidget*, const QString&, const QString&) { return chosen_folder; };
+        host.pdf_pages = &pages;
+        host.image_files = &images;
         manager = std::make_unique<PrintManager>(std::move(host));
+        manager->set_print_service(&printer);
     }
     void TearDown() override
     {
@@ -88,6 +93,9 @@ protected:
 
     CaseOnDisk disk;
     PresentationManager deck;
+    PrintService printer;
+    PDFPagesRegistry pages;
+    ImageFileRegistry images;
     std::vector<std::unique_ptr<QGraphicsScene>> scenes;
     PrintPanel panel;
     bool with_panel = true;
@@ -218,6 +226,23 @@ TEST_F(PrintManagerTest, WithoutACaseOrAFolderAPdfJobAsksWhereToPrint)
     EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("Choose where to print first."));
 }
 
+// The shell hands the print service over after the manager is built; a job
+// asked for before that is refused and leaves no file behind.
+TEST_F(PrintManagerTest, WithoutAPrintServiceTheJobIsRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE(manager->open_for_slides({add_slide(Qt::red)}));
+    manager->set_print_service(nullptr);
+    QSignalSpy refused(manager.get(), &PrintManager::refused);
+    EXPECT_EQ(manager->print_now(), 0);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("The job could not be printed."));
+    EXPECT_TRUE(files_in(exports().absolutePath()).isEmpty())
+        << files_in(exports().absolutePath()).join(' ').toStdString();
+
+    manager->set_print_service(&printer);
+    EXPECT_EQ(manager->print_now(), 1);
+}
+
 TEST_F(PrintManagerTest, FilesPrintWholeOneSheetPerPageAndPicture)
 {
     QTemporaryDir files;
@@ -283,7 +308,7 @@ TEST_F(PrintManagerTest, KilledPrintChild)
         GTEST_SKIP() << "runs only as the kill test's child";
     panel.set_destination(folder);
     ASSERT_TRUE(manager->open_for_slides(add_heavy_deck()));
-    QObject::connect(PrintService::get_instance(), &PrintService::progress, [](int done, int) {
+    QObject::connect(&printer, &PrintService::progress, [](int done, int) {
         std::printf("sheet %d\n", done);
         std::fflush(stdout);
     });

@@ -94,10 +94,10 @@ void ImportRig::build()
     PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
     pages->set_database(db.get());
     context().pdf_pages_registry = pages;
-    PDFManager* pdf = PDFManager::get_instance();
+    PDFManager* pdf = &pdf_stack.manager();
     pdf->set_case_folder(case_folder);
     context().pdf_manager = pdf;
-    context().pdf_service = PDFService::get_instance();
+    context().pdf_service = &pdf_stack.service();
     ModeStageManager* stage = ModeStageManager::get_instance();
     stage->set_mode(StageMode::Canvas);
     context().mode_stage_manager = stage;
@@ -128,7 +128,7 @@ void ImportRig::build()
     timeline->set_batch_flag_target(&matrix);
     service = std::make_unique<PresentationService>();
     snackbar = std::make_unique<StatusSnackbar>();
-    media = std::make_unique<ImportMediaManager>(PDFService::get_instance()->file_loader());
+    media = std::make_unique<ImportMediaManager>(&pdf_stack.loader());
 
     matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
         return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
@@ -172,7 +172,7 @@ void ImportRig::build()
     ic.pdf_canvas = canvas.get();
     ic.item_types = hydrator.get();
     ic.pdf_manager = pdf;
-    ic.pdf_service = PDFService::get_instance();
+    ic.pdf_service = &pdf_stack.service();
     ic.mode_manager = modes;
     ic.mode_stage_manager = stage;
     ic.status_snackbar = snackbar.get();
@@ -206,7 +206,7 @@ void ImportRig::tear_down()
     IDRegistry::clear();
     IDRegistry::set_store(nullptr);
     rows.reset();
-    PDFManager::get_instance()->close_pdf();
+    pdf_stack.manager().close_pdf();
 }
 
 void ImportRig::reopen_case()

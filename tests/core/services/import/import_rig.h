@@ -6,6 +6,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
@@ -74,6 +75,7 @@ public:
     std::unique_ptr<ProjectObjectRowStore> rows;
     QString case_path;
     QString case_folder;
+    PdfStack pdf_stack;
     std::unique_ptr<GlobalStageCanvas> canvas;
     std::unique_ptr<PresentationManager> manager;
     std::unique_ptr<UIPresentationTimeline> timeline;

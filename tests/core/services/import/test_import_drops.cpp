@@ -380,7 +380,7 @@ TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
 TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChanges)
 {
     ModeStageManager::get_instance()->set_mode(StageMode::PageViewer);
-    PDFManager* pdf_manager = PDFManager::get_instance();
+    PDFManager* pdf_manager = &rig->pdf_stack.manager();
     pdf_manager->close_pdf();
     const QString pdf = write_pdf(desk("Brief.pdf"), {QSizeF(612, 792), QSizeF(612, 792), QSizeF(612, 792)});
 
@@ -403,9 +403,11 @@ TEST(ImportDropRules, PagePreviewSizesComeFromTheDocument)
 {
     QTemporaryDir dir;
     const QString pdf = write_pdf(dir.filePath("sizes.pdf"), {QSizeF(612, 792), QSizeF(842, 595)});
-    EXPECT_EQ(ImportService::pdf_page_point_size(pdf, 1).value_or(QSizeF()), QSizeF(842, 595));
-    EXPECT_FALSE(ImportService::pdf_page_point_size(pdf, 2));
-    EXPECT_FALSE(ImportService::pdf_page_point_size(dir.filePath("none.pdf"), 0));
+    DocumentStore store;
+    EXPECT_EQ(ImportService::pdf_page_point_size(store, pdf, 1).value_or(QSizeF()), QSizeF(842, 595));
+    EXPECT_FALSE(ImportService::pdf_page_point_size(store, pdf, 2));
+    EXPECT_FALSE(ImportService::pdf_page_point_size(store, dir.filePath("none.pdf"), 0));
+    EXPECT_EQ(store.refcount(pdf), 0) << "the measure holds no borrow";
     EXPECT_FALSE(ImportService::map_at_scene_pos(nullptr, QPointF()));
 }
 

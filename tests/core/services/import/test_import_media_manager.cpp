@@ -4,7 +4,7 @@
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/pdf/file_loader.h"
-#include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_stack.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -21,7 +21,8 @@ protected:
     QString file(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    ImportMediaManager media{PDFService::get_instance()->file_loader()};
+    PdfStack pdfs;
+    ImportMediaManager media{&pdfs.loader()};
 };
 
 TEST_F(ImportMediaManagerTest, PicturesComeAtTheirOwnSizeAndPdfPagesAt300Dpi)

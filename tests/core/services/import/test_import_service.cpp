@@ -114,11 +114,10 @@ TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDura
     const QString first_slide = rig->current_slide();
     ASSERT_EQ(rig->slide_count(), 1);
 
-    const int renders_before = PageRenderService::get_instance()->render_count();
+    const int renders_before = rig->pdf_stack.renders().render_count();
     rig->import->handle_file_import(pdf);
     settle();
-    EXPECT_EQ(PageRenderService::get_instance()->render_count() - renders_before, 1)
-        << "the trial render is the page's render";
+    EXPECT_EQ(rig->pdf_stack.renders().render_count() - renders_before, 1) << "the trial render is the page's render";
 
     ASSERT_EQ(rig->slide_count(), 2);
     const QString slide = rig->current_slide();

@@ -1,6 +1,7 @@
 #include "core/services/pdf/document_ledger.h"
 #include "core/services/pdf/document_store.h"
 #include "core/services/pdf/file_loader.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_handoff_cache.h"
 
@@ -190,7 +191,8 @@ TEST_F(DocumentHolders, LoadFileByKind)
 {
     DocumentStore store;
     PdfHandoffCache handoff;
-    FileLoader loader(&store, &handoff);
+    PageRenderService renders;
+    FileLoader loader(store, handoff, renders);
     QSignalSpy errors(&loader, &FileLoader::loading_error);
     auto touch = [&](const QString& name) {
         QFile f(m_dir.filePath(name));
@@ -243,7 +245,8 @@ TEST_F(DocumentHolders, CurrentDocumentAndPlacementRenders)
 {
     DocumentStore store;
     PdfHandoffCache handoff;
-    FileLoader loader(&store, &handoff);
+    PageRenderService renders;
+    FileLoader loader(store, handoff, renders);
     QSignalSpy loaded(&loader, &FileLoader::file_loaded);
     const QString file = pdf("current.pdf", 2);
 

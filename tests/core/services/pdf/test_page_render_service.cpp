@@ -8,6 +8,7 @@
 #include "core/services/pdf/pdf_handoff_cache.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_stack.h"
 
 #include "pdf_test_files.h"
 
@@ -138,13 +139,12 @@ TEST_F(PageRenderTest, ADoubleClickPlacementRendersThePageOnce)
 {
     // The trial render of the loader, then the page item's own render at the
     // application's resolution: one raster between them.
-    DocumentStore store;
-    PdfHandoffCache handoff;
-    FileLoader loader(&store, &handoff);
-    PDFService service(&loader);
-    PDFManager manager(&service, nullptr, &store); // the process render cache, as the loader's
+    PdfStack pdfs;
+    DocumentStore& store = pdfs.store();
+    FileLoader& loader = pdfs.loader();
+    PDFManager& manager = pdfs.manager();
     PageRenderService* cache = manager.render_service();
-    ASSERT_EQ(cache, PageRenderService::get_instance());
+    ASSERT_EQ(cache, &pdfs.renders()) << "the loader's render cache";
     const int before = cache->render_count();
     const QImage trial = loader.render_pdf_page_image(pdf, 1);
     ASSERT_EQ(trial.size(), QSize(1224, 1584));

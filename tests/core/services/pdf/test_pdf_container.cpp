@@ -16,6 +16,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 
 #include <memory>
@@ -27,14 +28,13 @@ protected:
     {
         ImageToolsFixture::SetUp();
         pdf = pdf_test_files::write_pages(disk.root_file("exhibit.pdf"), 3);
-        service = std::make_unique<PDFService>();
-        manager = std::make_unique<PDFManager>(service.get());
-        context().pdf_manager = manager.get();
+        service = &pdf_stack.service();
+        manager = &pdf_stack.manager();
         modes = std::make_unique<ModeManager>();
         annotations = std::make_unique<AnnotationManager>(PDFPagesRegistry::get_instance());
         annotations->set_mode_managers(modes.get(), nullptr);
         annotations->set_matrix(matrix.get());
-        container = std::make_unique<PDFContainer>(manager.get(), modes.get(), annotations.get(),
+        container = std::make_unique<PDFContainer>(manager, modes.get(), annotations.get(),
                                                    PDFPagesRegistry::get_instance());
         QObject::connect(container.get(), &PDFContainer::active_item_refreshed, container.get(),
                          [this](CanvasObjectItem* item) { refreshed.append(item); });
@@ -47,11 +47,8 @@ protected:
         modes->set_focus_item(nullptr);
         scene.clear();
         context().pdf_container = nullptr;
-        context().pdf_manager = nullptr;
         container.reset();
         annotations.reset();
-        manager.reset();
-        service.reset();
         ImageToolsFixture::TearDown();
     }
 
@@ -86,8 +83,8 @@ protected:
 
     QString pdf;
     bool entering_focus = false;
-    std::unique_ptr<PDFService> service;
-    std::unique_ptr<PDFManager> manager;
+    PDFService* service = nullptr;
+    PDFManager* manager = nullptr;
     std::unique_ptr<ModeManager> modes;
     std::unique_ptr<AnnotationManager> annotations;
     std::unique_ptr<PDFContainer> container;
@@ -201,6 +198,25 @@ TEST_F(PdfContainerTest, PageAndDocumentChangesDriveTheAttachedView)
     EXPECT_EQ(state.value("page_number").toInt(), 2);
     EXPECT_EQ(state.value("is_visible").toBool(), false);
     EXPECT_TRUE(state.contains("file_path") && state.contains("has_annotations"));
+}
+
+// What focus mode draws over a page (the search matches) is no annotation of
+// it: a pass that ran while such a layer stood on a page without annotations
+// switched the focus bar's annotations switch on.
+TEST_F(PdfContainerTest, ALayerDrawnOverThePageIsNoAnnotation)
+{
+    manager->load_pdf(pdf);
+    SelectablePDFItem* page = page_item(1);
+    container->set_page(1);
+    ASSERT_EQ(container->refresh_page_items(&scene), false);
+    auto* matches = new QGraphicsTextItem(QStringLiteral("match"), page);
+    EXPECT_EQ(container->refresh_page_items(&scene), false);
+    EXPECT_EQ(presence.last(), false);
+    EXPECT_TRUE(matches->isVisible());
+
+    // A highlight on the same page still counts.
+    highlight_on(page);
+    EXPECT_EQ(container->refresh_page_items(&scene), true);
 }
 
 TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)

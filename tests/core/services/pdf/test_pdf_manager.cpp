@@ -1,5 +1,6 @@
 #include "core/services/pdf/document_store.h"
 #include "core/services/pdf/file_loader.h"
+#include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_handoff_cache.h"
 #include "core/services/pdf/pdf_manager.h"
@@ -30,9 +31,10 @@ protected:
     QTemporaryDir m_dir;
     DocumentStore m_store;
     PdfHandoffCache m_handoff;
-    FileLoader m_loader{&m_store, &m_handoff};
-    PDFService m_service{&m_loader};
-    PDFManager m_manager{&m_service};
+    PageRenderService m_renders;
+    FileLoader m_loader{m_store, m_handoff, m_renders};
+    PDFService m_service{m_loader, m_store};
+    PDFManager m_manager{m_service, m_store, m_renders};
 };
 
 } // namespace
@@ -247,7 +249,7 @@ TEST_F(PdfManagerTest, WorkbenchWalkAndWrappingNavigation)
     EXPECT_EQ(QFileInfo(m_service.pdf_file_path()).fileName(), "2.PDF");
     EXPECT_EQ(m_manager.current_pdf_index(), 1);
 
-    PDFManager fresh(&m_service);
+    PDFManager fresh(m_service, m_store, m_renders);
     fresh.set_workbench_folder(bench);
     m_manager.load_pdf(path("elsewhere.pdf"));
     fresh.next_document();

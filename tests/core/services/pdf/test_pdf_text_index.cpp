@@ -1,6 +1,7 @@
 #include "core/services/ocr/ocr_document_reader.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_stack.h"
 
 #include "../../../support/plain_text_pdf.h"
 #include "turned_pages.h"
@@ -46,7 +47,8 @@ TEST(PdfTextIndex, MatchesThePageByPageSearch)
 {
     QTemporaryDir dir;
     const QString pdf = plain_text_pdf::write_depositions(dir.filePath("d.pdf"), 12);
-    PDFService service;
+    PdfStack pdfs;
+    PDFService& service = pdfs.service();
     service.set_text_reader(poppler_reader());
     service.load_pdf(pdf);
     ASSERT_TRUE(wait_indexed(service));
@@ -77,7 +79,8 @@ TEST(PdfTextIndex, FileChangeDropsTheIndex)
     QTemporaryDir dir;
     const QString pdf = dir.filePath("changing.pdf");
     plain_text_pdf::write(pdf, {{QStringLiteral("alpha bravo")}, {QStringLiteral("charlie")}});
-    PDFService service;
+    PdfStack pdfs;
+    PDFService& service = pdfs.service();
     QSignalSpy ready(&service, &PDFService::text_index_finished);
     service.set_text_reader(poppler_reader());
     service.load_pdf(pdf);
@@ -102,7 +105,8 @@ TEST(PdfTextIndex, FailingReaderFallsBackToThePages)
     QTemporaryDir dir;
     const QString pdf = plain_text_pdf::write_depositions(dir.filePath("d.pdf"), 3);
     for (bool throws : {true, false}) {
-        PDFService service;
+        PdfStack pdfs;
+        PDFService& service = pdfs.service();
         std::atomic<int> calls = 0;
         service.set_text_reader([&calls, throws](const QString&, const std::atomic<bool>&) {
             ++calls;
@@ -154,7 +158,8 @@ TEST(PdfTextIndex, HitsStandOnTheWordsOfTurnedAndCroppedPages)
         const QList<turned_pages::Word> words = turned_pages::words(page);
         for (bool indexed : {false, true}) {
             const std::string name = std::string(c.name) + (indexed ? ", indexed" : ", page by page");
-            PDFService service;
+            PdfStack pdfs;
+            PDFService& service = pdfs.service();
             if (indexed)
                 service.set_text_reader(poppler_reader());
             service.load_pdf(page);

@@ -2,6 +2,7 @@
 // queued to the thread that owns the worker.
 #include "core/services/pdf/document_store.h"
 #include "core/services/pdf/pdf_service.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/services/pdf/pdf_thumbnail_worker.h"
 #include "test_files.h"
 #include "wait.h"
@@ -109,8 +110,9 @@ TEST(PdfThumbnailWorker, AMissingOrDamagedFileGivesOnlyFinished)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("%PDF-1.4\nnot really");
     junk.close();
-    DocumentStore store;
-    PDFService service;
+    PdfStack pdfs;
+    DocumentStore& store = pdfs.store();
+    PDFService& service = pdfs.service();
     for (const QString& path : {dir.filePath("missing.pdf"), junk.fileName()}) {
         PDFThumbnailWorker worker(path, 50);
         QSignalSpy pages(worker.signals_object(), &ThumbnailSignals::page_ready);

@@ -4,6 +4,7 @@
 #include "resource_rig.h"
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/services/resources/workspace_controller.h"
 #include "core/storage/exhibit_store.h"
@@ -128,8 +129,8 @@ TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
 {
     Rig rig;
     const QString pdf = test_files::write_letter_pdf(rig.file("Exhibits/Ten.pdf"), 3);
-    PDFManager manager;
-    ResourceFileExplorer tree(&manager);
+    PdfStack pdfs;
+    ResourceFileExplorer tree(&pdfs.manager());
     QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
     exhibits->setExpanded(true);
     QTreeWidgetItem* row = child_named(exhibits, "Ten.pdf");
@@ -268,8 +269,8 @@ TEST(ResourceFileExplorer, PageRowsOfALongPdfLandInSlices)
     Rig rig;
     constexpr int PAGES = 3 * ResourceFileExplorer::PAGE_ROWS_PER_TURN + 5;
     test_files::write_letter_pdf(rig.file("Exhibits/Long.pdf"), PAGES);
-    PDFManager manager;
-    ResourceFileExplorer tree(&manager);
+    PdfStack pdfs;
+    ResourceFileExplorer tree(&pdfs.manager());
     QTreeWidgetItem* exhibits = child_named(tree.case_root(), "Exhibits");
     exhibits->setExpanded(true);
     QTreeWidgetItem* row = child_named(exhibits, "Long.pdf");
@@ -357,8 +358,8 @@ TEST(ResourceFileExplorer, UnfoldingRepaintsFromTheRowDownWithNothingStale)
         Rig rig;
         test_files::write_letter_pdf(rig.file("Exhibits/Long.pdf"), 12);
         EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/notes.txt"), "x").isEmpty());
-        PDFManager manager;
-        ResourceFileExplorer tree(&manager);
+        PdfStack pdfs;
+        ResourceFileExplorer tree(&pdfs.manager());
         tree.resize(360, 700);
         tree.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
@@ -493,8 +494,8 @@ TEST(ResourceFileExplorer, LandingPageRowsMoveTheRowsBelowWithoutPaintingThem)
     Rig rig;
     test_files::write_letter_pdf(rig.file("Exhibits/Short.pdf"), 3);
     EXPECT_FALSE(test_files::write_bytes(rig.file("Exhibits/notes.txt"), "x").isEmpty());
-    PDFManager manager;
-    ResourceFileExplorer tree(&manager);
+    PdfStack pdfs;
+    ResourceFileExplorer tree(&pdfs.manager());
     tree.resize(360, 900);
     tree.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));

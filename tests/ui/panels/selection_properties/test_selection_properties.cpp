@@ -1,5 +1,6 @@
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_stack.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -37,7 +38,8 @@ TEST(SelectionProperties, HumanSizes)
 // at 1200 dpi would be over half a gigabyte of pixels.
 TEST(SelectionProperties, RenderResolutionIsBounded)
 {
-    PDFManager* pdf = PDFManager::get_instance();
+    PdfStack pdfs;
+    PDFManager* pdf = &pdfs.manager();
     context().pdf_manager = pdf;
     SelectionProperties panel;
     pdf->set_default_dpi(72);
