@@ -11,6 +11,9 @@
 #include "core/modes/mode_manager.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_stage_manager.h"
+#include "core/services/maps/live_tile_cache.h"
+#include "core/services/maps/map_pack_service.h"
+#include "core/services/maps/map_tile_service.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/annotations/annotation_service.h"
 #include "core/services/pdf/pdf_container.h"
@@ -22,6 +25,7 @@
 #include "core/services/ocr/ocr_service.h"
 #include "core/input/tool_handler.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
+#include "core/image_tools/tools/map_tool.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
@@ -62,6 +66,8 @@
 #include "app/focus_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
+#include "app/shell_services.h"
+#include "core/animations/animation_manager.h"
 #include "core/ribbon/ribbon_controller.h"
 #include "app/deposition_wiring.h"
 #include "app/vengine_wiring.h"
@@ -93,6 +99,7 @@
 #include "core/video/video_canvas_binding.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
 #include "core/video/video_placer.h"
 #include "core/video/video_service.h"
 #include "core/services/pdf/document_key.h"
@@ -252,6 +259,8 @@ AppMainWindow::~AppMainWindow() = default;
 
 void AppMainWindow::build_before_milestones()
 {
+    m_services = std::make_unique<ShellServices>();
+    m_services->animations = new AnimationManager(this);
     // The saved theme's sheet before the first widget: applying it to built
     // widgets restyles each again. The theme itself is applied at its place.
     theme_manager = new ThemeManager(app_paths::app_root(), this);
@@ -296,6 +305,7 @@ void AppMainWindow::build_databases()
     m_shell_column->addWidget(title_bar);
     case_title_bar = title_bar;
     title_bar->set_busy_guard(case_busy_guard);
+    title_bar->set_animations(m_services->animations);
     connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
 }
 
@@ -497,9 +507,15 @@ void AppMainWindow::build_canvas()
         pdf_canvas->set_undo_manager(context().undo_manager);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
+        // Maps paint from the window's tile services; packs mount at the first map.
+        m_services->map_tiles = std::make_unique<MapTileService>();
+        m_services->map_packs = std::make_unique<MapPackService>();
+        m_services->live_tiles = new LiveTileCache(this);
         if (MouseRouter* router = context().mouse_router) {
             annotation_wiring::install(this);
             CanvasToolController* tools = CanvasToolController::attach(pdf_canvas, router);
+            if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(QLatin1String(AppMode::MAP))) : nullptr)
+                maps->set_tile_services(m_services->map_tile_services());
             if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
@@ -702,7 +718,10 @@ void AppMainWindow::build_video_engine()
     // Video objects come back with their slides; sources, decoders and the
     // placement of dropped or opened video files hang off the one facade.
     register_video_item_types();
-    VideoManager& videos = VideoManager::get_instance();
+    // The window owns the decoder pool and its facade; both outlive the
+    // finalizer's teardown of the decoders.
+    auto* decoders = new VideoMemoryManager(std::nullopt, {}, this);
+    VideoManager& videos = *new VideoManager(*decoders, this);
     // Waits for the start-up warm-up's verdict if it is still probing.
     videos.set_gpu_probe(&graphics_probe::is_capable);
     videos.apply_gpu_policy();
@@ -806,6 +825,7 @@ void AppMainWindow::finalize()
     m_unloader->set_slide_preloader(slide_preloader);
     m_unloader->set_slide_list(slide_list);
     m_unloader->set_session_dir(session_dir());
+    m_unloader->set_animations(m_services->animations);
     m_unloader->cancel_ocr = [] {
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();

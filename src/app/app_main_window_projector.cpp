@@ -4,6 +4,8 @@
 // the session marker's projector fields.
 #include "app/app_main_window.h"
 #include "app/dock_wiring.h"
+#include "app/shell_services.h"
+#include "core/animations/animation_manager.h"
 #include "core/registries/dock_facade.h"
 
 #include "ui/stages/main_stage_window.h"
@@ -19,6 +21,7 @@
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_render.h"
 #include "core/presentation_projector/projector_screens.h"
+#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_service.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/pdf_pages_registry.h"
@@ -30,6 +33,7 @@
 #include "core/engines/transcript/transcript_model.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/projector/projector_preview.h"
 #include "ui/panels/projector/ui_projector.h"
 
 #include <QAction>
@@ -107,6 +111,7 @@ void AppMainWindow::build_projector()
     projector_manager = projector;
     context().projector_manager = projector;
     projector->service()->set_withhold(&withhold_from_courtroom);
+    projector->service()->set_animations(m_services->animations);
     offscreen_hydration::set_projector_probe([] {
         ProjectorManager* p = context().projector_manager;
         return p && p->is_showing();
@@ -131,6 +136,8 @@ void AppMainWindow::build_projector()
         projector_panel = panel;
         projector_dock = qobject_cast<QDockWidget*>(dock_wiring::dock_of(QStringLiteral("Projector")));
         panel->set_manager(projector);
+        if (ProjectorPreview* preview = panel->preview())
+            preview->fader()->set_animations(m_services->animations);
         connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
         connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
     }

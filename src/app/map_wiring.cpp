@@ -1,10 +1,12 @@
 #include "app/map_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/shell_services.h"
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
@@ -22,7 +24,12 @@ namespace map_wiring {
 
 void wire(AppMainWindow* window)
 {
-    register_map_types();
+    const MapTileServices tiles = window ? window->services().map_tile_services() : MapTileServices{};
+    register_map_types(tiles);
+    // The courtroom renders again as online tiles land.
+    if (ProjectorManager* projector = window ? window->projector_manager.data() : nullptr)
+        if (ProjectorLiveService* live = projector->live_service())
+            live->set_tile_cache(tiles.online);
     GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
     ModeManager* modes = context().mode_manager;
     if (!view || !modes)

@@ -13,6 +13,7 @@
 
 class QGraphicsItem;
 class QGraphicsScene;
+class AnimationManager;
 class SlidePreloader;
 
 // Tears the open case's runtime down before another case opens. Background
@@ -31,6 +32,8 @@ public:
     void set_slide_list(SlideListModel* slide_list);
     // Folder of the session marker; empty: the per-user state folder.
     void set_session_dir(const QString& dir) { m_session_dir = dir; }
+    // The animations stopped before the closing case's items go.
+    void set_animations(AnimationManager* animations);
 
     // Collaborators that may not exist in this build; skipped when unset.
     std::function<void()> cancel_ocr;
@@ -81,6 +84,7 @@ private:
     QPointer<SlidePreloader> m_slide_preloader;
     QPointer<SlideListModel> slide_list;
     QString m_session_dir;
+    QPointer<AnimationManager> m_animations;
     // Deleting ten thousand shapes took 110 ms of the close: they are
     // deleted in steps of the event loop once out of every scene.
     std::vector<QGraphicsItem*> m_leftovers;
