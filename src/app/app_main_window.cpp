@@ -37,6 +37,7 @@
 #include "core/runtime/restore_planner.h"
 #include "core/modes/app_mode.h"
 #include "core/lifecycle/slide_preloader.h"
+#include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
 #include "core/canvas/flag_timeline/flag_object_types.h"
@@ -390,7 +391,9 @@ void AppMainWindow::build_managers()
                     paths << rel;
         return paths;
     });
-    PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
+    auto* pages = new PDFPagesRegistry(this);
+    m_services->image_files = std::make_unique<ImageFileRegistry>();
+    m_services->image_files->set_database(context().database_manager);
     pages->set_database(context().database_manager);
     context().pdf_pages_registry = pages;
     TaskRegistry::instance()->set_pdf_identity_purger([](const QString& id, bool is_book) {
@@ -562,7 +565,10 @@ void AppMainWindow::build_canvas()
     connect(presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
             [this](const QString& path) { switch_case(path); });
 
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    auto* annotations = new AnnotationManager(context().pdf_pages_registry, this);
+    context().annotation_manager = annotations;
+    if (MouseRouter* router = context().mouse_router)
+        router->set_annotation_manager(annotations);
     annotations->set_matrix(&matrix);
     annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
     // Visibility passes wait for settled items; the container drives the view.

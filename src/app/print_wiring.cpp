@@ -1,8 +1,10 @@
 #include "app/print_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/shell_services.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"
@@ -111,6 +113,8 @@ void wire(AppMainWindow* window)
     host.choose_folder = [](QWidget* parent, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
+    host.pages = context().pdf_pages_registry;
+    host.images = window->services().image_files.get();
     auto* manager = new PrintManager(std::move(host), window);
     state->manager = manager;
     context().print_manager = manager;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnimationManager;
+class ImageFileRegistry;
 class LiveTileCache;
 class MapPackService;
 class MapTileService;
@@ -24,6 +25,8 @@ struct ShellServices
 
     // Stopped by the unloader and the finalizer before items go.
     QPointer<AnimationManager> animations;
+    // The print sources' picture ids.
+    std::unique_ptr<ImageFileRegistry> image_files;
     std::unique_ptr<MapTileService> map_tiles;
     std::unique_ptr<MapPackService> map_packs;
     QPointer<LiveTileCache> live_tiles;

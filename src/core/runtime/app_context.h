@@ -39,6 +39,7 @@ class DatabaseManager;
 class TaskRegistry;
 class ResourceRegistryManager;
 class PDFPagesRegistry;
+class AnnotationManager;
 class ResizeScaleManager;
 class ProjectorManager;
 class KeybindingRegistry;
@@ -97,6 +98,7 @@ public:
     QPointer<TaskRegistry> task_registry;
     QPointer<ResourceRegistryManager> resource_registry;
     QPointer<PDFPagesRegistry> pdf_pages_registry;
+    QPointer<AnnotationManager> annotation_manager;
     QPointer<ResizeScaleManager> resize_scale_manager;
     QPointer<ProjectorManager> projector_manager;
     QPointer<KeybindingRegistry> keybinding_registry;

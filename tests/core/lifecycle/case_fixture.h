@@ -7,6 +7,7 @@
 #include "core/lifecycle/slide_preloader.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/runtime/session_state.h"
@@ -50,6 +51,7 @@ public:
     {
         db = DatabaseManager::get_instance();
         context().database_manager = db;
+        context().pdf_pages_registry = &pages;
         context().undo_manager = &UndoManager::get_instance();
         context().selection_manager = &SelectionManager::get_instance();
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
@@ -162,6 +164,8 @@ public:
     QTemporaryDir cases;
     QTemporaryDir state;
     QObject guard;
+    // The page identities the window publishes; outlives the items.
+    PDFPagesRegistry pages;
     DatabaseManager* db = nullptr;
     std::unique_ptr<ProjectObjectRowStore> rows;
     MatrixSlideObjects* matrix = nullptr;

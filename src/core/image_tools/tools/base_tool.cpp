@@ -191,7 +191,7 @@ void BaseTool::ensure_visible_on_press(QGraphicsItem* target_parent)
 {
     if (!is_page(target_parent))
         return;
-    if (AnnotationManager* annotations = AnnotationManager::get_instance())
+    if (AnnotationManager* annotations = context().annotation_manager)
         annotations->cancel_ensure_annotations_visible(as_object(target_parent));
 }
 
@@ -199,7 +199,7 @@ void BaseTool::ensure_visible_on_release(QGraphicsItem* target_parent, bool conf
 {
     if (!is_page(target_parent))
         return;
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    AnnotationManager* annotations = context().annotation_manager;
     if (!annotations)
         return;
     if (confirmed)

@@ -137,7 +137,7 @@ PrintManager::~PrintManager() = default;
 PrintFileSources& PrintManager::file_sources()
 {
     if (!m_files) {
-        m_files = std::make_unique<PrintFileSources>();
+        m_files = std::make_unique<PrintFileSources>(m_host.pages, m_host.images);
         PrintFileSources* files = m_files.get();
         m_file_resolver = std::make_shared<const SourceSceneResolver>(
             [files](const QString& key) { return files->scene_for(key); });

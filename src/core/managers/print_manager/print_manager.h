@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class ImageFileRegistry;
+class PDFPagesRegistry;
 class QPagedPaintDevice;
 class QWidget;
 class PrintFileSources;
@@ -35,6 +37,10 @@ struct PrintTabHost
     std::function<void()> close_tab;
     // Asks for a folder; empty when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& start)> choose_folder;
+    // The ids files are keyed by: pages of PDFs, pictures. Without them
+    // those files are skipped.
+    PDFPagesRegistry* pages = nullptr;
+    ImageFileRegistry* images = nullptr;
 };
 
 // The one route from a print gesture to a laid-out Print tab, and from the

@@ -98,16 +98,14 @@ ModeManager* PDFContainer::modes() const { return m_modes ? m_modes.data() : con
 
 AnnotationManager* PDFContainer::annotations() const
 {
-    return m_annotations ? m_annotations.data() : AnnotationManager::get_instance();
+    return m_annotations ? m_annotations.data() : context().annotation_manager.data();
 }
 
 PDFPagesRegistry* PDFContainer::pages() const
 {
     if (m_pages)
         return m_pages.data();
-    if (PDFPagesRegistry* registry = context().pdf_pages_registry)
-        return registry;
-    return PDFPagesRegistry::get_instance();
+    return context().pdf_pages_registry.data();
 }
 
 QString PDFContainer::current_document_path() const

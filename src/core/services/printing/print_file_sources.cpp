@@ -7,7 +7,6 @@
 #include "core/pictures/picture_reader.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/printing/print_targets.h"
 #include "core/storage/database_manager.h"
@@ -173,15 +172,6 @@ PrintFileSources::PrintFileSources(PDFPagesRegistry* pages, ImageFileRegistry* i
 
 PrintFileSources::~PrintFileSources() { clear(); }
 
-PDFPagesRegistry* PrintFileSources::pages() const
-{
-    if (m_pages)
-        return m_pages;
-    return context().pdf_pages_registry ? context().pdf_pages_registry.data() : PDFPagesRegistry::get_instance();
-}
-
-ImageFileRegistry& PrintFileSources::images() const { return m_images ? *m_images : ImageFileRegistry::get_instance(); }
-
 void PrintFileSources::record(const QString& key, const QString& path, int index)
 {
     if (!m_records.contains(key))
@@ -213,7 +203,11 @@ QStringList PrintFileSources::load(const QStringList& paths)
                 }
                 m_documents.insert(path, document);
             }
-            PDFPagesRegistry* registry = pages();
+            PDFPagesRegistry* registry = m_pages;
+            if (!registry) {
+                sources_log().warning(u"print: no page identities for %1"_s.arg(redact_path(path)));
+                continue;
+            }
             const QString book = registry->get_pdf_book_id(path);
             for (int index = 0; index < document->page_count(); ++index) {
                 const QString key = qh::printing::page_key(registry->get_pdf_page_id(path, index, book));
@@ -221,7 +215,11 @@ QStringList PrintFileSources::load(const QStringList& paths)
                 keys.append(key);
             }
         } else if (kind == FormatKind::IMAGE) {
-            const QString key = qh::printing::image_key(images().get_image_file_id(path));
+            if (!m_images) {
+                sources_log().warning(u"print: no picture identities for %1"_s.arg(redact_path(path)));
+                continue;
+            }
+            const QString key = qh::printing::image_key(m_images->get_image_file_id(path));
             record(key, path, 0);
             keys.append(key);
         } else {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -100,7 +101,9 @@ void paint_placeholder(QPainter* painter, const QRectF& rect);
 class PrintFileSources
 {
 public:
-    explicit PrintFileSources(PDFPagesRegistry* pages = nullptr, ImageFileRegistry* images = nullptr);
+    // `pages` and `images` mint the keys; a PDF without the one, a picture
+    // without the other, is skipped and logged.
+    PrintFileSources(PDFPagesRegistry* pages, ImageFileRegistry* images);
     ~PrintFileSources();
     PrintFileSources(const PrintFileSources&) = delete;
     PrintFileSources& operator=(const PrintFileSources&) = delete;
@@ -122,11 +125,9 @@ private:
         int index = 0;
     };
 
-    PDFPagesRegistry* pages() const;
-    ImageFileRegistry& images() const;
     void record(const QString& key, const QString& path, int index);
 
-    PDFPagesRegistry* m_pages;
+    QPointer<PDFPagesRegistry> m_pages;
     ImageFileRegistry* m_images;
     QHash<QString, Record> m_records;
     QStringList m_order;

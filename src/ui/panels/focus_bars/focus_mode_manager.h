@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class AnnotationManager;
 class CanvasObjectItem;
 class ColorPickerManager;
 class FocusDocumentNavigator;
@@ -17,6 +18,7 @@ class FocusModeToolbar;
 class FocusPageNavigator;
 class FocusSearchController;
 class GlobalStageCanvas;
+class PDFPagesRegistry;
 class PDFFocusModeBar;
 class UICanvasStage;
 
@@ -39,6 +41,9 @@ public:
         QPointer<FocusPageNavigator> stage_navigator;
         // The window whose repainting stops during a transition.
         QPointer<QWidget> paint_host;
+        // The page identities and annotation switches the PDF bar works on.
+        QPointer<PDFPagesRegistry> pages;
+        QPointer<AnnotationManager> annotations;
         // Wires a transcript's reader when `item` is one; false otherwise.
         std::function<bool(QObject* item)> wire_transcript;
         // Makes the last focused transcript's reader quiet again.

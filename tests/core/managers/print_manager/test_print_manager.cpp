@@ -6,6 +6,8 @@
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
+#include "core/registries/image_file_registry.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/settings/app_settings.h"
@@ -47,6 +49,8 @@ protected:
         host.show_tab = [this] { ++shown; };
         host.close_tab = [this] { ++closed; };
         host.choose_folder = [this](QWidget*, const QString&, const QString&) { return chosen_folder; };
+        host.pages = &pages;
+        host.images = &images;
         manager = std::make_unique<PrintManager>(std::move(host));
     }
     void TearDown() override
@@ -94,6 +98,8 @@ protected:
     int shown = 0;
     int closed = 0;
     QString chosen_folder;
+    PDFPagesRegistry pages;
+    ImageFileRegistry images;
     std::unique_ptr<PrintManager> manager;
 };
 

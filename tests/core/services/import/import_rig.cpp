@@ -89,9 +89,10 @@ void ImportRig::build()
     IDRegistry::clear();
     IDRegistry::set_store(rows.get());
 
-    PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
+    if (!pages)
+        pages = std::make_unique<PDFPagesRegistry>();
     pages->set_database(db.get());
-    context().pdf_pages_registry = pages;
+    context().pdf_pages_registry = pages.get();
     PDFManager* pdf = PDFManager::get_instance();
     pdf->set_case_folder(case_folder);
     context().pdf_manager = pdf;

@@ -31,6 +31,8 @@ using test_files::write_pdf;
 using test_files::write_png;
 } // namespace import_files
 
+class PDFPagesRegistry;
+
 // The window's import half over a real case made by ProjectManager: the
 // canvas view, the presentation manager, timeline and service, the PDF
 // manager and page registry, the snackbar and the import service, wired as
@@ -70,6 +72,8 @@ public:
     QString root;
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    // The page identities the window would publish; kept over a reopen.
+    std::unique_ptr<PDFPagesRegistry> pages;
     QString case_path;
     QString case_folder;
     std::unique_ptr<GlobalStageCanvas> canvas;
