@@ -315,7 +315,7 @@ void AppMainWindow::build_registries()
     read_previous_session();
     DatabaseManager* db = context().database_manager;
     connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
-    KeybindingRegistry* keys = KeybindingRegistry::get_instance(db);
+    auto* keys = new KeybindingRegistry(db, this);
     context().keybinding_registry = keys;
     keys->load();
 

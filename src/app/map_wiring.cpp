@@ -5,6 +5,7 @@
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"
+#include "core/input/keybinding_registry.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -36,6 +37,7 @@ void wire(AppMainWindow* window)
         return;
 
     auto* editor = new MapFocusController(view->scene(), modes, view, view);
+    editor->set_key_bindings(context().keybinding_registry);
     editor->set_show_is_live([] {
         ProjectorManager* projector = context().projector_manager;
         return projector && projector->is_showing();
