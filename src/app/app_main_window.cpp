@@ -359,7 +359,7 @@ void AppMainWindow::build_managers()
     // The interaction manager listens to the registry's selection first.
     m_interaction_bridge = new RegistryInteractionBridge(matrix, this);
 
-    ModeManager* modes = ModeManager::get_instance(this);
+    auto* modes = new ModeManager(this);
     modes->set_registry(m_interaction_bridge);
     context().mode_manager = modes;
 
@@ -375,7 +375,7 @@ void AppMainWindow::build_managers()
     connect(undo, &UndoManager::command_pushed, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::INFORMATION); });
 
-    ModeStageManager* stage_modes = ModeStageManager::get_instance(this);
+    auto* stage_modes = new ModeStageManager(this);
     stage_modes->set_registry(m_interaction_bridge);
     context().mode_stage_manager = stage_modes;
 

@@ -81,6 +81,8 @@ void MouseRouter::set_view(GlobalStageCanvas* view) { m_view = view; }
 
 ModeManager* MouseRouter::modes() const { return m_mode_manager.data(); }
 
+ModeManager* MouseRouter::mode_manager() const { return modes(); }
+
 MatrixSlideObjects* MouseRouter::registry() const
 {
     if (m_matrix)

@@ -61,6 +61,8 @@ public:
     // The view the cursor and drag mode apply to when the view does not name
     // itself; context's `canvas` slot when not set.
     void set_view(GlobalStageCanvas* view);
+    // The modes it routes by (given, else the context's at construction).
+    ModeManager* mode_manager() const;
     // The hover preview shows a page's hidden annotations through it.
     void set_annotation_manager(AnnotationManager* annotations);
 

@@ -320,7 +320,8 @@ TEST_F(Stamps, TheMenuOffersStampsOnPagesOnlyAndPastesLandOnAParent)
 
 TEST_F(Stamps, NewSettingsReTextOnlyTheStampInFocus)
 {
-    ModeManager* modes = ModeManager::get_instance();
+    ModeManager own_modes;
+    ModeManager* modes = &own_modes;
     context().mode_manager = modes;
     SelectablePDFItem* page = page_item(0);
     BatesTextBoxItem* focused = manager->create_bates_item(page, 3, QStringLiteral("old"));

@@ -91,7 +91,8 @@ BaseTool::BaseTool(MouseRouter* router, SelectionManager* selection, QObject* pa
     GlobalStageCanvas* view = qobject_cast<GlobalStageCanvas*>(parent);
     canvas = view ? view : context().canvas.data();
     matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
-    mode_manager = context().mode_manager ? context().mode_manager.data() : ModeManager::get_instance();
+    // The router's modes: the ones its events are routed by.
+    mode_manager = router ? router->mode_manager() : nullptr;
     connect_mode_manager();
 }
 

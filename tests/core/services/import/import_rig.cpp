@@ -97,11 +97,14 @@ void ImportRig::build()
     pdf->set_case_folder(case_folder);
     context().pdf_manager = pdf;
     context().pdf_service = PDFService::get_instance();
-    ModeStageManager* stage = ModeStageManager::get_instance();
+    if (!stage_modes)
+        stage_modes = std::make_unique<ModeStageManager>();
+    ModeStageManager* stage = stage_modes.get();
     stage->set_mode(StageMode::Canvas);
     context().mode_stage_manager = stage;
-    ModeManager* modes = ModeManager::get_instance();
-    context().mode_manager = modes;
+    if (!modes)
+        modes = std::make_unique<ModeManager>();
+    context().mode_manager = modes.get();
     SelectionManager& selection = SelectionManager::get_instance();
     context().selection_manager = &selection;
     context().matrix = &matrix; // as the window publishes it: the item commands reach it there
@@ -187,7 +190,7 @@ void ImportRig::build()
 void ImportRig::tear_down()
 {
     MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
-    if (ModeManager* modes = ModeManager::get_instance())
+    if (modes)
         modes->set_focus_item(nullptr);
     import.reset();
     matrix.set_hydrator({});

@@ -31,6 +31,8 @@ using test_files::write_pdf;
 using test_files::write_png;
 } // namespace import_files
 
+class ModeManager;
+class ModeStageManager;
 class PDFPagesRegistry;
 
 // The window's import half over a real case made by ProjectManager: the
@@ -74,6 +76,8 @@ public:
     std::unique_ptr<ProjectObjectRowStore> rows;
     // The page identities the window would publish; kept over a reopen.
     std::unique_ptr<PDFPagesRegistry> pages;
+    std::unique_ptr<ModeManager> modes;
+    std::unique_ptr<ModeStageManager> stage_modes;
     QString case_path;
     QString case_folder;
     std::unique_ptr<GlobalStageCanvas> canvas;
