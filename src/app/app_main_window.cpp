@@ -324,7 +324,10 @@ void AppMainWindow::build_registries()
     m_shell_column->addWidget(menu_dock_tabs);
     connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
 
-    colour_wiring::install_tool_color_store();
+    // Session colours shared by the panels, the tools and the items.
+    auto* ui = new UiRegistry(this);
+    context().ui_registry = ui;
+    colour_wiring::install_tool_color_store(*ui);
     context().theme_manager = theme_manager;
     if (menu_dock_tabs)
         menu_dock_tabs->set_theme_manager(theme_manager);
@@ -1386,12 +1389,12 @@ std::optional<QString> AppMainWindow::armed_tool_color_key() const
 
 void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& kind)
 {
-    UiRegistry& registry = ui_registry();
+    UiRegistry* ui = context().ui_registry;
     // A highlight box has no outline: a line colour goes to the current colour.
     if (kind == QLatin1String("fill"))
-        if (const auto key = armed_tool_color_key()) {
-            const QColor before = registry.tool_color(*key);
-            if (!registry.set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
+        if (const auto key = armed_tool_color_key(); key && ui) {
+            const QColor before = ui->tool_color(*key);
+            if (!ui->set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
                 // The case refused the colour: the one in force is shown again.
                 if (StatusSnackbar* snackbar = context().status_snackbar)
                     snackbar->log_event(qh::tr("The case could not store the highlight colour"),
@@ -1401,7 +1404,8 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& 
             return;
         }
     (kind == QLatin1String("fill") ? m_current_fill_color : m_current_line_color) = color;
-    registry.set_current_color(color);
+    if (ui)
+        ui->set_current_color(color);
     // The brush paints in the fill: every pick that reaches the routing
     // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
     if (kind == QLatin1String("fill") && color.isValid())
@@ -1422,7 +1426,10 @@ void AppMainWindow::reflect_tool_color_into_picker()
     if (!key)
         if (SelectionManager* selection = context().selection_manager; selection && selection->get_last_selected())
             return;
-    const QColor color = key ? ui_registry().tool_color(*key) : ui_registry().current_color();
+    UiRegistry* ui = context().ui_registry;
+    if (!ui)
+        return;
+    const QColor color = key ? ui->tool_color(*key) : ui->current_color();
     // Blocked: showing a colour must never write it back through the routing.
     const bool was_blocked = color_picker->blockSignals(true);
     try {

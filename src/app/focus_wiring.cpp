@@ -6,6 +6,7 @@
 #include "config/env_switches.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/registries/pdf_pages_registry.h"
+#include "core/registries/ui_registry.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
 #include "core/focus/focus_items.h"
@@ -303,6 +304,7 @@ FocusFeatures build(AppMainWindow* window)
     FocusModeManager::Hosts hosts;
     hosts.pages = context().pdf_pages_registry;
     hosts.annotations = context().annotation_manager;
+    hosts.ui = context().ui_registry;
     hosts.stage = stage;
     hosts.view = view;
     hosts.controller = controller;

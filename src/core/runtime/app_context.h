@@ -39,6 +39,7 @@ class DatabaseManager;
 class TaskRegistry;
 class ResourceRegistryManager;
 class PDFPagesRegistry;
+class UiRegistry;
 class AnnotationManager;
 class ResizeScaleManager;
 class ProjectorManager;
@@ -98,6 +99,7 @@ public:
     QPointer<TaskRegistry> task_registry;
     QPointer<ResourceRegistryManager> resource_registry;
     QPointer<PDFPagesRegistry> pdf_pages_registry;
+    QPointer<UiRegistry> ui_registry;
     QPointer<AnnotationManager> annotation_manager;
     QPointer<ResizeScaleManager> resize_scale_manager;
     QPointer<ProjectorManager> projector_manager;

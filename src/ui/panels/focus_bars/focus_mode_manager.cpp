@@ -648,14 +648,15 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
     bool highlight = false;
     for (CanvasObjectItem* item : targets) {
         if (const QString category = colour_category(item); !category.isEmpty())
-            ui_registry().record_color(category, color);
+            if (UiRegistry* ui = m_hosts.ui)
+                ui->record_color(category, color);
         highlight = highlight || qobject_cast<SelectableHighlightItem*>(item);
     }
     // A highlight's fill is also the highlight tool's colour in this case.
-    if (highlight && !line) {
+    if (UiRegistry* ui = m_hosts.ui; highlight && !line && ui) {
         const QString key = QStringLiteral("highlight.box");
-        const QColor before = ui_registry().tool_color(key);
-        if (!ui_registry().set_tool_color(key, color) && before.name() != color.name())
+        const QColor before = ui->tool_color(key);
+        if (!ui->set_tool_color(key, color) && before.name() != color.name())
             if (StatusSnackbar* bar = context().status_snackbar)
                 bar->log_event(QStringLiteral("The case could not store the highlight colour"),
                                SnackbarEventType::FAILURE);

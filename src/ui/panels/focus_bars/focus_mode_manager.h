@@ -21,6 +21,7 @@ class GlobalStageCanvas;
 class PDFPagesRegistry;
 class PDFFocusModeBar;
 class UICanvasStage;
+class UiRegistry;
 
 // The application half of focus mode: a moment after the mode manager names
 // a focus item it swaps in the bar of the item's kind, brings the PDF
@@ -44,6 +45,8 @@ public:
         // The page identities and annotation switches the PDF bar works on.
         QPointer<PDFPagesRegistry> pages;
         QPointer<AnnotationManager> annotations;
+        // The last colour per kind and the highlight tool's colour.
+        QPointer<UiRegistry> ui;
         // Wires a transcript's reader when `item` is one; false otherwise.
         std::function<bool(QObject* item)> wire_transcript;
         // Makes the last focused transcript's reader quiet again.

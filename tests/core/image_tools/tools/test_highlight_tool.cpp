@@ -342,7 +342,7 @@ TEST_F(HighlightToolTest, TextContextTogglesTheTextHighlightInsteadOfDrawing)
     BoxItem* text = box(QStringLiteral("Text Box"), {}, QRectF(0, 0, 120, 60));
     text->setPos(250, 300);
     text->is_highlightable = true;
-    ui_registry().set_text_context(true);
+    ui.set_text_context(true);
     modes->set_mode(QStringLiteral("highlight"));
     const int before = commands();
 
@@ -357,7 +357,7 @@ TEST_F(HighlightToolTest, TextContextTogglesTheTextHighlightInsteadOfDrawing)
     EXPECT_FALSE(highlight_tool()->drawing);
     EXPECT_EQ(commands(), before);
     EXPECT_TRUE(highlight_rows().isEmpty());
-    ui_registry().set_text_context(false);
+    ui.set_text_context(false);
 }
 
 // The global reset: back to select, every idle tool one-shot; a gesture in

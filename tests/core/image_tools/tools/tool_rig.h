@@ -3,6 +3,7 @@
 #include "image_tools_fixture.h"
 
 #include "core/annotations/annotation_manager.h"
+#include "core/registries/ui_registry.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
@@ -51,6 +52,7 @@ protected:
         annotations->set_matrix(matrix.get());
         annotations->set_mode_managers(modes.get(), nullptr);
         context().annotation_manager = annotations.get();
+        context().ui_registry = &ui;
         router = std::make_unique<MouseRouter>(modes.get());
         router->set_annotation_manager(annotations.get());
         context().mouse_router = router.get();
@@ -76,6 +78,7 @@ protected:
         context().undo_manager = nullptr;
         context().selection_manager = nullptr;
         context().annotation_manager = nullptr;
+        context().ui_registry = nullptr;
         view->set_scene(view->startup_scene());
         view.reset();
         router.reset();
@@ -164,6 +167,8 @@ protected:
     std::unique_ptr<ModeManager> modes;
     std::unique_ptr<GlobalStageCanvas> view;
     std::unique_ptr<AnnotationManager> annotations;
+    // The session colours the window publishes for the tools.
+    UiRegistry ui;
     std::unique_ptr<MouseRouter> router;
     CanvasToolController* controller = nullptr;
     SelectablePDFItem* page = nullptr;

@@ -118,7 +118,7 @@ void ImportRig::build()
     canvas = std::make_unique<GlobalStageCanvas>();
     canvas->resize(960, 540);
     canvas->set_selection_manager(&selection);
-    canvas->set_mode_manager(modes);
+    canvas->set_mode_manager(modes.get());
     canvas->set_stage_manager(stage);
     canvas->show();
     context().canvas = canvas.get();
@@ -146,7 +146,7 @@ void ImportRig::build()
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
-    c.mode_manager = modes;
+    c.mode_manager = modes.get();
     c.mode_stage_manager = stage;
     c.wake_up_slide = &Hydrator::wake_up_slide;
     service->initialize(c);
@@ -173,7 +173,7 @@ void ImportRig::build()
     ic.pdf_canvas = canvas.get();
     ic.pdf_manager = pdf;
     ic.pdf_service = PDFService::get_instance();
-    ic.mode_manager = modes;
+    ic.mode_manager = modes.get();
     ic.mode_stage_manager = stage;
     ic.status_snackbar = snackbar.get();
     ic.selection_manager = &SelectionManager::get_instance();
