@@ -257,7 +257,7 @@ void install_range_highlighter(CanvasToolMenu& menu)
         auto* box = qobject_cast<TextBoxItem*>(owner);
         if (!box)
             return false;
-        UiRegistry* registry = UiRegistry::get_instance();
+        UiRegistry* registry = context().ui_registry;
         QColor colour = registry ? registry->tool_color(QStringLiteral("highlight.text")) : QColor();
         if (!colour.isValid())
             colour = QColor(Qt::yellow);

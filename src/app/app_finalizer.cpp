@@ -3,6 +3,7 @@
 #include "app/app_main_window.h"
 #include "app/assistant_wiring.h"
 #include "app/diagnostics_wiring.h"
+#include "app/shell_services.h"
 #include "core/diagnostics/crash_capture.h"
 #include "config/config.h"
 #include "core/animations/animation_manager.h"
@@ -83,7 +84,10 @@ void AppFinalizer::run(bool graceful)
 
 void AppFinalizer::stop_animations()
 {
-    guarded("AppFinalizer: Warning stopping animations: %1", [] { AnimationManager::get_instance().stop_all(); });
+    guarded("AppFinalizer: Warning stopping animations: %1", [this] {
+        if (AnimationManager* animations = m_window ? m_window->services().animations.data() : nullptr)
+            animations->stop_all();
+    });
 }
 
 void AppFinalizer::stop_mcp_server() { assistant_wiring::stop(); }
@@ -128,8 +132,8 @@ void AppFinalizer::drain_background_work()
             ocr->shutdown();
     });
     // The tile cache's pool: queued fetches are dropped, running ones waited for.
-    guarded("AppFinalizer: Warning shutting down tile cache: %1", [] {
-        if (LiveTileCache* tiles = LiveTileCache::existing())
+    guarded("AppFinalizer: Warning shutting down tile cache: %1", [this] {
+        if (LiveTileCache* tiles = m_window ? m_window->services().live_tiles.data() : nullptr)
             tiles->shutdown();
     });
     // The editor's loaders have private pools too; their ffmpeg runs are killed.

@@ -11,6 +11,9 @@
 #include "core/modes/mode_manager.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_stage_manager.h"
+#include "core/services/maps/live_tile_cache.h"
+#include "core/services/maps/map_pack_service.h"
+#include "core/services/maps/map_tile_service.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/annotations/annotation_service.h"
 #include "core/services/pdf/pdf_container.h"
@@ -23,6 +26,7 @@
 #include "core/input/tool_handler.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
+#include "core/image_tools/tools/map_tool.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
@@ -34,6 +38,7 @@
 #include "core/runtime/restore_planner.h"
 #include "core/modes/app_mode.h"
 #include "core/lifecycle/slide_preloader.h"
+#include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
 #include "core/canvas/flag_timeline/flag_object_types.h"
@@ -65,6 +70,8 @@
 #include "app/focus_wiring.h"
 #include "app/keys_wiring.h"
 #include "app/ribbon_wiring.h"
+#include "app/shell_services.h"
+#include "core/animations/animation_manager.h"
 #include "core/ribbon/ribbon_controller.h"
 #include "app/deposition_wiring.h"
 #include "app/vengine_wiring.h"
@@ -97,6 +104,7 @@
 #include "core/video/video_canvas_binding.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
+#include "core/video/video_memory_manager.h"
 #include "core/video/video_placer.h"
 #include "core/video/video_service.h"
 #include "core/services/pdf/document_key.h"
@@ -260,6 +268,8 @@ PdfStack* AppMainWindow::pdf_stack() const { return m_pdf; }
 
 void AppMainWindow::build_before_milestones()
 {
+    m_services = std::make_unique<ShellServices>();
+    m_services->animations = new AnimationManager(this);
     // The saved theme's sheet before the first widget: applying it to built
     // widgets restyles each again. The theme itself is applied at its place.
     theme_manager = new ThemeManager(app_paths::app_root(), this);
@@ -308,6 +318,7 @@ void AppMainWindow::build_databases()
     m_projects = new ProjectManager(db, this);
     if (CaseDropBtn* button = title_bar->case_button())
         button->set_project_manager(m_projects);
+    title_bar->set_animations(m_services->animations);
     connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
 }
 
@@ -316,7 +327,7 @@ void AppMainWindow::build_registries()
     read_previous_session();
     DatabaseManager* db = context().database_manager;
     connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
-    KeybindingRegistry* keys = KeybindingRegistry::get_instance(db);
+    auto* keys = new KeybindingRegistry(db, this);
     context().keybinding_registry = keys;
     keys->load();
 
@@ -325,7 +336,10 @@ void AppMainWindow::build_registries()
     m_shell_column->addWidget(menu_dock_tabs);
     connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
 
-    colour_wiring::install_tool_color_store();
+    // Session colours shared by the panels, the tools and the items.
+    auto* ui = new UiRegistry(this);
+    context().ui_registry = ui;
+    colour_wiring::install_tool_color_store(*ui);
     context().theme_manager = theme_manager;
     if (menu_dock_tabs)
         menu_dock_tabs->set_theme_manager(theme_manager);
@@ -360,7 +374,7 @@ void AppMainWindow::build_managers()
     // The interaction manager listens to the registry's selection first.
     m_interaction_bridge = new RegistryInteractionBridge(matrix, this);
 
-    ModeManager* modes = ModeManager::get_instance(this);
+    auto* modes = new ModeManager(this);
     modes->set_registry(m_interaction_bridge);
     context().mode_manager = modes;
 
@@ -376,7 +390,7 @@ void AppMainWindow::build_managers()
     connect(undo, &UndoManager::command_pushed, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::INFORMATION); });
 
-    ModeStageManager* stage_modes = ModeStageManager::get_instance(this);
+    auto* stage_modes = new ModeStageManager(this);
     stage_modes->set_registry(m_interaction_bridge);
     context().mode_stage_manager = stage_modes;
 
@@ -392,7 +406,9 @@ void AppMainWindow::build_managers()
                     paths << rel;
         return paths;
     });
-    PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
+    auto* pages = new PDFPagesRegistry(this);
+    m_services->image_files = std::make_unique<ImageFileRegistry>();
+    m_services->image_files->set_database(context().database_manager);
     pages->set_database(context().database_manager);
     context().pdf_pages_registry = pages;
     context().pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
@@ -512,12 +528,18 @@ void AppMainWindow::build_canvas()
         pdf_canvas->set_undo_manager(context().undo_manager);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
+        // Maps paint from the window's tile services; packs mount at the first map.
+        m_services->map_tiles = std::make_unique<MapTileService>();
+        m_services->map_packs = std::make_unique<MapPackService>();
+        m_services->live_tiles = new LiveTileCache(this);
         if (MouseRouter* router = context().mouse_router) {
             annotation_wiring::install(this);
             CanvasToolController* tools = CanvasToolController::attach(pdf_canvas, router);
             ToolHandler* select_tool = tools ? tools->tool(QLatin1String(AppMode::SELECT)) : nullptr;
             if (auto* select = dynamic_cast<SelectionTool*>(select_tool))
                 select->set_scene_sync(m_scene_sync);
+            if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(QLatin1String(AppMode::MAP))) : nullptr)
+                maps->set_tile_services(m_services->map_tile_services());
             if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
@@ -564,7 +586,10 @@ void AppMainWindow::build_canvas()
     connect(presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
             [this](const QString& path) { switch_case(path); });
 
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    auto* annotations = new AnnotationManager(context().pdf_pages_registry, this);
+    context().annotation_manager = annotations;
+    if (MouseRouter* router = context().mouse_router)
+        router->set_annotation_manager(annotations);
     annotations->set_matrix(&matrix);
     annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
     // Visibility passes wait for settled items; the container drives the view.
@@ -726,7 +751,10 @@ void AppMainWindow::build_video_engine()
     // Video objects come back with their slides; sources, decoders and the
     // placement of dropped or opened video files hang off the one facade.
     register_video_item_types(*m_hydrator);
-    VideoManager& videos = VideoManager::get_instance();
+    // The window owns the decoder pool and its facade; both outlive the
+    // finalizer's teardown of the decoders.
+    auto* decoders = new VideoMemoryManager(std::nullopt, {}, this);
+    VideoManager& videos = *new VideoManager(*decoders, this);
     // Waits for the start-up warm-up's verdict if it is still probing.
     videos.set_gpu_probe(&graphics_probe::is_capable);
     videos.apply_gpu_policy();
@@ -831,6 +859,7 @@ void AppMainWindow::finalize()
     m_unloader->set_slide_list(slide_list);
     m_unloader->set_session_dir(session_dir());
     m_unloader->set_pdf_stack(m_pdf);
+    m_unloader->set_animations(m_services->animations);
     m_unloader->cancel_ocr = [] {
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();
@@ -1385,12 +1414,12 @@ std::optional<QString> AppMainWindow::armed_tool_color_key() const
 
 void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& kind)
 {
-    UiRegistry& registry = ui_registry();
+    UiRegistry* ui = context().ui_registry;
     // A highlight box has no outline: a line colour goes to the current colour.
     if (kind == QLatin1String("fill"))
-        if (const auto key = armed_tool_color_key()) {
-            const QColor before = registry.tool_color(*key);
-            if (!registry.set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
+        if (const auto key = armed_tool_color_key(); key && ui) {
+            const QColor before = ui->tool_color(*key);
+            if (!ui->set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
                 // The case refused the colour: the one in force is shown again.
                 if (StatusSnackbar* snackbar = context().status_snackbar)
                     snackbar->log_event(qh::tr("The case could not store the highlight colour"),
@@ -1400,7 +1429,8 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& 
             return;
         }
     (kind == QLatin1String("fill") ? m_current_fill_color : m_current_line_color) = color;
-    registry.set_current_color(color);
+    if (ui)
+        ui->set_current_color(color);
     // The brush paints in the fill: every pick that reaches the routing
     // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
     if (kind == QLatin1String("fill") && color.isValid())
@@ -1421,7 +1451,10 @@ void AppMainWindow::reflect_tool_color_into_picker()
     if (!key)
         if (SelectionManager* selection = context().selection_manager; selection && selection->get_last_selected())
             return;
-    const QColor color = key ? ui_registry().tool_color(*key) : ui_registry().current_color();
+    UiRegistry* ui = context().ui_registry;
+    if (!ui)
+        return;
+    const QColor color = key ? ui->tool_color(*key) : ui->current_color();
     // Blocked: showing a colour must never write it back through the routing.
     const bool was_blocked = color_picker->blockSignals(true);
     try {

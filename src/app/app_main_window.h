@@ -16,6 +16,7 @@
 #include <optional>
 
 class AppFinalizer;
+struct ShellServices;
 class AppPreferenceSettings;
 struct CaptionSource;
 class ProjectorManager;
@@ -218,6 +219,9 @@ public:
     // The session marker's folder: the global database's folder.
     QString session_dir() const;
 
+    // The services this window built and owns.
+    const ShellServices& services() const { return *m_services; }
+
     // Receivers of the window's own connections (plain methods: setupUi
     // would try to auto-connect slots named on_...).
     void on_project_saved(const QString& path);
@@ -258,6 +262,7 @@ private:
     QWidget* m_shell = nullptr;
     QVBoxLayout* m_shell_column = nullptr;
     std::unique_ptr<ObjectRowStore> m_object_row_store;
+    std::unique_ptr<ShellServices> m_services;
     QPointer<DatabaseTaskProgressStore> m_task_progress_store;
     // Writes new case files for the start screen and the case button.
     QPointer<ProjectManager> m_projects;

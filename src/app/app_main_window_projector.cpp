@@ -4,6 +4,8 @@
 // fields.
 #include "app/app_main_window.h"
 #include "app/dock_wiring.h"
+#include "app/shell_services.h"
+#include "core/animations/animation_manager.h"
 #include "core/registries/dock_facade.h"
 
 #include "ui/stages/main_stage_window.h"
@@ -16,6 +18,7 @@
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_screens.h"
+#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_service.h"
 #include "core/presentation_projector/projector_slide_feed.h"
 #include "core/registries/panel_spec.h"
@@ -28,6 +31,7 @@
 #include "core/engines/transcript/transcript_model.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/panels/projector/projector_preview.h"
 #include "ui/panels/projector/ui_projector.h"
 
 #include <QAction>
@@ -52,6 +56,7 @@ void AppMainWindow::build_projector()
     auto* projector = new ProjectorManager(ProjectorManager::Options{}, this);
     projector_manager = projector;
     context().projector_manager = projector;
+    projector->service()->set_animations(m_services->animations);
     offscreen_hydration::set_projector_probe(
         [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
 
@@ -72,6 +77,8 @@ void AppMainWindow::build_projector()
         projector_panel = panel;
         projector_dock = qobject_cast<QDockWidget*>(dock_wiring::dock_of(QStringLiteral("Projector")));
         panel->set_manager(projector);
+        if (ProjectorPreview* preview = panel->preview())
+            preview->fader()->set_animations(m_services->animations);
         connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
         connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
     }

@@ -41,10 +41,10 @@ void register_panel_classes()
                          [](const WidgetDeps& deps) { return new SelectionProperties(panel_parent(deps)); });
 }
 
-void install_tool_color_store()
+void install_tool_color_store(UiRegistry& ui)
 {
     static ToolColorsStore* const store = new ToolColorsStore;
-    ui_registry().set_tool_color_store(store);
+    ui.set_tool_color_store(store);
 }
 
 void build_panels(AppMainWindow* window)
@@ -53,6 +53,7 @@ void build_panels(AppMainWindow* window)
     auto* inspector = qobject_cast<SelectionProperties*>(dock_wiring::panel(SELECTION_PROPERTIES));
     window->color_picker = picker;
     window->selection_properties = inspector;
+    QPointer<UiRegistry> ui = context().ui_registry;
 
     // The window's routing is the first receiver of every picked colour.
     if (picker) {
@@ -60,7 +61,9 @@ void build_panels(AppMainWindow* window)
                          [window](const QColor& color, const QString& channel) {
                              window->on_picker_color_changed(color, channel);
                          });
-        ui_registry().set_current_color(picker->fill_color());
+        picker->set_ui_registry(ui);
+        if (ui)
+            ui->set_current_color(picker->fill_color());
     }
 
     ModeManager* modes = context().mode_manager;
@@ -69,12 +72,12 @@ void build_panels(AppMainWindow* window)
     manager->set_panel(picker);
     manager->set_inspector(inspector);
     QPointer<AppMainWindow> guard(window);
-    manager->set_current_colors([guard]() -> ColorPickerManager::ItemColors {
+    manager->set_current_colors([guard, ui]() -> ColorPickerManager::ItemColors {
         if (!guard)
             return {};
         // An armed tool with a colour of its own shows that colour as the fill.
         const auto key = guard->armed_tool_color_key();
-        return {guard->current_line_color(), key ? ui_registry().tool_color(*key) : guard->current_fill_color()};
+        return {guard->current_line_color(), key && ui ? ui->tool_color(*key) : guard->current_fill_color()};
     });
     // After the manager's own synchronisation, so the armed tool's colour wins.
     if (modes)
@@ -94,9 +97,10 @@ void build_panels(AppMainWindow* window)
     if (DatabaseManager* db = context().database_manager)
         QObject::connect(
             db, &DatabaseManager::project_opened, window,
-            [window] {
-                ui_registry().announce_tool_colors({QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
-                                                    QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)});
+            [window, ui] {
+                if (ui)
+                    ui->announce_tool_colors({QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
+                                              QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)});
                 window->reflect_tool_color_into_picker();
             },
             Qt::QueuedConnection);

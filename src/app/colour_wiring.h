@@ -6,6 +6,7 @@
 class AppMainWindow;
 class ResourceFileExplorer;
 class SelectionProperties;
+class UiRegistry;
 
 // The colour and inspector panels in the main window: the tool colour store,
 // the Color Picker and Selection Properties panels, the colour picker manager
@@ -13,8 +14,8 @@ class SelectionProperties;
 // rows; Window Tools shows and hides them.
 namespace colour_wiring {
 
-// ui_registry reads and writes the tool colours through the per-case store.
-void install_tool_color_store();
+// The registry reads and writes the tool colours through the per-case store.
+void install_tool_color_store(UiRegistry& ui);
 // The two panel classes, for the dock system to build.
 void register_panel_classes();
 // Takes the two panels from the dock system, builds the manager; routes the panel's colours.

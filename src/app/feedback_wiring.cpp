@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "core/registries/surface_spec.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/feedback/feedback_panel.h"
@@ -65,7 +66,7 @@ void register_surface_class()
 {
     surfaces::register_surface_class(QStringLiteral("FeedbackSurface"),
                                      [](const QString&, QWidget* parent) -> QWidget* {
-                                         return new FeedbackSurface(parent);
+                                         return new FeedbackSurface(parent, context().ui_registry);
                                      });
 }
 

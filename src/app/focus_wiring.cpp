@@ -5,6 +5,8 @@
 #include "app/transcript_wiring.h"
 #include "config/env_switches.h"
 #include "core/annotations/annotation_manager.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/registries/ui_registry.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
 #include "core/focus/focus_items.h"
@@ -211,7 +213,7 @@ void wire_video_bar(VideoFocusModeBar* bar)
 // The bars and their wiring, built on first use.
 void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pdf)
 {
-    auto* pdf_bar = new PDFFocusModeBar(window, pdf);
+    auto* pdf_bar = new PDFFocusModeBar(window, pdf, context().annotation_manager, context().pdf_pages_registry);
     auto* image_bar = new ImageFocusModeBar(window);
     auto* text_bar = new TextFocusModeBar(window);
     auto* bates_bar = new BatesFocusModeBar(window);
@@ -300,6 +302,9 @@ FocusFeatures build(AppMainWindow* window)
     manager->set_bar_builder([window, manager, pdf] { build_bars(window, manager, pdf); });
 
     FocusModeManager::Hosts hosts;
+    hosts.pages = context().pdf_pages_registry;
+    hosts.annotations = context().annotation_manager;
+    hosts.ui = context().ui_registry;
     hosts.stage = stage;
     hosts.view = view;
     hosts.controller = controller;
@@ -429,8 +434,9 @@ FocusFeatures build(AppMainWindow* window)
     }
     QObject::connect(view, &GlobalStageCanvas::annotations_presence_changed, manager,
                      &FocusModeManager::on_page_annotations_presence_changed);
-    QObject::connect(AnnotationManager::get_instance(), &AnnotationManager::presence_changed, manager,
-                     &FocusModeManager::on_page_annotations_presence_changed);
+    if (AnnotationManager* annotations = context().annotation_manager)
+        QObject::connect(annotations, &AnnotationManager::presence_changed, manager,
+                         &FocusModeManager::on_page_annotations_presence_changed);
     if (OcrManager* ocr = context().ocr_manager)
         QObject::connect(ocr, &OcrManager::document_indexed, manager, &FocusModeManager::on_ocr_document_indexed);
 

@@ -1,12 +1,15 @@
 #include "app/map_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/shell_services.h"
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"
 #include "core/input/canvas_pan_controller.h"
 #include "core/input/mouse_router.h"
+#include "core/input/keybinding_registry.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/app_context.h"
@@ -24,13 +27,19 @@ namespace map_wiring {
 
 void wire(AppMainWindow* window)
 {
-    register_map_types(window->hydrator());
+    const MapTileServices tiles = window ? window->services().map_tile_services() : MapTileServices{};
+    register_map_types(window->hydrator(), tiles);
+    // The courtroom renders again as online tiles land.
+    if (ProjectorManager* projector = window ? window->projector_manager.data() : nullptr)
+        if (ProjectorLiveService* live = projector->live_service())
+            live->set_tile_cache(tiles.online);
     GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
     ModeManager* modes = context().mode_manager;
     if (!view || !modes)
         return;
 
     auto* editor = new MapFocusController(view->scene(), modes, view, view);
+    editor->set_key_bindings(context().keybinding_registry);
     editor->set_show_is_live([] {
         ProjectorManager* projector = context().projector_manager;
         return projector && projector->is_showing();

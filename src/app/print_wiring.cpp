@@ -1,8 +1,10 @@
 #include "app/print_wiring.h"
 
 #include "app/app_main_window.h"
+#include "app/shell_services.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
@@ -114,7 +116,7 @@ void wire(AppMainWindow* window)
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
     host.pdf_pages = context().pdf_pages_registry;
-    host.image_files = &ImageFileRegistry::get_instance();
+    host.image_files = window->services().image_files.get();
     auto* manager = new PrintManager(std::move(host), window);
     state->manager = manager;
     context().print_manager = manager;

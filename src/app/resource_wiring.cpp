@@ -21,6 +21,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "core/registries/panel_spec.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/services/import/import_service.h"
 #include "core/services/pdf/document_key.h"
@@ -31,6 +32,7 @@
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/selection_properties/selection_properties.h"
+#include "ui/widgets/ribbon/vertical_nav_menu.h"
 
 #include "app/colour_wiring.h"
 #include "core/canvas/transcript_object/transcript_placement.h"
@@ -177,6 +179,8 @@ void wire(AppMainWindow* window)
     UIResourceManager* panel = panel_of(window);
     if (!panel)
         return;
+    if (VerticalNavMenu* tiles = panel->navigation())
+        tiles->set_ui_registry(context().ui_registry);
     QPointer<UIResourceManager> guard(panel);
     window->refresh_resource_views = [guard] {
         if (guard)

@@ -10,6 +10,7 @@
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
@@ -101,6 +102,8 @@ void mount_tool_palettes(AppMainWindow& w)
         menu->hide();
         w.canvas_stage->canvas_tool_menu = menu;
     }
+    if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
+        menu->set_ui_registry(context().ui_registry);
     mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu; menu && !menu->is_built())
         QObject::connect(menu, &CanvasToolMenu::tools_built, mount, [mount, menu] { mount->host_canvas_menu(menu); });

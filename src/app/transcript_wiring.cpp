@@ -4,6 +4,7 @@
 #include "core/canvas/transcript_object/transcript_adoption.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
+#include "core/input/keybinding_registry.h"
 #include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/canvas/transcript_object/transcript_sources.h"
@@ -329,6 +330,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
             });
         }
         auto* editor = new TranscriptEditor(canvas, manager, owner);
+        editor->set_key_bindings(context().keybinding_registry);
         f.editor = editor;
         QPointer<TranscriptEditor> editor_guard(editor);
         TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {

@@ -1,5 +1,11 @@
 #include "app/app_main_window.h"
+#include "core/annotations/annotation_manager.h"
+#include "core/input/keybinding_registry.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/pdf_pages_registry.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/video/video_manager.h"
 #include "core/runtime/startup_reporter.h"
 #include "core/settings/theme_manager.h"
 #include "config/config.h"
@@ -41,6 +47,14 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     EXPECT_FALSE(context().resize_scale_manager.isNull());
     EXPECT_FALSE(context().pdf_pages_registry.isNull());
     EXPECT_FALSE(context().keybinding_registry.isNull());
+    // Services that were single instances are the window's own now, and go with it.
+    for (QObject* owned :
+         {static_cast<QObject*>(context().ui_registry.data()),
+          static_cast<QObject*>(context().annotation_manager.data()),
+          static_cast<QObject*>(context().pdf_pages_registry.data()),
+          static_cast<QObject*>(context().keybinding_registry.data()),
+          static_cast<QObject*>(context().mode_manager.data()), static_cast<QObject*>(context().video_manager.data())})
+        EXPECT_TRUE(owned && owned->parent() == window.get());
     EXPECT_FALSE(context().pdf_manager.isNull());
     EXPECT_FALSE(context().presentation_manager.isNull());
     EXPECT_FALSE(context().canvas_stage.isNull());

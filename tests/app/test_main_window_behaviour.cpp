@@ -395,7 +395,8 @@ TEST(MainWindowBehaviour, PickerColoursGoToTheArmedChannelOrTheCurrentColour)
 {
     AppMainWindow window;
     ModeManager* modes = context().mode_manager;
-    UiRegistry& registry = ui_registry();
+    ASSERT_NE(context().ui_registry, nullptr) << "the window publishes its colours";
+    UiRegistry& registry = *context().ui_registry;
     registry.set_current_color(QColor("#112233"));
 
     modes->set_mode(AppMode::HIGHLIGHT);

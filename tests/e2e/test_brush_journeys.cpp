@@ -311,8 +311,8 @@ TEST(BrushJourney, APageOnTwoSlidesKeepsEachSlidesStrokesOnItsOwnPageItem)
     ASSERT_TRUE(shown_slide(slide_a));
     ASSERT_TRUE(wait_for([&] { return find_object(s.view(), page_a_id) != nullptr; }));
     EXPECT_EQ(children_of(find_object(s.view(), page_a_id)), QStringList{stroke_a});
-    PDFPagesRegistry* pages = context().pdf_pages_registry ? context().pdf_pages_registry.data()
-                                                           : PDFPagesRegistry::get_instance();
+    PDFPagesRegistry* pages = context().pdf_pages_registry;
+    ASSERT_NE(pages, nullptr);
     const QVariantList snapshot_b = pages->get_annotations(page_b_id, slide_b);
     ASSERT_EQ(snapshot_b.size(), 1) << "slide B's snapshot of its page item";
     EXPECT_EQ(snapshot_b.front().toMap().value("object_id").toString(), stroke_b);

@@ -102,7 +102,7 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     QAbstractButton* blue = button(picker_dock, QStringLiteral("#0099FF"));
     ASSERT_NE(blue, nullptr);
     click(blue);
-    EXPECT_EQ(ui_registry().tool_color(QStringLiteral("highlight.box")), QColor(0x00, 0x99, 0xff));
+    EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")), QColor(0x00, 0x99, 0xff));
     ASSERT_TRUE(wait_for([&] {
         return stored_tool_colors(file) == QStringLiteral("{\"highlight.box\": \"#0099ff\"}");
     })) << stored_tool_colors(file).toStdString();
@@ -167,12 +167,12 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     // Another case follows the shipped colour; the first keeps its own.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
-    EXPECT_EQ(ui_registry().tool_color(QStringLiteral("highlight.box")), QColor(255, 255, 0));
+    EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")), QColor(255, 255, 0));
     ASSERT_TRUE(go_to_start_screen(w));
-    QSignalSpy announced(&ui_registry(), &UiRegistry::tool_color_changed);
+    QSignalSpy announced(context().ui_registry.data(), &UiRegistry::tool_color_changed);
     ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v. Northwind")); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
-    EXPECT_EQ(ui_registry().tool_color(QStringLiteral("highlight.box")), QColor(0x00, 0x99, 0xff));
+    EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")), QColor(0x00, 0x99, 0xff));
     bool told = false;
     for (const QList<QVariant>& args : announced)
         told = told ||
@@ -207,7 +207,7 @@ TEST(ColourJourney, ARefusedColourIsReportedAndTheOldOneKept)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    EXPECT_EQ(ui_registry().tool_color(QStringLiteral("highlight.box")), QColor(255, 255, 0));
+    EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")), QColor(255, 255, 0));
     EXPECT_EQ(picker->fill_color().rgb(), QColor(255, 255, 0).rgb()) << "the panel shows the colour in force";
     StatusSnackbar* bar = context().status_snackbar;
     ASSERT_NE(bar, nullptr);

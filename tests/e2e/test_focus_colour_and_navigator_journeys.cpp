@@ -126,7 +126,7 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
         << stored_fill(file, id).name().toStdString();
     EXPECT_EQ(history->count(), steps + 1) << "two picks on one channel are one step";
     EXPECT_EQ(history->undoText(), QStringLiteral("Change fill color"));
-    EXPECT_EQ(ui_registry().last_color_for(QStringLiteral("shape")).rgb(), QColor(0x00, 0x99, 0xff).rgb());
+    EXPECT_EQ(context().ui_registry->last_color_for(QStringLiteral("shape")).rgb(), QColor(0x00, 0x99, 0xff).rgb());
     EXPECT_TRUE(inspector->fill_swatch()->styleSheet().contains(QStringLiteral("#0099ff")))
         << "the inspector's swatch shows the picked colour: " << inspector->fill_swatch()->styleSheet().toStdString();
 
@@ -172,7 +172,7 @@ TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
     click(green);
     EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == QColor(0x00, 0xad, 0x43).rgb(); }))
         << stored_fill(file, id).name().toStdString();
-    EXPECT_EQ(ui_registry().tool_color(QStringLiteral("highlight.box")).rgb(), QColor(0x00, 0xad, 0x43).rgb());
+    EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")).rgb(), QColor(0x00, 0xad, 0x43).rgb());
     EXPECT_TRUE(wait_for([&] {
         const auto rows = file.rows(QStringLiteral("SELECT value FROM project_metadata WHERE key = 'tool_colors'"));
         return !rows.empty() && rows.front().value("value").toString().contains(QStringLiteral("#00ad43"));

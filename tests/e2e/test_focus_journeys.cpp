@@ -231,7 +231,7 @@ TEST(FocusJourney, PageTurnsNameTheItemAndStoreThePageAndAnotherDocumentKeepsIts
     EXPECT_EQ(page->container()->element_name(), QStringLiteral("PDF Page 3: f.pdf"));
     EXPECT_EQ(bar->page_label->text(), QStringLiteral("Page 3 / 10"));
     const QString book = page->pdf_book_id();
-    const QString page_id = PDFPagesRegistry::get_instance()->get_pdf_page_id(page->file_path(), 2, book);
+    const QString page_id = context().pdf_pages_registry.data()->get_pdf_page_id(page->file_path(), 2, book);
     EXPECT_EQ(page->pdf_page_id(), page_id);
     EXPECT_TRUE(wait_for([&] {
         const QVariantMap identity = identity_of(file, id);
@@ -248,14 +248,14 @@ TEST(FocusJourney, PageTurnsNameTheItemAndStoreThePageAndAnotherDocumentKeepsIts
         wait_for([&] { return QFileInfo(page->file_path()).fileName() == QStringLiteral("g.pdf"); }, 1000);
     }
     ASSERT_EQ(QFileInfo(page->file_path()).fileName(), QStringLiteral("g.pdf"));
-    const QString new_book = PDFPagesRegistry::get_instance()->get_pdf_book_id(page->file_path());
+    const QString new_book = context().pdf_pages_registry.data()->get_pdf_book_id(page->file_path());
     EXPECT_NE(new_book, book);
     EXPECT_EQ(page->pdf_book_id(), new_book);
     if (page->file_path() == second->file_path()) {
         EXPECT_EQ(page->pdf_book_id(), second->pdf_book_id()) << "the same book as the file's own page";
     }
     EXPECT_EQ(page->pdf_page_id(),
-              PDFPagesRegistry::get_instance()->get_pdf_page_id(page->file_path(), page->pdf_page_num(), new_book));
+              context().pdf_pages_registry.data()->get_pdf_page_id(page->file_path(), page->pdf_page_num(), new_book));
     EXPECT_TRUE(wait_for([&] {
         const QVariantMap identity = identity_of(file, id);
         return identity.value("pdf_book_id").toString() == new_book &&
@@ -410,18 +410,18 @@ TEST(FocusJourney, TheAnnotationSwitchesAreStoredAndTheValueShownWritesNothing)
     click(bar->annotations_switch);
     ASSERT_TRUE(wait_for([&] { return !meta(page_key).isEmpty(); })) << "the page switch is stored";
     const QString stored_page = meta(page_key);
-    EXPECT_FALSE(PDFPagesRegistry::get_instance()->is_annotations_visible_by_id(page->pdf_page_id()));
+    EXPECT_FALSE(context().pdf_pages_registry.data()->is_annotations_visible_by_id(page->pdf_page_id()));
 
     click(bar->all_pages_checkbox);
     ASSERT_TRUE(wait_for([&] { return !meta(book_key).isEmpty(); })) << "All Pages is stored for the book";
-    const auto book_state = PDFPagesRegistry::get_instance()->is_book_annotations_visible(page->pdf_book_id());
+    const auto book_state = context().pdf_pages_registry.data()->is_book_annotations_visible(page->pdf_book_id());
     EXPECT_TRUE(book_state.second);
     EXPECT_FALSE(book_state.first);
     const QString stored_book = meta(book_key);
 
     // Asking for what the switch already shows writes nothing.
-    QSignalSpy page_writes(PDFPagesRegistry::get_instance(), &PDFPagesRegistry::annotations_visibility_changed);
-    QSignalSpy book_writes(PDFPagesRegistry::get_instance(), &PDFPagesRegistry::book_annotations_visibility_changed);
+    QSignalSpy page_writes(context().pdf_pages_registry.data(), &PDFPagesRegistry::annotations_visibility_changed);
+    QSignalSpy book_writes(context().pdf_pages_registry.data(), &PDFPagesRegistry::book_annotations_visibility_changed);
     focus_manager()->toggle_focused_annotations(bar->annotations_switch->isChecked());
     focus_manager()->toggle_all_pages_annotations(bar->all_pages_checkbox->isChecked());
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include "../core/services/maps/local_tile_server.h"
 #include "app/app_main_window.h"
+#include "app/shell_services.h"
 #include "core/services/maps/live_tile_cache.h"
 #include "core/services/maps/map_settings.h"
 #include "core/settings/app_settings.h"
@@ -34,12 +35,14 @@ QStringList cached_tiles(const QString& project)
 
 // Whether a fetch of the map's zoom is still queued or running: a settle
 // condition only, the user sees the tiles.
-bool fetching_at_zoom_4()
+bool fetching_at_zoom_4(const AppMainWindow* window)
 {
-    const LiveTileCache& cache = LiveTileCache::get_instance();
+    const LiveTileCache* cache = window->services().live_tiles.data();
+    if (!cache)
+        return false;
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y)
-            if (cache.is_in_flight(4, x, y))
+            if (cache->is_in_flight(4, x, y))
                 return true;
     return false;
 }
@@ -102,7 +105,7 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
 
     // One request per tile, each landing once as a file of the case.
     ASSERT_TRUE(wait_for([&] {
-        return !fetching_at_zoom_4() && !server.paths_asked().isEmpty() &&
+        return !fetching_at_zoom_4(w) && !server.paths_asked().isEmpty() &&
             cached_tiles(project).size() == server.paths_asked().size();
     })) << cached_tiles(project).size()
         << " files for the requests " << server.paths_asked().join(' ').toStdString();

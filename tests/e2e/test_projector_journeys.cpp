@@ -261,7 +261,7 @@ TEST(ProjectorJourney, AnnotationsTheOperatorHidNeverReachTheCourtroom)
     // annotations have no control in this build yet: set as their code does.
     PDFPagesRegistry* pages = context().pdf_pages_registry;
     pages->set_annotations_visible_by_id(page->pdf_page_id(), false);
-    AnnotationManager::get_instance()->ensure_annotations_visible_for_item(page);
+    context().annotation_manager->ensure_annotations_visible_for_item(page);
     ASSERT_FALSE(pages->stored_annotations_visible_by_id(page->pdf_page_id())) << "hidden by the page's switch";
     ASSERT_TRUE(pages->is_annotations_visible_by_id(page->pdf_page_id())) << "shown to the operator by the preview";
     ASSERT_TRUE(find_object(view, slide.highlight_id)->isVisible());

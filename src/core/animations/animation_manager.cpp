@@ -15,12 +15,6 @@ Logger& log()
 }
 } // namespace
 
-AnimationManager& AnimationManager::get_instance()
-{
-    static AnimationManager* instance = new AnimationManager();
-    return *instance;
-}
-
 void AnimationManager::register_animation(QAbstractAnimation* animation)
 {
     if (!animation)

@@ -7,14 +7,15 @@
 
 #include <QAbstractAnimation>
 
-// Process-wide register of running property animations, so that closing a
-// case or the application can stop every animation still in flight before
-// the objects they animate go away. Allocated once, never destroyed.
+// Register of running property animations, so that closing a case or the
+// application can stop every animation still in flight before the objects
+// they animate go away. The shell builds one; whoever starts an animation
+// is handed it.
 class AnimationManager : public QObject
 {
     Q_OBJECT
 public:
-    static AnimationManager& get_instance();
+    explicit AnimationManager(QObject* parent = nullptr) : QObject(parent) {}
 
     // Adds the animation; it leaves the register when it finishes or is
     // destroyed. ("register" is a reserved word in C++.)
@@ -33,8 +34,6 @@ private slots:
     void on_destroyed(QObject* object);
 
 private:
-    AnimationManager() = default;
-
     // Keyed by address so a destroyed animation can be removed without
     // touching it.
     QHash<QObject*, QPointer<QAbstractAnimation>> m_animations;

@@ -71,12 +71,7 @@ AnnotationLinkEngine::~AnnotationLinkEngine()
         m_debounce->stop();
 }
 
-PDFPagesRegistry* AnnotationLinkEngine::pages() const
-{
-    if (PDFPagesRegistry* r = context().pdf_pages_registry)
-        return r;
-    return PDFPagesRegistry::get_instance();
-}
+PDFPagesRegistry* AnnotationLinkEngine::pages() const { return context().pdf_pages_registry.data(); }
 
 bool AnnotationLinkEngine::is_annotation(const CanvasObjectItem* child)
 {
@@ -203,7 +198,10 @@ bool AnnotationLinkEngine::save(bool debounced)
         }
         // Keyed by this item, not by the page it shows: two items of one page
         // keep their own snapshots.
-        pages()->save_annotations(host->object_id(), records);
+        PDFPagesRegistry* registry = pages();
+        if (!registry)
+            return false;
+        registry->save_annotations(host->object_id(), records);
         return true;
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("saving the annotations of %1 failed: %2").arg(host->object_id(), what_of(e)));
@@ -303,8 +301,11 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
                                               const QString& slide_id)
 {
     QSet<QString> active;
-    const QVariantList records = pages()->get_annotations(
-        m_host->object_id(), slide_id.isEmpty() ? std::nullopt : std::optional<QString>(slide_id));
+    PDFPagesRegistry* registry = pages();
+    const QVariantList records = registry
+        ? registry->get_annotations(m_host->object_id(),
+                                    slide_id.isEmpty() ? std::nullopt : std::optional<QString>(slide_id))
+        : QVariantList();
     logger.debug(QStringLiteral("reloading %1 annotation records for %2").arg(records.size()).arg(m_host->object_id()));
 
     QGraphicsView* view = m_host->scene() ? live_view_rules::live_view(m_host->scene()) : nullptr;
@@ -320,7 +321,7 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
     }};
 
     const QSizeF reference = m_host->norm_reference_rect().size();
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    AnnotationManager* annotations = context().annotation_manager.data();
     for (const QVariant& value : records) {
         if (value.typeId() != QMetaType::QVariantMap)
             continue;

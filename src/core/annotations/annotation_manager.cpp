@@ -52,12 +52,6 @@ const CanvasObjectItem* page_ancestor(const QGraphicsItem* item)
 
 } // namespace
 
-AnnotationManager* AnnotationManager::get_instance()
-{
-    static AnnotationManager* instance = new AnnotationManager(PDFPagesRegistry::get_instance());
-    return instance;
-}
-
 AnnotationManager::AnnotationManager(PDFPagesRegistry* registry, QObject* parent)
     : QObject(parent), m_registry(registry)
 {

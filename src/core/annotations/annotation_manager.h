@@ -27,9 +27,7 @@ class AnnotationManager : public QObject
 public:
     using PdfContext = visibility_rules::PdfContext;
 
-    // The process-wide instance on the process-wide registry, never destroyed.
-    static AnnotationManager* get_instance();
-    // Tests build their own over their own registry.
+    // The shell builds one over its registry; tests build their own.
     explicit AnnotationManager(PDFPagesRegistry* registry, QObject* parent = nullptr);
 
     // Collaborators set after construction; each falls back to its context

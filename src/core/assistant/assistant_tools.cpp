@@ -181,8 +181,6 @@ QJsonObject describe_capability(const QString& panel_id, const KnowledgeProvider
 QJsonObject get_ui_state()
 {
     ModeManager* modes = context().mode_manager;
-    if (!modes)
-        modes = ModeManager::get_instance();
 
     QJsonValue slide_id = QJsonValue::Null;
     QJsonValue slide_title = QJsonValue::Null;
@@ -225,7 +223,8 @@ QJsonObject get_ui_state()
     GlobalStageCanvas* canvas = context().canvas;
     ProjectorManager* projector = context().projector_manager;
     return QJsonObject{
-        {QStringLiteral("mode"), modes->current_mode()},
+        // Without a mode manager nothing is armed: the plain select mode.
+        {QStringLiteral("mode"), modes ? modes->current_mode() : QString::fromLatin1(AppMode::SELECT)},
         {QStringLiteral("active_slide_id"), slide_id},
         {QStringLiteral("active_slide_title"), slide_title},
         {QStringLiteral("open_panels"), open},

@@ -124,12 +124,7 @@ SelectablePDFItem::~SelectablePDFItem() { release_page_id(); }
 
 PDFManager* SelectablePDFItem::manager() const { return context().pdf_manager.data(); }
 
-PDFPagesRegistry* SelectablePDFItem::pages() const
-{
-    if (PDFPagesRegistry* r = context().pdf_pages_registry)
-        return r;
-    return PDFPagesRegistry::get_instance();
-}
+PDFPagesRegistry* SelectablePDFItem::pages() const { return context().pdf_pages_registry.data(); }
 
 void SelectablePDFItem::release_page_id()
 {
@@ -153,9 +148,10 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
         c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + base_name(path));
         c->properties.insert(QStringLiteral("file_path"), path);
     }
+    // Without the registry (no shell) the page has no durable identity.
     PDFPagesRegistry* registry = pages();
-    const QString book = registry->get_pdf_book_id(path);
-    const QString page_id = registry->get_pdf_page_id(path, page, book);
+    const QString book = registry ? registry->get_pdf_book_id(path) : QString();
+    const QString page_id = registry ? registry->get_pdf_page_id(path, page, book) : QString();
     set_pdf_book_id(book);
     set_pdf_page_id(page_id);
     set_pdf_page_num(page);
@@ -163,7 +159,7 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
         IDRegistry::register_object(page_id, nullptr, this);
 
     if (m_newly_created && container()) {
-        container()->set_annotations_visible(registry->is_annotations_visible(path, page, book));
+        container()->set_annotations_visible(!registry || registry->is_annotations_visible(path, page, book));
         m_newly_created = false;
     }
     if (page_size)

@@ -109,13 +109,15 @@ void TextEditorItem::keyPressEvent(QKeyEvent* event)
 void TextEditorItem::keyReleaseEvent(QKeyEvent* event)
 {
     QGraphicsTextItem::keyReleaseEvent(event);
-    ui_registry().notify_text_selection_changed();
+    if (UiRegistry* ui = context().ui_registry)
+        ui->notify_text_selection_changed();
 }
 
 void TextEditorItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     QGraphicsTextItem::mouseReleaseEvent(event);
-    ui_registry().notify_text_selection_changed();
+    if (UiRegistry* ui = context().ui_registry)
+        ui->notify_text_selection_changed();
 }
 
 void TextEditorItem::focusOutEvent(QFocusEvent* event)

@@ -15,12 +15,6 @@ namespace {
 Logger& logger = get_logger(QStringLiteral("core.input.keybinding_registry"));
 }
 
-KeybindingRegistry* KeybindingRegistry::get_instance(DatabaseManager* store)
-{
-    static KeybindingRegistry* instance = new KeybindingRegistry(store);
-    return instance;
-}
-
 KeybindingRegistry::KeybindingRegistry(DatabaseManager* store, QObject* parent)
     : QObject(parent), m_store(store), m_has_own_store(store != nullptr)
 {

@@ -24,9 +24,8 @@ class KeybindingRegistry : public QObject
 public:
     static constexpr const char* PREF_KEY = "keybindings";
 
-    // The single instance, created (and loaded) on the first call with the
-    // store given then; without one, context().database_manager at each use.
-    static KeybindingRegistry* get_instance(DatabaseManager* store = nullptr);
+    // Loaded at once from `store`; without one, context().database_manager
+    // at each use. The shell builds one; tests build their own.
     explicit KeybindingRegistry(DatabaseManager* store = nullptr, QObject* parent = nullptr);
 
     void load();

@@ -81,6 +81,8 @@ void MouseRouter::set_view(GlobalStageCanvas* view) { m_view = view; }
 
 ModeManager* MouseRouter::modes() const { return m_mode_manager.data(); }
 
+ModeManager* MouseRouter::mode_manager() const { return modes(); }
+
 MatrixSlideObjects* MouseRouter::registry() const
 {
     if (m_matrix)
@@ -224,6 +226,8 @@ bool MouseRouter::delegate(GlobalStageCanvas* view, QEvent* event)
     }
 }
 
+void MouseRouter::set_annotation_manager(AnnotationManager* annotations) { m_annotations = annotations; }
+
 void MouseRouter::hover_preview(GlobalStageCanvas* view, QMouseEvent* event)
 {
     if (!view || !view->scene() || !HOVER_PREVIEW_TOOLS().contains(active_tool))
@@ -231,7 +235,7 @@ void MouseRouter::hover_preview(GlobalStageCanvas* view, QMouseEvent* event)
     MatrixSlideObjects* matrix = registry();
     if (matrix && matrix->is_in_drawing_mode())
         return;
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    AnnotationManager* annotations = m_annotations;
     if (!annotations)
         return;
 

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class AnnotationManager;
 class CanvasPanController;
 class ContextMenuService;
 class GlobalStageCanvas;
@@ -60,6 +61,10 @@ public:
     // The view the cursor and drag mode apply to when the view does not name
     // itself; context's `canvas` slot when not set.
     void set_view(GlobalStageCanvas* view);
+    // The modes it routes by (given, else the context's at construction).
+    ModeManager* mode_manager() const;
+    // The hover preview shows a page's hidden annotations through it.
+    void set_annotation_manager(AnnotationManager* annotations);
 
     bool handle_event(GlobalStageCanvas* view, QEvent* event) override;
 
@@ -120,5 +125,6 @@ private:
     QPointer<CanvasPanController> m_pan_controller;
     QPointer<MatrixSlideObjects> m_matrix;
     QPointer<GlobalStageCanvas> m_view;
+    QPointer<AnnotationManager> m_annotations;
     bool m_is_busy = false;
 };

@@ -83,6 +83,8 @@ ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent)
 
 ProjectUnloader::~ProjectUnloader() { finish_deletions(); }
 
+void ProjectUnloader::set_animations(AnimationManager* animations) { m_animations = animations; }
+
 qsizetype ProjectUnloader::pending_deletions() { return g_pending_deletions; }
 
 namespace {
@@ -193,7 +195,10 @@ void ProjectUnloader::run_turn(int turn)
         });
         cancel_background_work();
         reset_focus_mode();
-        step("animations", [] { AnimationManager::get_instance().stop_all(); });
+        step("animations", [this] {
+            if (AnimationManager* animations = m_animations)
+                animations->stop_all();
+        });
         break;
     case 1:
         // On a turn of its own: with the picture settled before it, the two

@@ -14,6 +14,7 @@
 class QGraphicsItem;
 class PdfStack;
 class QGraphicsScene;
+class AnimationManager;
 class SlidePreloader;
 
 // Tears the open case's runtime down before another case opens. Background
@@ -34,6 +35,8 @@ public:
     void set_session_dir(const QString& dir) { m_session_dir = dir; }
     // The PDF services whose documents and renders belong to the closing case.
     void set_pdf_stack(PdfStack* pdf);
+    // The animations stopped before the closing case's items go.
+    void set_animations(AnimationManager* animations);
 
     // Collaborators that may not exist in this build; skipped when unset.
     std::function<void()> cancel_ocr;
@@ -85,6 +88,7 @@ private:
     QPointer<SlideListModel> slide_list;
     QPointer<PdfStack> m_pdf;
     QString m_session_dir;
+    QPointer<AnimationManager> m_animations;
     // Deleting ten thousand shapes took 110 ms of the close: they are
     // deleted in steps of the event loop once out of every scene.
     std::vector<QGraphicsItem*> m_leftovers;

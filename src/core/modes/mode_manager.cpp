@@ -22,14 +22,6 @@ QString shown(const std::optional<QString>& subtype) { return subtype ? *subtype
 
 } // namespace
 
-ModeManager* ModeManager::get_instance(QObject* parent)
-{
-    static QPointer<ModeManager>* const instance = new QPointer<ModeManager>;
-    if (instance->isNull())
-        *instance = new ModeManager(parent);
-    return instance->data();
-}
-
 ModeManager::ModeManager(QObject* parent, const QString& initial_mode) : QObject(parent), m_current_mode(initial_mode)
 {
     m_cooldown_timer.setSingleShot(true);

@@ -21,10 +21,7 @@ class ModeManager : public QObject
 public:
     static constexpr int FOCUS_EXIT_COOLDOWN_MS = 500;
 
-    // The single instance, created on the first call (with that parent); a
-    // later call after the instance died creates a new one.
-    static ModeManager* get_instance(QObject* parent = nullptr);
-
+    // The shell builds one and publishes it; tests build their own.
     explicit ModeManager(QObject* parent = nullptr, const QString& initial_mode = QStringLiteral("select"));
 
     // The object registry, asked whether a batch (drag, resize) is open.

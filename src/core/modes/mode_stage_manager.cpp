@@ -21,14 +21,6 @@ Logger& logger()
 
 } // namespace
 
-ModeStageManager* ModeStageManager::get_instance(QObject* parent)
-{
-    static QPointer<ModeStageManager>* const instance = new QPointer<ModeStageManager>;
-    if (instance->isNull())
-        *instance = new ModeStageManager(parent);
-    return instance->data();
-}
-
 ModeStageManager::ModeStageManager(QObject* parent, StageMode initial_mode)
     : QObject(parent), m_current_mode(initial_mode)
 {

@@ -15,8 +15,7 @@ class ModeStageManager : public QObject
 {
     Q_OBJECT
 public:
-    static ModeStageManager* get_instance(QObject* parent = nullptr);
-
+    // The shell builds one and publishes it; tests build their own.
     explicit ModeStageManager(QObject* parent = nullptr, StageMode initial_mode = StageMode::Canvas);
 
     // The object registry: asked whether a batch is open, and told on the

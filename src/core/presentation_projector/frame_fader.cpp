@@ -11,6 +11,8 @@ FrameFader::FrameFader(QWidget* target, int duration_ms) : QObject(target), targ
 
 FrameFader::~FrameFader() { stop_animation(); }
 
+void FrameFader::set_animations(AnimationManager* animations) { m_animations = animations; }
+
 void FrameFader::stop_animation()
 {
     if (!animation)
@@ -18,7 +20,8 @@ void FrameFader::stop_animation()
     QPropertyAnimation* running = animation;
     animation = nullptr;
     running->stop();
-    AnimationManager::get_instance().unregister(running);
+    if (m_animations)
+        m_animations->unregister(running);
     running->deleteLater();
 }
 
@@ -48,7 +51,8 @@ void FrameFader::set_frame(const QImage& image, bool immediate)
             animation = nullptr;
         fade->deleteLater();
     });
-    AnimationManager::get_instance().register_animation(fade);
+    if (m_animations)
+        m_animations->register_animation(fade);
     fade->start();
     if (target)
         target->update();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 
+class AnimationManager;
 class QPainter;
 class QWidget;
 
@@ -20,6 +21,10 @@ public:
     // Repaints `target` at every step; owned by it.
     explicit FrameFader(QWidget* target, int duration_ms = DEFAULT_DURATION_MS);
     ~FrameFader() override;
+
+    // Where running fades are registered, so a close can stop them; none:
+    // a fade is only stopped by the next frame or this fader's end.
+    void set_animations(AnimationManager* animations);
 
     void set_frame(const QImage& image, bool immediate = false);
     void paint(QPainter& painter, const QRect& rect) const;
@@ -47,6 +52,7 @@ private:
     QImage previous;
     double fade_progress = 1.0;
     QPointer<QPropertyAnimation> animation;
+    QPointer<AnimationManager> m_animations;
     mutable FittedCopy m_shown_fit;
     mutable FittedCopy m_previous_fit;
 };

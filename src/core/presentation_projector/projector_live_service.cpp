@@ -28,7 +28,8 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     MatrixSlideObjects* matrix = context().matrix.data();
     PDFManager* pdf = context().pdf_manager.data();
     PageRenderService* renders = pdf ? pdf->render_service() : nullptr;
-    const Sources sources{undo, matrix, renders};
+    LiveTileCache* tiles = m_tiles.data();
+    const Sources sources{undo, matrix, renders, tiles};
     if (m_connected == sources) {
         debounce.stop();
         attached = scene;
@@ -77,8 +78,17 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
                                [this](quint64 ticket, const QImage&) { on_page_ready(ticket); });
     // Online map tiles land in the background; the courtroom sees them at
     // the next render like any edit.
-    connections << connect(&LiveTileCache::get_instance(), &LiveTileCache::tile_ready, this,
-                           &ProjectorLiveService::on_edit);
+    if (tiles)
+        connections << connect(tiles, &LiveTileCache::tile_ready, this, &ProjectorLiveService::on_edit);
+}
+
+void ProjectorLiveService::set_tile_cache(LiveTileCache* tiles)
+{
+    m_tiles = tiles;
+    if (QGraphicsScene* scene = attached) {
+        m_connected.reset();
+        attach(scene);
+    }
 }
 
 void ProjectorLiveService::detach()

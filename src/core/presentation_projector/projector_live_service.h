@@ -10,6 +10,8 @@
 
 #include <QGraphicsScene>
 
+class LiveTileCache;
+
 // Decides when the projected slide is rendered again: a slide switch at
 // once, a finished edit (an undo step pushed, undone or redone) after a
 // short debounce, as is the sharp picture of a page on the projected slide
@@ -29,6 +31,9 @@ public:
     void attach(QGraphicsScene* scene);
     void detach();
     void set_active(bool active);
+    // The online map tiles whose landing renders again; none: maps repaint
+    // only with edits.
+    void set_tile_cache(LiveTileCache* tiles);
     // While the courtroom sees the output a slide switch commits at once;
     // a preview only waits for the debounce, so a switch is not held up by
     // a render nobody in the courtroom sees.
@@ -60,10 +65,12 @@ private:
         QPointer<QObject> undo;
         QPointer<QObject> matrix;
         QPointer<QObject> renders;
+        QPointer<QObject> tiles;
         bool operator==(const Sources& other) const
         {
-            return undo == other.undo && matrix == other.matrix && renders == other.renders;
+            return undo == other.undo && matrix == other.matrix && renders == other.renders && tiles == other.tiles;
         }
     };
+    QPointer<LiveTileCache> m_tiles;
     std::optional<Sources> m_connected;
 };

@@ -15,6 +15,7 @@
 #include <QGraphicsScene>
 #include <QTimer>
 
+class AnimationManager;
 class ProjectorController;
 
 // Renders the attached scene into frames for the controller and owns the
@@ -59,6 +60,8 @@ public:
     void show_on(QScreen* screen);
     void hide();
     ProjectorWindow* window() const { return output_window; }
+    // Where the window's fades are registered, now and for a window made later.
+    void set_animations(AnimationManager* animations);
     // The ordered shutdown: the courtroom window goes with the program.
     void destroy_window();
 
@@ -80,6 +83,7 @@ private:
     SourceRect source_fn;
     Withhold withhold_fn;
     QPointer<ProjectorWindow> output_window;
+    QPointer<AnimationManager> m_animations;
     std::unique_ptr<Bands> m_bands;
     QTimer* m_band_timer = nullptr;
 };

@@ -17,12 +17,6 @@ namespace {
 Logger& logger = get_logger(QStringLiteral("core.registries.image_file_registry"));
 }
 
-ImageFileRegistry& ImageFileRegistry::get_instance()
-{
-    static ImageFileRegistry* instance = new ImageFileRegistry();
-    return *instance;
-}
-
 DatabaseManager* ImageFileRegistry::database() const
 {
     if (m_db)

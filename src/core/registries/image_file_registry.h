@@ -14,8 +14,7 @@ class DatabaseManager;
 class ImageFileRegistry
 {
 public:
-    // The process-wide instance, created on first use and never destroyed.
-    static ImageFileRegistry& get_instance();
+    // The shell builds one for the print sources; tests build their own.
     ImageFileRegistry() = default;
 
     // The database to use; without one, context().database_manager.

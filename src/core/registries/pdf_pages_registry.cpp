@@ -39,12 +39,6 @@ void log_storage_failure(const char* what, const std::exception& error)
 
 } // namespace
 
-PDFPagesRegistry* PDFPagesRegistry::get_instance()
-{
-    static PDFPagesRegistry* instance = new PDFPagesRegistry();
-    return instance;
-}
-
 PDFPagesRegistry::PDFPagesRegistry(QObject* parent) : QObject(parent) {}
 
 void PDFPagesRegistry::set_database(DatabaseManager* db) { m_db = db; }

@@ -33,9 +33,7 @@ public:
     static constexpr const char* PAGE_PREFIX = "vis_";
     static constexpr const char* BOOK_PREFIX = "bookvis_";
 
-    // The process-wide instance, created on first use and never destroyed.
-    static PDFPagesRegistry* get_instance();
-    // Tests build their own.
+    // The shell builds one and publishes it; tests build their own.
     explicit PDFPagesRegistry(QObject* parent = nullptr);
 
     // The database to use; without one, context().database_manager.

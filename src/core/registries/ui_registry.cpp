@@ -13,12 +13,6 @@ Logger& logger()
 
 } // namespace
 
-UiRegistry* UiRegistry::get_instance()
-{
-    static UiRegistry* const registry = new UiRegistry;
-    return registry;
-}
-
 UiRegistry::UiRegistry(QObject* parent) : QObject(parent), m_current_color(QString::fromLatin1(DEFAULT_COLOR)) {}
 
 QColor UiRegistry::to_color(const QVariant& value)

@@ -23,10 +23,8 @@ public:
     static constexpr int RECENT_COLORS_MAX = 8;
     static constexpr const char* DEFAULT_COLOR = "#0078D7";
 
-    // The single instance, created on first use and never destroyed.
-    static UiRegistry* get_instance();
-
-    // Tests build their own.
+    // The shell builds one, hands it to the panels and publishes it for the
+    // canvas items and tools; tests build their own.
     explicit UiRegistry(QObject* parent = nullptr);
 
     void set_tool_color_store(ToolColorStore* store) { m_tool_colors = store; }
@@ -81,6 +79,3 @@ private:
     QHash<QString, QColor> m_last_by_category;
     QList<QColor> m_recent;
 };
-
-// The module-level instance.
-inline UiRegistry& ui_registry() { return *UiRegistry::get_instance(); }

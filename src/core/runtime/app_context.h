@@ -39,6 +39,8 @@ class DatabaseManager;
 class TaskRegistry;
 class ResourceRegistryManager;
 class PDFPagesRegistry;
+class UiRegistry;
+class AnnotationManager;
 class ResizeScaleManager;
 class ProjectorManager;
 class KeybindingRegistry;
@@ -97,6 +99,8 @@ public:
     QPointer<TaskRegistry> task_registry;
     QPointer<ResourceRegistryManager> resource_registry;
     QPointer<PDFPagesRegistry> pdf_pages_registry;
+    QPointer<UiRegistry> ui_registry;
+    QPointer<AnnotationManager> annotation_manager;
     QPointer<ResizeScaleManager> resize_scale_manager;
     QPointer<ProjectorManager> projector_manager;
     QPointer<KeybindingRegistry> keybinding_registry;

@@ -7,12 +7,6 @@
 
 #include <algorithm>
 
-VideoManager& VideoManager::get_instance()
-{
-    static VideoManager* instance = new VideoManager(VideoMemoryManager::get_instance());
-    return *instance;
-}
-
 VideoManager::VideoManager(VideoMemoryManager& memory, QObject* parent) : QObject(parent), pool(memory)
 {
     connect(&pool, &VideoMemoryManager::position_changed, this, [this](const QString& source_id, int ms) {

@@ -36,7 +36,7 @@ public:
         VideoManager& owner;
     };
 
-    static VideoManager& get_instance();
+    // The shell builds one over its decoder pool; tests build their own.
     explicit VideoManager(VideoMemoryManager& pool, QObject* parent = nullptr);
 
     VideoMemoryManager& memory() const { return pool; }

@@ -13,12 +13,6 @@ Logger& logger = get_logger("core.video.video_memory_manager");
 
 } // namespace
 
-VideoMemoryManager& VideoMemoryManager::get_instance()
-{
-    static VideoMemoryManager* instance = new VideoMemoryManager();
-    return *instance;
-}
-
 VideoMemoryManager::VideoMemoryManager(std::optional<int> cap, DecoderFactory factory, QObject* parent)
     : QObject(parent), make_decoder(std::move(factory))
 {

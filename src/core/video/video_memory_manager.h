@@ -28,7 +28,6 @@ public:
     static constexpr qint64 MIB_PER_DECODER = 250;
     static constexpr int MAX_DECODERS = 8;
 
-    static VideoMemoryManager& get_instance();
     explicit VideoMemoryManager(std::optional<int> cap = std::nullopt, DecoderFactory factory = {},
                                 QObject* parent = nullptr);
     ~VideoMemoryManager() override;

@@ -14,7 +14,7 @@ struct Running
     int finished = 0;
 };
 
-std::unique_ptr<Running> start(int duration_ms, int loops = 1)
+std::unique_ptr<Running> start(AnimationManager& manager, int duration_ms, int loops = 1)
 {
     auto r = std::make_unique<Running>();
     r->animation = std::make_unique<QVariantAnimation>();
@@ -23,7 +23,7 @@ std::unique_ptr<Running> start(int duration_ms, int loops = 1)
     r->animation->setDuration(duration_ms);
     r->animation->setLoopCount(loops);
     QObject::connect(r->animation.get(), &QAbstractAnimation::finished, [p = r.get()] { ++p->finished; });
-    AnimationManager::get_instance().register_animation(r->animation.get());
+    manager.register_animation(r->animation.get());
     r->animation->start();
     return r;
 }
@@ -31,16 +31,15 @@ std::unique_ptr<Running> start(int duration_ms, int loops = 1)
 class AnimationManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { AnimationManager::get_instance().stop_all(); }
-    AnimationManager& manager = AnimationManager::get_instance();
+    AnimationManager manager;
 };
 
 } // namespace
 
 TEST_F(AnimationManagerTest, StopAllStopsWhereTheyAreWithoutCompletion)
 {
-    auto fade = start(10000);
-    auto looping = start(500, -1); // Qt reports an endless animation finished when stopped
+    auto fade = start(manager, 10000);
+    auto looping = start(manager, 500, -1); // Qt reports an endless animation finished when stopped
     fade->animation->setCurrentTime(2500);
     ASSERT_EQ(manager.count(), 2);
 
@@ -57,10 +56,10 @@ TEST_F(AnimationManagerTest, StopAllStopsWhereTheyAreWithoutCompletion)
 
 TEST_F(AnimationManagerTest, LeavesTheRegisterWhenFinishedUnregisteredOrDestroyed)
 {
-    auto finishing = start(100);
-    auto kept = start(10000);
-    auto unregistered = start(10000);
-    auto destroyed = start(10000);
+    auto finishing = start(manager, 100);
+    auto kept = start(manager, 10000);
+    auto unregistered = start(manager, 10000);
+    auto destroyed = start(manager, 10000);
     ASSERT_EQ(manager.count(), 4);
 
     finishing->animation->setCurrentTime(100); // reaches its end

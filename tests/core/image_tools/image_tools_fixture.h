@@ -3,6 +3,7 @@
 #include "canvas_item_fixture.h"
 
 #include "core/image_tools/image_tool_types.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/hydrator.h"
 #include "core/services/pdf/pdf_stack.h"
 
@@ -22,6 +23,8 @@ protected:
         context().database_manager = db;
         context().pdf_service = &pdf_stack.service();
         context().pdf_manager = &pdf_stack.manager();
+        // The page identities the window publishes.
+        context().pdf_pages_registry = &page_registry;
         // Open generations count per database object and every test makes a
         // new one: step past the last test's so the process-wide page
         // registry sees a case change, as it would in the application.
@@ -39,7 +42,10 @@ protected:
         context().pdf_manager = nullptr;
         context().pdf_service = nullptr;
         context().database_manager = nullptr;
+        context().pdf_pages_registry = nullptr;
     }
+
+    PDFPagesRegistry page_registry;
 
     // Closes and reopens the case, then rebuilds the slide as a restart would.
     void reopen_and_rebuild()

@@ -56,9 +56,9 @@ protected:
         return item;
     }
 
-    static QVariantList records(const CanvasObjectItem* page, const QString& slide = QStringLiteral("global"))
+    QVariantList records(const CanvasObjectItem* page, const QString& slide = QStringLiteral("global"))
     {
-        return PDFPagesRegistry::get_instance()->get_annotations(page->object_id(), slide);
+        return page_registry.get_annotations(page->object_id(), slide);
     }
 
     QString pdf;
@@ -117,7 +117,7 @@ TEST_F(LinkEngine, OlderMinimalRecordsPlaceTheChildByItsPageFractions)
     auto* box = child_of<SelectableHighlightItem>(page, "Highlight Box", QRectF(0, 0, 40, 10));
     const QString id = box->object_id();
     delete box;
-    PDFPagesRegistry::get_instance()->save_annotations(
+    page_registry.save_annotations(
         page->object_id(),
         {QVariantMap{{"object_id", id}, {"element_name", "Highlight Box"}, {"rel_x", 0.5}, {"rel_y", 0.25}}});
     ASSERT_TRUE(page->reload_from_registry({}, QStringLiteral("global")));
@@ -146,7 +146,7 @@ TEST_F(LinkEngine, StaleChildrenGoOnlyWhenNothingKnowsThemAndGuardsRefuseAReload
     ASSERT_FALSE(matrix->has_object(orphan_id));
     ASSERT_EQ(matrix->get_controller(orphan_id), nullptr);
     ASSERT_EQ(orphan->parentItem(), page);
-    PDFPagesRegistry::get_instance()->save_annotations(page->object_id(), {});
+    page_registry.save_annotations(page->object_id(), {});
 
     EXPECT_FALSE(page->reload_from_registry(page->object_id(), QStringLiteral("global")))
         << "a reload the page itself started changes nothing";

@@ -157,7 +157,7 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     const QString hl_id = hl->object_id();
     items[2]->crop(items[2]->mapRectToScene(QRectF(0, 396, 612, 396)));
 
-    AnnotationManager annotations(PDFPagesRegistry::get_instance());
+    AnnotationManager annotations(&page_registry);
     annotations.set_page_visibility(page_ids[1], false);
     EXPECT_FALSE(annotations.resolve_visibility(hl));
 
@@ -183,7 +183,7 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     EXPECT_NEAR(hl_back->pos().y(), 300, 0.01);
     EXPECT_EQ(hl_back->zValue(), 1000);
 
-    AnnotationManager after(PDFPagesRegistry::get_instance());
+    AnnotationManager after(&page_registry);
     EXPECT_FALSE(after.resolve_visibility(hl_back)) << "the page switch survives reopen";
 
     // A rebuilt page item for the same page starts from the stored switch.
@@ -203,7 +203,7 @@ TEST_F(PdfPageItem, IdsCropHighlightsAndHideSwitchesSurviveReopenAndRebuilds)
     reopen_and_rebuild();
     auto* hl_again = find<SelectableHighlightItem>(hl_id);
     ASSERT_NE(hl_again, nullptr);
-    AnnotationManager third(PDFPagesRegistry::get_instance());
+    AnnotationManager third(&page_registry);
     EXPECT_FALSE(third.resolve_visibility(hl_again)) << "the book switch survives reopen";
 }
 
@@ -498,7 +498,7 @@ TEST_F(PdfPageItem, TwoItemsOfOnePageKeepSeparateSnapshots)
     auto* b = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), options("Highlight Box"), second);
     ASSERT_TRUE(first->sync_to_registry());
     ASSERT_TRUE(second->sync_to_registry());
-    PDFPagesRegistry* registry = PDFPagesRegistry::get_instance();
+    PDFPagesRegistry* registry = &page_registry;
     const QVariantList of_first = registry->get_annotations(first->object_id());
     const QVariantList of_second = registry->get_annotations(second->object_id());
     ASSERT_EQ(of_first.size(), 1);

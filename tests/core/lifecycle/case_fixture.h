@@ -7,6 +7,7 @@
 #include "core/lifecycle/slide_preloader.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/runtime/session_state.h"
@@ -50,6 +51,7 @@ public:
     CaseRuntime()
     {
         context().database_manager = db;
+        context().pdf_pages_registry = &pages;
         context().undo_manager = &UndoManager::get_instance();
         context().selection_manager = &SelectionManager::get_instance();
         context().pdf_service = &pdf_stack.service();
@@ -165,6 +167,8 @@ public:
     QTemporaryDir cases;
     QTemporaryDir state;
     QObject guard;
+    // The page identities the window publishes; outlives the items.
+    PDFPagesRegistry pages;
     std::unique_ptr<DatabaseManager> owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
     DatabaseManager* db = owned_db.get();
     Hydrator hydrator{db};

@@ -325,8 +325,10 @@ TEST(ProjectorLiveService, ASceneSwapKeepsItsSourcesAndFollowsANewMatrix)
 
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
 {
+    AnimationManager animations;
     QWidget host;
     FrameFader fader(&host, 1000);
+    fader.set_animations(&animations);
     const QImage red = solid(Qt::red, {8, 8});
     const QImage green = solid(Qt::green, {8, 8});
     const QImage blue = solid(Qt::blue, {8, 8});
@@ -342,13 +344,13 @@ TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
     EXPECT_EQ(fader.previous_frame(), green) << "restarted from the frame that was fading in";
     EXPECT_EQ(fader.frame(), blue);
     EXPECT_DOUBLE_EQ(fader.progress(), 0.0);
-    EXPECT_EQ(AnimationManager::get_instance().count(), 1) << "exactly the running fade is registered";
+    EXPECT_EQ(animations.count(), 1) << "exactly the running fade is registered";
 
     fader.set_frame(red, true);
     EXPECT_FALSE(fader.is_fading()) << "a video frame stops the fade";
     EXPECT_TRUE(fader.previous_frame().isNull());
     EXPECT_EQ(fader.progress(), 1.0);
-    EXPECT_EQ(AnimationManager::get_instance().count(), 0);
+    EXPECT_EQ(animations.count(), 0);
 
     // Painted half way: an even mix of the two, nothing darker.
     fader.set_frame(blue);
@@ -480,14 +482,16 @@ TEST(ProjectorLiveService, ALandedMapTileRendersAgainUntilDetached)
 {
     int refreshes = 0;
     ProjectorLiveService live([&] { ++refreshes; }, {}, nullptr, 10);
+    LiveTileCache tiles;
     QGraphicsScene scene;
     live.attach(&scene);
+    live.set_tile_cache(&tiles);
     live.set_active(true);
     // Tiles land on the cache's pool threads.
-    std::thread([] { emit LiveTileCache::get_instance().tile_ready(); }).join();
+    std::thread([&tiles] { emit tiles.tile_ready(); }).join();
     WAIT_TRUE(refreshes == 1);
     live.detach();
-    emit LiveTileCache::get_instance().tile_ready();
+    emit tiles.tile_ready();
     // Shown not to happen: the debounce would have fired by now.
     QTest::qWait(50);
     EXPECT_EQ(refreshes, 1);

@@ -190,9 +190,3 @@ TEST(UiRegistry, AnnouncesOnlyAChangedToolColour)
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.last().at(1).value<QColor>(), QColor("#ffff00"));
 }
-
-TEST(UiRegistry, OneModuleInstance)
-{
-    EXPECT_EQ(&ui_registry(), UiRegistry::get_instance());
-    EXPECT_EQ(ui_registry().parent(), nullptr);
-}

@@ -123,7 +123,8 @@ TEST_F(ResizeScaleTest, FocusModeRefusesNonAnnotationsAndUnknownHandles)
 {
     EditablePage* page = add_page(QStringLiteral("pdf_1"));
     EditableRect* note = add_rect(QStringLiteral("note_1"), QRectF(0, 0, 10, 10), page);
-    ModeManager* modes = ModeManager::get_instance();
+    ModeManager own_modes;
+    ModeManager* modes = &own_modes;
     context().mode_manager = modes;
     modes->set_focus_item(page);
     EXPECT_FALSE(handler->start_resizing(page, ItemHandle::Right, QPointF(600, 400), {page}));

@@ -88,7 +88,8 @@ TEST_F(SelectionManagerTest, SelectAllHonoursFocusModeAndAnEmptySceneChangesNoth
     (void)h1;
     (void)h2;
 
-    ModeManager* modes = ModeManager::get_instance();
+    ModeManager own_modes;
+    ModeManager* modes = &own_modes;
     context().mode_manager = modes;
     modes->set_focus_item(page);
     selection->select_all();

@@ -28,7 +28,6 @@ protected:
     {
         ImageToolsFixture::SetUp();
         register_stamp_types(*hydrator);
-        context().pdf_pages_registry = PDFPagesRegistry::get_instance();
         context().undo_manager = &UndoManager::get_instance();
         UndoManager::get_instance().clear();
         pdf = test_files::write_text_pdf(disk.root_file("production.pdf"), 4);
@@ -93,7 +92,7 @@ TEST_F(Stamps, AStampKeepsItsTextPageFontLockAndFillAcrossAReopen)
     const QString id = stamp->object_id();
     EXPECT_EQ(stamp->parentItem(), page);
     EXPECT_NE(stamp->pdf_page_id(), page->pdf_page_id()) << "the id of page index 2, not the shown page's";
-    EXPECT_EQ(stamp->pdf_page_id(), PDFPagesRegistry::get_instance()->get_pdf_page_id(pdf, 2, page->pdf_book_id()));
+    EXPECT_EQ(stamp->pdf_page_id(), page_registry.get_pdf_page_id(pdf, 2, page->pdf_book_id()));
     EXPECT_EQ(stamp->pos(),
               QPointF(page->bounding_rect().right() - 200 - 20, page->bounding_rect().bottom() - 40 - 20));
     stamp->set_font_family(QStringLiteral("Georgia"));
@@ -321,7 +320,8 @@ TEST_F(Stamps, TheMenuOffersStampsOnPagesOnlyAndPastesLandOnAParent)
 
 TEST_F(Stamps, NewSettingsReTextOnlyTheStampInFocus)
 {
-    ModeManager* modes = ModeManager::get_instance();
+    ModeManager own_modes;
+    ModeManager* modes = &own_modes;
     context().mode_manager = modes;
     SelectablePDFItem* page = page_item(0);
     BatesTextBoxItem* focused = manager->create_bates_item(page, 3, QStringLiteral("old"));

@@ -35,7 +35,7 @@ std::unique_ptr<QLabel> coloured_label(const char* colour)
 
 TEST(UIEffects, FadesStartFromTheRightOpacity)
 {
-    AnimationManager::get_instance().stop_all();
+    AnimationManager animations;
 
     QWidget widget;
     auto* old_effect = new QGraphicsOpacityEffect(&widget);
@@ -43,7 +43,7 @@ TEST(UIEffects, FadesStartFromTheRightOpacity)
     widget.setGraphicsEffect(old_effect);
     const QPointer<QGraphicsOpacityEffect> old_ref(old_effect);
 
-    QPropertyAnimation* in = UIEffects::fade_in(&widget);
+    QPropertyAnimation* in = UIEffects::fade_in(&animations, &widget);
     ASSERT_NE(in, nullptr);
     EXPECT_TRUE(old_ref.isNull()); // replaced, not stacked
     EXPECT_EQ(in->targetObject(), widget.graphicsEffect());
@@ -53,59 +53,62 @@ TEST(UIEffects, FadesStartFromTheRightOpacity)
     EXPECT_EQ(in->duration(), 250);
     EXPECT_EQ(in->easingCurve().type(), QEasingCurve::InOutQuad);
     EXPECT_DOUBLE_EQ(widget_opacity(&widget), 0.0);
-    EXPECT_TRUE(AnimationManager::get_instance().contains(in));
+    EXPECT_TRUE(animations.contains(in));
 
-    QPropertyAnimation* out = UIEffects::fade_out(&widget);
+    QPropertyAnimation* out = UIEffects::fade_out(&animations, &widget);
     EXPECT_DOUBLE_EQ(out->startValue().toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(out->endValue().toDouble(), 0.0);
     EXPECT_EQ(out->duration(), 200);
 
     QGraphicsTextItem item;
     item.setOpacity(0.4);
-    QPropertyAnimation* item_in = UIEffects::fade_in(&item);
+    QPropertyAnimation* item_in = UIEffects::fade_in(&animations, &item);
     EXPECT_EQ(item_in->targetObject(), &item);
     EXPECT_DOUBLE_EQ(item_in->startValue().toDouble(), 0.4);
     item.setOpacity(0.6);
-    QPropertyAnimation* item_out = UIEffects::fade_out(&item, 120);
+    QPropertyAnimation* item_out = UIEffects::fade_out(&animations, &item, 120);
     EXPECT_DOUBLE_EQ(item_out->startValue().toDouble(), 0.6);
     EXPECT_EQ(item_out->duration(), 120);
     finish(item_out);
     EXPECT_DOUBLE_EQ(item.opacity(), 0.0);
 
-    EXPECT_EQ(UIEffects::fade_in(nullptr), nullptr);
-    AnimationManager::get_instance().stop_all();
+    EXPECT_EQ(UIEffects::fade_in(&animations, nullptr), nullptr);
+    animations.stop_all();
 }
 
 TEST(UIEffects, CallbackRunsOnFinishButNotOnStopAll)
 {
+    AnimationManager animations;
     QWidget finished_widget;
     int finished_calls = 0;
-    QPropertyAnimation* done = UIEffects::fade(&finished_widget, 0.2, 0.9, 300, QEasingCurve::Linear,
+    QPropertyAnimation* done = UIEffects::fade(&animations, &finished_widget, 0.2, 0.9, 300, QEasingCurve::Linear,
                                                [&] { ++finished_calls; });
     finish(done);
     EXPECT_EQ(finished_calls, 1);
     EXPECT_DOUBLE_EQ(widget_opacity(&finished_widget), 0.9);
-    EXPECT_FALSE(AnimationManager::get_instance().contains(done));
+    EXPECT_FALSE(animations.contains(done));
 
     // A failing callback is logged, never thrown through the event loop.
     QWidget failing_widget;
-    QPropertyAnimation* failing = UIEffects::fade_out(&failing_widget, 200, [] { throw std::runtime_error("boom"); });
+    QPropertyAnimation* failing = UIEffects::fade_out(&animations, &failing_widget, 200,
+                                                      [] { throw std::runtime_error("boom"); });
     EXPECT_NO_THROW(finish(failing));
 
     QWidget stopped_widget;
     int stopped_calls = 0;
-    QPropertyAnimation* stopped = UIEffects::fade_out(&stopped_widget, 5000, [&] { ++stopped_calls; });
-    AnimationManager::get_instance().stop_all();
+    QPropertyAnimation* stopped = UIEffects::fade_out(&animations, &stopped_widget, 5000, [&] { ++stopped_calls; });
+    animations.stop_all();
     EXPECT_EQ(stopped->state(), QAbstractAnimation::Stopped);
     EXPECT_EQ(stopped_calls, 0);
 }
 
 TEST(UIEffects, CrossfadeFadesTheOldLookOverTheNew)
 {
+    AnimationManager animations;
     auto label = coloured_label("#ff0000");
     label->show();
     bool changed = false;
-    QPropertyAnimation* dissolve = UIEffects::crossfade(label.get(), [&] {
+    QPropertyAnimation* dissolve = UIEffects::crossfade(&animations, label.get(), [&] {
         changed = true;
         label->setStyleSheet(QStringLiteral("background-color: #0000ff;"));
     });
@@ -134,11 +137,12 @@ TEST(UIEffects, CrossfadeFadesTheOldLookOverTheNew)
 
 TEST(UIEffects, RapidCrossfadesNeverStackOverlays)
 {
+    AnimationManager animations;
     auto label = coloured_label("#00ff00");
     label->show();
-    QPropertyAnimation* first = UIEffects::crossfade(label.get(), [] {});
+    QPropertyAnimation* first = UIEffects::crossfade(&animations, label.get(), [] {});
     const QPointer<QWidget> first_overlay(UIEffects::crossfade_overlay(label.get()));
-    QPropertyAnimation* second = UIEffects::crossfade(label.get(), [] {});
+    QPropertyAnimation* second = UIEffects::crossfade(&animations, label.get(), [] {});
     QWidget* second_overlay = UIEffects::crossfade_overlay(label.get());
 
     ASSERT_TRUE(first_overlay);
@@ -153,9 +157,9 @@ TEST(UIEffects, RapidCrossfadesNeverStackOverlays)
         visible_overlays += child->isVisible() ? 1 : 0;
     EXPECT_EQ(visible_overlays, 1);
 
-    UIEffects::cancel_crossfade(label.get());
+    UIEffects::cancel_crossfade(&animations, label.get());
     EXPECT_EQ(UIEffects::crossfade_overlay(label.get()), nullptr);
     EXPECT_EQ(second->state(), QAbstractAnimation::Stopped);
-    EXPECT_NO_THROW(UIEffects::cancel_crossfade(label.get()));
-    EXPECT_NO_THROW(UIEffects::cancel_crossfade(nullptr));
+    EXPECT_NO_THROW(UIEffects::cancel_crossfade(&animations, label.get()));
+    EXPECT_NO_THROW(UIEffects::cancel_crossfade(&animations, nullptr));
 }

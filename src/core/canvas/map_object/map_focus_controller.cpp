@@ -28,6 +28,8 @@ MapFocusController::MapFocusController(QGraphicsScene* scene, ModeManager* modes
 
 MapFocusController::~MapFocusController() = default;
 
+void MapFocusController::set_key_bindings(KeybindingRegistry* keys) { m_keys = keys; }
+
 void MapFocusController::set_visible_render_only(QGraphicsItem* item, bool visible)
 {
     if (!item)
@@ -127,9 +129,7 @@ bool MapFocusController::handle_key(int key, Qt::KeyboardModifiers modifiers)
     }
     const QKeySequence pressed(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key)));
     const auto bound = [&](const char* id) {
-        const QString sequence = KeybindingRegistry::get_instance()
-            ? KeybindingRegistry::get_instance()->sequence_for(QLatin1String(id))
-            : QString();
+        const QString sequence = m_keys ? m_keys->sequence_for(QLatin1String(id)) : QString();
         return !sequence.isEmpty() && QKeySequence(sequence).matches(pressed) == QKeySequence::ExactMatch;
     };
     if (bound("map.pan_up"))

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class KeybindingRegistry;
 class ModeManager;
 class QGraphicsItem;
 class QGraphicsScene;
@@ -28,6 +29,8 @@ public:
 
     // Whether the courtroom show is live: the editor does not open then.
     void set_show_is_live(std::function<bool()> live) { m_show_is_live = std::move(live); }
+    // The user's bindings of the pan keys; none: the arrows alone.
+    void set_key_bindings(KeybindingRegistry* keys);
     MapObjectItem* map() const { return m_map.data(); }
     // Re-floods to the viewport's current size while active.
     void refit();
@@ -50,6 +53,7 @@ private:
     bool handle_key(int key, Qt::KeyboardModifiers modifiers);
 
     QPointer<MapObjectItem> m_map;
+    QPointer<KeybindingRegistry> m_keys;
     std::function<bool()> m_show_is_live;
     bool m_entering = false;
 };

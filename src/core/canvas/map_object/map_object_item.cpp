@@ -89,12 +89,19 @@ void MapObjectItem::on_attached()
     persist_state();
     create_handles();
     update_handles();
-    map_tiles::ensure_packs_mounted();
+}
+
+void MapObjectItem::set_tile_services(const MapTileServices& services)
+{
+    disconnect(m_tile_ready_link);
+    m_tile_services = services;
+    map_tiles::ensure_packs_mounted(services);
     QPointer<MapObjectItem> self(this);
-    m_tile_ready_link = map_tiles::on_tile_ready(this, [self] {
+    m_tile_ready_link = map_tiles::on_tile_ready(services, this, [self] {
         if (self)
             self->update();
     });
+    update();
 }
 
 QVariantMap MapObjectItem::section_record() const
@@ -289,7 +296,7 @@ bool MapObjectItem::is_selected_here() const
 void MapObjectItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF r = m_rect;
-    const TileSources sources = map_tiles::default_sources();
+    const TileSources sources = map_tiles::sources_from(m_tile_services);
     m_last_tiles_drawn = map_tiles::paint_tiles(*painter, r, m_viewport, sources);
 
     painter->save();

@@ -4,6 +4,7 @@
 #include "core/engines/maps/map_query.h"
 #include "core/engines/maps/map_viewport.h"
 #include "core/engines/maps/marker_rows.h"
+#include "core/services/maps/map_tile_services.h"
 #include "core/undo/editable_item.h"
 
 #include <QColor>
@@ -61,6 +62,11 @@ public:
     explicit MapObjectItem(std::optional<QRectF> rect = std::nullopt, CanvasItemOptions options = map_options(),
                            QGraphicsItem* parent = nullptr);
     ~MapObjectItem() override;
+
+    // The tile services it paints from, handed over by whoever builds it;
+    // mounts the packs the first time and repaints as fetched tiles land.
+    void set_tile_services(const MapTileServices& services);
+    const MapTileServices& tile_services() const { return m_tile_services; }
 
     bool is_map_flag() const { return true; }
 
@@ -218,6 +224,7 @@ private:
         int zoom = 0;
     };
     std::optional<SavedView> m_fill_saved_view;
+    MapTileServices m_tile_services;
     QMetaObject::Connection m_tile_ready_link;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engines/maps/map_viewport.h"
+#include "core/services/maps/map_tile_services.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -33,8 +34,9 @@ struct TileSources
 
 namespace map_tiles {
 
-// The sources every map paints from: the process's tile store and online cache.
-TileSources default_sources();
+// The sources a map paints from: the shell's tile store and online cache;
+// empty readers for an absent service.
+TileSources sources_from(const MapTileServices& services);
 
 // An image and the square of it to draw over a whole tile.
 struct TileImage
@@ -57,9 +59,11 @@ class QObject;
 
 namespace map_tiles {
 
-// Mounts the installed tile packs, once per process.
-void ensure_packs_mounted();
-// Calls `repaint` on the receiver's thread whenever a fetched tile lands.
-QMetaObject::Connection on_tile_ready(QObject* receiver, std::function<void()> repaint);
+// Mounts the installed tile packs into the store, the first time only.
+void ensure_packs_mounted(const MapTileServices& services);
+// Calls `repaint` on the receiver's thread whenever a fetched tile lands;
+// no connection without an online cache.
+QMetaObject::Connection on_tile_ready(const MapTileServices& services, QObject* receiver,
+                                      std::function<void()> repaint);
 
 } // namespace map_tiles

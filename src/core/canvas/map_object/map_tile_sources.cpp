@@ -6,25 +6,33 @@
 
 namespace map_tiles {
 
-TileSources default_sources()
+TileSources sources_from(const MapTileServices& services)
 {
-    MapTileService* store = &MapTileService::get_instance();
-    LiveTileCache* online = &LiveTileCache::get_instance();
     TileSources s;
-    s.packs = [store](int zoom, int x, int y) { return store->get_tile(zoom, x, y); };
-    s.zoom_range = [store] { return store->zoom_range(); };
-    s.attributions = [store] { return store->attributions(); };
-    // Read whether online tiles are on or off; only fetching needs the switch.
-    s.cached = [online](int zoom, int x, int y) { return online->get(zoom, x, y); };
-    s.request = [online](int zoom, int x, int y) { online->request(zoom, x, y); };
+    if (MapTileService* store = services.store) {
+        s.packs = [store](int zoom, int x, int y) { return store->get_tile(zoom, x, y); };
+        s.zoom_range = [store] { return store->zoom_range(); };
+        s.attributions = [store] { return store->attributions(); };
+    }
+    if (LiveTileCache* online = services.online) {
+        // Read whether online tiles are on or off; only fetching needs the switch.
+        s.cached = [online](int zoom, int x, int y) { return online->get(zoom, x, y); };
+        s.request = [online](int zoom, int x, int y) { online->request(zoom, x, y); };
+    }
     return s;
 }
 
-void ensure_packs_mounted() { MapPackService::get_instance().ensure_mounted(); }
-
-QMetaObject::Connection on_tile_ready(QObject* receiver, std::function<void()> repaint)
+void ensure_packs_mounted(const MapTileServices& services)
 {
-    return QObject::connect(&LiveTileCache::get_instance(), &LiveTileCache::tile_ready, receiver,
+    if (services.packs && services.store)
+        services.packs->ensure_mounted(*services.store);
+}
+
+QMetaObject::Connection on_tile_ready(const MapTileServices& services, QObject* receiver, std::function<void()> repaint)
+{
+    if (!services.online)
+        return {};
+    return QObject::connect(services.online, &LiveTileCache::tile_ready, receiver,
                             [repaint = std::move(repaint)] { repaint(); });
 }
 

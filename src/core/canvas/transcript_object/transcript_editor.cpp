@@ -183,7 +183,10 @@ bool TranscriptEditor::step_page(int delta)
     return top && reader->goto_page(*top + delta);
 }
 
-std::optional<TranscriptEditor::Command> TranscriptEditor::command_for(int key, Qt::KeyboardModifiers modifiers)
+void TranscriptEditor::set_key_bindings(KeybindingRegistry* keys) { m_keys = keys; }
+
+std::optional<TranscriptEditor::Command> TranscriptEditor::command_for(int key, Qt::KeyboardModifiers modifiers,
+                                                                       const KeybindingRegistry* keys)
 {
     if (key == Qt::Key_Escape)
         return Command::Exit;
@@ -199,7 +202,6 @@ std::optional<TranscriptEditor::Command> TranscriptEditor::command_for(int key, 
         {"transcript.next_designation", Command::Next}, {"video.make_clip", Command::Commit},
     };
     // The user's own bindings, else the catalogue's keys.
-    KeybindingRegistry* keys = KeybindingRegistry::get_instance();
     for (const auto& [id, command] : rows) {
         const QString bound = keys ? keys->sequence_for(QString::fromLatin1(id))
                                    : shortcuts::normalize_seq(QString::fromLatin1(id));
@@ -213,7 +215,7 @@ bool TranscriptEditor::handle_key(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!target || !target->reader())
         return false;
-    const std::optional<Command> command = command_for(key, modifiers);
+    const std::optional<Command> command = command_for(key, modifiers, m_keys);
     if (!command)
         return false;
     switch (*command) {
@@ -362,7 +364,7 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
-        const bool ours = command_for(k, key->modifiers()).has_value();
+        const bool ours = command_for(k, key->modifiers(), m_keys).has_value();
         if (event->type() == QEvent::ShortcutOverride) {
             if (ours) {
                 event->accept();

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DesignationManager;
+class KeybindingRegistry;
 class QGraphicsItem;
 class QGraphicsView;
 class TranscriptControllerItem;
@@ -28,6 +29,9 @@ public:
 
     TranscriptEditor(QGraphicsView* view, DesignationManager* manager, QObject* parent = nullptr);
     ~TranscriptEditor() override;
+
+    // The user's bindings its keys follow; none: the catalogue's keys.
+    void set_key_bindings(KeybindingRegistry* keys);
 
     bool enter(TranscriptControllerItem* item);
     // Esc: drops the draft first, then leaves.
@@ -54,7 +58,7 @@ public:
     // The editor's commands, from the user's key bindings (the shortcut
     // catalogue's transcript rows and "Make Clip"); Esc always leaves.
     enum class Command { Exit, MarkFrom, MarkTo, PickLine, Previous, Next, Commit };
-    static std::optional<Command> command_for(int key, Qt::KeyboardModifiers modifiers);
+    static std::optional<Command> command_for(int key, Qt::KeyboardModifiers modifiers, const KeybindingRegistry* keys);
 
 signals:
     void entered(TranscriptControllerItem* item);
@@ -72,6 +76,7 @@ private:
 
     QPointer<QGraphicsView> view;
     QPointer<DesignationManager> manager;
+    QPointer<KeybindingRegistry> m_keys;
     QPointer<TranscriptControllerItem> target;
     QList<QPointer<QObject>> hidden_objects;
     // Still set after the object went, until the view is put back.

@@ -91,7 +91,8 @@ BaseTool::BaseTool(MouseRouter* router, SelectionManager* selection, QObject* pa
     GlobalStageCanvas* view = qobject_cast<GlobalStageCanvas*>(parent);
     canvas = view ? view : context().canvas.data();
     matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
-    mode_manager = context().mode_manager ? context().mode_manager.data() : ModeManager::get_instance();
+    // The router's modes: the ones its events are routed by.
+    mode_manager = router ? router->mode_manager() : nullptr;
     connect_mode_manager();
 }
 
@@ -191,7 +192,7 @@ void BaseTool::ensure_visible_on_press(QGraphicsItem* target_parent)
 {
     if (!is_page(target_parent))
         return;
-    if (AnnotationManager* annotations = AnnotationManager::get_instance())
+    if (AnnotationManager* annotations = context().annotation_manager)
         annotations->cancel_ensure_annotations_visible(as_object(target_parent));
 }
 
@@ -199,7 +200,7 @@ void BaseTool::ensure_visible_on_release(QGraphicsItem* target_parent, bool conf
 {
     if (!is_page(target_parent))
         return;
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    AnnotationManager* annotations = context().annotation_manager;
     if (!annotations)
         return;
     if (confirmed)

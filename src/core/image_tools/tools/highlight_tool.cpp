@@ -33,7 +33,8 @@ const QString INTERACTION_SELECT = QStringLiteral("Select");
 // yellow.
 QColor tool_colour(const QString& key)
 {
-    const QColor colour = ui_registry().tool_color(key);
+    UiRegistry* ui = context().ui_registry;
+    const QColor colour = ui ? ui->tool_color(key) : QColor();
     return colour.isValid() ? colour : QColor(QStringLiteral("#ffff00"));
 }
 
@@ -62,7 +63,8 @@ bool HighlightTool::toggle_text_highlight(const QList<QGraphicsItem*>& items)
             break;
         }
     }
-    if (!clicked || !ui_registry().is_text_context())
+    UiRegistry* ui = context().ui_registry;
+    if (!clicked || !ui || !ui->is_text_context())
         return false;
     const QColor color = tool_colour(QStringLiteral("highlight.text"));
     MatrixSlideObjects& objects = registry();

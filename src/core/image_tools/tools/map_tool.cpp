@@ -29,6 +29,7 @@ bool MapTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     CanvasItemOptions options = MapObjectItem::map_options();
     options.matrix = &registry();
     auto* map = make_canvas_item<MapObjectItem>(std::nullopt, std::move(options), press->stage);
+    map->set_tile_services(m_tiles);
     map->setPos(press->stage->mapFromScene(press->scene_pos));
     map->set_is_draft(true);
     registry().set_in_drawing_mode(true);

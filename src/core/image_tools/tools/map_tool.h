@@ -22,7 +22,10 @@ public:
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     QGraphicsItem* current_item() const override;
+    // What the maps it draws paint from; the shell hands them over.
+    void set_tile_services(const MapTileServices& tiles) { m_tiles = tiles; }
 
 private:
     QPointF m_start_pos;
+    MapTileServices m_tiles;
 };

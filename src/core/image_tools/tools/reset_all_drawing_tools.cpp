@@ -7,7 +7,7 @@
 
 void reset_all_drawing_tools()
 {
-    ModeManager* modes = context().mode_manager ? context().mode_manager.data() : ModeManager::get_instance();
+    ModeManager* modes = context().mode_manager;
     if (modes && modes->current_mode() != QLatin1String(AppMode::SELECT))
         modes->set_mode(QLatin1String(AppMode::SELECT));
     MouseRouter* router = context().mouse_router.data();

@@ -5,6 +5,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/ui_registry.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
@@ -36,7 +37,8 @@ bool TextTool::derive_text_highlight_available(const QList<CanvasObjectItem*>& i
 
 void TextTool::on_selection_changed(const QList<CanvasObjectItem*>& items)
 {
-    ui_registry().set_text_context(derive_text_highlight_available(items));
+    if (UiRegistry* ui = context().ui_registry)
+        ui->set_text_context(derive_text_highlight_available(items));
 }
 
 TextBoxItem* TextTool::text_box_at(QGraphicsScene* scene, const QPointF& scene_pos)
@@ -73,7 +75,8 @@ bool TextTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
                                               TextBoxItem::text_options(QStringLiteral("Text Box")));
     if (!box)
         return false;
-    const QColor colour = ui_registry().last_color_for(QStringLiteral("text"));
+    UiRegistry* ui = context().ui_registry;
+    const QColor colour = ui ? ui->last_color_for(QStringLiteral("text")) : QColor();
     box->set_color(colour.isValid() ? colour : QColor(0, 0, 0));
     box->set_is_draft(true);
     m_current = box;

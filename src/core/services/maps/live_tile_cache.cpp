@@ -28,12 +28,6 @@ Logger& log()
     return l;
 }
 
-std::atomic<LiveTileCache*>& single()
-{
-    static std::atomic<LiveTileCache*> cache{nullptr};
-    return cache;
-}
-
 // Only addresses inside the world name a file: z, x and y are numbers we
 // checked, never text from anywhere else.
 bool in_world(int z, int x, int y) { return z >= 0 && z <= 22 && x >= 0 && y >= 0 && x < (1 << z) && y < (1 << z); }
@@ -52,18 +46,6 @@ QString default_root()
 }
 
 } // namespace
-
-LiveTileCache& LiveTileCache::get_instance()
-{
-    static LiveTileCache* cache = [] {
-        auto* made = new LiveTileCache;
-        single().store(made);
-        return made;
-    }();
-    return *cache;
-}
-
-LiveTileCache* LiveTileCache::existing() { return single().load(); }
 
 LiveTileCache::LiveTileCache(QObject* parent)
     : QObject(parent), m_fetch(&tile_fetcher::fetch_configured), m_roots(&default_root)

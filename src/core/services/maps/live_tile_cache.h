@@ -32,11 +32,6 @@ public:
     using FetchFunction = std::function<std::optional<QByteArray>(int z, int x, int y)>;
     using RootProvider = std::function<QString()>;
 
-    // Created on first use (the first map), never destroyed.
-    static LiveTileCache& get_instance();
-    // Whether get_instance has made the cache: shutdown only touches one that exists.
-    static LiveTileCache* existing();
-
     explicit LiveTileCache(QObject* parent = nullptr);
     ~LiveTileCache() override;
 

@@ -37,12 +37,6 @@ int zoom_member(const QHash<QString, QString>& metadata, const QString& name)
 
 } // namespace
 
-MapPackService& MapPackService::get_instance()
-{
-    static auto* service = new MapPackService;
-    return *service;
-}
-
 MapPackService::MapPackService(QStringList folders) : m_folders(std::move(folders)) {}
 
 QStringList MapPackService::default_pack_folders()
@@ -92,16 +86,15 @@ QList<MapPackService::InstalledPack> MapPackService::installed_packs() const
     return packs;
 }
 
-int MapPackService::mount_all(MapTileService* store) const
+int MapPackService::mount_all(MapTileService& store) const
 {
-    MapTileService& target = store ? *store : MapTileService::get_instance();
     int mounted = 0;
     for (const InstalledPack& pack : installed_packs())
-        mounted += target.mount_pack(pack.path) ? 1 : 0;
+        mounted += store.mount_pack(pack.path) ? 1 : 0;
     return mounted;
 }
 
-void MapPackService::ensure_mounted(MapTileService* store)
+void MapPackService::ensure_mounted(MapTileService& store)
 {
     if (m_mounted)
         return;

@@ -18,9 +18,8 @@ public:
         int max_zoom = 0;
     };
 
-    // Created on first use, never destroyed; lists default_pack_folders().
-    static MapPackService& get_instance();
-    // A service over other folders (tests, tools); empty: the defaults.
+    // A service over other folders (tests, tools); empty: the defaults
+    // (default_pack_folders()).
     explicit MapPackService(QStringList folders = {});
 
     // The installed maps folder (core/resources/maps of the read-only
@@ -33,12 +32,11 @@ public:
     // that cannot be read, or whose zoom members are not whole numbers, is
     // skipped with a warning.
     QList<InstalledPack> installed_packs() const;
-    // Mounts every listed pack in order, each in front of the store (the
-    // single store when none is given): the highest maxzoom is asked first.
-    // Returns how many mounted.
-    int mount_all(MapTileService* store = nullptr) const;
+    // Mounts every listed pack in order, each in front of the store: the
+    // highest maxzoom is asked first. Returns how many mounted.
+    int mount_all(MapTileService& store) const;
     // mount_all the first time only; never throws.
-    void ensure_mounted(MapTileService* store = nullptr);
+    void ensure_mounted(MapTileService& store);
 
 private:
     QStringList folders() const;

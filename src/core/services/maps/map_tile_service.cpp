@@ -28,12 +28,6 @@ std::optional<int> whole(const QVariant& value)
 
 } // namespace
 
-MapTileService& MapTileService::get_instance()
-{
-    static auto* service = new MapTileService;
-    return *service;
-}
-
 MapTileService::MapTileService() = default;
 MapTileService::~MapTileService() = default;
 

@@ -20,9 +20,6 @@ class SqliteConnection;
 class MapTileService
 {
 public:
-    // Created on first use, never destroyed.
-    static MapTileService& get_instance();
-
     MapTileService();
     ~MapTileService();
     MapTileService(const MapTileService&) = delete;

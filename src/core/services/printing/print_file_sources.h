@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -126,7 +127,7 @@ private:
 
     void record(const QString& key, const QString& path, int index);
 
-    PDFPagesRegistry* m_pages;
+    QPointer<PDFPagesRegistry> m_pages;
     ImageFileRegistry* m_images;
     QHash<QString, Record> m_records;
     QStringList m_order;

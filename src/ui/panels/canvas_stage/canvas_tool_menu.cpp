@@ -70,14 +70,6 @@ CanvasToolMenu::CanvasToolMenu(QWidget* parent, QWidget* ops_host, QWidget* grid
     AppContext& ctx = context();
     set_mode_manager(ctx.mode_manager);
     set_selection_manager(ctx.selection_manager);
-    if (UiRegistry* registry = UiRegistry::get_instance()) {
-        connect(registry, &UiRegistry::color_changed, this, [this]() { update_all_icons(); });
-        // Only the Highlight swatch is drawn in a tool colour or carries the
-        // text badge: a case open announces the tool colours, and restyling
-        // every tool button for that cost a noticeable part of each open.
-        connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_highlight_icon(); });
-        connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_highlight_icon(); });
-    }
     if (when == Build::Now) {
         ensure_built();
         return;
@@ -536,10 +528,26 @@ void CanvasToolMenu::on_highlight_clicked()
     pick(QStringLiteral("highlight"), QStringLiteral("rect"));
 }
 
+void CanvasToolMenu::set_ui_registry(UiRegistry* registry)
+{
+    if (m_ui)
+        disconnect(m_ui, nullptr, this, nullptr);
+    m_ui = registry;
+    if (!registry)
+        return;
+    connect(registry, &UiRegistry::color_changed, this, [this]() { update_all_icons(); });
+    // Only the Highlight swatch is drawn in a tool colour or carries the
+    // text badge: a case open announces the tool colours, and restyling
+    // every tool button for that cost a noticeable part of each open.
+    connect(registry, &UiRegistry::text_context_changed, this, [this]() { update_highlight_icon(); });
+    connect(registry, &UiRegistry::tool_color_changed, this, [this]() { update_highlight_icon(); });
+    update_highlight_icon();
+}
+
 void CanvasToolMenu::on_highlight_color_picked(const QColor& color)
 {
     const bool text = live_view_rules::text_selection(typing_scene()).has_value() || !highlight_targets().isEmpty();
-    if (UiRegistry* registry = UiRegistry::get_instance())
+    if (UiRegistry* registry = m_ui)
         registry->set_tool_color(text ? QStringLiteral("highlight.text") : QStringLiteral("highlight.box"), color);
 }
 
@@ -576,7 +584,7 @@ void CanvasToolMenu::update_all_icons()
 
 bool CanvasToolMenu::update_highlight_icon()
 {
-    UiRegistry* registry = UiRegistry::get_instance();
+    UiRegistry* registry = m_ui;
     const bool text_context = registry && registry->is_text_context();
     QColor highlight = registry
         ? registry->tool_color(text_context ? QStringLiteral("highlight.text") : QStringLiteral("highlight.box"))

@@ -20,6 +20,7 @@ class DefaultBtnDropdown;
 class ModeManager;
 class QGraphicsScene;
 class SelectionManager;
+class UiRegistry;
 
 // The labelled tool groups with which the user arms a drawing tool or runs
 // a one-off canvas action. It shows nothing itself: it builds the
@@ -61,6 +62,8 @@ public:
 
     void set_mode_manager(ModeManager* manager);
     void set_selection_manager(SelectionManager* manager);
+    // The current and tool colours its swatches show; redrawn as they change.
+    void set_ui_registry(UiRegistry* registry);
     void set_mouse_router(CanvasEventRouter* router) { m_mouse_router = router; }
     // The tools the window can run. A button none of whose picks names one of
     // them (or that has no pick at all) is disabled and says it is not
@@ -125,6 +128,7 @@ private:
     DensityGrid* m_annotations = nullptr;
     QPointer<ModeManager> m_mode_manager;
     QPointer<SelectionManager> m_selection_manager;
+    QPointer<UiRegistry> m_ui;
     QPointer<CanvasEventRouter> m_mouse_router;
     RangeHighlighter m_range_highlighter;
     ObjectHighlighter m_object_highlighter;

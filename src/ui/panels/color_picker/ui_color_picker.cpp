@@ -103,8 +103,17 @@ UI_ColorPicker::UI_ColorPicker(const QColor& initial, QWidget* parent)
     repaint_swatches();
     show_in_inputs(fill);
     rebuild_recent();
-    connect(&ui_registry(), &UiRegistry::recent_colors_changed, this, [this] { rebuild_recent(); });
     set_enabled_state(false);
+}
+
+void UI_ColorPicker::set_ui_registry(UiRegistry* registry)
+{
+    if (m_ui)
+        disconnect(m_ui, nullptr, this, nullptr);
+    m_ui = registry;
+    if (registry)
+        connect(registry, &UiRegistry::recent_colors_changed, this, [this] { rebuild_recent(); });
+    rebuild_recent();
 }
 
 void UI_ColorPicker::build()
@@ -637,7 +646,8 @@ void UI_ColorPicker::start_pick()
 void UI_ColorPicker::on_picked(const QColor& color)
 {
     pipette = nullptr;
-    ui_registry().add_recent_color(color);
+    if (m_ui)
+        m_ui->add_recent_color(color);
     apply_user_color(color);
 }
 
@@ -650,7 +660,7 @@ void UI_ColorPicker::rebuild_recent()
         }
         delete item;
     }
-    const QList<QColor> colours = ui_registry().recent_colors();
+    const QList<QColor> colours = m_ui ? m_ui->recent_colors() : QList<QColor>();
     for (const QColor& colour : colours) {
         auto* button = new QPushButton(recent);
         button->setFixedSize(22, 22);

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class SwatchGrid;
+class UiRegistry;
 
 // The dockable "Color Picker" panel: edits a fill and a line colour, one at a
 // time (the mode), from swatches, recent colours, the hue wheel, hex, CMYK,
@@ -28,6 +29,9 @@ class UI_ColorPicker : public QWidget, public ColorPanelSurface
     Q_PROPERTY(QString mode READ mode)
 public:
     explicit UI_ColorPicker(const QColor& initial = QColor(255, 255, 0), QWidget* parent = nullptr);
+
+    // Where sampled colours are kept; the row of recent colours shows them.
+    void set_ui_registry(UiRegistry* registry);
 
     QString mode() const override { return edit_mode; }
     Q_INVOKABLE void set_edit_mode(const QString& channel);
@@ -101,6 +105,7 @@ private:
     bool no_line = false;
     bool frozen = false;
     QPointer<ScreenPipetteOverlay> pipette;
+    QPointer<UiRegistry> m_ui;
     CaptureProvider capture_provider;
 
     SwatchGrid* swatches = nullptr;

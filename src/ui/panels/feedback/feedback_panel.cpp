@@ -1,6 +1,7 @@
 #include "ui/panels/feedback/feedback_panel.h"
 
 #include "core/diagnostics/logger.h"
+#include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/feedback/feedback_store.h"
@@ -84,7 +85,8 @@ QByteArray png_of(const QImage& image)
 
 } // namespace
 
-QuestionRow::QuestionRow(const feedback::FeedbackQuestion& q, QWidget* parent) : QWidget(parent), m_question(q)
+QuestionRow::QuestionRow(const feedback::FeedbackQuestion& q, QWidget* parent, UiRegistry* ui)
+    : QWidget(parent), m_question(q)
 {
     setObjectName(QStringLiteral("feedback_question_") + q.id);
     auto* column = new QVBoxLayout(this);
@@ -96,7 +98,7 @@ QuestionRow::QuestionRow(const feedback::FeedbackQuestion& q, QWidget* parent) :
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("font-size: 14px;"));
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_stars = new StarRating(this);
+    m_stars = new StarRating(this, ui);
     top->addWidget(label, 1);
     top->addWidget(m_stars);
     column->addLayout(top);
@@ -133,7 +135,7 @@ void QuestionRow::restore(int score, const QString& followup)
     m_followup->setVisible(feedback::wants_followup(score));
 }
 
-FeedbackPanel::FeedbackPanel(QWidget* parent) : QWidget(parent)
+FeedbackPanel::FeedbackPanel(QWidget* parent, UiRegistry* ui) : QWidget(parent), m_ui(ui)
 {
     setObjectName(QStringLiteral("feedback_panel"));
     previewer_factory = [](const QImage& image, bool stale, QWidget* owner) -> QDialog* {
@@ -166,7 +168,7 @@ FeedbackPanel::FeedbackPanel(QWidget* parent) : QWidget(parent)
     stack->setSpacing(2);
     const auto& questions = feedback::FEEDBACK_QUESTIONS();
     for (qsizetype i = 0; i < questions.size() && i < feedback::MAX_QUESTIONS; ++i) {
-        auto* row = new QuestionRow(questions[i], rows);
+        auto* row = new QuestionRow(questions[i], rows, m_ui);
         stack->addWidget(row);
         m_rows.insert(questions[i].id, row);
         connect(row, &QuestionRow::scoreChanged, this, &FeedbackPanel::on_score);
@@ -190,7 +192,7 @@ FeedbackPanel::FeedbackPanel(QWidget* parent) : QWidget(parent)
     message_column->addWidget(m_counter);
     column->addLayout(message_column);
 
-    m_strip = new ScreenshotStrip(this);
+    m_strip = new ScreenshotStrip(this, m_ui);
     column->addWidget(m_strip);
 
     m_autosave = new QTimer(this);
@@ -355,7 +357,7 @@ void FeedbackPanel::submit()
     notice(QString(), SnackbarEventType::FEEDBACK_SAVED);
 }
 
-FeedbackSurface::FeedbackSurface(QWidget* parent) : QWidget(parent)
+FeedbackSurface::FeedbackSurface(QWidget* parent, UiRegistry* ui) : QWidget(parent), m_ui(ui)
 {
     setObjectName(QStringLiteral("feedback_surface"));
     auto* column = new QVBoxLayout(this);
@@ -366,7 +368,7 @@ void FeedbackSurface::ensure_built()
 {
     if (m_panel)
         return;
-    m_panel = new FeedbackPanel(this);
+    m_panel = new FeedbackPanel(this, m_ui);
     layout()->addWidget(m_panel);
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QPushButton;
 class QTimer;
 class ScreenshotStrip;
 class StarRating;
+class UiRegistry;
 
 // One rated question: its label, the stars and the follow-up box that opens
 // under a low score (hiding it never clears what was typed).
@@ -26,7 +28,7 @@ class QuestionRow : public QWidget
     Q_OBJECT
 
 public:
-    QuestionRow(const feedback::FeedbackQuestion& question, QWidget* parent = nullptr);
+    QuestionRow(const feedback::FeedbackQuestion& question, QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
     // Shows a stored answer without emitting.
     void restore(int score, const QString& followup);
@@ -57,7 +59,8 @@ public:
     using PreviewerFactory = std::function<QDialog*(const QImage& image, bool from_previous_case, QWidget* parent)>;
     using ImageResult = std::function<QByteArray(QDialog* previewer)>;
 
-    explicit FeedbackPanel(QWidget* parent = nullptr);
+    // `ui`: whose current colour the stars and screenshot frames are drawn in.
+    explicit FeedbackPanel(QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
     bool attach_capture(const QImage& image);
     // Takes a fresh masked screenshot of the view the user came from.
@@ -85,6 +88,7 @@ signals:
     void submitted(const feedback::FeedbackPayload& payload);
 
 private:
+    QPointer<UiRegistry> m_ui;
     void on_score(const QString& id, int score);
     void on_followup(const QString& id, const QString& text);
     void on_message_edited();
@@ -110,7 +114,7 @@ class FeedbackSurface : public QWidget
     Q_OBJECT
 
 public:
-    explicit FeedbackSurface(QWidget* parent = nullptr);
+    explicit FeedbackSurface(QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
     Q_INVOKABLE void ensure_built();
     Q_INVOKABLE bool attach_capture(const QImage& image);
@@ -123,4 +127,5 @@ protected:
 
 private:
     FeedbackPanel* m_panel = nullptr;
+    QPointer<UiRegistry> m_ui;
 };

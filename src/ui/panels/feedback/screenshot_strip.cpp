@@ -21,7 +21,7 @@ QString counter_text(int n)
 
 } // namespace
 
-StripButton::StripButton(bool plus, QWidget* parent) : QToolButton(parent), m_plus(plus)
+StripButton::StripButton(bool plus, QWidget* parent, UiRegistry* ui) : QToolButton(parent), m_plus(plus), m_ui(ui)
 {
     setFixedSize(34, 34);
     setCursor(Qt::PointingHandCursor);
@@ -31,7 +31,7 @@ void StripButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor colour = ui_registry().current_color();
+    QColor colour = m_ui ? m_ui->current_color() : QColor(QLatin1String(UiRegistry::DEFAULT_COLOR));
     if (!isEnabled())
         colour.setAlpha(70);
     else if (isDown())
@@ -52,8 +52,8 @@ void StripButton::paintEvent(QPaintEvent*)
                          QPointF(whole(c.x()), whole(c.y() + side / 2)));
 }
 
-ScreenshotThumbnail::ScreenshotThumbnail(const QImage& image, bool from_previous_case, QWidget* parent)
-    : QWidget(parent), m_stale(from_previous_case)
+ScreenshotThumbnail::ScreenshotThumbnail(const QImage& image, bool from_previous_case, QWidget* parent, UiRegistry* ui)
+    : QWidget(parent), m_stale(from_previous_case), m_ui(ui)
 {
     setFixedSize(WIDTH, HEIGHT);
     if (!image.isNull())
@@ -81,7 +81,7 @@ void ScreenshotThumbnail::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor(30, 32, 36));
     if (!m_scaled.isNull())
         painter.drawImage(QPoint((WIDTH - m_scaled.width()) / 2, (HEIGHT - m_scaled.height()) / 2), m_scaled);
-    QColor border = ui_registry().current_color();
+    QColor border = m_ui ? m_ui->current_color() : QColor(QLatin1String(UiRegistry::DEFAULT_COLOR));
     border.setAlpha(120);
     painter.setPen(border);
     painter.setBrush(Qt::NoBrush);
@@ -101,7 +101,7 @@ void ScreenshotThumbnail::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-ScreenshotStrip::ScreenshotStrip(QWidget* parent) : QWidget(parent)
+ScreenshotStrip::ScreenshotStrip(QWidget* parent, UiRegistry* ui) : QWidget(parent), m_ui(ui)
 {
     setObjectName(QStringLiteral("feedback_screenshot_strip"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -113,11 +113,11 @@ ScreenshotStrip::ScreenshotStrip(QWidget* parent) : QWidget(parent)
     m_counter = new QLabel(counter_text(0), this);
     m_counter->setObjectName(QStringLiteral("feedback_shot_counter"));
     m_counter->setStyleSheet(QStringLiteral("color: #6cb0ef; font-weight: bold; font-size: 14px;"));
-    m_add = new StripButton(true, this);
+    m_add = new StripButton(true, this, m_ui);
     m_add->setObjectName(QStringLiteral("feedback_add_shot"));
     m_add->setToolTip(qh::tr("Add a screenshot of the application"));
     m_add->setAccessibleName(qh::tr("Add a screenshot"));
-    m_drop = new StripButton(false, this);
+    m_drop = new StripButton(false, this, m_ui);
     m_drop->setObjectName(QStringLiteral("feedback_drop_shot"));
     m_drop->setToolTip(qh::tr("Remove the last screenshot"));
     m_drop->setAccessibleName(qh::tr("Remove a screenshot"));
@@ -151,7 +151,8 @@ void ScreenshotStrip::refresh(const QList<feedback::Screenshot>& shots)
     m_thumbnails.clear();
     m_counter->setText(counter_text(int(shots.size())));
     for (qsizetype i = 0; i < shots.size(); ++i) {
-        auto* thumb = new ScreenshotThumbnail(QImage::fromData(shots[i].png, "PNG"), shots[i].from_previous_case, this);
+        auto* thumb = new ScreenshotThumbnail(QImage::fromData(shots[i].png, "PNG"), shots[i].from_previous_case, this,
+                                              m_ui);
         const int index = int(i);
         connect(thumb, &ScreenshotThumbnail::removeRequested, this, [this, index] { emit removeRequested(index); });
         connect(thumb, &ScreenshotThumbnail::openRequested, this, [this, index] { emit openRequested(index); });

@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 
 class QHBoxLayout;
+class UiRegistry;
 class QLabel;
 
 // A tool button drawn by its own painting: a plus (add) or a bar (remove).
@@ -16,13 +18,15 @@ class StripButton : public QToolButton
     Q_OBJECT
 
 public:
-    StripButton(bool plus, QWidget* parent = nullptr);
+    // `ui`: whose current colour the dashed frame is drawn in.
+    StripButton(bool plus, QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_plus;
+    QPointer<UiRegistry> m_ui;
 };
 
 // One attached screenshot, scaled down, with its remove button.
@@ -34,7 +38,8 @@ public:
     static constexpr int WIDTH = 132;
     static constexpr int HEIGHT = 84;
 
-    ScreenshotThumbnail(const QImage& image, bool from_previous_case, QWidget* parent = nullptr);
+    ScreenshotThumbnail(const QImage& image, bool from_previous_case, QWidget* parent = nullptr,
+                        UiRegistry* ui = nullptr);
     QToolButton* remove_button() const { return m_remove; }
     const QImage& scaled() const { return m_scaled; }
 
@@ -49,6 +54,7 @@ protected:
 private:
     QImage m_scaled;
     bool m_stale;
+    QPointer<UiRegistry> m_ui;
     QToolButton* m_remove = nullptr;
 };
 
@@ -60,7 +66,8 @@ class ScreenshotStrip : public QWidget
     Q_OBJECT
 
 public:
-    explicit ScreenshotStrip(QWidget* parent = nullptr);
+    // `ui`: whose current colour the buttons and frames are drawn in.
+    explicit ScreenshotStrip(QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
     // A full rebuild: a difference would have to follow index shifts, which
     // is how a remove button ends up behind the wrong image.
@@ -77,6 +84,7 @@ signals:
     void openRequested(int index);
 
 private:
+    QPointer<UiRegistry> m_ui;
     QLabel* m_counter = nullptr;
     StripButton* m_add = nullptr;
     StripButton* m_drop = nullptr;

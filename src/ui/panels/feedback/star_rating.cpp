@@ -32,7 +32,7 @@ QHash<QString, QPixmap>& glyph_cache()
 
 } // namespace
 
-StarRating::StarRating(QWidget* parent) : QWidget(parent)
+StarRating::StarRating(QWidget* parent, UiRegistry* ui) : QWidget(parent), m_ui(ui)
 {
     m_count = feedback::MAX_SCORE;
     setMouseTracking(true);
@@ -191,7 +191,7 @@ void StarRating::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor base = ui_registry().current_color();
+    const QColor base = m_ui ? m_ui->current_color() : QColor(QLatin1String(UiRegistry::DEFAULT_COLOR));
     const int shown = m_hover != 0 ? m_hover : m_score;
     QColor filled = base;
     if (m_hover != 0 && m_hover != m_score)

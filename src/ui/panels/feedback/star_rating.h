@@ -2,12 +2,15 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 // One to five stars in the interface colour, with a hover preview, keys and a
 // thumbs mark for a high or low committed score.
+class UiRegistry;
+
 class StarRating : public QWidget
 {
     Q_OBJECT
@@ -22,7 +25,8 @@ public:
     static constexpr double OUTLINE_INSET = 2.0;
     static constexpr int HOVER_ALPHA = 140;
 
-    explicit StarRating(QWidget* parent = nullptr);
+    // `ui`: whose current colour the stars are filled with.
+    explicit StarRating(QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
     int score() const { return m_score; }
     int hover() const { return m_hover; }
@@ -54,6 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QPointer<UiRegistry> m_ui;
     int star_at(double x) const;
     void set_hover(int index);
     void commit(int score);

@@ -90,7 +90,9 @@ void BatesControls::set_visible(bool visible) const
 
 // ---- PDF bar ------------------------------------------------------------------------
 
-PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager) : FocusModeToolbar(parent), m_manager(manager)
+PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager, AnnotationManager* annotations,
+                                 PDFPagesRegistry* pages)
+    : FocusModeToolbar(parent), m_manager(manager), m_pages(pages)
 {
     setObjectName(QStringLiteral("PDFFocusModeBar"));
     bates = make_bates_controls(this, 34, 18, false);
@@ -167,7 +169,8 @@ PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager) : FocusMo
         });
         update_page_info(m->current_page(), m->get_total_pages());
     }
-    AnnotationManager* annotations = AnnotationManager::get_instance();
+    if (!annotations)
+        return;
     connect(annotations, &AnnotationManager::visibility_changed, this, [this](const QString& page_id, bool) {
         if (m_item && m_item->pdf_page_id() == page_id)
             refresh_switch_state();
@@ -202,9 +205,8 @@ void PDFFocusModeBar::refresh_switch_state()
     if (!item || !item->is_pdf_page())
         return;
     const QString page_id = item->pdf_page_id();
-    PDFPagesRegistry* registry = context().pdf_pages_registry ? context().pdf_pages_registry.data()
-                                                              : PDFPagesRegistry::get_instance();
-    const bool registry_visible = page_id.isEmpty() || registry->is_annotations_visible_by_id(page_id);
+    PDFPagesRegistry* registry = m_pages;
+    const bool registry_visible = page_id.isEmpty() || !registry || registry->is_annotations_visible_by_id(page_id);
     {
         const QSignalBlocker block(annotations_switch);
         annotations_switch->setChecked(registry_visible && annotations_visible_flag(item));

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QPointer>
 
+class AnnotationManager;
 class CanvasObjectItem;
 class DefaultBtnDropdown;
 class DefaultCheckbox;
 class FocusSearchBar;
 class PDFManager;
+class PDFPagesRegistry;
 class QAction;
 class QLabel;
 class QMenu;
@@ -56,7 +58,9 @@ class PDFFocusModeBar : public FocusModeToolbar
     Q_OBJECT
 
 public:
-    explicit PDFFocusModeBar(QWidget* parent = nullptr, PDFManager* manager = nullptr);
+    // `annotations` and `pages`: the switches it shows and keeps in step.
+    explicit PDFFocusModeBar(QWidget* parent = nullptr, PDFManager* manager = nullptr,
+                             AnnotationManager* annotations = nullptr, PDFPagesRegistry* pages = nullptr);
 
     BatesControls bates;
     DefaultBtnDropdown* exhibit_dropdown = nullptr;
@@ -94,6 +98,7 @@ private:
 
     QPointer<CanvasObjectItem> m_item;
     QPointer<PDFManager> m_manager;
+    QPointer<PDFPagesRegistry> m_pages;
     FocusStampActions* m_stamps = nullptr;
 };
 

@@ -47,11 +47,6 @@ namespace {
 
 Logger& logger = get_logger("ui.panels.focus_bars.focus_mode_manager");
 
-PDFPagesRegistry* pages_registry()
-{
-    return context().pdf_pages_registry ? context().pdf_pages_registry.data() : PDFPagesRegistry::get_instance();
-}
-
 MatrixSlideObjects* matrix()
 {
     return context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
@@ -253,7 +248,8 @@ void FocusModeManager::transition(QObject* item)
 
 void FocusModeManager::exit()
 {
-    pages_registry()->set_focused_page_id(std::nullopt);
+    if (PDFPagesRegistry* registry = m_hosts.pages)
+        registry->set_focused_page_id(std::nullopt);
     m_search->set_focused_item(nullptr);
     if (PDFFocusModeBar* pdf = built_pdf_bar()) {
         pdf->clear_search();
@@ -328,7 +324,8 @@ void FocusModeManager::enter(CanvasObjectItem* item)
     if (key == QLatin1String("PDF")) {
         const QString name = item->container() ? item->container()->element_name() : QStringLiteral("PDF");
         notice(QStringLiteral("Edit '%1'").arg(name.isEmpty() ? QStringLiteral("PDF") : name));
-        pages_registry()->set_focused_page_id(item->pdf_page_id());
+        if (PDFPagesRegistry* registry = m_hosts.pages)
+            registry->set_focused_page_id(item->pdf_page_id());
     }
     QString path = item->file_path();
     if (path.isEmpty() && context().pdf_service)
@@ -414,9 +411,9 @@ void FocusModeManager::update_focused_pdf_item()
         return;
     const QString path = service->pdf_file_path();
     const int page = manager->current_page();
-    if (path.isEmpty() || page < 0)
+    PDFPagesRegistry* registry = m_hosts.pages;
+    if (path.isEmpty() || page < 0 || !registry)
         return;
-    PDFPagesRegistry* registry = pages_registry();
     const bool embedded = service->has_annotations(page);
     // A page announced again (focus entry forces one) is no turn: the item
     // keeps its picture, its ids and its crop.
@@ -478,7 +475,9 @@ void FocusModeManager::update_focused_pdf_item()
 
 void FocusModeManager::toggle_focused_annotations(bool visible)
 {
-    PDFPagesRegistry* registry = pages_registry();
+    PDFPagesRegistry* registry = m_hosts.pages;
+    if (!registry)
+        return;
     ModeManager* modes = context().mode_manager;
     if (!modes || !modes->is_focus_active()) {
         PDFManager* manager = context().pdf_manager;
@@ -509,7 +508,8 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
         if (box_agrees && book_agrees && page_agrees)
             return; // the value already shown: nothing to write
     }
-    AnnotationManager::get_instance()->toggle_pdf_item_annotations(item, visible, all_pages && !book.isEmpty());
+    if (AnnotationManager* annotations = m_hosts.annotations)
+        annotations->toggle_pdf_item_annotations(item, visible, all_pages && !book.isEmpty());
     emit matrix()->pdf_page_redraw_requested(QString(), QString());
 }
 
@@ -521,9 +521,9 @@ void FocusModeManager::toggle_all_pages_annotations(bool active)
         return;
     const bool visible = pdf->annotations_switch->isChecked();
     const QString book = item->pdf_book_id();
-    if (book.isEmpty())
+    PDFPagesRegistry* registry = m_hosts.pages;
+    if (book.isEmpty() || !registry)
         return;
-    PDFPagesRegistry* registry = pages_registry();
     const QPair<bool, bool> state = registry->is_book_annotations_visible(book);
     if (state.first == visible && state.second == active)
         return;
@@ -648,14 +648,15 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
     bool highlight = false;
     for (CanvasObjectItem* item : targets) {
         if (const QString category = colour_category(item); !category.isEmpty())
-            ui_registry().record_color(category, color);
+            if (UiRegistry* ui = m_hosts.ui)
+                ui->record_color(category, color);
         highlight = highlight || qobject_cast<SelectableHighlightItem*>(item);
     }
     // A highlight's fill is also the highlight tool's colour in this case.
-    if (highlight && !line) {
+    if (UiRegistry* ui = m_hosts.ui; highlight && !line && ui) {
         const QString key = QStringLiteral("highlight.box");
-        const QColor before = ui_registry().tool_color(key);
-        if (!ui_registry().set_tool_color(key, color) && before.name() != color.name())
+        const QColor before = ui->tool_color(key);
+        if (!ui->set_tool_color(key, color) && before.name() != color.name())
             if (StatusSnackbar* bar = context().status_snackbar)
                 bar->log_event(QStringLiteral("The case could not store the highlight colour"),
                                SnackbarEventType::FAILURE);

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class AnnotationManager;
 class CanvasObjectItem;
 class ColorPickerManager;
 class FocusDocumentNavigator;
@@ -17,8 +18,10 @@ class FocusModeToolbar;
 class FocusPageNavigator;
 class FocusSearchController;
 class GlobalStageCanvas;
+class PDFPagesRegistry;
 class PDFFocusModeBar;
 class UICanvasStage;
+class UiRegistry;
 
 // The application half of focus mode: a moment after the mode manager names
 // a focus item it swaps in the bar of the item's kind, brings the PDF
@@ -39,6 +42,11 @@ public:
         QPointer<FocusPageNavigator> stage_navigator;
         // The window whose repainting stops during a transition.
         QPointer<QWidget> paint_host;
+        // The page identities and annotation switches the PDF bar works on.
+        QPointer<PDFPagesRegistry> pages;
+        QPointer<AnnotationManager> annotations;
+        // The last colour per kind and the highlight tool's colour.
+        QPointer<UiRegistry> ui;
         // Wires a transcript's reader when `item` is one; false otherwise.
         std::function<bool(QObject* item)> wire_transcript;
         // Makes the last focused transcript's reader quiet again.

@@ -331,8 +331,9 @@ InspectorMapSection::InspectorMapSection(QWidget* parent)
             return;
         // The user's setting, not the case's: every map follows it.
         map_settings::ONLINE_TILES.write(on ? QStringLiteral("true") : QStringLiteral("false"));
-        if (on)
-            LiveTileCache::get_instance().reset_failures();
+        // The map's own cache: tiles that failed are asked for again.
+        if (LiveTileCache* online = m_map ? m_map->tile_services().online : nullptr; online && on)
+            online->reset_failures();
         if (m_map)
             m_map->update();
     });

@@ -2,6 +2,8 @@
 
 #include "ui/panels/title_bar/preferences_host.h"
 
+#include "core/animations/animation_manager.h"
+
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/button_spec.h"
@@ -187,17 +189,19 @@ void CaseTitleBar::show_read_only(const QString& path)
     m_path_label->setFullText(prefix + path, prefix.size());
 }
 
+void CaseTitleBar::set_animations(AnimationManager* animations) { m_animations = animations; }
+
 void CaseTitleBar::fade_notice(quint64 generation)
 {
     if (generation != m_notice_generation)
         return; // a later notice or case owns the label now
     QPointer<CaseTitleBar> self(this);
-    UIEffects::fade_out(m_path_label, NOT_FOUND_FADE_OUT_MS, [self, generation] {
+    UIEffects::fade_out(m_animations, m_path_label, NOT_FOUND_FADE_OUT_MS, [self, generation] {
         if (!self || generation != self->m_notice_generation)
             return;
         self->m_path_label->setFullText(QString());
         self->m_path_label->set_error_state(false);
-        UIEffects::fade_in(self->m_path_label, NOT_FOUND_FADE_IN_MS);
+        UIEffects::fade_in(self->m_animations, self->m_path_label, NOT_FOUND_FADE_IN_MS);
     });
 }
 

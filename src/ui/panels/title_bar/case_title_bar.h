@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AnimationManager;
 class CaseDropBtn;
 class DatabaseManager;
 class ElidingLabel;
@@ -40,6 +41,8 @@ public:
     // The same through the shared guard (held weakly: a guard that is gone
     // counts as idle).
     void set_busy_guard(start_screen::CaseBusyGuard* guard);
+    // Where the notice's fades are registered.
+    void set_animations(AnimationManager* animations);
 
     ElidingLabel* path_label() const { return m_path_label; }
     CaseDropBtn* case_button() const { return m_case_button; }
@@ -64,6 +67,7 @@ private:
 
     QPointer<QWidget> m_main_window;
     QPointer<DatabaseManager> m_database;
+    QPointer<AnimationManager> m_animations;
     ElidingLabel* m_path_label = nullptr;
     CaseDropBtn* m_case_button = nullptr;
     QHash<QString, QAbstractButton*> m_buttons;

@@ -54,8 +54,8 @@ void run_callback(const UIEffects::Callback& callback)
     }
 }
 
-QPropertyAnimation* configure(QPropertyAnimation* animation, double start, double end, int duration_ms,
-                              const QEasingCurve& easing, const UIEffects::Callback& callback)
+QPropertyAnimation* configure(AnimationManager* animations, QPropertyAnimation* animation, double start, double end,
+                              int duration_ms, const QEasingCurve& easing, const UIEffects::Callback& callback)
 {
     animation->setStartValue(start);
     animation->setEndValue(end);
@@ -63,7 +63,8 @@ QPropertyAnimation* configure(QPropertyAnimation* animation, double start, doubl
     animation->setEasingCurve(easing);
     if (callback)
         QObject::connect(animation, &QAbstractAnimation::finished, animation, [callback] { run_callback(callback); });
-    AnimationManager::get_instance().register_animation(animation);
+    if (animations)
+        animations->register_animation(animation);
     animation->start();
     return animation;
 }
@@ -77,8 +78,8 @@ double current_opacity(QObject* target)
 
 } // namespace
 
-QPropertyAnimation* UIEffects::fade(QObject* target, double start, double end, int duration_ms,
-                                    const QEasingCurve& easing, const Callback& callback)
+QPropertyAnimation* UIEffects::fade(AnimationManager* animations, QObject* target, double start, double end,
+                                    int duration_ms, const QEasingCurve& easing, const Callback& callback)
 {
     if (!target)
         return nullptr;
@@ -90,32 +91,34 @@ QPropertyAnimation* UIEffects::fade(QObject* target, double start, double end, i
     } else {
         animation = new QPropertyAnimation(target, "opacity", target);
     }
-    return configure(animation, start, end, duration_ms, easing, callback);
+    return configure(animations, animation, start, end, duration_ms, easing, callback);
 }
 
-QPropertyAnimation* UIEffects::fade_in(QObject* target, int duration_ms, const Callback& callback)
+QPropertyAnimation* UIEffects::fade_in(AnimationManager* animations, QObject* target, int duration_ms,
+                                       const Callback& callback)
 {
     if (!target)
         return nullptr;
     const double start = qobject_cast<QWidget*>(target) ? 0.0 : current_opacity(target);
-    return fade(target, start, 1.0, duration_ms, QEasingCurve::InOutQuad, callback);
+    return fade(animations, target, start, 1.0, duration_ms, QEasingCurve::InOutQuad, callback);
 }
 
-QPropertyAnimation* UIEffects::fade_out(QObject* target, int duration_ms, const Callback& callback)
+QPropertyAnimation* UIEffects::fade_out(AnimationManager* animations, QObject* target, int duration_ms,
+                                        const Callback& callback)
 {
     if (!target)
         return nullptr;
     const double start = qobject_cast<QWidget*>(target) ? 1.0 : current_opacity(target);
-    return fade(target, start, 0.0, duration_ms, QEasingCurve::InOutQuad, callback);
+    return fade(animations, target, start, 0.0, duration_ms, QEasingCurve::InOutQuad, callback);
 }
 
-QPropertyAnimation* UIEffects::crossfade(QWidget* widget, const Callback& change, int duration_ms,
-                                         const QEasingCurve& easing)
+QPropertyAnimation* UIEffects::crossfade(AnimationManager* animations, QWidget* widget, const Callback& change,
+                                         int duration_ms, const QEasingCurve& easing)
 {
     if (!widget)
         return nullptr;
     // Rapid calls must not stack overlays.
-    cancel_crossfade(widget);
+    cancel_crossfade(animations, widget);
 
     const QPixmap snapshot = widget->grab();
     if (change)
@@ -147,10 +150,10 @@ QPropertyAnimation* UIEffects::crossfade(QWidget* widget, const Callback& change
     });
     state->m_xfade_overlay = overlay;
     state->m_xfade_anim = animation;
-    return configure(animation, 1.0, 0.0, duration_ms, easing, {});
+    return configure(animations, animation, 1.0, 0.0, duration_ms, easing, {});
 }
 
-void UIEffects::cancel_crossfade(QWidget* widget)
+void UIEffects::cancel_crossfade(AnimationManager* animations, QWidget* widget)
 {
     if (!widget)
         return;
@@ -158,7 +161,8 @@ void UIEffects::cancel_crossfade(QWidget* widget)
     if (!state)
         return;
     if (state->m_xfade_anim) {
-        AnimationManager::get_instance().unregister(state->m_xfade_anim);
+        if (animations)
+            animations->unregister(state->m_xfade_anim);
         state->m_xfade_anim->stop();
     }
     if (state->m_xfade_overlay) {

@@ -301,7 +301,6 @@ VerticalNavMenu::VerticalNavMenu(QWidget* parent, ModeManager* modes)
         on_mode_changed(m_modes->current_mode());
         on_subtype_changed(m_modes->current_subtype().value_or(QString()));
     }
-    connect(&ui_registry(), &UiRegistry::color_changed, this, &VerticalNavMenu::update_all_icons);
     update_all_icons();
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, &VerticalNavMenu::update_arrow_visibility);
@@ -361,9 +360,19 @@ void VerticalNavMenu::on_tile(const QString& key)
     emit button_clicked(key);
 }
 
+void VerticalNavMenu::set_ui_registry(UiRegistry* registry)
+{
+    if (m_ui)
+        disconnect(m_ui, nullptr, this, nullptr);
+    m_ui = registry;
+    if (registry)
+        connect(registry, &UiRegistry::color_changed, this, &VerticalNavMenu::update_all_icons);
+    update_all_icons();
+}
+
 void VerticalNavMenu::update_all_icons()
 {
-    const QColor colour = ui_registry().current_color();
+    const QColor colour = m_ui ? m_ui->current_color() : QColor(QLatin1String(UiRegistry::DEFAULT_COLOR));
     for (VertNavBtn* each : m_buttons)
         each->set_icon(get_tool_icon(QStringLiteral("highlight_frame"), colour, symbol_for(each->title())));
 }

@@ -14,6 +14,7 @@ class ModeManager;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class UiRegistry;
 
 // One square tile of the navigation column: the page key it stands for, a
 // display text and an icon.
@@ -76,6 +77,8 @@ public:
     VertNavBtn* tile(const QString& key) const;
     VertNavBtn* add_button(const QString& key, const QVariant& icon = {}, const QString& display = {});
     void update_all_icons();
+    // The current colour its tiles are drawn in; redrawn as it changes.
+    void set_ui_registry(UiRegistry* registry);
     void on_mode_changed(const QString& mode);
     void on_subtype_changed(const QString& subtype);
     void scroll_up();
@@ -97,6 +100,7 @@ private:
     void apply_look(bool light);
 
     QPointer<ModeManager> m_modes;
+    QPointer<UiRegistry> m_ui;
     QList<VertNavBtn*> m_buttons;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;

@@ -466,8 +466,8 @@ TEST_F(TranscriptObjectTest, MarksRefuseAloudAndCommitAndCancelKeepToTheirOwnDep
 TEST_F(TranscriptObjectTest, EditorKeysFollowTheUsersBindings)
 {
     using Command = TranscriptEditor::Command;
-    KeybindingRegistry* keys = KeybindingRegistry::get_instance();
-    ASSERT_NE(keys, nullptr);
+    KeybindingRegistry bindings;
+    KeybindingRegistry* keys = &bindings;
     const struct
     {
         int key;
@@ -485,12 +485,12 @@ TEST_F(TranscriptObjectTest, EditorKeysFollowTheUsersBindings)
         {Qt::Key_F9, Qt::NoModifier, std::nullopt},
     };
     for (const auto& c : defaults)
-        EXPECT_EQ(TranscriptEditor::command_for(c.key, c.modifiers), c.command) << c.key;
+        EXPECT_EQ(TranscriptEditor::command_for(c.key, c.modifiers, keys), c.command) << c.key;
     keys->assign(QStringLiteral("transcript.next_designation"), QStringLiteral("F9"));
-    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F9, Qt::NoModifier), Command::Next);
-    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier), std::nullopt) << "the old key is free";
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F9, Qt::NoModifier, keys), Command::Next);
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier, keys), std::nullopt) << "the old key is free";
     keys->reset(QStringLiteral("transcript.next_designation"));
-    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier), Command::Next);
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier, keys), Command::Next);
 }
 
 TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)

@@ -61,7 +61,7 @@ protected:
         view->resize(1400, 1000);
         view->show();
         view->resetTransform();
-        router = std::make_unique<MouseRouter>(ModeManager::get_instance());
+        router = std::make_unique<MouseRouter>(&modes);
         router->set_selection_manager(context().selection_manager);
         tool = new SelectionTool(router.get(), context().selection_manager, view);
         router->register_tool_handler(QStringLiteral("select"), tool);
@@ -211,6 +211,8 @@ protected:
         return it == objects.end() ? nullptr : it->second;
     }
 
+    // The program's mode manager, which the router and the tool follow.
+    ModeManager modes;
     CaseRuntime rt;
     QString project;
     GlobalStageCanvas* view = nullptr;

@@ -24,20 +24,19 @@ protected:
         anchor = line->create_anchor_flag();
         tool->set_focus_entry([this](CanvasObjectItem* target) {
             opened = target;
-            ModeManager* modes = ModeManager::get_instance();
-            modes->set_mode(QLatin1String(AppMode::FOCUS));
-            modes->set_focus_item(target);
+            modes.set_mode(QLatin1String(AppMode::FOCUS));
+            modes.set_focus_item(target);
             return true;
         });
         undo().clear();
         // An earlier test's exit from focus mode blocks double-clicks a moment.
-        ASSERT_TRUE(QTest::qWaitFor([] { return !ModeManager::get_instance()->is_exit_cooldown_active(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !modes.is_exit_cooldown_active(); }));
     }
     void TearDown() override
     {
         context().mode_manager = nullptr;
-        ModeManager::get_instance()->set_mode(QLatin1String(AppMode::SELECT));
-        ModeManager::get_instance()->set_focus_item(nullptr);
+        modes.set_mode(QLatin1String(AppMode::SELECT));
+        modes.set_focus_item(nullptr);
         SelectionToolCase::TearDown();
     }
 
@@ -72,7 +71,7 @@ TEST_F(SelectionToolFlags, ADoubleClickOnALegendBesideItsTimelineOpensTheTimelin
         bool opens;
     };
     // The program's mode manager, as the timeline is opened through it.
-    context().mode_manager = ModeManager::get_instance();
+    context().mode_manager = &modes;
     for (const Case& c :
          {Case{"beside its timeline", line->object_id(), true}, Case{"without a timeline", std::nullopt, false}}) {
         SCOPED_TRACE(c.name);
@@ -80,14 +79,13 @@ TEST_F(SelectionToolFlags, ADoubleClickOnALegendBesideItsTimelineOpensTheTimelin
         if (!legend->scene())
             scene()->addItem(legend);
         legend->setPos(1200, 400);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !ModeManager::get_instance()->is_exit_cooldown_active(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !modes.is_exit_cooldown_active(); }));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, vp(legend->mapToScene(QPointF(100, 70))));
-        ModeManager* modes = ModeManager::get_instance();
         EXPECT_EQ(opened, nullptr) << "the legend itself is never focused";
-        EXPECT_EQ(modes->focused_item(), c.opens ? static_cast<QObject*>(line) : nullptr);
-        EXPECT_EQ(modes->is_focus_active(), c.opens);
-        modes->set_mode(QLatin1String(AppMode::SELECT));
-        modes->set_focus_item(nullptr);
+        EXPECT_EQ(modes.focused_item(), c.opens ? static_cast<QObject*>(line) : nullptr);
+        EXPECT_EQ(modes.is_focus_active(), c.opens);
+        modes.set_mode(QLatin1String(AppMode::SELECT));
+        modes.set_focus_item(nullptr);
         delete legend;
     }
 }
@@ -105,9 +103,8 @@ TEST_F(SelectionToolFlags, ADoubleClickOnTheAxisOnASlideAddsAFlagAsOneStep)
 TEST_F(SelectionToolFlags, InTheEditorAClickOnAFlagsRowPicksThatPartAndRecordsNoStep)
 {
     line->set_focus_mode(true);
-    ModeManager* modes = ModeManager::get_instance();
-    modes->set_mode(QLatin1String(AppMode::FOCUS));
-    modes->set_focus_item(line);
+    modes.set_mode(QLatin1String(AppMode::FOCUS));
+    modes.set_focus_item(line);
     const QPointF row = on_row(anchor, FlagPartId::body(0));
     click(row);
     EXPECT_EQ(anchor->selected_part(), FlagPartId::body(0));

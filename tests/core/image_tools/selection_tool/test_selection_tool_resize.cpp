@@ -159,9 +159,8 @@ TEST_F(SelectionToolCase, FocusModeKeepsAHighlightResizeInsideTheCrop)
     };
     auto* frame = new CropItem(QRectF(450, 100, 300, 200));
     scene()->addItem(frame);
-    ModeManager* modes = ModeManager::get_instance();
-    context().mode_manager = modes;
-    modes->set_focus_item(page);
+    context().mode_manager = &modes;
+    modes.set_focus_item(page);
 
     ResizeScaleManager& resize = ResizeScaleManager::get_instance();
     const QPointF corner = hl->mapToScene(QPointF(80, 20));
@@ -171,7 +170,7 @@ TEST_F(SelectionToolCase, FocusModeKeepsAHighlightResizeInsideTheCrop)
     expect_rect_near(scene_rect(hl), QRectF(hl->mapToScene(QPointF(0, 0)), QPointF(750, 300)), "clamped to the crop");
     resize.cancel();
 
-    modes->set_focus_item(nullptr);
+    modes.set_focus_item(nullptr);
     context().mode_manager = nullptr;
     delete frame;
 }

@@ -269,10 +269,10 @@ TEST_F(HighlightToolTest, DoubleClickDeletesTheHighlightUnderThePointer)
 // moment; moving off every page withdraws that and re-renders the pages.
 TEST_F(HighlightToolTest, HoverPreviewShowsHiddenAnnotationsOnlyWhileOverThePage)
 {
-    PDFPagesRegistry* pages = AnnotationManager::get_instance()->registry();
+    PDFPagesRegistry* pages = annotations->registry();
     ASSERT_NE(pages, nullptr);
     const QString page_id = page->pdf_page_id();
-    AnnotationManager::get_instance()->set_page_visibility(page_id, false);
+    annotations->set_page_visibility(page_id, false);
     modes->set_mode(QStringLiteral("highlight"));
     matrix->set_in_drawing_mode(false);
     QSignalSpy redraw(matrix.get(), &MatrixSlideObjects::pdf_page_redraw_requested);
@@ -288,7 +288,7 @@ TEST_F(HighlightToolTest, HoverPreviewShowsHiddenAnnotationsOnlyWhileOverThePage
     matrix->set_in_drawing_mode(true);
     QTest::mouseMove(viewport(), on(page, {100, 100}));
     EXPECT_FALSE(pages->temporary_override_ids().contains(page_id));
-    AnnotationManager::get_instance()->set_page_visibility(page_id, true);
+    annotations->set_page_visibility(page_id, true);
 }
 
 // Registration: the highlight tool stands under its mode name and the
@@ -342,7 +342,7 @@ TEST_F(HighlightToolTest, TextContextTogglesTheTextHighlightInsteadOfDrawing)
     BoxItem* text = box(QStringLiteral("Text Box"), {}, QRectF(0, 0, 120, 60));
     text->setPos(250, 300);
     text->is_highlightable = true;
-    ui_registry().set_text_context(true);
+    ui.set_text_context(true);
     modes->set_mode(QStringLiteral("highlight"));
     const int before = commands();
 
@@ -357,7 +357,7 @@ TEST_F(HighlightToolTest, TextContextTogglesTheTextHighlightInsteadOfDrawing)
     EXPECT_FALSE(highlight_tool()->drawing);
     EXPECT_EQ(commands(), before);
     EXPECT_TRUE(highlight_rows().isEmpty());
-    ui_registry().set_text_context(false);
+    ui.set_text_context(false);
 }
 
 // The global reset: back to select, every idle tool one-shot; a gesture in

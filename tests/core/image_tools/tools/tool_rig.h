@@ -2,6 +2,8 @@
 
 #include "image_tools_fixture.h"
 
+#include "core/annotations/annotation_manager.h"
+#include "core/registries/ui_registry.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
@@ -46,7 +48,13 @@ protected:
         view->set_selection_manager(selection.get());
         view->set_mode_manager(modes.get());
         view->set_undo_manager(undo);
+        annotations = std::make_unique<AnnotationManager>(&page_registry);
+        annotations->set_matrix(matrix.get());
+        annotations->set_mode_managers(modes.get(), nullptr);
+        context().annotation_manager = annotations.get();
+        context().ui_registry = &ui;
         router = std::make_unique<MouseRouter>(modes.get());
+        router->set_annotation_manager(annotations.get());
         context().mouse_router = router.get();
         context().canvas = view.get();
         controller = CanvasToolController::attach(view.get(), router.get());
@@ -69,9 +77,12 @@ protected:
         context().mode_manager = nullptr;
         context().undo_manager = nullptr;
         context().selection_manager = nullptr;
+        context().annotation_manager = nullptr;
+        context().ui_registry = nullptr;
         view->set_scene(view->startup_scene());
         view.reset();
         router.reset();
+        annotations.reset();
         ImageToolsFixture::TearDown();
         selection.reset();
         modes.reset();
@@ -155,6 +166,9 @@ protected:
     std::unique_ptr<RegistryInteractionBridge> bridge;
     std::unique_ptr<ModeManager> modes;
     std::unique_ptr<GlobalStageCanvas> view;
+    std::unique_ptr<AnnotationManager> annotations;
+    // The session colours the window publishes for the tools.
+    UiRegistry ui;
     std::unique_ptr<MouseRouter> router;
     CanvasToolController* controller = nullptr;
     SelectablePDFItem* page = nullptr;

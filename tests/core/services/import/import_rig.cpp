@@ -91,18 +91,22 @@ void ImportRig::build()
     IDRegistry::clear();
     IDRegistry::set_store(rows.get());
 
-    PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
+    if (!pages)
+        pages = std::make_unique<PDFPagesRegistry>();
     pages->set_database(db.get());
-    context().pdf_pages_registry = pages;
+    context().pdf_pages_registry = pages.get();
     PDFManager* pdf = &pdf_stack.manager();
     pdf->set_case_folder(case_folder);
     context().pdf_manager = pdf;
     context().pdf_service = &pdf_stack.service();
-    ModeStageManager* stage = ModeStageManager::get_instance();
+    if (!stage_modes)
+        stage_modes = std::make_unique<ModeStageManager>();
+    ModeStageManager* stage = stage_modes.get();
     stage->set_mode(StageMode::Canvas);
     context().mode_stage_manager = stage;
-    ModeManager* modes = ModeManager::get_instance();
-    context().mode_manager = modes;
+    if (!modes)
+        modes = std::make_unique<ModeManager>();
+    context().mode_manager = modes.get();
     SelectionManager& selection = SelectionManager::get_instance();
     context().selection_manager = &selection;
     context().matrix = &matrix; // as the window publishes it: the item commands reach it there
@@ -116,7 +120,7 @@ void ImportRig::build()
     canvas = std::make_unique<GlobalStageCanvas>();
     canvas->resize(960, 540);
     canvas->set_selection_manager(&selection);
-    canvas->set_mode_manager(modes);
+    canvas->set_mode_manager(modes.get());
     canvas->set_stage_manager(stage);
     canvas->show();
     context().canvas = canvas.get();
@@ -144,7 +148,7 @@ void ImportRig::build()
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
-    c.mode_manager = modes;
+    c.mode_manager = modes.get();
     c.mode_stage_manager = stage;
     c.wake_up_slide = &Hydrator::wake_up_slide;
     service->initialize(c);
@@ -173,7 +177,7 @@ void ImportRig::build()
     ic.item_types = hydrator.get();
     ic.pdf_manager = pdf;
     ic.pdf_service = &pdf_stack.service();
-    ic.mode_manager = modes;
+    ic.mode_manager = modes.get();
     ic.mode_stage_manager = stage;
     ic.status_snackbar = snackbar.get();
     ic.selection_manager = &SelectionManager::get_instance();
@@ -190,7 +194,7 @@ void ImportRig::build()
 void ImportRig::tear_down()
 {
     MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
-    if (ModeManager* modes = ModeManager::get_instance())
+    if (modes)
         modes->set_focus_item(nullptr);
     import.reset();
     matrix.set_hydrator({});

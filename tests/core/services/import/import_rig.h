@@ -33,6 +33,10 @@ using test_files::write_pdf;
 using test_files::write_png;
 } // namespace import_files
 
+class ModeManager;
+class ModeStageManager;
+class PDFPagesRegistry;
+
 // The window's import half over a real case made by ProjectManager: the
 // canvas view, the presentation manager, timeline and service, the PDF
 // manager and page registry, the snackbar and the import service, wired as
@@ -73,6 +77,10 @@ public:
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<Hydrator> hydrator;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    // The page identities the window would publish; kept over a reopen.
+    std::unique_ptr<PDFPagesRegistry> pages;
+    std::unique_ptr<ModeManager> modes;
+    std::unique_ptr<ModeStageManager> stage_modes;
     QString case_path;
     QString case_folder;
     PdfStack pdf_stack;

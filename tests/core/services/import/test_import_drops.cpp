@@ -360,7 +360,7 @@ TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)
 
 TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
 {
-    ModeStageManager::get_instance()->set_mode(StageMode::PageViewer);
+    rig->stage_modes->set_mode(StageMode::PageViewer);
     rig->import->handle_path_drop(write_png(desk("left.png"), 200, 400), QPointF(10, 10));
     settle();
     SelectableImageItem* left = rig->objects_of<SelectableImageItem>().value(0);
@@ -379,7 +379,7 @@ TEST_F(ImportDropsTest, InThePageViewerADropStandsBesideTheObjectsThere)
 
 TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChanges)
 {
-    ModeStageManager::get_instance()->set_mode(StageMode::PageViewer);
+    rig->stage_modes->set_mode(StageMode::PageViewer);
     PDFManager* pdf_manager = &rig->pdf_stack.manager();
     pdf_manager->close_pdf();
     const QString pdf = write_pdf(desk("Brief.pdf"), {QSizeF(612, 792), QSizeF(612, 792), QSizeF(612, 792)});
@@ -388,9 +388,9 @@ TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChan
     settle();
     ASSERT_EQ(rig->objects_of<SelectablePDFItem>().size(), 1);
     EXPECT_TRUE(pdf_manager->is_pdf_loaded());
-    EXPECT_EQ(ModeManager::get_instance()->focused_item(), rig->objects_of<SelectablePDFItem>().first());
-    ModeManager::get_instance()->set_focus_item(nullptr);
-    ModeManager::get_instance()->set_mode(AppMode::SELECT);
+    EXPECT_EQ(rig->modes->focused_item(), rig->objects_of<SelectablePDFItem>().first());
+    rig->modes->set_focus_item(nullptr);
+    rig->modes->set_mode(AppMode::SELECT);
 
     rig->import->handle_path_drop(pdf + "#page=3", QPointF(10, 10));
     settle();

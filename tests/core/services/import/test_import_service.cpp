@@ -155,7 +155,7 @@ TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDura
     EXPECT_TRUE(MatrixSlideObjects::get_instance().is_selected(page->object_id()));
     EXPECT_EQ(SelectionManager::get_instance().get_selected_items().value(0), page);
     expect_registry_closed();
-    EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::PageViewer);
+    EXPECT_EQ(rig->stage_modes->current_mode(), StageMode::PageViewer);
     EXPECT_TRUE(rig->notices().contains("\"Exhibit 12.pdf\" added to canvas")) << rig->notices().toStdString();
 }
 
@@ -376,7 +376,7 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
             << c.path.toStdString() << " -> " << rig->notices().section('\n', 0, 0).toStdString();
         EXPECT_FALSE(rig->notices().section('\n', 0, 0).contains("desk")) << "no path in the notice";
         expect_registry_closed();
-        EXPECT_EQ(ModeStageManager::get_instance()->current_mode(), StageMode::Canvas);
+        EXPECT_EQ(rig->stage_modes->current_mode(), StageMode::Canvas);
     }
     EXPECT_TRUE(rig->bucket("Exhibits").isEmpty());
     EXPECT_TRUE(rig->bucket("Scrap").isEmpty());
@@ -424,11 +424,11 @@ TEST_F(ImportServiceTest, LoadDocumentPlacesOnePageOnTheCurrentSlideAndFocusesIt
     EXPECT_EQ(letter->scale(), 1.0) << "a Letter page fits the default canvas";
     EXPECT_EQ(letter->pdf_page_num(), 0);
     EXPECT_EQ(rig->metadata(letter->object_id()).value("slide_id").toString(), slide);
-    EXPECT_EQ(ModeManager::get_instance()->focused_item(), letter);
-    EXPECT_EQ(ModeManager::get_instance()->current_mode(), AppMode::FOCUS);
+    EXPECT_EQ(rig->modes->focused_item(), letter);
+    EXPECT_EQ(rig->modes->current_mode(), AppMode::FOCUS);
     EXPECT_EQ(rig->snackbar->progress_value(), 100);
-    ModeManager::get_instance()->set_focus_item(nullptr);
-    ModeManager::get_instance()->set_mode(AppMode::SELECT);
+    rig->modes->set_focus_item(nullptr);
+    rig->modes->set_mode(AppMode::SELECT);
 
     // The page from the "#page=" suffix, or the explicit number over it.
     SelectablePDFItem* tall = rig->import->load_document_from_path(pdf + "#page=2", std::nullopt, false);

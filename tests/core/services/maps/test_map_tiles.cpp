@@ -94,7 +94,7 @@ TEST_F(MapTiles, DetailedPacksShadowTheWorldBase)
     EXPECT_EQ(listed[2].max_zoom, 14);
 
     MapTileService store;
-    EXPECT_EQ(packs.mount_all(&store), 3);
+    EXPECT_EQ(packs.mount_all(store), 3);
     EXPECT_EQ(store.get_tile(3, 2, 3), RED);
     EXPECT_EQ(store.get_tile(3, 5, 5), BLUE);
     EXPECT_EQ(store.get_tile(3, 7, 7), GREEN);
@@ -109,7 +109,7 @@ TEST_F(MapTiles, EqualMaxZoomLetsTheLaterPackWin)
     write_pack(user + QStringLiteral("/a.mbtiles"), {{"maxzoom", QStringLiteral("5")}}, {{2, 1, 1, GREEN}});
     write_pack(user + QStringLiteral("/b.mbtiles"), {{"maxzoom", QStringLiteral("5")}}, {{2, 1, 1, RED}});
     MapTileService store;
-    MapPackService({installed, user}).mount_all(&store);
+    MapPackService({installed, user}).mount_all(store);
     EXPECT_EQ(store.get_tile(2, 1, 1), RED);
 }
 
@@ -119,7 +119,7 @@ TEST_F(MapTiles, ANullTileIsNotFoundAndTheNextPackAnswers)
                {{2, 1, 1, BLUE}});
     write_pack(user + QStringLiteral("/hole.mbtiles"), {{"maxzoom", QStringLiteral("9")}}, {{2, 1, 1, QByteArray()}});
     MapTileService store;
-    MapPackService({installed, user}).mount_all(&store);
+    MapPackService({installed, user}).mount_all(store);
     EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
 }
 
@@ -151,7 +151,7 @@ TEST_F(MapTiles, ATileOverTheCapIsSkippedUnreadAndTheNextPackAnswers)
     ASSERT_GT(QFileInfo(region).size(), 64 * 1024 * 1024);
 
     MapTileService store;
-    MapPackService({installed, user}).mount_all(&store);
+    MapPackService({installed, user}).mount_all(store);
     const qint64 before = peak_resident_kib();
     ASSERT_GT(before, 0);
     EXPECT_EQ(store.get_tile(2, 1, 1), BLUE);
@@ -188,7 +188,7 @@ TEST_F(MapTiles, NoPacksMeansNoTilesAndNoErrors)
     MapPackService packs({installed, user});
     EXPECT_TRUE(packs.installed_packs().isEmpty());
     MapTileService store;
-    EXPECT_EQ(packs.mount_all(&store), 0);
+    EXPECT_EQ(packs.mount_all(store), 0);
     EXPECT_FALSE(store.get_tile(0, 0, 0));
     EXPECT_EQ(store.zoom_range(), std::make_pair(0, 0));
     EXPECT_TRUE(store.attributions().isEmpty());
@@ -204,9 +204,9 @@ TEST_F(MapTiles, EnsureMountedMountsOnce)
     write_pack(user + QStringLiteral("/city.mbtiles"), {{"maxzoom", QStringLiteral("3")}}, {{1, 1, 1, RED}});
     MapPackService packs({installed, user});
     MapTileService store;
-    packs.ensure_mounted(&store);
-    packs.ensure_mounted(&store);
-    packs.ensure_mounted(&store);
+    packs.ensure_mounted(store);
+    packs.ensure_mounted(store);
+    packs.ensure_mounted(store);
     EXPECT_EQ(store.pack_count(), 1);
     EXPECT_EQ(store.get_tile(1, 1, 1), RED);
 }

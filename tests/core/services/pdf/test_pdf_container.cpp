@@ -31,11 +31,10 @@ protected:
         service = &pdf_stack.service();
         manager = &pdf_stack.manager();
         modes = std::make_unique<ModeManager>();
-        annotations = std::make_unique<AnnotationManager>(PDFPagesRegistry::get_instance());
+        annotations = std::make_unique<AnnotationManager>(&page_registry);
         annotations->set_mode_managers(modes.get(), nullptr);
         annotations->set_matrix(matrix.get());
-        container = std::make_unique<PDFContainer>(manager, modes.get(), annotations.get(),
-                                                   PDFPagesRegistry::get_instance());
+        container = std::make_unique<PDFContainer>(manager, modes.get(), annotations.get(), &page_registry);
         QObject::connect(container.get(), &PDFContainer::active_item_refreshed, container.get(),
                          [this](CanvasObjectItem* item) { refreshed.append(item); });
         QObject::connect(annotations.get(), &AnnotationManager::presence_changed, annotations.get(),
@@ -268,9 +267,9 @@ TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)
     delete again;
     rebuilt->sync_to_registry();
     EXPECT_EQ(container->refresh_page_items(&scene), false);
-    PDFPagesRegistry::get_instance()->save_annotations(rebuilt->object_id(), {QVariantMap{{"type", "Highlight Box"}}});
+    page_registry.save_annotations(rebuilt->object_id(), {QVariantMap{{"type", "Highlight Box"}}});
     EXPECT_EQ(container->refresh_page_items(&scene), true);
-    PDFPagesRegistry::get_instance()->save_annotations(rebuilt->object_id(), {});
+    page_registry.save_annotations(rebuilt->object_id(), {});
 
     // Through the annotation service and the published container.
     context().pdf_container = container.get();

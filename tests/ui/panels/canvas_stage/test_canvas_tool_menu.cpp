@@ -300,8 +300,10 @@ public:
 TEST(CanvasToolMenu, OnlyAChangedToolColourRedrawsTheHighlightSwatch)
 {
     SwatchColours colours;
-    ui_registry().set_tool_color_store(&colours);
+    UiRegistry ui;
+    ui.set_tool_color_store(&colours);
     CanvasToolMenu menu;
+    menu.set_ui_registry(&ui);
     auto* highlight = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(QStringLiteral("Highlight")));
     auto* callout = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(QStringLiteral("Callout")));
     ASSERT_TRUE(highlight && callout);
@@ -315,23 +317,22 @@ TEST(CanvasToolMenu, OnlyAChangedToolColourRedrawsTheHighlightSwatch)
         std::function<void()> act;
         bool redrawn;
     } steps[] = {
-        {"an open with the same colours", [&] { ui_registry().announce_tool_colors(keys); }, false},
-        {"the same colour told again", [&] { emit ui_registry().tool_color_changed(keys[0], QColor("#ffff00")); },
-         false},
+        {"an open with the same colours", [&] { ui.announce_tool_colors(keys); }, false},
+        {"the same colour told again", [&] { emit ui.tool_color_changed(keys[0], QColor("#ffff00")); }, false},
         {"another case's box colour",
          [&] {
              colours.channels.insert(keys[0], QStringLiteral("#0099ff"));
-             ui_registry().announce_tool_colors(keys);
+             ui.announce_tool_colors(keys);
          },
          true},
         {"the text colour while boxes are drawn",
          [&] {
              colours.channels.insert(keys[1], QStringLiteral("#ff0000"));
-             ui_registry().announce_tool_colors(keys);
+             ui.announce_tool_colors(keys);
          },
          false},
-        {"text becomes the target", [&] { ui_registry().set_text_context(true); }, true},
-        {"back to boxes", [&] { ui_registry().set_text_context(false); }, true},
+        {"text becomes the target", [&] { ui.set_text_context(true); }, true},
+        {"back to boxes", [&] { ui.set_text_context(false); }, true},
     };
     for (const Step& step : steps) {
         step.act();
@@ -346,5 +347,4 @@ TEST(CanvasToolMenu, OnlyAChangedToolColourRedrawsTheHighlightSwatch)
         for (int x = 0; x < drawn.width() && !blue; ++x)
             blue = drawn.pixelColor(x, y).rgb() == QColor("#0099ff").rgb();
     EXPECT_TRUE(blue) << "the swatch shows the case's box colour";
-    ui_registry().set_tool_color_store(nullptr);
 }

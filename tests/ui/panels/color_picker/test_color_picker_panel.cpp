@@ -24,10 +24,12 @@ void type(QLineEdit* edit, const QString& text)
 
 struct Panel
 {
+    UiRegistry ui;
     UI_ColorPicker picker;
     QSignalSpy changed{&picker, &UI_ColorPicker::colorChanged};
     Panel()
     {
+        picker.set_ui_registry(&ui);
         picker.set_enabled_state(true);
         picker.resize(300, 500);
     }
@@ -193,9 +195,9 @@ TEST(ColorPickerPanel, EyedropperPicksIntoRecentColours)
         EXPECT_FALSE(p.picker.eyedropper_running());
         EXPECT_EQ(p.last(), QColor(12, 34, 56));
     }
-    ASSERT_FALSE(ui_registry().recent_colors().isEmpty());
-    EXPECT_EQ(ui_registry().recent_colors().first(), QColor(12, 34, 56));
-    EXPECT_EQ(ui_registry().recent_colors().count(QColor(12, 34, 56)), 1);
+    ASSERT_FALSE(p.ui.recent_colors().isEmpty());
+    EXPECT_EQ(p.ui.recent_colors().first(), QColor(12, 34, 56));
+    EXPECT_EQ(p.ui.recent_colors().count(QColor(12, 34, 56)), 1);
     EXPECT_FALSE(p.picker.recent_row()->isHidden());
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/services/maps/map_tile_services.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class AnimationManager;
+class ImageFileRegistry;
+class LiveTileCache;
+class MapPackService;
+class MapTileService;
+
+// Services the window builds once, at their place in its build order, and
+// owns for its lifetime. QObject services are the window's children; the
+// rest die with this struct, after the window's own destructor has run.
+// Users are handed what they need; nothing looks these up.
+struct ShellServices
+{
+    ShellServices();
+    ~ShellServices();
+    ShellServices(const ShellServices&) = delete;
+    ShellServices& operator=(const ShellServices&) = delete;
+
+    // Stopped by the unloader and the finalizer before items go.
+    QPointer<AnimationManager> animations;
+    // The print sources' picture ids.
+    std::unique_ptr<ImageFileRegistry> image_files;
+    std::unique_ptr<MapTileService> map_tiles;
+    std::unique_ptr<MapPackService> map_packs;
+    QPointer<LiveTileCache> live_tiles;
+
+    MapTileServices map_tile_services() const;
+};
