@@ -42,7 +42,7 @@ struct Case
         matrix = std::make_unique<MatrixSlideObjects>();
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         context().matrix = matrix.get();
-        context().pdf_pages_registry = PDFPagesRegistry::get_instance();
+        context().pdf_pages_registry = &page_registry;
         context().undo_manager = &UndoManager::get_instance();
         const QString pdf = dir.filePath("production.pdf");
         {
@@ -119,6 +119,7 @@ struct Case
     QTemporaryDir dir;
     DatabaseManager db;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    PDFPagesRegistry page_registry; // outlives the items
     std::unique_ptr<MatrixSlideObjects> matrix;
     QGraphicsScene scene;
     SelectablePDFItem* page = nullptr;

@@ -102,8 +102,6 @@ protected:
     int shown = 0;
     int closed = 0;
     QString chosen_folder;
-    PDFPagesRegistry pages;
-    ImageFileRegistry images;
     std::unique_ptr<PrintManager> manager;
 };
 
