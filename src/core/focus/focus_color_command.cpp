@@ -16,7 +16,7 @@ FocusColorCommand::FocusColorCommand(QStringList object_ids, QList<QColor> old_c
 
 void FocusColorCommand::apply(int index, const QColor& color) const
 {
-    MatrixSlideObjects* objects = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    MatrixSlideObjects* objects = context().matrix.data();
     const CloneList* clones = objects->get_controller(m_ids.value(index));
     if (!clones || !color.isValid())
         return;

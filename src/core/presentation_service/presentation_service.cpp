@@ -119,7 +119,7 @@ PresentationService::PresentationService(QObject* parent) : QObject(parent)
 void PresentationService::initialize(const Collaborators& c)
 {
     m_canvas = c.pdf_canvas;
-    m_matrix = c.matrix ? c.matrix : &MatrixSlideObjects::get_instance();
+    m_matrix = c.matrix;
     m_selection = c.selection_manager;
     m_modes = c.mode_manager;
     m_stage_modes = c.mode_stage_manager;
@@ -187,10 +187,7 @@ void PresentationService::on_slide_restored(const QString& slide_id)
     });
 }
 
-MatrixSlideObjects& PresentationService::matrix() const
-{
-    return m_matrix ? *m_matrix : MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects& PresentationService::matrix() const { return *m_matrix; }
 
 namespace {
 
@@ -728,7 +725,7 @@ void PresentationService::save_slide_state(bool restore_selection)
 
 void PresentationService::note_stored(const QString& slide_id)
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_matrix ? m_matrix->ids().store() : nullptr;
     m_stored = {slide_id, rows ? rows->rows_revision() : std::nullopt, rows ? rows->connection_token() : 0};
 }
 
@@ -736,7 +733,7 @@ bool PresentationService::is_stored_as_shown(const SlideModel& slide) const
 {
     if (slide.is_dirty() || m_stored.id != slide.id || !m_stored.rows_revision)
         return false;
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_matrix ? m_matrix->ids().store() : nullptr;
     return rows && rows->rows_revision() == m_stored.rows_revision && rows->connection_token() == m_stored.connection;
 }
 

@@ -263,7 +263,7 @@ protected:
         return n;
     }
 
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects matrix;
     QStringList finished;
 };
 
@@ -297,7 +297,7 @@ TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
     Hydrator::get_instance().register_type("TestLiveBox", [](const HydrationRow& r) -> CanvasObjectItem* {
         CanvasItemOptions o;
         o.object_id = r.object_id;
-        o.matrix = &MatrixSlideObjects::get_instance();
+        o.registry = r.registry;
         return make_canvas_item<Box>(std::move(o), r.parent);
     });
     for (int i = 0; i < 100; ++i)
@@ -398,10 +398,11 @@ namespace {
 // A box that registers with the registry as the real item types do.
 struct LiveBox : CanvasObjectItem
 {
-    explicit LiveBox(const QString& id) : CanvasObjectItem(options(id)) {}
-    static CanvasItemOptions options(const QString& id)
+    LiveBox(const QString& id, ObjectRegistry* registry) : CanvasObjectItem(options(id, registry)) {}
+    static CanvasItemOptions options(const QString& id, ObjectRegistry* registry)
     {
         CanvasItemOptions o;
+        o.registry = registry;
         o.object_id = id;
         o.element_name = QStringLiteral("Box");
         return o;
@@ -413,7 +414,7 @@ struct LiveBox : CanvasObjectItem
 TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBuiltOnce)
 {
     Hydrator::get_instance().register_type("TestLiveBox",
-                                           [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+                                           [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
     store("live_1", "TestLiveBox", "", 1, 1, {{"z_index", 200}});
     QGraphicsScene scene;
     QGraphicsView view(&scene);
@@ -422,7 +423,7 @@ TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBui
     EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::NoViewportUpdate) << "no repaint at every step";
 
     // Made on the slide (an undo, a paste) before its stored row is reached.
-    auto* early = new LiveBox("live_1");
+    auto* early = new LiveBox("live_1", &matrix);
     early->attach();
     scene.addItem(early);
 
@@ -468,7 +469,7 @@ TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
 TEST_F(SteppedHydration, AnchorsAndSlideLinksComeBackOntoRebuiltItems)
 {
     Hydrator::get_instance().register_type("TestLiveBox",
-                                           [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+                                           [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
     const QVariantMap anchor{{"lon", 12.5}, {"lat", 41.9}, {"anchor", "screen"}, {"z0", 6}};
     store("pinned", "TestLiveBox", "", 0, 0, {},
           meta({{"geo", anchor}, {"link", QVariantMap{{"slide_id", "slide_b"}}}}));

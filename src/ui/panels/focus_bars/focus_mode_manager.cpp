@@ -52,10 +52,7 @@ PDFPagesRegistry* pages_registry()
     return context().pdf_pages_registry ? context().pdf_pages_registry.data() : PDFPagesRegistry::get_instance();
 }
 
-MatrixSlideObjects* matrix()
-{
-    return context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects* matrix() { return context().matrix.data(); }
 
 QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
 

@@ -15,7 +15,7 @@ protected:
         const QVariantMap stored = row(id);
         const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
         CanvasObjectItem* item = Hydrator::get_instance().create_item(QStringLiteral("Flag"), metadata, stored, nullptr,
-                                                                      id);
+                                                                      id, matrix.get());
         if (!item)
             return nullptr;
         scene.addItem(item);

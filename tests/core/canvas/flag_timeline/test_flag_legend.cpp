@@ -181,7 +181,7 @@ TEST_F(FlagLegends, ARestoredLegendTakesItsStoredSize)
     const QVariantMap stored = row(id);
     const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
     CanvasObjectItem* item = Hydrator::get_instance().create_item(QStringLiteral("FlagLegend"), metadata, stored,
-                                                                  nullptr, id);
+                                                                  nullptr, id, matrix.get());
     ASSERT_NE(item, nullptr);
     scene.addItem(item);
     item->settle_after_build(metadata);

@@ -33,7 +33,7 @@ protected:
     MapObjectItem* new_map(std::optional<QRectF> rect = std::nullopt, const QString& id = {})
     {
         CanvasItemOptions o = MapObjectItem::map_options(id);
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         auto* map = make_canvas_item<MapObjectItem>(rect, std::move(o));
         scene.addItem(map);
         return map;
@@ -136,7 +136,7 @@ TEST_F(MapObject, AStoredMapComesBackWithItsCameraFrameAndOlderKey)
     Hydrator::get_instance();
     auto* back = make_canvas_item<MapObjectItem>(std::nullopt, [&] {
         CanvasItemOptions o = MapObjectItem::map_options(id);
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         return o;
     }());
     scene.addItem(back);

@@ -81,13 +81,15 @@ QStringList ImportRig::bucket(const QString& relative) const
 
 void ImportRig::build()
 {
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    if (!registry)
+        registry = std::make_unique<MatrixSlideObjects>();
+    MatrixSlideObjects& matrix = *registry;
     matrix.nuclear_purge();
     for (const QString& id : matrix.parked_slide_ids())
         matrix.invalidate_slide_cache(id);
     rows = std::make_unique<ProjectObjectRowStore>(db->core());
-    IDRegistry::clear();
-    IDRegistry::set_store(rows.get());
+    matrix.ids().clear();
+    matrix.ids().set_store(rows.get());
 
     PDFPagesRegistry* pages = PDFPagesRegistry::get_instance();
     pages->set_database(db.get());
@@ -101,8 +103,9 @@ void ImportRig::build()
     context().mode_stage_manager = stage;
     ModeManager* modes = ModeManager::get_instance();
     context().mode_manager = modes;
-    SelectionManager& selection = SelectionManager::get_instance();
-    context().selection_manager = &selection;
+    if (!selection)
+        selection = std::make_unique<SelectionManager>(&matrix);
+    context().selection_manager = selection.get();
     context().matrix = &matrix; // as the window publishes it: the item commands reach it there
 
     register_image_tool_types();
@@ -113,7 +116,7 @@ void ImportRig::build()
 
     canvas = std::make_unique<GlobalStageCanvas>();
     canvas->resize(960, 540);
-    canvas->set_selection_manager(&selection);
+    canvas->set_selection_manager(selection.get());
     canvas->set_mode_manager(modes);
     canvas->set_stage_manager(stage);
     canvas->show();
@@ -131,7 +134,7 @@ void ImportRig::build()
     matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
         return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
     });
-    DisplayLabelRegistry::get_instance().set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
+    matrix.labels().set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
         return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
     });
 
@@ -172,7 +175,7 @@ void ImportRig::build()
     ic.mode_manager = modes;
     ic.mode_stage_manager = stage;
     ic.status_snackbar = snackbar.get();
-    ic.selection_manager = &SelectionManager::get_instance();
+    ic.selection_manager = selection.get();
     ic.presentation_manager = manager.get();
     ic.presentation_service = service.get();
     ic.import_media_manager = media.get();
@@ -185,13 +188,13 @@ void ImportRig::build()
 
 void ImportRig::tear_down()
 {
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects& matrix = *registry;
     if (ModeManager* modes = ModeManager::get_instance())
         modes->set_focus_item(nullptr);
     import.reset();
     matrix.set_hydrator({});
     matrix.set_current_slide_provider({});
-    DisplayLabelRegistry::get_instance().set_current_slide_provider({});
+    matrix.labels().set_current_slide_provider({});
     service.reset();
     snackbar.reset();
     timeline.reset();
@@ -199,8 +202,8 @@ void ImportRig::tear_down()
     canvas.reset();
     media.reset();
     matrix.nuclear_purge();
-    IDRegistry::clear();
-    IDRegistry::set_store(nullptr);
+    matrix.ids().clear();
+    matrix.ids().set_store(nullptr);
     rows.reset();
     PDFManager::get_instance()->close_pdf();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/services/import/import_media_manager.h"
@@ -70,6 +72,9 @@ public:
     QString root;
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    // The rig's one object registry, as the window builds it; outlives the items.
+    std::unique_ptr<MatrixSlideObjects> registry;
+    std::unique_ptr<SelectionManager> selection;
     QString case_path;
     QString case_folder;
     std::unique_ptr<GlobalStageCanvas> canvas;
