@@ -7,6 +7,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/modes/stage_mode.h"
+#include "core/runtime/app_context.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/services/import/picture_check.h"
 #include "core/services/import/selectable_image_item.h"
