@@ -296,10 +296,13 @@ void AppInitializer::wire_ocr()
         auto* menu = new CanvasContextMenu(app);
         menu->register_provider(ZOrderMenuProvider(context().matrix));
         menu->register_provider(stamp_wiring::menu_provider());
-        menu->register_provider(OcrMenuProvider(manager));
+        menu->register_provider(OcrMenuProvider(manager, [matrix = context().matrix](const QString& id) -> QObject* {
+            return matrix ? matrix->ids().find_by_id(id) : nullptr;
+        }));
         annotation_wiring::add_style_entries(*menu);
-        menu->register_provider([](const ClickContext& click) -> QList<MenuEntry> {
-            auto* page = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(click.hit_object_id));
+        menu->register_provider([matrix = context().matrix](const ClickContext& click) -> QList<MenuEntry> {
+            auto* page = qobject_cast<CanvasObjectItem*>(matrix ? matrix->ids().find_by_id(click.hit_object_id)
+                                                                : nullptr);
             if (!page || !page->is_pdf_page() || !click.view)
                 return {};
             MenuEntry entry;

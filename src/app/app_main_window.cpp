@@ -357,15 +357,16 @@ void AppMainWindow::build_core_models()
         menu_dock_tabs->set_undo_manager(&undo);
 
     m_object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
-    IDRegistry::set_store(m_object_row_store.get(), this);
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance(this);
-    context().matrix = &matrix;
+    // The program's one object registry; everything that needs it is handed it.
+    auto* matrix = new MatrixSlideObjects(this);
+    matrix->ids().set_store(m_object_row_store.get(), this);
+    context().matrix = matrix;
 
     TaskRegistry* tasks = TaskRegistry::instance();
     context().task_registry = tasks;
     m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
     tasks->set_store(m_task_progress_store);
-    IDRegistry::set_task_purger([](const QString& id) { TaskRegistry::instance()->purge(id); }, this);
+    matrix->ids().set_task_purger([](const QString& id) { TaskRegistry::instance()->purge(id); }, this);
 }
 
 void AppMainWindow::build_managers()
@@ -496,7 +497,10 @@ void AppMainWindow::build_canvas()
     });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
-    presentation->set_unregister_hook([](const QString& id) { IDRegistry::unregister(id, nullptr, true); });
+    presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {
+        if (matrix)
+            matrix->ids().unregister(id, nullptr, true);
+    });
     context().presentation_manager = presentation;
     MatrixSlideObjects& matrix = *context().matrix;
     QPointer<PresentationManager> guard(presentation);

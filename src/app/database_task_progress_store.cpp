@@ -1,4 +1,6 @@
 #include "app/database_task_progress_store.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
@@ -60,6 +62,6 @@ bool DatabaseTaskProgressStore::delete_project_meta(const QStringList& keys, QSt
 
 QString DatabaseTaskProgressStore::object_friendly_name(const QString& object_id) const
 {
-    const auto node = IDRegistry::get_model(object_id);
+    const auto node = context().matrix ? context().matrix->ids().get_model(object_id) : nullptr;
     return node ? node->friendly_name() : QString();
 }

@@ -268,7 +268,7 @@ TEST_F(MainWindowTwoCases, TheClosingSlideIsNotRepaintedBetweenTheCloseTurns)
             if (event->type() == QEvent::Paint) {
                 ++all;
                 // Past the close's turn that empties the identity registry.
-                of_closing += canvas->scene() == closing && IDRegistry::get_all().isEmpty();
+                of_closing += canvas->scene() == closing && context().matrix->ids().get_all().isEmpty();
             }
             return false;
         }
@@ -281,7 +281,7 @@ TEST_F(MainWindowTwoCases, TheClosingSlideIsNotRepaintedBetweenTheCloseTurns)
         paints.closing = canvas->scene();
         paints.of_closing = paints.all = 0;
         const bool case_open = db->has_project();
-        EXPECT_EQ(IDRegistry::get_all().isEmpty(), !case_open);
+        EXPECT_EQ(context().matrix->ids().get_all().isEmpty(), !case_open);
         // A repaint asked on every turn, as an animation or exposes would.
         QTimer asks;
         QObject::connect(&asks, &QTimer::timeout, viewport, qOverload<>(&QWidget::update));

@@ -583,8 +583,8 @@ TEST(Annotation2Journey, LinkedObjectFollowsItsSlideOnlyWhileTheProjectorShows)
     const QString id = file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
     // The link is written by the test, as the link editor would store it.
-    ASSERT_TRUE(context().matrix->update_metadata(id, QStringLiteral("link"),
-                                                  QVariantMap{{QStringLiteral("slide_id"), first}}));
+    ASSERT_TRUE(
+        context().matrix->update_metadata(id, MetadataSection::Link, QVariantMap{{QStringLiteral("slide_id"), first}}));
     const QPoint on_it = view_rect_of(view, find_object(view, id)).center();
     click_at(view->viewport(), at + QPoint(-200, 150));
     ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));

@@ -144,7 +144,8 @@ bool AnnotationLinkEngine::tool_draws_on_host() const
 
 bool AnnotationLinkEngine::other_page_item_busy() const
 {
-    for (QObject* other : IDRegistry::find_all_by_id(m_host->pdf_page_id())) {
+    ObjectRegistry* objects = m_host->registry();
+    for (QObject* other : objects ? objects->ids().find_all_by_id(m_host->pdf_page_id()) : QList<QObject*>()) {
         auto* page = qobject_cast<CanvasObjectItem*>(other);
         if (!page || page == m_host.data() || !page->is_pdf_page())
             continue;
@@ -216,7 +217,7 @@ bool AnnotationLinkEngine::reload(const QString& originator_id, const QString& s
     CanvasObjectItem* host = m_host.data();
     if (!host || host->is_setting_up())
         return false;
-    MatrixSlideObjects* registry = host->matrix();
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(host);
     if (registry && registry->is_hydrating())
         return false;
     if (!originator_id.isEmpty() && originator_id == host->object_id())
@@ -256,7 +257,7 @@ QHash<QString, CanvasObjectItem*> AnnotationLinkEngine::existing_children() cons
 
 void AnnotationLinkEngine::adopt_orphans(QHash<QString, CanvasObjectItem*>& existing)
 {
-    MatrixSlideObjects* registry = m_host->matrix();
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(m_host.data());
     if (!registry)
         return;
     const QString host_id = m_host->object_id();
@@ -365,7 +366,7 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
 
 CanvasObjectItem* AnnotationLinkEngine::create_child(const QVariantMap& record)
 {
-    MatrixSlideObjects* registry = m_host->matrix();
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(m_host.data());
     const QString id = record.value(QStringLiteral("object_id")).toString();
     if (!registry || !m_types)
         return nullptr;
@@ -384,7 +385,7 @@ CanvasObjectItem* AnnotationLinkEngine::create_child(const QVariantMap& record)
                                QVariantMap{{QStringLiteral("is_closed"), record.value(QStringLiteral("is_closed"))},
                                            {QStringLiteral("points"), record.value(QStringLiteral("points"))}});
     const QString type = rebuild_type(record.value(QStringLiteral("element_name")).toString(), m_types);
-    CanvasObjectItem* child = m_types->create_item(type, metadata, {}, m_host.data(), id);
+    CanvasObjectItem* child = m_types->create_item(type, metadata, {}, m_host.data(), id, registry);
     if (!child)
         return nullptr;
     if (child->parentItem() != m_host.data())
@@ -444,7 +445,7 @@ void AnnotationLinkEngine::remove_stale(const QHash<QString, CanvasObjectItem*>&
         if (block && selection)
             selection->blockSignals(was_blocked);
     }};
-    MatrixSlideObjects* registry = m_host->matrix();
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(m_host.data());
     for (CanvasObjectItem* child : stale) {
         const QString id = child->object_id();
         bool known = false;

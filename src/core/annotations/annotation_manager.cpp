@@ -105,7 +105,8 @@ void AnnotationManager::request_redraw(const QString& page_id, const QString& bo
 
 void AnnotationManager::on_page_switch(const QString& page_id, bool visible)
 {
-    for (QObject* object : IDRegistry::get_all()) {
+    MatrixSlideObjects* objects = matrix();
+    for (QObject* object : objects ? objects->ids().get_all() : QList<QObject*>()) {
         auto* page = qobject_cast<CanvasObjectItem*>(object);
         if (page && page->is_pdf_page() && page->pdf_page_id() == page_id && page->container() &&
             page->container()->annotations_visible() != visible)
@@ -118,7 +119,8 @@ void AnnotationManager::on_page_switch(const QString& page_id, bool visible)
 
 void AnnotationManager::on_book_switch(const QString& book_id, bool visible)
 {
-    for (QObject* object : IDRegistry::get_all()) {
+    MatrixSlideObjects* objects = matrix();
+    for (QObject* object : objects ? objects->ids().get_all() : QList<QObject*>()) {
         auto* page = qobject_cast<CanvasObjectItem*>(object);
         if (page && page->is_pdf_page() && page->pdf_book_id() == book_id && page->container() &&
             page->container()->annotations_visible() != visible)

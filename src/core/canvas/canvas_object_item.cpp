@@ -1,21 +1,17 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/models/metadata_sections.h"
-#include "core/canvas/node_update_hub.h"
 
-#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/identity/id_registry.h"
-#include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/canvas/overlay_paint.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 #include "core/models/object_kinds.h"
 #include "core/modes/mode_manager.h"
-#include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 
 #include <QDateTime>
@@ -63,27 +59,6 @@ void use_frame_pen(QPainter* painter)
     painter->setPen(frame);
 }
 
-// One connection hands a task's progress to the live items of its object:
-// one per item made every progress tick visit every object of the case.
-void relay_task_progress()
-{
-    static QPointer<TaskRegistry> wired;
-    TaskRegistry* tasks = TaskRegistry::instance();
-    if (!tasks || wired == tasks)
-        return;
-    wired = tasks;
-    QObject::connect(tasks, &TaskRegistry::task_progress_updated, tasks,
-                     [](const QString& task_id, double value, const QString& name) {
-                         const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
-                         const QString identity = colon >= 0 ? task_id.mid(colon + 1) : task_id;
-                         if (identity.isEmpty())
-                             return;
-                         for (QObject* live : IDRegistry::find_all_by_id(identity))
-                             if (auto* item = qobject_cast<CanvasObjectItem*>(live))
-                                 item->on_task_progress(task_id, value, name);
-                     });
-}
-
 } // namespace
 
 CanvasObjectItem::CanvasObjectItem(const QString& object_id, QGraphicsItem* parent)
@@ -105,8 +80,6 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
     if (CanvasObjectItem* page = parent_canvas_item(); page && page->is_pdf_page())
         m_last_parent_pdf = page;
 
-    relay_task_progress();
-
     m_container = options.container
         ? options.container
         : std::make_shared<CanvasObjectContainer>(options.element_name, options.object_id, options.is_internal);
@@ -114,9 +87,9 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
 
     // Resolved now so a subclass can read the stored row while it is built;
     // nothing is registered or written before attach().
-    m_matrix = options.matrix ? options.matrix : context().matrix.data();
-    if (!m_matrix)
-        m_matrix = &MatrixSlideObjects::get_instance();
+    m_registry = options.registry;
+    if (m_registry)
+        m_registry_alive = m_registry->lifetime();
 
     if (options.place)
         setPos(*options.place);
@@ -129,24 +102,23 @@ CanvasObjectItem::CanvasObjectItem(CanvasItemOptions options, QGraphicsItem* par
 
 void CanvasObjectItem::attach()
 {
-    if (!registration_pending || !m_matrix)
+    if (!registration_pending || !registry())
         return;
     registration_pending = false;
     setting_up = true;
     m_row_metadata.reset();
     // Only the live item is recorded: its row is what it was just built from.
-    IDRegistry::register_object(m_object_id, nullptr, this);
+    registry()->ids().register_object(m_object_id, nullptr, this);
     m_attached = true;
     reconnect_matrix_signals();
 
     bool applied = false;
-    const QVariantMap metadata = m_matrix->register_clone(m_object_id, this, &applied);
+    const QVariantMap metadata = registry()->register_clone(m_object_id, this, &applied);
     m_state_applied = applied || !metadata.isEmpty();
-    if (const CloneList* clones = m_matrix->get_controller(m_object_id); clones && !clones->isEmpty())
-        m_matrix->promote_controller(m_object_id, clones->first().data());
+    registry()->promote_first_controller(m_object_id);
     // A rebuilt object's builder sets its stored z right after: a z set here
     // too was one more change through the scene's index per object.
-    if (is_annotation() && !m_matrix->is_hydrating())
+    if (is_annotation() && !registry()->is_hydrating())
         setZValue(10.0);
     if (!applied && !metadata.isEmpty())
         sync_from_matrix(metadata);
@@ -167,7 +139,7 @@ std::optional<QVariantMap> CanvasObjectItem::row_metadata_while_built() const
 {
     if (registration_pending && m_row_metadata)
         return m_row_metadata;
-    return m_matrix ? m_matrix->get_metadata(object_id()) : std::nullopt;
+    return registry() ? registry()->get_metadata(object_id()) : std::nullopt;
 }
 
 // ---- identity -----------------------------------------------------------
@@ -189,21 +161,23 @@ void CanvasObjectItem::set_object_id(const QString& new_id)
     const QString old_id = object_id();
     if (new_id == old_id || new_id.isEmpty())
         return;
-    IDRegistry::unregister(old_id, this);
+    ObjectRegistry* objects = registry();
+    if (objects)
+        objects->ids().unregister(old_id, this);
     m_is_renaming = true;
-    if (m_matrix)
-        m_matrix->unregister_object(old_id);
+    if (objects)
+        objects->unregister_object(old_id);
     m_is_renaming = false;
     m_container->set_object_id(new_id);
     m_object_id = new_id;
-    if (m_matrix && !m_hub_id.isEmpty()) {
-        NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
+    if (objects && !m_hub_id.isEmpty()) {
+        objects->unfollow(m_hub_id, this);
         m_hub_id = new_id;
-        NodeUpdateHub::of(*m_matrix).add(m_hub_id, this);
+        objects->follow(m_hub_id, this);
     }
-    IDRegistry::register_object(new_id, nullptr, this);
-    if (m_matrix) {
-        const QVariantMap metadata = m_matrix->register_clone(new_id, this);
+    if (objects) {
+        objects->ids().register_object(new_id, nullptr, this);
+        const QVariantMap metadata = objects->register_clone(new_id, this);
         if (!metadata.isEmpty())
             sync_from_matrix(metadata);
     }
@@ -230,7 +204,7 @@ QString CanvasObjectItem::container_element_name() const
     return m_container ? m_container->element_name() : m_element_name;
 }
 
-MatrixSlideObjects* CanvasObjectItem::matrix() const { return m_matrix.data(); }
+ObjectRegistry* CanvasObjectItem::registry() const { return m_registry_alive ? m_registry : nullptr; }
 
 CanvasObjectContainer* CanvasObjectItem::container() const
 {
@@ -277,8 +251,8 @@ bool CanvasObjectItem::remember_display_no(int number)
 
 void CanvasObjectItem::write_pdf_identity(const QString& key, const QVariant& value)
 {
-    if (m_matrix && m_attached && !m_is_loading_registry && !object_id().isEmpty())
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
+    if (registry() && m_attached && !m_is_loading_registry && !object_id().isEmpty())
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
 }
 
 void CanvasObjectItem::set_pdf_book_id(const QString& id)
@@ -377,53 +351,6 @@ QRectF CanvasObjectItem::rect() const
     if (m_has_rect)
         return m_rect;
     return bounding_rect().isNull() ? boundingRect() : bounding_rect();
-}
-
-void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* originator)
-{
-    const QRectF old_rect = m_has_rect ? m_rect : QRectF();
-    prepareGeometryChange();
-    m_rect = new_rect;
-    m_has_rect = true;
-
-    if (old_rect.width() > 0 && old_rect.height() > 0 && !m_is_loading_registry) {
-        const double sx = new_rect.width() / old_rect.width();
-        const double sy = new_rect.height() / old_rect.height();
-        if (std::abs(sx - 1) > 0.0001 || std::abs(sy - 1) > 0.0001)
-            on_rect_scaled(sx, sy);
-    }
-
-    if (m_attached && m_matrix && !m_is_interacting && !m_is_draft && !m_is_loading_registry && originator != this &&
-        old_rect != new_rect) {
-        QVariantMap data{
-            {QStringLiteral("rect_x"), new_rect.x()},
-            {QStringLiteral("rect_y"), new_rect.y()},
-            {QStringLiteral("width"), new_rect.width()},
-            {QStringLiteral("height"), new_rect.height()},
-        };
-        CanvasObjectItem* parent = parent_canvas_item();
-        const QVariantMap rel = CoordinateEngine::compute_rel_transform_for_pdf_child(*this, parent);
-        const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*this, parent);
-        if (parent && parent->is_pdf_page()) {
-            for (auto it = rel.cbegin(); it != rel.cend(); ++it)
-                data.insert(it.key(), it.value());
-            for (auto it = pt.cbegin(); it != pt.cend(); ++it)
-                data.insert(it.key(), it.value());
-        } else {
-            for (const char* key : {"rel_rect_x", "rel_rect_y", "rel_w", "rel_h"})
-                data.insert(QLatin1String(key), QVariant());
-        }
-        if (stored_metadata::write(*m_matrix, object_id(), MetadataSection::Transform, data, this))
-            emit m_matrix->object_resized(object_id(), new_rect.width(), new_rect.height());
-    }
-    if (!m_is_deleting)
-        emit geometry_changed(this);
-    update();
-}
-
-void CanvasObjectItem::set_parent_stable(QGraphicsItem* new_parent)
-{
-    CoordinateEngine::reparent_stable(*this, new_parent);
 }
 
 CanvasObjectItem* CanvasObjectItem::parent_canvas_item() const
@@ -552,7 +479,7 @@ void CanvasObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
         return;
     // Most items of a large slide draw nothing over themselves: that is
     // known before the scene's properties are read.
-    const bool selected = m_matrix && !m_matrix->selection_set().isEmpty() && m_matrix->is_selected(object_id());
+    const bool selected = registry() && registry()->has_selection() && registry()->is_selected(object_id());
     const bool marked = m_drop_target_opacity > 0 || m_progress_value > 0 || m_progress_done;
     if (!marked && ((!selected && !m_is_hovered) || m_is_draft))
         return;
@@ -626,8 +553,8 @@ void CanvasObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (resizing) {
         resizing = false;
         m_is_interacting = false;
-        if (m_matrix)
-            m_matrix->set_resizing(false);
+        if (registry())
+            registry()->set_resizing(false);
     }
     QGraphicsObject::mouseReleaseEvent(event);
 }
@@ -685,9 +612,9 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         CanvasObjectItem* parent = parent_canvas_item();
         if (parent && parent->is_pdf_page())
             m_last_parent_pdf = parent;
-        if (m_matrix) {
+        if (registry()) {
             const QString pid = parent ? parent->object_id() : QString();
-            m_matrix->update_node_parent(object_id(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            registry()->update_node_parent(object_id(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (parent && parent->is_pdf_page())
             inherit_pdf_context(parent);
@@ -699,10 +626,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         if (!m_is_loading_registry)
             m_is_moving = true;
         const QPointF proposed = value.toPointF();
-        if (!m_is_loading_registry && !m_is_interacting && m_matrix && within_limit(proposed)) {
+        if (!m_is_loading_registry && !m_is_interacting && registry() && within_limit(proposed)) {
             const QString pid = parent_object_id();
-            m_matrix->update_node_pos(object_id(), proposed,
-                                      pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            registry()->update_node_pos(object_id(), proposed,
+                                        pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
         }
         if (m_selection_frozen && !m_bypass_focus_lock)
             return pos();
@@ -722,8 +649,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemTransformChange:
     case ItemScaleChange:
     case ItemRotationChange: {
-        if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && m_matrix)
-            stored_metadata::write(*m_matrix, object_id(), MetadataSection::Transform,
+        if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && registry())
+            stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
                                    QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
         const bool focus = focus_on();
         const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
@@ -823,255 +750,3 @@ void CanvasObjectItem::set_is_draft(bool draft)
 }
 
 void CanvasObjectItem::init_container() { mark_container_stale(); }
-
-// ---- visuals -------------------------------------------------------------------
-
-void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
-{
-    m_custom_pen_color = color;
-    // The container names the item's colours too.
-    mark_container_stale();
-    if (color && !m_is_loading_registry && m_matrix && m_attached)
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
-                               stored_metadata::pen_color_patch(*color), this);
-}
-
-void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
-{
-    m_custom_brush_color = color;
-    mark_container_stale();
-    if (color && m_brush.style() != Qt::NoBrush)
-        m_brush.setColor(*color);
-    if (color && !m_is_loading_registry && m_matrix && m_attached)
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
-                               stored_metadata::brush_color_patch(*color), this);
-    update();
-    if (!m_is_loading_registry)
-        sync_parent_pdf();
-}
-
-void CanvasObjectItem::set_pen(const QPen& pen)
-{
-    m_pen = pen;
-    m_custom_pen_color = pen.color();
-    if (pen.style() != Qt::NoPen && pen.widthF() > 0)
-        m_custom_pen_width = pen.widthF();
-    update_pen();
-    update();
-    if (!m_is_loading_registry && m_matrix && m_attached) {
-        // The stroke width goes with the colour: without it a reopened case
-        // draws every stroke at the default width.
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
-                               stored_metadata::pen_patch(m_custom_pen_color, m_custom_pen_width), this);
-        sync_parent_pdf();
-    }
-}
-
-void CanvasObjectItem::set_custom_pen_style(Qt::PenStyle style)
-{
-    m_custom_pen_style = style;
-    update_pen();
-    update();
-    if (!m_is_loading_registry && m_matrix && m_attached)
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
-                               {{QStringLiteral("pen_style"), stored_metadata::pen_style_to_stored(style)}}, this);
-}
-
-void CanvasObjectItem::set_arrow_heads(std::optional<ArrowHead> start, std::optional<ArrowHead> end)
-{
-    // The ends change the bounding rectangle.
-    prepareGeometryChange();
-    if (start)
-        m_start_head = *start;
-    if (end)
-        m_end_head = *end;
-    update();
-    if (!m_is_loading_registry && m_matrix && m_attached)
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
-                               {{QStringLiteral("start_head"), stored_metadata::arrow_head_to_stored(m_start_head)},
-                                {QStringLiteral("end_head"), stored_metadata::arrow_head_to_stored(m_end_head)}},
-                               this);
-}
-
-void CanvasObjectItem::set_brush(const QBrush& brush)
-{
-    m_brush = brush;
-    // A cleared brush has no colour of its own; keeping the old one would
-    // bring the fill back on the next reload.
-    m_custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;
-    mark_container_stale();
-    update_pen();
-    update();
-    if (!m_is_loading_registry && m_matrix && m_attached) {
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
-                               stored_metadata::brush_patch(m_custom_brush_color), this);
-        sync_parent_pdf();
-    }
-}
-
-void CanvasObjectItem::set_visible(bool visible)
-{
-    if (m_is_syncing_visibility || m_is_loading_registry || !m_attached) {
-        QGraphicsObject::setVisible(visible);
-        return;
-    }
-    m_is_syncing_visibility = true;
-    QGraphicsObject::setVisible(visible);
-    if (m_container)
-        m_container->is_visible = visible;
-    if (m_matrix)
-        stored_metadata::write(*m_matrix, object_id(), MetadataSection::Interaction,
-                               stored_metadata::visibility_patch(visible), this);
-    m_is_syncing_visibility = false;
-}
-
-void CanvasObjectItem::update_handles_visibility(std::optional<bool> forced)
-{
-    if (!m_matrix)
-        return;
-    const bool selected = forced ? *forced : m_matrix->is_selected(object_id());
-    const bool interacting = m_is_interacting || m_is_draft;
-    bool visible = selected;
-    if (m_matrix->handles_suppressed() && !interacting)
-        visible = false;
-    else if (m_matrix->is_in_drawing_mode() && !interacting)
-        visible = false;
-    const ModeManager* modes = context().mode_manager.data();
-    if (m_selection_frozen)
-        visible = false;
-    else if (modes && modes->current_mode() == QLatin1String("pen") &&
-             (modes->current_subtype() == QStringLiteral("anchor_tool") ||
-              modes->current_subtype() == QStringLiteral("anchor_move")))
-        visible = false;
-    else if (modes && modes->is_focus_active() && !is_annotation() && modes->focused_item() == this)
-        visible = false;
-    if (visible != m_handles_visible) {
-        prepareGeometryChange();
-        m_handles_visible = visible;
-    }
-    if (visible)
-        update_handles();
-    update();
-}
-
-void CanvasObjectItem::set_focus_mode(bool enabled, bool skip_position_restore)
-{
-    if (is_focused == enabled)
-        return;
-    logger.debug(QStringLiteral("set_focus_mode(%1) on %2(%3)")
-                     .arg(enabled ? QStringLiteral("True") : QStringLiteral("False"),
-                          QString::fromLatin1(metaObject()->className()), object_id()));
-    QPointF anchor;
-    if (!skip_position_restore)
-        anchor = mapToScene(get_full_item_rect().topLeft());
-    prepareGeometryChange();
-    is_focused = enabled;
-    if (!skip_position_restore) {
-        const bool was = m_bypass_focus_lock;
-        m_bypass_focus_lock = true;
-        const QPointF now = mapToScene(get_full_item_rect().topLeft());
-        QPointF delta = anchor - now;
-        if (QGraphicsItem* parent = parentItem())
-            delta = parent->mapFromScene(anchor) - parent->mapFromScene(now);
-        setPos(pos() + delta);
-        m_bypass_focus_lock = was;
-    }
-    update_handles_visibility();
-    update();
-}
-
-void CanvasObjectItem::set_drop_target_highlight(bool active)
-{
-    if (active) {
-        if (m_drop_target_anim)
-            m_drop_target_anim->stop();
-        m_drop_target_active = true;
-        m_drop_target_opacity = 1.0;
-        update();
-        return;
-    }
-    if (!m_drop_target_active)
-        return;
-    m_drop_target_active = false;
-    auto* anim = new QVariantAnimation(this);
-    anim->setStartValue(m_drop_target_opacity);
-    anim->setEndValue(0.0);
-    anim->setDuration(220);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
-    QPointer<CanvasObjectItem> self(this);
-    connect(anim, &QVariantAnimation::valueChanged, this, [self](const QVariant& v) {
-        if (!self)
-            return;
-        self->m_drop_target_opacity = v.toDouble();
-        self->update();
-    });
-    m_drop_target_anim = anim;
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void CanvasObjectItem::on_task_progress(const QString& task_id, double value, const QString&)
-{
-    const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
-    const QString identity = colon >= 0 ? task_id.mid(colon + 1) : task_id;
-    if (object_id().isEmpty() || identity != object_id())
-        return;
-    if (value > 0 && value < 100) {
-        m_progress_value = value;
-        m_progress_done = false;
-        update();
-    } else if (value >= 100 && (m_progress_value > 0 || m_progress_done)) {
-        m_progress_value = 0;
-        m_progress_done = true;
-        update();
-        QPointer<CanvasObjectItem> self(this);
-        QTimer::singleShot(overlay_paint::DONE_HOLD_MS, this, [self]() {
-            if (self)
-                self->clear_progress_band();
-        });
-    }
-}
-
-void CanvasObjectItem::clear_progress_band()
-{
-    m_progress_done = false;
-    m_progress_value = 0;
-    update();
-}
-
-bool CanvasObjectItem::is_text_highlighted() const
-{
-    return supports_text_highlight() && m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0;
-}
-
-bool CanvasObjectItem::set_text_highlight(const QColor& color)
-{
-    if (!supports_text_highlight())
-        return false;
-    set_brush(QBrush(color));
-    return true;
-}
-
-bool CanvasObjectItem::clear_text_highlight()
-{
-    if (!supports_text_highlight())
-        return false;
-    set_brush(QBrush(Qt::NoBrush));
-    return true;
-}
-
-bool CanvasObjectItem::apply_text_highlight(const QColor& color)
-{
-    if (!supports_text_highlight())
-        return false;
-    if (m_brush.style() != Qt::NoBrush && m_brush.color() == color)
-        return clear_text_highlight();
-    return set_text_highlight(color);
-}
-
-std::optional<QString> type_of(const CanvasObjectItem* item)
-{
-    if (!item)
-        return std::nullopt;
-    return type_of(QString(), item->element_name(), QString(),
-                   item->has_container() ? item->container_element_name() : QString());
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/canvas/canvas_limits.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/handle_set.h"
 #include "core/engines/canvas/line_heads.h"
@@ -25,7 +26,7 @@
 #include <utility>
 #include <optional>
 
-class MatrixSlideObjects;
+class ObjectRegistry;
 class QVariantAnimation;
 
 // What a registering canvas object is built from.
@@ -38,9 +39,9 @@ struct CanvasItemOptions
     QString pdf_book_id;
     QString pdf_page_id;
     int pdf_page_num = -1;
-    // The registry to register with; none: the `matrix` slot, else the
-    // process-wide registry.
-    MatrixSlideObjects* matrix = nullptr;
+    // The object registry the item registers with and writes through; none:
+    // a detached item.
+    ObjectRegistry* registry = nullptr;
     // Where the item starts (an object rebuilt from its row: its stored
     // place). Set before the item reports its moves, so attaching it to its
     // row moves nothing: a move from (0, 0) through every change handler was
@@ -58,7 +59,7 @@ struct CanvasItemOptions
 //
 // Built from CanvasItemOptions (through make_canvas_item, or the constructor
 // followed by attach()), an item registers with the identity registry and the
-// object registry (`MatrixSlideObjects`) once it is fully built, applies the
+// object registry (an `ObjectRegistry`, given in the options) once it is fully built, applies the
 // registry's broadcasts for its id (ignoring its own writes), writes its
 // moves, parent, rotation, rectangle, colours and visibility back through the
 // registry, obeys the freeze and focus-mode locks and snaps to the grid. Built
@@ -91,7 +92,7 @@ public:
     // set up afterwards and written by its own changes.
     bool is_setting_up() const { return setting_up; }
 
-    static constexpr double COORD_SANITY_LIMIT = 50000.0;
+    static constexpr double COORD_SANITY_LIMIT = ::COORD_SANITY_LIMIT;
     static constexpr int SYNC_DEBOUNCE_MS = 150;
 
     // ---- identity -------------------------------------------------------
@@ -126,7 +127,9 @@ public:
     // just flagged stale would be taken again by the next reader anyway.
     CanvasObjectContainer* container_as_is() const { return m_container.get(); }
     bool is_attached() const { return m_attached; }
-    MatrixSlideObjects* matrix() const;
+    // The registry given at construction; none for a detached item or once
+    // the registry is gone.
+    ObjectRegistry* registry() const;
 
     // Container read-throughs.
     bool is_annotation() const { return entity_type() == QLatin1String("ANNOTATION"); }
@@ -502,7 +505,8 @@ private:
     bool m_handles_visible = false;
     std::shared_ptr<CanvasObjectContainer> m_container;
     mutable bool m_container_stale = false;
-    QPointer<MatrixSlideObjects> m_matrix;
+    ObjectRegistry* m_registry = nullptr;
+    QPointer<QObject> m_registry_alive;
     QString m_pdf_book_id;
     QString m_pdf_page_id;
     int m_pdf_page_num = -1;

@@ -1,12 +1,11 @@
 #include "core/canvas/canvas_object_item.h"
 
 #include "core/canvas/identity/id_registry.h"
-#include "core/canvas/node_update_hub.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QGraphicsScene>
 
@@ -35,7 +34,7 @@ void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
 
 bool CanvasObjectItem::is_registering_rebuilt() const
 {
-    return setting_up && m_matrix && m_matrix->is_hydrating() && finishes_rebuild_on_attach();
+    return setting_up && registry() && registry()->is_hydrating() && finishes_rebuild_on_attach();
 }
 
 void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
@@ -48,7 +47,7 @@ void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
     // item, so only the stored transform is applied again. A place that
     // registration left is owed whoever wrote last.
     const bool owed = std::exchange(m_place_left_to_settle, false);
-    if (!owed && m_matrix && m_matrix->last_update_originator() == this)
+    if (!owed && registry() && registry()->last_update_originator() == this)
         return;
     if (!stored_metadata::has_transform(metadata) || transform_service::should_skip_apply(*this))
         return;
@@ -69,8 +68,8 @@ void CanvasObjectItem::settle_transform(const QVariantMap& metadata)
 
 void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObject* originator)
 {
-    if (!originator && m_matrix)
-        originator = m_matrix->last_update_originator();
+    if (!originator && registry())
+        originator = registry()->last_update_originator();
     if (originator == this)
         return;
 
@@ -170,7 +169,9 @@ void CanvasObjectItem::update_from_node(const ObjectNode& node)
         QGraphicsItem* new_parent = nullptr;
         if (wanted) {
             QGraphicsItem* first = nullptr;
-            for (QObject* candidate : IDRegistry::find_all_by_id(*wanted)) {
+            const QList<QObject*> candidates = registry() ? registry()->ids().find_all_by_id(*wanted)
+                                                          : QList<QObject*>();
+            for (QObject* candidate : candidates) {
                 auto* item = qobject_cast<CanvasObjectItem*>(candidate);
                 if (!item || item == this)
                     continue;
@@ -242,8 +243,8 @@ void CanvasObjectItem::disconnect_signals()
     for (const QMetaObject::Connection& connection : std::as_const(m_registry_connections))
         QObject::disconnect(connection);
     m_registry_connections.clear();
-    if (m_matrix && !m_hub_id.isEmpty())
-        NodeUpdateHub::of(*m_matrix).remove(m_hub_id, this);
+    if (registry() && !m_hub_id.isEmpty())
+        registry()->unfollow(m_hub_id, this);
     m_hub_id.clear();
     if (m_attached) {
         disconnect(this, &CanvasObjectItem::position_changed, nullptr, nullptr);
@@ -254,10 +255,10 @@ void CanvasObjectItem::disconnect_signals()
 void CanvasObjectItem::reconnect_matrix_signals()
 {
     // The registry's broadcasts reach the item through its hub, by id.
-    if (!m_matrix || !m_hub_id.isEmpty())
+    if (!registry() || !m_hub_id.isEmpty())
         return;
     m_hub_id = object_id();
-    NodeUpdateHub::of(*m_matrix).add(m_hub_id, this);
+    registry()->follow(m_hub_id, this);
 }
 
 void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)
@@ -271,9 +272,9 @@ bool CanvasObjectItem::restore_after_delete()
         return false;
     m_is_deleting = false;
     reconnect_matrix_signals();
-    if (m_matrix && m_container) {
-        IDRegistry::register_object(object_id(), nullptr, this);
-        m_matrix->register_clone(object_id(), this);
+    if (registry() && m_container) {
+        registry()->ids().register_object(object_id(), nullptr, this);
+        registry()->register_clone(object_id(), this);
         restore_domain_metadata();
     }
     return true;
@@ -289,15 +290,15 @@ void CanvasObjectItem::restore_domain_metadata()
         logger.warning(QStringLiteral("restoring the own state of %1 failed: %2")
                            .arg(object_id(), redact_text(QString::fromUtf8(e.what()))));
     }
-    if (!m_container || !m_matrix)
+    if (!m_container || !registry())
         return;
     // The new row's template knows colours and opacity only.
-    stored_metadata::write(*m_matrix, object_id(), MetadataSection::Visuals,
+    stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
                            stored_metadata::stroke_patch(m_custom_pen_width, m_custom_pen_style), this);
     for (const MetadataSection section : {MetadataSection::Geo, MetadataSection::Link}) {
         const QVariantMap value = m_container->properties.value(metadata_sections::key(section)).toMap();
         if (!value.isEmpty())
-            stored_metadata::write(*m_matrix, object_id(), section, value, this);
+            stored_metadata::write(*registry(), object_id(), section, value, this);
     }
 }
 
@@ -331,10 +332,10 @@ bool CanvasObjectItem::persist_geometry()
 {
     // An item rebuilt from its row writes nothing back: what it would write
     // came from that row.
-    if (!m_matrix || !m_attached || m_is_loading_registry || m_matrix->is_hydrating())
+    if (!registry() || !m_attached || m_is_loading_registry || registry()->is_hydrating())
         return false;
     const QVariantMap geometry = own_geometry();
     if (geometry.isEmpty())
         return false;
-    return stored_metadata::write(*m_matrix, object_id(), MetadataSection::Geometry, geometry, this);
+    return stored_metadata::write(*registry(), object_id(), MetadataSection::Geometry, geometry, this);
 }

@@ -5,7 +5,7 @@
 #include "core/canvas/coordinate_engine.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -85,7 +85,7 @@ void scale_children(CanvasObjectItem& host, double sx, double sy)
                 scale_geometry(*child, sx, sy);
                 child->container()->update_from_item(*child);
                 child->set_in_global_scale(false);
-                MatrixSlideObjects* m = host.matrix();
+                ObjectRegistry* m = host.registry();
                 const QRectF r = child->rect();
                 if (m && !child->object_id().isEmpty()) {
                     QVariantMap data{
@@ -123,7 +123,7 @@ void translate_children(CanvasObjectItem& host, double dx, double dy)
                 child->container()->update_from_item(*child);
             if (child->is_pdf_page()) {
                 child->sync_to_registry();
-            } else if (MatrixSlideObjects* m = host.matrix(); m && !child->object_id().isEmpty()) {
+            } else if (ObjectRegistry* m = host.registry(); m && !child->object_id().isEmpty()) {
                 QVariantMap data{{QStringLiteral("x"), child->pos().x()}, {QStringLiteral("y"), child->pos().y()}};
                 // A page child is read back from its page keys first; leaving them
                 // stale would undo the move on the next reload.

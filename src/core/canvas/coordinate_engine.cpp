@@ -4,7 +4,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/hierarchy.h"
 #include "core/engines/canvas/page_coords.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QDateTime>
 
@@ -66,7 +66,7 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             data.insert(it.key(), it.value());
     }
-    if (MatrixSlideObjects* m = item.matrix())
+    if (ObjectRegistry* m = item.registry())
         stored_metadata::write(*m, item.object_id(), MetadataSection::Transform, data, &item);
     // The outline too: a shape stored while it was a draft or being resized
     // would otherwise be re-applied over the settled one by the next sync.

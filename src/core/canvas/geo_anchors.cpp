@@ -2,7 +2,7 @@
 
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QScopeGuard>
 
@@ -36,7 +36,7 @@ std::optional<maps::GeoAnchor> read_anchor(const CanvasObjectItem* child)
     if (const CanvasObjectContainer* c = child->container_as_is())
         if (auto anchor = maps::parse_anchor(c->properties.value(geo_key())))
             return anchor;
-    MatrixSlideObjects* registry = child->matrix();
+    ObjectRegistry* registry = child->registry();
     const QString id = child->object_id();
     if (!registry || id.isEmpty())
         return std::nullopt;
@@ -53,8 +53,8 @@ maps::GeoAnchor write_anchor(CanvasObjectItem* child, const maps::GeoAnchor& anc
     const QVariantMap record = anchor.to_record();
     if (CanvasObjectContainer* c = child->container_as_is())
         c->properties.insert(geo_key(), record);
-    if (MatrixSlideObjects* registry = child->matrix(); registry && !child->object_id().isEmpty())
-        registry->update_metadata(child->object_id(), geo_key(), record, child);
+    if (ObjectRegistry* registry = child->registry(); registry && !child->object_id().isEmpty())
+        registry->update_metadata(child->object_id(), MetadataSection::Geo, record, child);
     return anchor;
 }
 
@@ -64,8 +64,8 @@ void clear_anchor(CanvasObjectItem* child)
         return;
     if (CanvasObjectContainer* c = child->container_as_is())
         c->properties.remove(geo_key());
-    if (MatrixSlideObjects* registry = child->matrix(); registry && !child->object_id().isEmpty())
-        registry->update_metadata(child->object_id(), geo_key(), QVariant(), child);
+    if (ObjectRegistry* registry = child->registry(); registry && !child->object_id().isEmpty())
+        registry->update_metadata(child->object_id(), MetadataSection::Geo, QVariant(), child);
 }
 
 void restore_anchor(CanvasObjectItem* child, const QVariant& stored_section)

@@ -46,14 +46,14 @@ void HandleSet::lay_out(const QRectF& content, double screen_scale)
     if (!laid_out)
         return;
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
-        rects[static_cast<std::size_t>(handle)] = handle_layout::selection_handle_rect(content, screen_scale, handle);
+        rects.set(handle, handle_layout::selection_handle_rect(content, screen_scale, handle));
 }
 
 std::optional<QRectF> HandleSet::rect(ItemHandle handle) const
 {
     if (!laid_out || !is_frame_handle(handle))
         return std::nullopt;
-    return rects[static_cast<std::size_t>(handle)];
+    return rects[handle];
 }
 
 std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
@@ -61,7 +61,7 @@ std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
     if (!laid_out)
         return std::nullopt;
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES) {
-        if (rects[static_cast<std::size_t>(handle)].contains(point))
+        if (rects[handle].contains(point))
             return handle;
     }
     return std::nullopt;

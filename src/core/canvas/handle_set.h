@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <array>
 #include <optional>
 
 // The resize handles of one canvas item: which of the eight it shows and
@@ -34,6 +33,6 @@ public:
 
 private:
     QList<ItemHandle> shown_handles;
-    std::array<QRectF, handle_layout::FRAME_HANDLES.size()> rects{};
+    handle_layout::FrameHandleRects rects;
     bool laid_out = false;
 };

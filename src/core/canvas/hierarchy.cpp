@@ -4,7 +4,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
 #include "core/diagnostics/logger.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -122,7 +122,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
         CoordinateEngine::reparent_stable(*child, resolved);
     }
     CanvasObjectItem* new_parent = canvas(resolved);
-    if (write_matrix && item && item->matrix()) {
+    if (write_matrix && item && item->registry()) {
         // The stored transform is in the old parent's coordinates; without this
         // write the parent broadcast below would put the old values back.
         QVariantMap t{
@@ -140,10 +140,10 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
         for (const char* key :
              {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
             t.insert(QLatin1String(key), page_keys.value(QLatin1String(key)));
-        stored_metadata::write(*item->matrix(), item->object_id(), MetadataSection::Transform, t, item);
+        stored_metadata::write(*item->registry(), item->object_id(), MetadataSection::Transform, t, item);
         const QString pid = new_parent ? new_parent->object_id() : QString();
-        item->matrix()->update_node_parent(item->object_id(),
-                                           pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+        item->registry()->update_node_parent(item->object_id(),
+                                             pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
     }
     sync_pdf_identity(item, new_parent);
     if (item && new_parent && new_parent->is_pdf_page())
@@ -181,7 +181,7 @@ void eject_from_pdf(QGraphicsItem* raw)
             if (guard)
                 guard->set_ejecting(false);
         });
-        if (MatrixSlideObjects* m = item->matrix()) {
+        if (ObjectRegistry* m = item->registry()) {
             QVariantMap data{
                 {QStringLiteral("x"), raw->pos().x()},
                 {QStringLiteral("y"), raw->pos().y()},
@@ -200,6 +200,17 @@ void eject_from_pdf(QGraphicsItem* raw)
     }
     if (page)
         page->sync_to_registry();
+}
+
+bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item)
+{
+    if (!item)
+        return false;
+    if (item->has_container()) {
+        const QString type = item->entity_type();
+        return type == QLatin1String("ANNOTATION") || type == QLatin1String("SHAPE");
+    }
+    return item->property("is_annotation").toBool() || item->property("is_shape").toBool();
 }
 
 } // namespace hierarchy

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 
+class CanvasObjectItem;
 class QGraphicsItem;
 class QGraphicsView;
 
@@ -22,5 +23,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
                    bool write_matrix = true);
 // Moves an item off its PDF page onto the stage and makes it a stage object.
 void eject_from_pdf(QGraphicsItem* item);
+// Only annotations and shapes may be dropped onto a PDF page.
+bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item);
 
 } // namespace hierarchy

@@ -1,27 +1,10 @@
 #include "core/canvas/node_update_hub.h"
 
 #include "core/canvas/canvas_object_item.h"
-#include "core/managers/matrix_slide_objects.h"
 
 #include <algorithm>
 
-NodeUpdateHub& NodeUpdateHub::of(MatrixSlideObjects& matrix)
-{
-    static auto* hubs = new QHash<const MatrixSlideObjects*, QPointer<NodeUpdateHub>>();
-    QPointer<NodeUpdateHub>& hub = (*hubs)[&matrix];
-    if (!hub)
-        hub = new NodeUpdateHub(matrix);
-    return *hub;
-}
-
-NodeUpdateHub::NodeUpdateHub(MatrixSlideObjects& matrix) : QObject(&matrix)
-{
-    connect(&matrix, &MatrixSlideObjects::node_updated, this, &NodeUpdateHub::dispatch);
-    connect(&matrix, &MatrixSlideObjects::object_removed, this, &NodeUpdateHub::dispatch_removed);
-    connect(&matrix, &MatrixSlideObjects::selection_changed, this, &NodeUpdateHub::dispatch_selection);
-    connect(&matrix, &MatrixSlideObjects::global_interaction_state_changed, this,
-            &NodeUpdateHub::dispatch_interaction_state);
-}
+NodeUpdateHub::NodeUpdateHub(QObject* parent) : QObject(parent) {}
 
 NodeUpdateHub::Listeners NodeUpdateHub::items_of(const QString& object_id) const { return m_items.value(object_id); }
 

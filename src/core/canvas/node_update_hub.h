@@ -10,7 +10,6 @@
 #include <QVarLengthArray>
 
 class CanvasObjectItem;
-class MatrixSlideObjects;
 
 // Hands a registry's node broadcasts to the live items of that one object,
 // and its removals and selection changes to the items they concern.
@@ -22,8 +21,8 @@ class NodeUpdateHub : public QObject
     Q_OBJECT
 
 public:
-    // The hub of this registry, created on first use as its child.
-    static NodeUpdateHub& of(MatrixSlideObjects& matrix);
+    // Made by the registry, which hands it its broadcasts.
+    explicit NodeUpdateHub(QObject* parent = nullptr);
 
     void add(const QString& object_id, CanvasObjectItem* item);
     void remove(const QString& object_id, CanvasObjectItem* item);
@@ -33,12 +32,13 @@ public:
     // Room for this many more objects, so a slide's build does not regrow it.
     void reserve_more(qsizetype count);
 
-private:
-    explicit NodeUpdateHub(MatrixSlideObjects& matrix);
+    // The registry's broadcasts.
     void dispatch(const NodePtr& node);
     void dispatch_removed(const QString& object_id);
     void dispatch_selection(const QStringList& ids);
     void dispatch_interaction_state();
+
+private:
     // Almost every id has one live item: kept inline, not in a list of its own.
     using Listeners = QVarLengthArray<QPointer<CanvasObjectItem>, 1>;
     // The live items under one id, a copy: an item may leave while it follows.

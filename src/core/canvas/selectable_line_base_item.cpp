@@ -4,7 +4,7 @@
 #include "core/canvas/transform_service.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/engines/canvas/paper_pen.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -29,7 +29,7 @@ void SelectableLineBaseItem::on_attached()
     CanvasObjectItem::on_attached();
     // A copy of a stored object takes the stored line; a new one stores the
     // line it was given.
-    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt;
     if (!stored || !apply_stored_line(*stored))
         set_line(given_line);
     if (stored) {
@@ -50,8 +50,8 @@ void SelectableLineBaseItem::set_line(const QLineF& new_line)
     m_p1 = new_line.p1();
     m_p2 = new_line.p2();
     update();
-    if (is_attached() && matrix() && !m_is_loading_registry && !m_is_interacting && !is_draft()) {
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Transform,
+    if (is_attached() && registry() && !m_is_loading_registry && !m_is_interacting && !is_draft()) {
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
                                stored_metadata::line_patch(QLineF(m_p1, m_p2)), this);
     }
 }
@@ -71,7 +71,7 @@ void SelectableLineBaseItem::apply_own_geometry(const QVariantMap& geometry)
 void SelectableLineBaseItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
-    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
+    QObject* originator = registry() ? registry()->last_update_originator() : nullptr;
     if (!is_attached() || originator == this || transform_service::should_skip_apply(*this))
         return;
     apply_stored_line(metadata);
@@ -147,7 +147,7 @@ void SelectableLineBaseItem::paint(QPainter* painter, const QStyleOptionGraphics
 {
     paint_item(painter, option, widget);
     const bool ghost = !widget || (scene() && scene()->property("is_thumbnail_render").toBool());
-    if (ghost || !matrix() || !matrix()->is_selected(object_id()))
+    if (ghost || !registry() || !registry()->is_selected(object_id()))
         return;
     const double side = POINT_HANDLE_PX / handle_screen_scale();
     painter->save();

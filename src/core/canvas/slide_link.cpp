@@ -2,7 +2,7 @@
 
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QVariantMap>
 
@@ -60,7 +60,7 @@ QString read_link(const CanvasObjectItem* child)
     if (const CanvasObjectContainer* c = child->container_as_is())
         if (QString id = target_of(c->properties.value(link_key())); !id.isEmpty())
             return id;
-    MatrixSlideObjects* registry = child->matrix();
+    ObjectRegistry* registry = child->registry();
     if (!registry || child->object_id().isEmpty())
         return {};
     const std::optional<QVariantMap> stored = registry->get_metadata(child->object_id());
@@ -73,20 +73,20 @@ void write_link(CanvasObjectItem* child, const QVariant& slide_id)
         return;
     const QString id = id_text(slide_id);
     CanvasObjectContainer* c = child->container_as_is();
-    MatrixSlideObjects* registry = child->matrix();
+    ObjectRegistry* registry = child->registry();
     const bool stored = registry && !child->object_id().isEmpty();
     if (id.isEmpty()) {
         if (c)
             c->properties.remove(link_key());
         if (stored)
-            registry->update_metadata(child->object_id(), link_key(), QVariant(), child);
+            registry->update_metadata(child->object_id(), MetadataSection::Link, QVariant(), child);
         return;
     }
     const QVariantMap record{{slide_id_key(), id}};
     if (c)
         c->properties.insert(link_key(), record);
     if (stored)
-        registry->update_metadata(child->object_id(), link_key(), record, child);
+        registry->update_metadata(child->object_id(), MetadataSection::Link, record, child);
 }
 
 bool has_link(const CanvasObjectItem* child) { return !read_link(child).isEmpty(); }

@@ -1,8 +1,8 @@
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/stored_views.h"
 
-#include "core/canvas/canvas_object_item.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/canvas_limits.h"
+#include "core/canvas/object_registry.h"
 
 #include <array>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 bool present(const QVariant& value) { return value.isValid() && !value.isNull(); }
 
 // Within the canvas: finite and no farther out than its sanity limit.
-bool on_canvas(double v) { return std::isfinite(v) && std::abs(v) <= CanvasObjectItem::COORD_SANITY_LIMIT; }
+bool on_canvas(double v) { return std::isfinite(v) && std::abs(v) <= COORD_SANITY_LIMIT; }
 
 bool usable(const QRectF& r)
 {
@@ -288,10 +288,10 @@ QVariantMap line_patch(const QLineF& line)
 
 QVariantMap visibility_patch(bool visible) { return {{QStringLiteral("is_visible"), visible}}; }
 
-bool write(MatrixSlideObjects& matrix, const QString& object_id, MetadataSection section, const QVariantMap& patch,
+bool write(ObjectRegistry& registry, const QString& object_id, MetadataSection section, const QVariantMap& patch,
            QObject* originator)
 {
-    return matrix.update_metadata(object_id, metadata_sections::key(section), patch, originator);
+    return registry.update_metadata(object_id, section, patch, originator);
 }
 
 DocumentViews decode_all(const QVariantMap& metadata)

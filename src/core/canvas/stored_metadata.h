@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/canvas/transform_service.h"
+#include "core/canvas/stored_place.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/models/metadata_sections.h"
 
@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class MatrixSlideObjects;
+class ObjectRegistry;
 class QObject;
 
 // What a canvas item reads from, and writes into, the sections of its row:
@@ -100,7 +100,7 @@ QVariantMap line_patch(const QLineF& line);
 QVariantMap visibility_patch(bool visible);
 
 // The one writer: merges the patch into the section through the registry.
-bool write(MatrixSlideObjects& matrix, const QString& object_id, MetadataSection section, const QVariantMap& patch,
+bool write(ObjectRegistry& registry, const QString& object_id, MetadataSection section, const QVariantMap& patch,
            QObject* originator);
 
 } // namespace stored_metadata

@@ -111,43 +111,6 @@ std::optional<QString> should_skip_apply(const CanvasObjectItem& item)
     return std::nullopt;
 }
 
-StoredPlace StoredPlace::from(const QVariantMap& transform)
-{
-    using Field = Number StoredPlace::*;
-    static const QHash<QString, Field> fields{
-        {QStringLiteral("pt_x"), &StoredPlace::pt_x},
-        {QStringLiteral("pt_y"), &StoredPlace::pt_y},
-        {QStringLiteral("pt_w"), &StoredPlace::pt_w},
-        {QStringLiteral("pt_h"), &StoredPlace::pt_h},
-        {QStringLiteral("rel_x"), &StoredPlace::rel_x},
-        {QStringLiteral("rel_y"), &StoredPlace::rel_y},
-        {QStringLiteral("rel_w"), &StoredPlace::rel_w},
-        {QStringLiteral("rel_h"), &StoredPlace::rel_h},
-        {QStringLiteral("rect_x"), &StoredPlace::rect_x},
-        {QStringLiteral("rect_y"), &StoredPlace::rect_y},
-        {QStringLiteral("width"), &StoredPlace::width},
-        {QStringLiteral("height"), &StoredPlace::height},
-        {QStringLiteral("scene_x"), &StoredPlace::scene_x},
-        {QStringLiteral("scene_y"), &StoredPlace::scene_y},
-        {QStringLiteral("x"), &StoredPlace::x},
-        {QStringLiteral("y"), &StoredPlace::y},
-        {QStringLiteral("rotation"), &StoredPlace::rotation},
-        {QStringLiteral("scale"), &StoredPlace::scale},
-    };
-    StoredPlace place;
-    for (auto it = transform.cbegin(); it != transform.cend(); ++it) {
-        const auto field = fields.constFind(it.key());
-        if (field == fields.cend() || !it->isValid() || it->isNull())
-            continue;
-        Number& n = place.*(field.value());
-        n.present = true;
-        bool ok = false;
-        const double v = it->toDouble(&ok);
-        n.value = ok && std::isfinite(v) ? v : 0.0;
-    }
-    return place;
-}
-
 bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGraphicsItem* parent_item)
 {
     return apply_transform_metadata(item, StoredPlace::from(t), parent_item);

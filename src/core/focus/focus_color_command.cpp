@@ -16,8 +16,8 @@ FocusColorCommand::FocusColorCommand(QStringList object_ids, QList<QColor> old_c
 
 void FocusColorCommand::apply(int index, const QColor& color) const
 {
-    MatrixSlideObjects* objects = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
-    const CloneList* clones = objects->get_controller(m_ids.value(index));
+    MatrixSlideObjects* objects = context().matrix.data();
+    const CloneList* clones = objects ? objects->get_controller(m_ids.value(index)) : nullptr;
     if (!clones || !color.isValid())
         return;
     for (const QPointer<CanvasObjectItem>& live : *clones) {

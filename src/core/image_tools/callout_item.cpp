@@ -81,7 +81,7 @@ void CalloutItem::init_from_saved() { m_brush = QBrush(custom_brush_color().valu
 void CalloutItem::on_attached()
 {
     SelectableRectItem::on_attached();
-    if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    if (const std::optional<QVariantMap> meta = registry() ? registry()->get_metadata(object_id()) : std::nullopt) {
         const bool was = m_is_loading_registry;
         m_is_loading_registry = true;
         read_own_state(*meta);
@@ -93,7 +93,7 @@ void CalloutItem::on_attached()
 
 void CalloutItem::connect_registry()
 {
-    MatrixSlideObjects* objects = matrix();
+    MatrixSlideObjects* objects = MatrixSlideObjects::of(this);
     if (!objects || !m_registry_connections.isEmpty())
         return;
     m_registry_connections.append(
@@ -136,7 +136,8 @@ void CalloutItem::on_metadata_changed(const QString& id, const QVariantMap& data
         update();
         return;
     }
-    if (const CloneList* clones = matrix() ? matrix()->get_controller(id) : nullptr)
+    if (const CloneList* clones = MatrixSlideObjects::of(this) ? MatrixSlideObjects::of(this)->get_controller(id)
+                                                               : nullptr)
         for (const QPointer<CanvasObjectItem>& live : *clones)
             if (live && live->parentItem() == source && is_annotation_child(live)) {
                 update();
@@ -157,8 +158,8 @@ void CalloutItem::set_citation(const QString& citation)
     if (citation == m_citation)
         return;
     m_citation = citation;
-    if (matrix() && is_attached() && !m_is_loading_registry)
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Identity,
+    if (registry() && is_attached() && !m_is_loading_registry)
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity,
                                {{QStringLiteral("citation"), citation}}, this);
 }
 
@@ -167,8 +168,8 @@ void CalloutItem::set_annotations_hidden(bool hidden)
     if (hidden == m_annotations_hidden)
         return;
     m_annotations_hidden = hidden;
-    if (matrix() && is_attached() && !m_is_loading_registry)
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Interaction,
+    if (registry() && is_attached() && !m_is_loading_registry)
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
                                {{QStringLiteral("annotations_hidden"), hidden}}, this);
     update();
 }
@@ -194,19 +195,19 @@ void CalloutItem::toggle_child(const QString& id) { m_hidden.contains(id) ? show
 
 void CalloutItem::persist_hidden()
 {
-    if (!matrix() || !is_attached() || m_is_loading_registry)
+    if (!registry() || !is_attached() || m_is_loading_registry)
         return;
     QStringList ids(m_hidden.cbegin(), m_hidden.cend());
     ids.sort();
-    stored_metadata::write(*matrix(), object_id(), MetadataSection::Interaction,
+    stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
                            {{QStringLiteral("hidden_child_ids"), ids}}, this);
 }
 
 CanvasObjectItem* CalloutItem::find_source_parent() const
 {
-    if (m_source_id.isEmpty() || !matrix())
+    if (m_source_id.isEmpty() || !registry())
         return nullptr;
-    const CloneList* clones = matrix()->get_controller_any_slide(m_source_id);
+    const CloneList* clones = MatrixSlideObjects::of(this)->get_controller_any_slide(m_source_id);
     if (!clones)
         return nullptr;
     CanvasObjectItem* first = nullptr;
@@ -319,7 +320,7 @@ CanvasObjectItem* CalloutItem::find_annotation_at(const QPointF& local) const
         if (!mapped)
             continue;
         QRectF hit = *mapped;
-        if (matrix() && matrix()->is_selected(child->object_id()))
+        if (registry() && registry()->is_selected(child->object_id()))
             hit.adjust(-grow, -grow, grow, grow);
         if (hit.contains(local))
             return child;
@@ -465,7 +466,7 @@ void CalloutItem::paint_source_annotations(QPainter* painter, CanvasObjectItem& 
             painter->setPen(QPen(line.isValid() ? line : SELECTION_BLUE, 2));
             painter->drawRect(*mapped);
         }
-        if (matrix() && matrix()->is_selected(child->object_id())) {
+        if (registry() && registry()->is_selected(child->object_id())) {
             painter->save();
             painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
             QPen blue(SELECTION_BLUE, 1);

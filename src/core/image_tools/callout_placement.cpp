@@ -1,4 +1,6 @@
 #include "core/image_tools/callout_placement.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
@@ -23,6 +25,7 @@ double positive_or(const QVariant& value, double fallback)
 CalloutItem* make_item(const QString& object_id, const QRectF& rect, const QString& slide_id)
 {
     CanvasItemOptions options;
+    options.registry = context().matrix.data();
     options.element_name = QStringLiteral("Callout");
     options.object_id = object_id;
     // Source region and citation come from the shared row when it attaches.
@@ -35,7 +38,8 @@ CalloutItem* make_item(const QString& object_id, const QRectF& rect, const QStri
 
 Result place_instance(const QString& object_id, const QPointF& drop_point, const QString& slide_id)
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    MatrixSlideObjects* matrix = context().matrix;
+    ObjectRowStore* rows = matrix ? matrix->ids().store() : nullptr;
     if (!rows)
         return {Outcome::NoCase};
     const std::optional<QVariantMap> master = object_id.isEmpty() ? std::nullopt : rows->get_object(object_id);

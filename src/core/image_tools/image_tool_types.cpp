@@ -1,5 +1,7 @@
 #include "core/image_tools/image_tool_types.h"
 #include "core/annotations/annotation_link_engine.h"
+#include "core/runtime/app_context.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 
@@ -26,8 +28,11 @@ namespace {
 CanvasItemOptions options_for(const HydrationRow& row, const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     o.object_id = row.object_id;
+    if (row.registry)
+        o.registry = row.registry;
     const stored_metadata::Identity identity = stored_metadata::read_identity(row.metadata);
     o.pdf_book_id = identity.pdf_book_id;
     o.pdf_page_id = identity.pdf_page_id;
@@ -49,6 +54,7 @@ QRectF stored_rect(const HydrationRow& row) { return stored_metadata::read_rect_
 CanvasItemOptions paste_options(const PasteRequest& r)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = r.element_name;
     o.object_id = r.object_id;
     return o;

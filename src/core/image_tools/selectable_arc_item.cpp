@@ -1,4 +1,5 @@
 #include "core/image_tools/selectable_arc_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/stored_metadata.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -9,6 +10,7 @@
 CanvasItemOptions SelectableArcItem::arc_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("Arc");
     return o;
 }
@@ -23,7 +25,7 @@ SelectableArcItem::SelectableArcItem(const QRectF& rect, CanvasItemOptions optio
 void SelectableArcItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt;
     const QRectF r = stored ? stored_metadata::read_rect(*stored).value_or(given_rect) : given_rect;
     const bool was = m_is_loading_registry;
     m_is_loading_registry = true;

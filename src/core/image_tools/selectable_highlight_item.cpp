@@ -1,4 +1,6 @@
 #include "core/image_tools/selectable_highlight_item.h"
+#include "core/runtime/app_context.h"
+#include "core/managers/matrix_slide_objects.h"
 
 #include "core/engines/drawing/blend_support.h"
 
@@ -7,6 +9,7 @@
 CanvasItemOptions SelectableHighlightItem::highlight_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("Highlight Box");
     return o;
 }

@@ -1,4 +1,6 @@
 #include "core/image_tools/selectable_line_item.h"
+#include "core/runtime/app_context.h"
+#include "core/managers/matrix_slide_objects.h"
 
 SelectableLineItem::SelectableLineItem(const QLineF& line, CanvasItemOptions options, QGraphicsItem* parent)
     : SelectableLineBaseItem(line, std::move(options), parent)
@@ -8,6 +10,7 @@ SelectableLineItem::SelectableLineItem(const QLineF& line, CanvasItemOptions opt
 CanvasItemOptions SelectableArrowItem::arrow_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("Arrow");
     return o;
 }

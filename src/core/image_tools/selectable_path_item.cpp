@@ -102,6 +102,7 @@ QPainterPath build_path(const QList<PathPoint>& points, bool closed, const std::
 CanvasItemOptions SelectablePathItem::path_options(const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     return o;
 }
@@ -111,7 +112,7 @@ SelectablePathItem::SelectablePathItem(const QList<PathPoint>& points, CanvasIte
     : CanvasObjectItem(std::move(options), parent), m_points(points), m_closed(closed)
 {
     // Read before attach() writes a new row's (transparent) template.
-    const std::optional<QVariantMap> meta = matrix() ? row_metadata_while_built() : std::nullopt;
+    const std::optional<QVariantMap> meta = registry() ? row_metadata_while_built() : std::nullopt;
     m_row_had_fill = meta && stored_metadata::has_brush_color(*meta);
 }
 
@@ -120,8 +121,8 @@ void SelectablePathItem::on_attached()
     CanvasObjectItem::on_attached();
     // A rebuilt object takes its stored outline over what its creator passed
     // (registration has usually applied it already).
-    const std::optional<QVariantMap> stored = m_outline_restored || !matrix() ? std::nullopt
-                                                                              : matrix()->get_metadata(object_id());
+    const std::optional<QVariantMap> stored = m_outline_restored || !registry() ? std::nullopt
+                                                                                : registry()->get_metadata(object_id());
     if (stored) {
         const QVariantMap geometry = metadata_sections::read(*stored, MetadataSection::Geometry);
         if (const auto restored = decode_points(geometry.value(QStringLiteral("points")))) {
@@ -148,7 +149,7 @@ void SelectablePathItem::on_attached()
 
 bool SelectablePathItem::has_stored_outline() const
 {
-    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt;
     return stored && metadata_sections::read(*stored, MetadataSection::Geometry).contains(QStringLiteral("points"));
 }
 
@@ -294,8 +295,8 @@ void SelectablePathItem::set_stroke_width(double width)
         return;
     m_custom_pen_width = width;
     update_pen();
-    if (matrix() && is_attached() && !m_is_loading_registry)
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Visuals,
+    if (registry() && is_attached() && !m_is_loading_registry)
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
                                QVariantMap{{QStringLiteral("pen_width"), width}}, this);
     persist_outline();
 }
@@ -547,8 +548,8 @@ void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     CanvasObjectItem::paint(painter, option, widget);
     // The path handles show only on a selected outline (checked first: it
     // is one lookup, the others read properties).
-    if (!widget || m_points.isEmpty() || !matrix() || matrix()->selection_set().isEmpty() ||
-        !matrix()->is_selected(object_id()))
+    if (!widget || m_points.isEmpty() || !registry() || !registry()->has_selection() ||
+        !registry()->is_selected(object_id()))
         return;
     if (m_active < 0 && m_selected.isEmpty())
         return;

@@ -56,6 +56,7 @@ std::optional<QRectF> list_rect(const QVariant& v)
 CanvasItemOptions SelectablePDFItem::pdf_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("PDF");
     return o;
 }
@@ -88,12 +89,12 @@ void SelectablePDFItem::on_attached()
         c->set_is_pdf_item(true);
     init_container();
     create_handles();
-    if (MatrixSlideObjects* m = matrix())
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(this))
         m_redraw_connection = connect(m, &MatrixSlideObjects::pdf_page_redraw_requested, this,
                                       &SelectablePDFItem::on_redraw_requested);
 
     // A rebuilt object binds to its stored page (and crop) straight away.
-    if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    if (const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt) {
         apply_own_geometry(metadata_sections::read(*stored, MetadataSection::Geometry));
         const QVariantMap identity = metadata_sections::read(*stored, MetadataSection::Identity);
         const QString ref = identity.value(QStringLiteral("file_path")).toString();
@@ -129,8 +130,8 @@ PDFPagesRegistry* SelectablePDFItem::pages() const { return context().pdf_pages_
 void SelectablePDFItem::release_page_id()
 {
     const QString id = pdf_page_id();
-    if (!id.isEmpty() && id != object_id())
-        IDRegistry::unregister(id, this);
+    if (!id.isEmpty() && id != object_id() && registry())
+        registry()->ids().unregister(id, this);
 }
 
 void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optional<QSizeF> page_size, bool provisional,
@@ -149,17 +150,17 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
         c->properties.insert(QStringLiteral("file_path"), path);
     }
     // Without the registry (no shell) the page has no durable identity.
-    PDFPagesRegistry* registry = pages();
-    const QString book = registry ? registry->get_pdf_book_id(path) : QString();
-    const QString page_id = registry ? registry->get_pdf_page_id(path, page, book) : QString();
+    PDFPagesRegistry* pages_registry = pages();
+    const QString book = pages_registry ? pages_registry->get_pdf_book_id(path) : QString();
+    const QString page_id = pages_registry ? pages_registry->get_pdf_page_id(path, page, book) : QString();
     set_pdf_book_id(book);
     set_pdf_page_id(page_id);
     set_pdf_page_num(page);
-    if (!page_id.isEmpty())
-        IDRegistry::register_object(page_id, nullptr, this);
+    if (!page_id.isEmpty() && registry())
+        registry()->ids().register_object(page_id, nullptr, this);
 
     if (m_newly_created && container()) {
-        container()->set_annotations_visible(!registry || registry->is_annotations_visible(path, page, book));
+        container()->set_annotations_visible(!pages_registry || pages_registry->is_annotations_visible(path, page, book));
         m_newly_created = false;
     }
     if (page_size)
@@ -169,8 +170,8 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
     else
         refresh_from_manager();
 
-    if (!m_is_loading_registry && matrix() && is_attached())
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Identity,
+    if (!m_is_loading_registry && registry() && is_attached())
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity,
                                QVariantMap{{QStringLiteral("file_path"), document_reference(path, project_dir())},
                                            {QStringLiteral("page_num"), page}},
                                this);
@@ -325,7 +326,7 @@ void SelectablePDFItem::set_pixmap(const QImage& image)
         std::optional<QSizeF> keep;
         if (!m_provisional && old_size.width() > 1 && old_size.height() > 1) {
             keep = old_size;
-        } else if (const auto meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+        } else if (const auto meta = registry() ? registry()->get_metadata(object_id()) : std::nullopt) {
             const QVariantMap t = metadata_sections::read(*meta, MetadataSection::Transform);
             const double w = t.value(QStringLiteral("width")).toDouble();
             const double h = t.value(QStringLiteral("height")).toDouble();
@@ -395,7 +396,7 @@ void SelectablePDFItem::rebuild_display(std::optional<QSizeF> size, std::optiona
 
 void SelectablePDFItem::place_children_from_store()
 {
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     const QRectF ref = norm_reference_rect();
     if (!m || ref.isEmpty())
         return;
@@ -541,7 +542,7 @@ void SelectablePDFItem::sync_from_matrix(const QVariantMap& metadata)
     // While attach() runs, on_attached() binds the stored page without a render.
     if (is_setting_up())
         return;
-    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
+    QObject* originator = registry() ? registry()->last_update_originator() : nullptr;
     if (originator == this)
         return;
     const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);

@@ -18,7 +18,7 @@ QRectF initial_rect(const std::optional<QVariantMap>& meta, const QRectF& given)
     return stored_metadata::read_rect(*meta).value_or(given);
 }
 
-QRectF initial_rect(MatrixSlideObjects* matrix, const QString& id, const QRectF& given)
+QRectF initial_rect(ObjectRegistry* matrix, const QString& id, const QRectF& given)
 {
     if (!matrix || id.isEmpty())
         return given;
@@ -32,7 +32,7 @@ QRectF initial_rect(const CanvasItemOptions& options, const QRectF& given)
         return given;
     if (options.row_metadata)
         return initial_rect(options.row_metadata, given);
-    return initial_rect(options.matrix ? options.matrix : context().matrix.data(), options.object_id, given);
+    return initial_rect(options.registry, options.object_id, given);
 }
 
 // Exactly: QPointF's == forgives small differences.
@@ -58,6 +58,7 @@ bool is_outline_of(const QList<PathPoint>& points, const QRectF& rect)
 CanvasItemOptions SelectableRectItem::rect_options(const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     return o;
 }
@@ -94,8 +95,8 @@ void SelectableRectItem::on_attached()
     update_pen();
     // The outline follows the element name (a stored subtype included).
     // Naming the item writes nothing to its row: one read serves both.
-    const std::optional<QVariantMap> meta = matrix() && !object_id().isEmpty() ? matrix()->get_metadata(object_id())
-                                                                               : std::nullopt;
+    const std::optional<QVariantMap> meta = registry() && !object_id().isEmpty() ? registry()->get_metadata(object_id())
+                                                                                 : std::nullopt;
     if (meta) {
         const QString stored = stored_metadata::read_geometry(*meta).value(QStringLiteral("element_name")).toString();
         if (!stored.isEmpty())
@@ -119,7 +120,7 @@ bool SelectableRectItem::outline_rebuilt_on_attach() const
 {
     // Asked a few times while one attach runs; its row does not change meanwhile.
     if (!m_rebuilds_outline) {
-        const QRectF r = initial_rect(matrix(), object_id(), given_rect);
+        const QRectF r = initial_rect(registry(), object_id(), given_rect);
         m_rebuilds_outline = r.width() > 0 && r.height() > 0;
     }
     return *m_rebuilds_outline;

@@ -136,6 +136,7 @@ void TextEditorItem::focusOutEvent(QFocusEvent* event)
 CanvasItemOptions TextBoxItem::text_options(const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     return o;
 }
@@ -178,7 +179,7 @@ TextBoxItem::~TextBoxItem()
 void TextBoxItem::on_attached()
 {
     CanvasObjectItem::on_attached();
-    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt;
     const std::optional<QRectF> stored_rect = stored ? stored_metadata::read_rect(*stored) : std::nullopt;
     const QRectF r = stored_rect.value_or(given_rect);
     const bool was = m_is_loading_registry;
@@ -186,8 +187,8 @@ void TextBoxItem::on_attached()
     apply_rect_change(QRectF(QPointF(0, 0), r.size()), this);
     m_is_loading_registry = was;
     // A new box stores the size it was given, as a new line stores its ends.
-    if (!stored_rect && matrix() && !object_id().isEmpty())
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Transform,
+    if (!stored_rect && registry() && !object_id().isEmpty())
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
                                QVariantMap{{QStringLiteral("rect_x"), 0.0},
                                            {QStringLiteral("rect_y"), 0.0},
                                            {QStringLiteral("width"), r.width()},
@@ -412,7 +413,8 @@ bool TextBoxItem::push_document_change(const QString& before, const QString& des
     if (after == before)
         return true;
     if (UndoManager* undo = context().undo_manager.data())
-        undo->push(new ChangeTextDocumentCommand(object_id(), before, after, description, matrix()));
+        undo->push(
+            new ChangeTextDocumentCommand(object_id(), before, after, description, MatrixSlideObjects::of(this)));
     return true;
 }
 
@@ -438,8 +440,8 @@ void TextBoxItem::start_editing()
 {
     if (m_editor || !scene())
         return;
-    if (matrix())
-        matrix()->set_interaction_mode(object_id(), MODE_EDIT);
+    if (registry())
+        registry()->set_interaction_mode(object_id(), MODE_EDIT);
     m_editing_from_empty = m_document->isEmpty();
     QPointer<TextBoxItem> self(this);
     m_editor = new TextEditorItem(
@@ -472,8 +474,8 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
     // Cancelling goes back to the words the box held; a box that held none
     // has nothing to go back to, so Escape keeps what was typed into it.
     const bool cancel = !text && !m_editing_from_empty;
-    if (matrix())
-        matrix()->set_interaction_mode(object_id(), matrix()->is_selected(object_id()) ? MODE_SELECT : MODE_STATIC);
+    if (registry())
+        registry()->set_interaction_mode(object_id(), registry()->is_selected(object_id()) ? MODE_SELECT : MODE_STATIC);
     TextEditorItem* editor = m_editor;
     m_editor = nullptr;
     editor->forget_callback();
@@ -492,7 +494,8 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
         if (before && after != *before) {
             UndoManager* undo = context().undo_manager.data();
             if (undo)
-                undo->push(new ChangeTextDocumentCommand(object_id(), *before, after, qh::tr("Edit text"), matrix()));
+                undo->push(new ChangeTextDocumentCommand(object_id(), *before, after, qh::tr("Edit text"),
+                                                         MatrixSlideObjects::of(this)));
         }
         persist_content();
     }
@@ -612,9 +615,9 @@ QVariantMap TextBoxItem::content_section() const
 
 void TextBoxItem::persist_content()
 {
-    if (m_is_loading_registry || !is_attached() || !matrix() || object_id().isEmpty())
+    if (m_is_loading_registry || !is_attached() || !registry() || object_id().isEmpty())
         return;
-    matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Content), content_section(), this);
+    registry()->update_metadata(object_id(), MetadataSection::Content, content_section(), this);
 }
 
 void TextBoxItem::persist_state()
@@ -674,7 +677,7 @@ void TextBoxItem::apply_content(const QVariantMap& content)
 void TextBoxItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
-    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
+    QObject* originator = registry() ? registry()->last_update_originator() : nullptr;
     if (!is_attached() || originator == this || m_editor)
         return;
     apply_content(metadata_sections::read(metadata, MetadataSection::Content));

@@ -1,4 +1,5 @@
 #include "core/image_tools/vector_selection_manager.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/stored_metadata.h"
 #include "core/engines/drawing/path_serialization.h"
@@ -15,6 +16,7 @@
 CanvasItemOptions VectorSelectionManager::stroke_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("Vector Selection");
     return o;
 }
@@ -128,7 +130,7 @@ void VectorSelectionManager::paint(QPainter* painter, const QStyleOptionGraphics
     paint_item(painter, option, widget);
     if (!widget || (scene() && scene()->property("is_thumbnail_render").toBool()))
         return;
-    const bool selected = matrix() && !object_id().isEmpty() && matrix()->is_selected(object_id());
+    const bool selected = registry() && !object_id().isEmpty() && registry()->is_selected(object_id());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(Qt::NoBrush);
@@ -175,7 +177,7 @@ QVariantMap VectorSelectionManager::brush_section(const QPainterPath& path, bool
 
 bool VectorSelectionManager::persist_brush()
 {
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || !is_attached() || object_id().isEmpty() || m_path.isEmpty() || m_is_loading_registry || m->is_hydrating())
         return false;
     return stored_metadata::write(*m, object_id(), MetadataSection::Brush, brush_section(m_path, m_use_black_default),

@@ -270,7 +270,10 @@ void ProjectUnloader::clear_history()
 
 void ProjectUnloader::clear_registries()
 {
-    step("identity registry", [] { IDRegistry::clear(); });
+    step("identity registry", [] {
+        if (MatrixSlideObjects* matrix = context().matrix)
+            matrix->ids().clear();
+    });
     step("selection", [] {
         if (SelectionManager* selection = context().selection_manager) {
             selection->clear_registered_items();
@@ -283,7 +286,7 @@ void ProjectUnloader::clear_registries()
     // broadcasts from now on, though some wait in a retired scene.
     step("update hub", [] {
         if (MatrixSlideObjects* matrix = context().matrix)
-            NodeUpdateHub::of(*matrix).clear();
+            matrix->node_hub().clear();
     });
 }
 

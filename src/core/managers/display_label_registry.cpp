@@ -26,14 +26,10 @@ QString type_name_of(const QVariant& metadata, const QString& object_type)
 
 } // namespace
 
-DisplayLabelRegistry& DisplayLabelRegistry::get_instance()
-{
-    static auto* instance = new DisplayLabelRegistry();
-    return *instance;
-}
-
-DisplayLabelRegistry::DisplayLabelRegistry()
-    : m_allocator([this](const QString& scope, const QString& type_name) { return seed(scope, type_name); })
+DisplayLabelRegistry::DisplayLabelRegistry(IDRegistry& ids, QObject* parent)
+    : QObject(parent),
+      m_ids(ids),
+      m_allocator([this](const QString& scope, const QString& type_name) { return seed(scope, type_name); })
 {
 }
 
@@ -43,7 +39,7 @@ void DisplayLabelRegistry::set_exhibit_number_lookup(ExhibitLookup lookup) { m_e
 
 void DisplayLabelRegistry::ensure_fresh()
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids.store();
     const quint64 token = (rows && rows->is_open()) ? rows->connection_token() : 0;
     if (token != m_last_connection) {
         m_allocator.reset();
@@ -54,7 +50,7 @@ void DisplayLabelRegistry::ensure_fresh()
 QVariantList DisplayLabelRegistry::seed(const QString& scope, const QString& type_name, const QString& exclude_id)
 {
     QVariantList numbers;
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids.store();
     if (!rows)
         return numbers;
     const auto found = rows->rows_in_scope(scope, exclude_id);
@@ -95,7 +91,7 @@ std::optional<int> DisplayLabelRegistry::number_for(const std::optional<QString>
 std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
 {
     ensure_fresh();
-    const NodePtr node = IDRegistry::get_model(object_id);
+    const NodePtr node = m_ids.get_model(object_id);
     if (!node)
         return std::nullopt;
     QVariantMap metadata = node->metadata_map();
@@ -122,8 +118,7 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
     const int fresh = m_allocator.allocate(scope, type_name);
     identity.insert(DISPLAY_NO, fresh);
     metadata.insert(metadata_sections::key(MetadataSection::Identity), identity);
-    if (!IDRegistry::update_node(object_id,
-                                 {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}}))
+    if (!m_ids.update_node(object_id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}}))
         return std::nullopt;
     logger.info(
         QStringLiteral("display number %1 was taken in the new scope; re-homed to %2").arg(*current).arg(fresh));
@@ -143,7 +138,7 @@ QString DisplayLabelRegistry::page_label(const QVariantMap& identity)
     std::optional<QString> exhibit;
     try {
         QString absolute = reference;
-        ObjectRowStore* rows = IDRegistry::store();
+        ObjectRowStore* rows = m_ids.store();
         if (QFileInfo(reference).isRelative() && rows && !rows->project_dir().isEmpty())
             absolute = QDir(rows->project_dir()).absoluteFilePath(reference);
         if (m_exhibit_lookup)
@@ -159,7 +154,7 @@ QString DisplayLabelRegistry::page_label(const QVariantMap& identity)
 
 QString DisplayLabelRegistry::short_name(const QString& object_id)
 {
-    const NodePtr node = IDRegistry::get_model(object_id);
+    const NodePtr node = m_ids.get_model(object_id);
     return node ? short_name_of(*node) : QString();
 }
 
@@ -182,8 +177,8 @@ QString DisplayLabelRegistry::label_for(const QString& object_id)
     ensure_fresh();
     return display_label::resolve(
         object_id, [this](const QString& id) { return QVariant(short_name(id)); },
-        [](const QString& id) -> QVariant {
-            const NodePtr node = IDRegistry::get_model(id);
+        [this](const QString& id) -> QVariant {
+            const NodePtr node = m_ids.get_model(id);
             if (!node || !node->parent_id)
                 return {};
             return *node->parent_id;

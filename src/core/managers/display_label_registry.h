@@ -9,6 +9,8 @@
 #include <QVariantList>
 
 #include <functional>
+
+class IDRegistry;
 #include <optional>
 
 // Composes the names people read ("Callout 2 — Ex. 14, p.3") from what the
@@ -19,7 +21,8 @@ class DisplayLabelRegistry : public QObject
     Q_OBJECT
 
 public:
-    static DisplayLabelRegistry& get_instance();
+    // Reads and renumbers through the registry's rows.
+    explicit DisplayLabelRegistry(IDRegistry& ids, QObject* parent = nullptr);
 
     // The current slide (the presentation manager); none when unknown.
     using SlideProvider = std::function<std::optional<QString>()>;
@@ -42,10 +45,10 @@ public:
     QVariantList seed(const QString& scope, const QString& type_name, const QString& exclude_id = {});
 
 private:
-    DisplayLabelRegistry();
     void ensure_fresh();
     QString page_label(const QVariantMap& identity);
 
+    IDRegistry& m_ids;
     DisplayNumberAllocator m_allocator;
     quint64 m_last_connection = 0;
     SlideProvider m_current_slide;

@@ -10,7 +10,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/display_label_registry.h"
-#include "core/managers/matrix_slide_objects.h"
 #include "core/models/node_factory.h"
 #include "core/models/object_kinds.h"
 #include "core/models/object_row_store.h"
@@ -30,10 +29,10 @@ QString rgb_hex(const QColor& color) { return color.name(QColor::HexRgb); }
 
 QVariant text_or_null(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-QString project_dir()
+QString project_dir(IDRegistry& ids)
 {
     try {
-        ObjectRowStore* rows = IDRegistry::store();
+        ObjectRowStore* rows = ids.store();
         return rows ? rows->project_dir() : QString();
     } catch (...) {
         return {};
@@ -41,8 +40,6 @@ QString project_dir()
 }
 
 } // namespace
-
-Matrix* Matrix::get_instance() { return &MatrixSlideObjects::get_instance(); }
 
 CanvasObjectItem* Matrix::get_primary_controller(const CloneList& clones)
 {
@@ -61,7 +58,7 @@ std::optional<int> Matrix::display_number(const std::optional<QString>& parent_i
             return std::nullopt;
         if (const auto remembered = item->remembered_display_no(); remembered && *remembered >= 1)
             return remembered;
-        const auto number = DisplayLabelRegistry::get_instance().number_for(parent_id, slide_id, item->element_name());
+        const auto number = labels().number_for(parent_id, slide_id, item->element_name());
         if (number && item->has_container())
             item->remember_display_no(*number);
         return number;
@@ -92,7 +89,7 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
         {QStringLiteral("pdf_page_id"), text_or_null(item->pdf_page_id())},
         {QStringLiteral("page_num"), item->pdf_page_num()},
         {QStringLiteral("file_path"),
-         file_path.isEmpty() ? QVariant() : QVariant(document_reference(file_path, project_dir()))},
+         file_path.isEmpty() ? QVariant() : QVariant(document_reference(file_path, project_dir(ids())))},
         {QStringLiteral("element_name"), !item->element_name().isEmpty() ? item->element_name() : type},
         {DISPLAY_NO, display_no ? QVariant(*display_no) : QVariant()},
     };
@@ -141,7 +138,7 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
     const NodePtr node = create_node(type, fields);
     // A failed insert leaves the object without a row, like an object made
     // with no case open: the item keeps its metadata, later writes skip it.
-    if (IDRegistry::register_object(object_id, node.get(), item))
+    if (ids().register_object(object_id, node.get(), item))
         emit_node_updated(node);
     return node;
 }
@@ -166,12 +163,12 @@ bool Matrix::save_placement_position(const QString& object_id, const QString& sl
             target->insert(QStringLiteral("rel_h"), rect->height());
         }
     }
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = ids().store();
     if (!rows)
         return true;
     StoreWrite result = rows->upsert_placement(object_id, slide_id, placement);
     if (result.ok() && !shared.isEmpty())
-        result = IDRegistry::update_existing(object_id, shared);
+        result = ids().update_existing(object_id, shared);
     if (!result.ok()) {
         logger.error(
             QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
@@ -239,7 +236,7 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
     if (item.isNull())
         return true;
 
-    const NodePtr node = IDRegistry::get_model(object_id);
+    const NodePtr node = ids().get_model(object_id);
     if (!node)
         return true;
     QVariantMap update;
@@ -266,7 +263,7 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
     QVariantMap transform = metadata_sections::read(node->metadata_map(), MetadataSection::Transform);
     for (auto it = update.cbegin(); it != update.cend(); ++it)
         transform.insert(it.key(), it.value());
-    return update_metadata(object_id, metadata_sections::key(MetadataSection::Transform), transform);
+    return update_metadata(object_id, MetadataSection::Transform, transform);
 }
 
 bool Matrix::save_single_node_position(const QString& object_id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/managers/clone_registry.h"
+#include "core/models/metadata_sections.h"
 #include "core/models/object_node.h"
 
 #include <QPointF>
@@ -11,6 +12,8 @@
 #include <optional>
 
 class CanvasObjectItem;
+class DisplayLabelRegistry;
+class IDRegistry;
 
 // The storage half of the object registry: the creation template of a new
 // object's row and the saves that turn live geometry into stored values. It
@@ -19,9 +22,6 @@ class Matrix
 {
 public:
     virtual ~Matrix() = default;
-
-    // The process-wide registry (MatrixSlideObjects::get_instance).
-    static Matrix* get_instance();
 
     // Builds, stores and announces a new object's first node; none without an item.
     NodePtr initialize_metadata(const QString& object_id, CanvasObjectItem* item,
@@ -43,8 +43,12 @@ public:
     virtual bool update_node_pos(const QString& object_id, const QPointF& position,
                                  const std::optional<QString>& parent_id = std::nullopt,
                                  const QVariantMap& columns = {}) = 0;
-    virtual bool update_metadata(const QString& object_id, const QString& section, const QVariant& data,
+    virtual bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
                                  QObject* originator = nullptr) = 0;
+
+    // The live objects and rows, and the names people read, of this registry.
+    virtual IDRegistry& ids() = 0;
+    virtual DisplayLabelRegistry& labels() = 0;
 
 protected:
     virtual CloneRegistry& active_registry() = 0;

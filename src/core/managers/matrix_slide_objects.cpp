@@ -6,11 +6,13 @@
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/canvas/node_update_hub.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/registry_interaction_delegate.h"
 #include "core/managers/z_order_manager.h"
 #include "core/models/object_kinds.h"
 #include "core/models/object_row_store.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 
@@ -65,15 +67,19 @@ private:
 // a write for an id whose row has gone (a removal elsewhere, a cleared
 // slide) changes nothing rather than inserting a row without type, slide or
 // metadata.
-StoreWrite store_update(const QString& id, const QVariantMap& columns)
+StoreWrite store_update(IDRegistry& ids, const QString& id, const QVariantMap& columns)
 {
-    return IDRegistry::update_existing(id, columns);
+    return ids.update_existing(id, columns);
 }
 
 } // namespace
 
 MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
-    : QObject(parent), m_registry_map(std::make_shared<CloneRegistry>()), m_z_stack(std::make_shared<ZStack>())
+    : QObject(parent),
+      m_ids(std::make_unique<IDRegistry>()),
+      m_labels(std::make_unique<DisplayLabelRegistry>(*m_ids)),
+      m_registry_map(std::make_shared<CloneRegistry>()),
+      m_z_stack(std::make_shared<ZStack>())
 {
     qRegisterMetaType<NodePtr>("NodePtr");
     m_clock.start();
@@ -88,17 +94,61 @@ MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
         }
     });
     m_z_order = std::make_unique<ZOrderManager>(this);
-    IDRegistry::set_node_announcer([this](const NodePtr& node) { emit_node_updated(node); }, this);
+    m_ids->set_node_announcer([this](const NodePtr& node) { emit_node_updated(node); }, this);
 }
 
 MatrixSlideObjects::~MatrixSlideObjects() = default;
 
-MatrixSlideObjects& MatrixSlideObjects::get_instance(QObject* parent)
+MatrixSlideObjects* MatrixSlideObjects::of(const CanvasObjectItem* item)
 {
-    static QPointer<MatrixSlideObjects>* instance = new QPointer<MatrixSlideObjects>();
-    if (instance->isNull())
-        *instance = new MatrixSlideObjects(parent);
-    return **instance;
+    return item ? dynamic_cast<MatrixSlideObjects*>(item->registry()) : nullptr;
+}
+
+NodeUpdateHub& MatrixSlideObjects::node_hub()
+{
+    // Made when the first item follows, so listeners wired before any item
+    // exists hear each broadcast before the items do.
+    if (!m_hub) {
+        m_hub = new NodeUpdateHub(this);
+        connect(this, &MatrixSlideObjects::node_updated, m_hub, &NodeUpdateHub::dispatch);
+        connect(this, &MatrixSlideObjects::object_removed, m_hub, &NodeUpdateHub::dispatch_removed);
+        connect(this, &MatrixSlideObjects::selection_changed, m_hub, &NodeUpdateHub::dispatch_selection);
+        connect(this, &MatrixSlideObjects::global_interaction_state_changed, m_hub,
+                &NodeUpdateHub::dispatch_interaction_state);
+    }
+    return *m_hub;
+}
+
+void MatrixSlideObjects::follow(const QString& object_id, CanvasObjectItem* item)
+{
+    relay_task_progress();
+    node_hub().add(object_id, item);
+}
+
+void MatrixSlideObjects::unfollow(const QString& object_id, CanvasObjectItem* item)
+{
+    if (m_hub)
+        m_hub->remove(object_id, item);
+}
+
+void MatrixSlideObjects::relay_task_progress()
+{
+    // One connection hands a task's progress to the live items of its
+    // object: one per item made every progress tick visit every object.
+    TaskRegistry* tasks = TaskRegistry::instance();
+    if (!tasks || m_progress_source == tasks)
+        return;
+    m_progress_source = tasks;
+    connect(tasks, &TaskRegistry::task_progress_updated, this,
+            [this](const QString& task_id, double value, const QString& name) {
+                const qsizetype colon = task_id.indexOf(QLatin1Char(':'));
+                const QString identity = colon >= 0 ? task_id.mid(colon + 1) : task_id;
+                if (identity.isEmpty())
+                    return;
+                for (QObject* live : m_ids->find_all_by_id(identity))
+                    if (auto* item = qobject_cast<CanvasObjectItem*>(live))
+                        item->on_task_progress(task_id, value, name);
+            });
 }
 
 void MatrixSlideObjects::set_current_slide_provider(SlideProvider provider) { m_current_slide = std::move(provider); }
@@ -223,7 +273,7 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
     const QVariant stored = row->value(QStringLiteral("z_index"));
     const bool has_z = stored.isValid() && !stored.isNull();
     const qsizetype z = has_z ? stored.toLongLong() : stack.size();
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids->store();
     const auto stored_z = [&](qsizetype i) -> std::optional<qsizetype> {
         qsizetype& kept = m_stack_z[size_t(i)];
         if (kept != UNREAD_Z)
@@ -284,7 +334,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
     if (applied)
         *applied = false;
     QPointer<CanvasObjectItem> item(raw_item);
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids->store();
     const std::optional<QVariantMap> row = rows ? rows->get_object(object_id) : std::nullopt;
 
     if (!m_z_stack->contains(object_id))
@@ -300,14 +350,14 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
             logger.debug(QStringLiteral("Registered clone for %1 (Total: %2)").arg(object_id).arg(clones.size()));
     }
 
-    NodePtr node = row ? IDRegistry::node_of_row(object_id, *row) : nullptr;
+    NodePtr node = row ? m_ids->node_of_row(object_id, *row) : nullptr;
     if (!node) {
         const auto slide = current_slide_id();
         node = initialize_metadata(object_id, item, slide);
         if (node) {
             if (slide) {
                 if (has_object(object_id)) {
-                    const StoreWrite result = store_update(object_id, {{QStringLiteral("slide_id"), *slide}});
+                    const StoreWrite result = store_update(*m_ids, object_id, {{QStringLiteral("slide_id"), *slide}});
                     if (!result.ok())
                         logger.error(QStringLiteral("Error writing slide_id for %1: %2")
                                          .arg(object_id, redact_text(result.error)));
@@ -335,8 +385,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
             const QString live = item->parent_object_id();
             const auto live_parent = normalised_parent(live.isEmpty() ? std::nullopt : std::optional<QString>(live));
             if (live_parent != normalised_parent(node->parent_id)) {
-                if (IDRegistry::update_node(object_id,
-                                            {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
+                if (m_ids->update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
                     auto changed = node->clone();
                     changed->parent_id = live_parent;
                     node = changed;
@@ -408,7 +457,7 @@ void MatrixSlideObjects::forget_active(const QString& object_id)
 bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasObjectItem* item)
 {
     const QString slide = *item->placement_slide_id();
-    if (ObjectRowStore* rows = IDRegistry::store()) {
+    if (ObjectRowStore* rows = m_ids->store()) {
         const StoreWrite result = rows->delete_placement(object_id, slide);
         if (!result.ok()) {
             logger.error(
@@ -442,7 +491,7 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
     // A lost master hands its home to a placement. The writes go first so a
     // refused write leaves everything as it was.
     std::optional<PlacementHandover> handover;
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids->store();
     if (last && rows) {
         QList<QVariantMap> placements = rows->get_placements_for_object(object_id);
         if (!placements.isEmpty()) {
@@ -516,7 +565,7 @@ bool MatrixSlideObjects::undo_placement_handover(const QString& object_id)
     if (it == m_handovers.constEnd())
         return false;
     const PlacementHandover handover = *it;
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids->store();
     if (!rows)
         return false;
     QVariantMap values = filter_columns(handover.placement_row, PLACEMENT_WRITABLE_COLUMNS);
@@ -558,7 +607,7 @@ bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
     emit object_removed(object_id);
     forget_active(object_id);
     bool ok = true;
-    if (ObjectRowStore* rows = IDRegistry::store()) {
+    if (ObjectRowStore* rows = m_ids->store()) {
         const StoreWrite result = rows->delete_object(object_id);
         if (!result.ok()) {
             // The row stays in the file; the object comes back on the next load.
@@ -577,9 +626,10 @@ bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
 
 // ---- writes ----------------------------------------------------------------
 
-bool MatrixSlideObjects::update_metadata(const QString& object_id, const QString& section, const QVariant& data,
+bool MatrixSlideObjects::update_metadata(const QString& object_id, MetadataSection which, const QVariant& data,
                                          QObject* originator)
 {
+    const QString& section = metadata_sections::key(which);
     const NodePtr stored = get_node(object_id);
     if (!stored)
         return true;
@@ -596,7 +646,7 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, const QString
         metadata.insert(section, data);
     }
 
-    const StoreWrite result = store_update(object_id,
+    const StoreWrite result = store_update(*m_ids, object_id,
                                            {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
     if (!result.ok()) {
         logger.error(QStringLiteral("could not write %1 of %2: %3").arg(section, object_id, redact_text(result.error)));
@@ -640,7 +690,7 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
         values.insert(QStringLiteral("parent_id"), *parent);
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         values.insert(it.key(), it.value());
-    const StoreWrite result = store_update(object_id, values);
+    const StoreWrite result = store_update(*m_ids, object_id, values);
     if (!result.ok()) {
         logger.error(
             QStringLiteral("could not write the position of %1: %2").arg(object_id, redact_text(result.error)));
@@ -665,14 +715,14 @@ bool MatrixSlideObjects::update_node_parent(const QString& object_id, const std:
     }
     if (normalised_parent(node->parent_id) == new_parent)
         return true;
-    if (!IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
+    if (!m_ids->update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
         return false;
-    if (!update_metadata(object_id, metadata_sections::key(MetadataSection::Hierarchy),
+    if (!update_metadata(object_id, MetadataSection::Hierarchy,
                          QVariantMap{{QStringLiteral("parent_id"), optional_to_variant(new_parent)},
                                      {QStringLiteral("is_stage_object"), !new_parent.has_value()}}))
         return false;
     try {
-        DisplayLabelRegistry::get_instance().rehome(object_id);
+        m_labels->rehome(object_id);
     } catch (...) {
         logger.debug(QStringLiteral("could not re-home the display number for %1").arg(object_id));
     }
@@ -688,20 +738,26 @@ bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObject
     }
     if (!has_object(object_id))
         return true;
-    const bool ok = update_metadata(object_id, metadata_sections::key(MetadataSection::Identity),
+    const bool ok = update_metadata(object_id, MetadataSection::Identity,
                                     QVariantMap{{QStringLiteral("pdf_book_id"), QVariant()},
                                                 {QStringLiteral("pdf_page_id"), QVariant()},
                                                 {QStringLiteral("page_num"), -1}}) &&
-        update_metadata(object_id, metadata_sections::key(MetadataSection::Hierarchy),
+        update_metadata(object_id, MetadataSection::Hierarchy,
                         QVariantMap{{QStringLiteral("is_stage_object"), true},
                                     {QStringLiteral("parent_id"), QVariant()}}) &&
-        IDRegistry::update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
+        m_ids->update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
     if (!ok)
         return false;
     if (item)
         unregister_clone(object_id, nullptr, item);
     logger.debug(QStringLiteral("Promoted %1 to Global Stage Object").arg(object_id));
     return true;
+}
+
+void MatrixSlideObjects::promote_first_controller(const QString& object_id)
+{
+    if (const CloneList* clones = m_registry_map->find(object_id); clones && !clones->isEmpty())
+        promote_controller(object_id, clones->first().data());
 }
 
 void MatrixSlideObjects::promote_controller(const QString& object_id, CanvasObjectItem* item)
@@ -734,8 +790,7 @@ bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& 
 {
     if (!has_object(object_id))
         return true;
-    if (!update_metadata(object_id, metadata_sections::key(MetadataSection::Identity),
-                         QVariantMap{{QStringLiteral("bates_no"), bates_no}}))
+    if (!update_metadata(object_id, MetadataSection::Identity, QVariantMap{{QStringLiteral("bates_no"), bates_no}}))
         return false;
     emit bates_changed(object_id, bates_no);
     logger.debug(QStringLiteral("Bates number of %1 synchronised").arg(object_id));
@@ -744,8 +799,7 @@ bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& 
 
 bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
 {
-    if (!update_metadata(object_id, metadata_sections::key(MetadataSection::Interaction),
-                         QVariantMap{{QStringLiteral("is_visible"), visible}}))
+    if (!update_metadata(object_id, MetadataSection::Interaction, QVariantMap{{QStringLiteral("is_visible"), visible}}))
         return false;
     emit visibility_changed(object_id, visible);
     return true;
@@ -753,7 +807,7 @@ bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
 
 // ---- reads -----------------------------------------------------------------
 
-NodePtr MatrixSlideObjects::get_node(const QString& object_id) const { return IDRegistry::get_model(object_id); }
+NodePtr MatrixSlideObjects::get_node(const QString& object_id) const { return m_ids->get_model(object_id); }
 
 std::optional<QVariantMap> MatrixSlideObjects::get_metadata(const QString& object_id) const
 {
@@ -765,7 +819,7 @@ std::optional<QVariantMap> MatrixSlideObjects::get_metadata(const QString& objec
 
 bool MatrixSlideObjects::has_object(const QString& object_id) const
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_ids->store();
     return rows && rows->get_object(object_id).has_value();
 }
 
@@ -844,246 +898,4 @@ void MatrixSlideObjects::set_selection(const QStringList& ids, CallSite where)
         logger.debug(
             QStringLiteral("set_selection: IDs=%1 | Caller: %2").arg(ids.join(QStringLiteral(", ")), caller(where)));
     selection.assign(QSet<QString>(ids.cbegin(), ids.cend()));
-}
-
-// ---- batches ---------------------------------------------------------------
-
-void MatrixSlideObjects::begin_batch_update()
-{
-    m_is_batch_updating = true;
-    ++m_audit_freeze_count;
-}
-
-bool MatrixSlideObjects::end_interaction_flags()
-{
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return false;
-    set_in_drawing_mode(false);
-    set_handles_suppressed(false);
-    return true;
-}
-
-bool MatrixSlideObjects::end_batch_update(const QString& object_id, const QString& section, const QVariant& data,
-                                          QObject* originator)
-{
-    m_is_batch_updating = false;
-    m_audit_freeze_count = std::max(0, m_audit_freeze_count - 1);
-    bool ok = save_batch_positions(object_id);
-    end_interaction_flags();
-    if (!object_id.isEmpty()) {
-        if (const CloneList* clones = std::as_const(*m_registry_map).find(object_id)) {
-            for (const QPointer<CanvasObjectItem>& clone : *clones) {
-                if (clone.isNull())
-                    continue;
-                clone->set_interacting(false);
-                clone->set_moving(false);
-            }
-        }
-        if (!section.isEmpty() && data.isValid() && !data.isNull())
-            ok = update_metadata(object_id, section, data, originator) && ok;
-    }
-    if (!m_pending_visuals.isEmpty() && !m_visuals_timer.isActive())
-        m_visuals_timer.start(0);
-    return ok;
-}
-
-// The whole batch is one commit on the case file: fifty moved objects are
-// one fsync, not a hundred. A refused row is logged by the save and the
-// others still go in; if the commit itself fails (the database rolled the
-// transaction back), the saves run again one write at a time so no object's
-// geometry is lost.
-bool MatrixSlideObjects::save_batch_positions(const QString& object_id)
-{
-    bool ok = true;
-    const bool done = save_in_one_commit(
-        [&]() { ok = object_id.isEmpty() ? save_all_node_positions() : save_single_node_position(object_id); });
-    return done && ok;
-}
-
-bool MatrixSlideObjects::save_in_one_commit(const std::function<void()>& save)
-{
-    DatabaseManager* db = context().database_manager.data();
-    if (!db || !db->has_project()) {
-        save();
-        return true;
-    }
-    try {
-        db->run_in_transaction(save);
-        return true;
-    } catch (const std::exception& e) {
-        logger.error(
-            QStringLiteral("batch commit failed, saving one by one: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-    try {
-        save();
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("could not save the batch: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        return false;
-    }
-    return true;
-}
-
-void MatrixSlideObjects::set_is_batch_updating(bool on)
-{
-    if (on == m_is_batch_updating)
-        return;
-    m_is_batch_updating = on;
-    if (!on) {
-        m_audit_freeze_count = std::max(0, m_audit_freeze_count - 1);
-        end_interaction_flags();
-        if (!m_pending_visuals.isEmpty() && !m_visuals_timer.isActive())
-            m_visuals_timer.start(0);
-    }
-}
-
-void MatrixSlideObjects::set_audit_frozen(bool frozen)
-{
-    m_audit_freeze_count = frozen ? m_audit_freeze_count + 1 : std::max(0, m_audit_freeze_count - 1);
-}
-
-// ---- interaction flags -----------------------------------------------------
-
-void MatrixSlideObjects::set_in_drawing_mode(bool on)
-{
-    if (RegistryInteractionDelegate* manager = interaction_manager()) {
-        manager->set_in_drawing_mode(on);
-        return;
-    }
-    if (on == m_is_in_drawing_mode)
-        return;
-    m_is_in_drawing_mode = on;
-    logger.debug(QStringLiteral("Drawing mode active = %1").arg(on ? QStringLiteral("True") : QStringLiteral("False")));
-    emit_global_interaction_state_changed();
-}
-
-void MatrixSlideObjects::set_handles_suppressed(bool on)
-{
-    if (RegistryInteractionDelegate* manager = interaction_manager()) {
-        manager->set_handles_suppressed(on);
-        return;
-    }
-    if (on == m_global_handles_suppressed)
-        return;
-    m_global_handles_suppressed = on;
-    logger.debug(QStringLiteral("Handles suppressed = %1").arg(on ? QStringLiteral("True") : QStringLiteral("False")));
-    emit_global_interaction_state_changed();
-}
-
-void MatrixSlideObjects::set_interaction_mode(const QString& object_id, const QString& mode)
-{
-    if (RegistryInteractionDelegate* manager = interaction_manager()) {
-        manager->set_interaction_mode(object_id, mode);
-        return;
-    }
-    const auto metadata = get_metadata(object_id);
-    if (!metadata)
-        return;
-    if (metadata->value(metadata_sections::key(MetadataSection::Interaction)).typeId() == QMetaType::QVariantMap)
-        update_metadata(object_id, metadata_sections::key(MetadataSection::Interaction),
-                        QVariantMap{{QStringLiteral("interaction_mode"), mode}});
-    else
-        update_metadata(object_id, metadata_sections::key(MetadataSection::Interaction),
-                        QVariantMap{{QStringLiteral("interaction_mode"), mode},
-                                    {QStringLiteral("is_visible"), true},
-                                    {QStringLiteral("is_locked"), false},
-                                    {QStringLiteral("annotations_visible"), true}});
-}
-
-void MatrixSlideObjects::set_resizing(bool on)
-{
-    if (RegistryInteractionDelegate* manager = interaction_manager()) {
-        manager->set_resizing(on);
-        return;
-    }
-    m_interactive_lock_active = on;
-    emit_global_interaction_state_changed();
-    emit metadata_changed(QStringLiteral("GLOBAL"), QVariantMap{{QStringLiteral("interactive_lock"), on}});
-}
-
-// ---- z-order ---------------------------------------------------------------
-
-void MatrixSlideObjects::bring_to_front(const QString& object_id) { m_z_order->bring_to_front(object_id); }
-void MatrixSlideObjects::bring_selection_to_front() { m_z_order->bring_selection_to_front(); }
-void MatrixSlideObjects::send_selection_to_back() { m_z_order->send_selection_to_back(); }
-void MatrixSlideObjects::move_selection_forward() { m_z_order->move_selection_forward(); }
-void MatrixSlideObjects::move_selection_backward() { m_z_order->move_selection_backward(); }
-
-// ---- slide parking ---------------------------------------------------------
-
-void MatrixSlideObjects::park_slide(const QString& slide_id)
-{
-    finish_hydration();
-    announce_batched();
-    const qsizetype count = slide_id.isEmpty() ? 0 : m_registry_map->size();
-    if (!slide_id.isEmpty()) {
-        SlideParking::Record record;
-        record.registry = m_registry_map;
-        record.z_stack = m_z_stack;
-        if (ObjectRowStore* rows = IDRegistry::store()) {
-            record.connection = rows->connection_token();
-            record.rows_revision = rows->rows_revision();
-        }
-        parking.park(slide_id, std::move(record));
-    }
-    m_registry_map = std::make_shared<CloneRegistry>();
-    m_z_stack = std::make_shared<ZStack>();
-    m_stack_z.clear();
-    selection.reset();
-    // Debug, as is the restore, its words made only when written: the switch
-    // logs the slide shown once at info, and each line is a flushed write
-    // that held the switch longer than its own work on the registry.
-    if (logger.is_enabled_for(Logger::Level::Debug))
-        logger.debug(QStringLiteral("Parked slide %1 (%2 objects)").arg(slide_id).arg(count));
-}
-
-bool MatrixSlideObjects::restore_slide(const QString& slide_id)
-{
-    announce_batched();
-    m_restored_rows_unchanged = false;
-    const SlideParking::Record* parked = parking.find(slide_id);
-    if (!parked)
-        return false;
-    m_registry_map = parked->registry;
-    m_z_stack = parked->z_stack;
-    m_stack_z.clear();
-    ObjectRowStore* rows = IDRegistry::store();
-    const std::optional<quint64> now = rows ? rows->rows_revision() : std::nullopt;
-    m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
-        rows->connection_token() == parked->connection;
-    selection.reset();
-    if (logger.is_enabled_for(Logger::Level::Debug))
-        logger.debug(QStringLiteral("Restored slide %1 (%2 objects)").arg(slide_id).arg(m_registry_map->size()));
-    return true;
-}
-
-void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
-{
-    if (parking.forget(slide_id)) {
-        logger.debug(QStringLiteral("Invalidated cache for deleted slide %1").arg(slide_id));
-    }
-}
-
-void MatrixSlideObjects::nuclear_purge()
-{
-    announce_batched();
-    ++m_purge_generation;
-    for (const QString& id : m_registry_map->ids())
-        m_registry_map->find(id)->clear();
-    m_registry_map->clear();
-    selection.drop_all();
-    m_z_stack->clear();
-    m_stack_z.clear();
-    m_interactive_lock_active = false;
-    m_handovers.clear();
-    m_pending_visuals.clear();
-    logger.debug(QStringLiteral("Registry purged"));
-}
-
-void MatrixSlideObjects::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, HydrationPace pace)
-{
-    if (!m_hydrator)
-        return;
-    m_hydration_pace = pace;
-    const auto reset = qScopeGuard([this] { m_hydration_pace = HydrationPace::Whole; });
-    m_hydrator(slide_id, scene, this);
 }

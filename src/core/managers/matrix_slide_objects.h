@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/canvas/object_registry.h"
 #include "core/managers/clone_registry.h"
 #include "core/managers/matrix.h"
 #include "core/managers/registry_selection.h"
@@ -23,7 +24,11 @@
 #include "core/diagnostics/call_site.h"
 
 class CanvasObjectItem;
+class DisplayLabelRegistry;
+class IDRegistry;
+class NodeUpdateHub;
 class QGraphicsScene;
+class TaskRegistry;
 class RegistryInteractionDelegate;
 class ZOrderManager;
 
@@ -39,7 +44,7 @@ enum class HydrationPace {
     Incremental,
 };
 
-class MatrixSlideObjects : public QObject, public Matrix
+class MatrixSlideObjects : public QObject, public Matrix, public ObjectRegistry
 {
     Q_OBJECT
     Q_PROPERTY(bool is_batch_updating READ is_batch_updating WRITE set_is_batch_updating)
@@ -60,11 +65,23 @@ public:
         QVariantMap placement_row;
     };
 
+    // The shell builds one and hands it to what needs it; tests build their own.
     explicit MatrixSlideObjects(QObject* parent = nullptr);
     ~MatrixSlideObjects() override;
 
-    // The process-wide registry, created on first use with `parent`.
-    static MatrixSlideObjects& get_instance(QObject* parent = nullptr);
+    // The registry an item was given, for code above the canvas that needs
+    // more of it than ObjectRegistry; none for a detached item.
+    static MatrixSlideObjects* of(const CanvasObjectItem* item);
+
+    QObject* lifetime() override { return this; }
+    // The live objects by id and the path to their rows (owned here).
+    IDRegistry& ids() override { return *m_ids; }
+    // The names people read, numbered from this registry's rows.
+    DisplayLabelRegistry& labels() override { return *m_labels; }
+    // Hands broadcasts to the items following each id.
+    NodeUpdateHub& node_hub();
+    void follow(const QString& object_id, CanvasObjectItem* item) override;
+    void unfollow(const QString& object_id, CanvasObjectItem* item) override;
 
     // Collaborators set after construction; each is optional.
     using SlideProvider = std::function<std::optional<QString>()>;
@@ -100,7 +117,7 @@ public:
 
     // Registration and removal.
     // The stored metadata; `applied` says whether the item was given it here.
-    QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item, bool* applied = nullptr);
+    QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item, bool* applied = nullptr) override;
 
     // One new live copy of an object, as announced to the registry's listeners.
     struct Registration
@@ -144,7 +161,7 @@ public:
         return {connect(this, &MatrixSlideObjects::object_registered, context, [any] { any(); }),
                 connect(this, &MatrixSlideObjects::objects_registered, context, [any] { any(); })};
     }
-    bool unregister_object(const QString& object_id, CanvasObjectItem* item = nullptr);
+    bool unregister_object(const QString& object_id, CanvasObjectItem* item = nullptr) override;
     bool unregister_clone(const QString& object_id, CanvasObjectItem* item = nullptr,
                           CanvasObjectItem* originator = nullptr);
     bool remove_node_globally(const QString& object_id);
@@ -154,20 +171,25 @@ public:
     bool undo_placement_handover(const QString& object_id);
 
     // Writes.
-    bool update_metadata(const QString& object_id, const QString& section, const QVariant& data,
+    bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
                          QObject* originator = nullptr) override;
     bool update_node_pos(const QString& object_id, const QPointF& position,
                          const std::optional<QString>& parent_id = std::nullopt,
                          const QVariantMap& columns = {}) override;
-    bool update_node_parent(const QString& object_id, const std::optional<QString>& new_parent);
-    bool promote_to_stage(const QString& object_id, CanvasObjectItem* item = nullptr);
+    bool update_node_parent(const QString& object_id, const std::optional<QString>& new_parent) override;
+    bool promote_to_stage(const QString& object_id, CanvasObjectItem* item = nullptr) override;
     void promote_controller(const QString& object_id, CanvasObjectItem* item);
+    void promote_first_controller(const QString& object_id) override;
+    void notify_resized(const QString& object_id, double width, double height) override
+    {
+        emit object_resized(object_id, width, height);
+    }
     bool sync_identity(const QString& object_id, const QString& bates_no);
     bool set_visible(const QString& object_id, bool visible);
 
     // Reads.
     NodePtr get_node(const QString& object_id) const;
-    std::optional<QVariantMap> get_metadata(const QString& object_id) const;
+    std::optional<QVariantMap> get_metadata(const QString& object_id) const override;
     bool has_object(const QString& object_id) const;
     bool is_child_only_node(const QString& object_id) const;
     CloneRegistry& get_registry() { return *m_registry_map; }
@@ -190,21 +212,22 @@ public:
         return m_z_stack->order;
     }
     // The item whose write is being announced; none at other times.
-    QObject* last_update_originator() const { return m_originator; }
+    QObject* last_update_originator() const override { return m_originator; }
 
     // Selection.
     void select(const QString& object_id, bool exclusive = true, CallSite where = CallSite::current());
     void deselect(const QString& object_id, CallSite where = CallSite::current());
     void clear_selection(CallSite where = CallSite::current());
     void set_selection(const QStringList& ids, CallSite where = CallSite::current());
-    bool is_selected(const QString& object_id) const { return selection.contains(object_id); }
+    bool is_selected(const QString& object_id) const override { return selection.contains(object_id); }
+    bool has_selection() const override { return !selection.set().isEmpty(); }
     QStringList get_selection() const { return selection.list(); }
     const QSet<QString>& selection_set() const { return selection.set(); }
 
     // Batches.
     void begin_batch_update();
-    bool end_batch_update(const QString& object_id = {}, const QString& section = {}, const QVariant& data = {},
-                          QObject* originator = nullptr);
+    bool end_batch_update(const QString& object_id = {}, std::optional<MetadataSection> section = std::nullopt,
+                          const QVariant& data = {}, QObject* originator = nullptr);
     bool is_batch_updating() const { return m_is_batch_updating; }
     void set_is_batch_updating(bool on);
     // Runs `saves` as one commit on the case file; when the commit fails the
@@ -217,10 +240,10 @@ public:
     // Interaction flags, forwarded to the interaction manager when there is one.
     void set_in_drawing_mode(bool on);
     void set_handles_suppressed(bool on);
-    void set_interaction_mode(const QString& object_id, const QString& mode);
-    void set_resizing(bool on);
-    bool is_in_drawing_mode() const { return m_is_in_drawing_mode; }
-    bool handles_suppressed() const { return m_global_handles_suppressed; }
+    void set_interaction_mode(const QString& object_id, const QString& mode) override;
+    void set_resizing(bool on) override;
+    bool is_in_drawing_mode() const override { return m_is_in_drawing_mode; }
+    bool handles_suppressed() const override { return m_global_handles_suppressed; }
     bool interactive_lock_active() const { return m_interactive_lock_active; }
     // Flag storage the interaction manager writes directly.
     void store_drawing_mode(bool on) { m_is_in_drawing_mode = on; }
@@ -250,7 +273,7 @@ public:
     quint64 purge_generation() const { return m_purge_generation; }
     QStringList parked_slide_ids() const { return parking.slide_ids(); }
     bool has_parked_slide(const QString& slide_id) const { return parking.contains(slide_id); }
-    bool is_hydrating() const { return m_is_hydrating; }
+    bool is_hydrating() const override { return m_is_hydrating; }
     void set_hydrating(bool value) { m_is_hydrating = value; }
 
 private:
@@ -299,11 +322,17 @@ private:
     void announce_visuals(const QString& object_id, const NodePtr& node);
     void flush_visuals();
     bool end_interaction_flags();
+    void relay_task_progress();
     // Announces the copies a batch holds so far.
     void announce_batched();
     // One transaction on the case file for a batch's geometry saves.
     bool save_batch_positions(const QString& object_id);
 
+    // Built first and destroyed last: everything below reads rows through it.
+    std::unique_ptr<IDRegistry> m_ids;
+    std::unique_ptr<DisplayLabelRegistry> m_labels;
+    QPointer<NodeUpdateHub> m_hub;
+    QPointer<TaskRegistry> m_progress_source;
     std::shared_ptr<CloneRegistry> m_registry_map;
     RegistrySelection selection;
     std::shared_ptr<ZStack> m_z_stack;

@@ -8,8 +8,6 @@
 
 ZOrderManager::ZOrderManager(MatrixSlideObjects* matrix) : m_matrix(matrix) {}
 
-ZOrderManager& ZOrderManager::get_instance() { return MatrixSlideObjects::get_instance().z_order_manager(); }
-
 namespace {
 
 // The selected ids in their current stacking order, back to front.
@@ -92,14 +90,14 @@ bool ZOrderManager::sync_z_values()
     const QStringList stack = m_matrix->z_stack_ref();
     for (qsizetype i = 0; i < stack.size(); ++i) {
         const QString& id = stack.at(i);
-        const NodePtr node = IDRegistry::get_model(id);
+        const NodePtr node = m_matrix->ids().get_model(id);
         if (!node || node->z_index == i)
             continue;
-        if (!IDRegistry::update_node(id, {{QStringLiteral("z_index"), int(i)}})) {
+        if (!m_matrix->ids().update_node(id, {{QStringLiteral("z_index"), int(i)}})) {
             ok = false;
             continue;
         }
-        ok = m_matrix->update_metadata(id, metadata_sections::key(MetadataSection::Hierarchy),
+        ok = m_matrix->update_metadata(id, MetadataSection::Hierarchy,
                                        QVariantMap{{QStringLiteral("z_index"), int(i)}}) &&
             ok;
     }

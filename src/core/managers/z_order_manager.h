@@ -12,9 +12,6 @@ class ZOrderManager
 public:
     explicit ZOrderManager(MatrixSlideObjects* matrix);
 
-    // The process-wide registry's manager.
-    static ZOrderManager& get_instance();
-
     void bring_to_front(const QString& object_id);
     void send_to_back(const QString& object_id);
     void bring_selection_to_front();

@@ -19,6 +19,11 @@ const QString& key(MetadataSection section)
     static const QString flag_timeline = QStringLiteral("flag_timeline");
     static const QString flag = QStringLiteral("flag");
     static const QString flag_legend = QStringLiteral("flag_legend");
+    static const QString video = QStringLiteral("video");
+    static const QString transcript = QStringLiteral("transcript");
+    static const QString map = QStringLiteral("map");
+    static const QString marker = QStringLiteral("marker");
+    static const QString slide_tag = QStringLiteral("slide_id");
     switch (section) {
     case MetadataSection::Identity:
         return identity;
@@ -50,6 +55,16 @@ const QString& key(MetadataSection section)
         return flag;
     case MetadataSection::FlagLegend:
         return flag_legend;
+    case MetadataSection::Video:
+        return video;
+    case MetadataSection::Transcript:
+        return transcript;
+    case MetadataSection::Map:
+        return map;
+    case MetadataSection::Marker:
+        return marker;
+    case MetadataSection::SlideTag:
+        return slide_tag;
     }
     return identity;
 }

@@ -25,6 +25,14 @@ enum class MetadataSection {
     FlagTimeline,
     Flag,
     FlagLegend,
+    // A video, a transcript, a map and one of its markers.
+    Video,
+    Transcript,
+    Map,
+    Marker,
+    // The slide an imported object was tagged with: a top-level text, not a
+    // map, kept under the name it has always been stored as ("slide_id").
+    SlideTag,
 };
 
 namespace metadata_sections {

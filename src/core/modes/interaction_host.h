@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/metadata_sections.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,7 +30,7 @@ public:
     virtual std::optional<QVariantMap> get_metadata(const QString& object_id) const = 0;
     // The registry's one write path: merges values into the section, writes
     // the row at once and tells the other live copies. False when it failed.
-    virtual bool update_metadata(const QString& object_id, const QString& section, const QVariantMap& values,
+    virtual bool update_metadata(const QString& object_id, MetadataSection section, const QVariantMap& values,
                                  QObject* originator) = 0;
     // The live copies of the object on the active slide (empty when none).
     virtual QList<QPointer<QObject>> clones(const QString& object_id) const = 0;

@@ -689,7 +689,7 @@ void PresentationService::save_slide_state(bool restore_selection)
 
 void PresentationService::note_stored(const QString& slide_id)
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_matrix ? m_matrix->ids().store() : nullptr;
     m_stored = {slide_id, rows ? rows->rows_revision() : std::nullopt, rows ? rows->connection_token() : 0};
 }
 
@@ -697,7 +697,7 @@ bool PresentationService::is_stored_as_shown(const SlideModel& slide) const
 {
     if (slide.is_dirty() || m_stored.id != slide.id || !m_stored.rows_revision)
         return false;
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = m_matrix ? m_matrix->ids().store() : nullptr;
     return rows && rows->rows_revision() == m_stored.rows_revision && rows->connection_token() == m_stored.connection;
 }
 

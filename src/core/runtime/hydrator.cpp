@@ -134,10 +134,10 @@ void reserve_for(MatrixSlideObjects* matrix, qsizetype objects)
 {
     if (objects <= 0)
         return;
-    IDRegistry::reserve_more(objects);
     if (matrix) {
+        matrix->ids().reserve_more(objects);
         matrix->reserve_more(objects);
-        NodeUpdateHub::of(*matrix).reserve_more(objects);
+        matrix->node_hub().reserve_more(objects);
     }
 }
 
@@ -289,14 +289,15 @@ void Hydrator::register_type(const QString& object_type, ItemFactory factory)
 }
 
 CanvasObjectItem* Hydrator::create_item(const QString& object_type, const QVariantMap& metadata, const QVariantMap& row,
-                                        CanvasObjectItem* parent, const QString& object_id) const
+                                        CanvasObjectItem* parent, const QString& object_id,
+                                        ObjectRegistry* registry) const
 {
     const auto it = m_factories.constFind(object_type);
     if (it == m_factories.constEnd()) {
         log().warning(QStringLiteral("Unknown object_type '%1' for %2, skipping.").arg(object_type, object_id));
         return nullptr;
     }
-    CanvasObjectItem* item = (*it)(HydrationRow{object_type, metadata, row, parent, object_id});
+    CanvasObjectItem* item = (*it)(HydrationRow{object_type, metadata, row, parent, object_id, registry});
     if (item)
         item->attach(); // no-op when the type's factory used make_canvas_item
     return item;
@@ -707,9 +708,10 @@ void Hydrator::hydrate_canvas(const QString& slide_id, QGraphicsScene* scene, Ma
         scene->removeItem(item);
         delete item;
     }
-    if (matrix)
+    if (matrix) {
         matrix->nuclear_purge();
-    IDRegistry::forget_names();
+        matrix->ids().forget_names();
+    }
 
     DatabaseManager* db = m_database;
     if (!db)
@@ -977,7 +979,9 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
     // in hand answer those reads. Held from this step's first row, so an edit
     // between steps of a row built before reads the database.
     const qsizetype first = job.next;
-    const HeldRows held(job, first, job.size() - first);
+    std::optional<HeldRows> held;
+    if (matrix)
+        held.emplace(matrix->ids(), job, first, job.size() - first);
     if (matrix)
         matrix->set_hydrating(true);
     const auto lower = qScopeGuard([matrix, &job, first] {
@@ -1013,7 +1017,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         job.current = at;
         const QVariantMap& columns = job.rows[size_t(at)].map;
         // Parsed once: the held node is what the item's own reads are given.
-        const NodePtr node = IDRegistry::node_of_row(id, columns);
+        const NodePtr node = matrix ? matrix->ids().node_of_row(id, columns) : IDRegistry::node_from_row(columns);
         QVariantMap meta = node ? node->metadata_map() : QVariantMap();
         if (meta.isEmpty())
             meta = safe_meta(columns.value(QStringLiteral("metadata_json")), id);
@@ -1029,7 +1033,7 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
                 QStringLiteral("SKIPPING %1 — corrupted dimensions w=%2, h=%3").arg(id).arg(row.rel_w).arg(row.rel_h));
             continue;
         }
-        CanvasObjectItem* item = create_item(row.object_type, meta, columns, parent, id);
+        CanvasObjectItem* item = create_item(row.object_type, meta, columns, parent, id, matrix);
         if (!item)
             continue;
         item->setPos(stored_position(row.rel_x, row.rel_y, parent));
@@ -1052,11 +1056,11 @@ qint64 Hydrator::build_rows(Job& job, qint64 budget_ms)
         job.created.add(id, item);
         // The row as read is still the stored one (a write would have dropped
         // it): the list of names takes its name from here, not from a query.
-        if (job.row(at))
-            IDRegistry::remember_name(id,
-                                      StoredName{row.object_type,
-                                                 sections.identity ? sections.identity->toMap() : QVariantMap(),
-                                                 sections.internal && sections.internal->toBool()});
+        if (job.row(at) && matrix)
+            matrix->ids().remember_name(id,
+                                        StoredName{row.object_type,
+                                                   sections.identity ? sections.identity->toMap() : QVariantMap(),
+                                                   sections.internal && sections.internal->toBool()});
         // Wired as built: thousands of connections at the end were one long turn.
         relay_to_views(item, views);
     }
@@ -1072,8 +1076,10 @@ void Hydrator::finish_job(Job& job)
     const Created& created = job.created;
     {
         // Only the rows adopted here are still held while this runs.
-        const HeldRows held(job, 0, job.size());
         MatrixSlideObjects* matrix = job.matrix.data();
+        std::optional<HeldRows> held;
+        if (matrix)
+            held.emplace(matrix->ids(), job, 0, job.size());
         if (matrix)
             matrix->set_hydrating(true);
         const auto lower = qScopeGuard([matrix] {

@@ -13,6 +13,7 @@ class CanvasObjectItem;
 class DatabaseManager;
 class MatrixSlideObjects;
 class QObject;
+class ObjectRegistry;
 class QGraphicsScene;
 class QTimer;
 
@@ -24,6 +25,8 @@ struct HydrationRow
     QVariantMap row; // every column of the canvas_objects row
     CanvasObjectItem* parent = nullptr;
     QString object_id;
+    // The registry the item registers with.
+    ObjectRegistry* registry = nullptr;
 };
 
 // Turns a slide's stored rows back into live canvas items. The dispatch table
@@ -53,7 +56,7 @@ public:
 
     // The item the table builds for the type, or none for a type it lacks.
     CanvasObjectItem* create_item(const QString& object_type, const QVariantMap& metadata, const QVariantMap& row,
-                                  CanvasObjectItem* parent, const QString& object_id) const;
+                                  CanvasObjectItem* parent, const QString& object_id, ObjectRegistry* registry) const;
 
     // Rebuilds the slide into the scene: the scene keeps only its background,
     // the registry is purged first and then holds the slide's objects. When

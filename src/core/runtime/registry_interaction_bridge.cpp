@@ -19,7 +19,7 @@ std::optional<QVariantMap> RegistryInteractionBridge::get_metadata(const QString
     return m_matrix.get_metadata(object_id);
 }
 
-bool RegistryInteractionBridge::update_metadata(const QString& object_id, const QString& section,
+bool RegistryInteractionBridge::update_metadata(const QString& object_id, MetadataSection section,
                                                 const QVariantMap& values, QObject* originator)
 {
     return m_matrix.update_metadata(object_id, section, values, originator);

@@ -44,7 +44,7 @@ SelectionManager& SelectionManager::get_instance(QObject* parent)
     // away a later call builds a fresh one rather than handing out a dead one.
     static QPointer<SelectionManager> instance;
     if (!instance)
-        instance = new SelectionManager(&MatrixSlideObjects::get_instance(), parent);
+        instance = new SelectionManager(context().matrix.data(), parent);
     return *instance;
 }
 

@@ -87,7 +87,6 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
 
     auto* background = new StageBackgroundItem(m_canvas_rect, false);
     m_startup_scene->addItem(background);
-    IDRegistry::register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
     m_canvas_item = background;
     setScene(m_startup_scene);
 
@@ -108,12 +107,14 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
     m_selection_manager = ctx.selection_manager;
     m_undo_manager = ctx.undo_manager;
     m_mode_manager = ctx.mode_manager;
-    // The registry the items write through (the `matrix` slot, else the
-    // process-wide one), so a gesture's batch is the one its items see.
-    m_matrix = ctx.matrix ? ctx.matrix.data() : &MatrixSlideObjects::get_instance();
+    // The registry the items write through, so a gesture's batch is the one
+    // its items see.
+    m_matrix = ctx.matrix.data();
+    if (m_matrix && m_canvas_item)
+        m_matrix->ids().register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, m_canvas_item);
 
     m_viewport_controller = std::make_unique<ViewportController>(*this);
-    m_object_mounter = std::make_unique<StageObjectMounter>(*this);
+    m_object_mounter = std::make_unique<StageObjectMounter>(*this, m_matrix);
     m_activation_hold = new SceneActivationHold(this);
     m_matrix->on_each_registration(this, [this](const QString& id, CanvasObjectItem* item) {
         m_object_mounter->mount(id, item);
@@ -122,6 +123,7 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
 
     // Drops work from the start: the import service listens to the relays.
     m_drag_drop_manager = new DragDropManager(this);
+    m_drag_drop_manager->set_object_registry(m_matrix);
     connect(m_drag_drop_manager, &DragDropManager::path_dropped, this, &GlobalStageCanvas::path_dropped);
     connect(m_drag_drop_manager, &DragDropManager::replacement_dropped, this, &GlobalStageCanvas::replacement_dropped);
 
@@ -251,7 +253,8 @@ QGraphicsItem* GlobalStageCanvas::create_background(QGraphicsScene* scene, bool 
     if (m_stage_manager)
         m_stage_manager->sync_background(background);
     scene->addItem(background);
-    IDRegistry::register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
+    if (m_matrix)
+        m_matrix->ids().register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
     return background;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
-#include "core/managers/matrix_slide_objects.h"
+#include "core/canvas/object_registry.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -17,13 +17,14 @@ void StageObjectMounter::mount(const QString& object_id, CanvasObjectItem* item)
         return;
     // A slide being built places each item itself once it is registered;
     // mounting it here first set its place and stacking twice.
-    if (const MatrixSlideObjects* registry = item->matrix(); registry && registry->is_hydrating())
+    ObjectRegistry* registry = m_registry ? m_registry : item->registry();
+    if (registry && registry->is_hydrating())
         return;
-    const NodePtr node = IDRegistry::get_model(object_id);
+    const NodePtr node = registry ? registry->ids().get_model(object_id) : nullptr;
 
     QGraphicsItem* parent = nullptr;
     if (node && node->parent_id && !node->parent_id->isEmpty()) {
-        const QPointer<QObject> live = IDRegistry::find_by_id(*node->parent_id);
+        const QPointer<QObject> live = registry->ids().find_by_id(*node->parent_id);
         if (auto* object = qobject_cast<QGraphicsObject*>(live.data()); object && object->scene())
             parent = object;
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CanvasObjectItem;
+class ObjectRegistry;
 class QGraphicsView;
 
 // Puts a freshly registered live item into the scene graph: under its stored
@@ -11,7 +12,11 @@ class QGraphicsView;
 class StageObjectMounter
 {
 public:
-    explicit StageObjectMounter(QGraphicsView& view) : m_view(view) {}
+    // `registry` holds the stored rows and live parents (none: the item's own).
+    explicit StageObjectMounter(QGraphicsView& view, ObjectRegistry* registry = nullptr)
+        : m_view(view), m_registry(registry)
+    {
+    }
 
     void mount(const QString& object_id, CanvasObjectItem* item);
 
@@ -20,4 +25,5 @@ public:
 
 private:
     QGraphicsView& m_view;
+    ObjectRegistry* m_registry;
 };

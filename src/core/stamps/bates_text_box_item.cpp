@@ -40,6 +40,7 @@ CanvasItemOptions BatesTextBoxItem::bates_options(const QString& object_id, cons
                                                   const QString& page_id, int page_index)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = ELEMENT_NAME;
     o.object_id = object_id;
     o.pdf_book_id = book_id;
@@ -71,15 +72,15 @@ void BatesTextBoxItem::on_attached()
 {
     CanvasObjectItem::on_attached();
     const bool was = m_is_loading_registry;
-    if (!m_given_text.isEmpty() && matrix()) {
-        const std::optional<QVariantMap> meta = matrix()->get_metadata(object_id());
+    if (!m_given_text.isEmpty() && registry()) {
+        const std::optional<QVariantMap> meta = registry()->get_metadata(object_id());
         const auto stored = meta ? stored_metadata::read_identity(*meta).bates_no : std::nullopt;
         if (stored != m_given_text)
             set_text(m_given_text);
         else
             m_text = m_given_text;
     }
-    if (const std::optional<QVariantMap> meta = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    if (const std::optional<QVariantMap> meta = registry() ? registry()->get_metadata(object_id()) : std::nullopt) {
         m_is_loading_registry = true;
         apply_content(metadata_sections::read(*meta, MetadataSection::Content));
         set_bates_locked(stored_metadata::read_interaction(*meta).is_locked);
@@ -180,8 +181,8 @@ void BatesTextBoxItem::set_bates_locked(bool locked)
     m_locked = locked;
     if (CanvasObjectContainer* c = container())
         c->properties.insert(QStringLiteral("bates_locked"), locked);
-    if (!m_is_loading_registry && is_attached() && matrix() && !object_id().isEmpty())
-        stored_metadata::write(*matrix(), object_id(), MetadataSection::Interaction,
+    if (!m_is_loading_registry && is_attached() && registry() && !object_id().isEmpty())
+        stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
                                QVariantMap{{QStringLiteral("is_locked"), locked}}, this);
 }
 
@@ -265,9 +266,9 @@ QVariantMap BatesTextBoxItem::content_section() const
 
 void BatesTextBoxItem::persist_content()
 {
-    if (m_is_loading_registry || !is_attached() || !matrix() || object_id().isEmpty())
+    if (m_is_loading_registry || !is_attached() || !registry() || object_id().isEmpty())
         return;
-    stored_metadata::write(*matrix(), object_id(), MetadataSection::Content, content_section(), this);
+    stored_metadata::write(*registry(), object_id(), MetadataSection::Content, content_section(), this);
 }
 
 void BatesTextBoxItem::persist_state()
@@ -301,7 +302,7 @@ void BatesTextBoxItem::apply_content(const QVariantMap& content)
 void BatesTextBoxItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
-    QObject* originator = matrix() ? matrix()->last_update_originator() : nullptr;
+    QObject* originator = registry() ? registry()->last_update_originator() : nullptr;
     if (!is_attached() || originator == this)
         return;
     const bool was = m_is_loading_registry;
@@ -313,10 +314,10 @@ void BatesTextBoxItem::sync_from_matrix(const QVariantMap& metadata)
 
 void BatesTextBoxItem::write_own_identity()
 {
-    if (!is_attached() || !matrix() || object_id().isEmpty())
+    if (!is_attached() || !registry() || object_id().isEmpty())
         return;
     stored_metadata::write(
-        *matrix(), object_id(), MetadataSection::Identity,
+        *registry(), object_id(), MetadataSection::Identity,
         QVariantMap{{QStringLiteral("page_num"), m_label_page},
                     {QStringLiteral("pdf_page_id"), m_label_page_id.isEmpty() ? QVariant() : QVariant(m_label_page_id)},
                     {QStringLiteral("pdf_book_id"),
@@ -328,7 +329,7 @@ void BatesTextBoxItem::write_own_identity()
 
 bool BatesTextBoxItem::hydrating() const
 {
-    const MatrixSlideObjects* m = matrix();
+    const MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     return m_is_loading_registry || is_setting_up() || (m && m->is_hydrating());
 }
 

@@ -1,4 +1,5 @@
 #include "core/stamps/exhibit_sticker_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/stored_metadata.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -11,6 +12,7 @@
 CanvasItemOptions ExhibitStickerItem::sticker_options(const QString& object_id, int page_index)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = ELEMENT_NAME;
     o.object_id = object_id;
     o.pdf_page_num = page_index;

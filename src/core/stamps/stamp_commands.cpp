@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 
@@ -44,13 +45,15 @@ StampFillCommand::StampFillCommand(const QStringList& object_ids, const QColor& 
     : QUndoCommand(text), m_ids(object_ids), m_color(color)
 {
     for (const QString& id : m_ids)
-        if (auto* item = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id)))
+        if (auto* item = qobject_cast<CanvasObjectItem*>(context().matrix ? context().matrix->ids().find_by_id(id)
+                                                                          : nullptr))
             m_before.insert(id, item->custom_brush_color());
 }
 
 void StampFillCommand::apply(const QString& object_id, const std::optional<QColor>& color)
 {
-    auto* item = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(object_id));
+    auto* item = qobject_cast<CanvasObjectItem*>(context().matrix ? context().matrix->ids().find_by_id(object_id)
+                                                                  : nullptr);
     if (!item)
         return;
     item->set_brush(color ? QBrush(*color) : QBrush(Qt::NoBrush));

@@ -32,9 +32,9 @@ void keep_label(CanvasObjectItem& item, const QString& property, const QString& 
 {
     if (CanvasObjectContainer* c = item.container())
         c->properties.insert(property, label);
-    if (write == LabelWrite::Stored && !item.is_loading_registry() && item.is_attached() && item.matrix() &&
+    if (write == LabelWrite::Stored && !item.is_loading_registry() && item.is_attached() && item.registry() &&
         !item.object_id().isEmpty())
-        stored_metadata::write(*item.matrix(), item.object_id(), MetadataSection::Identity,
+        stored_metadata::write(*item.registry(), item.object_id(), MetadataSection::Identity,
                                QVariantMap{{identity_key, label}}, &item);
     item.update();
 }

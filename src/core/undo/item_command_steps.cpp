@@ -80,8 +80,8 @@ void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix)
                 // detached item gets it written here. First, so that the row
                 // write below announces a section that already holds this step.
                 const QVariantMap section = CoordinateEngine::commit_pdf_child(*item, false);
-                if (item->matrix() != matrix)
-                    matrix->update_metadata(id, metadata_sections::key(MetadataSection::Transform), section, item);
+                if (item->registry() != matrix)
+                    matrix->update_metadata(id, MetadataSection::Transform, section, item);
                 // The drag path's conversion: a page child's row holds page
                 // fractions, never the item's pixels.
                 matrix->save_item_position(id, item);

@@ -60,7 +60,8 @@ item_command_steps::ItemRefs ItemRemoval::refs(const Entries& entries)
 
 void ItemRemoval::snapshot(const QString& object_id)
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    MatrixSlideObjects* objects = registry();
+    ObjectRowStore* rows = objects ? objects->ids().store() : nullptr;
     if (!rows)
         return;
     if (const auto row = rows->get_object(object_id)) {
@@ -139,8 +140,8 @@ void ItemRemoval::reattach(const Entry& entry, QGraphicsScene* scene, bool mark_
 
 void ItemRemoval::restore_rows(const QString& object_id)
 {
-    ObjectRowStore* rows = IDRegistry::store();
     MatrixSlideObjects* matrix = registry();
+    ObjectRowStore* rows = matrix ? matrix->ids().store() : nullptr;
     if (!rows)
         return;
     if (matrix && matrix->placement_handover(object_id))

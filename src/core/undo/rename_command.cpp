@@ -29,7 +29,7 @@ void RenameCommand::write(const QString& name)
     try {
         MatrixSlideObjects* matrix = item_command_steps::registry();
         if (!matrix ||
-            !matrix->update_metadata(m_object_id, metadata_sections::key(MetadataSection::Identity),
+            !matrix->update_metadata(m_object_id, MetadataSection::Identity,
                                      QVariantMap{{QStringLiteral("user_name"), name}}))
             logger.warning(QStringLiteral("could not apply a rename"));
     } catch (const std::exception& e) {

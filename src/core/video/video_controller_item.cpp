@@ -1,4 +1,5 @@
 #include "core/video/video_controller_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -43,6 +44,7 @@ std::optional<qint64> as_ms(const QVariant& v)
 CanvasItemOptions VideoControllerItem::video_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("Video");
     return o;
 }
@@ -105,10 +107,10 @@ void VideoControllerItem::store(const QString& key, const QVariant& value)
 {
     if (CanvasObjectContainer* c = container())
         c->properties.insert(key, value);
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
-    if (!m->update_metadata(object_id(), QStringLiteral("video"), QVariantMap{{key, value}}, this))
+    if (!m->update_metadata(object_id(), MetadataSection::Video, QVariantMap{{key, value}}, this))
         logger.debug(
             QStringLiteral("video meta persist deferred for %1: %2").arg(object_id(), QStringLiteral("refused")));
 }

@@ -48,9 +48,8 @@ protected:
     void start()
     {
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(rows.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_a")); });
         context().matrix = matrix.get();
         manager = std::make_unique<AnnotationManager>(registry.get());
@@ -65,8 +64,6 @@ protected:
         manager.reset();
         context().matrix = nullptr;
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
         rows.reset();
     }
 
@@ -90,7 +87,7 @@ protected:
         CanvasItemOptions o;
         o.element_name = QStringLiteral("PDF");
         o.object_id = QStringLiteral("page_obj_%1").arg(number);
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         o.pdf_book_id = registry->get_pdf_book_id(pdf);
         o.pdf_page_id = registry->get_pdf_page_id(pdf, number);
         o.pdf_page_num = number;
@@ -106,7 +103,7 @@ protected:
         CanvasItemOptions o;
         o.element_name = QStringLiteral("Highlight");
         o.object_id = id;
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         o.pdf_book_id = on_page->pdf_book_id();
         o.pdf_page_id = on_page->pdf_page_id();
         o.pdf_page_num = on_page->pdf_page_num();
@@ -208,7 +205,7 @@ TEST_F(AnnotationManagerTest, PageItemsOwnFlagAndObjectsOwnFlag)
     EXPECT_FALSE(h1->isVisible());
     EXPECT_TRUE(registry->is_annotations_visible_by_id(p1->pdf_page_id()));
 
-    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("hl_2"), QStringLiteral("interaction"),
+    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("hl_2"), MetadataSection::Interaction,
                                         QVariantMap{{QStringLiteral("is_visible"), false}}));
     pass();
     EXPECT_FALSE(h2->isVisible());

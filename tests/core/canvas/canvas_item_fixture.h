@@ -41,11 +41,10 @@ protected:
 
     void start_registry()
     {
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(rows.get());
         matrix->set_current_slide_provider([this]() { return slide; });
-        DisplayLabelRegistry::get_instance().set_current_slide_provider([this]() { return slide; });
+        matrix->labels().set_current_slide_provider([this]() { return slide; });
         context().matrix = matrix.get();
     }
 
@@ -55,9 +54,6 @@ protected:
         other_scene.clear();
         context().matrix = nullptr;
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        DisplayLabelRegistry::get_instance().set_current_slide_provider({});
     }
 
     // Closes the case and opens it again, as a restart would.
@@ -74,7 +70,7 @@ protected:
         CanvasItemOptions o;
         o.element_name = element;
         o.object_id = id;
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         return o;
     }
 

@@ -152,7 +152,7 @@ TEST_F(CanvasObjectItemTest, AMovedItemIsNotPulledBackByAStaleTransformUntilTheB
     const QString id = item->object_id();
     item->setPos(50, 60);
     // Another writer's broadcast still carries the registration position.
-    matrix->update_metadata(id, QStringLiteral("visuals"), QVariantMap{{"opacity", 0.5}});
+    matrix->update_metadata(id, MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}});
     EXPECT_EQ(item->pos(), QPointF(50, 60));
 
     matrix->begin_batch_update();

@@ -1,3 +1,4 @@
+#include "core/canvas/hierarchy.h"
 #include "core/canvas/identity/catalog_key.h"
 #include "core/canvas/identity/display_label.h"
 #include "core/canvas/identity/display_number_allocator.h"
@@ -35,19 +36,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("case.qhproj");
         ASSERT_TRUE(store.open(path));
-        IDRegistry::set_store(&store);
-        IDRegistry::clear();
-    }
-    void TearDown() override
-    {
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        IDRegistry::set_task_purger({}, nullptr);
+        ids.set_store(&store);
     }
 
     QTemporaryDir dir;
     QString path;
     SqliteObjectStore store;
+    IDRegistry ids;
 };
 
 } // namespace
@@ -156,7 +151,7 @@ TEST(DisplayLabels, ResolveWalksParentsWithGuards)
 
 TEST_F(IdentityStore, RegisterWritesTheRowAndKeepsAStoredParent)
 {
-    EXPECT_TRUE(IDRegistry::register_object("", nullptr, nullptr));
+    EXPECT_TRUE(ids.register_object("", nullptr, nullptr));
     EXPECT_TRUE(store.get_all_objects().isEmpty());
 
     NodeFields f;
@@ -167,12 +162,12 @@ TEST_F(IdentityStore, RegisterWritesTheRowAndKeepsAStoredParent)
     f.is_locked = true;
     f.metadata = QVariantMap{{"identity", QVariantMap{{"element_name", "Line"}}}};
     auto node = create_node({}, f);
-    ASSERT_TRUE(IDRegistry::register_object("line_1", node.get()));
+    ASSERT_TRUE(ids.register_object("line_1", node.get()));
 
     // A node that lost its parent does not clear the stored one.
     node->parent_id.reset();
     node->z_index = 7;
-    ASSERT_TRUE(IDRegistry::register_object("line_1", node.get()));
+    ASSERT_TRUE(ids.register_object("line_1", node.get()));
     const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?",
                                                    {"line_1"});
     ASSERT_EQ(rows.size(), 1);
@@ -180,19 +175,19 @@ TEST_F(IdentityStore, RegisterWritesTheRowAndKeepsAStoredParent)
     EXPECT_EQ(rows[0]["z_index"].toInt(), 7);
     EXPECT_EQ(rows[0]["is_locked"].toInt(), 1);
 
-    const NodePtr read = IDRegistry::get_model("line_1");
+    const NodePtr read = ids.get_model("line_1");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->parent_id.value_or(""), "pdf_aaa");
     EXPECT_EQ(read->metadata_map()["identity"].toMap()["element_name"].toString(), "Line");
     EXPECT_TRUE(read->is_locked);
-    EXPECT_FALSE(IDRegistry::get_model("missing"));
+    EXPECT_FALSE(ids.get_model("missing"));
 }
 
 TEST_F(IdentityStore, MalformedMetadataReadsAsEmpty)
 {
     for (const char* text : {"", "{not json", "[1,"}) {
         ASSERT_TRUE(store.update_object("bad", {{"object_type", "Line"}, {"metadata_json", text}}).ok());
-        const NodePtr node = IDRegistry::get_model("bad");
+        const NodePtr node = ids.get_model("bad");
         ASSERT_TRUE(node);
         EXPECT_TRUE(node->metadata_map().isEmpty()) << text;
     }
@@ -238,21 +233,21 @@ TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)
     QVariantMap held_2 = *store.get_object("box_2");
     held_2.insert("z_index", 20);
     {
-        const HeldRows held({held_1, held_2});
-        ASSERT_NE(IDRegistry::store(), nullptr);
-        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 10);
-        EXPECT_EQ(IDRegistry::get_model("box_1"), IDRegistry::get_model("box_1")) << "one node per held row";
-        EXPECT_EQ(IDRegistry::store()->get_object("box_2")->value("z_index").toInt(), 20);
+        const HeldRows held(ids, {held_1, held_2});
+        ASSERT_NE(ids.store(), nullptr);
+        EXPECT_EQ(ids.get_model("box_1")->z_index, 10);
+        EXPECT_EQ(ids.get_model("box_1"), ids.get_model("box_1")) << "one node per held row";
+        EXPECT_EQ(ids.store()->get_object("box_2")->value("z_index").toInt(), 20);
 
-        ASSERT_TRUE(IDRegistry::update_node("box_1", {{"z_index", 3}}));
-        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 3) << "the write dropped the held row";
-        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 20);
+        ASSERT_TRUE(ids.update_node("box_1", {{"z_index", 3}}));
+        EXPECT_EQ(ids.get_model("box_1")->z_index, 3) << "the write dropped the held row";
+        EXPECT_EQ(ids.get_model("box_2")->z_index, 20);
         // The held row is the stored row: writing it back reaches no database.
-        EXPECT_EQ(IDRegistry::store()->update_object("box_2", {{"z_index", 20}}).status, StoreWrite::Status::Unchanged);
+        EXPECT_EQ(ids.store()->update_object("box_2", {{"z_index", 20}}).status, StoreWrite::Status::Unchanged);
         EXPECT_EQ(store.get_object("box_2")->value("z_index").toInt(), 2);
     }
-    EXPECT_EQ(IDRegistry::store(), &store);
-    EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 2);
+    EXPECT_EQ(ids.store(), &store);
+    EXPECT_EQ(ids.get_model("box_2")->z_index, 2);
 }
 
 // Nodes built ahead (a worker's parse) answer for their rows by position;
@@ -265,18 +260,18 @@ TEST_F(IdentityStore, HeldRowsTakeNodesBuiltAheadByPosition)
     const NodePtr ahead = IDRegistry::node_from_row(rows[1]);
     QList<qsizetype> asked;
     {
-        const HeldRows held(rows, [&](qsizetype i) {
+        const HeldRows held(ids, rows, [&](qsizetype i) {
             asked.append(i);
             return i == 1 ? ahead : NodePtr();
         });
-        EXPECT_EQ(IDRegistry::get_model("box_2"), ahead);
-        const NodePtr parsed = IDRegistry::get_model("box_1");
+        EXPECT_EQ(ids.get_model("box_2"), ahead);
+        const NodePtr parsed = ids.get_model("box_1");
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->object_id, "box_1");
-        EXPECT_EQ(IDRegistry::get_model("box_1"), parsed) << "parsed once";
+        EXPECT_EQ(ids.get_model("box_1"), parsed) << "parsed once";
         EXPECT_EQ(asked, (QList<qsizetype>{1, 0}));
-        ASSERT_TRUE(IDRegistry::update_node("box_2", {{"z_index", 4}}));
-        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 4);
+        ASSERT_TRUE(ids.update_node("box_2", {{"z_index", 4}}));
+        EXPECT_EQ(ids.get_model("box_2")->z_index, 4);
     }
 }
 
@@ -309,19 +304,19 @@ TEST_F(IdentityStore, HeldRowSourcesAnswerTheirRangeAndForgetWrittenRows)
     }
     source.gone.assign(3, false);
     {
-        const HeldRows step(source, 1, 2);
-        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 1) << "before the range: read";
-        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 20);
-        ASSERT_TRUE(IDRegistry::update_node("box_2", {{"z_index", 4}}));
-        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 4);
+        const HeldRows step(ids, source, 1, 2);
+        EXPECT_EQ(ids.get_model("box_1")->z_index, 1) << "before the range: read";
+        EXPECT_EQ(ids.get_model("box_2")->z_index, 20);
+        ASSERT_TRUE(ids.update_node("box_2", {{"z_index", 4}}));
+        EXPECT_EQ(ids.get_model("box_2")->z_index, 4);
     }
-    EXPECT_EQ(IDRegistry::get_model("box_3")->z_index, 3) << "nothing held between scopes";
+    EXPECT_EQ(ids.get_model("box_3")->z_index, 3) << "nothing held between scopes";
     {
-        const HeldRows finish(source, 0, 3);
-        EXPECT_EQ(IDRegistry::get_model("box_1")->z_index, 10);
-        EXPECT_EQ(IDRegistry::get_model("box_2")->z_index, 4) << "a later scope does not undo the write";
-        EXPECT_EQ(IDRegistry::get_model("box_3")->z_index, 30);
-        EXPECT_EQ(IDRegistry::store()->update_object("box_3", {{"z_index", 30}}).status, StoreWrite::Status::Unchanged);
+        const HeldRows finish(ids, source, 0, 3);
+        EXPECT_EQ(ids.get_model("box_1")->z_index, 10);
+        EXPECT_EQ(ids.get_model("box_2")->z_index, 4) << "a later scope does not undo the write";
+        EXPECT_EQ(ids.get_model("box_3")->z_index, 30);
+        EXPECT_EQ(ids.store()->update_object("box_3", {{"z_index", 30}}).status, StoreWrite::Status::Unchanged);
     }
 }
 
@@ -330,43 +325,43 @@ TEST_F(IdentityStore, UpdateNodeAnnouncesTheRebuiltNode)
     ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}}).ok());
     QObject guard;
     QList<NodePtr> announced;
-    IDRegistry::set_node_announcer([&](const NodePtr& node) { announced.append(node); }, &guard);
-    ASSERT_TRUE(IDRegistry::update_node("box_1", {{"z_index", 5}, {"not_a_column", 1}}));
+    ids.set_node_announcer([&](const NodePtr& node) { announced.append(node); }, &guard);
+    ASSERT_TRUE(ids.update_node("box_1", {{"z_index", 5}, {"not_a_column", 1}}));
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced[0]->z_index, 5);
 
     store.set_read_only(true);
-    EXPECT_FALSE(IDRegistry::update_node("box_1", {{"z_index", 6}}));
+    EXPECT_FALSE(ids.update_node("box_1", {{"z_index", 6}}));
     EXPECT_EQ(announced.size(), 1);
     store.set_read_only(false);
-    IDRegistry::set_node_announcer({}, nullptr);
+    ids.set_node_announcer({}, nullptr);
 }
 
 TEST_F(IdentityStore, LiveObjectsAreWeakAndUnregisterPurgesTasks)
 {
     QObject guard;
     QStringList purged;
-    IDRegistry::set_task_purger([&](const QString& id) { purged.append(id); }, &guard);
+    ids.set_task_purger([&](const QString& id) { purged.append(id); }, &guard);
 
     auto first = std::make_unique<TestRectItem>("callout_1", "Callout", QRectF(0, 0, 10, 10));
     auto second = std::make_unique<TestRectItem>("callout_1", "Callout", QRectF(0, 0, 10, 10));
-    IDRegistry::register_object("callout_1", nullptr, first.get());
-    IDRegistry::register_object("callout_1", nullptr, first.get());
-    IDRegistry::register_object("callout_1", nullptr, second.get());
-    EXPECT_EQ(IDRegistry::find_all_by_id("callout_1").size(), 2);
-    EXPECT_EQ(IDRegistry::find_by_id("callout_1"), first.get());
+    ids.register_object("callout_1", nullptr, first.get());
+    ids.register_object("callout_1", nullptr, first.get());
+    ids.register_object("callout_1", nullptr, second.get());
+    EXPECT_EQ(ids.find_all_by_id("callout_1").size(), 2);
+    EXPECT_EQ(ids.find_by_id("callout_1"), first.get());
 
     first.reset();
-    EXPECT_EQ(IDRegistry::find_all_by_id("callout_1"), QList<QObject*>{second.get()});
+    EXPECT_EQ(ids.find_all_by_id("callout_1"), QList<QObject*>{second.get()});
 
-    IDRegistry::unregister("callout_1", second.get());
-    EXPECT_EQ(IDRegistry::find_by_id("callout_1"), nullptr);
-    IDRegistry::unregister("never_seen");
+    ids.unregister("callout_1", second.get());
+    EXPECT_EQ(ids.find_by_id("callout_1"), nullptr);
+    ids.unregister("never_seen");
     EXPECT_EQ(purged, (QStringList{"callout_1", "never_seen"}));
 
     ASSERT_TRUE(store.update_object("gone", {{"object_type", "Line"}}).ok());
     ASSERT_TRUE(store.upsert_placement("gone", "slide_b", {{"rel_x", 1.0}}).ok());
-    EXPECT_TRUE(IDRegistry::unregister("gone", nullptr, true));
+    EXPECT_TRUE(ids.unregister("gone", nullptr, true));
     EXPECT_FALSE(store.get_object("gone"));
     EXPECT_TRUE(store.get_placements_for_object("gone").isEmpty());
 }
@@ -378,13 +373,13 @@ TEST(IdentityDrag, OnlyAnnotationsAndShapesGoIntoPages)
     TestRectItem media("m", "Image", {}, nullptr, "MEDIA");
     TestRectItem bare("b", "Thing", {}, nullptr, "");
     bare.set_has_container(false);
-    EXPECT_TRUE(IDRegistry::is_safe_to_drag_into_pdf(&annotation));
-    EXPECT_TRUE(IDRegistry::is_safe_to_drag_into_pdf(&shape));
-    EXPECT_FALSE(IDRegistry::is_safe_to_drag_into_pdf(&media));
-    EXPECT_FALSE(IDRegistry::is_safe_to_drag_into_pdf(&bare));
+    EXPECT_TRUE(hierarchy::is_safe_to_drag_into_pdf(&annotation));
+    EXPECT_TRUE(hierarchy::is_safe_to_drag_into_pdf(&shape));
+    EXPECT_FALSE(hierarchy::is_safe_to_drag_into_pdf(&media));
+    EXPECT_FALSE(hierarchy::is_safe_to_drag_into_pdf(&bare));
     bare.setProperty("is_shape", true);
-    EXPECT_TRUE(IDRegistry::is_safe_to_drag_into_pdf(&bare));
-    EXPECT_FALSE(IDRegistry::is_safe_to_drag_into_pdf(nullptr));
+    EXPECT_TRUE(hierarchy::is_safe_to_drag_into_pdf(&bare));
+    EXPECT_FALSE(hierarchy::is_safe_to_drag_into_pdf(nullptr));
 }
 
 namespace {

@@ -62,7 +62,7 @@ TEST_F(ItemAttachTest, RegistrationSeesTheFinalTypeAndSetUpRunsOnce)
     auto* stamp = new StampItem(options(QStringLiteral("Object"), QStringLiteral("stamp_0")));
     EXPECT_FALSE(stamp->is_attached());
     EXPECT_TRUE(row(QStringLiteral("stamp_0")).isEmpty()) << "nothing is stored before attach()";
-    EXPECT_TRUE(IDRegistry::find_all_by_id(QStringLiteral("stamp_0")).isEmpty());
+    EXPECT_TRUE(matrix->ids().find_all_by_id(QStringLiteral("stamp_0")).isEmpty());
 
     stamp->set_object_id(QStringLiteral("stamp_1")); // before attach(): only the id changes
     EXPECT_EQ(stamp->object_id(), QStringLiteral("stamp_1"));
@@ -76,7 +76,7 @@ TEST_F(ItemAttachTest, RegistrationSeesTheFinalTypeAndSetUpRunsOnce)
     EXPECT_EQ(section(QStringLiteral("stamp_1"), QStringLiteral("identity")).value("element_name").toString(),
               QStringLiteral("Stamp"))
         << "the template is written from the final type";
-    EXPECT_EQ(IDRegistry::find_all_by_id(QStringLiteral("stamp_1")).size(), 1);
+    EXPECT_EQ(matrix->ids().find_all_by_id(QStringLiteral("stamp_1")).size(), 1);
     EXPECT_TRUE(row(QStringLiteral("stamp_0")).isEmpty());
 
     // A second copy of the stored object: the final type's override applies

@@ -15,7 +15,7 @@ CanvasItemOptions line_options(MatrixSlideObjects* matrix, const QString& id = {
 {
     CanvasItemOptions o = SelectableLineBaseItem::line_options();
     o.object_id = id;
-    o.matrix = matrix;
+    o.registry = matrix;
     return o;
 }
 
@@ -46,7 +46,7 @@ TEST_F(SelectableLineTest, TheLineAndItsEndsAreStoredAndComeBackOnReopen)
     scene.addItem(line);
     const QString id = line->object_id();
     EXPECT_TRUE(id.startsWith("line_"));
-    matrix->update_metadata(id, "visuals", QVariantMap{{"end_head", "triangle"}, {"pen_width", 4}});
+    matrix->update_metadata(id, MetadataSection::Visuals, QVariantMap{{"end_head", "triangle"}, {"pen_width", 4}});
     EXPECT_EQ(line->end_head(), ArrowHead::Triangle);
     line->set_line(QLineF(0, 0, 100, 20));
     EXPECT_DOUBLE_EQ(section(id, "transform").value("line_x2").toDouble(), 100);

@@ -76,7 +76,7 @@ TEST_F(SlideLinkTest, ValuesWithoutATargetAreNoLink)
         SCOPED_TRACE(name);
         EXPECT_TRUE(target_of(stored).isEmpty());
         BoxItem* item = box();
-        matrix->update_metadata(item->object_id(), LINK, stored);
+        matrix->update_metadata(item->object_id(), MetadataSection::Link, stored);
         EXPECT_FALSE(has_link(item));
         restore_link(item, stored);
         EXPECT_FALSE(item->container_as_is()->properties.contains(LINK));
@@ -86,7 +86,8 @@ TEST_F(SlideLinkTest, ValuesWithoutATargetAreNoLink)
 TEST_F(SlideLinkTest, HydrationMirrorsTheStoredLink)
 {
     BoxItem* item = box();
-    matrix->update_metadata(item->object_id(), LINK, QVariantMap{{QStringLiteral("slide_id"), QStringLiteral("s9")}});
+    matrix->update_metadata(item->object_id(), MetadataSection::Link,
+                            QVariantMap{{QStringLiteral("slide_id"), QStringLiteral("s9")}});
     restore_link(item, QVariantMap{{QStringLiteral("slide_id"), QStringLiteral("s9")}});
     EXPECT_EQ(item->container_as_is()->properties.value(LINK).toMap().value(QStringLiteral("slide_id")),
               QStringLiteral("s9"));

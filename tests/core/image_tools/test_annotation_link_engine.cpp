@@ -139,7 +139,7 @@ TEST_F(LinkEngine, StaleChildrenGoOnlyWhenNothingKnowsThemAndGuardsRefuseAReload
     // Registered elsewhere and without a row: nothing this page's registry knows.
     MatrixSlideObjects elsewhere;
     CanvasItemOptions o = options("Highlight Box");
-    o.matrix = &elsewhere;
+    o.registry = &elsewhere;
     auto* orphan = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 10), std::move(o), page);
     const QString orphan_id = orphan->object_id();
     ASSERT_TRUE(rows->delete_object(orphan_id).ok());

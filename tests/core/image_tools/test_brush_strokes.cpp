@@ -175,7 +175,7 @@ TEST_F(BrushStroke, OlderAndDamagedRowsLoadAsStrokesOrEmpty)
         auto* item = box(QLatin1String(c.type));
         ids << item->object_id();
         if (!c.brush.isEmpty())
-            matrix->update_metadata(item->object_id(), QStringLiteral("brush"), c.brush, item);
+            matrix->update_metadata(item->object_id(), MetadataSection::Brush, c.brush, item);
     }
     reopen_and_rebuild();
     for (int i = 0; i < ids.size(); ++i) {

@@ -51,9 +51,9 @@ TEST_F(CalloutPlacementTest, RefusalsStoreNothing)
     EXPECT_TRUE(rows->get_placements_for_object(id).isEmpty());
     EXPECT_TRUE(rows->get_placements_for_object(rectangle).isEmpty());
 
-    IDRegistry::set_store(nullptr);
+    matrix->ids().set_store(nullptr);
     EXPECT_EQ(callout_placement::place_instance(id, QPointF(), QStringLiteral("slide_b")).outcome, Outcome::NoCase);
-    IDRegistry::set_store(rows.get());
+    matrix->ids().set_store(rows.get());
 }
 
 // The placement is centred on the drop point at the callout's stored size

@@ -525,7 +525,7 @@ TEST_F(PathItems, ARebuiltRectangleIsHitRubberBandedMovedAndUndoneAsADrawnOne)
         back.push_back(item);
         EXPECT_EQ(db->objects().get_object(ids[i]).value_or(QVariantMap()), rows[i]) << "the open wrote to the row";
         EXPECT_EQ(item->flags(), drawn->flags());
-        EXPECT_EQ(IDRegistry::find_all_by_id(ids[i]), QList<QObject*>{item});
+        EXPECT_EQ(matrix->ids().find_all_by_id(ids[i]), QList<QObject*>{item});
         const QList<QGraphicsItem*> hit = scene.items(c.at + QPointF(20, 20));
         ASSERT_FALSE(hit.isEmpty());
         EXPECT_EQ(hit.first(), item) << "hit at its point";
@@ -560,7 +560,7 @@ TEST_F(PathItems, ARebuiltRectangleIsHitRubberBandedMovedAndUndoneAsADrawnOne)
     EXPECT_EQ(back[0]->pos(), QPointF(140, 90));
 
     delete back[1];
-    EXPECT_TRUE(IDRegistry::find_all_by_id(ids[1]).isEmpty()) << "a deleted item is no one's live object";
+    EXPECT_TRUE(matrix->ids().find_all_by_id(ids[1]).isEmpty()) << "a deleted item is no one's live object";
 }
 
 TEST_F(PathItems, RectangleOutlinesFollowTheirElementName)

@@ -32,10 +32,14 @@
 // attached, so it registers with the object registry like real items.
 struct TestBox : CanvasObjectItem
 {
-    TestBox(const QString& id, QGraphicsItem* parent) : CanvasObjectItem(options(id), parent) {}
-    static CanvasItemOptions options(const QString& id)
+    TestBox(const QString& id, QGraphicsItem* parent, ObjectRegistry* registry)
+        : CanvasObjectItem(options(id, registry), parent)
+    {
+    }
+    static CanvasItemOptions options(const QString& id, ObjectRegistry* registry)
     {
         CanvasItemOptions o;
+        o.registry = registry;
         o.element_name = QStringLiteral("TestBox");
         o.object_id = id;
         return o;
@@ -53,14 +57,17 @@ public:
         context().database_manager = db;
         context().pdf_pages_registry = &pages;
         context().undo_manager = &UndoManager::get_instance();
-        context().selection_manager = &SelectionManager::get_instance();
         context().pdf_service = &pdf_stack.service();
         context().pdf_manager = &pdf_stack.manager();
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
-        IDRegistry::set_store(rows.get(), &guard);
-        matrix = &MatrixSlideObjects::get_instance();
+        registry = std::make_unique<MatrixSlideObjects>();
+        matrix = registry.get();
+        matrix->ids().set_store(rows.get(), &guard);
         context().matrix = matrix;
-        hydrator.register_type("TestBox", [](const HydrationRow& r) { return new TestBox(r.object_id, r.parent); });
+        selection = std::make_unique<SelectionManager>(matrix);
+        context().selection_manager = selection.get();
+        hydrator.register_type("TestBox",
+                               [](const HydrationRow& r) { return new TestBox(r.object_id, r.parent, r.registry); });
         matrix->set_hydrator([this](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
             hydrator.hydrate_canvas(slide_id, scene, m);
         });
@@ -174,7 +181,10 @@ public:
     Hydrator hydrator{db};
     PdfStack pdf_stack;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    // The runtime's own registry and selection, as the window builds them.
+    std::unique_ptr<MatrixSlideObjects> registry;
     MatrixSlideObjects* matrix = nullptr;
+    std::unique_ptr<SelectionManager> selection;
     std::unique_ptr<PresentationManager> presentation;
     std::unique_ptr<GlobalStageCanvas> canvas;
     std::unique_ptr<UIPresentationTimeline> timeline;

@@ -36,6 +36,7 @@ QString case_with_shapes(CaseRuntime& rt, const QString& name, const QString& pr
 {
     rt.hydrator.register_type("Rectangle", [](const HydrationRow& r) {
         CanvasItemOptions o;
+        o.registry = r.registry;
         o.element_name = QStringLiteral("Rectangle");
         o.object_id = r.object_id;
         return new SelectableRectItem(QRectF(0, 0, 30, 20), o, r.parent);
@@ -219,7 +220,7 @@ TEST(CaseSwitch, ShapesOfAClosedCaseAreDeletedLaterWithoutTouchingTheNextCase)
     // new shape of the same id is the one listener).
     for (const auto& old : first)
         EXPECT_TRUE(old.isNull() || old->scene() != rt.canvas->scene());
-    EXPECT_EQ(NodeUpdateHub::of(*rt.matrix).listener_count("shape_7"), 1);
+    EXPECT_EQ(rt.matrix->node_hub().listener_count("shape_7"), 1);
     QTRY_COMPARE_WITH_TIMEOUT(ProjectUnloader::pending_deletions(), 0, 5000);
     for (const auto& old : first)
         EXPECT_TRUE(old.isNull());
@@ -260,7 +261,7 @@ TEST(CaseSwitch, AClosedCaseLeavesTheCanvasAtOnceAndItsShapesLater)
     for (const auto& shape : shapes) {
         ASSERT_FALSE(shape.isNull());
         EXPECT_EQ(shape->scene(), shown.data());
-        EXPECT_EQ(NodeUpdateHub::of(*rt.matrix).listener_count(shape->object_id()), 0);
+        EXPECT_EQ(rt.matrix->node_hub().listener_count(shape->object_id()), 0);
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(ProjectUnloader::pending_deletions(), 0, 5000);

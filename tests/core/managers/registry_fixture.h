@@ -32,22 +32,16 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("case.qhproj");
         ASSERT_TRUE(store.open(path));
-        IDRegistry::clear();
-        IDRegistry::set_store(&store);
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(&store);
         matrix->set_current_slide_provider([this]() { return current_slide; });
-        DisplayLabelRegistry::get_instance().set_current_slide_provider([this]() { return current_slide; });
-        DisplayLabelRegistry::get_instance().set_exhibit_number_lookup({});
+        matrix->labels().set_current_slide_provider([this]() { return current_slide; });
     }
 
     void TearDown() override
     {
         scene.clear();
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        DisplayLabelRegistry::get_instance().set_current_slide_provider({});
-        DisplayLabelRegistry::get_instance().set_exhibit_number_lookup({});
     }
 
     // A rectangle item in the scene (or under `parent`).

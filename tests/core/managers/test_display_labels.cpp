@@ -18,17 +18,17 @@ TEST_F(RegistryFixture, DeletedNumbersStayTakenUntilTheCaseIsReopened)
     }
     EXPECT_EQ(display_no(stored_metadata("line_1")), 1);
     EXPECT_EQ(display_no(stored_metadata("line_3")), 3);
-    EXPECT_EQ(DisplayLabelRegistry::get_instance().short_name("line_2"), "Line 2");
+    EXPECT_EQ(matrix->labels().short_name("line_2"), "Line 2");
 
     ASSERT_TRUE(matrix->unregister_object("line_2", lines[1]));
     matrix->register_clone("line_4", rect_item("line_4", "Line"));
-    EXPECT_EQ(DisplayLabelRegistry::get_instance().short_name("line_4"), "Line 4");
+    EXPECT_EQ(matrix->labels().short_name("line_4"), "Line 4");
 
     // Reopening the same case gives a new connection: the gap closes.
     store.close();
     ASSERT_TRUE(store.open(path));
     matrix->register_clone("line_5", rect_item("line_5", "Line"));
-    EXPECT_EQ(DisplayLabelRegistry::get_instance().short_name("line_5"), "Line 2");
+    EXPECT_EQ(matrix->labels().short_name("line_5"), "Line 2");
 }
 
 TEST_F(RegistryFixture, NumbersCountPerScopeAndType)
@@ -42,7 +42,7 @@ TEST_F(RegistryFixture, NumbersCountPerScopeAndType)
     EXPECT_EQ(display_no(stored_metadata("line_s")), 1) << "another type does not count";
     EXPECT_EQ(display_no(stored_metadata("line_p")), 1) << "a page is its own scope";
 
-    auto& labels = DisplayLabelRegistry::get_instance();
+    auto& labels = matrix->labels();
     EXPECT_FALSE(labels.number_for(std::nullopt, QStringLiteral("slide_a"), "").has_value());
     EXPECT_EQ(labels.label_for("nobody"), "");
     EXPECT_EQ(labels.short_name("nobody"), "");
@@ -78,7 +78,7 @@ TEST_F(RegistryFixture, LabelsNameTheObjectAndItsPage)
     matrix->register_clone("pdf_p1", page);
     matrix->register_clone("callout_1", rect_item("callout_1", "Callout", QRectF(0, 0, 5, 5), page));
     matrix->register_clone("callout_2", rect_item("callout_2", "Callout", QRectF(0, 0, 5, 5), page));
-    auto& labels = DisplayLabelRegistry::get_instance();
+    auto& labels = matrix->labels();
 
     EXPECT_EQ(labels.short_name("pdf_p1"), "p.2");
     EXPECT_EQ(labels.label_for("callout_2"), "Callout 2 \u2014 p.2");
@@ -88,16 +88,17 @@ TEST_F(RegistryFixture, LabelsNameTheObjectAndItsPage)
         asked = absolute;
         return std::optional<QString>(QStringLiteral("14"));
     });
-    ASSERT_TRUE(matrix->update_metadata("pdf_p1", "identity", QVariantMap{{"page_num", 2}}));
+    ASSERT_TRUE(matrix->update_metadata("pdf_p1", MetadataSection::Identity, QVariantMap{{"page_num", 2}}));
     EXPECT_EQ(labels.label_for("callout_2"), "Callout 2 \u2014 Ex. 14, p.3");
     EXPECT_EQ(asked, dir.filePath("Exhibits/ex14.pdf"));
 
     labels.set_exhibit_number_lookup([](const QString&) -> std::optional<QString> { throw std::runtime_error("db"); });
     EXPECT_EQ(labels.short_name("pdf_p1"), "p.3");
 
-    ASSERT_TRUE(matrix->update_metadata("callout_2", "identity", QVariantMap{{"user_name", "   "}}));
+    ASSERT_TRUE(matrix->update_metadata("callout_2", MetadataSection::Identity, QVariantMap{{"user_name", "   "}}));
     EXPECT_EQ(labels.short_name("callout_2"), "Callout 2");
-    ASSERT_TRUE(matrix->update_metadata("callout_2", "identity", QVariantMap{{"user_name", " Key quote "}}));
+    ASSERT_TRUE(
+        matrix->update_metadata("callout_2", MetadataSection::Identity, QVariantMap{{"user_name", " Key quote "}}));
     EXPECT_EQ(labels.short_name("callout_2"), "Key quote");
 }
 
@@ -112,5 +113,5 @@ TEST_F(RegistryFixture, AStoredCycleEndsTheLabel)
                                         {"metadata_json", IDRegistry::metadata_to_json(md)}})
                         .ok());
     }
-    EXPECT_EQ(DisplayLabelRegistry::get_instance().label_for("a"), "Group 1 \u2014 Group 2");
+    EXPECT_EQ(matrix->labels().label_for("a"), "Group 1 \u2014 Group 2");
 }

@@ -92,24 +92,24 @@ TEST_F(RegistryFixture, UpdateMetadataMergesAndLandsBeforeItReturns)
     auto* item = rect_item("box_1", "Highlight Box");
     matrix->register_clone("box_1", item);
 
-    ASSERT_TRUE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"pen_color", "#ff112233"}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"pen_color", "#ff112233"}}));
     QVariantMap visuals = stored_metadata("box_1")["visuals"].toMap();
     EXPECT_EQ(visuals["pen_color"].toString(), "#ff112233");
     EXPECT_EQ(visuals["opacity"].toDouble(), 1.0) << "unwritten keys stay";
 
-    ASSERT_TRUE(matrix->update_metadata("box_1", "slide_id", "slide_b"));
-    ASSERT_TRUE(matrix->update_metadata("box_1", "slide_id", "slide_c"));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::SlideTag, "slide_b"));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::SlideTag, "slide_c"));
     EXPECT_EQ(stored_metadata("box_1")["slide_id"].toString(), "slide_c");
 
-    ASSERT_TRUE(matrix->update_metadata("box_1", "video", QVariantMap{{"source_id", "s1"}}));
-    ASSERT_TRUE(matrix->update_metadata("box_1", "video", QVariantMap{{"muted", QVariant()}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Video, QVariantMap{{"source_id", "s1"}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Video, QVariantMap{{"muted", QVariant()}}));
     const QVariantMap video = stored_metadata("box_1")["video"].toMap();
     EXPECT_EQ(video["source_id"].toString(), "s1");
     EXPECT_TRUE(video.contains("muted"));
 
     // An id without a row is ignored.
     QSignalSpy nodes(matrix.get(), &MatrixSlideObjects::node_updated);
-    EXPECT_TRUE(matrix->update_metadata("nobody", "visuals", QVariantMap{{"opacity", 0.5}}));
+    EXPECT_TRUE(matrix->update_metadata("nobody", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}}));
     EXPECT_EQ(nodes.count(), 0);
     EXPECT_FALSE(matrix->get_metadata("nobody").has_value());
 }
@@ -118,13 +118,13 @@ TEST_F(RegistryFixture, IdenticalWritesCommitNothingButStillSignal)
 {
     auto* item = rect_item("box_1", "Highlight Box");
     matrix->register_clone("box_1", item);
-    ASSERT_TRUE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.5}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}}));
     const int commits = store.commit_count();
     const int notices = store.notice_count();
 
     QSignalSpy nodes(matrix.get(), &MatrixSlideObjects::node_updated);
     QSignalSpy changes(matrix.get(), &MatrixSlideObjects::metadata_changed);
-    ASSERT_TRUE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.5}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}}));
     EXPECT_EQ(store.commit_count(), commits);
     EXPECT_EQ(store.notice_count(), notices);
     EXPECT_EQ(nodes.count(), 1);
@@ -170,7 +170,7 @@ TEST_F(RegistryFixture, SignalOrderOfEachOperation)
          {"object_registered"}},
         {"update_metadata",
          [&] {
-             matrix->update_metadata("callout_a", "content", QVariantMap{{"text", "x"}});
+             matrix->update_metadata("callout_a", MetadataSection::Content, QVariantMap{{"text", "x"}});
          },
          {"node_updated", "metadata_changed"}},
         {"update_node_pos", [&] { matrix->update_node_pos("callout_a", QPointF(5, 6)); }, {"node_updated"}},
@@ -256,11 +256,12 @@ TEST_F(RegistryFixture, ANestedWriteRestoresTheOuterOriginator)
         if (node->object_id != "callout_1" || matrix->last_update_originator() == b || nested_done)
             return;
         nested_done = true;
-        matrix->update_metadata("callout_1", "content", QVariantMap{{"echo", true}}, b);
+        matrix->update_metadata("callout_1", MetadataSection::Content, QVariantMap{{"echo", true}}, b);
     });
     Follower follow_a(matrix.get(), a);
 
-    ASSERT_TRUE(matrix->update_metadata("callout_1", "visuals", QVariantMap{{"pen_color", "#ff0000ff"}}, a));
+    ASSERT_TRUE(
+        matrix->update_metadata("callout_1", MetadataSection::Visuals, QVariantMap{{"pen_color", "#ff0000ff"}}, a));
     ASSERT_TRUE(nested_done);
     ASSERT_EQ(follow_a.applied.size(), 1) << "a re-applies b's write, never its own";
     EXPECT_TRUE(follow_a.applied[0]->metadata_map()["content"].toMap()["echo"].toBool());
@@ -272,9 +273,9 @@ TEST_F(RegistryFixture, VisualsThrottleSendsTheLastChangeLate)
     auto* item = rect_item("box_1", "Highlight Box");
     matrix->register_clone("box_1", item);
     QSignalSpy visuals(matrix.get(), &MatrixSlideObjects::visuals_changed);
-    ASSERT_TRUE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"pen_color", "#ff000001"}}));
-    ASSERT_TRUE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"pen_color", "#ff000002"}}));
-    ASSERT_TRUE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"pen_color", "#ff000003"}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"pen_color", "#ff000001"}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"pen_color", "#ff000002"}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"pen_color", "#ff000003"}}));
     ASSERT_GE(visuals.count(), 1);
     EXPECT_EQ(visuals[0][1].toMap()["pen_color"].toString(), "#ff000001");
     // The trailing emission carries the final state.
@@ -284,7 +285,7 @@ TEST_F(RegistryFixture, VisualsThrottleSendsTheLastChangeLate)
     // In a batch nothing goes out until the batch ends.
     visuals.clear();
     matrix->begin_batch_update();
-    matrix->update_metadata("box_1", "visuals", QVariantMap{{"pen_color", "#ff000004"}});
+    matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"pen_color", "#ff000004"}});
     QCoreApplication::processEvents();
     EXPECT_EQ(visuals.count(), 0);
     matrix->end_batch_update();
@@ -301,7 +302,7 @@ TEST_F(RegistryFixture, DatabaseErrorsAreReportedNotThrown)
     set_log_sink_for_tests(capture_log_line);
     store.set_read_only(true);
     SignalRecorder recorder(matrix.get(), true);
-    EXPECT_FALSE(matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.2}}));
+    EXPECT_FALSE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.2}}));
     EXPECT_FALSE(matrix->update_node_pos("box_1", QPointF(40, 50)));
     EXPECT_FALSE(matrix->set_visible("box_1", false));
     EXPECT_FALSE(matrix->update_node_parent("box_1", QStringLiteral("pdf_x")));
@@ -378,8 +379,8 @@ TEST_F(RegistryFixture, PromoteToStageClearsThePageIdentityAndOtherClones)
     auto* other = rect_item("box_1", "Highlight Box");
     matrix->register_clone("box_1", keep);
     matrix->register_clone("box_1", other);
-    ASSERT_TRUE(
-        matrix->update_metadata("box_1", "identity", QVariantMap{{"pdf_page_id", "pdf_page_1"}, {"page_num", 1}}));
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Identity,
+                                        QVariantMap{{"pdf_page_id", "pdf_page_1"}, {"page_num", 1}}));
 
     ASSERT_TRUE(matrix->promote_to_stage("box_1", keep));
     EXPECT_TRUE(row("box_1")["parent_id"].isNull());
@@ -610,7 +611,7 @@ TEST_F(RegistryFixture, WritesForALiveObjectWithNoRowInsertNothing)
         {"parent", [&] { return matrix->update_node_parent("box_1", std::nullopt); }},
         {"metadata",
          [&] {
-             return matrix->update_metadata("box_1", "visuals", QVariantMap{{"opacity", 0.5}});
+             return matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}});
          }},
         {"visibility", [&] { return matrix->set_visible("box_1", false); }},
     };
@@ -660,8 +661,8 @@ TEST_F(RegistryFixture, ABatchAnnouncesItsRegistrationsOnceAndBeforeAnyRemoval)
          {"box_a", "box_b", "box_c"}},
     };
     for (const Case& c : cases) {
-        IDRegistry::clear();
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(&store);
         matrix->set_current_slide_provider([this]() { return current_slide; });
         QStringList heard;
         QStringList tracked;

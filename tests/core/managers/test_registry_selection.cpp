@@ -92,7 +92,7 @@ TEST_F(RegistryFixture, BatchesDoNotNestAndSaveGeometryOnceAtTheEnd)
     a->setPos(30, 31);
     b->setPos(40, 41);
     matrix->begin_batch_update();
-    matrix->end_batch_update("a", "transform", QVariant());
+    matrix->end_batch_update("a", MetadataSection::Transform, QVariant());
     EXPECT_EQ(row("a")["rel_x"].toDouble(), 30.0);
     EXPECT_EQ(row("b")["rel_x"].toDouble(), 20.0);
     EXPECT_FALSE(a->is_interacting());
@@ -100,7 +100,7 @@ TEST_F(RegistryFixture, BatchesDoNotNestAndSaveGeometryOnceAtTheEnd)
     EXPECT_FALSE(stored_metadata("a")["transform"].toMap().contains("note")) << "no data, no metadata write";
 
     matrix->begin_batch_update();
-    matrix->end_batch_update("a", "content", QVariantMap{{"note", "x"}});
+    matrix->end_batch_update("a", MetadataSection::Content, QVariantMap{{"note", "x"}});
     EXPECT_EQ(stored_metadata("a")["content"].toMap()["note"].toString(), "x");
 }
 

@@ -61,7 +61,7 @@ TEST_F(RegistryFixture, ZOrderMovesRestackAndPersistOnlyWhatMoved)
     };
     for (const Case& c : cases) {
         matrix->nuclear_purge();
-        IDRegistry::clear();
+        matrix->ids().clear();
         for (const QString& id : c.stack) {
             store.delete_object(id);
             matrix->register_clone(id, rect_item(id));
@@ -104,5 +104,4 @@ TEST_F(RegistryFixture, ZOrderAnnouncesTheStackAfterEachResync)
     matrix->bring_selection_to_front();
     ASSERT_EQ(stacks.count(), 2) << "one resync per single move";
     EXPECT_EQ(stacks.last()[0].toStringList(), (QStringList{"C", "A", "B"}));
-    EXPECT_EQ(&ZOrderManager::get_instance(), &MatrixSlideObjects::get_instance().z_order_manager());
 }

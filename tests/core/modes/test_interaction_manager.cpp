@@ -43,8 +43,9 @@ public:
             return std::nullopt;
         return rows.value(id);
     }
-    bool update_metadata(const QString& id, const QString& section, const QVariantMap& values, QObject*) override
+    bool update_metadata(const QString& id, MetadataSection which, const QVariantMap& values, QObject*) override
     {
+        const QString& section = metadata_sections::key(which);
         ++writes;
         QVariantMap s = rows[id].value(section).toMap();
         for (auto it = values.cbegin(); it != values.cend(); ++it)

@@ -38,7 +38,10 @@ SlideSwitchRig::~SlideSwitchRig()
 
 void SlideSwitchRig::build()
 {
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    if (!registry)
+        registry = std::make_unique<MatrixSlideObjects>();
+    MatrixSlideObjects& matrix = *registry;
+    context().matrix = &matrix;
     matrix.nuclear_purge();
     for (const QString& id : matrix.parked_slide_ids())
         matrix.invalidate_slide_cache(id);
@@ -123,7 +126,7 @@ void SlideSwitchRig::build()
 
 void SlideSwitchRig::tear_down()
 {
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects& matrix = *registry;
     matrix.set_hydrator({});
     matrix.set_current_slide_provider({});
     loader.reset();
@@ -151,6 +154,6 @@ BoxItem* SlideSwitchRig::place(const QString& object_id, const QPointF& pos)
     auto* item = new BoxItem(object_id);
     canvas->scene()->addItem(item);
     item->setPos(pos);
-    MatrixSlideObjects::get_instance().register_clone(object_id, item);
+    registry->register_clone(object_id, item);
     return item;
 }

@@ -3,6 +3,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -63,6 +64,8 @@ public:
     QTemporaryDir* dir = nullptr;
     std::unique_ptr<DatabaseManager> db;
     QString case_path;
+    // The rig's own registry, as the window builds it; outlives the items.
+    std::unique_ptr<MatrixSlideObjects> registry;
     std::unique_ptr<GlobalStageCanvas> canvas;
     std::unique_ptr<PresentationManager> manager;
     std::unique_ptr<UIPresentationTimeline> timeline;

@@ -171,7 +171,7 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     EXPECT_EQ(rig->hydrations, hydrations) << "a visited slide is not rebuilt";
     EXPECT_EQ(one->scene(), scene_a);
     EXPECT_EQ(two->scene(), scene_a);
-    EXPECT_EQ(MatrixSlideObjects::get_instance().get_all_controllers().size(), 2);
+    EXPECT_EQ((*context().matrix).get_all_controllers().size(), 2);
     const CanvasStateNode shown = rig->canvas->get_viewport_state();
     EXPECT_NEAR(shown.zoom, viewport_a.zoom, 1e-6);
     EXPECT_NEAR(shown.center.x(), viewport_a.center.x(), 1.0);
@@ -217,8 +217,8 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
     const Case cases[] = {{"nothing written", false, true}, {"row written while away", true, false}};
     // Rows reach items through the registry's store, as in the window.
     ProjectObjectRowStore rows(rig->db->core());
-    IDRegistry::set_store(&rows);
-    const auto unset = qScopeGuard([] { IDRegistry::set_store(nullptr); });
+    context().matrix->ids().set_store(&rows);
+    const auto unset = qScopeGuard([] { context().matrix->ids().set_store(nullptr); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString a = rig->service->current_slide_id;
@@ -226,7 +226,7 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
         rig->db->objects().update_object(id, {{"object_type", "Box"}, {"slide_id", a}, {"rel_x", 100.0}});
         auto* box = make_canvas_item<BoxItem>(id);
         rig->canvas->scene()->addItem(box);
-        MatrixSlideObjects::get_instance().register_clone(id, box);
+        (*context().matrix).register_clone(id, box);
         rig->service->capture().request_new_slide();
         const QString b = rig->service->current_slide_id;
         ASSERT_NE(a, b);
@@ -241,7 +241,7 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
         rig->service->request_slide_switch(a);
         ASSERT_EQ(rig->service->current_slide_id, a);
         EXPECT_EQ(box->scene(), rig->canvas->scene());
-        EXPECT_EQ(MatrixSlideObjects::get_instance().restored_rows_unchanged(), !c.write_row);
+        EXPECT_EQ((*context().matrix).restored_rows_unchanged(), !c.write_row);
         EXPECT_EQ(box->isVisible(), c.expected_visible);
     }
 }
@@ -548,7 +548,7 @@ TEST_F(PresentationServiceTest, ACapturedPictureStillBeingEncodedReachesTheCaseF
 TEST_F(PresentationServiceTest, ALargeSlidesPictureIsDrawnOverTurnsAsItIsDrawnAtOnce)
 {
     const QString shown = rig->service->current_slide_id;
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects& matrix = (*context().matrix);
     std::vector<BoxItem*> boxes;
     for (int i = 0; i < PiecewisePaint::WHOLE_PAINT_ITEMS + 50; ++i) {
         const QString id = QStringLiteral("small-%1").arg(i);
@@ -691,7 +691,7 @@ TEST_F(PresentationServiceTest, DeletingTheOnlySlideClearsTheCanvas)
     EXPECT_TRUE(rig->manager->slides().isEmpty());
     EXPECT_TRUE(rig->service->current_slide_id.isEmpty());
     EXPECT_EQ(item->scene(), nullptr);
-    EXPECT_FALSE(MatrixSlideObjects::get_instance().has_parked_slide(a));
+    EXPECT_FALSE((*context().matrix).has_parked_slide(a));
     delete item;
 }
 

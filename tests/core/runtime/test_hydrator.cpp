@@ -271,7 +271,7 @@ protected:
         return n;
     }
 
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects matrix;
     QStringList finished;
 };
 
@@ -328,7 +328,7 @@ TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
     hydrator->register_type("TestLiveBox", [](const HydrationRow& r) -> CanvasObjectItem* {
         CanvasItemOptions o;
         o.object_id = r.object_id;
-        o.matrix = &MatrixSlideObjects::get_instance();
+        o.registry = r.registry;
         return make_canvas_item<Box>(std::move(o), r.parent);
     });
     for (int i = 0; i < 100; ++i)
@@ -429,10 +429,11 @@ namespace {
 // A box that registers with the registry as the real item types do.
 struct LiveBox : CanvasObjectItem
 {
-    explicit LiveBox(const QString& id) : CanvasObjectItem(options(id)) {}
-    static CanvasItemOptions options(const QString& id)
+    LiveBox(const QString& id, ObjectRegistry* registry) : CanvasObjectItem(options(id, registry)) {}
+    static CanvasItemOptions options(const QString& id, ObjectRegistry* registry)
     {
         CanvasItemOptions o;
+        o.registry = registry;
         o.object_id = id;
         o.element_name = QStringLiteral("Box");
         return o;
@@ -443,7 +444,7 @@ struct LiveBox : CanvasObjectItem
 
 TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBuiltOnce)
 {
-    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
     store("live_1", "TestLiveBox", "", 1, 1, {{"z_index", 200}});
     QGraphicsScene scene;
     QGraphicsView view(&scene);
@@ -452,7 +453,7 @@ TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBui
     EXPECT_EQ(view.viewportUpdateMode(), QGraphicsView::NoViewportUpdate) << "no repaint at every step";
 
     // Made on the slide (an undo, a paste) before its stored row is reached.
-    auto* early = new LiveBox("live_1");
+    auto* early = new LiveBox("live_1", &matrix);
     early->attach();
     scene.addItem(early);
 
@@ -497,7 +498,7 @@ TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
 
 TEST_F(SteppedHydration, AnchorsAndSlideLinksComeBackOntoRebuiltItems)
 {
-    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id); });
+    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
     const QVariantMap anchor{{"lon", 12.5}, {"lat", 41.9}, {"anchor", "screen"}, {"z0", 6}};
     store("pinned", "TestLiveBox", "", 0, 0, {},
           meta({{"geo", anchor}, {"link", QVariantMap{{"slide_id", "slide_b"}}}}));

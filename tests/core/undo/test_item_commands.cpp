@@ -52,9 +52,9 @@ TEST_F(ItemCommands, DeleteThenUndoRevivesTheItemWithItsRowAndPlacements)
     EditablePage* page = add_page(QStringLiteral("pdf_1"));
     EditableRect* note = add_rect(QStringLiteral("note_1"), QRectF(0, 0, 30, 30), page);
     note->setPos(40, 50);
-    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("note_1"), QStringLiteral("identity"),
+    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("note_1"), MetadataSection::Identity,
                                         QVariantMap{{QStringLiteral("user_name"), QStringLiteral("Key line")}}));
-    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("note_1"), QStringLiteral("domain"),
+    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("note_1"), MetadataSection::Source,
                                         QVariantMap{{QStringLiteral("ocr_words"), 12}}));
     ASSERT_TRUE(
         rows->upsert_placement(QStringLiteral("note_1"), QStringLiteral("slide_b"), {{QStringLiteral("rel_x"), 5.0}})
@@ -91,7 +91,7 @@ TEST_F(ItemCommands, DeleteThenUndoRevivesTheItemWithItsRowAndPlacements)
     EXPECT_FALSE(row(QStringLiteral("note_1")).has_value());
     undo->undo();
     EXPECT_EQ(current_name(QStringLiteral("note_1")), QStringLiteral("Key line"));
-    EXPECT_EQ(stored_section(QStringLiteral("note_1"), QStringLiteral("domain")).value("ocr_words").toInt(), 12);
+    EXPECT_EQ(stored_section(QStringLiteral("note_1"), QStringLiteral("source")).value("ocr_words").toInt(), 12);
 }
 
 TEST_F(ItemCommands, DeletingAMapTakesItsChildrenFirstAndNeverAnAnchorFlag)
@@ -377,7 +377,7 @@ TEST_F(ItemCommands, ReplacingAPageWithItsNotesUndoesAndRedoesAsOneStep)
 {
     EditablePage* page = add_page(QStringLiteral("pdf_1"));
     EditableRect* note = add_rect(QStringLiteral("note_1"), QRectF(0, 0, 30, 30), page);
-    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("pdf_1"), QStringLiteral("identity"),
+    ASSERT_TRUE(matrix->update_metadata(QStringLiteral("pdf_1"), MetadataSection::Identity,
                                         QVariantMap{{QStringLiteral("user_name"), QStringLiteral("Lease p.1")}}));
     const QString text = QStringLiteral("Replace object");
     auto removal = std::make_unique<DeleteItemCommand>(QList<QGraphicsObject*>{page}, &scene, selection.get(), text);

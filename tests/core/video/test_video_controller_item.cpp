@@ -1,4 +1,5 @@
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_memory_manager.h"
 #include "core/video/video_overlay_bridge.h"
@@ -15,6 +16,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The registry the items register with, published as the window does.
+struct ShellRegistry
+{
+    MatrixSlideObjects registry;
+    ShellRegistry() { context().matrix = &registry; }
+    ~ShellRegistry() { context().matrix = nullptr; }
+};
 
 QString write_picture(const QString& path)
 {
@@ -33,6 +42,7 @@ QVariantMap overlay(qint64 start, qint64 end, const QString& ref)
 
 TEST(VideoControllerItem, AFreshObjectIsAVideoFrameWithAHiddenLiveSurface)
 {
+    ShellRegistry shell;
     VideoControllerItem item;
     EXPECT_EQ(item.bounding_rect(), QRectF(0, 0, 640, 360));
     EXPECT_TRUE(item.is_video());
@@ -50,6 +60,7 @@ TEST(VideoControllerItem, AFreshObjectIsAVideoFrameWithAHiddenLiveSurface)
 
 TEST(VideoControllerItem, StoredVideoSectionsAreRestoredAsWritten)
 {
+    ShellRegistry shell;
     const struct
     {
         QVariantMap stored;
@@ -75,6 +86,7 @@ TEST(VideoControllerItem, StoredVideoSectionsAreRestoredAsWritten)
 
 TEST(VideoControllerItem, OverlaysShowInsideTheirHalfOpenWindowOnly)
 {
+    ShellRegistry shell;
     QTemporaryDir dir;
     const QString pic = write_picture(dir.filePath("exhibit.png"));
     VideoControllerItem item;
@@ -95,6 +107,7 @@ TEST(VideoControllerItem, OverlaysShowInsideTheirHalfOpenWindowOnly)
 
 TEST(VideoControllerItem, TimedChildrenKeepOneSortedWindowEach)
 {
+    ShellRegistry shell;
     VideoControllerItem item;
     auto* child = new QGraphicsRectItem(0, 0, 10, 10, &item);
     auto* never = new QGraphicsRectItem(0, 0, 10, 10, &item);
@@ -112,6 +125,7 @@ TEST(VideoControllerItem, TimedChildrenKeepOneSortedWindowEach)
 
 TEST(VideoControllerItem, PlayheadFansOutToEveryObjectOfTheSource)
 {
+    ShellRegistry shell;
     QGraphicsScene scene;
     QTemporaryDir dir;
     const QString pic = write_picture(dir.filePath("exhibit.png"));
@@ -125,7 +139,7 @@ TEST(VideoControllerItem, PlayheadFansOutToEveryObjectOfTheSource)
     a->set_source_id("depo");
     b->set_source_id("depo");
     other->set_source_id("other");
-    const int moved = VideoControllerItem::update_overlays_for_source(MatrixSlideObjects::get_instance(), "depo", 6000);
+    const int moved = VideoControllerItem::update_overlays_for_source(shell.registry, "depo", 6000);
     EXPECT_EQ(moved, 2);
     EXPECT_TRUE(a->overlay_items().first()->isVisible());
     EXPECT_TRUE(b->overlay_items().first()->isVisible());
@@ -136,10 +150,11 @@ TEST(VideoControllerItem, PlayheadFansOutToEveryObjectOfTheSource)
 // is restored, one no longer registered (its slide left) is not.
 TEST(VideoOverlayBridge, OnlyRegisteredVideosAreRestoredThoseMadeBeforeTheBridgeToo)
 {
+    ShellRegistry shell;
     QGraphicsScene scene;
     QTemporaryDir dir;
     const QString pic = write_picture(dir.filePath("exhibit.png"));
-    MatrixSlideObjects& registry = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects& registry = shell.registry;
     auto* early = make_canvas_item<VideoControllerItem>();
     auto* left = make_canvas_item<VideoControllerItem>();
     for (VideoControllerItem* v : {early, left}) {
@@ -165,11 +180,12 @@ TEST(VideoOverlayBridge, OnlyRegisteredVideosAreRestoredThoseMadeBeforeTheBridge
 
 TEST(VideoOverlayBridge, ManyRegistrationsInOneTurnRestoreEachSourceOnce)
 {
+    ShellRegistry shell;
     QGraphicsScene scene;
     QTemporaryDir dir;
     const QString pic = write_picture(dir.filePath("exhibit.png"));
     QHash<QString, int> reads;
-    VideoOverlayBridge bridge(MatrixSlideObjects::get_instance(), [&](const QString& source) {
+    VideoOverlayBridge bridge(shell.registry, [&](const QString& source) {
         ++reads[source];
         return QVariantList{overlay(5000, 9000, pic)};
     });

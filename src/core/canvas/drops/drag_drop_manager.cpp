@@ -3,6 +3,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/drops/drag_wireframe.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/canvas/object_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
@@ -196,7 +197,8 @@ void DragDropManager::handle_drag_enter(QDragEnterEvent* event)
     QRectF rect;
     if (payload.kind == drop_payload::Kind::Callout) {
         rect = QRectF(0, 0, 300, 200);
-        for (QObject* live : IDRegistry::find_all_by_id(key)) {
+        const QList<QObject*> live_copies = m_objects ? m_objects->ids().find_all_by_id(key) : QList<QObject*>();
+        for (QObject* live : live_copies) {
             if (auto* item = qobject_cast<CanvasObjectItem*>(live)) {
                 const QRectF r = item->item_rect().value_or(item->boundingRect());
                 rect = QRectF(0, 0, std::max(10.0, r.width()), std::max(10.0, r.height()));

@@ -14,6 +14,7 @@
 class CanvasObjectItem;
 class DragWireframe;
 class ModeStageManager;
+class ObjectRegistry;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
@@ -55,6 +56,8 @@ public:
     using PageSizeProvider = std::function<std::optional<QSizeF>(const QString& file, int page_index)>;
     void set_page_size_provider(PageSizeProvider provider) { m_page_size = std::move(provider); }
     void set_stage_manager(ModeStageManager* manager);
+    // The registry whose live callouts size a callout's preview.
+    void set_object_registry(ObjectRegistry* registry) { m_objects = registry; }
 
     // Handlers of the program's own payloads (the video service, the
     // callout placer, the flag placer); a missing handler does nothing.
@@ -85,6 +88,7 @@ private:
     double m_preview_scale = 1.0;
     std::optional<QCursor> m_saved_cursor;
     QPointer<ModeStageManager> m_stage_manager;
+    ObjectRegistry* m_objects = nullptr;
     PageSizeProvider m_page_size;
     ClipHandler m_clip_handler;
     PlaceHandler m_callout_handler;

@@ -1,8 +1,7 @@
 #include "core/canvas/flag_timeline/flag_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/flag_timeline/flag_move_cursor.h"
-#include "core/canvas/flag_timeline/flag_part_editor.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 
@@ -69,6 +68,7 @@ double FlagItem::pole_length_for(int slot) { return POLE_MIN + (clamp_slot(slot)
 CanvasItemOptions FlagItem::flag_options(const QString& object_id)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = ELEMENT_NAME;
     o.object_id = object_id;
     return o;
@@ -225,54 +225,6 @@ void FlagItem::clear_free_offset()
     update();
 }
 
-FlagTimelineItem* FlagItem::owning_timeline() const
-{
-    for (QGraphicsItem* up = parentItem(); up; up = up->parentItem())
-        if (::is_flag_timeline(up))
-            return dynamic_cast<FlagTimelineItem*>(up);
-    return nullptr;
-}
-
-void FlagItem::set_render_mode(FlagRenderMode mode)
-{
-    if (mode != FlagRenderMode::Edit)
-        if (FlagPartEditor* open = active_editor(); open && open->flag() == this)
-            open->commit();
-    FlagTimeLineObjectItem::set_render_mode(mode);
-    // A card's rows are sized for the edit view either way; its text changes.
-    update();
-}
-
-void FlagItem::relayout_timeline() const
-{
-    if (FlagTimelineItem* line = owning_timeline())
-        line->relayout_flags();
-}
-
-void FlagItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || is_reference()) {
-        FlagTimeLineObjectItem::mouseDoubleClickEvent(event);
-        return;
-    }
-    std::optional<FlagPartId> part = part_at(event->pos());
-    if (!is_editable_part(part))
-        part = FlagPartId::header();
-    if (begin_part_edit(this, part))
-        event->accept();
-    else
-        FlagTimeLineObjectItem::mouseDoubleClickEvent(event);
-}
-
-std::optional<QDateTime> FlagItem::live_datetime() const
-{
-    const FlagTimelineItem* line = owning_timeline();
-    if (!line)
-        return std::nullopt;
-    const QDateTime moment = line->date_model().content_x_to_datetime(m_content_x);
-    return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
-}
-
 void FlagItem::set_origin_timeline_id(const QString& id)
 {
     m_origin_timeline_id = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
@@ -375,8 +327,8 @@ void FlagItem::mirror_properties()
 void FlagItem::persist_skeleton()
 {
     mirror_properties();
-    if (is_attached() && matrix() && !object_id().isEmpty())
-        matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::Flag), flag_section(), this);
+    if (is_attached() && registry() && !object_id().isEmpty())
+        registry()->update_metadata(object_id(), MetadataSection::Flag, flag_section(), this);
     reseed_colour_channels();
 }
 

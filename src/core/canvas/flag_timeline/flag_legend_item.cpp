@@ -1,4 +1,5 @@
 #include "core/canvas/flag_timeline/flag_legend_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -58,6 +59,7 @@ std::optional<LegendSwatchShape> legend_swatch_shape_from_string(QStringView tex
 CanvasItemOptions FlagLegendItem::legend_options(const QString& object_id)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = ELEMENT_NAME;
     o.object_id = object_id;
     return o;
@@ -143,8 +145,8 @@ void FlagLegendItem::persist_legend()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = section.cbegin(); it != section.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    if (is_attached() && matrix() && !object_id().isEmpty())
-        matrix()->update_metadata(object_id(), metadata_sections::key(MetadataSection::FlagLegend), section, this);
+    if (is_attached() && registry() && !object_id().isEmpty())
+        registry()->update_metadata(object_id(), MetadataSection::FlagLegend, section, this);
 }
 
 void FlagLegendItem::persist_state()

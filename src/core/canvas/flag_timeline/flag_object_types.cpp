@@ -1,4 +1,6 @@
 #include "core/canvas/flag_timeline/flag_object_types.h"
+#include "core/runtime/app_context.h"
+#include "core/managers/matrix_slide_objects.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_legend_item.h"
@@ -12,8 +14,11 @@ namespace {
 CanvasItemOptions stored_options(const HydrationRow& row, const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     o.object_id = row.object_id;
+    if (row.registry)
+        o.registry = row.registry;
     o.row_metadata = row.metadata;
     return o;
 }
@@ -22,6 +27,7 @@ CanvasItemOptions stored_options(const HydrationRow& row, const QString& element
 CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     o.object_id = r.object_id;
     o.container = std::make_shared<CanvasObjectContainer>(element_name, r.object_id);

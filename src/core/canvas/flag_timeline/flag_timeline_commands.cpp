@@ -70,9 +70,7 @@ FlagTimelineItem* timeline_of(FlagItem* flag)
 // ---- the timeline found again ----------------------------------------------------
 
 TimelineRef::TimelineRef(FlagTimelineItem* timeline)
-    : m_id(timeline ? timeline->object_id() : QString()),
-      m_matrix(timeline ? timeline->matrix() : nullptr),
-      m_last(timeline)
+    : m_id(timeline ? timeline->object_id() : QString()), m_matrix(MatrixSlideObjects::of(timeline)), m_last(timeline)
 {
 }
 
@@ -177,7 +175,7 @@ FlagItem* rebuild_flag(FlagTimelineItem* timeline, const FlagSnapshot& snapshot)
     if (!timeline)
         return nullptr;
     CanvasItemOptions o = FlagItem::flag_options(snapshot.object_id);
-    o.matrix = timeline->matrix();
+    o.registry = timeline->registry();
     auto* flag = make_canvas_item<FlagItem>(FlagSpec{FlagSkeleton::from_dict(snapshot.skeleton), snapshot.content_x,
                                                      snapshot.is_anchor},
                                             std::move(o), timeline);
@@ -267,7 +265,7 @@ SetFlagPartTextCommand::SetFlagPartTextCommand(FlagItem* flag, const FlagPartId&
     : QUndoCommand(QStringLiteral("Edit flag text")),
       m_flag_id(flag->object_id()),
       m_last(flag),
-      m_matrix(flag->matrix()),
+      m_matrix(MatrixSlideObjects::of(flag)),
       m_part(part),
       m_before(std::move(before)),
       m_after(std::move(after))

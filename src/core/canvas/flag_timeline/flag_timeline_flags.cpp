@@ -66,7 +66,7 @@ FlagItem* FlagTimelineItem::add_flag(double content_x, std::optional<FlagSkeleto
     const double total = m_dates.total_days();
     const double x = std::clamp(std::isfinite(content_x) ? content_x : 0.0, 0.0, total);
     CanvasItemOptions o = FlagItem::flag_options();
-    o.matrix = matrix();
+    o.registry = registry();
     auto* flag = make_canvas_item<FlagItem>(FlagSpec{std::move(skeleton), x, false}, std::move(o), this);
     flag->set_render_mode(render_mode());
     if (const std::optional<double> end = flag->end_content_x(); end && *end > total)
@@ -99,7 +99,7 @@ FlagItem* FlagTimelineItem::create_anchor_flag()
     if (x < 0 || x > total)
         x = total / 2.0;
     CanvasItemOptions o = FlagItem::flag_options();
-    o.matrix = matrix();
+    o.registry = registry();
     auto* flag = make_canvas_item<FlagItem>(FlagSpec{std::nullopt, std::clamp(x, 0.0, total), true}, std::move(o),
                                             this);
     flag->set_render_mode(render_mode());
@@ -116,7 +116,7 @@ bool FlagTimelineItem::remove_flag(FlagItem* flag)
         s->removeItem(flag);
     else
         flag->setParentItem(nullptr);
-    if (MatrixSlideObjects* m = flag->matrix(); m && !id.isEmpty())
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(flag); m && !id.isEmpty())
         m->unregister_object(id, flag);
     flag->deleteLater();
     prepareGeometryChange();

@@ -1,4 +1,5 @@
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/diagnostics/logger.h"
@@ -88,6 +89,7 @@ struct FlagTimelineItem::State
 CanvasItemOptions FlagTimelineItem::timeline_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QString::fromLatin1(ELEMENT_NAME);
     return o;
 }
@@ -202,10 +204,10 @@ void FlagTimelineItem::persist_state()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || !is_attached() || object_id().isEmpty())
         return;
-    m->update_metadata(object_id(), section_key(), record, this);
+    m->update_metadata(object_id(), MetadataSection::FlagTimeline, record, this);
 }
 
 void FlagTimelineItem::set_background_color(const QString& color)

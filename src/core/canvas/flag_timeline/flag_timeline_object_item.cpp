@@ -37,7 +37,7 @@ void FlagTimeLineObjectItem::set_render_mode(FlagRenderMode mode)
 
 bool FlagTimeLineObjectItem::is_selected_for_paint() const
 {
-    const MatrixSlideObjects* m = matrix();
+    const MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (m && is_attached() && !object_id().isEmpty())
         return m->is_selected(object_id());
     return isSelected();

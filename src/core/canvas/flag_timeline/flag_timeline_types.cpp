@@ -2,6 +2,7 @@
 
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/stored_metadata.h"
+#include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/hydrator.h"
 

@@ -1,6 +1,5 @@
 #include "core/canvas/identity/id_registry.h"
 
-#include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/metadata_json.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -18,9 +17,7 @@
 
 static Logger& logger = get_logger("core.canvas.identity.id_registry");
 
-namespace {
-
-struct Hooks
+struct IDRegistry::State
 {
     ObjectRowStore* store = nullptr;
     bool store_guarded = false;
@@ -31,15 +28,13 @@ struct Hooks
     QPointer<QObject> purger_guard;
     HeldRows::Store* held = nullptr;
     QHash<QString, StoredName> names;
+    // Almost every id has one live object: kept inline, not in a list of its own.
+    QHash<QString, QVarLengthArray<QPointer<QObject>, 1>> live;
 };
 
-Hooks& hooks()
-{
-    static Hooks* instance = new Hooks();
-    return *instance;
-}
+IDRegistry::IDRegistry() : m_state(std::make_unique<State>()) {}
 
-} // namespace
+IDRegistry::~IDRegistry() = default;
 
 namespace {
 
@@ -164,49 +159,43 @@ private:
     const qsizetype end;
 };
 
-HeldRows::HeldRows(const QList<QVariantMap>& rows, Prepared prepared)
+HeldRows::HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared prepared) : ids(ids)
 {
     // Without a store there is nothing to answer for.
-    if (ObjectRowStore* inner = IDRegistry::store()) {
+    if (ObjectRowStore* inner = ids.store()) {
         owned = std::make_unique<ListRows>(rows, std::move(prepared));
         held = std::make_unique<Store>(inner, *owned, 0, rows.size());
-        held->previous = hooks().held;
-        hooks().held = held.get();
+        held->previous = ids.m_state->held;
+        ids.m_state->held = held.get();
     }
 }
 
-HeldRows::HeldRows(HeldRowSource& source, qsizetype first, qsizetype count)
+HeldRows::HeldRows(IDRegistry& ids, HeldRowSource& source, qsizetype first, qsizetype count) : ids(ids)
 {
-    if (ObjectRowStore* inner = IDRegistry::store()) {
+    if (ObjectRowStore* inner = ids.store()) {
         held = std::make_unique<Store>(inner, source, first, count);
-        held->previous = hooks().held;
-        hooks().held = held.get();
+        held->previous = ids.m_state->held;
+        ids.m_state->held = held.get();
     }
 }
 
 HeldRows::~HeldRows()
 {
-    if (held && hooks().held == held.get())
-        hooks().held = held->previous;
-}
-
-QHash<QString, IDRegistry::LiveObjects>& IDRegistry::live_map()
-{
-    static auto* map = new QHash<QString, LiveObjects>();
-    return *map;
+    if (held && ids.m_state->held == held.get())
+        ids.m_state->held = held->previous;
 }
 
 void IDRegistry::set_store(ObjectRowStore* store, QObject* guard)
 {
-    hooks().store = store;
-    hooks().store_guarded = guard != nullptr;
-    hooks().store_guard = guard;
-    hooks().names.clear();
+    m_state->store = store;
+    m_state->store_guarded = guard != nullptr;
+    m_state->store_guard = guard;
+    m_state->names.clear();
 }
 
 ObjectRowStore* IDRegistry::store()
 {
-    Hooks& h = hooks();
+    State& h = *m_state;
     if (h.store_guarded && h.store_guard.isNull())
         return nullptr;
     // Held rows answer only for the store they were read from.
@@ -217,14 +206,14 @@ ObjectRowStore* IDRegistry::store()
 
 void IDRegistry::set_node_announcer(NodeAnnouncer announcer, QObject* guard)
 {
-    hooks().announcer = std::move(announcer);
-    hooks().announcer_guard = guard;
+    m_state->announcer = std::move(announcer);
+    m_state->announcer_guard = guard;
 }
 
 void IDRegistry::set_task_purger(IdPurger purger, QObject* guard)
 {
-    hooks().purger = std::move(purger);
-    hooks().purger_guard = guard;
+    m_state->purger = std::move(purger);
+    m_state->purger_guard = guard;
 }
 
 QString IDRegistry::metadata_to_json(const QVariant& metadata)
@@ -297,14 +286,14 @@ bool IDRegistry::register_object(const QString& object_id, const ObjectNode* nod
         }
         const StoreWrite result = rows->update_object(object_id, columns);
         if (result.status != StoreWrite::Status::Unchanged)
-            hooks().names.remove(object_id);
+            m_state->names.remove(object_id);
         if (!result.ok()) {
             logger.error(QStringLiteral("could not write the row of %1: %2").arg(object_id, redact_text(result.error)));
             ok = false;
         }
     }
     if (live) {
-        auto& set = live_map()[object_id];
+        auto& set = m_state->live[object_id];
         bool present = false;
         for (const QPointer<QObject>& p : std::as_const(set))
             present = present || p.data() == live;
@@ -326,7 +315,7 @@ StoreWrite IDRegistry::update_existing(const QString& object_id, const QVariantM
     StoreWrite result = rows->update_object(object_id, columns);
     // A failed write may still have changed the row: forgotten either way.
     if (result.status != StoreWrite::Status::Unchanged)
-        hooks().names.remove(object_id);
+        m_state->names.remove(object_id);
     return result;
 }
 
@@ -341,7 +330,7 @@ bool IDRegistry::update_node(const QString& object_id, const QVariantMap& column
         return false;
     }
     const NodePtr node = get_model(object_id);
-    Hooks& h = hooks();
+    State& h = *m_state;
     if (node && h.announcer && !h.announcer_guard.isNull())
         h.announcer(node);
     return true;
@@ -349,7 +338,7 @@ bool IDRegistry::update_node(const QString& object_id, const QVariantMap& column
 
 bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_delete)
 {
-    auto& map = live_map();
+    auto& map = m_state->live;
     auto it = map.find(object_id);
     if (it != map.end()) {
         if (live) {
@@ -362,7 +351,7 @@ bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_d
     }
     bool ok = true;
     if (hard_delete) {
-        hooks().names.remove(object_id);
+        m_state->names.remove(object_id);
         if (ObjectRowStore* rows = store()) {
             const StoreWrite result = rows->delete_object(object_id);
             if (!result.ok()) {
@@ -373,7 +362,7 @@ bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_d
         }
     }
     if (find_all_by_id(object_id).isEmpty()) {
-        Hooks& h = hooks();
+        State& h = *m_state;
         if (h.purger && !h.purger_guard.isNull())
             h.purger(object_id);
     }
@@ -383,7 +372,7 @@ bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_d
 QList<QObject*> IDRegistry::find_all_by_id(const QString& object_id)
 {
     QList<QObject*> out;
-    auto& map = live_map();
+    auto& map = m_state->live;
     auto it = map.find(object_id);
     if (it == map.end())
         return out;
@@ -405,7 +394,7 @@ QObject* IDRegistry::find_by_id(const QString& object_id)
 QList<QObject*> IDRegistry::get_all()
 {
     QList<QObject*> out;
-    const QStringList ids = live_map().keys();
+    const QStringList ids = m_state->live.keys();
     for (const QString& id : ids)
         out.append(find_all_by_id(id));
     return out;
@@ -432,7 +421,7 @@ NodePtr IDRegistry::node_from_row(const QVariantMap& row, const QByteArray& meta
 
 NodePtr IDRegistry::node_of_row(const QString& object_id, const QVariantMap& row)
 {
-    HeldRows::Store* held = hooks().held;
+    HeldRows::Store* held = m_state->held;
     if (held && store() == held)
         if (NodePtr node = held->node(object_id))
             return node;
@@ -444,8 +433,8 @@ NodePtr IDRegistry::get_model(const QString& object_id)
     ObjectRowStore* rows = store();
     if (!rows || object_id.isEmpty())
         return nullptr;
-    if (rows == hooks().held)
-        if (NodePtr node = hooks().held->node(object_id))
+    if (rows == m_state->held)
+        if (NodePtr node = m_state->held->node(object_id))
             return node;
     const auto row = rows->get_object(object_id);
     if (!row)
@@ -468,18 +457,18 @@ QHash<QString, NodePtr> IDRegistry::get_all_models()
 
 void IDRegistry::clear()
 {
-    live_map().clear();
-    hooks().names.clear();
+    m_state->live.clear();
+    m_state->names.clear();
 }
 
 void IDRegistry::remember_name(const QString& object_id, StoredName name)
 {
-    hooks().names.insert(object_id, std::move(name));
+    m_state->names.insert(object_id, std::move(name));
 }
 
 std::optional<StoredName> IDRegistry::take_name(const QString& object_id)
 {
-    auto& names = hooks().names;
+    auto& names = m_state->names;
     const auto it = names.find(object_id);
     if (it == names.end())
         return std::nullopt;
@@ -493,29 +482,18 @@ void IDRegistry::forget_names()
     // Freed on a later turn: the names of a 10k slide took milliseconds to
     // free inside the slide switch that asked.
     QHash<QString, StoredName> gone;
-    gone.swap(hooks().names);
+    gone.swap(m_state->names);
     if (!gone.isEmpty() && QCoreApplication::instance())
         QTimer::singleShot(0, QCoreApplication::instance(), [gone] {});
 }
 
 void IDRegistry::reserve_more(qsizetype count)
 {
-    auto& map = live_map();
+    auto& map = m_state->live;
     if (const qsizetype wanted = map.size() + count; map.capacity() < wanted)
         map.reserve(wanted);
     // A rebuilt slide remembers the name of each of its objects.
-    auto& names = hooks().names;
+    auto& names = m_state->names;
     if (const qsizetype wanted = names.size() + count; names.capacity() < wanted)
         names.reserve(wanted);
-}
-
-bool IDRegistry::is_safe_to_drag_into_pdf(const CanvasObjectItem* item)
-{
-    if (!item)
-        return false;
-    if (item->has_container()) {
-        const QString type = item->entity_type();
-        return type == QLatin1String("ANNOTATION") || type == QLatin1String("SHAPE");
-    }
-    return item->property("is_annotation").toBool() || item->property("is_shape").toBool();
 }

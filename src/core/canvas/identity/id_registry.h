@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class CanvasObjectItem;
 class ObjectRowStore;
 
 // What a list of names needs of a stored object: its type, identity section
@@ -27,62 +26,66 @@ struct StoredName
 };
 
 // Live objects by id (weakly held: a destroyed item drops out by itself) and
-// the read and write path between a node and its canvas_objects row. All
-// class-level; GUI thread only.
+// the read and write path between a node and its canvas_objects row. One per
+// object registry, which owns it; GUI thread only.
 class IDRegistry
 {
 public:
+    IDRegistry();
+    ~IDRegistry();
+    IDRegistry(const IDRegistry&) = delete;
+    IDRegistry& operator=(const IDRegistry&) = delete;
+
     // The open case's row store. `guard` (optional) is the QObject whose
     // lifetime bounds the store; once it is gone the store counts as absent.
-    static void set_store(ObjectRowStore* store, QObject* guard = nullptr);
-    static ObjectRowStore* store();
+    void set_store(ObjectRowStore* store, QObject* guard = nullptr);
+    ObjectRowStore* store();
 
     // Called by update_node with the rebuilt node: the object registry
     // installs its node_updated emission here.
     using NodeAnnouncer = std::function<void(const NodePtr&)>;
-    static void set_node_announcer(NodeAnnouncer announcer, QObject* guard);
+    void set_node_announcer(NodeAnnouncer announcer, QObject* guard);
     // Called with an id that has no live object left (the task registry's purge).
     using IdPurger = std::function<void(const QString&)>;
-    static void set_task_purger(IdPurger purger, QObject* guard);
+    void set_task_purger(IdPurger purger, QObject* guard);
 
     // Registers an object (`register` is a C++ keyword). Writes the node's row when a
     // node is given (keeping a stored parent when the node has none) and adds
     // the live object to the id's set. False when the write failed.
-    static bool register_object(const QString& object_id, const ObjectNode* node, QObject* live = nullptr);
+    bool register_object(const QString& object_id, const ObjectNode* node, QObject* live = nullptr);
     // Writes the named columns, then re-announces the rebuilt node. False when
     // the write failed (nothing announced).
-    static bool update_node(const QString& object_id, const QVariantMap& columns);
+    bool update_node(const QString& object_id, const QVariantMap& columns);
     // Updates the columns of an existing row. For an id with no row it writes
     // nothing (Unchanged), unless the write carries the object's type, which
     // only the creation of a row does.
-    static StoreWrite update_existing(const QString& object_id, const QVariantMap& columns);
-    static bool unregister(const QString& object_id, QObject* live = nullptr, bool hard_delete = false);
+    StoreWrite update_existing(const QString& object_id, const QVariantMap& columns);
+    bool unregister(const QString& object_id, QObject* live = nullptr, bool hard_delete = false);
 
-    static QObject* find_by_id(const QString& object_id);
-    static QList<QObject*> find_all_by_id(const QString& object_id);
-    static QList<QObject*> get_all();
+    QObject* find_by_id(const QString& object_id);
+    QList<QObject*> find_all_by_id(const QString& object_id);
+    QList<QObject*> get_all();
 
-    static NodePtr get_model(const QString& object_id);
-    static QHash<QString, NodePtr> get_all_models();
+    NodePtr get_model(const QString& object_id);
+    QHash<QString, NodePtr> get_all_models();
     static NodePtr node_from_row(const QVariantMap& row);
     // The same, its metadata parsed from `metadata_utf8`, the row's
     // metadata_json as stored.
     static NodePtr node_from_row(const QVariantMap& row, const QByteArray& metadata_utf8);
     // The node of a row just read from the store: the held rows' node (parsed
     // once per hydration) when the row is held, else parsed here.
-    static NodePtr node_of_row(const QString& object_id, const QVariantMap& row);
+    NodePtr node_of_row(const QString& object_id, const QVariantMap& row);
 
-    static void clear();
+    void clear();
 
     // The names of objects just built from their rows, so that a list of
     // them does not read every row again. Each is answered once; a write
     // through the registry, a new store or a purge forgets them.
-    static void remember_name(const QString& object_id, StoredName name);
-    static std::optional<StoredName> take_name(const QString& object_id);
-    static void forget_names();
+    void remember_name(const QString& object_id, StoredName name);
+    std::optional<StoredName> take_name(const QString& object_id);
+    void forget_names();
     // Room for this many more live ids, so a slide's build does not regrow the map.
-    static void reserve_more(qsizetype count);
-    static bool is_safe_to_drag_into_pdf(const CanvasObjectItem* item);
+    void reserve_more(qsizetype count);
 
     // The metadata document as stored JSON text, and back (bad text gives an empty map).
     static QString metadata_to_json(const QVariant& metadata);
@@ -90,9 +93,9 @@ public:
     static QVariant metadata_from_json(const QByteArray& utf8);
 
 private:
-    // Almost every id has one live object: kept inline, not in a list of its own.
-    using LiveObjects = QVarLengthArray<QPointer<QObject>, 1>;
-    static QHash<QString, LiveObjects>& live_map();
+    friend class HeldRows;
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 // Rows a hydration keeps for longer than one HeldRows scope: found by id,
@@ -122,9 +125,9 @@ public:
     // The node of the n-th row when it was already built elsewhere (a
     // worker parses a large slide's rows ahead of the build), else null.
     using Prepared = std::function<NodePtr(qsizetype)>;
-    explicit HeldRows(const QList<QVariantMap>& rows, Prepared prepared = {});
+    HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared prepared = {});
     // The rows [first, first + count) of `source`, which outlives this.
-    HeldRows(HeldRowSource& source, qsizetype first, qsizetype count);
+    HeldRows(IDRegistry& ids, HeldRowSource& source, qsizetype first, qsizetype count);
     ~HeldRows();
     HeldRows(const HeldRows&) = delete;
     HeldRows& operator=(const HeldRows&) = delete;
@@ -132,6 +135,7 @@ public:
     class Store;
 
 private:
+    IDRegistry& ids;
     std::unique_ptr<HeldRowSource> owned;
     std::unique_ptr<Store> held;
 };

@@ -103,7 +103,7 @@ MapMarkerItem* MapObjectItem::add_marker(double lon, double lat, const QString& 
     }
     const int order = any ? highest + 1 : 0;
     CanvasItemOptions options = MapMarkerItem::marker_options();
-    options.matrix = matrix();
+    options.registry = registry();
     auto* marker = make_canvas_item<MapMarkerItem>(std::move(options), this, label, color, order);
     {
         MapPlacement guard(*this);
@@ -140,8 +140,8 @@ int MapObjectItem::import_rows(QList<maps::MarkerRow> rows, bool replace)
         for (const maps::MarkerRow& row : rows)
             added.append(add_marker(row.lon.value_or(0), row.lat.value_or(0), row.label, row.color));
     };
-    if (MatrixSlideObjects* registry = matrix())
-        registry->save_in_one_commit(add_all);
+    if (MatrixSlideObjects* objects = MatrixSlideObjects::of(this))
+        objects->save_in_one_commit(add_all);
     else
         add_all();
     return int(rows.size());
@@ -155,7 +155,7 @@ bool MapObjectItem::remove_marker(MapMarkerItem* marker)
         return false;
     m_removing_marker = true;
     try {
-        MatrixSlideObjects* m = marker->matrix();
+        MatrixSlideObjects* m = MatrixSlideObjects::of(marker);
         if (m && !marker->object_id().isEmpty()) {
             m->unregister_object(marker->object_id());
         } else {

@@ -1,4 +1,5 @@
 #include "core/canvas/map_object/map_marker_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/geo_anchors.h"
 #include "core/canvas/map_object/map_object_item.h"
@@ -44,6 +45,7 @@ QStringList texts_of(const QVariant& value)
 CanvasItemOptions MapMarkerItem::marker_options(const QString& object_id)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = ELEMENT_NAME;
     o.object_id = object_id;
     return o;
@@ -86,10 +88,10 @@ void MapMarkerItem::persist_state()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
-    m->update_metadata(object_id(), SECTION, record, this);
+    m->update_metadata(object_id(), MetadataSection::Marker, record, this);
 }
 
 void MapMarkerItem::set_label(const QString& label)
@@ -167,7 +169,7 @@ void MapMarkerItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const bool selected = matrix() && !object_id().isEmpty() ? matrix()->is_selected(object_id()) : isSelected();
+    const bool selected = registry() && !object_id().isEmpty() ? registry()->is_selected(object_id()) : isSelected();
     if (selected) {
         QPen ring(QColor(30, 120, 220), 2);
         ring.setCosmetic(true);

@@ -1,4 +1,5 @@
 #include "core/canvas/map_object/map_object_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/map_object/map_tile_layer.h"
 #include "core/diagnostics/logger.h"
@@ -44,6 +45,7 @@ QString four_places(double value) { return QString::number(value, 'f', 4); }
 CanvasItemOptions MapObjectItem::map_options(const QString& object_id)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = ELEMENT_NAME;
     o.object_id = object_id;
     return o;
@@ -71,7 +73,7 @@ void MapObjectItem::on_attached()
     std::optional<QVariantMap> record;
     if (CanvasObjectContainer* c = container_as_is(); c && c->properties.contains(KEY_VIEWPORT))
         record = c->properties;
-    else if (MatrixSlideObjects* m = matrix(); m && !object_id().isEmpty())
+    else if (MatrixSlideObjects* m = MatrixSlideObjects::of(this); m && !object_id().isEmpty())
         if (const std::optional<QVariantMap> stored = m->get_metadata(object_id()))
             record = stored->value(SECTION).toMap();
     const std::optional<QVariantMap> camera = record ? camera_record(*record) : std::nullopt;
@@ -118,11 +120,11 @@ void MapObjectItem::persist_state()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
     try {
-        m->update_metadata(object_id(), SECTION, record, this);
+        m->update_metadata(object_id(), MetadataSection::Map, record, this);
     } catch (const std::exception& e) {
         logger.warning(
             QStringLiteral("map section of %1 not written: %2").arg(object_id(), QString::fromUtf8(e.what())));
@@ -167,7 +169,7 @@ void MapObjectItem::settle_after_build(const QVariantMap& metadata)
 {
     // restore_map_meta's write is this map's own last one, which the base
     // would take for an echo and skip: the stored frame is applied as is.
-    apply_matrix_metadata(metadata, matrix());
+    apply_matrix_metadata(metadata, registry() ? registry()->lifetime() : nullptr);
 }
 
 void MapObjectItem::set_view(double lon, double lat, std::optional<int> zoom, std::optional<QString> address)
@@ -288,7 +290,7 @@ void MapObjectItem::exit_fill()
 
 bool MapObjectItem::is_selected_here() const
 {
-    if (MatrixSlideObjects* m = matrix(); m && !object_id().isEmpty())
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(this); m && !object_id().isEmpty())
         return m->is_selected(object_id());
     return isSelected();
 }

@@ -1,4 +1,6 @@
 #include "core/canvas/map_object/map_types.h"
+#include "core/runtime/app_context.h"
+#include "core/managers/matrix_slide_objects.h"
 
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/canvas/map_object/map_object_item.h"
@@ -14,6 +16,7 @@ namespace {
 CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_name)
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = element_name;
     o.object_id = r.object_id;
     auto container = std::make_shared<CanvasObjectContainer>(element_name, r.object_id);

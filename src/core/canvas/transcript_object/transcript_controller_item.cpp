@@ -47,6 +47,7 @@ std::function<void(TranscriptControllerItem*)>& editor_hook()
 CanvasItemOptions TranscriptControllerItem::transcript_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QString::fromLatin1(TYPE);
     return o;
 }
@@ -72,7 +73,7 @@ TranscriptControllerItem::TranscriptControllerItem(CanvasItemOptions options, QG
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
     create_handles();
-    if (MatrixSlideObjects* m = matrix()) {
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(this)) {
         if (const std::optional<QVariantMap> stored = m->get_metadata(object_id()))
             restore_transcript_meta(stored->value(QString::fromLatin1(SECTION)).toMap());
         // A removed object hears nothing more.
@@ -166,11 +167,11 @@ void TranscriptControllerItem::restore_transcript_meta(const QVariantMap& sectio
 
 void TranscriptControllerItem::persist_state()
 {
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
     try {
-        m->update_metadata(object_id(), QString::fromLatin1(SECTION),
+        m->update_metadata(object_id(), MetadataSection::Transcript,
                            QVariantMap{{QStringLiteral("source_id"), source_id()}}, this);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("transcript section not written: %1").arg(QString::fromUtf8(e.what())));

@@ -59,7 +59,8 @@ void register_transcript_item_types(Hydrator& types)
 TranscriptControllerItem* place_transcript_on_slide(const QString& source_id, const Target& target)
 {
     CanvasItemOptions o = TranscriptControllerItem::transcript_options();
-    o.matrix = target.matrix;
+    if (target.matrix)
+        o.registry = target.matrix;
     auto* item = make_canvas_item<TranscriptControllerItem>(std::move(o));
     item->set_source_id(source_id);
     try {
@@ -74,10 +75,10 @@ TranscriptControllerItem* place_transcript_on_slide(const QString& source_id, co
     try {
         if (!item->scene())
             target.canvas->add_to_canvas(item);
-        MatrixSlideObjects* m = target.matrix ? target.matrix : item->matrix();
+        MatrixSlideObjects* m = target.matrix ? target.matrix : MatrixSlideObjects::of(item);
         const QString id = item->object_id();
         if (!target.current_slide_id.isEmpty() && !id.isEmpty() && m) {
-            m->update_metadata(id, QStringLiteral("slide_id"), target.current_slide_id);
+            m->update_metadata(id, MetadataSection::SlideTag, target.current_slide_id);
             if (target.database && target.database->has_project())
                 target.database->objects().sync_object(id, {{QStringLiteral("slide_id"), target.current_slide_id}});
         }

@@ -16,7 +16,31 @@ QRectF centred_rect(const QPointF& centre, double w, double h)
     return QRectF(centre.x() - w / 2.0, centre.y() - h / 2.0, w, h);
 }
 
+// The frame handles lead the enum in FRAME_HANDLES order, so a frame
+// handle's place in either is the same.
+constexpr bool frame_handles_lead()
+{
+    for (std::size_t i = 0; i < FRAME_HANDLES.size(); ++i)
+        if (static_cast<std::size_t>(FRAME_HANDLES[i]) != i)
+            return false;
+    return true;
+}
+static_assert(frame_handles_lead());
+
+bool is_frame(ItemHandle handle) { return static_cast<std::size_t>(handle) < FRAME_HANDLES.size(); }
+
 } // namespace
+
+QRectF FrameHandleRects::operator[](ItemHandle handle) const
+{
+    return is_frame(handle) ? m_rects[static_cast<std::size_t>(handle)] : QRectF();
+}
+
+void FrameHandleRects::set(ItemHandle handle, const QRectF& rect)
+{
+    if (is_frame(handle))
+        m_rects[static_cast<std::size_t>(handle)] = rect;
+}
 
 const QString& handle_name(ItemHandle handle)
 {
@@ -133,30 +157,30 @@ QRectF selection_handle_rect(const QRectF& rect, double zoom_scale, ItemHandle h
     return at ? centred_square(*at, h) : QRectF();
 }
 
-QMap<QString, QRectF> selection_handle_rects(const QRectF& rect, double zoom_scale, double handle_size)
+FrameHandleRects selection_handle_rects(const QRectF& rect, double zoom_scale, double handle_size)
 {
-    QMap<QString, QRectF> out;
+    FrameHandleRects out;
     for (const ItemHandle handle : FRAME_HANDLES)
-        out.insert(handle_name(handle), selection_handle_rect(rect, zoom_scale, handle, handle_size));
+        out.set(handle, selection_handle_rect(rect, zoom_scale, handle, handle_size));
     return out;
 }
 
-QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, double bar_length, double bar_thickness)
+FrameHandleRects crop_handle_rects(const QRectF& rect, double corner_size, double bar_length, double bar_thickness)
 {
     const double horizontal = std::min(bar_length, 0.8 * rect.width());
     const double vertical = std::min(bar_length, 0.8 * rect.height());
     const double cx = rect.center().x();
     const double cy = rect.center().y();
-    return {
-        {QStringLiteral("top_left"), centred_square(rect.topLeft(), corner_size)},
-        {QStringLiteral("top_right"), centred_square(rect.topRight(), corner_size)},
-        {QStringLiteral("bottom_left"), centred_square(rect.bottomLeft(), corner_size)},
-        {QStringLiteral("bottom_right"), centred_square(rect.bottomRight(), corner_size)},
-        {QStringLiteral("top"), centred_rect(QPointF(cx, rect.top()), horizontal, bar_thickness)},
-        {QStringLiteral("bottom"), centred_rect(QPointF(cx, rect.bottom()), horizontal, bar_thickness)},
-        {QStringLiteral("left"), centred_rect(QPointF(rect.left(), cy), bar_thickness, vertical)},
-        {QStringLiteral("right"), centred_rect(QPointF(rect.right(), cy), bar_thickness, vertical)},
-    };
+    FrameHandleRects out;
+    out.set(ItemHandle::TopLeft, centred_square(rect.topLeft(), corner_size));
+    out.set(ItemHandle::TopRight, centred_square(rect.topRight(), corner_size));
+    out.set(ItemHandle::BottomLeft, centred_square(rect.bottomLeft(), corner_size));
+    out.set(ItemHandle::BottomRight, centred_square(rect.bottomRight(), corner_size));
+    out.set(ItemHandle::Top, centred_rect(QPointF(cx, rect.top()), horizontal, bar_thickness));
+    out.set(ItemHandle::Bottom, centred_rect(QPointF(cx, rect.bottom()), horizontal, bar_thickness));
+    out.set(ItemHandle::Left, centred_rect(QPointF(rect.left(), cy), bar_thickness, vertical));
+    out.set(ItemHandle::Right, centred_rect(QPointF(rect.right(), cy), bar_thickness, vertical));
+    return out;
 }
 
 double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom, double base_size,
@@ -172,25 +196,38 @@ double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<d
     return base_size;
 }
 
-QRectF apply_handle_drag(const QRectF& rect, const QString& handle, const QPointF& point)
+QRectF apply_handle_drag(const QRectF& rect, ItemHandle handle, const QPointF& point)
 {
     QRectF r = rect;
-    if (handle == QLatin1String("top_left"))
+    switch (handle) {
+    case ItemHandle::TopLeft:
         r.setTopLeft(point);
-    else if (handle == QLatin1String("top_right"))
+        break;
+    case ItemHandle::TopRight:
         r.setTopRight(point);
-    else if (handle == QLatin1String("bottom_left"))
+        break;
+    case ItemHandle::BottomLeft:
         r.setBottomLeft(point);
-    else if (handle == QLatin1String("bottom_right"))
+        break;
+    case ItemHandle::BottomRight:
         r.setBottomRight(point);
-    else if (handle == QLatin1String("top"))
+        break;
+    case ItemHandle::Top:
         r.setTop(point.y());
-    else if (handle == QLatin1String("bottom"))
+        break;
+    case ItemHandle::Bottom:
         r.setBottom(point.y());
-    else if (handle == QLatin1String("left"))
+        break;
+    case ItemHandle::Left:
         r.setLeft(point.x());
-    else if (handle == QLatin1String("right"))
+        break;
+    case ItemHandle::Right:
         r.setRight(point.x());
+        break;
+    case ItemHandle::LineStart:
+    case ItemHandle::LineEnd:
+        break;
+    }
     return r.normalized();
 }
 

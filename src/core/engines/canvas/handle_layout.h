@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMap>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -36,6 +35,18 @@ inline constexpr std::array<ItemHandle, 8> FRAME_HANDLES{
     ItemHandle::Top,     ItemHandle::Bottom,   ItemHandle::Left,       ItemHandle::Right,
 };
 
+// One rectangle per frame handle, found by the handle; a line's end points
+// have none (an empty rectangle, nothing stored).
+class FrameHandleRects
+{
+public:
+    QRectF operator[](ItemHandle handle) const;
+    void set(ItemHandle handle, const QRectF& rect);
+
+private:
+    std::array<QRectF, FRAME_HANDLES.size()> m_rects{};
+};
+
 // The handle's name ("top-left", ..., "right", "p1", "p2") and back; the
 // names are the only strings handles have.
 const QString& handle_name(ItemHandle handle);
@@ -58,18 +69,15 @@ std::optional<QPointF> handle_point(const QRectF& rect, ItemHandle handle);
 QRectF selection_handle_rect(const QRectF& rect, double zoom_scale, ItemHandle handle,
                              double handle_size = DEFAULT_HANDLE_SIZE);
 
-// Names "top-left", "top-right", "bottom-left", "bottom-right", "top",
-// "bottom", "left", "right": squares of handle_size / zoom_scale (handle_size
-// itself at zoom 0) centred on the corners and edge midpoints. Passing the
-// item's local-to-screen scale keeps handles the same on screen at any zoom.
-QMap<QString, QRectF> selection_handle_rects(const QRectF& rect, double zoom_scale,
-                                             double handle_size = DEFAULT_HANDLE_SIZE);
+// Each frame handle's square of handle_size / zoom_scale (handle_size itself
+// at zoom 0) centred on its corner or edge midpoint. Passing the item's
+// local-to-screen scale keeps handles the same on screen at any zoom.
+FrameHandleRects selection_handle_rects(const QRectF& rect, double zoom_scale,
+                                        double handle_size = DEFAULT_HANDLE_SIZE);
 
-// Names "top_left", "top_right", "bottom_left", "bottom_right" (corner-sized
-// squares) and "top", "bottom", "left", "right" (bars never longer than 80 %
-// of the side they sit on).
-QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, double bar_length,
-                                        double bar_thickness);
+// The crop rectangle's handles: corner-sized squares on the corners, bars on
+// the edges never longer than 80 % of the side they sit on.
+FrameHandleRects crop_handle_rects(const QRectF& rect, double corner_size, double bar_length, double bar_thickness);
 
 // Handle size in scene units. item_screen_scale is the item's local-to-screen
 // scale when it offers one; view_zoom is the horizontal zoom of the scene's
@@ -78,9 +86,9 @@ QMap<QString, QRectF> crop_handle_rects(const QRectF& rect, double corner_size, 
 double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom,
                         double base_size = DEFAULT_HANDLE_SIZE, double smallest_size = MIN_HANDLE_SIZE);
 
-// Moves what the crop handle names to the point and returns the normalised
+// Moves what the crop handle moves to the point and returns the normalised
 // rectangle, so a drag past the opposite edge flips instead of going
-// negative. An unknown name changes nothing.
-QRectF apply_handle_drag(const QRectF& rect, const QString& handle, const QPointF& point);
+// negative. A line's end point changes nothing.
+QRectF apply_handle_drag(const QRectF& rect, ItemHandle handle, const QPointF& point);
 
 } // namespace handle_layout

@@ -100,7 +100,7 @@ SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, Q
     : BaseTool(router, selection, parent)
 {
     if (!matrix)
-        matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+        matrix = context().matrix.data();
     m_drag = std::make_unique<DragHandler>(matrix.data(), selection);
     m_resize = &ResizeScaleManager::get_instance(matrix.data(), selection);
     m_select = std::make_unique<SelectionHandler>(matrix.data(), selection);
@@ -111,7 +111,7 @@ SelectionTool::~SelectionTool() = default;
 
 void SelectionTool::set_scene_sync(SceneSyncService* sync) { m_scene_sync = sync; }
 
-MatrixSlideObjects* SelectionTool::reg() const { return matrix ? matrix.data() : &MatrixSlideObjects::get_instance(); }
+MatrixSlideObjects* SelectionTool::reg() const { return matrix.data(); }
 
 QList<CanvasObjectItem*> SelectionTool::selected_items() const
 {

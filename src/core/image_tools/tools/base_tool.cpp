@@ -81,7 +81,7 @@ BaseTool::BaseTool(GlobalStageCanvas* canvas_view, SelectionManager* selection, 
                    QObject* parent)
     : ToolHandler(parent), canvas(canvas_view), selection_manager(selection), undo_manager(undo), mode_manager(modes)
 {
-    matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    matrix = context().matrix.data();
     connect_mode_manager();
 }
 
@@ -90,7 +90,7 @@ BaseTool::BaseTool(MouseRouter* router, SelectionManager* selection, QObject* pa
 {
     GlobalStageCanvas* view = qobject_cast<GlobalStageCanvas*>(parent);
     canvas = view ? view : context().canvas.data();
-    matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    matrix = context().matrix.data();
     // The router's modes: the ones its events are routed by.
     mode_manager = router ? router->mode_manager() : nullptr;
     connect_mode_manager();
@@ -104,7 +104,7 @@ void BaseTool::connect_mode_manager()
         connect(mode_manager, &ModeManager::mode_changed, this, &BaseTool::on_mode_changed);
 }
 
-MatrixSlideObjects& BaseTool::registry() const { return matrix ? *matrix : MatrixSlideObjects::get_instance(); }
+MatrixSlideObjects& BaseTool::registry() const { return *matrix; }
 
 bool BaseTool::mouse_press_event(GlobalStageCanvas*, QMouseEvent*) { return false; }
 
@@ -472,8 +472,8 @@ CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPoi
         options.pdf_page_id = page->pdf_page_id();
         options.pdf_page_num = page->pdf_page_num();
     }
-    if (!options.matrix)
-        options.matrix = matrix;
+    if (!options.registry)
+        options.registry = matrix;
     const QRectF rect = geometry.isNull() ? QRectF(0, 0, 0, 0) : geometry;
     CanvasObjectItem* item = make(rect, std::move(options), target);
     if (!item)

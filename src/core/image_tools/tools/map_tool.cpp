@@ -27,7 +27,7 @@ bool MapTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (!press)
         return false;
     CanvasItemOptions options = MapObjectItem::map_options();
-    options.matrix = &registry();
+    options.registry = &registry();
     auto* map = make_canvas_item<MapObjectItem>(std::nullopt, std::move(options), press->stage);
     map->set_tile_services(m_tiles);
     map->setPos(press->stage->mapFromScene(press->scene_pos));

@@ -95,7 +95,7 @@ void apply_common(CanvasObjectItem* item, const QVariantMap& blob)
     // A registering item wrote its colours itself.
     if (!visuals.isEmpty() && !item->is_attached())
         if (MatrixSlideObjects* matrix = item_command_steps::registry())
-            matrix->update_metadata(item->object_id(), metadata_sections::key(MetadataSection::Visuals), visuals, item);
+            matrix->update_metadata(item->object_id(), MetadataSection::Visuals, visuals, item);
     // Last, so that the colour writes' broadcasts do not reset them.
     item->setRotation(number_or(blob.value(QStringLiteral("rotation")), 0));
     item->setScale(number_or(blob.value(QStringLiteral("scale")), 1));
@@ -125,7 +125,8 @@ namespace {
 
 bool inside_open_case(const QFileInfo& file)
 {
-    ObjectRowStore* rows = IDRegistry::store();
+    MatrixSlideObjects* matrix = item_command_steps::registry();
+    ObjectRowStore* rows = matrix ? matrix->ids().store() : nullptr;
     const QString root = rows ? QFileInfo(rows->project_dir()).canonicalFilePath() : QString();
     const QString real = file.canonicalFilePath();
     if (root.isEmpty() || real.isEmpty())
@@ -233,7 +234,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                     for (const MetadataSection section : {MetadataSection::Geo, MetadataSection::Link}) {
                         const QString& key = metadata_sections::key(section);
                         if (child_blob.value(key).typeId() == QMetaType::QVariantMap)
-                            matrix->update_metadata(built->object_id(), key, child_blob.value(key), built);
+                            matrix->update_metadata(built->object_id(), section, child_blob.value(key), built);
                     }
                 }
             }

@@ -144,12 +144,7 @@ void ImportService::initialize(const Collaborators& c)
 
 // ---- helpers ---------------------------------------------------------------
 
-MatrixSlideObjects& ImportService::matrix() const
-{
-    if (MatrixSlideObjects* m = context().matrix)
-        return *m;
-    return MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects& ImportService::matrix() const { return *context().matrix; }
 
 QImage ImportService::render_page(const QString& file, int page, double zoom) const
 {
@@ -372,7 +367,7 @@ void ImportService::tag_item_to_slide(CanvasObjectItem* item)
     if (!item || slide.isEmpty() || item->object_id().isEmpty())
         return;
     const QString id = item->object_id();
-    matrix().update_metadata(id, QStringLiteral("slide_id"), slide, this);
+    matrix().update_metadata(id, MetadataSection::SlideTag, slide, this);
     if (DatabaseManager* db = open_case())
         db->objects().sync_object(id, {{QStringLiteral("slide_id"), slide}});
 }
@@ -509,10 +504,10 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         // Page items do not store their scale themselves; without this a
         // fitted page came back at full size when the case was reopened.
         if (fit)
-            m.update_metadata(item->object_id(), metadata_sections::key(MetadataSection::Transform),
+            m.update_metadata(item->object_id(), MetadataSection::Transform,
                               QVariantMap{{QStringLiteral("scale"), *fit}}, this);
         if (const QString slide = current_slide(); !slide.isEmpty())
-            m.update_metadata(item->object_id(), QStringLiteral("slide_id"), slide, this);
+            m.update_metadata(item->object_id(), MetadataSection::SlideTag, slide, this);
         m_canvas->center_item_on_canvas(item);
         m.set_in_drawing_mode(false);
         if (auto_focus && m_mode_manager) {
@@ -884,7 +879,7 @@ void ImportService::keep_page_scale(CanvasObjectItem* item)
 {
     // Page items do not store their scale themselves (see the document load).
     if (item && item->is_pdf_page() && !item->object_id().isEmpty())
-        matrix().update_metadata(item->object_id(), metadata_sections::key(MetadataSection::Transform),
+        matrix().update_metadata(item->object_id(), MetadataSection::Transform,
                                  QVariantMap{{QStringLiteral("scale"), item->scale()}}, this);
 }
 

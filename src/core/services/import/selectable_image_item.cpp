@@ -50,6 +50,7 @@ QSize device_size(const QRectF& target, const QPainter& painter, const QRectF& c
 CanvasItemOptions SelectableImageItem::image_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     // The stored type comes from this name when the object is first
     // registered; the shown name ("Image: <file>") is set afterwards, so a
     // file called "video still.png" is still stored as an image.
@@ -72,7 +73,7 @@ void SelectableImageItem::on_attached()
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
     create_handles();
-    if (const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt) {
+    if (const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt) {
         const QVariantMap source = metadata_sections::read(*stored, MetadataSection::Source);
         m_file_path = shown_path(source);
         m_orientation = stored_orientation(source);
@@ -131,7 +132,7 @@ void SelectableImageItem::set_file_path(const QString& path)
     m_file_path = path;
     if (CanvasObjectContainer* c = container())
         c->properties.insert(QStringLiteral("file_path"), path);
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return;
     const QString ref = document_reference(path, project_dir());
@@ -148,9 +149,8 @@ void SelectableImageItem::set_file_path(const QString& path)
         source.insert(QStringLiteral("orientation"), QStringLiteral("applied"));
         m_orientation = picture_reader::Orientation::Applied;
     }
-    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source), source, this);
-    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
-                       QVariantMap{{QStringLiteral("file_path"), ref}}, this);
+    m->update_metadata(object_id(), MetadataSection::Source, source, this);
+    m->update_metadata(object_id(), MetadataSection::Identity, QVariantMap{{QStringLiteral("file_path"), ref}}, this);
 }
 
 QImage SelectableImageItem::original_picture() const
@@ -219,7 +219,7 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
                      .arg(pixels.width())
                      .arg(pixels.height()));
     if (UndoManager* undo = context().undo_manager; undo && !object_id().isEmpty())
-        undo->push(new CropPictureCommand(object_id(), before, after, shift, matrix()));
+        undo->push(new CropPictureCommand(object_id(), before, after, shift, MatrixSlideObjects::of(this)));
 }
 
 SelectableImageItem::CropState SelectableImageItem::crop_state() const
@@ -249,7 +249,7 @@ void SelectableImageItem::store_crop()
     persist_geometry();
     // The new size and place with the crop; rebuilt children are placed
     // from their rows' positions.
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (m && !object_id().isEmpty() && m->has_object(object_id())) {
         // Held as interacting so the registry's echo does not move it back.
         const bool was_interacting = is_interacting();
@@ -341,7 +341,7 @@ SelectableImageItem::Versions SelectableImageItem::versions() const
 {
     Versions v;
     v.native_path = m_file_path;
-    const std::optional<QVariantMap> stored = matrix() ? matrix()->get_metadata(object_id()) : std::nullopt;
+    const std::optional<QVariantMap> stored = registry() ? registry()->get_metadata(object_id()) : std::nullopt;
     if (!stored)
         return v;
     const QVariantMap source = metadata_sections::read(*stored, MetadataSection::Source);
@@ -370,7 +370,7 @@ bool SelectableImageItem::set_active_version(const QString& version)
 {
     if (version != QLatin1String("native") && version != QLatin1String("edited"))
         return false;
-    if (object_id().isEmpty() || !matrix() || !matrix()->get_metadata(object_id()))
+    if (object_id().isEmpty() || !registry() || !registry()->get_metadata(object_id()))
         return false;
     Versions v = versions();
     if (v.active_version == version)
@@ -395,7 +395,7 @@ bool SelectableImageItem::apply_versions(const Versions& v)
     if (CanvasObjectContainer* c = container())
         c->properties.insert(QStringLiteral("file_path"), shown);
     update();
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || !m->has_object(object_id()))
         return true;
     const QString dir = project_dir();
@@ -404,17 +404,17 @@ bool SelectableImageItem::apply_versions(const Versions& v)
                        {QStringLiteral("active_version"), v.active_version}};
     source.insert(QStringLiteral("edited_path"),
                   v.edited_path.isEmpty() ? QString() : document_reference(v.edited_path, dir));
-    m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Source), source, this);
+    m->update_metadata(object_id(), MetadataSection::Source, source, this);
     return true;
 }
 
 void SelectableImageItem::set_display_name(const QString& name)
 {
     set_element_name(name);
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (m && !object_id().isEmpty() && m->has_object(object_id()))
-        m->update_metadata(object_id(), metadata_sections::key(MetadataSection::Identity),
-                           QVariantMap{{QStringLiteral("element_name"), name}}, this);
+        m->update_metadata(object_id(), MetadataSection::Identity, QVariantMap{{QStringLiteral("element_name"), name}},
+                           this);
 }
 
 void SelectableImageItem::set_info_text(const QString& text)

@@ -1,4 +1,5 @@
 #include "core/services/import/selectable_svg_item.h"
+#include "core/runtime/app_context.h"
 
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
@@ -34,6 +35,7 @@ QSizeF fitted(QSizeF size)
 CanvasItemOptions SelectableSvgItem::svg_options()
 {
     CanvasItemOptions o;
+    o.registry = context().matrix.data();
     o.element_name = QStringLiteral("SVG");
     return o;
 }
@@ -134,7 +136,7 @@ void SelectableSvgItem::on_attached()
     set_entity_type(QStringLiteral("MEDIA"));
     init_container();
     create_handles();
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || object_id().isEmpty() || m->is_hydrating() || !m->has_object(object_id()))
         return;
     const std::optional<QVariantMap> stored = m->get_metadata(object_id());
@@ -147,7 +149,7 @@ void SelectableSvgItem::on_attached()
 void SelectableSvgItem::set_display_name(const QString& name)
 {
     set_element_name(name);
-    MatrixSlideObjects* m = matrix();
+    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (m && !object_id().isEmpty() && m->has_object(object_id()))
         stored_metadata::write(*m, object_id(), MetadataSection::Identity,
                                QVariantMap{{QStringLiteral("element_name"), name}}, this);

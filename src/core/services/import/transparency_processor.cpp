@@ -132,7 +132,7 @@ void TransparencyProcessor::apply_to_page(SelectablePDFItem& page, const Result&
     if (m && !r.object_id.isEmpty() && m->has_object(r.object_id)) {
         const QString project = project_dir();
         m->update_metadata(
-            r.object_id, metadata_sections::key(MetadataSection::Source),
+            r.object_id, MetadataSection::Source,
             QVariantMap{{QStringLiteral("native_path"), document_reference(r.before.native_path, project)},
                         {QStringLiteral("edited_path"), document_reference(r.derivative, project)},
                         {QStringLiteral("active_version"), QStringLiteral("edited")}},

@@ -2,13 +2,14 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/ocr/ocr_manager.h"
 
 OcrMenuProvider::OcrMenuProvider(OcrManager* manager, Lookup find) : given_manager(manager), lookup(std::move(find))
 {
     if (!lookup)
-        lookup = [](const QString& id) { return IDRegistry::find_by_id(id); };
+        lookup = [](const QString&) -> QObject* { return nullptr; };
 }
 
 QList<MenuEntry> OcrMenuProvider::operator()(const ClickContext& click) const

@@ -36,7 +36,7 @@ std::optional<QString> item_type(const QGraphicsItem* item)
     const auto* object = dynamic_cast<const CanvasObjectItem*>(item);
     if (!object)
         return std::nullopt;
-    if (MatrixSlideObjects* matrix = object->matrix(); matrix && !object->object_id().isEmpty())
+    if (MatrixSlideObjects* matrix = MatrixSlideObjects::of(object); matrix && !object->object_id().isEmpty())
         if (const NodePtr node = matrix->get_node(object->object_id()))
             if (auto stored = type_of(node.get()))
                 return stored;

@@ -319,7 +319,7 @@ FlagLegendItem* FlagTimelinePanel::insert_legend()
         return nullptr;
     QGraphicsItem* parent = m_timeline->parentItem();
     CanvasItemOptions options = FlagLegendItem::legend_options();
-    options.matrix = m_timeline->matrix();
+    options.registry = m_timeline->registry();
     auto* legend = make_canvas_item<FlagLegendItem>(std::nullopt, m_timeline->object_id(), std::move(options), parent);
     // The timeline's box in the parent's coordinates (the scene's for a top-level one).
     const QRectF box = m_timeline->mapRectToParent(m_timeline->bounding_rect());

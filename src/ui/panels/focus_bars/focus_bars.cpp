@@ -333,7 +333,7 @@ void ImageFocusModeBar::toggle_annotations(bool visible)
 {
     if (!m_item)
         return;
-    MatrixSlideObjects* matrix = context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
+    MatrixSlideObjects* matrix = context().matrix.data();
     for (CanvasObjectItem* c : annotation_children())
         if (!c->object_id().isEmpty())
             matrix->set_visible(c->object_id(), visible);

@@ -47,10 +47,7 @@ namespace {
 
 Logger& logger = get_logger("ui.panels.focus_bars.focus_mode_manager");
 
-MatrixSlideObjects* matrix()
-{
-    return context().matrix ? context().matrix.data() : &MatrixSlideObjects::get_instance();
-}
+MatrixSlideObjects* matrix() { return context().matrix.data(); }
 
 QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
 

@@ -441,7 +441,7 @@ CalloutCard* CalloutsWidget::make_card(const QString& id, CalloutItem* callout)
     connect(card, &CalloutCard::double_clicked, this, &CalloutsWidget::select_on_canvas);
     connect(card, &CalloutCard::notes_edited, this, [this](const QString& object_id, const QString& text) {
         if (m_registry)
-            m_registry->update_metadata(object_id, QStringLiteral("identity"),
+            m_registry->update_metadata(object_id, MetadataSection::Identity,
                                         QVariantMap{{QStringLiteral("notes"), text}});
     });
     m_cards.insert(id, card);

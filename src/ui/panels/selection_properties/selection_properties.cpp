@@ -246,7 +246,7 @@ QString SelectionProperties::object_label(const QString& id)
     if (id.isEmpty())
         return {};
     try {
-        const QString label = DisplayLabelRegistry::get_instance().label_for(id);
+        const QString label = context().matrix ? context().matrix->labels().label_for(id) : QString();
         if (!label.isEmpty())
             return label;
     } catch (const std::exception& e) {

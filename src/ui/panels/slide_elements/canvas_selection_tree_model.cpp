@@ -93,7 +93,8 @@ bool item_internal(const CanvasObjectItem* item)
     const QString id = item->object_id();
     if (id.isEmpty())
         return false;
-    const NodePtr node = IDRegistry::get_model(id);
+    MatrixSlideObjects* matrix = context().matrix;
+    const NodePtr node = matrix ? matrix->ids().get_model(id) : nullptr;
     return node && node->is_internal();
 }
 
@@ -637,7 +638,7 @@ QString CanvasSelectionTreeModel::get_item_name(const CanvasObjectItem* item, bo
     if (stored && !id.isEmpty()) {
         QString name;
         try {
-            name = DisplayLabelRegistry::get_instance().short_name(id);
+            name = (context().matrix ? context().matrix->labels().short_name(id) : QString());
         } catch (const std::exception&) {
             logger.warning(QStringLiteral("could not resolve a display name; falling back"));
             name.clear();
@@ -714,7 +715,8 @@ CanvasObjectItem* CanvasSelectionTreeModel::get_element_from_item(const QStandar
             return row->item.data();
     const QVariant id = cell->data(ID_ROLE);
     if (id.typeId() == QMetaType::QString)
-        if (auto* found = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id.toString())))
+        if (auto* found = qobject_cast<CanvasObjectItem*>(
+                context().matrix ? context().matrix->ids().find_by_id(id.toString()) : nullptr))
             return found;
     for (auto it = m_element_to_tree_item.cbegin(); it != m_element_to_tree_item.cend(); ++it)
         if (it.value() == cell)
@@ -742,7 +744,8 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_object_id(const QString& ob
 {
     if (object_id.isEmpty())
         return nullptr;
-    if (auto* item = qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(object_id)))
+    if (auto* item = qobject_cast<CanvasObjectItem*>(context().matrix ? context().matrix->ids().find_by_id(object_id)
+                                                                      : nullptr))
         if (QStandardItem* eye = m_element_to_tree_item.value(item); eye && m_row_items.value(eye).item.data() == item)
             if (QStandardItem* name = (eye->parent() ? eye->parent() : invisibleRootItem())->child(eye->row(), 1))
                 return name;
@@ -765,7 +768,7 @@ QStandardItem* CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem
 void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
 {
     m_name_rows.clear();
-    ObjectRowStore* rows = IDRegistry::store();
+    ObjectRowStore* rows = context().matrix ? context().matrix->ids().store() : nullptr;
     if (!rows)
         return;
     // Read in chunks, each in a step of its own: the names of 10k objects
@@ -782,7 +785,7 @@ void CanvasSelectionTreeModel::read_name_rows(qsizetype from)
         if (id.isEmpty() || m_internal.contains(id))
             continue;
         // Built from its row just now: the name the open read is the stored one.
-        if (std::optional<StoredName> built = IDRegistry::take_name(id))
+        if (std::optional<StoredName> built = context().matrix->ids().take_name(id))
             m_name_rows.insert(id, std::move(*built));
         else
             ids << id;
@@ -833,7 +836,7 @@ void CanvasSelectionTreeModel::describe(const CanvasObjectItem* item)
     NodePtr node;
     bool internal = (item->container() && item->container()->is_internal()) || item->property("is_internal").toBool();
     if (!internal) {
-        node = IDRegistry::get_model(id);
+        node = context().matrix ? context().matrix->ids().get_model(id) : nullptr;
         internal = node && node->is_internal();
     }
     m_internal.insert(id, internal);
@@ -846,7 +849,7 @@ void CanvasSelectionTreeModel::remember_name(const CanvasObjectItem* item, const
 {
     QString name;
     try {
-        name = node ? DisplayLabelRegistry::get_instance().short_name_of(*node) : QString();
+        name = node ? (context().matrix ? context().matrix->labels().short_name_of(*node) : QString()) : QString();
     } catch (const std::exception&) {
         logger.warning(QStringLiteral("could not resolve a display name; falling back"));
         name.clear();
@@ -900,7 +903,8 @@ void CanvasSelectionTreeModel::forget(const QString& object_id)
     // A row read for the listing under way, or handed on by the slide's
     // build, is as stale as the cached name.
     m_name_rows.remove(object_id);
-    IDRegistry::take_name(object_id);
+    if (context().matrix)
+        context().matrix->ids().take_name(object_id);
     m_names.remove(object_id);
     m_internal.remove(object_id);
     m_tiers.remove(object_id);
@@ -1226,7 +1230,7 @@ bool CanvasSelectionTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAc
     for (const auto& dragged : m_drag_items) {
         if (!dragged)
             continue;
-        if (dragged->is_pdf_page() || !IDRegistry::is_safe_to_drag_into_pdf(dragged))
+        if (dragged->is_pdf_page() || !hierarchy::is_safe_to_drag_into_pdf(dragged))
             return false;
     }
     return true;

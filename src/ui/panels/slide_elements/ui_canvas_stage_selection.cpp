@@ -280,7 +280,8 @@ void SelectionTreeManager::on_item_changed(QStandardItem* cell)
     if (id.isEmpty() || cell->data(CanvasSelectionTreeModel::ID_ROLE).typeId() != QMetaType::QString)
         return;
     const QString typed = cell->text().trimmed();
-    if (typed == item_command_steps::current_name(id) || typed == DisplayLabelRegistry::get_instance().short_name(id))
+    if (typed == item_command_steps::current_name(id) ||
+        (context().matrix && typed == context().matrix->labels().short_name(id)))
         return;
     if (UndoManager* undo = context().undo_manager)
         undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
@@ -388,8 +389,8 @@ void UICanvasStageSelection::show_focused(QObject* focused)
     if (focused) {
         QString name = QStringLiteral("Focused Item");
         auto* item = qobject_cast<CanvasObjectItem*>(focused);
-        if (item && !item->object_id().isEmpty())
-            if (const NodePtr node = IDRegistry::get_model(item->object_id()))
+        if (item && !item->object_id().isEmpty() && context().matrix)
+            if (const NodePtr node = context().matrix->ids().get_model(item->object_id()))
                 name = node->friendly_name();
         if (name == QLatin1String("Focused Item") && item)
             name = CanvasSelectionTreeModel::get_item_name(item);

@@ -20,7 +20,7 @@ protected:
         const QVariantMap stored = row(id);
         const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
         CanvasObjectItem* item = hydrator.create_item(QStringLiteral("Flag"), metadata, stored,
-                                                      dynamic_cast<CanvasObjectItem*>(parent), id);
+                                                      dynamic_cast<CanvasObjectItem*>(parent), id, matrix.get());
         if (item && !parent)
             scene.addItem(item);
         if (item)
@@ -173,7 +173,7 @@ TEST_F(FlagItems, ADamagedSectionComesBackAsADefaultFlag)
 {
     FlagItem* f = flag({of_style(FlagStyle::Marker), 5.0, false});
     const QString id = f->object_id();
-    matrix->update_metadata(id, QStringLiteral("flag"), QStringLiteral("junk"));
+    matrix->update_metadata(id, MetadataSection::Flag, QStringLiteral("junk"));
     reopen();
     FlagItem* back = rebuilt(id);
     ASSERT_TRUE(back);
@@ -266,7 +266,7 @@ TEST_F(FlagItems, ColoursReplayedFromStorageDoNotRewriteTheSkeleton)
 
     // A stored visuals section that disagrees with the skeleton, replayed on reopen.
     const QString id = f->object_id();
-    matrix->update_metadata(id, QStringLiteral("visuals"), QVariantMap{{"brush_color", "#ffff0000"}});
+    matrix->update_metadata(id, MetadataSection::Visuals, QVariantMap{{"brush_color", "#ffff0000"}});
     reopen();
     FlagItem* back = rebuilt(id);
     ASSERT_TRUE(back);

@@ -35,7 +35,7 @@ protected:
     MapObjectItem* new_map(std::optional<QRectF> rect = std::nullopt, const QString& id = {})
     {
         CanvasItemOptions o = MapObjectItem::map_options(id);
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         auto* map = make_canvas_item<MapObjectItem>(rect, std::move(o));
         scene.addItem(map);
         return map;
@@ -137,7 +137,7 @@ TEST_F(MapObject, AStoredMapComesBackWithItsCameraFrameAndOlderKey)
     reopen();
     auto* back = make_canvas_item<MapObjectItem>(std::nullopt, [&] {
         CanvasItemOptions o = MapObjectItem::map_options(id);
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         return o;
     }());
     scene.addItem(back);

@@ -293,7 +293,7 @@ TEST_F(TranscriptObjectTest, ALinkRebindsObjectsOfTheSameFileAndMovesTheirDesign
     QDir().mkpath(dir.filePath("other"));
     const QString stranger = test_files::write_bytes(dir.filePath("other/Morrow.txt"),
                                                      "00001\n  1   someone else entirely\n");
-    MatrixSlideObjects& registry = *item->matrix();
+    MatrixSlideObjects& registry = *MatrixSlideObjects::of(item);
     EXPECT_EQ(transcript_adoption::adopt_transcript_objects_for_source(registry, "video-src", stranger, paths,
                                                                        service.get()),
               0);
@@ -496,7 +496,7 @@ TEST_F(TranscriptObjectTest, EditorKeysFollowTheUsersBindings)
 TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)
 {
     namespace nav = transcript_navigation;
-    context().matrix = &MatrixSlideObjects::get_instance();
+    context().matrix = rig->registry.get();
     context().presentation_service = rig->service.get();
     QList<TranscriptControllerItem*> opened;
     TranscriptControllerItem::set_editor_hook([&](TranscriptControllerItem* item) { opened.append(item); });

@@ -22,28 +22,27 @@ void expect_rect(const QRectF& got, double x, double y, double w, double h, cons
 TEST(HandleLayout, SelectionHandlesStayTheSameOnScreen)
 {
     const auto at2 = handle_layout::selection_handle_rects(QRectF(0, 0, 100, 50), 2.0);
-    ASSERT_EQ(at2.keys(),
-              (QStringList{"bottom", "bottom-left", "bottom-right", "left", "right", "top", "top-left", "top-right"}));
-    expect_rect(at2["top-left"], -2, -2, 4, 4, "top-left");
-    expect_rect(at2["right"], 98, 23, 4, 4, "right");
-    expect_rect(at2["top"], 48, -2, 4, 4, "top");
-    expect_rect(at2["bottom-right"], 98, 48, 4, 4, "bottom-right");
+    expect_rect(at2[ItemHandle::TopLeft], -2, -2, 4, 4, "top-left");
+    expect_rect(at2[ItemHandle::Right], 98, 23, 4, 4, "right");
+    expect_rect(at2[ItemHandle::Top], 48, -2, 4, 4, "top");
+    expect_rect(at2[ItemHandle::BottomRight], 98, 48, 4, 4, "bottom-right");
+    EXPECT_TRUE(at2[ItemHandle::LineStart].isNull()) << "a line's end point has no frame square";
 
     const auto at0 = handle_layout::selection_handle_rects(QRectF(0, 0, 100, 50), 0.0);
-    for (const QRectF& r : at0)
-        EXPECT_DOUBLE_EQ(r.width(), 8.0);
-    expect_rect(at0["left"], -4, 21, 8, 8, "left at zoom 0");
+    for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
+        EXPECT_DOUBLE_EQ(at0[handle].width(), 8.0) << handle_layout::handle_name(handle).toStdString();
+    expect_rect(at0[ItemHandle::Left], -4, 21, 8, 8, "left at zoom 0");
 }
 
 TEST(HandleLayout, CropBarsNeverExceedEightyPercentOfTheirSide)
 {
     const auto h = handle_layout::crop_handle_rects(QRectF(0, 0, 20, 200), 12, 30, 6);
-    expect_rect(h["top"], 2, -3, 16, 6, "top bar 0.8 × 20");
-    expect_rect(h["bottom"], 2, 197, 16, 6, "bottom bar");
-    expect_rect(h["left"], -3, 85, 6, 30, "left bar full length");
-    expect_rect(h["right"], 17, 85, 6, 30, "right bar");
-    expect_rect(h["top_left"], -6, -6, 12, 12, "corner");
-    expect_rect(h["bottom_right"], 14, 194, 12, 12, "corner");
+    expect_rect(h[ItemHandle::Top], 2, -3, 16, 6, "top bar 0.8 × 20");
+    expect_rect(h[ItemHandle::Bottom], 2, 197, 16, 6, "bottom bar");
+    expect_rect(h[ItemHandle::Left], -3, 85, 6, 30, "left bar full length");
+    expect_rect(h[ItemHandle::Right], 17, 85, 6, 30, "right bar");
+    expect_rect(h[ItemHandle::TopLeft], -6, -6, 12, 12, "corner");
+    expect_rect(h[ItemHandle::BottomRight], 14, 194, 12, 12, "corner");
 }
 
 TEST(HandleLayout, HandleSizeFollowsZoomWithAFloor)
@@ -71,18 +70,19 @@ TEST(HandleLayout, DraggingACropHandleNormalises)
     const QRectF r(0, 0, 100, 100);
     struct Case
     {
-        const char* handle;
+        ItemHandle handle;
         QPointF to;
         QRectF expected;
     } cases[] = {
-        {"left", {150, 999}, {100, 0, 50, 100}},    {"right", {40, -5}, {0, 0, 40, 100}},
-        {"top", {7, 30}, {0, 30, 100, 70}},         {"bottom", {7, -20}, {0, -20, 100, 20}},
-        {"top_left", {10, 20}, {10, 20, 90, 80}},   {"bottom_right", {-10, -10}, {-10, -10, 10, 10}},
-        {"top_right", {120, 10}, {0, 10, 120, 90}}, {"bottom_left", {50, 150}, {50, 0, 50, 150}},
-        {"top-left", {10, 10}, {0, 0, 100, 100}},
+        {ItemHandle::Left, {150, 999}, {100, 0, 50, 100}},   {ItemHandle::Right, {40, -5}, {0, 0, 40, 100}},
+        {ItemHandle::Top, {7, 30}, {0, 30, 100, 70}},        {ItemHandle::Bottom, {7, -20}, {0, -20, 100, 20}},
+        {ItemHandle::TopLeft, {10, 20}, {10, 20, 90, 80}},   {ItemHandle::BottomRight, {-10, -10}, {-10, -10, 10, 10}},
+        {ItemHandle::TopRight, {120, 10}, {0, 10, 120, 90}}, {ItemHandle::BottomLeft, {50, 150}, {50, 0, 50, 150}},
+        {ItemHandle::LineEnd, {10, 10}, {0, 0, 100, 100}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(handle_layout::apply_handle_drag(r, c.handle, c.to), c.expected) << c.handle;
+        EXPECT_EQ(handle_layout::apply_handle_drag(r, c.handle, c.to), c.expected)
+            << handle_layout::handle_name(c.handle).toStdString();
 }
 
 TEST(FitMath, FitsZoomsAndMargins)

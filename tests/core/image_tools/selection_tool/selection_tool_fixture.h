@@ -119,6 +119,7 @@ protected:
     SelectablePDFItem* page_at(const QPointF& pos, int page = 1)
     {
         CanvasItemOptions o;
+        o.registry = rt.matrix;
         o.element_name = QStringLiteral("PDF");
         auto* item = make_canvas_item<SelectablePDFItem>(QImage(), o);
         scene()->addItem(item);

@@ -232,7 +232,9 @@ TEST_F(SelectionToolCase, AHighlightDraggedOffItsPageStaysItsChild)
 TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)
 {
     SelectableRectItem* below = rect_at(QPointF(320, 120), QRectF(0, 0, 60, 60));
-    auto* line = make_canvas_item<SelectableLineBaseItem>(QLineF(0, 0, 300, 300));
+    CanvasItemOptions with_registry = SelectableLineBaseItem::line_options();
+    with_registry.registry = &registry();
+    auto* line = make_canvas_item<SelectableLineBaseItem>(QLineF(0, 0, 300, 300), with_registry);
     scene()->addItem(line);
     line->setPos(100, 100);
     line->setZValue(below->zValue() + 10);
@@ -257,7 +259,7 @@ TEST_F(SelectionToolCase, DoubleClickDeletesAHighlightInOneStepButNeverALockedOb
     const QString id = hl->object_id();
     const QPointF on_it = hl->mapToScene(QPointF(40, 10));
     SelectableRectItem* locked = rect_at(QPointF(100, 100));
-    registry().update_metadata(locked->object_id(), QStringLiteral("interaction"),
+    registry().update_metadata(locked->object_id(), MetadataSection::Interaction,
                                QVariantMap{{QStringLiteral("is_locked"), true}});
     undo().clear();
 

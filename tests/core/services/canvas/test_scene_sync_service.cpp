@@ -92,7 +92,7 @@ TEST_F(SceneSyncTest, FinalSyncCommitsOnlyChildrenOfUsablePages)
         SceneSyncService fresh;
         EditablePage* page = add_page(QStringLiteral("pdf_9"), QRectF(0, 0, c.page_width, 800));
         EditableRect* note = add_rect(QStringLiteral("note_9"), QRectF(0, 0, 5, 5), page);
-        matrix->update_metadata(QStringLiteral("note_9"), QStringLiteral("transform"), QVariantMap{{"x", -1.0}});
+        matrix->update_metadata(QStringLiteral("note_9"), MetadataSection::Transform, QVariantMap{{"x", -1.0}});
         note->setPos(33, 44);
         if (c.initialized)
             fresh.initialize(nullptr, selection.get(), matrix.get());

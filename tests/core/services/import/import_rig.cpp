@@ -83,13 +83,15 @@ QStringList ImportRig::bucket(const QString& relative) const
 
 void ImportRig::build()
 {
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    if (!registry)
+        registry = std::make_unique<MatrixSlideObjects>();
+    MatrixSlideObjects& matrix = *registry;
     matrix.nuclear_purge();
     for (const QString& id : matrix.parked_slide_ids())
         matrix.invalidate_slide_cache(id);
     rows = std::make_unique<ProjectObjectRowStore>(db->core());
-    IDRegistry::clear();
-    IDRegistry::set_store(rows.get());
+    matrix.ids().clear();
+    matrix.ids().set_store(rows.get());
 
     if (!pages)
         pages = std::make_unique<PDFPagesRegistry>();
@@ -107,8 +109,9 @@ void ImportRig::build()
     if (!modes)
         modes = std::make_unique<ModeManager>();
     context().mode_manager = modes.get();
-    SelectionManager& selection = SelectionManager::get_instance();
-    context().selection_manager = &selection;
+    if (!selection)
+        selection = std::make_unique<SelectionManager>(&matrix);
+    context().selection_manager = selection.get();
     context().matrix = &matrix; // as the window publishes it: the item commands reach it there
 
     register_image_tool_types(*hydrator);
@@ -119,7 +122,7 @@ void ImportRig::build()
 
     canvas = std::make_unique<GlobalStageCanvas>();
     canvas->resize(960, 540);
-    canvas->set_selection_manager(&selection);
+    canvas->set_selection_manager(selection.get());
     canvas->set_mode_manager(modes.get());
     canvas->set_stage_manager(stage);
     canvas->show();
@@ -137,7 +140,7 @@ void ImportRig::build()
     matrix.set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
         return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
     });
-    DisplayLabelRegistry::get_instance().set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
+    matrix.labels().set_current_slide_provider([m = manager.get()]() -> std::optional<QString> {
         return m->current_slide_id().isEmpty() ? std::nullopt : std::optional<QString>(m->current_slide_id());
     });
 
@@ -180,7 +183,7 @@ void ImportRig::build()
     ic.mode_manager = modes.get();
     ic.mode_stage_manager = stage;
     ic.status_snackbar = snackbar.get();
-    ic.selection_manager = &SelectionManager::get_instance();
+    ic.selection_manager = selection.get();
     ic.presentation_manager = manager.get();
     ic.presentation_service = service.get();
     ic.import_media_manager = media.get();
@@ -193,13 +196,13 @@ void ImportRig::build()
 
 void ImportRig::tear_down()
 {
-    MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
+    MatrixSlideObjects& matrix = *registry;
     if (modes)
         modes->set_focus_item(nullptr);
     import.reset();
     matrix.set_hydrator({});
     matrix.set_current_slide_provider({});
-    DisplayLabelRegistry::get_instance().set_current_slide_provider({});
+    matrix.labels().set_current_slide_provider({});
     service.reset();
     snackbar.reset();
     timeline.reset();
@@ -207,8 +210,8 @@ void ImportRig::tear_down()
     canvas.reset();
     media.reset();
     matrix.nuclear_purge();
-    IDRegistry::clear();
-    IDRegistry::set_store(nullptr);
+    matrix.ids().clear();
+    matrix.ids().set_store(nullptr);
     rows.reset();
     pdf_stack.manager().close_pdf();
 }

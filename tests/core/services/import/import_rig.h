@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/selection/selection_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/runtime/hydrator.h"
 #include "core/presentation_service/presentation_service.h"
@@ -81,6 +83,9 @@ public:
     std::unique_ptr<PDFPagesRegistry> pages;
     std::unique_ptr<ModeManager> modes;
     std::unique_ptr<ModeStageManager> stage_modes;
+    // The rig's one object registry, as the window builds it; outlives the items.
+    std::unique_ptr<MatrixSlideObjects> registry;
+    std::unique_ptr<SelectionManager> selection;
     QString case_path;
     QString case_folder;
     PdfStack pdf_stack;

@@ -94,8 +94,8 @@ protected:
 
     void expect_registry_closed() const
     {
-        EXPECT_FALSE(MatrixSlideObjects::get_instance().is_batch_updating());
-        EXPECT_FALSE(SelectionManager::get_instance().signalsBlocked());
+        EXPECT_FALSE((*context().matrix).is_batch_updating());
+        EXPECT_FALSE((*context().selection_manager).signalsBlocked());
     }
     // A file drop from another program onto the canvas view at a scene point.
     void drop_files(const QStringList& files, const QPointF& scene_point)
@@ -210,7 +210,7 @@ TEST_F(ImportDropsTest, ADamagedExhibitIsWithdrawnWithANoticeEveryTimeItIsDroppe
         settle();
         EXPECT_TRUE(rig->objects_of<SelectablePDFItem>().isEmpty()) << attempt;
         EXPECT_TRUE(rig->notices().startsWith("Error: Failed to load PDF: Ruined.pdf")) << rig->notices().toStdString();
-        EXPECT_FALSE(MatrixSlideObjects::get_instance().has_object(id));
+        EXPECT_FALSE((*context().matrix).has_object(id));
         EXPECT_EQ(stored_objects(*rig).count(id), 0u) << "no row left behind";
         expect_registry_closed();
     }
@@ -303,7 +303,7 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
     const auto rows = stored_objects(*rig);
     EXPECT_EQ(rows.count(highlight_id), 0u) << "the highlight's row is deleted";
     EXPECT_EQ(rows.count(image->object_id()), 1u);
-    EXPECT_FALSE(MatrixSlideObjects::get_instance().has_object(highlight_id));
+    EXPECT_FALSE((*context().matrix).has_object(highlight_id));
 
     UndoManager& undo = UndoManager::get_instance();
     ASSERT_EQ(undo.stack()->count(), 1) << "one step for the replacement";

@@ -7,6 +7,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/modes/stage_mode.h"
+#include "core/runtime/app_context.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/services/import/picture_check.h"
 #include "core/services/import/selectable_image_item.h"
@@ -98,9 +99,9 @@ protected:
     }
     void expect_registry_closed() const
     {
-        MatrixSlideObjects& m = MatrixSlideObjects::get_instance();
+        MatrixSlideObjects& m = (*context().matrix);
         EXPECT_FALSE(m.is_batch_updating());
-        EXPECT_FALSE(SelectionManager::get_instance().signalsBlocked());
+        EXPECT_FALSE((*context().selection_manager).signalsBlocked());
         EXPECT_EQ(m.audit_freeze_count(), 0);
     }
 
@@ -152,8 +153,8 @@ TEST_F(ImportServiceTest, DoubleClickedPdfShowsItsFirstPageOnAFreshSlideWithDura
     EXPECT_EQ(exhibit->value("page_count").toInt(), 2);
 
     // Selected, the registry batch and the audit closed, then the content view.
-    EXPECT_TRUE(MatrixSlideObjects::get_instance().is_selected(page->object_id()));
-    EXPECT_EQ(SelectionManager::get_instance().get_selected_items().value(0), page);
+    EXPECT_TRUE((*context().matrix).is_selected(page->object_id()));
+    EXPECT_EQ((*context().selection_manager).get_selected_items().value(0), page);
     expect_registry_closed();
     EXPECT_EQ(rig->stage_modes->current_mode(), StageMode::PageViewer);
     EXPECT_TRUE(rig->notices().contains("\"Exhibit 12.pdf\" added to canvas")) << rig->notices().toStdString();
@@ -292,7 +293,7 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
     const QVariantMap meta = rig->metadata(image->object_id());
     EXPECT_EQ(meta.value("source").toMap().value("file_path").toString(), "Scrap/wide.png");
     EXPECT_EQ(meta.value("identity").toMap().value("element_name").toString(), "Image: wide.png");
-    EXPECT_TRUE(MatrixSlideObjects::get_instance().is_selected(image->object_id()));
+    EXPECT_TRUE((*context().matrix).is_selected(image->object_id()));
     expect_registry_closed();
     EXPECT_TRUE(rig->notices().contains("\"wide.png\" added to canvas"));
 

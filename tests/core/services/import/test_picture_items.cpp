@@ -279,10 +279,9 @@ TEST_F(PictureItemsTest, APhotoPlacedStandingReopensStandingAndAnOlderPictureKee
 
     // As an older case stored it: nothing said of the orientation, a crop
     // made on the stored order.
-    back->matrix()->update_metadata(id, metadata_sections::key(MetadataSection::Source),
-                                    QVariantMap{{"orientation", QVariant()}}, nullptr);
-    back->matrix()->update_metadata(id, metadata_sections::key(MetadataSection::Geometry),
-                                    QVariantMap{{"crop_rect", QVariantList{30, 0, 30, 40}}}, nullptr);
+    back->registry()->update_metadata(id, MetadataSection::Source, QVariantMap{{"orientation", QVariant()}}, nullptr);
+    back->registry()->update_metadata(id, MetadataSection::Geometry,
+                                      QVariantMap{{"crop_rect", QVariantList{30, 0, 30, 40}}}, nullptr);
     rig->reopen_case();
     settle();
     auto* older = qobject_cast<SelectableImageItem*>(by_id(id));
@@ -384,8 +383,8 @@ TEST_F(PictureItemsTest, SvgPicturesAreStoredRebuiltAndRefusedRowsSkipped)
     EXPECT_TRUE(back->svg_data().contains("#00ff00"));
 
     // The stored text turned hostile: nothing is built, the row stays.
-    back->matrix()->update_metadata(
-        id, metadata_sections::key(MetadataSection::Svg),
+    back->registry()->update_metadata(
+        id, MetadataSection::Svg,
         QVariantMap{{"svg_data", QString::fromUtf8(SVG_HEAD + "<image href='file:///etc/hostname'/></svg>")}}, nullptr);
     rig->reopen_case();
     settle();
@@ -484,7 +483,7 @@ TEST_F(PictureItemsTest, AWhiteRemovalRunIsAloneAndSkipsAPictureDeletedMeanwhile
     ASSERT_NE(image, nullptr);
     const QString shown = image->file_path();
     UndoManager& undo = UndoManager::get_instance();
-    context().matrix = &MatrixSlideObjects::get_instance();
+    context().matrix = rig->registry.get();
     TransparencyProcessor processor;
     TransparencyProcessor::Collaborators with;
     with.canvas = rig->canvas.get();
@@ -511,7 +510,7 @@ TEST_F(PictureItemsTest, AWhiteRemovalRunIsAloneAndSkipsAPictureDeletedMeanwhile
     // Deleted while its pixels are processed: skipped, no step, no crash.
     const int steps = undo.stack()->count();
     ASSERT_TRUE(processor.apply(QStringLiteral("auto")));
-    image->matrix()->unregister_object(image->object_id(), image);
+    image->registry()->unregister_object(image->object_id(), image);
     delete image;
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_EQ(undo.stack()->count(), steps);

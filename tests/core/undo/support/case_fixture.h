@@ -33,11 +33,10 @@ protected:
         case_path = disk.project();
         ASSERT_TRUE(db->has_project());
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(rows.get());
         matrix->set_current_slide_provider([this]() { return current_slide; });
-        DisplayLabelRegistry::get_instance().set_current_slide_provider([this]() { return current_slide; });
+        matrix->labels().set_current_slide_provider([this]() { return current_slide; });
         context().matrix = matrix.get();
         context().database_manager = db;
         selection = std::make_unique<SelectionManager>(matrix.get());
@@ -54,9 +53,6 @@ protected:
         context().matrix = nullptr;
         context().database_manager = nullptr;
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-        DisplayLabelRegistry::get_instance().set_current_slide_provider({});
         disk.close();
     }
 

@@ -1,5 +1,7 @@
 #include "command_test_items.h"
 
+#include "core/managers/matrix_slide_objects.h"
+
 #include <QPainter>
 
 namespace {
@@ -9,7 +11,7 @@ CanvasItemOptions options_for(MatrixSlideObjects* matrix, const QString& id, con
     CanvasItemOptions options;
     options.element_name = element;
     options.object_id = id;
-    options.matrix = matrix;
+    options.registry = matrix;
     return options;
 }
 

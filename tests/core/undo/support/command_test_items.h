@@ -3,6 +3,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/undo/editable_item.h"
 
+class MatrixSlideObjects;
+
 #include <QColor>
 
 // Small real canvas items for the command, selection, renderer and paste

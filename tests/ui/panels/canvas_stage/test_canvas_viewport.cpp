@@ -1,5 +1,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/storage/database_manager.h"
@@ -39,8 +41,17 @@ private:
 };
 
 // A canvas with an exact 1000 x 800 viewport.
+// The registry the canvas and its items use, published as the window does.
+struct ShellRegistry
+{
+    MatrixSlideObjects registry;
+    ShellRegistry() { context().matrix = &registry; }
+    ~ShellRegistry() { context().matrix = nullptr; }
+};
+
 struct Fixture
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     Fixture()
     {
@@ -321,7 +332,9 @@ TEST(StageObjectMounter, StoredParentPositionAndAnnotationLift)
     ASSERT_TRUE(disk.is_valid());
     DatabaseManager& manager = disk.db();
     ProjectObjectRowStore rows(manager.core());
-    IDRegistry::set_store(&rows);
+    Fixture f;
+    IDRegistry& ids = f.shell.registry.ids();
+    ids.set_store(&rows);
     manager.objects().update_object("page-1", {{"object_type", "PDF"}, {"z_index", 1}});
     manager.objects().update_object(
         "note-1",
@@ -329,14 +342,13 @@ TEST(StageObjectMounter, StoredParentPositionAndAnnotationLift)
     manager.objects().update_object(
         "gone-1", {{"object_type", "Callout"}, {"parent_id", "dead-page"}, {"rel_x", 5}, {"rel_y", 6}, {"z_index", 2}});
 
-    Fixture f;
     QGraphicsScene slide;
     f.canvas.set_scene(&slide);
-    StageObjectMounter mounter(f.canvas);
+    StageObjectMounter mounter(f.canvas, &f.shell.registry);
     auto* page = new BoxItem("page-1", QRectF(0, 0, 612, 792));
     slide.addItem(page);
     page->setPos(100, 50);
-    IDRegistry::register_object("page-1", nullptr, page);
+    ids.register_object("page-1", nullptr, page);
 
     auto* note = new BoxItem("note-1");
     note->set_entity_type("ANNOTATION");
@@ -352,8 +364,8 @@ TEST(StageObjectMounter, StoredParentPositionAndAnnotationLift)
     EXPECT_EQ(orphan->pos(), QPointF(5, 6));
     EXPECT_DOUBLE_EQ(orphan->zValue(), 2.0);
 
-    IDRegistry::unregister("page-1", page);
-    IDRegistry::set_store(nullptr);
+    ids.unregister("page-1", page);
+    ids.set_store(nullptr);
     f.canvas.setScene(f.canvas.startup_scene());
     manager.close_project();
 }

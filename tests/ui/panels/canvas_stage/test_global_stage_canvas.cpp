@@ -1,6 +1,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/stage/canvas_event_router.h"
@@ -51,12 +52,21 @@ public:
     }
 };
 
-bool batch_open() { return MatrixSlideObjects::get_instance().is_batch_updating(); }
+bool batch_open() { return context().matrix->is_batch_updating(); }
+
+// The registry the canvas and its items use, published as the window does.
+struct ShellRegistry
+{
+    MatrixSlideObjects registry;
+    ShellRegistry() { context().matrix = &registry; }
+    ~ShellRegistry() { context().matrix = nullptr; }
+};
 
 } // namespace
 
 TEST(GlobalStageCanvas, SceneSwitchFindsOrCreatesOneBackground)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     QSignalSpy changed(&canvas, &GlobalStageCanvas::scene_changed);
     auto* startup = canvas.scene();
@@ -87,6 +97,7 @@ TEST(GlobalStageCanvas, SceneSwitchFindsOrCreatesOneBackground)
 
 TEST(GlobalStageCanvas, PageViewerStageModeClearsTheBackgroundBrush)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     ModeStageManager stage(nullptr, StageMode::Canvas);
     canvas.set_stage_manager(&stage);
@@ -99,6 +110,7 @@ TEST(GlobalStageCanvas, PageViewerStageModeClearsTheBackgroundBrush)
 
 TEST(GlobalStageCanvas, ResizeCanvasClampsAndMovesTheBackground)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     QSignalSpy resized(&canvas, &GlobalStageCanvas::canvas_resized);
     struct Case
@@ -120,6 +132,7 @@ TEST(GlobalStageCanvas, ResizeCanvasClampsAndMovesTheBackground)
 
 TEST(GlobalStageCanvas, AddToCanvasClosesTheBatchAndCentres)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     canvas.setScene(nullptr);
     BoxItem orphan;
@@ -156,6 +169,7 @@ TEST(GlobalStageCanvas, AddToCanvasClosesTheBatchAndCentres)
 
 TEST(GlobalStageCanvas, AFailingToolNeverEscapesThePressAndClosesTheBatch)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();
@@ -178,6 +192,7 @@ TEST(GlobalStageCanvas, AFailingToolNeverEscapesThePressAndClosesTheBatch)
 
 TEST(GlobalStageCanvas, PressesGoToTheTextEditorWhileItHasFocus)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();
@@ -202,6 +217,7 @@ TEST(GlobalStageCanvas, PressesGoToTheTextEditorWhileItHasFocus)
 
 TEST(GlobalStageCanvas, DrawingModesTurnMouseTrackingOn)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     ModeManager modes(nullptr);
     canvas.set_mode_manager(&modes);
@@ -218,6 +234,7 @@ TEST(GlobalStageCanvas, DrawingModesTurnMouseTrackingOn)
 
 TEST(GlobalStageCanvas, RenderLeavesTheWhiteStageOut)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     QGraphicsScene slide;
     canvas.set_scene(&slide);
@@ -234,6 +251,7 @@ TEST(GlobalStageCanvas, RenderLeavesTheWhiteStageOut)
 
 TEST(StageObjectMounter, MountsTopLevelAndSkipsItemsAlreadyInTheScene)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     QGraphicsScene slide;
     canvas.set_scene(&slide);
@@ -280,6 +298,7 @@ signals:
 
 TEST(GlobalStageCanvas, EscapeFollowsSlideLinksBackFirst)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     canvas.show();
     SlideLinks links;
@@ -303,6 +322,7 @@ TEST(GlobalStageCanvas, EscapeFollowsSlideLinksBackFirst)
 
 TEST(GlobalStageCanvas, HandlerFailuresAreLoggedRedactedNotPrinted)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     canvas.resize(400, 300);
     canvas.show();

@@ -179,17 +179,16 @@ TEST_F(SlideElementsTree, TheFirstListingNamesEachObjectAsItsOwnRowDoes)
     items << page << rect(QStringLiteral("h_1"), page);
     undo->push(new RenameCommand(QStringLiteral("r_1"), QStringLiteral("Key line")));
     // Stored as internal, while the item itself does not know it.
-    QVariantMap stored = IDRegistry::get_model(QStringLiteral("r_2"))->metadata_map();
+    QVariantMap stored = context().matrix->ids().get_model(QStringLiteral("r_2"))->metadata_map();
     stored.insert(QStringLiteral("is_internal"), true);
     db->objects().update_object(QStringLiteral("r_2"),
                                 {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
 
     auto expected = [&](const QString& id) {
-        const QString name = DisplayLabelRegistry::get_instance().short_name(id);
-        return name.isEmpty()
-            ? CanvasSelectionTreeModel::get_item_name(qobject_cast<CanvasObjectItem*>(IDRegistry::find_by_id(id)),
-                                                      false)
-            : name;
+        const QString name = context().matrix->labels().short_name(id);
+        return name.isEmpty() ? CanvasSelectionTreeModel::get_item_name(
+                                    qobject_cast<CanvasObjectItem*>(context().matrix->ids().find_by_id(id)), false)
+                              : name;
     };
     auto check = [&](CanvasSelectionTreeModel& listing, const char* pass) {
         for (const QString& id : {QStringLiteral("r_0"), QStringLiteral("r_1"), QStringLiteral("r_3"),
@@ -224,7 +223,7 @@ TEST_F(SlideElementsTree, AListingOfManyObjectsReadsTheirStoredFlagsPieceByPiece
     const QList<int> internal{0, 499, 500, 501, 999, 1000, COUNT - 1};
     for (int i : internal) {
         const QString id = QStringLiteral("r_%1").arg(i);
-        QVariantMap stored = IDRegistry::get_model(id)->metadata_map();
+        QVariantMap stored = context().matrix->ids().get_model(id)->metadata_map();
         stored.insert(QStringLiteral("is_internal"), true);
         db->objects().update_object(id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
     }
@@ -321,7 +320,7 @@ TEST_F(SlideElementsTree, ARebuiltSlideIsListedUnderItsStoredNamesAndLaterWrites
         rect(QStringLiteral("r_%1").arg(i));
     undo->push(new RenameCommand(QStringLiteral("r_1"), QStringLiteral("Key line")));
     undo->push(new RenameCommand(QStringLiteral("r_4"), QStringLiteral("Old caption")));
-    QVariantMap stored = IDRegistry::get_model(QStringLiteral("r_2"))->metadata_map();
+    QVariantMap stored = context().matrix->ids().get_model(QStringLiteral("r_2"))->metadata_map();
     stored.insert(QStringLiteral("is_internal"), true);
     db->objects().update_object(QStringLiteral("r_2"),
                                 {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(stored)}});
@@ -339,24 +338,23 @@ TEST_F(SlideElementsTree, ARebuiltSlideIsListedUnderItsStoredNamesAndLaterWrites
             rebuilt << c;
     ASSERT_EQ(rebuilt.size(), 5);
 
-    const std::optional<StoredName> handed = IDRegistry::take_name(QStringLiteral("r_1"));
+    const std::optional<StoredName> handed = context().matrix->ids().take_name(QStringLiteral("r_1"));
     ASSERT_TRUE(handed.has_value()) << "the rebuild hands on what it read";
     EXPECT_EQ(handed->object_type, type);
     EXPECT_EQ(handed->identity, stored_section(QStringLiteral("r_1"), QStringLiteral("identity")));
     EXPECT_FALSE(handed->internal);
 
     undo->push(new RenameCommand(QStringLiteral("r_4"), QStringLiteral("New caption")));
-    QVariantMap now_internal = IDRegistry::get_model(QStringLiteral("r_3"))->metadata_map();
+    QVariantMap now_internal = context().matrix->ids().get_model(QStringLiteral("r_3"))->metadata_map();
     now_internal.insert(QStringLiteral("is_internal"), true);
-    ASSERT_TRUE(IDRegistry::update_node(
+    ASSERT_TRUE(context().matrix->ids().update_node(
         QStringLiteral("r_3"), {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(now_internal)}}));
 
     model.sync_with_items(rebuilt);
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(row(QStringLiteral("r_1"))->text(), QStringLiteral("Key line"));
     EXPECT_EQ(row(QStringLiteral("r_4"))->text(), QStringLiteral("New caption"));
-    EXPECT_EQ(row(QStringLiteral("r_0"))->text(),
-              DisplayLabelRegistry::get_instance().short_name(QStringLiteral("r_0")));
+    EXPECT_EQ(row(QStringLiteral("r_0"))->text(), context().matrix->labels().short_name(QStringLiteral("r_0")));
     EXPECT_EQ(row(QStringLiteral("r_2")), nullptr) << "stored as internal before the rebuild";
     EXPECT_EQ(row(QStringLiteral("r_3")), nullptr) << "stored as internal after it";
 }

@@ -22,7 +22,7 @@ protected:
     MapObjectItem* new_map(const QRectF& rect = QRectF(0, 0, 640, 460))
     {
         CanvasItemOptions o = MapObjectItem::map_options();
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         auto* map = make_canvas_item<MapObjectItem>(rect, std::move(o));
         scene.addItem(map);
         return map;

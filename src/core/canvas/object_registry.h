@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/models/metadata_sections.h"
+
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+class CanvasObjectItem;
+class IDRegistry;
+class QObject;
+
+// What a canvas item needs of the object registry: its stored row, the
+// registration of its live copy, the broadcasts of its own object and the
+// writes of its changes. Items are handed one when they are built; the
+// registry (MatrixSlideObjects) implements it, so the canvas never sees the
+// registry's own header.
+class ObjectRegistry
+{
+public:
+    virtual ~ObjectRegistry() = default;
+
+    // The QObject whose life is the registry's; items hold it weakly so a
+    // registry gone first is simply absent.
+    virtual QObject* lifetime() = 0;
+    // The live objects by id and the read and write path to their rows.
+    virtual IDRegistry& ids() = 0;
+
+    // ---- registration of live copies ------------------------------------
+    // The stored metadata; `applied` says whether the item was given it here.
+    virtual QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item, bool* applied = nullptr) = 0;
+    // Makes the first live copy of the object its primary one again.
+    virtual void promote_first_controller(const QString& object_id) = 0;
+    virtual bool unregister_object(const QString& object_id, CanvasObjectItem* item = nullptr) = 0;
+    // The item hears the broadcasts of `object_id` (node updates, removal,
+    // selection and interaction-state changes) until it stops following.
+    virtual void follow(const QString& object_id, CanvasObjectItem* item) = 0;
+    virtual void unfollow(const QString& object_id, CanvasObjectItem* item) = 0;
+
+    // ---- reads ----------------------------------------------------------
+    virtual std::optional<QVariantMap> get_metadata(const QString& object_id) const = 0;
+    virtual bool is_selected(const QString& object_id) const = 0;
+    virtual bool has_selection() const = 0;
+    // The item whose write is being announced; none at other times.
+    virtual QObject* last_update_originator() const = 0;
+    virtual bool is_hydrating() const = 0;
+    virtual bool handles_suppressed() const = 0;
+    virtual bool is_in_drawing_mode() const = 0;
+
+    // ---- writes (false: refused, nothing announced) ----------------------
+    virtual bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
+                                 QObject* originator = nullptr) = 0;
+    virtual bool update_node_pos(const QString& object_id, const QPointF& position,
+                                 const std::optional<QString>& parent_id = std::nullopt,
+                                 const QVariantMap& columns = {}) = 0;
+    virtual bool update_node_parent(const QString& object_id, const std::optional<QString>& new_parent) = 0;
+    virtual bool promote_to_stage(const QString& object_id, CanvasObjectItem* item = nullptr) = 0;
+    virtual void set_interaction_mode(const QString& object_id, const QString& mode) = 0;
+    virtual void set_resizing(bool on) = 0;
+    // Tells the registry's listeners an item took a new size.
+    virtual void notify_resized(const QString& object_id, double width, double height) = 0;
+};
