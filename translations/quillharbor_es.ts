@@ -5816,5 +5816,61 @@ para crear su primera llamada.</translation>
         <source>{w} x {h}</source>
         <translation>{w} x {h}</translation>
     </message>
+    <message>
+        <source>Import Transcript…</source>
+        <translation>Importar transcripción…</translation>
+    </message>
+    <message>
+        <source>Import Video + Transcript…</source>
+        <translation>Importar vídeo + transcripción…</translation>
+    </message>
+    <message>
+        <source>Import transcript</source>
+        <translation>Importar transcripción</translation>
+    </message>
+    <message>
+        <source>Up one folder</source>
+        <translation>Subir una carpeta</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>Ir</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <translation>Nombre de archivo</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tipo:</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Carpeta</translation>
+    </message>
+    <message>
+        <source>{ext} file</source>
+        <translation>Archivo {ext}</translation>
+    </message>
+    <message>
+        <source>“{name}” already exists. Replace it?</source>
+        <translation>«{name}» ya existe. ¿Desea reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>Import video / transcript</source>
+        <translation>Importar vídeo / transcripción</translation>
+    </message>
+    <message>
+        <source>Fill either or both — a video alone, a transcript alone, or paired.</source>
+        <translation>Rellene uno o ambos: solo un vídeo, solo una transcripción o los dos emparejados.</translation>
+    </message>
+    <message>
+        <source>Choose a video</source>
+        <translation>Elija un vídeo</translation>
+    </message>
+    <message>
+        <source>Choose a transcript</source>
+        <translation>Elija una transcripción</translation>
+    </message>
 </context>
 </TS>

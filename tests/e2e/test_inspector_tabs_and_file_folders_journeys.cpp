@@ -21,6 +21,7 @@
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/stages/canvas_tab_bar.h"
+#include "ui/widgets/dialogs/custom_file_dialog.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
 #include <QAbstractButton>
@@ -111,26 +112,49 @@ struct DialogAnswer
     bool seen = false;
 };
 
-void answer_next_dialog(DialogAnswer& seen, std::function<void(QFileDialog*)> answer)
+// The next file question, the program's own picker or a system dialog:
+// where it opens and the name it offers, then `answer` closes it.
+void answer_next_dialog(DialogAnswer& seen, std::function<void(QDialog*)> answer)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(top);
-            if (!dialog || !dialog->isVisible())
+            if (!top->isVisible())
                 continue;
+            if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+                seen.folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                const QStringList picked = dialog->selectedFiles();
+                seen.name = picked.isEmpty() ? QString() : QFileInfo(picked.first()).fileName();
+            } else if (auto* picker = qobject_cast<CustomFileDialog*>(top)) {
+                seen.folder = QFileInfo(picker->current_folder()).canonicalFilePath();
+                seen.name = picker->findChild<QLineEdit*>(QStringLiteral("cfd_name"))->text();
+            } else {
+                continue;
+            }
             poll->stop();
             poll->deleteLater();
             seen.seen = true;
-            seen.folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
-            const QStringList picked = dialog->selectedFiles();
-            seen.name = picked.isEmpty() ? QString() : QFileInfo(picked.first()).fileName();
-            answer(dialog);
+            answer(static_cast<QDialog*>(top));
             return;
         }
     });
     poll->start();
+}
+
+// Names `path` in the open question as a user does and confirms it.
+void choose_path(QDialog* dialog, const QString& path)
+{
+    if (auto* system = qobject_cast<QFileDialog*>(dialog)) {
+        system->selectFile(path);
+        static_cast<QDialog*>(system)->accept();
+        return;
+    }
+    auto* location = dialog->findChild<QLineEdit*>(QStringLiteral("cfd_path"));
+    location->setText(QFileInfo(path).absolutePath());
+    QTest::keyClick(location, Qt::Key_Return);
+    dialog->findChild<QLineEdit*>(QStringLiteral("cfd_name"))->setText(QFileInfo(path).fileName());
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cfd_ok")), Qt::LeftButton);
 }
 
 QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
@@ -316,10 +340,7 @@ TEST(Walk2Journey, FileQuestionsOpenInTheCaseFolderThenInTheLastFolderChosen)
 
     DialogAnswer exporting;
     const QString target = QDir(outside.path()).filePath(QStringLiteral("designations.qhdesig"));
-    answer_next_dialog(exporting, [target](QFileDialog* dialog) {
-        dialog->selectFile(target);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    answer_next_dialog(exporting, [target](QDialog* dialog) { choose_path(dialog, target); });
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Deposition"), QStringLiteral("Export Designations\u2026")));
     ASSERT_TRUE(wait_for([&] { return exporting.seen; }));
     EXPECT_EQ(exporting.folder.toStdString(), case_folder.toStdString())
@@ -327,7 +348,7 @@ TEST(Walk2Journey, FileQuestionsOpenInTheCaseFolderThenInTheLastFolderChosen)
     EXPECT_EQ(exporting.name.toStdString(), "designations.qhdesig");
 
     DialogAnswer importing;
-    answer_next_dialog(importing, [](QFileDialog* dialog) { dialog->reject(); });
+    answer_next_dialog(importing, [](QDialog* dialog) { dialog->reject(); });
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Deposition"), QStringLiteral("Import Designations\u2026")));
     ASSERT_TRUE(wait_for([&] { return importing.seen; }));
     EXPECT_EQ(importing.folder.toStdString(), canonical(outside.path()).toStdString())
@@ -336,7 +357,7 @@ TEST(Walk2Journey, FileQuestionsOpenInTheCaseFolderThenInTheLastFolderChosen)
     DatabaseManager* db = context().database_manager;
     ASSERT_NE(db, nullptr);
     DialogAnswer opening;
-    answer_next_dialog(opening, [](QFileDialog* dialog) { dialog->reject(); });
+    answer_next_dialog(opening, [](QDialog* dialog) { dialog->reject(); });
     ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Open Presentation Project")));
     ASSERT_TRUE(wait_for([&] { return opening.seen; }));
     EXPECT_EQ(opening.folder.toStdString(), canonical(db->get_base_cases_dir()).toStdString())

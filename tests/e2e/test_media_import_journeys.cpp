@@ -99,12 +99,15 @@ TEST(MediaImportJourney, AVideoAndItsTranscriptComeInTogetherThroughThePickerAnd
     answer_media_window(video, transcript);
     user::click(menu);
 
-    WAIT_EQ(file.count(QStringLiteral("video_sources")), 1);
-    const QVariantMap row = file.rows(QStringLiteral("SELECT video_path, transcript_path FROM video_sources")).front();
+    // The transcript is linked once it has been read.
+    const auto transcript_of_source = [&file] {
+        const auto rows = file.rows(QStringLiteral("SELECT video_path, transcript_path FROM video_sources"));
+        return rows.size() == 1 ? rows.front().value(QStringLiteral("transcript_path")).toString() : QString();
+    };
+    WAIT_TRUE(transcript_of_source().contains(QStringLiteral("Morrow day 1.txt")));
     const QDir folder = QFileInfo(project).absoluteDir();
     // Both are filed into the case; the originals are untouched.
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Videos/Morrow day 1.mp4"))));
-    EXPECT_TRUE(row.value(QStringLiteral("transcript_path")).toString().contains(QStringLiteral("Morrow day 1.txt")));
     WAIT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Transcripts/Morrow day 1.txt"))));
     EXPECT_TRUE(QFileInfo::exists(video));
     EXPECT_TRUE(user::notice_shown(QStringLiteral("Morrow day 1.mp4")));
@@ -133,8 +136,12 @@ TEST(MediaImportJourney, ATranscriptAloneIsKeptToPairLaterAndAnEncryptedOneIsRef
     pick_in_next_popup(QStringLiteral("Import Transcript…"));
     answer_file_question(transcript);
     user::click(menu);
-    WAIT_EQ(file.count(QStringLiteral("video_sources")), 1);
-    const QVariantMap row = file.rows(QStringLiteral("SELECT video_path, transcript_path FROM video_sources")).front();
-    EXPECT_TRUE(row.value(QStringLiteral("video_path")).toString().isEmpty());
-    EXPECT_TRUE(row.value(QStringLiteral("transcript_path")).toString().contains(QStringLiteral("Quill.txt")));
+    const auto only_source = [&file] {
+        const auto rows = file.rows(QStringLiteral("SELECT video_path, transcript_path FROM video_sources"));
+        return rows.size() == 1 ? rows.front() : QVariantMap();
+    };
+    // The transcript is linked once it has been read.
+    WAIT_TRUE(only_source().value(QStringLiteral("transcript_path")).toString().contains(QStringLiteral("Quill.txt")));
+    EXPECT_TRUE(only_source().value(QStringLiteral("video_path")).toString().isEmpty());
+    EXPECT_EQ(file.count(QStringLiteral("video_sources")), 1);
 }
