@@ -185,22 +185,10 @@ QMenu* UIResourceManager::build_row_menu()
     return menu;
 }
 
-namespace {
-
-QStringList import_filters(FormatKind kind)
-{
-    QStringList out;
-    for (const auto& [label, exts] : file_format_registry::dialog_filters(QList<FormatKind>{kind}))
-        out << directory_listing::filter_text(FileFilter{label, exts});
-    out << directory_listing::filter_text(FileFilter{qh::tr("All files"), {QStringLiteral("*")}});
-    return out;
-}
-
-} // namespace
-
 void UIResourceManager::import_video()
 {
-    const auto answer = file_dialogs::ask(this, {false, qh::tr("Import video"), import_filters(FormatKind::VIDEO), {}});
+    const auto answer = file_dialogs::ask(
+        this, {false, qh::tr("Import video"), directory_listing::import_filters(FormatKind::VIDEO), {}});
     if (answer && !answer->path.isEmpty())
         import_media(answer->path, std::nullopt);
 }
@@ -208,7 +196,7 @@ void UIResourceManager::import_video()
 void UIResourceManager::import_transcript()
 {
     const auto answer = file_dialogs::ask(
-        this, {false, qh::tr("Import transcript"), import_filters(FormatKind::TRANSCRIPT), {}});
+        this, {false, qh::tr("Import transcript"), directory_listing::import_filters(FormatKind::TRANSCRIPT), {}});
     if (answer && !answer->path.isEmpty())
         import_media(std::nullopt, answer->path);
 }

@@ -1,5 +1,6 @@
 #include "ui/widgets/dialogs/directory_listing.h"
 
+#include "core/case/file_format_registry.h"
 #include "core/runtime/translation.h"
 
 #include <QDir>
@@ -56,6 +57,15 @@ QString filter_text(const FileFilter& filter)
     for (const QString& ext : filter.extensions)
         patterns << QLatin1Char('*') + ext;
     return filter.label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QStringList import_filters(FormatKind kind)
+{
+    QStringList out;
+    for (const auto& [label, exts] : file_format_registry::dialog_filters(QList<FormatKind>{kind}))
+        out << filter_text(FileFilter{label, exts});
+    out << filter_text(FileFilter{qh::tr("All files"), {QStringLiteral("*")}});
+    return out;
 }
 
 std::optional<FileFilter> parse_filter(const QString& text)

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+enum class FormatKind;
+
 // One entry of a file-type box: a label and its extensions, each lower case
 // with its dot (".mp4"); a list holding "*" takes every file.
 struct FileFilter
@@ -35,6 +37,8 @@ QString extension_of(const QString& name);
 QString type_text(const QString& file_name);
 // "Video (*.mp4 *.avi)", or "All files (*.*)".
 QString filter_text(const FileFilter& filter);
+// The type box of an import of `kind`: its formats, then "All files".
+QStringList import_filters(FormatKind kind);
 // Reads a Qt-style filter ("Video (*.mp4 *.AVI)", "All files (*)").
 std::optional<FileFilter> parse_filter(const QString& text);
 

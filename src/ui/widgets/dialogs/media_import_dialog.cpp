@@ -20,15 +20,6 @@ std::optional<QString> trimmed_or_none(const QLineEdit* field)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QStringList filters_for(FormatKind kind)
-{
-    QStringList out;
-    for (const auto& [label, exts] : file_format_registry::dialog_filters(QList<FormatKind>{kind}))
-        out << directory_listing::filter_text(FileFilter{label, exts});
-    out << directory_listing::filter_text(FileFilter{qh::tr("All files"), {QStringLiteral("*")}});
-    return out;
-}
-
 } // namespace
 
 MediaImportDialog::MediaImportDialog(QWidget* parent) : QDialog(parent)
@@ -91,9 +82,10 @@ std::optional<QString> MediaImportDialog::transcript_path() const { return trimm
 
 void MediaImportDialog::browse(QLineEdit* field, bool video)
 {
-    const auto answer = file_dialogs::ask(this,
-                                          {false, video ? qh::tr("Choose a video") : qh::tr("Choose a transcript"),
-                                           filters_for(video ? FormatKind::VIDEO : FormatKind::TRANSCRIPT), QString()});
+    const auto answer = file_dialogs::ask(
+        this,
+        {false, video ? qh::tr("Choose a video") : qh::tr("Choose a transcript"),
+         directory_listing::import_filters(video ? FormatKind::VIDEO : FormatKind::TRANSCRIPT), QString()});
     if (answer && !answer->path.isEmpty())
         field->setText(answer->path);
 }
