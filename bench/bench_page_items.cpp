@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "support/paint_count.h"
 #include "support/bench_case.h"
 #include "support/published_pdf.h"
 
@@ -117,16 +118,7 @@ void BM_PageItemRenderShown144(benchmark::State& state)
     QGraphicsView view(&c.scene);
     view.resize(1000, 800);
     view.show();
-    struct PaintSeen : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } painted;
+    PaintCount painted;
     view.viewport()->installEventFilter(&painted);
     // The loop sleeps between events, as the program's does; a 1 ms check looks.
     const auto run_until = [](const std::function<bool()>& done) {

@@ -117,6 +117,16 @@ double first_open(Started& s, LoopWatch& watch, const QString& project)
                            [&] { return s.switched && window_settled(*s.window); });
 }
 
+// The window shown as the program starts it, and the loop left to itself.
+bool show_idle_window(Started& s, LoopWatch& watch)
+{
+    s.window = show_main_window();
+    if (!s.window)
+        return false;
+    wait_until_idle(*s.window, watch);
+    return true;
+}
+
 int child_open(int argc, char** argv)
 {
     if (argc < 3)
@@ -127,11 +137,9 @@ int child_open(int argc, char** argv)
     QApplication app(qt_argc, argv);
     prepare_application(app);
     Started s;
-    s.window = show_main_window();
-    if (!s.window)
-        return 3;
     LoopWatch watch;
-    wait_until_idle(*s.window, watch);
+    if (!show_idle_window(s, watch))
+        return 3;
     const long before = rss_kib();
     // QH_BENCH_TRACE=1 (with QH_BENCH_CHILD_STDERR=1): each event after which
     // the loop waited over 8 ms, to find what made a stall.
@@ -239,11 +247,9 @@ int child_switch(int argc, char** argv)
     QApplication app(qt_argc, argv);
     prepare_application(app);
     Started s;
-    s.window = show_main_window();
-    if (!s.window)
-        return 3;
     LoopWatch watch;
-    wait_until_idle(*s.window, watch);
+    if (!show_idle_window(s, watch))
+        return 3;
     if (first_open(s, watch, project) < 0)
         return 4;
     wait_until_idle(*s.window, watch);

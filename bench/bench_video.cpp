@@ -7,6 +7,7 @@
 // of that frame, how far past a designation's end the decoder stands when it
 // stops against one frame period, and a one-hour waveform against bare
 // ffmpeg with the peak memory of each.
+#include "support/paint_count.h"
 #include "support/fresh_process.h"
 
 #include "core/presentation_projector/projector_video_relay.h"
@@ -247,16 +248,7 @@ void BM_PlacedSeek1080pBesideFfmpeg(benchmark::State& state)
     QGraphicsView view(&scene);
     view.resize(1000, 580);
     view.show();
-    struct PaintSeen : QObject
-    {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } painted;
+    PaintCount painted;
     view.viewport()->installEventFilter(&painted);
     decoder.add_surface(item->videoSink());
     if (!run_until([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }, 5000)) {

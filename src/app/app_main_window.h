@@ -104,6 +104,7 @@ public:
 
 private:
     QPointer<PreloadService> m_preload_service;
+    QPointer<ProjectorSlideFeed> m_projector_feed;
 
 public:
     // The PDF services, built once with the managers; null only before then.
@@ -204,7 +205,7 @@ public:
     QPointer<ProjectorManager> projector_manager;
     QPointer<UIProjector> projector_panel;
     QPointer<QDockWidget> projector_dock;
-    QPointer<ProjectorSlideFeed> projector_feed;
+    ProjectorSlideFeed* projector_feed() const;
     void record_projector_state();
     void sync_projector_captions();
     void on_projector_advance();

@@ -61,7 +61,7 @@ void AppMainWindow::build_projector()
         [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
 
     // The projector follows the slide the switches show on the canvas.
-    projector_feed = new ProjectorSlideFeed(
+    m_projector_feed = new ProjectorSlideFeed(
         projector, {pdf_canvas, context().mode_stage_manager, context().pdf_pages_registry}, projector);
     // The canvas visibility pass hides and shows annotations without an
     // edit (a page's switch, a case just opened): the courtroom follows.
@@ -167,3 +167,5 @@ void AppMainWindow::advance_slide()
     if (presentation_timeline)
         presentation_timeline->select_next_slide_in_deck();
 }
+
+ProjectorSlideFeed* AppMainWindow::projector_feed() const { return m_projector_feed.data(); }

@@ -24,14 +24,14 @@
 TEST(ProjectorWindowWiring, SourceRectIsThePageOrTheContentWithoutIt)
 {
     AppMainWindow window;
-    ASSERT_TRUE(window.projector_feed);
+    ASSERT_TRUE(window.projector_feed());
     GlobalStageCanvas* view = window.pdf_canvas;
     ASSERT_NE(view, nullptr);
     QGraphicsScene* scene = view->scene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(window.projector_feed->source_rect(), QRectF(0, 0, 1920, 1080)) << "canvas mode: the page";
+    EXPECT_EQ(window.projector_feed()->source_rect(), QRectF(0, 0, 1920, 1080)) << "canvas mode: the page";
     auto* parked = scene->addRect(3000, 200, 100, 100, Qt::NoPen);
-    EXPECT_EQ(window.projector_feed->source_rect(), QRectF(0, 0, 1920, 1080)) << "whatever lies outside it";
+    EXPECT_EQ(window.projector_feed()->source_rect(), QRectF(0, 0, 1920, 1080)) << "whatever lies outside it";
 
     ModeStageManager* stages = context().mode_stage_manager;
     ASSERT_NE(stages, nullptr);
@@ -39,11 +39,11 @@ TEST(ProjectorWindowWiring, SourceRectIsThePageOrTheContentWithoutIt)
     ASSERT_FALSE(stages->is_canvas_mode());
     auto* near = scene->addRect(100, 100, 100, 100, Qt::NoPen);
     const double pad = 0.02 * 3000; // the union is 3000 x 200
-    EXPECT_EQ(window.projector_feed->source_rect(), QRectF(100 - pad, 100 - pad, 3000 + 2 * pad, 200 + 2 * pad))
+    EXPECT_EQ(window.projector_feed()->source_rect(), QRectF(100 - pad, 100 - pad, 3000 + 2 * pad, 200 + 2 * pad))
         << "page view: the visible objects and the margin";
     near->setVisible(false);
     parked->setVisible(false);
-    EXPECT_EQ(window.projector_feed->source_rect(), QRectF(0, 0, 1920, 1080)) << "nothing visible: the page";
+    EXPECT_EQ(window.projector_feed()->source_rect(), QRectF(0, 0, 1920, 1080)) << "nothing visible: the page";
     stages->set_mode(StageMode::Canvas);
 }
 

@@ -42,6 +42,50 @@ ProjectorManager* projector() { return context().projector_manager; }
 
 ProjectorWindow* courtroom() { return projector() ? projector()->window() : nullptr; }
 
+// Draws the courtroom at the start, middle and end of the latest fade, at
+// that fade's first paint, and puts the fade back where it was.
+class FadeCatcher : public QObject
+{
+public:
+    explicit FadeCatcher(ProjectorWindow* window) : m_window(window) { window->installEventFilter(this); }
+
+    QImage from;
+    QImage mid;
+    QImage to;
+    int fades = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        FrameFader* fader = m_window->fader();
+        if (watched != m_window || event->type() != QEvent::Paint || m_drawing || !fader->is_fading())
+            return false;
+        if (fader->previous_frame().cacheKey() == m_caught_previous && fader->frame().cacheKey() == m_caught_shown)
+            return false;
+        m_caught_previous = fader->previous_frame().cacheKey();
+        m_caught_shown = fader->frame().cacheKey();
+        m_drawing = true;
+        const double progress = fader->progress();
+        const auto draw = [&](double at) {
+            fader->set_progress(at);
+            return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        from = draw(0.0);
+        mid = draw(0.5);
+        to = draw(0.999);
+        fader->set_progress(progress);
+        m_drawing = false;
+        ++fades;
+        return false;
+    }
+
+private:
+    ProjectorWindow* m_window;
+    bool m_drawing = false;
+    qint64 m_caught_previous = 0;
+    qint64 m_caught_shown = 0;
+};
+
 // The courtroom screen as it is painted now, mid-fade or not.
 QImage grab_courtroom()
 {
@@ -279,40 +323,30 @@ TEST(CourtroomJourney, ACrossfadeKeepsWhatBothPicturesShare)
     const QImage before = settled_courtroom();
     ASSERT_FALSE(before.isNull());
 
+    // Each fade is caught at its first paint, however late a loaded machine
+    // runs the animation's steps: its two ends and its middle are drawn then.
+    ProjectorWindow* window = courtroom();
+    FadeCatcher catcher(window);
     CaseFile file(s.project());
     ASSERT_FALSE(drop_picture(w, view, file, png, 0.25, 0.25).isEmpty());
-    // Caught mid-fade: the new picture is on its way in.
-    ProjectorWindow* window = courtroom();
-    QImage mid;
-    double caught_at = 0;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            const double p = window->fader()->progress();
-            if (!window->fader()->is_fading() || p < 0.25 || p > 0.75)
-                return false;
-            mid = grab_courtroom();
-            caught_at = p;
-            return true;
-        },
-        15000))
-        << "a crossfade ran";
+    ASSERT_TRUE(wait_for([&] { return catcher.fades > 0; }, 15000)) << "a crossfade ran";
     const QImage after = settled_courtroom();
     ASSERT_GT(mean_difference(after, before), 0.5) << "the picture reached the courtroom";
 
     // Where the two pictures agree, the fade shows that colour throughout.
     long shared = 0;
     long dimmed = 0;
-    for (int y = 0; y < before.height(); y += 8)
-        for (int x = 0; x < before.width(); x += 8) {
-            const QRgb old_px = before.pixel(x, y);
-            if (old_px != after.pixel(x, y) || qGray(old_px) < 64)
+    for (int y = 0; y < catcher.from.height(); y += 8)
+        for (int x = 0; x < catcher.from.width(); x += 8) {
+            const QRgb old_px = catcher.from.pixel(x, y);
+            if (std::abs(qGray(old_px) - qGray(catcher.to.pixel(x, y))) > 1 || qGray(old_px) < 64)
                 continue;
             ++shared;
-            if (std::abs(qGray(mid.pixel(x, y)) - qGray(old_px)) > 4)
+            if (std::abs(qGray(catcher.mid.pixel(x, y)) - qGray(old_px)) > 4)
                 ++dimmed;
         }
     ASSERT_GT(shared, 1000) << "most of the slide is the same in both";
-    EXPECT_EQ(dimmed, 0) << "of " << shared << " shared pixels, mid-fade at " << caught_at;
+    EXPECT_EQ(dimmed, 0) << "of " << shared << " shared pixels, mid-fade";
 }
 
 TEST(CourtroomJourney, AnnotationsSwitchedOffStayOffOnCanvasAndCourtroom)

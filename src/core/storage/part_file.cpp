@@ -164,8 +164,14 @@ QString create(const QString& dest, QFile& out)
         out.setFileName(part);
         if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
 #ifdef Q_OS_UNIX
-            // Released by the kernel when the writer closes or dies.
-            ::flock(out.handle(), LOCK_EX | LOCK_NB);
+            // Released by the kernel when the writer closes or dies. A sweep
+            // beside us may have found the part between its creation and this
+            // lock: wait out its instant and, if it took the name, start over.
+            struct stat held = {};
+            if (::flock(out.handle(), LOCK_EX) != 0 || ::fstat(out.handle(), &held) != 0 || held.st_nlink == 0) {
+                out.close();
+                continue;
+            }
 #endif
             return part;
         }
@@ -467,12 +473,15 @@ bool PartWriter::commit(Naming naming)
     if (m_done)
         fail(QStringLiteral("the file was already given its name"));
     try {
-        if (m_out.isOpen()) {
+        if (m_out.isOpen())
             sync(m_out);
-            m_out.close();
-        } else {
+        else
             sync_path(m_part);
-        }
+#ifndef Q_OS_UNIX
+        m_out.close();
+#endif
+        // On Unix the handle, and with it the part's lock, is kept until the
+        // name is given: a sweep beside us must not take the part meanwhile.
         if (naming == Naming::Replace) {
             rename_replacing(m_part, m_dest);
         } else if (!rename_no_replace(m_part, m_dest)) {
@@ -480,6 +489,7 @@ bool PartWriter::commit(Naming naming)
             return false;
         }
         m_done = true;
+        m_out.close();
     } catch (const StorageError&) {
         discard();
         throw;
@@ -529,6 +539,20 @@ PartFolder::PartFolder(const QString& dest) : m_dest(QDir::cleanPath(QFileInfo(d
     for (int attempt = 0; attempt < 64 && m_path.isEmpty(); ++attempt) {
         const QString candidate = part_name_beside(info);
         if (QDir().mkdir(candidate)) {
+#ifdef Q_OS_UNIX
+            // Released by the kernel when the writer dies: the sweep's sign
+            // that nobody fills the folder any more. A sweep may have found
+            // the folder before this lock: wait out its instant and, if it
+            // took the folder, start over.
+            const int lock = ::open(QFile::encodeName(candidate).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat held = {};
+            if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::fstat(lock, &held) != 0 || held.st_nlink == 0) {
+                if (lock >= 0)
+                    ::close(lock);
+                continue;
+            }
+            m_lock = lock;
+#endif
             m_path = candidate;
             break;
         }
@@ -537,13 +561,6 @@ PartFolder::PartFolder(const QString& dest) : m_dest(QDir::cleanPath(QFileInfo(d
     }
     if (m_path.isEmpty())
         fail(QStringLiteral("File exists"));
-#ifdef Q_OS_UNIX
-    // Released by the kernel when the writer dies: the sweep's sign that
-    // nobody fills the folder any more.
-    m_lock = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_lock >= 0)
-        ::flock(m_lock, LOCK_EX | LOCK_NB);
-#endif
 }
 
 PartFolder::~PartFolder()

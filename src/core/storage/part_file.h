@@ -19,7 +19,8 @@ inline constexpr const char* SUFFIX = ".part";
 
 // Creates ".<name>.<8 hex>.part" next to `dest` exclusively and opens `out` on
 // it, unbuffered. The part stays locked while `out` is open, so a sweep can
-// tell a live copy from one whose writer died.
+// tell a live copy from one whose writer died: keep it open until the part is
+// named.
 QString create(const QString& dest, QFile& out);
 // All of `in` from its current position to `out`: a clone where the file
 // system can share the blocks, else a copy into room reserved up front whose

@@ -99,10 +99,11 @@ QString copy_file_exclusive(const QString& dest_folder, const QString& source_pa
         part_file::copy_bytes(source, out);
         out.setFileTime(modified, QFileDevice::FileModificationTime);
         part_file::sync(out);
-        out.close();
         if (out.error() != QFileDevice::NoError)
             throw StorageError(QStringLiteral("io"), out.errorString());
-        // Bounded: each lost race makes the taken name visible to the next pick.
+        // The handle, and the part's lock with it, stays until the part is
+        // named, so a sweep beside it never takes it. Bounded: each lost race makes the taken name visible to the next
+        // pick.
         for (int attempt = 0; attempt < 2000; ++attempt) {
             const auto [destination, free] = unique_dest_path(dest_folder, source_path);
             if (!free) {
@@ -111,6 +112,7 @@ QString copy_file_exclusive(const QString& dest_folder, const QString& source_pa
             }
             if (part_file::rename_no_replace(part, destination)) {
                 part.clear();
+                out.close();
                 sync_name_or_remove(destination);
                 return destination;
             }

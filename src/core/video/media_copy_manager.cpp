@@ -103,8 +103,8 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
         out.setFileTime(QFileInfo(source_path).lastModified(), QFileDevice::FileModificationTime);
         out.setPermissions(source.permissions());
         part_file::sync(out);
-        out.close();
-        // Each lost race makes the taken name visible to the next pick.
+        // The open handle keeps the part's lock until it is named. Each lost race makes the taken name visible to the
+        // next pick.
         for (int attempt = 0; attempt < 2000; ++attempt) {
             const auto [destination, free] = unique_dest_path(dest_folder, source_path);
             if (!free) {
@@ -115,6 +115,7 @@ QString copy_with_progress(const QString& source_path, const QString& dest_folde
             }
             if (part_file::rename_no_replace(part, destination)) {
                 part.clear();
+                out.close();
                 try {
                     part_file::sync_folder(dest_folder);
                 } catch (const StorageError&) {

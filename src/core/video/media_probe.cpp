@@ -126,15 +126,14 @@ bool media_probe::normalize(const QString& input, const QString& destination, co
         return false;
     }
     QString part;
-    {
-        QFile out;
-        try {
-            part = part_file::create(destination, out);
-        } catch (const std::exception& e) {
-            set_error(error, redact_text(QString::fromUtf8(e.what())));
-            return false;
-        }
-        out.close();
+    // Held open, with the part's lock, while the transcoder fills it: a sweep
+    // beside it takes only parts whose writer is gone.
+    QFile held;
+    try {
+        part = part_file::create(destination, held);
+    } catch (const std::exception& e) {
+        set_error(error, redact_text(QString::fromUtf8(e.what())));
+        return false;
     }
     ProcessRunner::Options o;
     o.program = ffmpeg_locator::path();

@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -142,6 +145,35 @@ TEST(PartFiles, ACopyHoldsExactlyTheBytesItsSourceGave)
         EXPECT_TRUE(copied.readAll() == expected);
         QFile::remove(part);
     }
+}
+
+// Writers that sweep the folder they write in, as the snapshot and intake
+// workers do, never take each other's part between its creation and its lock.
+TEST(PartFiles, WritersSweepingOneFolderAllLandTheirFiles)
+{
+    QTemporaryDir dir;
+    constexpr int WRITERS = 6;
+    constexpr int FILES_EACH = 150;
+    std::atomic<int> lost{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < WRITERS; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < FILES_EACH; ++i) {
+                part_file::remove_stale(dir.path());
+                try {
+                    part_file::PartWriter part(dir.filePath(QStringLiteral("w%1_%2.png").arg(w).arg(i)));
+                    part.file().write("picture");
+                    if (!part.commit())
+                        ++lost;
+                } catch (const StorageError&) {
+                    ++lost;
+                }
+            }
+        });
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(lost.load(), 0);
+    EXPECT_EQ(names_in(dir.path()).size(), WRITERS * FILES_EACH);
 }
 
 // Only parts of this program whose writer is gone are removed.

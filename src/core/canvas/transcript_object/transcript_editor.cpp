@@ -49,8 +49,8 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
         leave();
     target = item;
     entered_once = true;
-    scroll_remainder = 0.0;
-    pan_from.reset();
+    m_scroll_remainder = 0.0;
+    m_pan_from.reset();
     // The object may go with its scene while the view itself is being
     // destroyed: leave on the next turn, when the view is either whole or gone.
     connect(item, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, [this]() { leave(); }); });
@@ -287,19 +287,19 @@ bool TranscriptEditor::pan_testimony(QEvent* event)
     if (type == QEvent::MouseButtonPress) {
         if (mouse->button() != Qt::MiddleButton || forward_pointer_would_take(mouse->position()))
             return false;
-        pan_from = mouse->position();
-        scroll_remainder = 0.0; // a drag counts its own lines
+        m_pan_from = mouse->position();
+        m_scroll_remainder = 0.0; // a drag counts its own lines
         return true;
     }
-    if (!pan_from)
+    if (!m_pan_from)
         return false;
     if (type == QEvent::MouseButtonRelease) {
         if (mouse->button() == Qt::MiddleButton)
-            pan_from.reset();
+            m_pan_from.reset();
         return true;
     }
-    const QPointF delta = mouse->position() - *pan_from;
-    pan_from = mouse->position();
+    const QPointF delta = mouse->position() - *m_pan_from;
+    m_pan_from = mouse->position();
     scroll_reader_by(delta.y());
     if (QScrollBar* h = view->horizontalScrollBar())
         h->setValue(h->value() - static_cast<int>(std::lround(delta.x())));
@@ -322,9 +322,9 @@ bool TranscriptEditor::scroll_reader_by(double delta)
     QScrollBar* bar = reader ? reader->verticalScrollBar() : nullptr;
     if (!bar || !std::isfinite(delta))
         return false;
-    scroll_remainder += delta / 120.0 * 3.0;
-    const double lines = std::trunc(scroll_remainder);
-    scroll_remainder -= lines;
+    m_scroll_remainder += delta / 120.0 * 3.0;
+    const double lines = std::trunc(m_scroll_remainder);
+    m_scroll_remainder -= lines;
     if (lines != 0.0)
         bar->setValue(bar->value() - static_cast<int>(lines) * bar->singleStep());
     return true;

@@ -82,8 +82,8 @@ private:
     // Still set after the object went, until the view is put back.
     bool entered_once = false;
     bool pressed_in_reader = false;
-    double scroll_remainder = 0.0;
-    std::optional<QPointF> pan_from;
+    double m_scroll_remainder = 0.0;
+    std::optional<QPointF> m_pan_from;
     QTransform saved_transform;
     QPointF saved_centre;
 };

@@ -71,14 +71,14 @@ QString write_derivative(const QString& native_path, const QImage& picture, std:
             return fail(QStringLiteral("the picture could not be written"));
         }
         part_file::sync(out);
-        out.close();
-        // A name taken since the search (or by a user's own file) moves on to
-        // the next one; an existing file is never replaced.
+        // The open handle keeps the part's lock until it is named. A name taken since the search (or by a user's own
+        // file) moves on to the next one; an existing file is never replaced.
         for (int n = 1; n <= MAX_NAME_TRIES; ++n) {
             const QString target = candidate(native_path, page, n);
             if (QFileInfo(target).isSymLink() || !part_file::rename_no_replace(part, target))
                 continue;
             part.clear();
+            out.close();
             try {
                 part_file::sync_folder(native.absolutePath());
             } catch (const StorageError&) {
