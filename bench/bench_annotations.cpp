@@ -349,7 +349,8 @@ void BM_Paste50Mixed(benchmark::State& state)
         std::vector<CanvasObjectItem*> built;
         clock.restart();
         for (const auto& [type, meta] : stored)
-            if (CanvasObjectItem* item = c.types.create_item(type, meta, {}, nullptr, IDManager::new_id(type)))
+            if (CanvasObjectItem* item = c.types.create_item(type, meta, {}, nullptr, IDManager::new_id(type),
+                                                             c.matrix.get()))
                 built.push_back(item);
         hydrate.push_back(ms_since(clock));
         for (CanvasObjectItem* item : built) {

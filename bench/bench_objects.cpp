@@ -21,9 +21,8 @@ struct Slide
     explicit Slide(int objects)
     {
         store.open(dir.filePath("bench.qhproj"));
-        IDRegistry::clear();
-        IDRegistry::set_store(&store);
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(&store);
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         store.in_one_transaction([&] {
             for (int i = 0; i < objects; ++i) {
@@ -36,12 +35,7 @@ struct Slide
             }
         });
     }
-    ~Slide()
-    {
-        matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
-    }
+    ~Slide() { matrix.reset(); }
 
     QTemporaryDir dir;
     SqliteObjectStore store;
@@ -76,7 +70,7 @@ static void BM_UpdateMetadataRoundTrip(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString colour = QStringLiteral("#ff%1").arg(n++ % 0xffffff, 6, 16, QLatin1Char('0'));
-        slide.matrix->update_metadata(id, QStringLiteral("visuals"), QVariantMap{{QStringLiteral("pen_color"), colour}},
+        slide.matrix->update_metadata(id, MetadataSection::Visuals, QVariantMap{{QStringLiteral("pen_color"), colour}},
                                       originator);
     }
     state.counters["copies_applied_per_write"] = double(applied) / double(state.iterations());
@@ -98,7 +92,7 @@ static void BM_LookupsAt10000Objects(benchmark::State& state)
         const QString& id = slide.ids[i++ % slide.ids.size()];
         benchmark::DoNotOptimize(slide.matrix->get_controller(id));
         benchmark::DoNotOptimize(slide.matrix->is_selected(id));
-        benchmark::DoNotOptimize(IDRegistry::find_by_id(id));
+        benchmark::DoNotOptimize(slide.matrix->ids().find_by_id(id));
     }
 }
 BENCHMARK(BM_LookupsAt10000Objects)->Unit(benchmark::kNanosecond);

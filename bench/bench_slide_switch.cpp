@@ -35,6 +35,7 @@ public:
 // The window's presentation half without a case: slides live in memory.
 struct Rig
 {
+    MatrixSlideObjects matrix;
     GlobalStageCanvas canvas;
     PresentationManager manager;
     UIPresentationTimeline timeline;
@@ -45,7 +46,6 @@ struct Rig
     {
         canvas.resize(1280, 720);
         timeline.set_presentation_manager(&manager);
-        MatrixSlideObjects& matrix = MatrixSlideObjects::get_instance();
         PresentationService::Collaborators c;
         c.pdf_canvas = &canvas;
         c.matrix = &matrix;
@@ -68,15 +68,15 @@ struct Rig
     }
     ~Rig()
     {
-        MatrixSlideObjects::get_instance().set_hydrator({});
-        MatrixSlideObjects::get_instance().nuclear_purge();
+        matrix.set_hydrator({});
+        matrix.nuclear_purge();
     }
     // Drops every parked registry and cached scene; scenes no longer shown
     // are deleted so the run does not grow.
     void forget_caches()
     {
         for (const QString& id : ids) {
-            MatrixSlideObjects::get_instance().invalidate_slide_cache(id);
+            matrix.invalidate_slide_cache(id);
             QGraphicsScene* scene = manager.get_scene(id);
             manager.set_scene(id, nullptr);
             if (scene && scene != canvas.scene() && scene != canvas.startup_scene())
@@ -119,7 +119,7 @@ void BM_ThumbnailRender(benchmark::State& state)
     Rig rig;
     rig.service.request_slide_switch(rig.ids.first());
     QList<QGraphicsItem*> objects;
-    for (CanvasObjectItem* item : MatrixSlideObjects::get_instance().get_all_controllers())
+    for (CanvasObjectItem* item : rig.matrix.get_all_controllers())
         objects.append(item);
     for (auto _ : state) {
         const QByteArray png = ThumbnailGenerator::render_to_png_bytes(rig.canvas.scene(), rig.canvas.canvas_rect(),

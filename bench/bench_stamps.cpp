@@ -37,9 +37,8 @@ struct Case
         db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
         context().database_manager = &db;
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(rows.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         context().matrix = matrix.get();
         context().pdf_pages_registry = &page_registry;
@@ -57,7 +56,7 @@ struct Case
         }
         CanvasItemOptions o;
         o.element_name = QStringLiteral("PDF");
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         page = make_canvas_item<SelectablePDFItem>(QImage(), o);
         scene.addItem(page);
         page->set_pdf_info(pdf, 0);
@@ -69,8 +68,6 @@ struct Case
         scene.clear();
         context().matrix = nullptr;
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
         context().database_manager = nullptr;
     }
 
@@ -105,7 +102,7 @@ struct Case
         db.run_in_transaction([&] {
             for (int i = 0; i < PAGES; ++i) {
                 CanvasItemOptions o = SelectableRectItem::rect_options(QStringLiteral("Rectangle"));
-                o.matrix = matrix.get();
+                o.registry = matrix.get();
                 auto* rect = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 200, 40), o, page);
                 rect->setPos(300, 500);
             }

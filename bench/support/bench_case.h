@@ -22,9 +22,8 @@ struct BenchCase
         db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
         context().database_manager = &db;
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(rows.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         if (m_published)
             context().matrix = matrix.get();
@@ -35,8 +34,6 @@ struct BenchCase
         if (m_published)
             context().matrix = nullptr;
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
         context().database_manager = nullptr;
     }
     BenchCase(const BenchCase&) = delete;
@@ -46,7 +43,7 @@ struct BenchCase
     {
         CanvasItemOptions o;
         o.element_name = element;
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         return o;
     }
 

@@ -48,9 +48,8 @@ struct BenchSlide
     {
         db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
-        IDRegistry::clear();
-        IDRegistry::set_store(rows.get());
         matrix = std::make_unique<MatrixSlideObjects>();
+        matrix->ids().set_store(rows.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         if (m_published) {
             context().matrix = matrix.get();
@@ -62,7 +61,7 @@ struct BenchSlide
                 o.element_name = layout.element_name;
                 if (layout.named_ids)
                     o.object_id = QStringLiteral("box_%1").arg(i);
-                o.matrix = matrix.get();
+                o.registry = matrix.get();
                 auto* item = make_canvas_item<Item>(std::move(o));
                 item->setPos((i % 25) * layout.spacing.width(), (i / 25) * layout.spacing.height());
                 scene.addItem(item);
@@ -79,8 +78,6 @@ struct BenchSlide
             context().database_manager = nullptr;
         }
         matrix.reset();
-        IDRegistry::clear();
-        IDRegistry::set_store(nullptr);
         rows.reset();
         db.close_all();
     }

@@ -160,7 +160,8 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
         registry()->ids().register_object(page_id, nullptr, this);
 
     if (m_newly_created && container()) {
-        container()->set_annotations_visible(!pages_registry || pages_registry->is_annotations_visible(path, page, book));
+        container()->set_annotations_visible(!pages_registry ||
+                                             pages_registry->is_annotations_visible(path, page, book));
         m_newly_created = false;
     }
     if (page_size)

@@ -14,7 +14,8 @@ protected:
     {
         const QVariantMap stored = row(id);
         const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
-        CanvasObjectItem* item = hydrator.create_item(QStringLiteral("Flag"), metadata, stored, nullptr, id, matrix.get());
+        CanvasObjectItem* item = hydrator.create_item(QStringLiteral("Flag"), metadata, stored, nullptr, id,
+                                                      matrix.get());
         if (!item)
             return nullptr;
         scene.addItem(item);

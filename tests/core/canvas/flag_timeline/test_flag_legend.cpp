@@ -180,7 +180,8 @@ TEST_F(FlagLegends, ARestoredLegendTakesItsStoredSize)
     reopen();
     const QVariantMap stored = row(id);
     const QVariantMap metadata = IDRegistry::metadata_from_json(stored.value("metadata_json")).toMap();
-    CanvasObjectItem* item = hydrator.create_item(QStringLiteral("FlagLegend"), metadata, stored, nullptr, id, matrix.get());
+    CanvasObjectItem* item = hydrator.create_item(QStringLiteral("FlagLegend"), metadata, stored, nullptr, id,
+                                                  matrix.get());
     ASSERT_NE(item, nullptr);
     scene.addItem(item);
     item->settle_after_build(metadata);
