@@ -1,6 +1,5 @@
 #include "app/app_finalizer.h"
 
-#include "app/app_main_window.h"
 #include "app/assistant_wiring.h"
 #include "app/diagnostics_wiring.h"
 #include "core/diagnostics/crash_capture.h"
@@ -59,8 +58,6 @@ void guarded(const char* warning, const std::function<void()>& part)
 }
 
 } // namespace
-
-AppFinalizer::AppFinalizer(AppMainWindow* window) : m_window(window) {}
 
 void AppFinalizer::run(bool graceful)
 {

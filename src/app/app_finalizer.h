@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-
-class AppMainWindow;
 
 // The ordered teardown of the application, once per process: stop what can
 // schedule work, drain threads, release documents, cut items off the object
@@ -12,8 +9,6 @@ class AppMainWindow;
 class AppFinalizer
 {
 public:
-    explicit AppFinalizer(AppMainWindow* window);
-
     // The window's close passes graceful = true; the exit path passes false.
     void run(bool graceful = false);
 
@@ -37,6 +32,5 @@ private:
     void mark_session_clean();
 
     static inline bool m_ran = false;
-    QPointer<AppMainWindow> m_window;
     bool m_graceful = false;
 };

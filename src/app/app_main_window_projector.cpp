@@ -3,7 +3,7 @@
 // action and the Projector menu, the panel in its dock, slideshow steps and
 // the session marker's projector fields.
 #include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/dock_panels.h"
 #include "core/registries/dock_facade.h"
 
 #include "ui/stages/main_stage_window.h"
@@ -104,7 +104,7 @@ std::function<void()> withhold_from_courtroom(QGraphicsScene* scene)
 void AppMainWindow::build_projector()
 {
     ProjectorManager* projector = ProjectorManager::get_instance();
-    projector_manager = projector;
+    m_parts.projector_manager = projector;
     context().projector_manager = projector;
     projector->service()->set_withhold(&withhold_from_courtroom);
     offscreen_hydration::set_projector_probe([] {
@@ -113,9 +113,9 @@ void AppMainWindow::build_projector()
     });
 
     // The projector follows the slide on the canvas: every switch swaps scenes.
-    if (pdf_canvas) {
-        attach_projector_scene(pdf_canvas->scene());
-        connect(pdf_canvas, &GlobalStageCanvas::scene_changed, this, &AppMainWindow::attach_projector_scene);
+    if (m_parts.pdf_canvas) {
+        attach_projector_scene(m_parts.pdf_canvas->scene());
+        connect(m_parts.pdf_canvas, &GlobalStageCanvas::scene_changed, this, &AppMainWindow::attach_projector_scene);
     }
     // The canvas visibility pass hides and shows annotations without an
     // edit (a page's switch, a case just opened): the courtroom follows.
@@ -127,32 +127,33 @@ void AppMainWindow::build_projector()
     projector->apply_caption_settings();
 
     // The panel comes from the dock system, which built it from its catalogue row.
-    if (auto* panel = qobject_cast<UIProjector*>(dock_wiring::panel(QStringLiteral("Projector")))) {
-        projector_panel = panel;
-        projector_dock = qobject_cast<QDockWidget*>(dock_wiring::dock_of(QStringLiteral("Projector")));
+    if (auto* panel = qobject_cast<UIProjector*>(dock_panels::panel(QStringLiteral("Projector")))) {
+        m_parts.projector_panel = panel;
+        m_parts.projector_dock = qobject_cast<QDockWidget*>(dock_panels::dock_of(QStringLiteral("Projector")));
         panel->set_manager(projector);
         connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
         connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
     }
     connect(projector, &ProjectorManager::advance_slide_requested, this, &AppMainWindow::on_projector_advance);
     // The preview follows the slide while the canvas is the visible surface.
-    if (main_stage)
-        connect(main_stage, &MainStageWindow::surface_changed, this, [this] {
-            if (projector_manager)
-                projector_manager->set_preview_active(is_canvas_surface_visible());
+    if (m_parts.main_stage)
+        connect(m_parts.main_stage, &MainStageWindow::surface_changed, this, [this] {
+            if (m_parts.projector_manager)
+                m_parts.projector_manager->set_preview_active(is_canvas_surface_visible());
         });
     connect(projector, &ProjectorManager::visibility_changed, this, &AppMainWindow::record_projector_state);
     connect(projector, &ProjectorManager::screen_changed, this, &AppMainWindow::record_projector_state);
 
     // F5 is bound through the key bindings; the Projector menu lists the monitors.
-    if (!menu_dock_tabs)
+    if (!m_parts.menu_dock_tabs)
         return;
-    QAction* toggle = menu_dock_tabs->create_action(qh::tr("Show Projector"), {}, QStringLiteral("projector.toggle"));
+    QAction* toggle = m_parts.menu_dock_tabs->create_action(qh::tr("Show Projector"), {},
+                                                            QStringLiteral("projector.toggle"));
     connect(toggle, &QAction::triggered, projector, &ProjectorManager::toggle);
-    QMenu* menu = menu_dock_tabs->menu_bar()->addMenu(qh::tr("Projector"));
+    QMenu* menu = m_parts.menu_dock_tabs->menu_bar()->addMenu(qh::tr("Projector"));
     menu->setObjectName(QStringLiteral("menu_projector"));
     menu->addAction(toggle);
-    if (projector_panel) {
+    if (m_parts.projector_panel) {
         QAction* panel_toggle = menu->addAction(qh::tr("Projector Panel"));
         panel_toggle->setObjectName(QStringLiteral("action_toggle_projector_panel"));
         connect(panel_toggle, &QAction::triggered, this, [] {
@@ -179,7 +180,7 @@ void AppMainWindow::build_projector()
 
 QRectF AppMainWindow::projector_source_rect() const
 {
-    GlobalStageCanvas* view = pdf_canvas;
+    GlobalStageCanvas* view = m_parts.pdf_canvas;
     if (!view)
         return {};
     QRectF page = view->canvas_rect();
@@ -205,19 +206,19 @@ QRectF AppMainWindow::projector_source_rect() const
 
 void AppMainWindow::attach_projector_scene(QGraphicsScene* scene)
 {
-    if (projector_manager)
-        projector_manager->attach_scene(scene, [self = QPointer<const AppMainWindow>(this)] {
+    if (m_parts.projector_manager)
+        m_parts.projector_manager->attach_scene(scene, [self = QPointer<const AppMainWindow>(this)] {
             return self ? self->projector_source_rect() : QRectF();
         });
 }
 
 void AppMainWindow::record_projector_state()
 {
-    if (!projector_manager)
+    if (!m_parts.projector_manager)
         return;
     SessionUpdate update;
-    update.projector_active = projector_manager->is_showing();
-    QScreen* screen = projector_manager->target_screen();
+    update.projector_active = m_parts.projector_manager->is_showing();
+    QScreen* screen = m_parts.projector_manager->target_screen();
     update.projector_screen = screen ? std::optional<QString>(screen->name()) : std::optional<QString>();
     if (!session_state::update_session(session_dir(), update))
         log().debug(QStringLiteral("no session marker to record the projector in"));
@@ -225,15 +226,15 @@ void AppMainWindow::record_projector_state()
 
 void AppMainWindow::sync_projector_captions()
 {
-    if (!projector_manager || !active_caption_source)
+    if (!m_parts.projector_manager || !m_parts.active_caption_source)
         return;
     try {
-        const std::optional<CaptionSource> source = active_caption_source();
+        const std::optional<CaptionSource> source = m_parts.active_caption_source();
         if (source && source->model && source->sync_index && !source->model->lines().isEmpty())
-            projector_manager->set_caption_source(source->model, source->sync_index, source->clip_in_ms,
-                                                  source->clip_out_ms);
+            m_parts.projector_manager->set_caption_source(source->model, source->sync_index, source->clip_in_ms,
+                                                          source->clip_out_ms);
         else
-            projector_manager->clear_caption_source();
+            m_parts.projector_manager->clear_caption_source();
     } catch (...) {
     }
 }
@@ -244,12 +245,12 @@ void AppMainWindow::on_slideshow_play() { advance_slide(); }
 
 void AppMainWindow::on_slideshow_stop()
 {
-    if (presentation_timeline)
-        presentation_timeline->select_first_slide_in_deck();
+    if (m_parts.presentation_timeline)
+        m_parts.presentation_timeline->select_first_slide_in_deck();
 }
 
 void AppMainWindow::advance_slide()
 {
-    if (presentation_timeline)
-        presentation_timeline->select_next_slide_in_deck();
+    if (m_parts.presentation_timeline)
+        m_parts.presentation_timeline->select_next_slide_in_deck();
 }

@@ -1,6 +1,7 @@
 #include "app/map_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"
@@ -20,10 +21,10 @@
 
 namespace map_wiring {
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
     register_map_types();
-    GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
+    GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
     ModeManager* modes = context().mode_manager;
     if (!view || !modes)
         return;
@@ -44,7 +45,7 @@ void wire(AppMainWindow* window)
             back->place_top_left();
     });
 
-    if (UICanvasStage* stage = window->canvas_stage) {
+    if (UICanvasStage* stage = parts->canvas_stage) {
         QPointer<UICanvasStage> stage_guard(stage);
         QObject::connect(editor, &MapFocusController::map_editor_changed, stage, [stage_guard](MapObjectItem* map) {
             if (stage_guard)
@@ -53,7 +54,7 @@ void wire(AppMainWindow* window)
         QObject::connect(stage, &UICanvasStage::map_exit_requested, editor, &MapFocusController::request_exit);
     }
 
-    ToolPaletteMount* mount = window->tool_palette_mount;
+    ToolPaletteMount* mount = parts->tool_palette_mount;
     PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
     if (ribbon) {
         QPointer<ModeManager> modes_guard(modes);

@@ -1,7 +1,8 @@
 #include "app/print_service_wiring.h"
 
-#include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
+#include "app/dock_panels.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/services/printing/print_targets.h"
@@ -20,14 +21,14 @@ UIResourceManager* built_resource_manager()
 {
     if (auto* docks = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
         return qobject_cast<UIResourceManager*>(docks->built_panel(RESOURCE_MANAGER));
-    return qobject_cast<UIResourceManager*>(dock_wiring::panel(RESOURCE_MANAGER));
+    return qobject_cast<UIResourceManager*>(dock_panels::panel(RESOURCE_MANAGER));
 }
 
 } // namespace
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
     PrintService* service = PrintService::get_instance();
     service->initialize();

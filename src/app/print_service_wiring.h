@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The print service in the window: its single instance initialised and
 // published in the `print_service` slot, and the resource manager's file
@@ -8,6 +8,6 @@ class AppMainWindow;
 // so printing never builds it).
 namespace print_service_wiring {
 
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace print_service_wiring

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The Resource Manager in the main window: the dock system builds the panel
 // from its catalogue row; Window Tools shows and hides it.
@@ -11,9 +11,9 @@ void install_workspace();
 // The panel class, for the dock system to build.
 void register_panel_class();
 // The panel's Window Tools entry.
-void build_panel(AppMainWindow* window);
+void build_panel(WindowParts* parts);
 // The panel's requests to the import service, the PDF manager and the
 // preloader, and the window's refresh hook.
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace resource_wiring

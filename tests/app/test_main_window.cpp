@@ -43,7 +43,7 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     EXPECT_FALSE(context().keybinding_registry.isNull());
     EXPECT_FALSE(context().pdf_manager.isNull());
     EXPECT_FALSE(context().presentation_manager.isNull());
-    EXPECT_FALSE(context().canvas_stage.isNull());
+    EXPECT_FALSE(window->parts().canvas_stage.isNull());
     EXPECT_FALSE(context().canvas.isNull());
     EXPECT_EQ(static_cast<QObject*>(window->statusBar()), static_cast<QObject*>(context().status_snackbar.data()));
 

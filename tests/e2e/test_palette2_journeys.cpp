@@ -53,7 +53,7 @@ TEST(Palette2Journey, AStripMovedAboveTheCanvasBecomesABarLevelWithItsBand)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Palette bands")));
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_TRUE(mount);
     CanvasRegion* region = mount->canvas_region;
     AnnotationsPalette* strip = mount->annotations_palette;
