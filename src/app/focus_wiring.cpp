@@ -1,4 +1,5 @@
 #include "app/focus_wiring.h"
+#include "core/undo/editable_item.h"
 
 #include "app/window_parts.h"
 #include "app/window_shell.h"
@@ -278,10 +279,13 @@ FocusFeatures build(WindowParts* parts)
         if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(QLatin1String(AppMode::SELECT)))) {
             QPointer<ModeManager> guard(modes);
             select->set_focus_entry([guard](CanvasObjectItem* target) {
-                // An object with an editor of its own (a transcript, a map, a
-                // flag timeline) is left to it.
+                // Transcripts open their own editors on a double-click; a map
+                // or a flag timeline opens its editor as the focus item.
+                const auto* editable = dynamic_cast<const EditableItem*>(target);
+                const bool is_map = editable && editable->is_map;
+                const bool is_timeline = editable && editable->is_flag_timeline;
                 if (!guard || !target || guard->is_exit_cooldown_active() ||
-                    FocusModeController::has_own_editor(target))
+                    (FocusModeController::has_own_editor(target) && !is_map && !is_timeline))
                     return false;
                 guard->set_mode(QLatin1String(AppMode::FOCUS));
                 if (guard->current_mode() != QLatin1String(AppMode::FOCUS))
