@@ -4,7 +4,6 @@
 #include "app/case_export_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/colour_wiring.h"
 #include "app/diagnostics_wiring.h"
 #include "app/resource_wiring.h"

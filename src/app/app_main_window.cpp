@@ -367,7 +367,7 @@ void AppMainWindow::build_managers()
 
     SelectionManager& selection = SelectionManager::get_instance(this);
     context().selection_manager = &selection;
-    context().resize_scale_manager = &ResizeScaleManager::get_instance(context().matrix, &selection);
+    ResizeScaleManager::get_instance(context().matrix, &selection);
 
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.

@@ -1,7 +1,6 @@
 #include "app/assistant_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "config/env_switches.h"
 #include "core/assistant/mcp_service.h"
 #include "core/diagnostics/logger.h"

@@ -1,7 +1,6 @@
 #include "app/brush_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/panel_spec.h"

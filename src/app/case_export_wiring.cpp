@@ -1,7 +1,6 @@
 #include "app/case_export_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/managers/case_export_manager/case_export_manager.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"

@@ -1,7 +1,6 @@
 #include "app/designation_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"

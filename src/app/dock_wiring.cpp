@@ -8,7 +8,6 @@
 #include "app/video_editor_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/colour_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/flag_dock_wiring.h"

@@ -1,7 +1,6 @@
 #include "app/feedback_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"

@@ -1,7 +1,6 @@
 #include "app/file_tools_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/dock_panels.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/surface_spec.h"

@@ -1,7 +1,6 @@
 #include "app/flag_dock_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/modes/mode_manager.h"

@@ -1,7 +1,6 @@
 #include "app/flag_timeline_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/ribbon_wiring.h"
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"

@@ -4,7 +4,6 @@
 #include "app/focus_stamp_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/focus_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/runtime/app_context.h"

@@ -157,7 +157,6 @@ void build(WindowParts* parts)
     });
 
     ShortcutManager* shortcuts = ShortcutManager::get_instance(parts->frame);
-    context().shortcut_manager = shortcuts;
     shortcuts->set_view(view);
     shortcuts->set_selection_manager(context().selection_manager);
     shortcuts->set_undo_manager(context().undo_manager);

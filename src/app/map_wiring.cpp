@@ -1,7 +1,6 @@
 #include "app/map_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"

@@ -1,7 +1,6 @@
 #include "app/print_service_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/dock_panels.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"

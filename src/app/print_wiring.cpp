@@ -1,7 +1,6 @@
 #include "app/print_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"

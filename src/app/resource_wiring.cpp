@@ -1,7 +1,6 @@
 #include "app/resource_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/colour_wiring.h"
 #include "app/dock_panels.h"
 #include "core/canvas/drops/drag_drop_manager.h"

@@ -1,7 +1,6 @@
 #include "app/snapshot_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/snapshot_render.h"
 #include "core/engines/snapshot/scaling.h"
 #include "core/presentation_projector/projector_manager.h"

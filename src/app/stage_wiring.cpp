@@ -1,7 +1,6 @@
 #include "app/stage_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/dock_panels.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"

@@ -1,7 +1,6 @@
 #include "app/stamp_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"

@@ -1,7 +1,6 @@
 #include "app/video_editor_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "app/designation_wiring.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/registries/dock_facade.h"

@@ -1,7 +1,6 @@
 #include "app/video_layers_wiring.h"
 
 #include "app/window_parts.h"
-#include "app/window_shell.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"

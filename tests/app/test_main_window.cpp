@@ -38,7 +38,6 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     EXPECT_FALSE(context().mode_stage_manager.isNull());
     EXPECT_FALSE(context().status_snackbar.isNull());
     EXPECT_FALSE(context().selection_manager.isNull());
-    EXPECT_FALSE(context().resize_scale_manager.isNull());
     EXPECT_FALSE(context().pdf_pages_registry.isNull());
     EXPECT_FALSE(context().keybinding_registry.isNull());
     EXPECT_FALSE(context().pdf_manager.isNull());

@@ -69,7 +69,6 @@ public:
     QPointer<ModeManager> mode_manager;
     QPointer<ModeStageManager> mode_stage_manager;
     QPointer<MatrixSlideObjects> matrix;
-    QPointer<ShortcutManager> shortcut_manager;
     QPointer<PDFManager> pdf_manager;
     QPointer<PDFService> pdf_service;
     QPointer<OcrService> ocr_service;
@@ -101,7 +100,6 @@ public:
     QPointer<DatabaseManager> database_manager;
     QPointer<TaskRegistry> task_registry;
     QPointer<PDFPagesRegistry> pdf_pages_registry;
-    QPointer<ResizeScaleManager> resize_scale_manager;
     QPointer<ProjectorManager> projector_manager;
     QPointer<KeybindingRegistry> keybinding_registry;
     QPointer<McpService> mcp_service;
