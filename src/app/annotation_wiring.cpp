@@ -1,6 +1,8 @@
 #include "app/annotation_wiring.h"
+#include "core/image_tools/callout_item.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/engines/drawing/shape_subtypes.h"
@@ -65,7 +67,7 @@ bool is_swappable(CanvasObjectItem* item)
     traits.is_path_item = qobject_cast<SelectablePathItem*>(item) != nullptr;
     traits.is_line_based = item && item->item_line().has_value();
     traits.is_highlight_box = item && item->is_highlight();
-    traits.is_callout = item && item->property("is_callout").toBool();
+    traits.is_callout = qobject_cast<CalloutItem*>(item) != nullptr;
     return shape_subtypes::is_swappable_shape(traits);
 }
 
@@ -186,13 +188,13 @@ QList<MenuEntry> style_entries(const ClickContext& click)
 
 } // namespace
 
-void install(AppMainWindow* window)
+void install(WindowParts* parts)
 {
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     CanvasToolController::set_drawing_colour_source([guard]() -> LineTool::Colours {
         if (!guard)
             return {};
-        return {guard->current_line_color(), guard->current_fill_color()};
+        return {guard->shell->current_line_color(), guard->shell->current_fill_color()};
     });
     // A press on a linked object follows its link only in front of the
     // court; while authoring it selects the object.
@@ -205,9 +207,9 @@ void install(AppMainWindow* window)
     });
 }
 
-void install_erase(ActionManager& actions, AppMainWindow* window)
+void install_erase(ActionManager& actions, WindowParts* parts)
 {
-    auto* processor = new TransparencyProcessor(window);
+    auto* processor = new TransparencyProcessor(parts->frame);
     QObject::connect(processor, &TransparencyProcessor::progress, processor, [](int percent) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->set_progress(percent);

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 class ActionManager;
 class ClipboardService;
 class CanvasToolMenu;
@@ -12,7 +12,7 @@ class ShortcutManager;
 namespace annotation_wiring {
 
 // Before the canvas tools are built.
-void install(AppMainWindow* window);
+void install(WindowParts* parts);
 
 // Stroke width, line style, arrow ends and shape type of the clicked object
 // or the selection, each one undo step: the same commands the ribbon's
@@ -21,7 +21,7 @@ void add_style_entries(CanvasContextMenu& menu);
 
 // The tool menu's Erase entries: white made transparent on the selected
 // pictures, stored as a derivative and undoable.
-void install_erase(ActionManager& actions, AppMainWindow* window);
+void install_erase(ActionManager& actions, WindowParts* parts);
 
 // Ctrl+C, Ctrl+V and the tool menu's Paste and Special Copy entries all run
 // through the clipboard service.

@@ -1,9 +1,7 @@
 #include "app/app_finalizer.h"
 
-#include "app/app_main_window.h"
 #include "app/assistant_wiring.h"
 #include "app/diagnostics_wiring.h"
-#include "app/shell_services.h"
 #include "core/diagnostics/crash_capture.h"
 #include "config/config.h"
 #include "core/animations/animation_manager.h"
@@ -59,8 +57,6 @@ void guarded(const char* warning, const std::function<void()>& part)
 
 } // namespace
 
-AppFinalizer::AppFinalizer(AppMainWindow* window) : m_window(window) {}
-
 void AppFinalizer::run(bool graceful)
 {
     if (m_ran)
@@ -85,7 +81,7 @@ void AppFinalizer::run(bool graceful)
 void AppFinalizer::stop_animations()
 {
     guarded("AppFinalizer: Warning stopping animations: %1", [this] {
-        if (AnimationManager* animations = m_window ? m_window->services().animations.data() : nullptr)
+        if (AnimationManager* animations = m_with.animations)
             animations->stop_all();
     });
 }
@@ -133,7 +129,7 @@ void AppFinalizer::drain_background_work()
     });
     // The tile cache's pool: queued fetches are dropped, running ones waited for.
     guarded("AppFinalizer: Warning shutting down tile cache: %1", [this] {
-        if (LiveTileCache* tiles = m_window ? m_window->services().live_tiles.data() : nullptr)
+        if (LiveTileCache* tiles = m_with.live_tiles)
             tiles->shutdown();
     });
     // The editor's loaders have private pools too; their ffmpeg runs are killed.
@@ -156,7 +152,7 @@ void AppFinalizer::drain_background_work()
 
 void AppFinalizer::close_file_resources()
 {
-    PdfStack* pdf = m_window ? m_window->pdf_stack() : nullptr;
+    PdfStack* pdf = m_with.pdf;
     if (!pdf)
         return;
     guarded("AppFinalizer: Warning clearing the PDF hand-off cache: %1", [pdf] { pdf->handoff().clear_cache(); });

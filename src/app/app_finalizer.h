@@ -3,7 +3,11 @@
 #include <QPointer>
 #include <QString>
 
-class AppMainWindow;
+#include <utility>
+
+class AnimationManager;
+class LiveTileCache;
+class PdfStack;
 
 // The ordered teardown of the application, once per process: stop what can
 // schedule work, drain threads, release documents, cut items off the object
@@ -12,7 +16,17 @@ class AppMainWindow;
 class AppFinalizer
 {
 public:
-    explicit AppFinalizer(AppMainWindow* window);
+    // What the window built and owns that the teardown stops; a missing one
+    // is skipped.
+    struct Collaborators
+    {
+        QPointer<AnimationManager> animations;
+        QPointer<LiveTileCache> live_tiles;
+        QPointer<PdfStack> pdf;
+    };
+
+    AppFinalizer() = default;
+    explicit AppFinalizer(Collaborators with) : m_with(std::move(with)) {}
 
     // The window's close passes graceful = true; the exit path passes false.
     void run(bool graceful = false);
@@ -37,6 +51,6 @@ private:
     void mark_session_clean();
 
     static inline bool m_ran = false;
-    QPointer<AppMainWindow> m_window;
+    Collaborators m_with;
     bool m_graceful = false;
 };

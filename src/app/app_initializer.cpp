@@ -3,7 +3,7 @@
 #include "app/assistant_wiring.h"
 #include "app/case_export_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/colour_wiring.h"
 #include "app/diagnostics_wiring.h"
 #include "app/resource_wiring.h"
@@ -57,7 +57,7 @@
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
-AppInitializer::AppInitializer(AppMainWindow* window) : app(window) {}
+AppInitializer::AppInitializer(WindowParts* parts) : app(parts) {}
 
 void AppInitializer::run()
 {
@@ -117,7 +117,7 @@ void AppInitializer::wire_presentation_signals()
 
 void AppInitializer::wire_preload()
 {
-    auto* slides = new SlidePreloader(app);
+    auto* slides = new SlidePreloader(app->frame);
     app->slide_preloader = slides;
     slides->is_switching_slide = [] {
         PresentationService* presentation = context().presentation_service;
@@ -130,9 +130,9 @@ void AppInitializer::wire_preload()
     QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, slides,
                      &SlidePreloader::on_slide_changed);
 
-    auto* service = new PreloadService(app);
+    auto* service = new PreloadService(app->frame);
     context().preload_service = service;
-    app->set_preload_service(service);
+    app->preload_service = service;
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
     service->add_busy_check([] {
         PresentationService* presentation = context().presentation_service;
@@ -144,7 +144,7 @@ void AppInitializer::wire_preload()
     });
     service->add_busy_check([] { return offscreen_hydration::projector_is_live(); });
 
-    auto* controller = new PreloadController(service, app);
+    auto* controller = new PreloadController(service, app->frame);
     context().preload_controller = controller;
     if (DatabaseManager* db = context().database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, controller,
@@ -171,7 +171,7 @@ void AppInitializer::wire_slide_link_navigator()
             if (service)
                 service->request_slide_switch(slide);
         },
-        app);
+        app->frame);
     context().slide_link_navigator = navigator;
     if (app->pdf_canvas)
         app->pdf_canvas->attach_slide_link_navigator(navigator);
@@ -238,7 +238,7 @@ void AppInitializer::wire_video_overlays()
         }
         return out;
     };
-    auto* bridge = new VideoOverlayBridge(*context().matrix, rows, app);
+    auto* bridge = new VideoOverlayBridge(*context().matrix, rows, app->frame);
     bridge->follow(context().video_manager->memory());
 }
 
@@ -257,7 +257,7 @@ void AppInitializer::wire_ocr()
     // Rasters come straight from a borrowed document, not through the
     // render cache: 300-dpi pages would push the user's pages out of it.
     service->initialize(
-        [pdf = QPointer<PdfStack>(app->pdf_stack())](const QString& path, int page, double dpi) -> QImage {
+        [pdf = QPointer<PdfStack>(app->pdf_stack.data())](const QString& path, int page, double dpi) -> QImage {
             if (!pdf)
                 return {};
             DocumentHandle borrow = pdf->store().acquire(path);
@@ -293,7 +293,7 @@ void AppInitializer::wire_ocr()
 
     // The canvas context menu: z-order, recognition and the annotated copy of a page.
     if (MouseRouter* router = context().mouse_router) {
-        auto* menu = new CanvasContextMenu(app);
+        auto* menu = new CanvasContextMenu(app->frame);
         menu->register_provider(ZOrderMenuProvider(context().matrix));
         menu->register_provider(stamp_wiring::menu_provider());
         menu->register_provider(OcrMenuProvider(manager, [matrix = context().matrix](const QString& id) -> QObject* {

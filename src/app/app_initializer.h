@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-class AppMainWindow;
+struct WindowParts;
 
 // Every signal connection that needs managers of two or more subsystems is
 // made here, once, after the main window has built and published them. The
@@ -11,7 +11,7 @@ class AppMainWindow;
 class AppInitializer
 {
 public:
-    explicit AppInitializer(AppMainWindow* window);
+    explicit AppInitializer(WindowParts* parts);
     void run();
 
 private:
@@ -39,5 +39,5 @@ private:
     void wire_case_export();
     void wire_usage_analytics();
 
-    QPointer<AppMainWindow> app;
+    WindowParts* app = nullptr;
 };

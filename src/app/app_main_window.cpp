@@ -1,8 +1,5 @@
 #include "app/app_main_window.h"
 
-#include "app/frameless_frame.h"
-#include "app/native_frame_calls.h"
-#include "config/config.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
@@ -35,7 +32,6 @@
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/registries/ui_registry.h"
-#include "core/runtime/restore_planner.h"
 #include "core/modes/app_mode.h"
 #include "core/lifecycle/slide_preloader.h"
 #include "core/registries/image_file_registry.h"
@@ -47,6 +43,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
@@ -72,16 +69,17 @@
 #include "app/ribbon_wiring.h"
 #include "app/shell_services.h"
 #include "core/animations/animation_manager.h"
+#include "app/transcript_wiring.h"
 #include "core/ribbon/ribbon_controller.h"
 #include "app/deposition_wiring.h"
 #include "app/vengine_wiring.h"
 #include "app/designation_wiring.h"
 #include "app/video_editor_wiring.h"
+#include "app/window_commands.h"
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
 #include "app/database_task_progress_store.h"
 #include "core/runtime/registry_interaction_bridge.h"
-#include "core/runtime/session_state.h"
 #include "core/project/project_manager.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/services/import/import_item_types.h"
@@ -93,7 +91,6 @@
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/start_screen/case_busy_guard.h"
 #include "ui/widgets/theme/centre_look.h"
-#include "app/case_switch_input_hold.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"
 #include "core/video/audio_wave.h"
@@ -129,7 +126,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QFileInfo>
@@ -138,7 +134,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTimer>
-#include <QWindow>
 
 #include <optional>
 #include <utility>
@@ -148,21 +143,6 @@ Logger& log()
 {
     static Logger& l = get_logger(QStringLiteral("app.app_main_window"));
     return l;
-}
-
-// What the user is told when a case file could not be opened, by the loader's reason.
-QString open_failure_notice(const QString& reason, const QString& project_path)
-{
-    if (reason == QLatin1String("read_only"))
-        return qh::tr("The case is read-only and could not be read");
-    if (reason == QLatin1String("not_a_case"))
-        return qh::tr("This file is not a QuillHarbor case");
-    const QString name = QFileInfo(project_path).fileName();
-    if (reason == QLatin1String("unreadable"))
-        return qh::tr("'{name}' is not a readable case file and was left unchanged", {{QStringLiteral("name"), name}});
-    if (reason == QLatin1String("not_found") || reason.isEmpty())
-        return QStringLiteral("Not Found");
-    return qh::tr("'{name}' could not be opened", {{QStringLiteral("name"), name}});
 }
 
 // The open document as a slide switch sees it. A slide's number is its place
@@ -222,7 +202,7 @@ PresentationService::PdfHooks slide_document_hooks(GlobalStageCanvas* canvas)
 }
 
 AppMainWindow::AppMainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()), m_tool_palette_settings(app_settings())
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()), m_tool_palette_settings(app_settings())
 {
     build_before_milestones();
     report_startup(5, qh::tr("Starting QuillHarbor…"));
@@ -237,45 +217,48 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_panels();
     report_startup(62, qh::tr("Preparing canvas…"));
     build_canvas();
-    keys_wiring::build(this);
-    ribbon = ribbon_wiring::build_ribbon(this);
+    keys_wiring::build(&m_parts);
+    m_parts.ribbon = ribbon_wiring::build_ribbon(&m_parts);
     report_startup(72, qh::tr("Setting up presentation…"));
     build_presentation();
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
     transcript_placement::register_transcript_item_types(*m_hydrator);
-    transcripts = build_transcript_features(this, pdf_canvas, context().import_service,
-                                            {ribbon.palette, canvas_stage, [this] {
-                                                 if (ribbon.controller)
-                                                     ribbon.controller->reevaluate();
-                                             }});
-    wire_depositions(*this);
-    focus_wiring::build(this);
-    focus_stamp_wiring::connect_bars(this);
-    build_video_editor(*this);
-    wire_designations(*this);
+    m_parts.transcripts = build_transcript_features(this, m_parts.pdf_canvas, context().import_service,
+                                                    {m_parts.ribbon.palette, m_parts.canvas_stage, [this] {
+                                                         if (m_parts.ribbon.controller)
+                                                             m_parts.ribbon.controller->reevaluate();
+                                                     }});
+    wire_depositions(m_parts);
+    focus_wiring::build(&m_parts);
+    focus_stamp_wiring::connect_bars(&m_parts);
+    build_video_editor(m_parts);
+    wire_designations(m_parts);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
-    ribbon_wiring::wire_top_bar(this);
-    ribbon_wiring::follow_stage_focus(this);
+    ribbon_wiring::wire_top_bar(&m_parts);
+    ribbon_wiring::follow_stage_focus(&m_parts);
     report_startup(96, qh::tr("Finalizing…"));
     finalize();
 }
 
 AppMainWindow::~AppMainWindow() = default;
 
-PdfStack* AppMainWindow::pdf_stack() const { return m_pdf; }
+PdfStack* AppMainWindow::pdf_stack() const { return m_parts.pdf_stack.data(); }
 
 void AppMainWindow::build_before_milestones()
 {
+    m_parts.frame = this;
+    m_parts.shell = this;
     m_services = std::make_unique<ShellServices>();
+    m_parts.services = m_services.get();
     m_services->animations = new AnimationManager(this);
     // The saved theme's sheet before the first widget: applying it to built
     // widgets restyles each again. The theme itself is applied at its place.
-    theme_manager = new ThemeManager(app_paths::app_root(), this);
-    theme_manager->apply_saved_sheet();
-    ui->setupUi(this);
-    ui->retranslateUi(this);
+    m_parts.theme_manager = new ThemeManager(app_paths::app_root(), this);
+    m_parts.theme_manager->apply_saved_sheet();
+    m_ui->setupUi(this);
+    m_ui->retranslateUi(this);
     // The column exists before its parts, so each is built under its final
     // parent: a widget moved under the application's style sheet is
     // restyled with everything inside it.
@@ -293,33 +276,25 @@ void AppMainWindow::build_before_milestones()
     context().main_window = this;
 }
 
-void AppMainWindow::read_previous_session()
-{
-    if (const auto marker = session_state::recover(session_dir())) {
-        m_previous_session_unclean = true;
-        m_previous_session_project = marker->project_path.value_or(QString());
-        log().warning(QStringLiteral("The previous session did not end cleanly"));
-    }
-}
-
 void AppMainWindow::build_databases()
 {
     auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
     context().database_manager = db;
     m_hydrator = std::make_unique<Hydrator>(db);
+    m_parts.hydrator = m_hydrator.get();
     resource_wiring::install_workspace(this);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
-    case_busy_guard = new start_screen::CaseBusyGuard(this);
-    title_bar = new CaseTitleBar(this, m_shell, db);
-    m_shell_column->addWidget(title_bar);
-    case_title_bar = title_bar;
-    title_bar->set_busy_guard(case_busy_guard);
+    m_parts.case_busy_guard = new start_screen::CaseBusyGuard(this);
+    m_parts.title_bar = new CaseTitleBar(this, m_shell, db);
+    m_shell_column->addWidget(m_parts.title_bar);
+    m_parts.title_bar->set_busy_guard(m_parts.case_busy_guard);
     m_projects = new ProjectManager(db, this);
-    if (CaseDropBtn* button = title_bar->case_button())
+    if (CaseDropBtn* button = m_parts.title_bar->case_button())
         button->set_project_manager(m_projects);
-    title_bar->set_animations(m_services->animations);
-    connect(title_bar, &CaseTitleBar::switch_case_requested, this, [this](const QString& path) { switch_case(path); });
+    m_parts.title_bar->set_animations(m_services->animations);
+    connect(m_parts.title_bar, &CaseTitleBar::switch_case_requested, this,
+            [this](const QString& path) { switch_case(path); });
 }
 
 void AppMainWindow::build_registries()
@@ -332,29 +307,29 @@ void AppMainWindow::build_registries()
     keys->load();
 
     // Built once the bindings are loaded, so its actions take the user's keys.
-    menu_dock_tabs = new MenuDockTabs(m_shell);
-    m_shell_column->addWidget(menu_dock_tabs);
-    connect(menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
+    m_parts.menu_dock_tabs = new MenuDockTabs(m_shell);
+    m_shell_column->addWidget(m_parts.menu_dock_tabs);
+    connect(m_parts.menu_dock_tabs, &MenuDockTabs::start_screen_requested, this, &AppMainWindow::show_startup_tab);
 
     // Session colours shared by the panels, the tools and the items.
     auto* ui = new UiRegistry(this);
     context().ui_registry = ui;
     colour_wiring::install_tool_color_store(*ui);
-    context().theme_manager = theme_manager;
-    if (menu_dock_tabs)
-        menu_dock_tabs->set_theme_manager(theme_manager);
+    context().theme_manager = m_parts.theme_manager;
+    if (m_parts.menu_dock_tabs)
+        m_parts.menu_dock_tabs->set_theme_manager(m_parts.theme_manager);
     // The centre column's own faces follow every theme applied from now on.
-    connect(theme_manager, &ThemeManager::theme_changed, this,
+    connect(m_parts.theme_manager, &ThemeManager::theme_changed, this,
             [](const QString& theme) { centre_look::set_theme(theme); });
-    theme_manager->load_saved_theme();
+    m_parts.theme_manager->load_saved_theme();
 }
 
 void AppMainWindow::build_core_models()
 {
     UndoManager& undo = UndoManager::get_instance(this);
     context().undo_manager = &undo;
-    if (menu_dock_tabs)
-        menu_dock_tabs->set_undo_manager(&undo);
+    if (m_parts.menu_dock_tabs)
+        m_parts.menu_dock_tabs->set_undo_manager(&undo);
 
     m_object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
     // The program's one object registry; everything that needs it is handed it.
@@ -395,9 +370,9 @@ void AppMainWindow::build_managers()
     stage_modes->set_registry(m_interaction_bridge);
     context().mode_stage_manager = stage_modes;
 
-    m_pdf = new PdfStack(this);
-    PDFManager* pdf_manager = &m_pdf->manager();
-    context().pdf_service = &m_pdf->service();
+    m_parts.pdf_stack = new PdfStack(this);
+    PDFManager* pdf_manager = &m_parts.pdf_stack->manager();
+    context().pdf_service = &m_parts.pdf_stack->service();
     context().pdf_manager = pdf_manager;
     pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
         QStringList paths;
@@ -424,7 +399,7 @@ void AppMainWindow::build_managers()
 
     SelectionManager& selection = SelectionManager::get_instance(this);
     context().selection_manager = &selection;
-    context().resize_scale_manager = &ResizeScaleManager::get_instance(context().matrix, &selection);
+    ResizeScaleManager::get_instance(context().matrix, &selection);
 
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.
@@ -438,7 +413,7 @@ void AppMainWindow::build_managers()
     });
 
     // The dock system builds every catalogued panel (40 to 51 per cent).
-    dock_wiring::build(this);
+    dock_wiring::build(&m_parts);
 }
 
 void AppMainWindow::build_panels()
@@ -448,9 +423,9 @@ void AppMainWindow::build_panels()
     context().mouse_router = router;
     connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
-    colour_wiring::build_panels(this);
-    resource_wiring::build_panel(this);
-    stamp_wiring::build(this);
+    colour_wiring::build_panels(&m_parts);
+    resource_wiring::build_panel(&m_parts);
+    stamp_wiring::build(&m_parts);
 }
 
 void AppMainWindow::build_canvas()
@@ -479,19 +454,18 @@ void AppMainWindow::build_canvas()
 
     // The main stage: the start screen while no case is open, else the
     // canvas page; both are built under its stack.
-    main_stage = stage_wiring::build_main_stage(*this, m_shell);
-    m_shell_column->addWidget(main_stage, 1);
-    QWidget* pages = main_stage->stack();
+    m_parts.main_stage = stage_wiring::build_main_stage(m_parts, m_shell);
+    m_shell_column->addWidget(m_parts.main_stage, 1);
+    QWidget* pages = m_parts.main_stage->stack();
     auto* central = new DeferredPage(pages);
     // The palettes go round the canvas first, so the tool menu's strips
     // are built in them.
-    canvas_stage = new UICanvasStage(central, false);
-    context().canvas_stage = canvas_stage;
+    m_parts.canvas_stage = new UICanvasStage(central, false);
     // The zoom keys step the stage's slider.
-    context().zoom_controls = canvas_stage->zoom_controller;
-    stage_wiring::mount_tool_palettes(*this);
+    context().zoom_controls = m_parts.canvas_stage->zoom_controller;
+    stage_wiring::mount_tool_palettes(m_parts);
     // The tool buttons are made just before the canvas page first shows.
-    central->on_first_show([menu = QPointer<CanvasToolMenu>(canvas_stage->canvas_tool_menu)] {
+    central->on_first_show([menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
         if (menu)
             menu->ensure_built();
     });
@@ -510,26 +484,26 @@ void AppMainWindow::build_canvas()
         return guard->current_slide_id();
     });
 
-    pdf_canvas = canvas_stage->pdf_canvas;
+    m_parts.pdf_canvas = m_parts.canvas_stage->pdf_canvas;
     // The stack hands the focus of the page it hides to the first field of
     // the canvas page (the slide height box), which would take the arrows,
     // Delete and typing: the canvas takes them instead.
-    connect(main_stage, &MainStageWindow::surface_changed, this, [this](bool canvas) {
+    connect(m_parts.main_stage, &MainStageWindow::surface_changed, this, [this](bool canvas) {
         QWidget* focused = QApplication::focusWidget();
-        QWidget* page = main_stage ? main_stage->stack()->currentWidget() : nullptr;
-        if (canvas && pdf_canvas && page && (!focused || page->isAncestorOf(focused)) && focused != pdf_canvas &&
-            !pdf_canvas->isAncestorOf(focused))
-            pdf_canvas->setFocus(Qt::OtherFocusReason);
+        QWidget* page = m_parts.main_stage ? m_parts.main_stage->stack()->currentWidget() : nullptr;
+        if (canvas && m_parts.pdf_canvas && page && (!focused || page->isAncestorOf(focused)) &&
+            focused != m_parts.pdf_canvas && !m_parts.pdf_canvas->isAncestorOf(focused))
+            m_parts.pdf_canvas->setFocus(Qt::OtherFocusReason);
     });
     m_scene_sync = new SceneSyncService(this);
-    if (pdf_canvas) {
-        context().canvas = pdf_canvas;
-        context().main_scene = pdf_canvas->scene();
-        pdf_canvas->set_selection_manager(context().selection_manager);
-        pdf_canvas->set_mode_manager(context().mode_manager);
-        pdf_canvas->set_stage_manager(context().mode_stage_manager);
-        m_scene_sync->initialize(pdf_canvas, context().selection_manager, &matrix);
-        pdf_canvas->set_undo_manager(context().undo_manager);
+    if (m_parts.pdf_canvas) {
+        context().canvas = m_parts.pdf_canvas;
+        context().main_scene = m_parts.pdf_canvas->scene();
+        m_parts.pdf_canvas->set_selection_manager(context().selection_manager);
+        m_parts.pdf_canvas->set_mode_manager(context().mode_manager);
+        m_parts.pdf_canvas->set_stage_manager(context().mode_stage_manager);
+        m_scene_sync->initialize(m_parts.pdf_canvas, context().selection_manager, &matrix);
+        m_parts.pdf_canvas->set_undo_manager(context().undo_manager);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         // Maps paint from the window's tile services; packs mount at the first map.
@@ -537,14 +511,14 @@ void AppMainWindow::build_canvas()
         m_services->map_packs = std::make_unique<MapPackService>();
         m_services->live_tiles = new LiveTileCache(this);
         if (MouseRouter* router = context().mouse_router) {
-            annotation_wiring::install(this);
-            CanvasToolController* tools = CanvasToolController::attach(pdf_canvas, router);
+            annotation_wiring::install(&m_parts);
+            CanvasToolController* tools = CanvasToolController::attach(m_parts.pdf_canvas, router);
             ToolHandler* select_tool = tools ? tools->tool(QLatin1String(AppMode::SELECT)) : nullptr;
             if (auto* select = dynamic_cast<SelectionTool*>(select_tool))
                 select->set_scene_sync(m_scene_sync);
             if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(QLatin1String(AppMode::MAP))) : nullptr)
                 maps->set_tile_services(m_services->map_tile_services());
-            if (CanvasToolMenu* menu = canvas_stage->canvas_tool_menu) {
+            if (CanvasToolMenu* menu = m_parts.canvas_stage->canvas_tool_menu) {
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
                 menu->set_mouse_router(router);
@@ -556,20 +530,20 @@ void AppMainWindow::build_canvas()
                 menu->set_available_tools(available);
             }
             QPointer<MouseRouter> r(router);
-            QPointer<GlobalStageCanvas> view(pdf_canvas);
-            reset_drawing_tools = [] { reset_all_drawing_tools(); };
-            arm_tool = [r](const QString& tool, const QString& subtype) {
-                if (ToolHandler* handler = r ? r->tool_handler(tool) : nullptr) {
+            QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
+            m_parts.reset_drawing_tools = [] { reset_all_drawing_tools(); };
+            m_parts.arm_tool = [r](ApplicationMode tool, const QString& subtype) {
+                if (ToolHandler* handler = r ? r->tool_handler(AppMode::to_string(tool)) : nullptr) {
                     handler->reset_persistence();
                     handler->set_subtype(subtype);
                 }
             };
-            handle_key = [r, view](QKeyEvent* event) { return r && view && r->handle_event(view, event); };
+            m_parts.handle_key = [r, view](QKeyEvent* event) { return r && view && r->handle_event(view, event); };
         }
-        connect(canvas_stage, &UICanvasStage::coordinates_changed, pdf_canvas,
+        connect(m_parts.canvas_stage, &UICanvasStage::coordinates_changed, m_parts.pdf_canvas,
                 &GlobalStageCanvas::update_selected_item_position);
-        connect(canvas_stage, &UICanvasStage::canvas_size_requested, pdf_canvas,
-                [c = QPointer<GlobalStageCanvas>(pdf_canvas)](int w, int h) {
+        connect(m_parts.canvas_stage, &UICanvasStage::canvas_size_requested, m_parts.pdf_canvas,
+                [c = QPointer<GlobalStageCanvas>(m_parts.pdf_canvas)](int w, int h) {
                     if (c)
                         c->resize_canvas(w, h);
                 });
@@ -579,15 +553,15 @@ void AppMainWindow::build_canvas()
     // fill; the timeline follows them.
     // The dock system built the timeline with the window's list; a build
     // without one keeps it in the column.
-    const bool timeline_docked = presentation_timeline != nullptr;
-    if (!slide_list)
-        slide_list = new SlideListModel(this);
-    if (!presentation_timeline)
-        presentation_timeline = new UIPresentationTimeline(slide_list, this);
-    presentation_timeline->set_presentation_manager(presentation);
-    presentation_timeline->set_batch_flag_target(&matrix);
+    const bool timeline_docked = m_parts.presentation_timeline != nullptr;
+    if (!m_parts.slide_list)
+        m_parts.slide_list = new SlideListModel(this);
+    if (!m_parts.presentation_timeline)
+        m_parts.presentation_timeline = new UIPresentationTimeline(m_parts.slide_list, this);
+    m_parts.presentation_timeline->set_presentation_manager(presentation);
+    m_parts.presentation_timeline->set_batch_flag_target(&matrix);
     // The timeline's "Workbench" entry opens that case like any other switch.
-    connect(presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
+    connect(m_parts.presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
             [this](const QString& path) { switch_case(path); });
 
     auto* annotations = new AnnotationManager(context().pdf_pages_registry, this);
@@ -604,16 +578,16 @@ void AppMainWindow::build_canvas()
         container->set_annotation_manager(annotations);
         container->set_stability_test(stable);
     }
-    if (pdf_canvas) {
-        QPointer<GlobalStageCanvas> view(pdf_canvas);
-        pdf_canvas->set_annotation_visibility_pass(
+    if (m_parts.pdf_canvas) {
+        QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
+        m_parts.pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
         annotations->set_visibility_pass([view] {
             if (view)
                 view->refresh_page_items();
         });
         if (PDFContainer* container = context().pdf_container)
-            container->attach_view(pdf_canvas,
+            container->attach_view(m_parts.pdf_canvas,
                                    {{},
                                     [view] {
                                         if (view)
@@ -637,26 +611,27 @@ void AppMainWindow::build_canvas()
     top_row->setObjectName(QStringLiteral("canvas_page_top"));
     top_row->setFixedHeight(0);
     column->addWidget(top_row);
-    column->addWidget(canvas_stage, 1);
+    column->addWidget(m_parts.canvas_stage, 1);
     if (!timeline_docked)
-        column->addWidget(presentation_timeline);
-    canvas_surface = central;
+        column->addWidget(m_parts.presentation_timeline);
+    m_parts.canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
-    dashboard = new start_screen::DashboardScreen(m_projects, pages, case_busy_guard);
-    connect(dashboard, &start_screen::DashboardScreen::case_selected, this, &AppMainWindow::on_dashboard_case_selected);
-    connect(dashboard, &start_screen::DashboardScreen::intake_completed, this,
+    m_parts.dashboard = new start_screen::DashboardScreen(m_projects, pages, m_parts.case_busy_guard);
+    connect(m_parts.dashboard, &start_screen::DashboardScreen::case_selected, this,
+            &AppMainWindow::on_dashboard_case_selected);
+    connect(m_parts.dashboard, &start_screen::DashboardScreen::intake_completed, this,
             &AppMainWindow::on_dashboard_intake_completed);
-    dashboard->set_announcer([](const QString& text, bool error) {
+    m_parts.dashboard->set_announcer([](const QString& text, bool error) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->log_event(text, error ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
     });
-    dashboard->set_preload_seeder([](const QStringList& documents) {
+    m_parts.dashboard->set_preload_seeder([](const QStringList& documents) {
         if (PreloadController* preload = context().preload_controller)
             preload->on_documents_added(documents);
     });
 
-    main_stage->set_surfaces(dashboard, central);
+    m_parts.main_stage->set_surfaces(m_parts.dashboard, central);
     // The column was made first so its parts could be built in it; it stands
     // (and is destroyed) after the managers made so far, as when it was made
     // here: its widgets listen to them while they go.
@@ -667,7 +642,7 @@ void AppMainWindow::build_presentation()
 {
     auto* service = new PresentationService(this);
     PresentationService::Collaborators parts;
-    parts.pdf_canvas = pdf_canvas;
+    parts.pdf_canvas = m_parts.pdf_canvas;
     parts.matrix = context().matrix;
     parts.selection_manager = context().selection_manager;
     parts.mode_manager = context().mode_manager;
@@ -675,12 +650,12 @@ void AppMainWindow::build_presentation()
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
     parts.undo_manager = context().undo_manager;
-    parts.presentation_timeline = presentation_timeline;
-    parts.slide_list = slide_list;
+    parts.presentation_timeline = m_parts.presentation_timeline;
+    parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
-    parts.pdf = slide_document_hooks(pdf_canvas);
+    parts.pdf = slide_document_hooks(m_parts.pdf_canvas);
     service->initialize(parts);
     context().presentation_service = service;
 
@@ -701,10 +676,10 @@ void AppMainWindow::build_presentation()
     build_projector();
 
     context().import_media_manager = ImportMediaManager::get_instance();
-    context().import_media_manager->set_file_loader(&m_pdf->loader());
+    context().import_media_manager->set_file_loader(&m_parts.pdf_stack->loader());
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
-    with.pdf_canvas = pdf_canvas;
+    with.pdf_canvas = m_parts.pdf_canvas;
     with.pdf_manager = context().pdf_manager;
     with.pdf_service = context().pdf_service;
     with.mode_manager = context().mode_manager;
@@ -731,22 +706,24 @@ void AppMainWindow::build_presentation()
                 connect(matrix, &MatrixSlideObjects::visibility_changed, live, [live] { live->note_change(); });
         }
     QPointer<ImportService> guard(import);
-    import_file = [guard](const QString& path) {
+    m_parts.import_file = [guard](const QString& path) {
         if (guard)
             guard->handle_file_import(path);
     };
-    load_document_from_path = [guard](const QString& path) {
+    m_parts.load_document_from_path = [guard](const QString& path) {
         if (guard)
             guard->load_document_from_path(path);
     };
     // Files dropped on the canvas, and the page size of PDF drop previews.
-    if (pdf_canvas) {
-        connect(pdf_canvas, &GlobalStageCanvas::path_dropped, import, &ImportService::handle_path_drop);
-        connect(pdf_canvas, &GlobalStageCanvas::replacement_dropped, import, &ImportService::handle_replacement_drop);
-        if (DragDropManager* drops = pdf_canvas->drag_drop_manager())
-            drops->set_page_size_provider([pdf = m_pdf](const QString& file, int page) -> std::optional<QSizeF> {
-                return pdf ? ImportService::pdf_page_point_size(pdf->store(), file, page) : std::nullopt;
-            });
+    if (m_parts.pdf_canvas) {
+        connect(m_parts.pdf_canvas, &GlobalStageCanvas::path_dropped, import, &ImportService::handle_path_drop);
+        connect(m_parts.pdf_canvas, &GlobalStageCanvas::replacement_dropped, import,
+                &ImportService::handle_replacement_drop);
+        if (DragDropManager* drops = m_parts.pdf_canvas->drag_drop_manager())
+            drops->set_page_size_provider(
+                [pdf = m_parts.pdf_stack](const QString& file, int page) -> std::optional<QSizeF> {
+                    return pdf ? ImportService::pdf_page_point_size(pdf->store(), file, page) : std::nullopt;
+                });
     }
 }
 
@@ -832,7 +809,7 @@ void AppMainWindow::build_video_engine()
     vengine_wiring::wire(*service, *filmstrips);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
     binding->watch_selection(context().matrix);
-    binding->watch_keys(pdf_canvas);
+    binding->watch_keys(m_parts.pdf_canvas);
 }
 
 void AppMainWindow::mark_unavailable_controls()
@@ -842,27 +819,28 @@ void AppMainWindow::mark_unavailable_controls()
 
 void AppMainWindow::arrange_workspace()
 {
-    dock_wiring::arrange(this);
+    dock_wiring::arrange(&m_parts);
     mark_unavailable_controls();
-    stage_wiring::wire_canvas_tabs(*this);
-    stage_wiring::wire_canvas_compare(*this);
-    stage_wiring::wire_back_buttons(*this);
-    stage_wiring::wire_palette_menu(*this);
+    stage_wiring::wire_canvas_tabs(m_parts);
+    stage_wiring::wire_canvas_compare(m_parts);
+    stage_wiring::wire_back_buttons(m_parts);
+    stage_wiring::wire_palette_menu(m_parts);
 }
 
 void AppMainWindow::finalize()
 {
-    m_initializer = std::make_unique<AppInitializer>(this);
+    m_initializer = std::make_unique<AppInitializer>(&m_parts);
     m_initializer->run();
-    m_finalizer = std::make_unique<AppFinalizer>(this);
+    m_finalizer = std::make_unique<AppFinalizer>(
+        AppFinalizer::Collaborators{m_services->animations, m_services->live_tiles, m_parts.pdf_stack});
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_finalizer->run(false); });
 
     m_unloader = std::make_unique<ProjectUnloader>();
-    m_unloader->set_slide_preloader(slide_preloader);
-    m_unloader->set_slide_list(slide_list);
+    m_unloader->set_slide_preloader(m_parts.slide_preloader);
+    m_unloader->set_slide_list(m_parts.slide_list);
     m_unloader->set_session_dir(session_dir());
-    m_unloader->set_pdf_stack(m_pdf);
+    m_unloader->set_pdf_stack(m_parts.pdf_stack);
     m_unloader->set_animations(m_services->animations);
     m_unloader->cancel_ocr = [] {
         if (OcrManager* ocr = context().ocr_manager)
@@ -874,457 +852,13 @@ void AppMainWindow::finalize()
             links->clear();
     };
     m_loader = std::make_unique<ProjectLoader>();
-    m_loader->set_timeline(presentation_timeline);
-    m_loader->set_slide_list(slide_list);
+    m_loader->set_timeline(m_parts.presentation_timeline);
+    m_loader->set_slide_list(m_parts.slide_list);
     // The loader alone rebuilds decks and slides; the service is told the
     // slide it shows.
     m_loader->set_presentation_service(context().presentation_service);
 
     restore_after_crash();
-}
-
-QString AppMainWindow::session_dir() const
-{
-    if (DatabaseManager* db = context().database_manager)
-        return db->core().global_dir();
-    return config::STATE_DIR();
-}
-
-void AppMainWindow::on_project_saved(const QString& path)
-{
-    if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(qh::tr("{name} saved", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
-                            SnackbarEventType::SUCCESS);
-}
-
-void AppMainWindow::record_open_session(const QString& project_path)
-{
-    SessionState state;
-    state.project_path = QFileInfo(project_path).absoluteFilePath();
-    state.updated_at = session_state::now_seconds();
-    // On the marker's writer: its sync held the switch on a loaded disk.
-    session_state::write_session_later(session_dir(), state,
-                                       marker_failure_note(QStringLiteral("could not write the session marker")));
-}
-
-void AppMainWindow::record_active_slide(const QString& slide_id)
-{
-    SessionUpdate update;
-    update.active_slide_id = slide_id.isEmpty() ? std::optional<QString>() : std::optional<QString>(slide_id);
-    session_state::update_session_later(
-        session_dir(), update,
-        marker_failure_note(QStringLiteral("could not record the active slide in the session marker")));
-}
-
-std::function<void(bool)> AppMainWindow::marker_failure_note(const QString& what)
-{
-    // Told on the writer's thread; logged on the window's.
-    return [self = QPointer<AppMainWindow>(this), what](bool ok) {
-        if (ok)
-            return;
-        QMetaObject::invokeMethod(qApp, [self, what] {
-            if (self)
-                log().warning(what);
-        });
-    };
-}
-
-void AppMainWindow::on_stage_lockdown_changed(bool canvas_hidden)
-{
-    // Queued: the lockdown flips while the mode change is still being announced.
-    QTimer::singleShot(0, this, [canvas_hidden] {
-        if (MatrixSlideObjects* matrix = context().matrix)
-            matrix->set_audit_frozen(canvas_hidden);
-    });
-}
-
-std::optional<int> AppMainWindow::ht_test(const QPoint& point) const
-{
-    return frameless_frame::ht_test(this, case_title_bar, point);
-}
-
-void AppMainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-#ifdef Q_OS_WIN
-    if (!m_dwm_done) {
-        m_dwm_done = true;
-        setup_dwm();
-    }
-#endif
-}
-
-void AppMainWindow::setup_dwm() { native_frame_calls::extend_frame_shadow(static_cast<quintptr>(winId())); }
-
-bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result)
-{
-#ifdef Q_OS_WIN
-    try {
-        native_frame_calls::NativeMessage msg;
-        if (event_type == "windows_generic_MSG" && native_frame_calls::read_message(message, &msg)) {
-            using namespace frameless_frame;
-            switch (msg.message) {
-            case native_frame_calls::WM_NCHITTEST: {
-                const QPoint p = screen_to_window(msg.lparam, devicePixelRatioF(), pos());
-                if (const auto code = ht_test(p)) {
-                    *result = *code;
-                    return true;
-                }
-                break;
-            }
-            case native_frame_calls::WM_SETCURSOR: {
-                const auto code = static_cast<qint16>(msg.lparam & 0xFFFF);
-                if (const auto cursor = cursor_for(code); cursor && native_frame_calls::set_system_cursor(*cursor)) {
-                    *result = 1;
-                    return true;
-                }
-                break;
-            }
-            case native_frame_calls::WM_NCLBUTTONDOWN: {
-                const Qt::Edges edges = edges_for(static_cast<int>(msg.wparam));
-                if (edges && windowHandle()) {
-                    windowHandle()->startSystemResize(edges);
-                    *result = 0;
-                    return true;
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
-    } catch (...) {
-        // Native message handling never throws into the event loop.
-    }
-#endif
-    return QMainWindow::nativeEvent(event_type, message, result);
-}
-
-// ---- surfaces -------------------------------------------------------------
-
-void AppMainWindow::set_start_screen(QWidget* screen)
-{
-    if (main_stage)
-        main_stage->replace_start_screen(screen);
-}
-
-void AppMainWindow::show_canvas_surface()
-{
-    if (main_stage)
-        main_stage->show_canvas_surface();
-}
-
-void AppMainWindow::show_start_screen()
-{
-    if (main_stage)
-        main_stage->show_start_screen();
-}
-
-void AppMainWindow::show_startup_tab()
-{
-    if (dashboard)
-        dashboard->show_first_page();
-    if (main_stage)
-        main_stage->show_startup_tab();
-}
-
-void AppMainWindow::show_surface_tab(const QString& surface_id)
-{
-    if (!main_stage)
-        return;
-    if (surface_id == QLatin1String("startup") || surface_id == QLatin1String("start") ||
-        surface_id == MainStageWindow::STARTUP_TAB_ID)
-        show_startup_tab();
-    else if (surface_id == QLatin1String("canvas"))
-        show_canvas_surface();
-    else
-        main_stage->show_utility_tab(surface_id);
-}
-
-bool AppMainWindow::is_canvas_surface_visible() const { return main_stage && main_stage->is_canvas_surface_visible(); }
-
-// ---- cases ----------------------------------------------------------------
-
-// One switch: the close in its turns, the file opened, the slides rebuilt.
-// The busy guard is held throughout (no other switch, filing or export
-// starts in between), and the user's input too.
-struct AppMainWindow::CaseSwitchRun
-{
-    QString path;
-    quint64 ticket = 0;
-    int next = 0;
-    std::optional<start_screen::CaseBusyGuard::Hold> busy;
-};
-
-void AppMainWindow::switch_case(const QString& project_path)
-{
-    auto run = std::make_shared<CaseSwitchRun>();
-    run->path = project_path;
-    run->ticket = ++m_switch_ticket;
-    if (case_busy_guard)
-        run->busy.emplace(case_busy_guard);
-    m_switch_in_flight = true;
-    if (!m_switch_input_hold)
-        m_switch_input_hold = std::make_unique<CaseSwitchInputHold>();
-    // Every step on a turn of its own, the close's first one too: run in
-    // the caller's turn, it came on top of whatever that turn held (the
-    // click that asked, a band of the closing slide's canvas), one wait of
-    // 70 ms where each alone took under 40. A timer of 1 ms, not 0: a zero single shot is a
-    // posted call, and the posted calls of all the steps ran in one pass,
-    // input and paints after.
-    QPointer<AppMainWindow> self(this);
-    auto next = std::make_shared<std::function<void()>>();
-    const auto later = [self, next] {
-        QTimer::singleShot(STEP_DELAY_MS, self, [next] {
-            if (*next)
-                (*next)();
-        });
-    };
-    *next = [self, run, next, later] {
-        if (!self || !self->case_switch_step(run)) {
-            *next = nullptr; // the cycle through the capture ends here
-            return;
-        }
-        later();
-    };
-    later();
-}
-
-void AppMainWindow::after_case_switch(std::function<void(const QString& project_path, bool opened)> then)
-{
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(this, &AppMainWindow::case_switch_settled, this,
-                    [once, then = std::move(then)](const QString& project_path, bool opened) {
-                        disconnect(*once);
-                        then(project_path, opened);
-                    });
-}
-
-bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
-{
-    if (run->ticket != m_switch_ticket)
-        return false; // replaced by a later switch
-    const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
-    const int step = run->next++;
-    if (step < close_turns) {
-        // Always closed first: a case that cannot be opened leaves none open.
-        if (step == 0)
-            hold_closing_paint();
-        m_unloader->run_turn(step);
-        // The last close turn has put the blank scene on the canvas.
-        if (step == close_turns - 1)
-            release_closing_paint();
-        return true;
-    }
-    if (step == close_turns) {
-        if (!m_loader || !m_loader->open(run->path)) {
-            report_open_failure(run->path);
-            settle_case_switch(*run, false);
-            return false;
-        }
-        return true;
-    }
-    m_loader->restore();
-    show_opened_case(run->path);
-    settle_case_switch(*run, true);
-    return false;
-}
-
-void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
-{
-    release_closing_paint();
-    m_switch_in_flight = false;
-    m_switch_input_hold.reset();
-    run.busy.reset();
-    emit case_switch_settled(run.path, opened);
-}
-
-// Each close turn came with a repaint of the closing slide (the canvas asked
-// for one, or the turn touched an item): at 10k objects that paint doubled
-// the turn, one wait of 60 ms. Its picture stays on screen as it was, and
-// the input hold keeps the user from it meanwhile.
-void AppMainWindow::hold_closing_paint()
-{
-    GlobalStageCanvas* canvas = context().canvas;
-    QWidget* viewport = canvas ? canvas->viewport() : nullptr;
-    if (!viewport || m_closing_paint_held || !viewport->updatesEnabled())
-        return;
-    viewport->setUpdatesEnabled(false);
-    m_closing_paint_held = viewport;
-}
-
-void AppMainWindow::release_closing_paint()
-{
-    // Enabled again, the viewport is repainted whole.
-    if (QWidget* viewport = std::exchange(m_closing_paint_held, nullptr))
-        viewport->setUpdatesEnabled(true);
-}
-
-void AppMainWindow::report_open_failure(const QString& project_path)
-{
-    const QString reason = m_loader ? m_loader->open_error() : QString();
-    if (StatusSnackbar* snackbar = context().status_snackbar)
-        snackbar->log_event(open_failure_notice(reason, project_path), SnackbarEventType::FAILURE);
-    // Only a missing file is "Not Found"; the others said why above.
-    if (title_bar && (reason == QLatin1String("not_found") || reason.isEmpty()))
-        title_bar->show_not_found(project_path);
-    update_window_title();
-}
-
-void AppMainWindow::show_opened_case(const QString& project_path)
-{
-    const bool incomplete = !m_loader->restore_error().isEmpty();
-    StatusSnackbar* snackbar = context().status_snackbar;
-    if (DatabaseManager* db = context().database_manager; db && db->is_read_only()) {
-        // A case not rebuilt whole is held read-only by the loader.
-        const QString notice = incomplete
-            ? qh::tr("Some slides of this case could not be read: it is open read-only, changes will not be saved")
-            : qh::tr("This case is read-only: changes will not be saved");
-        if (snackbar)
-            snackbar->log_event(notice, incomplete ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
-        if (title_bar)
-            title_bar->show_read_only(project_path);
-    }
-    if (incomplete && snackbar)
-        snackbar->log_event(qh::tr("Case opened incompletely"), SnackbarEventType::FAILURE);
-    show_canvas_surface();
-    if (canvas_stage)
-        canvas_stage->show();
-    if (dashboard)
-        dashboard->set_current_project(project_path);
-    update_window_title();
-    // Now and once the surface has its final size: a case opens on the
-    // whole slide, never on a corner of it at 100 %. The second fit is for
-    // the slide opened only: one picked within that turn keeps its own view.
-    fit_slide_in_view();
-    PresentationManager* presentation = context().presentation_manager;
-    const QString opened_slide = presentation ? presentation->current_slide_id() : QString();
-    QTimer::singleShot(0, this,
-                       [self = QPointer<AppMainWindow>(this), presentation = QPointer(presentation), opened_slide] {
-                           if (self && presentation && presentation->current_slide_id() == opened_slide)
-                               self->fit_slide_in_view();
-                       });
-}
-
-void AppMainWindow::update_window_title()
-{
-    const QString program = QStringLiteral("QuillHarbor");
-    DatabaseManager* db = context().database_manager;
-    const QString name = db && db->has_project() ? QFileInfo(db->project_path()).completeBaseName() : QString();
-    setWindowTitle(name.isEmpty() ? program : name + QStringLiteral(" \u2014 ") + program);
-}
-
-void AppMainWindow::fit_slide_in_view()
-{
-    if (pdf_canvas)
-        pdf_canvas->fit_slide_in_view();
-}
-
-void AppMainWindow::on_dashboard_case_selected(const start_screen::CaseOpenRequest& request)
-{
-    if (request.path.isEmpty())
-        return;
-    switch_case(request.path);
-}
-
-void AppMainWindow::on_dashboard_intake_completed(const start_screen::IntakeReport& report)
-{
-    const QStringList paths = report.open_on_canvas;
-    if (paths.isEmpty()) {
-        refresh_resource_manager();
-        return;
-    }
-    const auto import_all = [this, paths] {
-        if (!import_file)
-            return;
-        for (const QString& path : paths) {
-            try {
-                import_file(path);
-            } catch (const std::exception& e) {
-                log().warning(QStringLiteral("App: intake load failed for one file — %1")
-                                  .arg(redact_text(QString::fromUtf8(e.what()))));
-            } catch (...) {
-                log().warning(QStringLiteral("App: intake load failed for one file — unknown error"));
-            }
-        }
-        refresh_resource_manager();
-    };
-    // Later, onto the case the switch lands in once it is whole: a filing
-    // reports before the switch to its case starts, in the same call. A
-    // switch that fails to open imports nothing.
-    QTimer::singleShot(0, this, [this, import_all] {
-        if (!m_switch_in_flight) {
-            import_all();
-            return;
-        }
-        after_case_switch([this, import_all](const QString&, bool opened) {
-            if (opened)
-                import_all();
-            else
-                refresh_resource_manager();
-        });
-    });
-}
-
-void AppMainWindow::refresh_resource_manager()
-{
-    // The resource manager arrives with its own panel; until then the hook is empty.
-    if (!refresh_resource_views)
-        return;
-    try {
-        refresh_resource_views();
-    } catch (const std::exception& e) {
-        log().warning(
-            QStringLiteral("App: resource manager refresh failed — %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-}
-
-void AppMainWindow::restore_after_crash()
-{
-    if (RESTORE_SESSION_ON_STARTUP)
-        restore_session();
-}
-
-void AppMainWindow::restore_session()
-{
-    try {
-        restore_planner::RestoreActions actions;
-        actions.screens = QGuiApplication::screens();
-        // The slide and the projector wait for the switch to settle; a
-        // failed open leaves no case, so no slide of it is activated. A
-        // later switch to another case, which replaced this one, ends the
-        // restore there.
-        actions.open_project = [this](const QString& path, std::function<void()> then) {
-            after_case_switch([path, then = std::move(then)](const QString& settled, bool) {
-                if (settled != path)
-                    return;
-                try {
-                    then();
-                } catch (...) {
-                }
-            });
-            switch_case(path);
-        };
-        actions.activate_slide = [this](const QString& slide_id) { restore_active_slide(slide_id); };
-        if (ProjectorManager* projector = projector_manager) {
-            actions.screens = projector->available_screens();
-            actions.show_projector = [projector = QPointer<ProjectorManager>(projector)](QScreen* screen) {
-                if (projector)
-                    projector->show(screen);
-            };
-        }
-        restore_planner::execute_restore(restore_planner::plan_restore(session_state::recover(session_dir())), actions);
-    } catch (...) {
-    }
-}
-
-void AppMainWindow::restore_active_slide(const QString& slide_id)
-{
-    try {
-        if (presentation_timeline)
-            presentation_timeline->select_slide_by_id(slide_id);
-    } catch (...) {
-    }
 }
 
 // ---- commands ---------------------------------------------------------------
@@ -1349,8 +883,8 @@ void AppMainWindow::load_document()
         folder = file_dialogs::start_folder();
     const QString path = QFileDialog::getOpenFileName(this, qh::tr("Load Document"), folder,
                                                       qh::tr("PDF Files (*.pdf);;All Files (*)"));
-    if (!path.isEmpty() && load_document_from_path)
-        load_document_from_path(path);
+    if (!path.isEmpty() && m_parts.load_document_from_path)
+        m_parts.load_document_from_path(path);
 }
 
 void AppMainWindow::handle_delete_slide_request()
@@ -1361,7 +895,7 @@ void AppMainWindow::handle_delete_slide_request()
 
 void AppMainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (handle_key && handle_key(event)) {
+    if (m_parts.handle_key && m_parts.handle_key(event)) {
         event->accept();
         return;
     }
@@ -1370,32 +904,7 @@ void AppMainWindow::keyPressEvent(QKeyEvent* event)
 
 void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& subtype)
 {
-    // Load and erase run at once and leave the tools as they are.
-    if (tool_name == QLatin1String("load") || tool_name == QLatin1String("erase")) {
-        if (run_action)
-            run_action(tool_name, subtype);
-        else if (tool_name == QLatin1String("load"))
-            load_document();
-        return;
-    }
-    if (tool_name == QLatin1String("copy_test_payload")) {
-        if (run_action)
-            run_action(tool_name, subtype);
-        return;
-    }
-    ModeManager* modes = context().mode_manager;
-    if (!modes)
-        return;
-    const QString wanted_subtype = subtype.isEmpty() ? QStringLiteral("default") : subtype;
-    if (tool_name != modes->current_mode() ||
-        wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
-        if (reset_drawing_tools)
-            reset_drawing_tools();
-    if (run_action && run_action(tool_name, subtype))
-        return;
-    modes->set_mode(tool_name, wanted_subtype);
-    if (arm_tool)
-        arm_tool(tool_name, wanted_subtype);
+    window_commands::choose_tool(m_parts, context().mode_manager, tool_name, subtype);
 }
 
 void AppMainWindow::on_pdf_document_changed(const QString& path)
@@ -1416,11 +925,11 @@ std::optional<QString> AppMainWindow::armed_tool_color_key() const
     return std::nullopt;
 }
 
-void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& kind)
+void AppMainWindow::on_picker_color_changed(const QColor& color, ColourChannel channel)
 {
     UiRegistry* ui = context().ui_registry;
     // A highlight box has no outline: a line colour goes to the current colour.
-    if (kind == QLatin1String("fill"))
+    if (channel == ColourChannel::Fill)
         if (const auto key = armed_tool_color_key(); key && ui) {
             const QColor before = ui->tool_color(*key);
             if (!ui->set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
@@ -1432,12 +941,12 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& 
             }
             return;
         }
-    (kind == QLatin1String("fill") ? m_current_fill_color : m_current_line_color) = color;
+    (channel == ColourChannel::Fill ? m_current_fill_color : m_current_line_color) = color;
     if (ui)
         ui->set_current_color(color);
     // The brush paints in the fill: every pick that reaches the routing
     // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
-    if (kind == QLatin1String("fill") && color.isValid())
+    if (channel == ColourChannel::Fill && color.isValid())
         if (ModeManager* modes = context().mode_manager;
             modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH))
             if (PaintbrushControls* controls = context().paintbrush_controls)
@@ -1446,7 +955,7 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, const QString& 
 
 void AppMainWindow::reflect_tool_color_into_picker()
 {
-    if (!color_picker)
+    if (!m_parts.color_picker)
         return;
     const auto key = armed_tool_color_key();
     // With no tool colour to show, a selected object keeps the colours the
@@ -1460,15 +969,15 @@ void AppMainWindow::reflect_tool_color_into_picker()
         return;
     const QColor color = key ? ui->tool_color(*key) : ui->current_color();
     // Blocked: showing a colour must never write it back through the routing.
-    const bool was_blocked = color_picker->blockSignals(true);
+    const bool was_blocked = m_parts.color_picker->blockSignals(true);
     try {
-        QMetaObject::invokeMethod(color_picker, "set_fill_color", Q_ARG(QVariant, QVariant(color)));
+        m_parts.color_picker->set_fill_color(QVariant(color));
         // The tool's own colour is its fill: the next pick goes there.
         if (key)
-            QMetaObject::invokeMethod(color_picker, "set_edit_mode", Q_ARG(QString, QStringLiteral("fill")));
+            m_parts.color_picker->set_edit_mode(QStringLiteral("fill"));
     } catch (...) {
     }
-    color_picker->blockSignals(was_blocked);
+    m_parts.color_picker->blockSignals(was_blocked);
 }
 
 // ---- close ----------------------------------------------------------------
@@ -1477,7 +986,7 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
 {
     // 1-2: stage windows close first (their palettes go home), then the
     // palette layout is saved; 3: application-level filters of this window.
-    stage_wiring::close_and_save(*this);
+    stage_wiring::close_and_save(m_parts);
     for (QPointer<QObject>* filter : {&m_slide_arrow_filter, &m_pan_key_filter})
         if (*filter) {
             qApp->removeEventFilter(*filter);
@@ -1485,10 +994,10 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
             *filter = nullptr;
         }
     // 4: this window's own pumps, not whichever the context slot holds.
-    if (m_preload_service)
-        m_preload_service->stop();
-    if (slide_preloader)
-        slide_preloader->stop();
+    if (m_parts.preload_service)
+        m_parts.preload_service->stop();
+    if (m_parts.slide_preloader)
+        m_parts.slide_preloader->stop();
     // 6: the ordered shutdown, once per process.
     if (m_finalizer)
         m_finalizer->run(true);

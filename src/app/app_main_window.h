@@ -1,63 +1,36 @@
 #pragma once
 
-#include "app/ribbon_wiring.h"
-#include "app/transcript_wiring.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "ui/panels/title_bar/preferences_host.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
-#include <QRectF>
-
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AppFinalizer;
-struct ShellServices;
-class AppPreferenceSettings;
-struct CaptionSource;
-class ProjectorManager;
-class ProjectorSlideFeed;
-class QDockWidget;
-class UIProjector;
-class CaseTitleBar;
-class ColorPickerManager;
-class SelectionProperties;
-namespace start_screen {
-class CaseBusyGuard;
-struct CaseOpenRequest;
-struct IntakeReport;
-class DashboardScreen;
-}
 class AppInitializer;
-class QVBoxLayout;
-class ProjectLoader;
-class ProjectUnloader;
-class QGraphicsScene;
-class QKeyEvent;
-class CanvasCompareController;
-class MainStageWindow;
-class StageManager;
-class ToolPaletteMount;
+class AppPreferenceSettings;
 class DatabaseTaskProgressStore;
 class Hydrator;
 class ProjectManager;
-class GlobalStageCanvas;
-class MenuDockTabs;
-class PreloadService;
-class SlidePreloader;
-class UIPresentationTimeline;
-class SlideListModel;
-class UICanvasStage;
 class ObjectRowStore;
+class ProjectLoader;
+class ProjectUnloader;
+class QKeyEvent;
 class QSettings;
-class PdfStack;
+class QVBoxLayout;
 class RegistryInteractionBridge;
 class SceneSyncService;
-class ThemeManager;
+struct ShellServices;
+namespace start_screen {
+struct CaseOpenRequest;
+struct IntakeReport;
+}
 namespace Ui {
 class MainWindow;
 }
@@ -66,7 +39,7 @@ class MainWindow;
 // service in a fixed order, publishing each in its context slot as soon as it
 // exists; later steps read earlier slots, and the order of connections to one
 // signal is the order in which its receivers run.
-class AppMainWindow : public QMainWindow, public PreferencesHost
+class AppMainWindow : public QMainWindow, public PreferencesHost, public WindowShell
 {
     Q_OBJECT
     Q_INTERFACES(PreferencesHost)
@@ -74,67 +47,28 @@ public:
     explicit AppMainWindow(QWidget* parent = nullptr);
     ~AppMainWindow() override;
 
-    // The window's one slide builder.
-    Hydrator& hydrator() const { return *m_hydrator; }
-
-    QColor current_fill_color() const { return m_current_fill_color; }
+    QColor current_fill_color() const override { return m_current_fill_color; }
     void set_current_fill_color(QColor value) { m_current_fill_color = value; }
-
-private:
-    QColor m_current_fill_color{Qt::white};
-
-public:
-    QColor current_line_color() const { return m_current_line_color; }
+    QColor current_line_color() const override { return m_current_line_color; }
     void set_current_line_color(QColor value) { m_current_line_color = value; }
 
-private:
-    QColor m_current_line_color{Qt::black};
-
 public:
-    std::unique_ptr<Ui::MainWindow> ui;
-    QPointer<ThemeManager> theme_manager;
-    QPointer<UICanvasStage> canvas_stage;
-    QPointer<GlobalStageCanvas> pdf_canvas;
-    QPointer<UIPresentationTimeline> presentation_timeline;
-    QPointer<SlideListModel> slide_list;
-    // Built by the wiring's preload step; stopped when the window closes.
-    QPointer<SlidePreloader> slide_preloader;
-    QPointer<PreloadService> preload_service() const { return m_preload_service; }
-    void set_preload_service(const QPointer<PreloadService>& value) { m_preload_service = value; }
-
-private:
-    QPointer<PreloadService> m_preload_service;
-    QPointer<ProjectorSlideFeed> m_projector_feed;
-
-public:
+    // The window's parts as its wiring steps built them.
+    const WindowParts& parts() const { return m_parts; }
+    // The window's one slide builder.
+    Hydrator& hydrator() const { return *m_hydrator; }
+    // The services this window built and owns.
+    const ShellServices& services() const { return *m_services; }
     // The PDF services, built once with the managers; null only before then.
     PdfStack* pdf_stack() const;
-    // The title bar that stands in for the caption of the frameless frame.
-    QPointer<QWidget> case_title_bar;
-    QPointer<CaseTitleBar> title_bar;
-    // The row under the title bar: the menus and the window-wide shortcuts.
-    QPointer<MenuDockTabs> menu_dock_tabs;
-    // The start screen, and the busy counter every case-switching path shares.
-    QPointer<start_screen::DashboardScreen> dashboard;
-    QPointer<start_screen::CaseBusyGuard> case_busy_guard;
 
     // Frameless frame hit test in window coordinates (resize bands, caption).
     std::optional<int> ht_test(const QPoint& point) const;
 
-    // The main stage: the tab strip over the start screen, the canvas page,
-    // the empty state and the utility pages; the palettes around the canvas;
-    // the stage manager (only with canvas tabs on).
-    QPointer<MainStageWindow> main_stage;
-    QPointer<ToolPaletteMount> tool_palette_mount;
-    QPointer<StageManager> stage_manager;
-    QPointer<CanvasCompareController> canvas_compare_controller;
-    // The next settled slide opens as a new tab (the strip's plus).
-    bool canvas_tab_wants_new = false;
-    QPointer<QWidget> canvas_surface;
-    void show_canvas_surface();
+    void show_canvas_surface() override;
     void show_start_screen();
     void show_startup_tab();
-    void show_surface_tab(const QString& surface_id);
+    void show_surface_tab(const QString& surface_id) override;
     bool is_canvas_surface_visible() const;
     // Puts the start screen widget on the main stage (built with the screens).
     void set_start_screen(QWidget* screen);
@@ -151,12 +85,12 @@ public:
     // case. The surface shown stays up until the case shows. A later switch
     // replaces one in flight. Every caller that switches cases comes here;
     // one that goes on with the case does so once it has settled.
-    void switch_case(const QString& project_path);
+    void switch_case(const QString& project_path) override;
     static constexpr int STEP_DELAY_MS = 1;
     bool is_switching_case() const { return m_switch_in_flight; }
     void open_preferences() override;
     QPointer<AppPreferenceSettings> preferences_window() const { return m_preferences; }
-    void load_document();
+    void load_document() override;
     void handle_delete_slide_request();
     void on_tool_selected(const QString& tool_name, const QString& subtype = {});
     void on_pdf_document_changed(const QString& path);
@@ -165,9 +99,9 @@ public:
     void refresh_resource_manager();
 
     // Colour picker routing: the armed tool's own channel, else the current colour.
-    std::optional<QString> armed_tool_color_key() const;
-    void on_picker_color_changed(const QColor& color, const QString& kind = QStringLiteral("fill"));
-    void reflect_tool_color_into_picker();
+    std::optional<QString> armed_tool_color_key() const override;
+    void on_picker_color_changed(const QColor& color, ColourChannel channel) override;
+    void reflect_tool_color_into_picker() override;
 
     // The crash restore; switched off, so nothing is reopened after a crash.
     static constexpr bool RESTORE_SESSION_ON_STARTUP = false;
@@ -180,55 +114,18 @@ public:
     // Whether the marker left by the previous run says it did not end cleanly.
     bool previous_session_unclean() const { return m_previous_session_unclean; }
     QString previous_session_project() const { return m_previous_session_project; }
+    // The session marker's folder: the global database's folder.
+    QString session_dir() const;
 
-    // Collaborators of other panels, set where they are built; each use
-    // does nothing while its hook is empty.
-    std::function<void(const QString& path)> import_file;
-    std::function<void(const QString& path)> load_document_from_path;
-    std::function<void()> refresh_resource_views;
-    std::function<bool(QKeyEvent* event)> handle_key;
-    std::function<void()> reset_drawing_tools;
-    std::function<void(const QString& tool, const QString& subtype)> arm_tool;
-    // The tool menu's one-off actions; false when the name is a mode.
-    std::function<bool(const QString& action, const QString& subtype)> run_action;
-    // Raises a dock tab by name; until the dock system exists the video
-    // editor wiring sets it over the interim column.
-    std::function<void(const QString& name)> show_dock;
-    QPointer<QWidget> video_editor_panel;
-    QPointer<QWidget> color_picker;
-    // The active video source's transcript for the projector's captions;
-    // empty until the video service exists, and then nothing is changed.
-    std::function<std::optional<CaptionSource>()> active_caption_source;
-
-    // The courtroom projector, its panel in its dock, and the hooks between
-    // them, the canvas and the timeline.
-    QPointer<ProjectorManager> projector_manager;
-    QPointer<UIProjector> projector_panel;
-    QPointer<QDockWidget> projector_dock;
+    // The courtroom projector and the hooks between it, the canvas and the
+    // timeline.
     ProjectorSlideFeed* projector_feed() const;
     void record_projector_state();
-    void sync_projector_captions();
+    void sync_projector_captions() override;
     void on_projector_advance();
     void on_slideshow_play();
     void on_slideshow_stop();
     void advance_slide();
-    QPointer<ColorPickerManager> color_picker_manager;
-    QPointer<SelectionProperties> selection_properties;
-    TranscriptFeatures transcripts;
-    ribbon_wiring::Ribbon ribbon;
-
-    // The session marker's folder: the global database's folder.
-    QString session_dir() const;
-
-    // The services this window built and owns.
-    const ShellServices& services() const { return *m_services; }
-
-    // Receivers of the window's own connections (plain methods: setupUi
-    // would try to auto-connect slots named on_...).
-    void on_project_saved(const QString& path);
-    void record_open_session(const QString& project_path);
-    void record_active_slide(const QString& slide_id);
-    void on_stage_lockdown_changed(bool canvas_hidden);
 
 signals:
     // A case switch has ended; `opened` says whether the case is open.
@@ -241,6 +138,13 @@ protected:
     bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
 private:
+    // Receivers of the window's own connections (plain methods: setupUi
+    // would try to auto-connect slots named on_...).
+    void on_project_saved(const QString& path);
+    void record_open_session(const QString& project_path);
+    void record_active_slide(const QString& slide_id);
+    void on_stage_lockdown_changed(bool canvas_hidden);
+
     void build_before_milestones();
     void build_databases(); // milestone 5
     void build_registries(); // milestone 15
@@ -258,6 +162,10 @@ private:
     // Controls whose feature is not built yet: disabled, saying so.
     void mark_unavailable_controls();
 
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    QColor m_current_fill_color{Qt::white};
+    QColor m_current_line_color{Qt::black};
+    WindowParts m_parts;
     std::unique_ptr<QSettings> m_tool_palette_settings;
     // The window's column: title bar, ribbon, main stage.
     QWidget* m_shell = nullptr;
@@ -272,7 +180,6 @@ private:
     std::unique_ptr<Hydrator> m_hydrator;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;
     QPointer<SceneSyncService> m_scene_sync;
-    QPointer<PdfStack> m_pdf;
     // Made at the first opening; lives as long as the window.
     QPointer<AppPreferenceSettings> m_preferences;
     std::unique_ptr<AppInitializer> m_initializer;

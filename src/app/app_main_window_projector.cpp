@@ -3,7 +3,7 @@
 // the panel in its dock, slideshow steps and the session marker's projector
 // fields.
 #include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/dock_panels.h"
 #include "app/shell_services.h"
 #include "core/animations/animation_manager.h"
 #include "core/registries/dock_facade.h"
@@ -54,15 +54,15 @@ Logger& log()
 void AppMainWindow::build_projector()
 {
     auto* projector = new ProjectorManager(ProjectorManager::Options{}, this);
-    projector_manager = projector;
+    m_parts.projector_manager = projector;
     context().projector_manager = projector;
     projector->service()->set_animations(m_services->animations);
     offscreen_hydration::set_projector_probe(
         [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
 
     // The projector follows the slide the switches show on the canvas.
-    m_projector_feed = new ProjectorSlideFeed(
-        projector, {pdf_canvas, context().mode_stage_manager, context().pdf_pages_registry}, projector);
+    m_parts.projector_feed = new ProjectorSlideFeed(
+        projector, {m_parts.pdf_canvas, context().mode_stage_manager, context().pdf_pages_registry}, projector);
     // The canvas visibility pass hides and shows annotations without an
     // edit (a page's switch, a case just opened): the courtroom follows.
     if (PDFContainer* container = context().pdf_container)
@@ -73,9 +73,9 @@ void AppMainWindow::build_projector()
     projector->apply_caption_settings();
 
     // The panel comes from the dock system, which built it from its catalogue row.
-    if (auto* panel = qobject_cast<UIProjector*>(dock_wiring::panel(QStringLiteral("Projector")))) {
-        projector_panel = panel;
-        projector_dock = qobject_cast<QDockWidget*>(dock_wiring::dock_of(QStringLiteral("Projector")));
+    if (auto* panel = qobject_cast<UIProjector*>(dock_panels::panel(QStringLiteral("Projector")))) {
+        m_parts.projector_panel = panel;
+        m_parts.projector_dock = qobject_cast<QDockWidget*>(dock_panels::dock_of(QStringLiteral("Projector")));
         panel->set_manager(projector);
         if (ProjectorPreview* preview = panel->preview())
             preview->fader()->set_animations(m_services->animations);
@@ -84,23 +84,24 @@ void AppMainWindow::build_projector()
     }
     connect(projector, &ProjectorManager::advance_slide_requested, this, &AppMainWindow::on_projector_advance);
     // The preview follows the slide while the canvas is the visible surface.
-    if (main_stage)
-        connect(main_stage, &MainStageWindow::surface_changed, this, [this] {
-            if (projector_manager)
-                projector_manager->set_preview_active(is_canvas_surface_visible());
+    if (m_parts.main_stage)
+        connect(m_parts.main_stage, &MainStageWindow::surface_changed, this, [this] {
+            if (m_parts.projector_manager)
+                m_parts.projector_manager->set_preview_active(is_canvas_surface_visible());
         });
     connect(projector, &ProjectorManager::visibility_changed, this, &AppMainWindow::record_projector_state);
     connect(projector, &ProjectorManager::screen_changed, this, &AppMainWindow::record_projector_state);
 
     // F5 is bound through the key bindings; the Projector menu lists the monitors.
-    if (!menu_dock_tabs)
+    if (!m_parts.menu_dock_tabs)
         return;
-    QAction* toggle = menu_dock_tabs->create_action(qh::tr("Show Projector"), {}, QStringLiteral("projector.toggle"));
+    QAction* toggle = m_parts.menu_dock_tabs->create_action(qh::tr("Show Projector"), {},
+                                                            QStringLiteral("projector.toggle"));
     connect(toggle, &QAction::triggered, projector, &ProjectorManager::toggle);
-    QMenu* menu = menu_dock_tabs->menu_bar()->addMenu(qh::tr("Projector"));
+    QMenu* menu = m_parts.menu_dock_tabs->menu_bar()->addMenu(qh::tr("Projector"));
     menu->setObjectName(QStringLiteral("menu_projector"));
     menu->addAction(toggle);
-    if (projector_panel) {
+    if (m_parts.projector_panel) {
         QAction* panel_toggle = menu->addAction(qh::tr("Projector Panel"));
         panel_toggle->setObjectName(QStringLiteral("action_toggle_projector_panel"));
         connect(panel_toggle, &QAction::triggered, this, [] {
@@ -127,11 +128,11 @@ void AppMainWindow::build_projector()
 
 void AppMainWindow::record_projector_state()
 {
-    if (!projector_manager)
+    if (!m_parts.projector_manager)
         return;
     SessionUpdate update;
-    update.projector_active = projector_manager->is_showing();
-    QScreen* screen = projector_manager->target_screen();
+    update.projector_active = m_parts.projector_manager->is_showing();
+    QScreen* screen = m_parts.projector_manager->target_screen();
     update.projector_screen = screen ? std::optional<QString>(screen->name()) : std::optional<QString>();
     if (!session_state::update_session(session_dir(), update))
         log().debug(QStringLiteral("no session marker to record the projector in"));
@@ -139,15 +140,15 @@ void AppMainWindow::record_projector_state()
 
 void AppMainWindow::sync_projector_captions()
 {
-    if (!projector_manager || !active_caption_source)
+    if (!m_parts.projector_manager || !m_parts.active_caption_source)
         return;
     try {
-        const std::optional<CaptionSource> source = active_caption_source();
+        const std::optional<CaptionSource> source = m_parts.active_caption_source();
         if (source && source->model && source->sync_index && !source->model->lines().isEmpty())
-            projector_manager->set_caption_source(source->model, source->sync_index, source->clip_in_ms,
-                                                  source->clip_out_ms);
+            m_parts.projector_manager->set_caption_source(source->model, source->sync_index, source->clip_in_ms,
+                                                          source->clip_out_ms);
         else
-            projector_manager->clear_caption_source();
+            m_parts.projector_manager->clear_caption_source();
     } catch (...) {
     }
 }
@@ -158,14 +159,14 @@ void AppMainWindow::on_slideshow_play() { advance_slide(); }
 
 void AppMainWindow::on_slideshow_stop()
 {
-    if (presentation_timeline)
-        presentation_timeline->select_first_slide_in_deck();
+    if (m_parts.presentation_timeline)
+        m_parts.presentation_timeline->select_first_slide_in_deck();
 }
 
 void AppMainWindow::advance_slide()
 {
-    if (presentation_timeline)
-        presentation_timeline->select_next_slide_in_deck();
+    if (m_parts.presentation_timeline)
+        m_parts.presentation_timeline->select_next_slide_in_deck();
 }
 
-ProjectorSlideFeed* AppMainWindow::projector_feed() const { return m_projector_feed.data(); }
+ProjectorSlideFeed* AppMainWindow::projector_feed() const { return m_parts.projector_feed.data(); }

@@ -1,6 +1,6 @@
 #include "app/assistant_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "config/env_switches.h"
 #include "core/assistant/mcp_service.h"
 #include "core/diagnostics/logger.h"
@@ -25,9 +25,9 @@ void register_panel_class()
                            [](const WidgetDeps& deps) { return new McpStatusPanel(nullptr, panel_parent(deps)); });
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    auto* service = new McpService(window);
+    auto* service = new McpService(parts->frame);
     context().mcp_service = service;
     service->initialize(&context());
     if (env_switches::mcp_enabled()) {

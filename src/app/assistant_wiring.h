@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The local assistant bridge in the window: its service, always published
 // and started only when QH_MCP is "1", its "MCP Server" panel under Window
@@ -11,7 +11,7 @@ namespace assistant_wiring {
 void register_panel_class();
 // The start-up step: builds and publishes the service, starts the server
 // when asked; a failed start is logged and start-up goes on.
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 // The shutdown step; failures are logged.
 void stop();
 

@@ -1,6 +1,6 @@
 #include "app/brush_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/panel_spec.h"
@@ -16,11 +16,11 @@
 
 namespace brush_wiring {
 
-void install(AppMainWindow* window)
+void install(WindowParts* parts)
 {
     if (context().paintbrush_controls)
         return;
-    auto* controls = new PaintbrushControls(window);
+    auto* controls = new PaintbrushControls(parts->frame);
     controls->setObjectName(QStringLiteral("paintbrush_controls"));
     controls->watch_modes(context().mode_manager);
     context().paintbrush_controls = controls;
@@ -36,7 +36,7 @@ void register_panel_class()
     });
 }
 
-void wire_colour(AppMainWindow*)
+void wire_colour(WindowParts*)
 {
     DockFacade* docks = dock_facade();
     auto* picker = qobject_cast<UI_ColorPicker*>(docks ? docks->get_dock(QStringLiteral("Color Picker")) : nullptr);

@@ -1,6 +1,6 @@
 #include "app/case_export_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/managers/case_export_manager/case_export_manager.h"
 #include "core/registries/surface_spec.h"
 #include "core/runtime/app_context.h"
@@ -57,11 +57,11 @@ void register_surface_class()
     });
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     ExportTabHost host;
     // The page is built when first asked for: start-up never builds it.
     host.page = [guard]() -> ExportJobPage* {
@@ -72,19 +72,18 @@ void wire(AppMainWindow* window)
         if (guard && guard->main_stage)
             guard->main_stage->show_utility_tab(surface_ids::EXPORT);
     };
-    auto* manager = new CaseExportManager(std::move(host), window);
-    context().case_export_manager = manager;
+    auto* manager = new CaseExportManager(std::move(host), parts->frame);
 
-    if (start_screen::DashboardScreen* dashboard = window->dashboard) {
+    if (start_screen::DashboardScreen* dashboard = parts->dashboard) {
         QObject::connect(dashboard, &start_screen::DashboardScreen::export_case_requested, manager,
                          &CaseExportManager::open_for_case);
         QObject::connect(manager, &CaseExportManager::busyChanged, dashboard,
                          &start_screen::DashboardScreen::set_case_busy);
     }
-    QObject::connect(manager, &CaseExportManager::refused, window, [](const QString& reason, const QString&) {
+    QObject::connect(manager, &CaseExportManager::refused, parts->frame, [](const QString& reason, const QString&) {
         announce(CaseExportManager::refusal_message(reason), SnackbarEventType::INFORMATION);
     });
-    QObject::connect(manager, &CaseExportManager::completed, window, &announce_result);
+    QObject::connect(manager, &CaseExportManager::completed, parts->frame, &announce_result);
     // A half-written export that says so on disk beats a quit that hangs.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, manager, [manager] {
         if (CaseExportService* service = manager->service(); service->running())

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // Case export: the export tab's page, the case export manager, and the
 // start screen's EXPORT page that chooses the case.
@@ -10,6 +10,6 @@ namespace case_export_wiring {
 void register_surface_class();
 // Builds and publishes the manager and connects the start screen and the
 // status snackbar to it.
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace case_export_wiring

@@ -1,7 +1,8 @@
 #include "app/colour_wiring.h"
 
-#include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
+#include "app/dock_panels.h"
 #include "core/registries/dock_facade.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
@@ -47,19 +48,19 @@ void install_tool_color_store(UiRegistry& ui)
     ui.set_tool_color_store(store);
 }
 
-void build_panels(AppMainWindow* window)
+void build_panels(WindowParts* parts)
 {
-    auto* picker = qobject_cast<UI_ColorPicker*>(dock_wiring::panel(COLOR_PICKER));
-    auto* inspector = qobject_cast<SelectionProperties*>(dock_wiring::panel(SELECTION_PROPERTIES));
-    window->color_picker = picker;
-    window->selection_properties = inspector;
+    auto* picker = qobject_cast<UI_ColorPicker*>(dock_panels::panel(COLOR_PICKER));
+    auto* inspector = qobject_cast<SelectionProperties*>(dock_panels::panel(SELECTION_PROPERTIES));
+    parts->color_picker = picker;
+    parts->selection_properties = inspector;
     QPointer<UiRegistry> ui = context().ui_registry;
 
     // The window's routing is the first receiver of every picked colour.
     if (picker) {
-        QObject::connect(picker, &UI_ColorPicker::colorChanged, window,
-                         [window](const QColor& color, const QString& channel) {
-                             window->on_picker_color_changed(color, channel);
+        QObject::connect(picker, &UI_ColorPicker::colorChanged, parts->frame,
+                         [parts](const QColor& color, const QString& channel) {
+                             parts->shell->on_picker_color_changed(color, colour_channel_of(channel));
                          });
         picker->set_ui_registry(ui);
         if (ui)
@@ -67,41 +68,42 @@ void build_panels(AppMainWindow* window)
     }
 
     ModeManager* modes = context().mode_manager;
-    auto* manager = new ColorPickerManager(modes, context().selection_manager, window);
-    window->color_picker_manager = manager;
+    auto* manager = new ColorPickerManager(modes, context().selection_manager, parts->frame);
+    parts->color_picker_manager = manager;
     manager->set_panel(picker);
     manager->set_inspector(inspector);
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     manager->set_current_colors([guard, ui]() -> ColorPickerManager::ItemColors {
         if (!guard)
             return {};
         // An armed tool with a colour of its own shows that colour as the fill.
-        const auto key = guard->armed_tool_color_key();
-        return {guard->current_line_color(), key && ui ? ui->tool_color(*key) : guard->current_fill_color()};
+        const auto key = guard->shell->armed_tool_color_key();
+        return {guard->shell->current_line_color(),
+                key && ui ? ui->tool_color(*key) : guard->shell->current_fill_color()};
     });
     // After the manager's own synchronisation, so the armed tool's colour wins.
     if (modes)
-        QObject::connect(modes, &ModeManager::mode_changed, window,
-                         [window] { window->reflect_tool_color_into_picker(); });
+        QObject::connect(modes, &ModeManager::mode_changed, parts->frame,
+                         [parts] { parts->shell->reflect_tool_color_into_picker(); });
 
     // The inspector's swatch clicks open the picker through the focus
     // colour routing (focus_wiring), which knows the edited object.
 
-    if (MenuDockTabs* tabs = window->menu_dock_tabs)
+    if (MenuDockTabs* tabs = parts->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu())
             for (const QString& id : {COLOR_PICKER, SELECTION_PROPERTIES})
-                dock_wiring::add_panel_entry(window, menu, id);
+                dock_panels::add_panel_entry(menu, id);
     // Another case brings its own tool colours: every swatch of them is
     // redrawn, in a turn of its own (restyling the tool buttons is slow and
     // the case open already holds the event loop).
     if (DatabaseManager* db = context().database_manager)
         QObject::connect(
-            db, &DatabaseManager::project_opened, window,
-            [window, ui] {
+            db, &DatabaseManager::project_opened, parts->frame,
+            [parts, ui] {
                 if (ui)
                     ui->announce_tool_colors({QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
                                               QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)});
-                window->reflect_tool_color_into_picker();
+                parts->shell->reflect_tool_color_into_picker();
             },
             Qt::QueuedConnection);
     manager->sync_with_item(nullptr);
@@ -112,14 +114,14 @@ void build_panels(AppMainWindow* window)
     });
 }
 
-void wire_selection(AppMainWindow* window)
+void wire_selection(WindowParts* parts)
 {
     SelectionManager* selection = context().selection_manager;
     if (!selection)
         return;
-    if (window->selection_properties)
-        window->selection_properties->connect_to_manager(selection);
-    if (ColorPickerManager* manager = window->color_picker_manager)
+    if (parts->selection_properties)
+        parts->selection_properties->connect_to_manager(selection);
+    if (ColorPickerManager* manager = parts->color_picker_manager)
         QObject::connect(selection, &SelectionManager::selection_changed, manager,
                          [manager](const QList<CanvasObjectItem*>& items) {
                              manager->sync_with_item(items.isEmpty() ? nullptr : items.last());
@@ -145,7 +147,7 @@ void show_picked_files(SelectionProperties* inspector, ResourceFileExplorer* tre
     inspector->on_files_selected(paths);
 }
 
-void show_dock(AppMainWindow*, const QString& id)
+void show_dock(const QString& id)
 {
     if (DockFacade* docks = dock_facade())
         docks->show_dock(id);

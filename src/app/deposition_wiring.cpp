@@ -1,6 +1,7 @@
 #include "app/deposition_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "app/transcript_wiring.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_pick_controller.h"
@@ -67,13 +68,13 @@ void follow_playhead(const QString& active_source, qint64 ms)
 
 } // namespace
 
-void wire_depositions(AppMainWindow& window)
+void wire_depositions(WindowParts& parts)
 {
     VideoService* video = context().video_service;
     VideoManager* facade = context().video_manager;
     if (!video || !facade)
         return;
-    if (TranscriptLinkBridge* bridge = window.transcripts.bridge) {
+    if (TranscriptLinkBridge* bridge = parts.transcripts.bridge) {
         QObject::connect(video, &VideoService::source_changed, bridge, &TranscriptLinkBridge::on_source_changed);
         QObject::connect(video, &VideoService::transcript_linked, bridge, &TranscriptLinkBridge::on_transcript_linked);
         QObject::connect(video, &VideoService::transcript_link_failed, bridge,
@@ -82,7 +83,7 @@ void wire_depositions(AppMainWindow& window)
 
     // Placed transcripts mark the line being spoken.
     QPointer<VideoManager> player(facade);
-    QObject::connect(facade, &VideoManager::position_global_changed, &window, [player](int ms) {
+    QObject::connect(facade, &VideoManager::position_global_changed, parts.frame, [player](int ms) {
         if (player)
             follow_playhead(player->active_source(), ms);
     });
@@ -91,7 +92,7 @@ void wire_depositions(AppMainWindow& window)
     // index, inside the clip range set on the transport (testimony from
     // outside a playing clip never shows).
     QPointer<VideoService> service(video);
-    window.active_caption_source = [service, player]() -> std::optional<CaptionSource> {
+    parts.active_caption_source = [service, player]() -> std::optional<CaptionSource> {
         if (!service || !player || player->active_source().isEmpty())
             return std::nullopt;
         const QString source = player->active_source();
@@ -106,27 +107,27 @@ void wire_depositions(AppMainWindow& window)
         }
         return caption;
     };
-    QPointer<AppMainWindow> shell(&window);
+    WindowPartsRef shell(&parts);
     const auto sync_captions = [shell]() {
         if (shell)
-            shell->sync_projector_captions();
+            shell->shell->sync_projector_captions();
     };
-    QObject::connect(video, &VideoService::source_changed, &window, sync_captions);
-    QObject::connect(video, &VideoService::active_source_changed, &window, sync_captions);
-    QObject::connect(video, &VideoService::sync_changed, &window, sync_captions);
-    QObject::connect(video, &VideoService::transcript_linked, &window, sync_captions);
-    QObject::connect(facade, &VideoManager::clip_range_changed, &window, sync_captions);
-    window.sync_projector_captions();
+    QObject::connect(video, &VideoService::source_changed, parts.frame, sync_captions);
+    QObject::connect(video, &VideoService::active_source_changed, parts.frame, sync_captions);
+    QObject::connect(video, &VideoService::sync_changed, parts.frame, sync_captions);
+    QObject::connect(video, &VideoService::transcript_linked, parts.frame, sync_captions);
+    QObject::connect(facade, &VideoManager::clip_range_changed, parts.frame, sync_captions);
+    parts.shell->sync_projector_captions();
 
     // A playing video shows on the projector.
-    if (ProjectorManager* projector = window.projector_manager)
-        projector->attach_video_source(new FacadeProjectorSource(*facade, &window));
+    if (ProjectorManager* projector = parts.projector_manager)
+        projector->attach_video_source(new FacadeProjectorSource(*facade, parts.frame));
 
     // Linking: the active video takes the transcript the user picks on the
     // canvas (the video editor's link panel arms the same pick once it exists).
-    if (!window.menu_dock_tabs)
+    if (!parts.menu_dock_tabs)
         return;
-    QMenu* menu = window.menu_dock_tabs->menu_bar()->addMenu(qh::tr("Deposition"));
+    QMenu* menu = parts.menu_dock_tabs->menu_bar()->addMenu(qh::tr("Deposition"));
     menu->setObjectName(QStringLiteral("menu_deposition"));
     QAction* link = menu->addAction(qh::tr("Link Transcript to Video"));
     link->setObjectName(QStringLiteral("action_link_transcript"));

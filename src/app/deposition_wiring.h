@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The deposition wiring between the video engine and what reads its
 // sources: the link bridge receives the service's source and link signals,
@@ -8,4 +8,4 @@ class AppMainWindow;
 // transcripts follow the playhead, and the projector takes its captions from
 // the active source's transcript and its moving picture from the facade.
 // Called once the video engine and the transcript features exist.
-void wire_depositions(AppMainWindow& window);
+void wire_depositions(WindowParts& parts);

@@ -1,6 +1,6 @@
 #include "app/designation_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
@@ -167,11 +167,11 @@ QString report_label(const QString& kind)
     return qh::tr("Excerpt Report");
 }
 
-QMenu* deposition_menu(AppMainWindow& window)
+QMenu* deposition_menu(WindowParts& parts)
 {
-    if (!window.menu_dock_tabs)
+    if (!parts.menu_dock_tabs)
         return nullptr;
-    QMenuBar* bar = window.menu_dock_tabs->menu_bar();
+    QMenuBar* bar = parts.menu_dock_tabs->menu_bar();
     if (auto* existing = bar->findChild<QMenu*>(QStringLiteral("menu_deposition")))
         return existing;
     QMenu* menu = bar->addMenu(qh::tr("Deposition"));
@@ -179,25 +179,25 @@ QMenu* deposition_menu(AppMainWindow& window)
     return menu;
 }
 
-void add_file_entries(AppMainWindow& window)
+void add_file_entries(WindowParts& parts)
 {
-    QMenu* menu = deposition_menu(window);
+    QMenu* menu = deposition_menu(parts);
     if (!menu)
         return;
-    QPointer<AppMainWindow> shell(&window);
+    QPointer<QMainWindow> shell(parts.frame);
     menu->addSeparator();
     QAction* import = menu->addAction(qh::tr("Import Designations\u2026"));
     import->setObjectName(QStringLiteral("action_import_designations"));
-    QObject::connect(import, &QAction::triggered, &window, [shell]() { import_designations(shell); });
+    QObject::connect(import, &QAction::triggered, parts.frame, [shell]() { import_designations(shell); });
     QAction* exporting = menu->addAction(qh::tr("Export Designations\u2026"));
     exporting->setObjectName(QStringLiteral("action_export_designations"));
-    QObject::connect(exporting, &QAction::triggered, &window, [shell]() { export_designations(shell); });
+    QObject::connect(exporting, &QAction::triggered, parts.frame, [shell]() { export_designations(shell); });
     QMenu* reports = menu->addMenu(qh::tr("Export Designation Report"));
     reports->setObjectName(QStringLiteral("menu_designation_reports"));
     for (const QString& kind : DesignationService::REPORT_KINDS()) {
         QAction* entry = reports->addAction(report_label(kind));
         entry->setObjectName(QStringLiteral("action_report_%1").arg(kind));
-        QObject::connect(entry, &QAction::triggered, &window, [shell, kind]() { export_report(shell, kind); });
+        QObject::connect(entry, &QAction::triggered, parts.frame, [shell, kind]() { export_report(shell, kind); });
     }
 }
 
@@ -215,7 +215,7 @@ transcript_placement::Target current_target()
 } // namespace
 
 // The video editor's requests that land in a transcript.
-void wire_video_editor_requests(AppMainWindow& window, QWidget* panel)
+void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
 {
     auto* page = panel ? panel->findChild<video_editor::VideoPage*>() : nullptr;
     if (!page)
@@ -223,7 +223,7 @@ void wire_video_editor_requests(AppMainWindow& window, QWidget* panel)
     if (video_editor::TranscriptLinkPanel* link = page->link_panel()) {
         // The transcript's name opens it at its first line; with no slide
         // showing it yet, it is placed on the current one first.
-        QObject::connect(link, &video_editor::TranscriptLinkPanel::transcript_open_requested, &window,
+        QObject::connect(link, &video_editor::TranscriptLinkPanel::transcript_open_requested, parts.frame,
                          [](const QString& source_id) {
                              QString outcome = transcript_navigation::reveal_transcript_line(source_id, 1, 1);
                              if (outcome == QLatin1String(transcript_navigation::NOT_PRESENT) &&
@@ -237,7 +237,7 @@ void wire_video_editor_requests(AppMainWindow& window, QWidget* panel)
     if (video_editor::VideoTimelineWidget* timeline = page->timeline()) {
         QPointer<video_editor::VideoTimelineWidget> guard(timeline);
         // The marquee selects the testimony under it in a live transcript.
-        QObject::connect(timeline, &video_editor::VideoTimelineWidget::selection_changed, &window,
+        QObject::connect(timeline, &video_editor::VideoTimelineWidget::selection_changed, parts.frame,
                          [guard](qint64 in, qint64 out, const QStringList&) {
                              VideoService* video = context().video_service;
                              if (!guard || !video || !guard->bound_source())
@@ -255,12 +255,12 @@ void wire_video_editor_requests(AppMainWindow& window, QWidget* panel)
     }
 }
 
-void wire_designations(AppMainWindow& window)
+void wire_designations(WindowParts& parts)
 {
-    add_file_entries(window);
+    add_file_entries(parts);
     // The show going live closes the Transcript Editor (it never opens over one).
-    if (ProjectorManager* projector = window.projector_manager)
-        if (TranscriptEditor* editor = window.transcripts.editor)
+    if (ProjectorManager* projector = parts.projector_manager)
+        if (TranscriptEditor* editor = parts.transcripts.editor)
             QObject::connect(projector, &ProjectorManager::visibility_changed, editor, [editor](bool showing) {
                 if (showing)
                     editor->close();

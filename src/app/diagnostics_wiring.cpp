@@ -1,6 +1,7 @@
 #include "app/diagnostics_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/breadcrumbs.h"
 #include "core/diagnostics/crash_capture.h"
@@ -69,8 +70,8 @@ QString crash_folder_file(const char* name)
 class CrashReporting : public QObject
 {
 public:
-    explicit CrashReporting(AppMainWindow* window)
-        : QObject(window), outbox(diagnostics_settings::outbox_dir()), m_window(window)
+    CrashReporting(QMainWindow* window, WindowShell* shell)
+        : QObject(window), outbox(diagnostics_settings::outbox_dir()), m_window(window), m_shell(shell)
     {
     }
 
@@ -96,7 +97,7 @@ public:
             },
             [self] {
                 if (self && self->m_window)
-                    self->m_window->open_preferences();
+                    self->m_shell->open_preferences();
             });
         m_banner->show();
     }
@@ -128,11 +129,12 @@ private:
         dialog->open();
     }
 
-    QPointer<AppMainWindow> m_window;
+    QPointer<QMainWindow> m_window;
+    WindowShell* m_shell = nullptr;
     QPointer<CrashReportBanner> m_banner;
 };
 
-void start_update_check(AppMainWindow& window, bool smoke)
+void start_update_check(QMainWindow& window, bool smoke)
 {
     if (smoke)
         return;
@@ -143,7 +145,7 @@ void start_update_check(AppMainWindow& window, bool smoke)
     if (!app_paths::is_frozen() && !env_switches::force_update_check())
         return;
     auto* service = new UpdateCheckService(&window);
-    QPointer<AppMainWindow> win(&window);
+    QPointer<QMainWindow> win(&window);
     QObject::connect(service, &UpdateCheckService::update_available, &window,
                      [win](const QString& version, const QString& page) {
                          if (win)
@@ -152,7 +154,7 @@ void start_update_check(AppMainWindow& window, bool smoke)
     service->start();
 }
 
-void start_usage_upload(AppMainWindow& window, bool smoke)
+void start_usage_upload(QMainWindow& window, bool smoke)
 {
     if (smoke)
         return;
@@ -187,10 +189,10 @@ void start_usage_upload(AppMainWindow& window, bool smoke)
     }
 }
 
-void start_crash_reporting(AppMainWindow& window)
+void start_crash_reporting(QMainWindow& window, WindowShell& shell)
 {
     guarded("crash reporting not started", [&] {
-        auto* reporting = new CrashReporting(&window);
+        auto* reporting = new CrashReporting(&window, &shell);
         reporting->outbox.prune();
         CrashReportService::Options options;
         options.state_dir = diagnostics_settings::state_dir();
@@ -280,21 +282,21 @@ CrashEnvironment crash_environment()
     return env;
 }
 
-void start_after_show(AppMainWindow& window, bool smoke)
+void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke)
 {
     start_update_check(window, smoke);
     start_usage_upload(window, smoke);
-    start_crash_reporting(window);
+    start_crash_reporting(window, shell);
 }
 
-void wire_usage_analytics(AppMainWindow* window)
+void wire_usage_analytics(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
     breadcrumbs::rotate(diagnostics_settings::crash_dir());
     UsageTracker::Options options;
     options.breadcrumb_path = crash_folder_file(breadcrumbs::LIVE_FILE);
-    auto* tracker = new UsageTracker(options, window);
+    auto* tracker = new UsageTracker(options, parts->frame);
     context().usage_tracker = tracker;
     if (ModeManager* modes = context().mode_manager) {
         QObject::connect(modes, &ModeManager::mode_changed, tracker, [](const QString& mode) {

@@ -2,7 +2,9 @@
 
 #include "core/diagnostics/crash_bundle.h"
 
-class AppMainWindow;
+class QMainWindow;
+class WindowShell;
+struct WindowParts;
 
 // The diagnostics around the main window: crash reports, usage counts and
 // the update check. Each step logs its own failure and start-up goes on.
@@ -14,10 +16,10 @@ void install_crash_capture();
 // After the window is shown, in this order: the update check, the usage
 // restore and upload (neither under --smoke-exit), then the crash outbox,
 // its drain and the deferred crash offer.
-void start_after_show(AppMainWindow& window, bool smoke);
+void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke);
 
 // The last start-up wiring step: the usage tracker and what it counts.
-void wire_usage_analytics(AppMainWindow* window);
+void wire_usage_analytics(WindowParts* parts);
 
 // Shutdown: drop an unconsented report; keep the counts not yet sent.
 void discard_held_crash_bundle();

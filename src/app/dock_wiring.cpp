@@ -1,4 +1,5 @@
 #include "app/dock_wiring.h"
+#include "app/dock_panels.h"
 #include "app/assistant_wiring.h"
 #include "app/brush_wiring.h"
 #include "app/case_export_wiring.h"
@@ -6,7 +7,7 @@
 #include "app/stamp_wiring.h"
 #include "app/video_editor_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/colour_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/flag_dock_wiring.h"
@@ -43,18 +44,15 @@
 
 namespace dock_wiring {
 
+using dock_panels::panel;
+
 namespace {
 
 Logger& logger = get_logger(QStringLiteral("app.dock_wiring"));
 
-QString action_name(const QString& id)
-{
-    return QStringLiteral("action_show_") + QString(id).replace(QLatin1Char(' '), QLatin1Char('_'));
-}
-
 } // namespace
 
-void register_panel_classes(AppMainWindow* window)
+void register_panel_classes(WindowParts* parts)
 {
     colour_wiring::register_panel_classes();
     resource_wiring::register_panel_class();
@@ -73,85 +71,39 @@ void register_panel_classes(AppMainWindow* window)
     flag_dock_wiring::register_panel_classes();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     register_panel_class(QStringLiteral("UIPresentationTimeline"), [guard](const WidgetDeps& deps) -> QWidget* {
         if (!guard)
             return nullptr;
         if (!guard->slide_list)
-            guard->slide_list = new SlideListModel(guard);
+            guard->slide_list = new SlideListModel(guard->frame);
         return new UIPresentationTimeline(guard->slide_list, panel_parent(deps));
     });
 }
 
-void build(AppMainWindow* window)
+void build(WindowParts* parts)
 {
-    register_panel_classes(window);
-    brush_wiring::install(window);
+    register_panel_classes(parts);
+    brush_wiring::install(parts);
     const QHash<QString, QObject*> deps{
         {QStringLiteral("pdf_manager"), context().pdf_manager.data()},
         {QStringLiteral("paintbrush_controls"), context().paintbrush_controls.data()},
     };
     if (env_switches::panel_dock_enabled()) {
-        auto* manager = new PanelDockManager(window, deps, context().mode_manager);
+        auto* manager = new PanelDockManager(parts->frame, deps, context().mode_manager);
         manager->build_default();
         context().dock_manager = manager;
     } else {
-        context().dock_manager = new DockManager(window, deps, context().mode_manager);
+        context().dock_manager = new DockManager(parts->frame, deps, context().mode_manager);
         logger.info(QStringLiteral("legacy dock manager in use"));
     }
-    brush_wiring::wire_colour(window);
+    brush_wiring::wire_colour(parts);
     // Panels the window keeps as members.
-    window->presentation_timeline = qobject_cast<UIPresentationTimeline*>(
+    parts->presentation_timeline = qobject_cast<UIPresentationTimeline*>(
         panel(QStringLiteral("Presentation Timeline")));
 }
 
-void reset_layout()
-{
-    if (auto* manager = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
-        manager->reset_layout();
-}
-
-QWidget* panel(const QString& id)
-{
-    DockFacade* docks = dock_facade();
-    return docks ? docks->get_dock(id) : nullptr;
-}
-
-QWidget* dock_of(const QString& id)
-{
-    for (QWidget* w = panel(id); w; w = w->parentWidget())
-        if (qobject_cast<QDockWidget*>(w))
-            return w;
-    return nullptr;
-}
-
-void add_panel_entry(AppMainWindow* window, QMenu* menu, const QString& id)
-{
-    if (!menu)
-        return;
-    QAction* action = menu->addAction(panel_title(id));
-    action->setObjectName(action_name(id));
-    action->setCheckable(true);
-    // Ticked while the panel is open, also as a tab behind another one.
-    QObject::connect(menu, &QMenu::aboutToShow, action, [action, id] {
-        DockFacade* docks = dock_facade();
-        action->setChecked(
-            docks && (docks->is_dock_visible(id) || (docks->dock_ids().contains(id) && !docks->is_dock_hidden(id))));
-    });
-    QObject::connect(action, &QAction::triggered, window, [id](bool on) {
-        DockFacade* docks = dock_facade();
-        if (!docks)
-            return;
-        // An open tab behind another comes to the front; only a panel in
-        // front is closed.
-        if (on || !docks->is_dock_visible(id))
-            docks->show_dock(id);
-        else
-            docks->hide_dock(id);
-    });
-}
-
-void arrange(AppMainWindow* window)
+void arrange(WindowParts* parts)
 {
     DockFacade* docks = dock_facade();
     if (!docks)
@@ -161,7 +113,7 @@ void arrange(AppMainWindow* window)
             log->set_undo_stack(undo->stack());
     if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
         tree->set_presentation_manager(context().presentation_manager);
-        tree->tree_manager()->set_view(window->pdf_canvas);
+        tree->tree_manager()->set_view(parts->pdf_canvas);
         tree->tree_manager()->set_selection_manager(context().selection_manager);
     }
     // The Resource Manager's selection is what the shredder and the scrubber
@@ -189,14 +141,14 @@ void arrange(AppMainWindow* window)
                 wire_tool(panel(id));
         }
     }
-    if (MenuDockTabs* tabs = window->menu_dock_tabs)
+    if (MenuDockTabs* tabs = parts->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu()) {
             menu->addSeparator();
             for (const QString& id : {QStringLiteral("Canvas Stage Selection"), QStringLiteral("Log Event Viewer"),
                                       QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor"),
                                       QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
                                       QStringLiteral("Timeline Event Editor"), QStringLiteral("MCP Server")})
-                add_panel_entry(window, menu, id);
+                dock_panels::add_panel_entry(menu, id);
         }
 
     // The default panel layout; showing a panel also brings it to the front

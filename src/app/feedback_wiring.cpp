@@ -1,6 +1,6 @@
 #include "app/feedback_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/ui_registry.h"
 #include "core/runtime/app_context.h"
@@ -70,9 +70,9 @@ void register_surface_class()
                                      });
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    MainStageWindow* stage = window ? window->main_stage.data() : nullptr;
+    MainStageWindow* stage = parts ? parts->main_stage.data() : nullptr;
     if (!stage)
         return;
     stage->capture_windows = [] {

@@ -1,7 +1,7 @@
 #include "app/file_tools_wiring.h"
 
-#include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/window_parts.h"
+#include "app/dock_panels.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/surface_spec.h"
 #include "core/diagnostics/logger.h"
@@ -133,25 +133,25 @@ QString case_reference(const QString& path)
     return {};
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (MenuDockTabs* tabs = window->menu_dock_tabs) {
+    if (MenuDockTabs* tabs = parts->menu_dock_tabs) {
         if (QMenu* menu = tabs->window_tools_menu()) {
             QAction* action = menu->addAction(qh::tr("Batch Rename"));
             action->setObjectName(QStringLiteral("action_show_Batch_Rename"));
-            QObject::connect(action, &QAction::triggered, window, [window] {
-                if (MainStageWindow* stage = window->main_stage)
+            QObject::connect(action, &QAction::triggered, parts->frame, [parts] {
+                if (MainStageWindow* stage = parts->main_stage)
                     stage->show_utility_tab(surface_ids::BATCH_RENAME);
             });
             menu->addSeparator();
             menu->addAction(qh::tr("— Purge —"))->setEnabled(false);
-            dock_wiring::add_panel_entry(window, menu, FILE_SHREDDER);
-            dock_wiring::add_panel_entry(window, menu, FILE_SCRUBBER);
+            dock_panels::add_panel_entry(menu, FILE_SHREDDER);
+            dock_panels::add_panel_entry(menu, FILE_SCRUBBER);
         }
     }
 
-    if (start_screen::DashboardScreen* dashboard = window->dashboard) {
-        QPointer<AppMainWindow> guard(window);
+    if (start_screen::DashboardScreen* dashboard = parts->dashboard) {
+        QPointer<QMainWindow> guard(parts->frame);
         dashboard->set_shredder([guard](const QStringList& files) { return ShredConfirmDialog::confirm(files, guard); },
                                 [guard](const QList<confirmed_file::Confirmed>& files) {
                                     shred_blocking(guard, files);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class AppMainWindow;
+struct WindowParts;
 
 // The file tools in the main window: the Batch Rename panel as a plain dock
 // (it is no catalogue panel), the File Scrubber and File Shredder panels
@@ -13,7 +13,7 @@ namespace file_tools_wiring {
 
 // The shredder's and the scrubber's classes, for the dock system to build.
 void register_panel_classes();
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 // Non-empty when the open case refers to `path` (so renaming it would break
 // the case): the reason to show.
 QString case_reference(const QString& path);

@@ -1,6 +1,6 @@
 #include "app/flag_dock_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/modes/mode_manager.h"
@@ -42,13 +42,13 @@ void follow_editor_with_dock(ModeManager* modes)
 
 // The palette is built when first asked for: from the Window menu, or when
 // a timeline first opens in its editor (then it binds to it at once).
-void mount_palette(AppMainWindow* window, ModeManager* modes)
+void mount_palette(WindowParts* parts, ModeManager* modes)
 {
-    ToolPaletteMount* mount = window->tool_palette_mount;
+    ToolPaletteMount* mount = parts->tool_palette_mount;
     if (!mount || !mount->canvas_region || mount->flag_timeline_dock)
         return;
     QPointer<ToolPaletteMount> held(mount);
-    QPointer<GlobalStageCanvas> view(window->pdf_canvas);
+    QPointer<GlobalStageCanvas> view(parts->pdf_canvas);
     QPointer<ModeManager> held_modes(modes);
     mount->set_flag_timeline_factory([held, view, held_modes]() -> ToolPaletteDock* {
         if (!held || !held->canvas_region)
@@ -72,9 +72,9 @@ void mount_palette(AppMainWindow* window, ModeManager* modes)
     });
 }
 
-void place_dropped_types(AppMainWindow* window, ModeManager* modes)
+void place_dropped_types(WindowParts* parts, ModeManager* modes)
 {
-    GlobalStageCanvas* view = window->pdf_canvas;
+    GlobalStageCanvas* view = parts->pdf_canvas;
     if (!view)
         return;
     QPointer<GlobalStageCanvas> held(view);
@@ -103,14 +103,14 @@ void register_panel_classes()
     register_form_class(QStringLiteral("Ui_Form_TimeLineEventViewer"), setup_timeline_event_viewer);
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
     ModeManager* modes = context().mode_manager;
     follow_editor_with_dock(modes);
-    mount_palette(window, modes);
-    place_dropped_types(window, modes);
+    mount_palette(parts, modes);
+    place_dropped_types(parts, modes);
 }
 
 } // namespace flag_dock_wiring

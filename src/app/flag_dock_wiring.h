@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The flag timeline editor's surroundings in the main window: the bottom
 // dock panel "Flag Timeline" shown while a timeline is the focus item, the
@@ -10,6 +10,6 @@ namespace flag_dock_wiring {
 
 // Before the dock system builds its panels.
 void register_panel_classes();
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace flag_dock_wiring

@@ -1,6 +1,6 @@
 #include "app/flag_timeline_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/ribbon_wiring.h"
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
@@ -57,14 +57,14 @@ void wire_editor(GlobalStageCanvas* view, ModeManager* modes)
 // The ribbon's flag page, built when a flag is first selected, and the part
 // tracking that keeps it on the part the user clicked: the last flag of the
 // selection is followed, and each part it selects fills the page again.
-void wire_flag_page(AppMainWindow* window)
+void wire_flag_page(WindowParts* parts)
 {
-    ToolPaletteMount* mount = window->tool_palette_mount;
+    ToolPaletteMount* mount = parts->tool_palette_mount;
     PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
     if (!ribbon)
         return;
     auto page = std::make_shared<QPointer<FlagPage>>();
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     ribbon->defer_page(
         ribbon_tabs::FLAG,
         [guard, page](QWidget* host) -> RibbonPage* {
@@ -87,7 +87,7 @@ void wire_flag_page(AppMainWindow* window)
         return;
     auto tracked = std::make_shared<QPointer<FlagItem>>();
     auto link = std::make_shared<QMetaObject::Connection>();
-    QObject::connect(selection, &SelectionManager::selection_changed, window,
+    QObject::connect(selection, &SelectionManager::selection_changed, parts->frame,
                      [page, tracked, link](const QList<CanvasObjectItem*>& items) {
                          FlagItem* last = nullptr;
                          for (CanvasObjectItem* item : items)
@@ -108,16 +108,16 @@ void wire_flag_page(AppMainWindow* window)
 
 } // namespace
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
-    register_flag_timeline_types(window->hydrator());
-    GlobalStageCanvas* view = window->pdf_canvas.data();
+    register_flag_timeline_types(*parts->hydrator);
+    GlobalStageCanvas* view = parts->pdf_canvas.data();
     ModeManager* modes = context().mode_manager;
     if (view && modes)
         wire_editor(view, modes);
-    wire_flag_page(window);
+    wire_flag_page(parts);
 }
 
 } // namespace flag_timeline_wiring

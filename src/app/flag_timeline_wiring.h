@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // Flag timelines in the main window: stored timelines are rebuilt when a
 // slide is shown, and a timeline made the focus item opens in the canvas's
@@ -8,6 +8,6 @@ class AppMainWindow;
 // registered with the canvas's other tools).
 namespace flag_timeline_wiring {
 
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace flag_timeline_wiring

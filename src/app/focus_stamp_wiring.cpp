@@ -3,7 +3,7 @@
 // the other.
 #include "app/focus_stamp_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/focus_wiring.h"
 #include "app/stamp_wiring.h"
 #include "core/runtime/app_context.h"
@@ -34,13 +34,13 @@ namespace focus_stamp_wiring {
 
 namespace {
 
-void wire_built_bars(AppMainWindow* window)
+void wire_built_bars(WindowParts* parts)
 {
     auto* focus = context().focus_mode_manager.data();
-    if (!window || !focus || !context().bates_manager)
+    if (!parts || !focus || !context().bates_manager)
         return;
     static StickerActions actions;
-    focus_wiring::set_stamp_actions(window, &actions);
+    focus_wiring::set_stamp_actions(parts, &actions);
     PDFFocusModeBar* pdf = focus->pdf_bar();
     if (!pdf)
         return;
@@ -62,18 +62,18 @@ void wire_built_bars(AppMainWindow* window)
 
 } // namespace
 
-void connect_bars(AppMainWindow* window)
+void connect_bars(WindowParts* parts)
 {
     auto* focus = context().focus_mode_manager.data();
-    if (!window || !focus || !context().bates_manager)
+    if (!parts || !focus || !context().bates_manager)
         return;
     if (focus->are_bars_built()) {
-        wire_built_bars(window);
+        wire_built_bars(parts);
         return;
     }
     // The bars are built on first use: their stamp controls are wired then.
-    QPointer<AppMainWindow> guard(window);
-    QObject::connect(focus, &FocusModeManager::bars_built, window, [guard] {
+    WindowPartsRef guard(parts);
+    QObject::connect(focus, &FocusModeManager::bars_built, parts->frame, [guard] {
         if (guard)
             wire_built_bars(guard);
     });

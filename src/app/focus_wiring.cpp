@@ -1,6 +1,8 @@
 #include "app/focus_wiring.h"
+#include "core/undo/editable_item.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "app/colour_wiring.h"
 #include "app/transcript_wiring.h"
 #include "config/env_switches.h"
@@ -54,7 +56,7 @@ namespace {
 // The Color Picker panel opened from a bar's swatch: on the edited object's
 // colours, marked where the object takes no such channel, and from then on
 // its picks recolour the object.
-void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColorPick* pick, const QString& channel)
+void open_picker(WindowParts* parts, FocusModeManager* manager, FocusModeColorPick* pick, const QString& channel)
 {
     ModeManager* modes = context().mode_manager;
     CanvasObjectItem* target = nullptr;
@@ -78,8 +80,8 @@ void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColo
         if (pen.isValid())
             line_colour = pen;
     }
-    colour_wiring::show_dock(window, QStringLiteral("Color Picker"));
-    auto* panel = window->findChild<UI_ColorPicker*>();
+    colour_wiring::show_dock(QStringLiteral("Color Picker"));
+    auto* panel = parts->frame->findChild<UI_ColorPicker*>();
     if (!panel)
         return;
     panel->set_enabled_state(target != nullptr);
@@ -98,17 +100,17 @@ void open_picker(AppMainWindow* window, FocusModeManager* manager, FocusModeColo
                      Qt::UniqueConnection);
 }
 
-void wire_pick(AppMainWindow* window, FocusModeManager* manager, FocusModeColorPick* pick, ColorPickerManager* colours)
+void wire_pick(WindowParts* parts, FocusModeManager* manager, FocusModeColorPick* pick, ColorPickerManager* colours)
 {
     if (!pick)
         return;
     QPointer<FocusModeColorPick> pick_guard(pick);
     QObject::connect(pick, &FocusModeColorPick::openPickerRequested, manager,
-                     [window, manager, pick_guard](const QString& channel) {
-                         open_picker(window, manager, pick_guard, channel);
+                     [parts, manager, pick_guard](const QString& channel) {
+                         open_picker(parts, manager, pick_guard, channel);
                      });
-    QObject::connect(pick, &FocusModeColorPick::modeChanged, manager, [window](const QString& channel) {
-        if (auto* panel = window->findChild<UI_ColorPicker*>(); panel && panel->isVisible())
+    QObject::connect(pick, &FocusModeColorPick::modeChanged, manager, [parts](const QString& channel) {
+        if (auto* panel = parts->frame->findChild<UI_ColorPicker*>(); panel && panel->isVisible())
             panel->set_edit_mode(channel);
     });
     QObject::connect(pick, &FocusModeColorPick::fillColorSelected, manager,
@@ -119,9 +121,9 @@ void wire_pick(AppMainWindow* window, FocusModeManager* manager, FocusModeColorP
         colours->register_context_picker(pick);
 }
 
-void wire_colours(AppMainWindow* window, FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
+void wire_colours(WindowParts* parts, FocusModeManager* manager, FocusModeToolbar* bar, ColorPickerManager* colours)
 {
-    wire_pick(window, manager, bar ? bar->color_picker : nullptr, colours);
+    wire_pick(parts, manager, bar ? bar->color_picker : nullptr, colours);
 }
 
 // The floating navigators stand beside the crop frame while focus is on.
@@ -211,14 +213,14 @@ void wire_video_bar(VideoFocusModeBar* bar)
 }
 
 // The bars and their wiring, built on first use.
-void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pdf)
+void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
 {
-    auto* pdf_bar = new PDFFocusModeBar(window, pdf, context().annotation_manager, context().pdf_pages_registry);
-    auto* image_bar = new ImageFocusModeBar(window);
-    auto* text_bar = new TextFocusModeBar(window);
-    auto* bates_bar = new BatesFocusModeBar(window);
-    auto* transcript_bar = new TranscriptFocusModeBar(window);
-    auto* video_bar = new VideoFocusModeBar(window);
+    auto* pdf_bar = new PDFFocusModeBar(parts->frame, pdf, context().annotation_manager, context().pdf_pages_registry);
+    auto* image_bar = new ImageFocusModeBar(parts->frame);
+    auto* text_bar = new TextFocusModeBar(parts->frame);
+    auto* bates_bar = new BatesFocusModeBar(parts->frame);
+    auto* transcript_bar = new TranscriptFocusModeBar(parts->frame);
+    auto* video_bar = new VideoFocusModeBar(parts->frame);
     transcript_bar->hide();
     video_bar->hide();
     manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
@@ -227,7 +229,7 @@ void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pd
                        {QStringLiteral("Bates"), bates_bar},
                        {QStringLiteral("Transcript"), transcript_bar},
                        {QStringLiteral("Video"), video_bar}});
-    wire_transcript_bar(transcript_bar, window->transcripts.designation_manager);
+    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager);
     wire_video_bar(video_bar);
     if (pdf) {
         QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
@@ -252,17 +254,17 @@ void build_bars(AppMainWindow* window, FocusModeManager* manager, PDFManager* pd
                      [image_bar](bool on) { image_bar->toggle_annotations(on); });
     for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(pdf_bar), static_cast<FocusModeToolbar*>(image_bar),
                                   static_cast<FocusModeToolbar*>(text_bar), static_cast<FocusModeToolbar*>(bates_bar)})
-        wire_colours(window, manager, bar, window->color_picker_manager);
+        wire_colours(parts, manager, bar, parts->color_picker_manager);
 }
 
 } // namespace
 
-FocusFeatures build(AppMainWindow* window)
+FocusFeatures build(WindowParts* parts)
 {
     FocusFeatures f;
-    GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
+    GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
     ModeManager* modes = context().mode_manager;
-    UICanvasStage* stage = window ? window->canvas_stage.data() : nullptr;
+    UICanvasStage* stage = parts ? parts->canvas_stage.data() : nullptr;
     if (!view || !modes)
         return f;
     PDFManager* pdf = context().pdf_manager;
@@ -281,8 +283,9 @@ FocusFeatures build(AppMainWindow* window)
             select->set_focus_entry([guard](CanvasObjectItem* target) {
                 // Transcripts open their own editors on a double-click; a map
                 // or a flag timeline opens its editor as the focus item.
-                const bool is_map = target && target->property("is_map").toBool();
-                const bool is_timeline = target && target->property("is_flag_timeline").toBool();
+                const auto* editable = dynamic_cast<const EditableItem*>(target);
+                const bool is_map = editable && editable->is_map;
+                const bool is_timeline = editable && editable->is_flag_timeline;
                 if (!guard || !target || guard->is_exit_cooldown_active() ||
                     (FocusModeController::has_own_editor(target) && !is_map && !is_timeline))
                     return false;
@@ -294,12 +297,12 @@ FocusFeatures build(AppMainWindow* window)
             });
         }
 
-    auto* manager = new FocusModeManager(window);
+    auto* manager = new FocusModeManager(parts->frame);
     f.manager = manager;
     context().focus_mode_manager = manager;
     // The bars are built when focus is first entered, or when first asked
     // for; a case that is only looked at never builds them.
-    manager->set_bar_builder([window, manager, pdf] { build_bars(window, manager, pdf); });
+    manager->set_bar_builder([parts, manager, pdf] { build_bars(parts, manager, pdf); });
 
     FocusModeManager::Hosts hosts;
     hosts.pages = context().pdf_pages_registry;
@@ -308,8 +311,8 @@ FocusFeatures build(AppMainWindow* window)
     hosts.stage = stage;
     hosts.view = view;
     hosts.controller = controller;
-    hosts.colours = window->color_picker_manager;
-    hosts.paint_host = window;
+    hosts.colours = parts->color_picker_manager;
+    hosts.paint_host = parts->frame;
     if (stage && stage->canvas_row_layout) {
         auto* navigator = new FocusPageNavigator(stage->canvas_row_widget, pdf);
         navigator->setObjectName(QStringLiteral("stage_page_navigator"));
@@ -338,10 +341,10 @@ FocusFeatures build(AppMainWindow* window)
     };
     // A transcript opened for close work (its editor) shows its focus bar on
     // the stage, bound to its reader and its deposition.
-    if (TranscriptEditor* editor = window->transcripts.editor) {
+    if (TranscriptEditor* editor = parts->transcripts.editor) {
         QPointer<FocusModeManager> manager_guard(manager);
         QPointer<UICanvasStage> stage_guard(stage);
-        QPointer<DesignationManager> designations(window->transcripts.designation_manager);
+        QPointer<DesignationManager> designations(parts->transcripts.designation_manager);
         QObject::connect(
             editor, &TranscriptEditor::entered, manager,
             [manager_guard, stage_guard, designations, editor](TranscriptControllerItem* item) {
@@ -366,10 +369,10 @@ FocusFeatures build(AppMainWindow* window)
                 transcript_bar->set_reader(nullptr);
         });
     }
-    QPointer<AppMainWindow> window_guard(window);
+    WindowPartsRef window_guard(parts);
     hosts.set_current_colour = [window_guard](const QColor& colour, const QString& channel) {
         if (window_guard)
-            window_guard->on_picker_color_changed(colour, channel);
+            window_guard->shell->on_picker_color_changed(colour, colour_channel_of(channel));
     };
     hosts.reflect_colour = [window_guard](const QColor& colour, const QString& channel) {
         if (window_guard && window_guard->selection_properties)
@@ -392,18 +395,18 @@ FocusFeatures build(AppMainWindow* window)
                          &FocusModeManager::on_selection_changed);
     // A pick in the Color Picker panel recolours the selection (or the
     // focused object), after the window's routing took it as the current colour.
-    if (auto* panel = qobject_cast<UI_ColorPicker*>(window->color_picker.data()))
+    if (auto* panel = qobject_cast<UI_ColorPicker*>(parts->color_picker.data()))
         QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_picker_panel_color,
                          Qt::UniqueConnection);
     // The inspector's swatch opens the picker on the selected object's colours.
-    if (SelectionProperties* inspector = window->selection_properties)
+    if (SelectionProperties* inspector = parts->selection_properties)
         QObject::connect(inspector, &SelectionProperties::editColorRequested, manager,
                          [window_guard, manager](const QString& channel) {
                              if (window_guard)
                                  open_picker(window_guard, manager, nullptr, channel);
                          });
     // The flag rows' swatch pair colours the flag like a focus bar's pair.
-    if (SelectionProperties* inspector = window->selection_properties)
+    if (SelectionProperties* inspector = parts->selection_properties)
         inspector->set_flag_swatch_wiring([window_guard, manager](FocusModeColorPick* pick) {
             if (window_guard)
                 wire_pick(window_guard, manager, pick, window_guard->color_picker_manager);
@@ -479,30 +482,21 @@ FocusFeatures build(AppMainWindow* window)
     return f;
 }
 
-QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, QObject* bar,
+QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
                                                      DesignationService* designations)
 {
     TranscriptView* reader = item ? item->ensure_reader() : nullptr;
     if (!reader || !bar)
         return {};
     item->set_reader_interactive(true);
-    const QMetaObject* meta = bar->metaObject();
-    if (meta->indexOfMethod("set_reader(QObject*)") >= 0)
-        QMetaObject::invokeMethod(bar, "set_reader", Q_ARG(QObject*, reader));
-    if (meta->indexOfMethod("bind_source(QString,QObject*)") >= 0)
-        QMetaObject::invokeMethod(bar, "bind_source", Q_ARG(QString, item->source_id()),
-                                  Q_ARG(QObject*, context().video_service.data()));
-    const int signal = meta->indexOfSignal("clip_requested(int,int,int,int)");
-    if (signal >= 0) {
-        const QMetaMethod clip = meta->method(signal);
-        // One relay per bar: a new binding replaces the old one, so one Clip files once.
-        QObject::disconnect(bar, clip, nullptr, QMetaMethod());
-        for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
-            old->deleteLater();
-        auto* relay = new TranscriptBarClipRelay(item, designations, bar);
-        const QMetaObject* relay_meta = relay->metaObject();
-        QObject::connect(bar, clip, relay, relay_meta->method(relay_meta->indexOfSlot("file_clip(int,int,int,int)")));
-    }
+    bar->set_reader(reader);
+    bar->bind_source(item->source_id(), context().video_service.data());
+    // One relay per bar: a new binding replaces the old one, so one Clip files once.
+    QObject::disconnect(bar, &TranscriptClipBar::clip_requested, nullptr, nullptr);
+    for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    auto* relay = new TranscriptBarClipRelay(item, designations, bar);
+    QObject::connect(bar, &TranscriptClipBar::clip_requested, relay, &TranscriptBarClipRelay::file_clip);
     // The reader's gestures answer once however often it is bound.
     QObject::disconnect(reader, &TranscriptView::seek_requested, nullptr, nullptr);
     QObject::disconnect(reader, &TranscriptView::highlight_requested, nullptr, nullptr);
@@ -523,10 +517,10 @@ void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar*
         designations->set_active_source(item->source_id());
 }
 
-void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions)
+void set_stamp_actions(WindowParts* parts, FocusStampActions* actions)
 {
     auto* manager = context().focus_mode_manager.data();
-    if (!window || !manager)
+    if (!parts || !manager)
         return;
     if (auto* pdf = manager->pdf_bar())
         pdf->set_stamp_actions(actions);

@@ -3,15 +3,34 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
-class AppMainWindow;
+struct WindowParts;
 class DesignationManager;
 class DesignationService;
 class TranscriptFocusModeBar;
 class TranscriptControllerItem;
+class TranscriptView;
+class VideoService;
 class FocusModeController;
 class FocusModeManager;
 class FocusStampActions;
+
+// A transcript focus bar as the second binding sees it: it shows the reader
+// and plays the source, and asks for a clip of a range (start page, start
+// line, end page, end line).
+class TranscriptClipBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual void set_reader(TranscriptView* reader) = 0;
+    virtual void bind_source(const QString& source_id, VideoService* videos) = 0;
+
+signals:
+    void clip_requested(int start_page, int start_line, int end_page, int end_line);
+};
 
 // Focus mode in the main window: the canvas view's focus controller, the
 // focus bars and navigators, the focus mode manager (published in its
@@ -25,20 +44,17 @@ struct FocusFeatures
     QPointer<FocusModeController> controller;
 };
 
-FocusFeatures build(AppMainWindow* window);
+FocusFeatures build(WindowParts* parts);
 // The stamp area's actions for the bars' stamp entries (Add Exhibit
 // Sticker); without them those entries do nothing.
-void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions);
+void set_stamp_actions(WindowParts* parts, FocusStampActions* actions);
 
 // The second transcript binding, for a host that shows a transcript focus
-// bar (no focus path shows one yet). The bar is any object with the signal
-// `clip_requested(int,int,int,int)` (start page, start line, end page, end
-// line) and the invokable `set_reader(QObject*)`, and optionally
-// `bind_source(QString,QObject*)`. The reader becomes interactive, the bar
+// bar (no focus path shows one yet). The reader becomes interactive, the bar
 // gets it and the source, the bar's Clip files a designation over its range
 // (earlier connections of that signal dropped first), and the reader's own
 // gestures are bound. Returns the reader's connections.
-QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, QObject* bar,
+QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
                                                      DesignationService* designations);
 
 // Hands the transcript bar the item's reader (made interactive) and its
@@ -56,7 +72,7 @@ class TranscriptBarClipRelay : public QObject
 public:
     TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations, QObject* parent);
 
-public slots:
+public:
     void file_clip(int start_page, int start_line, int end_page, int end_line);
 
 private:

@@ -1,6 +1,6 @@
 #include "app/frameless_frame.h"
+#include "ui/panels/title_bar/eliding_label.h"
 
-#include <QVariant>
 #include <QWidget>
 
 namespace frameless_frame {
@@ -45,7 +45,7 @@ std::optional<int> ht_test(const QWidget* window, const QWidget* title_bar, cons
         return std::nullopt;
     const QWidget* child = title_bar->childAt(local);
     if (child && child->isEnabled())
-        return child->property("is_drag_area").toBool() ? HT_CAPTION : HT_CLIENT;
+        return qobject_cast<const ElidingLabel*>(child) ? HT_CAPTION : HT_CLIENT;
     return HT_CAPTION;
 }
 

@@ -32,7 +32,7 @@ enum HitCode : int {
 std::optional<int> edge_hit(const QSize& window_size, const QPoint& point);
 
 // Full hit test: resize bands first, then the title bar (its empty space and
-// widgets marked with the dynamic property is_drag_area drag the window).
+// its path label drag the window).
 std::optional<int> ht_test(const QWidget* window, const QWidget* title_bar, const QPoint& point);
 
 // A screen point packed in a message's lParam (signed 16-bit x and y) to window coordinates.

@@ -1,7 +1,9 @@
 #include "app/keys_wiring.h"
 #include "app/annotation_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
+#include "app/window_commands.h"
 #include "core/input/action_manager.h"
 #include "core/clipboard/clipboard_platform_services.h"
 #include "core/services/clipboard/clipboard_service.h"
@@ -45,9 +47,9 @@ QList<QKeySequence> key_sequences(const QString& id)
     return found;
 }
 
-void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
+void wire_shortcut_manager(WindowParts* parts, ShortcutManager* shortcuts)
 {
-    QPointer<UIPresentationTimeline> timeline = window->presentation_timeline;
+    QPointer<UIPresentationTimeline> timeline = parts->presentation_timeline;
     shortcuts->page_slides = [timeline](SlideStep step) {
         if (!timeline)
             return;
@@ -103,10 +105,10 @@ void wire_shortcut_manager(AppMainWindow* window, ShortcutManager* shortcuts)
 // focus never reaches the command even so.
 // A window-wide action on a binding's keys that runs a canvas command,
 // rebound with the registry; text fields keep their own keys.
-void add_command_action(AppMainWindow* window, ShortcutManager* shortcuts, const QString& id, const QString& label,
+void add_command_action(WindowParts* parts, ShortcutManager* shortcuts, const QString& id, const QString& label,
                         const QString& command, const QString& shown_binding = {})
 {
-    auto* action = new QAction(label, window);
+    auto* action = new QAction(label, parts->frame);
     action->setObjectName(QStringLiteral("action_") + id);
     action->setShortcutContext(Qt::WindowShortcut);
     // A key the canvas handles itself is only shown on the entry: bound here
@@ -120,9 +122,9 @@ void add_command_action(AppMainWindow* window, ShortcutManager* shortcuts, const
                                         : label + QLatin1Char('\t') + shown.first().toString(QKeySequence::NativeText));
     };
     apply();
-    window->addAction(action);
+    parts->frame->addAction(action);
     QPointer<ShortcutManager> manager(shortcuts);
-    QObject::connect(action, &QAction::triggered, window, [manager, command] {
+    QObject::connect(action, &QAction::triggered, parts->frame, [manager, command] {
         if (manager && !text_entry_has_focus(context().canvas))
             manager->execute_command(command);
     });
@@ -132,37 +134,36 @@ void add_command_action(AppMainWindow* window, ShortcutManager* shortcuts, const
     }
 }
 
-void add_delete_action(AppMainWindow* window, ShortcutManager* shortcuts)
+void add_delete_action(WindowParts* parts, ShortcutManager* shortcuts)
 {
-    add_command_action(window, shortcuts, QStringLiteral("edit.delete"), qh::tr("Delete"),
+    add_command_action(parts, shortcuts, QStringLiteral("edit.delete"), qh::tr("Delete"),
                        QStringLiteral("delete_item"));
 }
 
 } // namespace
 
-void build(AppMainWindow* window)
+void build(WindowParts* parts)
 {
-    GlobalStageCanvas* view = window->pdf_canvas;
+    GlobalStageCanvas* view = parts->pdf_canvas;
     MouseRouter* mouse = context().mouse_router;
     if (!view || !mouse)
         return;
 
     // The scene the selection and hit tests act on is the one the view
     // shows: a slide added or switched to gives the view a new scene.
-    QObject::connect(view, &GlobalStageCanvas::scene_changed, window, [](QGraphicsScene* scene) {
+    QObject::connect(view, &GlobalStageCanvas::scene_changed, parts->frame, [](QGraphicsScene* scene) {
         if (scene)
             context().main_scene = scene;
     });
 
-    ShortcutManager* shortcuts = ShortcutManager::get_instance(window);
-    context().shortcut_manager = shortcuts;
+    ShortcutManager* shortcuts = ShortcutManager::get_instance(parts->frame);
     shortcuts->set_view(view);
     shortcuts->set_selection_manager(context().selection_manager);
     shortcuts->set_undo_manager(context().undo_manager);
     shortcuts->set_mode_manager(context().mode_manager);
-    wire_shortcut_manager(window, shortcuts);
+    wire_shortcut_manager(parts, shortcuts);
 
-    auto* router = new KeyboardRouter(window);
+    auto* router = new KeyboardRouter(parts->frame);
     router->set_mouse_router(mouse);
     router->set_shortcut_manager(shortcuts);
     context().keyboard_router = router;
@@ -170,7 +171,7 @@ void build(AppMainWindow* window)
     QPointer<KeyboardRouter> r(router);
     QPointer<GlobalStageCanvas> v(view);
     // Keys no focused widget took go through the same routing.
-    window->handle_key = [r, v](QKeyEvent* event) { return r && v && r->handle_event(v, event); };
+    parts->handle_key = [r, v](QKeyEvent* event) { return r && v && r->handle_event(v, event); };
 
     auto* pan = new ViewPanController(view, view);
     mouse->set_pan_controller(pan);
@@ -188,39 +189,40 @@ void build(AppMainWindow* window)
             if (s)
                 s->execute_command(QStringLiteral("video_play_pause"));
         },
-        window);
+        parts->frame);
     qApp->installEventFilter(pan_keys);
-    qApp->installEventFilter(new SlideArrowFilter(router, view, window));
+    qApp->installEventFilter(new SlideArrowFilter(router, view, parts->frame));
 
-    add_delete_action(window, shortcuts);
-    add_command_action(window, shortcuts, QStringLiteral("edit.copy"), qh::tr("Copy"), QStringLiteral("copy"));
-    add_command_action(window, shortcuts, QStringLiteral("edit.paste"), qh::tr("Paste"), QStringLiteral("paste"));
-    add_command_action(window, shortcuts, QStringLiteral("edit.cut"), qh::tr("Cut"), QStringLiteral("cut"));
+    add_delete_action(parts, shortcuts);
+    add_command_action(parts, shortcuts, QStringLiteral("edit.copy"), qh::tr("Copy"), QStringLiteral("copy"));
+    add_command_action(parts, shortcuts, QStringLiteral("edit.paste"), qh::tr("Paste"), QStringLiteral("paste"));
+    add_command_action(parts, shortcuts, QStringLiteral("edit.cut"), qh::tr("Cut"), QStringLiteral("cut"));
     // The Edit menu's z-order entries show the canvas's Arrange keys.
-    add_command_action(window, shortcuts, QStringLiteral("edit.send_to_back"), qh::tr("Send to Back"),
+    add_command_action(parts, shortcuts, QStringLiteral("edit.send_to_back"), qh::tr("Send to Back"),
                        QStringLiteral("z_send_to_back"), QStringLiteral("arrange.send_to_back"));
-    add_command_action(window, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Send to Front"),
+    add_command_action(parts, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Send to Front"),
                        QStringLiteral("z_bring_to_front"), QStringLiteral("arrange.bring_to_front"));
 
     auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,
-                                                   [w = QPointer<AppMainWindow>(window)] {
+                                                   [w = WindowPartsRef(parts)] {
                                                        if (w)
-                                                           w->load_document();
+                                                           w->shell->load_document();
                                                    });
-    annotation_wiring::install_erase(*actions, window);
+    annotation_wiring::install_erase(*actions, parts);
     ClipboardServiceParts clipboard_parts;
     clipboard_parts.provider = get_platform_clipboard(QGuiApplication::clipboard());
     clipboard_parts.undo = context().undo_manager;
     clipboard_parts.selection = context().selection_manager;
     clipboard_parts.registry = context().matrix;
-    auto* clipboard = new ClipboardService(clipboard_parts, window);
+    auto* clipboard = new ClipboardService(clipboard_parts, parts->frame);
     annotation_wiring::install_clipboard(*shortcuts, *actions, *clipboard);
-    window->run_action = [actions, clipboard](const QString& action, const QString& subtype) {
+    parts->run_action = [actions, clipboard](ToolAction action, const QString& subtype) {
         // The trial payloads of the Special Copy menu (shown only with the
         // clipboard harness switch on).
-        if (action == QLatin1String("copy_test_payload"))
-            return clipboard->copy_test_payload(subtype);
-        return actions->execute(action, subtype);
+        if (action == ToolAction::CopyTestPayload)
+            clipboard->copy_test_payload(subtype);
+        else
+            actions->execute(window_commands::action_key(action), subtype);
     };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // Keys and panning on the real window: the keyboard router and the canvas
 // commands, the pan and arrow filters on the application, the window-wide
@@ -8,6 +8,6 @@ class AppMainWindow;
 namespace keys_wiring {
 
 // After the canvas view has its mouse router and the timeline exists.
-void build(AppMainWindow* window);
+void build(WindowParts* parts);
 
 } // namespace keys_wiring

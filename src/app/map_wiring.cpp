@@ -1,6 +1,6 @@
 #include "app/map_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/shell_services.h"
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
@@ -25,15 +25,16 @@
 
 namespace map_wiring {
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    const MapTileServices tiles = window ? window->services().map_tile_services() : MapTileServices{};
-    register_map_types(window->hydrator(), tiles);
+    const MapTileServices tiles = parts && parts->services ? parts->services->map_tile_services() : MapTileServices{};
+    if (parts && parts->hydrator)
+        register_map_types(*parts->hydrator, tiles);
     // The courtroom renders again as online tiles land.
-    if (ProjectorManager* projector = window ? window->projector_manager.data() : nullptr)
+    if (ProjectorManager* projector = parts ? parts->projector_manager.data() : nullptr)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_tile_cache(tiles.online);
-    GlobalStageCanvas* view = window ? window->pdf_canvas.data() : nullptr;
+    GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
     ModeManager* modes = context().mode_manager;
     if (!view || !modes)
         return;
@@ -73,7 +74,7 @@ void wire(AppMainWindow* window)
             back->place_top_left();
     });
 
-    if (UICanvasStage* stage = window->canvas_stage) {
+    if (UICanvasStage* stage = parts->canvas_stage) {
         QPointer<UICanvasStage> stage_guard(stage);
         QObject::connect(editor, &MapFocusController::map_editor_changed, stage, [stage_guard](MapObjectItem* map) {
             if (stage_guard)
@@ -82,7 +83,7 @@ void wire(AppMainWindow* window)
         QObject::connect(stage, &UICanvasStage::map_exit_requested, editor, &MapFocusController::request_exit);
     }
 
-    ToolPaletteMount* mount = window->tool_palette_mount;
+    ToolPaletteMount* mount = parts->tool_palette_mount;
     PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
     if (ribbon) {
         QPointer<ModeManager> modes_guard(modes);

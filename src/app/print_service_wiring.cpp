@@ -1,7 +1,7 @@
 #include "app/print_service_wiring.h"
 
-#include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/window_parts.h"
+#include "app/dock_panels.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
@@ -21,19 +21,19 @@ UIResourceManager* built_resource_manager()
 {
     if (auto* docks = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
         return qobject_cast<UIResourceManager*>(docks->built_panel(RESOURCE_MANAGER));
-    return qobject_cast<UIResourceManager*>(dock_wiring::panel(RESOURCE_MANAGER));
+    return qobject_cast<UIResourceManager*>(dock_panels::panel(RESOURCE_MANAGER));
 }
 
 } // namespace
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
-    auto* service = new PrintService(window);
+    auto* service = new PrintService(parts->frame);
     service->initialize();
     context().print_service = service;
-    if (auto* manager = qobject_cast<PrintManager*>(context().print_manager.data()))
+    if (PrintManager* manager = context().print_manager)
         manager->set_print_service(service);
     print_targets::set_file_selection_provider([]() -> std::optional<QStringList> {
         UIResourceManager* panel = built_resource_manager();

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The print service in the window: built once under the window, initialised,
 // published in the `print_service` slot and handed to the print manager; and
@@ -8,6 +8,6 @@ class AppMainWindow;
 // only once the panel is built, so printing never builds it).
 namespace print_service_wiring {
 
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace print_service_wiring

@@ -1,10 +1,9 @@
 #include "app/print_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/shell_services.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
-#include "core/registries/pdf_pages_registry.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
@@ -33,27 +32,27 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("app.print_wiring"));
 
-PrintPanel* print_panel(AppMainWindow* window)
+PrintPanel* print_panel(WindowParts* parts)
 {
-    MainStageWindow* stage = window ? window->main_stage.data() : nullptr;
+    MainStageWindow* stage = parts ? parts->main_stage.data() : nullptr;
     if (!stage)
         return nullptr;
     auto* surface = qobject_cast<PrintSurface*>(stage->surface_page(surface_ids::PRINT));
     return surface ? surface->panel() : nullptr;
 }
 
-void close_print_tab(AppMainWindow* window)
+void close_print_tab(WindowParts* parts)
 {
-    if (surfaces::survives_case_switch(surface_ids::PRINT) || !window)
+    if (surfaces::survives_case_switch(surface_ids::PRINT) || !parts)
         return;
     // A torn-out Print tab goes from its stage window, which gives the page back.
-    if (StageManager* stages = window->stage_manager)
+    if (StageManager* stages = parts->stage_manager)
         if (const auto owner = stages->registry()->owner_of(surface_ids::PRINT);
             owner && !StageRegistry::is_main(*owner)) {
             stages->close_tab_in_stage(*owner, surface_ids::PRINT);
             return;
         }
-    if (MainStageWindow* stage = window->main_stage)
+    if (MainStageWindow* stage = parts->main_stage)
         stage->tab_bar->remove_tab(surface_ids::PRINT);
 }
 
@@ -65,9 +64,9 @@ struct Wiring
 
 // The Print tab's panel, its buttons wired to the manager the first time it
 // is seen.
-PrintPanel* wired_panel(AppMainWindow* window, Wiring& state)
+PrintPanel* wired_panel(WindowParts* parts, Wiring& state)
 {
-    PrintPanel* panel = print_panel(window);
+    PrintPanel* panel = print_panel(parts);
     if (!panel || !state.manager || panel == state.panel)
         return panel;
     PrintManager* manager = state.manager;
@@ -93,11 +92,11 @@ void register_surface_class()
     });
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts)
         return;
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     // The Print tab's page is built when first asked for; its panel is wired
     // to the manager then, once.
     auto state = std::make_shared<Wiring>();
@@ -116,16 +115,16 @@ void wire(AppMainWindow* window)
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
     host.pdf_pages = context().pdf_pages_registry;
-    host.image_files = window->services().image_files.get();
-    auto* manager = new PrintManager(std::move(host), window);
+    host.image_files = parts->services ? parts->services->image_files.get() : nullptr;
+    auto* manager = new PrintManager(std::move(host), parts->frame);
     state->manager = manager;
     context().print_manager = manager;
 
     // The top bar's Print button and File ▸ Print reach the manager through
     // the ribbon wiring, which asks the print_manager slot.
-    QObject::connect(manager, &PrintManager::refused, window,
+    QObject::connect(manager, &PrintManager::refused, parts->frame,
                      [](const QString& sentence) { announce(sentence, SnackbarEventType::INFORMATION); });
-    QObject::connect(manager, &PrintManager::printed, window, [](int sheets, const QString&) {
+    QObject::connect(manager, &PrintManager::printed, parts->frame, [](int sheets, const QString&) {
         announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
     });
     if (PresentationManager* deck = context().presentation_manager)
@@ -140,7 +139,7 @@ void wire(AppMainWindow* window)
         });
     // The panel forwards every row's request, the rows it builds at each case
     // open and with each new deck included.
-    if (UIPresentationTimeline* timeline = window->presentation_timeline)
+    if (UIPresentationTimeline* timeline = parts->presentation_timeline)
         QObject::connect(timeline, &UIPresentationTimeline::print_slides_requested, manager,
                          &PrintManager::open_for_slides);
 }

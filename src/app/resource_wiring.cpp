@@ -1,8 +1,8 @@
 #include "app/resource_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/colour_wiring.h"
-#include "app/dock_wiring.h"
+#include "app/dock_panels.h"
 #include "core/canvas/drops/drag_drop_manager.h"
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_commands.h"
@@ -150,10 +150,10 @@ void on_clip_dropped(const QString& source_id, const QString& designation_id)
                                   clip->value(QStringLiteral("end_ms")).toLongLong());
 }
 
-UIResourceManager* panel_of(AppMainWindow* window)
+UIResourceManager* panel_of(WindowParts* parts)
 {
-    Q_UNUSED(window);
-    return qobject_cast<UIResourceManager*>(dock_wiring::panel(RESOURCE_MANAGER));
+    Q_UNUSED(parts);
+    return qobject_cast<UIResourceManager*>(dock_panels::panel(RESOURCE_MANAGER));
 }
 
 } // namespace
@@ -168,21 +168,21 @@ void register_panel_class()
     });
 }
 
-void build_panel(AppMainWindow* window)
+void build_panel(WindowParts* parts)
 {
-    if (MenuDockTabs* tabs = window->menu_dock_tabs)
-        dock_wiring::add_panel_entry(window, tabs->window_tools_menu(), RESOURCE_MANAGER);
+    if (MenuDockTabs* tabs = parts->menu_dock_tabs)
+        dock_panels::add_panel_entry(tabs->window_tools_menu(), RESOURCE_MANAGER);
 }
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    UIResourceManager* panel = panel_of(window);
+    UIResourceManager* panel = panel_of(parts);
     if (!panel)
         return;
     if (VerticalNavMenu* tiles = panel->navigation())
         tiles->set_ui_registry(context().ui_registry);
     QPointer<UIResourceManager> guard(panel);
-    window->refresh_resource_views = [guard] {
+    parts->refresh_resource_views = [guard] {
         if (guard)
             guard->refresh_views();
     };
@@ -199,16 +199,16 @@ void wire(AppMainWindow* window)
         QObject::connect(panel, &UIResourceManager::page_requested, pdf, [pdf](int page) { pdf->set_page(page); });
     }
     // The inspector shows the facts of the file last picked in the tree.
-    if (SelectionProperties* inspector = window->selection_properties)
+    if (SelectionProperties* inspector = parts->selection_properties)
         QObject::connect(panel, &UIResourceManager::selection_changed, inspector,
                          [inspector, panel](const QStringList& paths) {
                              colour_wiring::show_picked_files(inspector, panel->case_files()->file_explorer(), paths);
                          });
     // The file tools take the tree's selection; Batch Rename is a tab of the
     // shell's strip, the others are panels.
-    QPointer<AppMainWindow> window_guard(window);
+    WindowPartsRef window_guard(parts);
     QObject::connect(
-        panel, &UIResourceManager::file_tool_requested, window,
+        panel, &UIResourceManager::file_tool_requested, parts->frame,
         [window_guard](const QString& tool, const QStringList& files) {
             if (!window_guard)
                 return;
@@ -221,28 +221,29 @@ void wire(AppMainWindow* window)
                     rename->set_files(files);
                 return;
             }
-            colour_wiring::show_dock(window_guard, tool);
-            if (auto* op = qobject_cast<FileOpPanel*>(dock_wiring::panel(tool)))
+            colour_wiring::show_dock(tool);
+            if (auto* op = qobject_cast<FileOpPanel*>(dock_panels::panel(tool)))
                 op->set_files(files);
         });
-    QObject::connect(panel, &UIResourceManager::notice_requested, window, &notice);
-    QObject::connect(panel, &UIResourceManager::reveal_requested, window, [](const QString& path) {
+    QObject::connect(panel, &UIResourceManager::notice_requested, parts->frame, &notice);
+    QObject::connect(panel, &UIResourceManager::reveal_requested, parts->frame, [](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     });
     // Relayed by the panel: the Transcripts page is built when first viewed.
-    QObject::connect(panel, &UIResourceManager::transcript_open_requested, window, [window_guard](const QString& id) {
-        if (!window_guard)
-            return;
-        if (PresentationService* presentation = context().presentation_service)
-            presentation->capture().request_new_slide();
-        transcript_placement::Target target;
-        target.canvas = context().canvas;
-        target.matrix = context().matrix;
-        target.database = context().database_manager;
-        if (PresentationManager* slides = context().presentation_manager)
-            target.current_slide_id = slides->current_slide_id();
-        transcript_placement::place_transcript_on_slide(id, target);
-    });
+    QObject::connect(panel, &UIResourceManager::transcript_open_requested, parts->frame,
+                     [window_guard](const QString& id) {
+                         if (!window_guard)
+                             return;
+                         if (PresentationService* presentation = context().presentation_service)
+                             presentation->capture().request_new_slide();
+                         transcript_placement::Target target;
+                         target.canvas = context().canvas;
+                         target.matrix = context().matrix;
+                         target.database = context().database_manager;
+                         if (PresentationManager* slides = context().presentation_manager)
+                             target.current_slide_id = slides->current_slide_id();
+                         transcript_placement::place_transcript_on_slide(id, target);
+                     });
     // Cards and clip rows dragged onto the canvas.
     if (GlobalStageCanvas* canvas = context().canvas)
         if (DragDropManager* drops = canvas->drag_drop_manager()) {

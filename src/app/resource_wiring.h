@@ -1,7 +1,7 @@
 #pragma once
 
-class AppMainWindow;
 class QObject;
+struct WindowParts;
 
 // The Resource Manager in the main window: the dock system builds the panel
 // from its catalogue row; Window Tools shows and hides it.
@@ -13,9 +13,9 @@ void install_workspace(QObject* owner);
 // The panel class, for the dock system to build.
 void register_panel_class();
 // The panel's Window Tools entry.
-void build_panel(AppMainWindow* window);
+void build_panel(WindowParts* parts);
 // The panel's requests to the import service, the PDF manager and the
 // preloader, and the window's refresh hook.
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace resource_wiring

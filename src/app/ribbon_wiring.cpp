@@ -1,8 +1,10 @@
 #include "app/ribbon_wiring.h"
+#include "core/managers/print_manager/print_manager.h"
 
 #include "core/registries/dock_facade.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
+#include "app/window_shell.h"
 #include "app/colour_wiring.h"
 #include "app/snapshot_wiring.h"
 #include "core/case/case_copy.h"
@@ -94,32 +96,32 @@ void notice(const QString& text)
 
 } // namespace
 
-void connect_swatches(AppMainWindow* window, FocusModeColorPick* pair, bool follow_item)
+void connect_swatches(WindowParts* parts, FocusModeColorPick* pair, bool follow_item)
 {
-    QPointer<AppMainWindow> guard(window);
-    QObject::connect(pair, &FocusModeColorPick::fillColorSelected, window, [guard](const QColor& colour) {
+    WindowPartsRef guard(parts);
+    QObject::connect(pair, &FocusModeColorPick::fillColorSelected, parts->frame, [guard](const QColor& colour) {
         if (guard)
-            guard->on_picker_color_changed(colour, QStringLiteral("fill"));
+            guard->shell->on_picker_color_changed(colour, ColourChannel::Fill);
     });
-    QObject::connect(pair, &FocusModeColorPick::lineColorSelected, window, [guard](const QColor& colour) {
+    QObject::connect(pair, &FocusModeColorPick::lineColorSelected, parts->frame, [guard](const QColor& colour) {
         if (guard)
-            guard->on_picker_color_changed(colour, QStringLiteral("line"));
+            guard->shell->on_picker_color_changed(colour, ColourChannel::Line);
     });
-    QObject::connect(pair, &FocusModeColorPick::openPickerRequested, window, [guard](const QString& channel) {
+    QObject::connect(pair, &FocusModeColorPick::openPickerRequested, parts->frame, [guard](const QString& channel) {
         if (!guard)
             return;
-        colour_wiring::show_dock(guard, QStringLiteral("Color Picker"));
+        colour_wiring::show_dock(QStringLiteral("Color Picker"));
         if (auto* picker = qobject_cast<UI_ColorPicker*>(guard->color_picker.data()))
             picker->set_edit_mode(channel);
     });
-    if (follow_item && window->color_picker_manager)
-        window->color_picker_manager->register_context_picker(pair);
+    if (follow_item && parts->color_picker_manager)
+        parts->color_picker_manager->register_context_picker(pair);
 }
 
-Ribbon build_ribbon(AppMainWindow* window)
+Ribbon build_ribbon(WindowParts* parts)
 {
     Ribbon made;
-    ToolPaletteMount* mount = window->tool_palette_mount;
+    ToolPaletteMount* mount = parts->tool_palette_mount;
     PaletteContentSwitcher* switcher = mount && mount->contextual_palette ? mount->contextual_palette->content
                                                                           : nullptr;
     if (!switcher)
@@ -132,7 +134,7 @@ Ribbon build_ribbon(AppMainWindow* window)
     // Pages are built under the switcher's pages (one moved in later is
     // restyled with everything inside it), each when its kind is first
     // selected or focused: the start screen shows none of them.
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     switcher->defer_page(
         ribbon_tabs::SHAPE_LINE,
         [guard, undo, modes](QWidget* host) -> RibbonPage* {
@@ -166,10 +168,10 @@ Ribbon build_ribbon(AppMainWindow* window)
         const QString viewer = QStringLiteral("Exhibit Sticker Viewer");
         std::function<void()> show_sticker;
         DockFacade* docks = dock_facade();
-        if ((docks && docks->dock_ids().contains(viewer)) || (guard && guard->findChild<QDockWidget*>(viewer)))
+        if ((docks && docks->dock_ids().contains(viewer)) || (guard && guard->frame->findChild<QDockWidget*>(viewer)))
             show_sticker = [guard, viewer] {
                 if (guard)
-                    colour_wiring::show_dock(guard, viewer);
+                    colour_wiring::show_dock(viewer);
             };
         auto* pdf = new PdfPage(focused_item, show_sticker, host);
         // The focused page's Bates button opens the top bar's Bates entries.
@@ -179,17 +181,17 @@ Ribbon build_ribbon(AppMainWindow* window)
     });
 
     auto* controller = new RibbonController(switcher, context().selection_manager, modes, context().matrix.data(),
-                                            window);
+                                            parts->frame);
     QObject::connect(switcher, &PaletteContentSwitcher::user_tab_selected, controller,
                      &RibbonController::on_user_tab_selected);
     made.controller = controller;
     return made;
 }
 
-void follow_stage_focus(AppMainWindow* window)
+void follow_stage_focus(WindowParts* parts)
 {
-    RibbonController* controller = window->ribbon.controller;
-    StageManager* stages = window->stage_manager;
+    RibbonController* controller = parts->ribbon.controller;
+    StageManager* stages = parts->stage_manager;
     if (!controller || !stages || !stages->registry())
         return;
     // Both windows usually have nothing selected, so no selection signal
@@ -201,7 +203,7 @@ void follow_stage_focus(AppMainWindow* window)
     });
 }
 
-bool save_case_as(AppMainWindow* window, const QString& chosen)
+bool save_case_as(WindowParts* parts, const QString& chosen)
 {
     static bool running = false;
     DatabaseManager* db = context().database_manager;
@@ -242,7 +244,7 @@ bool save_case_as(AppMainWindow* window, const QString& chosen)
     }
     running = true;
     const QString source = db->get_project_dir();
-    QPointer<AppMainWindow> guard(window);
+    WindowPartsRef guard(parts);
     auto* worker = QThread::create([guard, source, staging = std::move(staging), project = plan.project]() mutable {
         QString why;
         const bool ok = case_copy::copy_buckets(
@@ -264,7 +266,7 @@ bool save_case_as(AppMainWindow* window, const QString& chosen)
                 return;
             }
             if (guard)
-                guard->switch_case(project);
+                guard->shell->switch_case(project);
         });
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -272,34 +274,34 @@ bool save_case_as(AppMainWindow* window, const QString& chosen)
     return true;
 }
 
-void wire_top_bar(AppMainWindow* window)
+void wire_top_bar(WindowParts* parts)
 {
-    MenuDockTabs* bar = window->menu_dock_tabs;
+    MenuDockTabs* bar = parts->menu_dock_tabs;
     if (!bar)
         return;
-    QPointer<AppMainWindow> guard(window);
-    QObject::connect(bar, &MenuDockTabs::switch_case_requested, window, [guard](const QString& path) {
+    WindowPartsRef guard(parts);
+    QObject::connect(bar, &MenuDockTabs::switch_case_requested, parts->frame, [guard](const QString& path) {
         if (guard)
-            guard->switch_case(path);
+            guard->shell->switch_case(path);
     });
-    QObject::connect(bar, &MenuDockTabs::surface_requested, window, [guard](const QString& id) {
+    QObject::connect(bar, &MenuDockTabs::surface_requested, parts->frame, [guard](const QString& id) {
         if (guard)
-            guard->show_surface_tab(id);
+            guard->shell->show_surface_tab(id);
     });
-    QObject::connect(bar, &MenuDockTabs::save_as_requested, window, [guard](const QString& chosen) {
+    QObject::connect(bar, &MenuDockTabs::save_as_requested, parts->frame, [guard](const QString& chosen) {
         if (guard)
             save_case_as(guard, chosen);
     });
-    QObject::connect(bar, &MenuDockTabs::preferences_requested, window, [guard] {
+    QObject::connect(bar, &MenuDockTabs::preferences_requested, parts->frame, [guard] {
         if (guard)
-            guard->open_preferences();
+            guard->shell->open_preferences();
     });
-    bar->adopt_delete_action(window->findChild<QAction*>(QStringLiteral("action_edit.delete")));
+    bar->adopt_delete_action(parts->frame->findChild<QAction*>(QStringLiteral("action_edit.delete")));
     // The same window actions as the keys, so a menu pick and Ctrl+C take
     // one path.
     for (const char* id : {"edit.copy", "edit.cut", "edit.paste", "edit.send_to_back", "edit.send_to_front"})
         bar->adopt_edit_action(QLatin1String(id),
-                               window->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)));
+                               parts->frame->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)));
 
     // The Projector menu (built with the projector) sits before Settings.
     for (QAction* top : bar->menu_bar()->actions())
@@ -345,24 +347,24 @@ void wire_top_bar(AppMainWindow* window)
         unavailable_control::show_reasons(top->menu());
 
     // Print goes to the print manager; until it exists the user is told.
-    QObject::connect(bar, &MenuDockTabs::printRequested, window, [] {
-        if (QObject* printing = context().print_manager.data())
-            QMetaObject::invokeMethod(printing, "open_for_focused_canvas");
+    QObject::connect(bar, &MenuDockTabs::printRequested, parts->frame, [] {
+        if (PrintManager* printing = context().print_manager)
+            printing->open_for_focused_canvas();
         else
             notice(unavailable_control::tooltip(qh::tr("Printing")));
     });
     // The mode is stored before the capture, so the face shows what the
     // next click does.
-    QObject::connect(bar, &MenuDockTabs::snapshotRequested, window, [guard](const QString& mode) {
+    QObject::connect(bar, &MenuDockTabs::snapshotRequested, parts->frame, [guard](const QString& mode) {
         if (!guard)
             return;
         snapshot_wiring::request(guard, snapshot_mode_from_string(SnapshotToolButton::adopted(mode)));
     });
-    QObject::connect(bar, &MenuDockTabs::snapshotSettingsRequested, window, [guard] {
+    QObject::connect(bar, &MenuDockTabs::snapshotSettingsRequested, parts->frame, [guard] {
         if (guard)
-            guard->open_preferences();
+            guard->shell->open_preferences();
     });
-    QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, window, [] {
+    QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, parts->frame, [] {
         if (const std::optional<QString> folder = snapshot_folder::ensure_dir(context().database_manager))
             QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
     });

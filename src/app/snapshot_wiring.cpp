@@ -1,6 +1,6 @@
 #include "app/snapshot_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/snapshot_render.h"
 #include "core/engines/snapshot/scaling.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -16,6 +16,7 @@
 #include "ui/widgets/snapshot/region_overlay.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QPointer>
@@ -111,11 +112,12 @@ void open_region_overlay(QWidget* window, SnapshotService* snapshots)
 
 } // namespace
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window)
+    if (!parts || !parts->frame)
         return;
-    QPointer<AppMainWindow> guard(window);
+    QMainWindow* window = parts->frame;
+    QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
     // The window holding the focus, else the main window.
     with.resolve_target = [guard]() -> QWidget* {
@@ -148,12 +150,12 @@ void wire(AppMainWindow* window)
                      [](const QString& code) { notice(refusal_text(code), SnackbarEventType::INFORMATION); });
 }
 
-void request(AppMainWindow* window, SnapshotMode mode)
+void request(WindowParts* parts, SnapshotMode mode)
 {
     // Stored before the capture, so the face shows what the next click does.
     app_settings()->setValue(QStringLiteral("snapshot/mode"), to_string(mode));
-    if (window && window->menu_dock_tabs)
-        window->menu_dock_tabs->set_snapshot_mode(to_string(mode));
+    if (parts && parts->menu_dock_tabs)
+        parts->menu_dock_tabs->set_snapshot_mode(to_string(mode));
     SnapshotService* snapshots = service();
     if (!snapshots)
         return;
@@ -165,7 +167,7 @@ void request(AppMainWindow* window, SnapshotMode mode)
         snapshots->capture_fullscreen();
         break;
     case SnapshotMode::Region:
-        open_region_overlay(window, snapshots);
+        open_region_overlay(parts ? parts->frame : nullptr, snapshots);
         break;
     }
 }

@@ -1,7 +1,7 @@
 #include "app/stage_wiring.h"
 
-#include "app/app_main_window.h"
-#include "app/dock_wiring.h"
+#include "app/window_parts.h"
+#include "app/dock_panels.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
@@ -78,16 +78,16 @@ void retitle(StageManager* manager, PresentationManager* deck)
 
 } // namespace
 
-MainStageWindow* build_main_stage(AppMainWindow& w, QWidget* parent)
+MainStageWindow* build_main_stage(WindowParts& w, QWidget* parent)
 {
-    return new MainStageWindow(nullptr, nullptr, parent ? parent : &w);
+    return new MainStageWindow(nullptr, nullptr, parent ? parent : w.frame);
 }
 
-void mount_tool_palettes(AppMainWindow& w)
+void mount_tool_palettes(WindowParts& w)
 {
     if (!w.canvas_stage)
         return;
-    auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
+    auto* mount = new ToolPaletteMount(w.frame, w.canvas_stage, w.frame);
     mount->mount();
     // The tool menu's strips are built in the palettes that show them: moved
     // in later, every button in them was restyled and refitted.
@@ -116,14 +116,14 @@ void mount_tool_palettes(AppMainWindow& w)
     w.tool_palette_mount = mount;
 }
 
-void wire_canvas_tabs(AppMainWindow& w)
+void wire_canvas_tabs(WindowParts& w)
 {
     MainStageWindow* main = w.main_stage;
     if (!main || !env_switches::canvas_tabs_enabled())
         return;
     ToolPaletteMount* mount = w.tool_palette_mount;
     StageManager::Host host;
-    host.owner = &w;
+    host.owner = w.frame;
     host.main_stage = main;
     host.canvas_region = mount ? mount->canvas_region.data() : nullptr;
     host.canvas_container = w.canvas_stage ? w.canvas_stage->canvas_area_container : nullptr;
@@ -132,12 +132,12 @@ void wire_canvas_tabs(AppMainWindow& w)
     host.presentation_manager = context().presentation_manager;
     QPointer<CanvasRegionFloater> floater = mount ? mount->region_floater : nullptr;
     host.canvas_floating = [floater] { return floater && floater->is_floating(); };
-    QPointer<AppMainWindow> window(&w);
+    WindowPartsRef window(&w);
     host.want_new_tab = [window] {
         if (window)
             window->canvas_tab_wants_new = true;
     };
-    auto* manager = new StageManager(host, nullptr, &w);
+    auto* manager = new StageManager(host, nullptr, w.frame);
     w.stage_manager = manager;
     context().stage_manager = manager;
     QPointer<StageManager> guard(manager);
@@ -277,7 +277,7 @@ void wire_canvas_tabs(AppMainWindow& w)
     log().info(QStringLiteral("canvas tabs wired"));
 }
 
-void wire_canvas_compare(AppMainWindow& w)
+void wire_canvas_compare(WindowParts& w)
 {
     ToolPaletteMount* mount = w.tool_palette_mount;
     PresentationManager* deck = context().presentation_manager;
@@ -293,7 +293,7 @@ void wire_canvas_compare(AppMainWindow& w)
             if (SlidePtr slide = deck_guard->get_slide(slide_id))
                 service_guard->request_slide_switch_to(slide);
         },
-        deck, w.pdf_canvas, &w);
+        deck, w.pdf_canvas, w.frame);
     w.canvas_compare_controller = compare;
     CanvasRegionHeader* header = mount->canvas_region_header;
     header->add_compare_button->show();
@@ -301,7 +301,7 @@ void wire_canvas_compare(AppMainWindow& w)
                      [compare] { compare->add_compare_view(); });
 }
 
-void wire_palette_menu(AppMainWindow& w)
+void wire_palette_menu(WindowParts& w)
 {
     ToolPaletteMount* mount = w.tool_palette_mount;
     MenuDockTabs* bar = w.menu_dock_tabs;
@@ -318,10 +318,11 @@ void wire_palette_menu(AppMainWindow& w)
     };
     add(qh::tr("Reset Layout"), "action_reset_layout", [guard] {
         // The panels first: their groups decide the room left to the region.
-        dock_wiring::reset_layout();
+        dock_panels::reset_layout();
         if (guard)
             guard->reset_layout();
     });
+    QList<std::pair<QPointer<QAction>, QString>> entries;
     for (const auto& [text, key] : {std::pair{qh::tr("Canvas Tools Palette"), QStringLiteral("canvas_tools")},
                                     std::pair{qh::tr("Contextual Controls Palette"), QStringLiteral("contextual")},
                                     std::pair{qh::tr("Color Palette"), QStringLiteral("color")},
@@ -330,14 +331,13 @@ void wire_palette_menu(AppMainWindow& w)
             if (guard && !guard->toggle_palette(key))
                 log().info(QStringLiteral("no %1 palette to show or hide").arg(key));
         });
-        action->setProperty("palette_key", key);
+        entries.append({action, key});
     }
     // An entry whose palette is not mounted (no colour palette) shows
     // disabled instead of doing nothing.
-    auto refresh = [guard, menu] {
-        for (QAction* action : menu->actions()) {
-            const QString key = action->property("palette_key").toString();
-            if (key.isEmpty() || !guard)
+    auto refresh = [guard, entries] {
+        for (const auto& [action, key] : entries) {
+            if (!action || !guard)
                 continue;
             const bool there = guard->has_palette(key);
             action->setEnabled(there);
@@ -348,7 +348,7 @@ void wire_palette_menu(AppMainWindow& w)
     QObject::connect(menu, &QMenu::aboutToShow, mount, refresh);
 }
 
-void wire_back_buttons(AppMainWindow& w)
+void wire_back_buttons(WindowParts& w)
 {
     GlobalStageCanvas* view = w.pdf_canvas;
     TranscriptEditor* editor = w.transcripts.editor;
@@ -365,7 +365,7 @@ void wire_back_buttons(AppMainWindow& w)
     QObject::connect(editor, &TranscriptEditor::left, back, &QWidget::hide);
 }
 
-void close_and_save(AppMainWindow& w)
+void close_and_save(WindowParts& w)
 {
     if (w.canvas_compare_controller)
         w.canvas_compare_controller->close_all();

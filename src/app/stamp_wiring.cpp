@@ -1,6 +1,6 @@
 #include "app/stamp_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"
@@ -42,7 +42,7 @@ using SettingsDock = std::function<QDockWidget*()>;
 const char* const FONT_FAMILIES[] = {"Arial",   "Times New Roman", "Courier New", "Verdana",     "Tahoma",
                                      "Georgia", "Comic Sans MS",   "Impact",      "Trebuchet MS"};
 
-QDockWidget* plain_dock(AppMainWindow* window, const QString& object_name, const QString& title, QWidget* content,
+QDockWidget* plain_dock(QMainWindow* window, const QString& object_name, const QString& title, QWidget* content,
                         Qt::DockWidgetArea area)
 {
     auto* dock = new QDockWidget(title, window);
@@ -75,9 +75,9 @@ void style_focused(BatesManager* manager, const QVariantMap& properties)
         manager->on_bates_text_properties_changed(properties);
 }
 
-void build_menu(AppMainWindow* window, BatesManager* manager, const SettingsDock& settings_dock)
+void build_menu(WindowParts* parts, BatesManager* manager, const SettingsDock& settings_dock)
 {
-    MenuDockTabs* tabs = window->menu_dock_tabs;
+    MenuDockTabs* tabs = parts->menu_dock_tabs;
     QMenuBar* bar = tabs ? tabs->menu_bar() : nullptr;
     if (!bar)
         return;
@@ -134,7 +134,7 @@ void build_menu(AppMainWindow* window, BatesManager* manager, const SettingsDock
         style_focused(m, {{QStringLiteral("bold"), on}});
     });
     QAction* settings = add_entry(menu, qh::tr("Bates Settings"), QStringLiteral("action_bates_settings"));
-    QObject::connect(settings, &QAction::triggered, window, [settings_dock] { show_dock(settings_dock()); });
+    QObject::connect(settings, &QAction::triggered, parts->frame, [settings_dock] { show_dock(settings_dock()); });
     menu->addSeparator();
     QObject::connect(add_entry(menu, qh::tr("Add Exhibit Sticker"), QStringLiteral("action_add_exhibit_sticker")),
                      &QAction::triggered, manager, [m] {
@@ -205,10 +205,10 @@ void register_panel_classes()
                          [](const WidgetDeps&) -> QWidget* { return new UIExhibitSticker; });
 }
 
-void build(AppMainWindow* window)
+void build(WindowParts* parts)
 {
-    register_stamp_types(window->hydrator());
-    auto* manager = new BatesManager(window);
+    register_stamp_types(*parts->hydrator);
+    auto* manager = new BatesManager(parts->frame);
     context().bates_manager = manager;
 
     // One record for every bar, seeded from each case as it opens.
@@ -219,7 +219,7 @@ void build(AppMainWindow* window)
 
     // Until the Bates focus bar exists, its run settings live in a dock,
     // hidden at start: built when its menu entry is first chosen.
-    QPointer<AppMainWindow> owner(window);
+    QPointer<QMainWindow> owner(parts->frame);
     QPointer<BatesManager> bound(manager);
     const SettingsDock settings_dock = [owner, bound]() -> QDockWidget* {
         if (!owner)
@@ -244,18 +244,18 @@ void build(AppMainWindow* window)
     const bool docked = docks && docks->dock_ids().contains(STICKER_VIEWER);
     if (const PanelSpec* spec = docked ? nullptr : panel_spec(STICKER_VIEWER))
         if (QWidget* panel = build_panel(*spec, {}))
-            viewer_dock = plain_dock(window, STICKER_VIEWER, panel_title(STICKER_VIEWER), panel, spec->area);
-    if (MenuDockTabs* tabs = window->menu_dock_tabs)
+            viewer_dock = plain_dock(parts->frame, STICKER_VIEWER, panel_title(STICKER_VIEWER), panel, spec->area);
+    if (MenuDockTabs* tabs = parts->menu_dock_tabs)
         if (QMenu* tools = tabs->window_tools_menu(); tools && viewer_dock) {
             QAction* open = tools->addAction(panel_title(STICKER_VIEWER));
             open->setObjectName(QStringLiteral("action_show_Exhibit_Sticker_Viewer"));
-            QObject::connect(open, &QAction::triggered, window, [viewer_dock] { show_dock(viewer_dock); });
+            QObject::connect(open, &QAction::triggered, parts->frame, [viewer_dock] { show_dock(viewer_dock); });
         }
 
-    build_menu(window, manager, settings_dock);
+    build_menu(parts, manager, settings_dock);
 
     // A fill picked while stamps or stickers are selected is theirs.
-    if (auto* picker = qobject_cast<UI_ColorPicker*>(window->color_picker.data()))
+    if (auto* picker = qobject_cast<UI_ColorPicker*>(parts->color_picker.data()))
         QObject::connect(picker, &UI_ColorPicker::colorChanged, manager,
                          [manager](const QColor& color, const QString& channel) {
                              SelectionManager* selection = context().selection_manager;

@@ -2,7 +2,7 @@
 
 #include "core/input/context_menu_service.h"
 
-class AppMainWindow;
+struct WindowParts;
 class BatesTextBoxWidget;
 class QAbstractButton;
 class QAction;
@@ -24,7 +24,7 @@ namespace stamp_wiring {
 void register_panel_classes();
 
 // Right after the panel docks, before the canvas is built.
-void build(AppMainWindow* window);
+void build(WindowParts* parts);
 // The canvas menu's stamp entries (registered after the arrange entries).
 MenuProvider menu_provider();
 // Makes a bar's settings row show and edit the one shared record.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/window_parts.h"
 #include "core/canvas/canvas_object_item.h"
 
 #include <QList>
@@ -63,16 +64,6 @@ private:
 // connections made.
 QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* item, DesignationService* service,
                                                       DesignationManager* manager);
-
-struct TranscriptFeatures
-{
-    QPointer<TranscriptLinkBridge> bridge;
-    QPointer<DesignationService> designation_service;
-    QPointer<DesignationManager> designation_manager;
-    QPointer<TranscriptSources> sources;
-    QPointer<TranscriptEditor> editor;
-    QPointer<TranscriptNavBar> nav_bar;
-};
 
 // Where the transcript controls go: the page on the contextual ribbon's
 // "transcript" tab, the nav bar in the canvas's bottom row in place of the

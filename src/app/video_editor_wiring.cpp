@@ -1,6 +1,6 @@
 #include "app/video_editor_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "app/designation_wiring.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/registries/dock_facade.h"
@@ -81,9 +81,9 @@ void keep_slide_room(QMainWindow& window, QWidget* host, int before)
 // The transcript editor's From/To draft shows as the ruler's pending span
 // ("Check Seams" plays around its ends); a missing end takes the other. A
 // designation band double-clicked selects that designation.
-void follow_designation_draft(AppMainWindow& window, video_editor::VideoEditorDockPanel* panel)
+void follow_designation_draft(WindowParts& parts, video_editor::VideoEditorDockPanel* panel)
 {
-    DesignationManager* manager = window.transcripts.designation_manager;
+    DesignationManager* manager = parts.transcripts.designation_manager;
     if (!manager || !panel || !panel->video_page())
         return;
     QPointer<video_editor::VideoTimelineWidget> timeline(panel->video_page()->timeline());
@@ -108,6 +108,13 @@ void follow_designation_draft(AppMainWindow& window, video_editor::VideoEditorDo
     });
 }
 
+// The editor names the tab it raises by its catalogue id.
+void raise_tab(WindowParts& parts, const QString& id)
+{
+    if (const std::optional<DockTab> tab = dock_tab_from_id(id); tab && parts.show_dock)
+        parts.show_dock(*tab);
+}
+
 bool holds_video(const QList<CanvasObjectItem*>& items)
 {
     return std::any_of(items.begin(), items.end(), [](CanvasObjectItem* item) {
@@ -122,7 +129,7 @@ bool holds_video(const QList<CanvasObjectItem*>& items)
 class EditorOnFirstNeed : public QObject
 {
 public:
-    EditorOnFirstNeed(AppMainWindow& window, QWidget* host) : QObject(host), m_window(window), m_host(host)
+    EditorOnFirstNeed(WindowParts& parts, QWidget* host) : QObject(host), m_window(parts), m_host(host)
     {
         host->installEventFilter(this);
         if (SelectionManager* selection = context().selection_manager)
@@ -148,17 +155,14 @@ public:
         if (m_host->isVisible())
             docked->show();
         m_window.video_editor_panel = docked;
-        AppMainWindow& window = m_window;
-        docked->set_show_dock([&window](const QString& name) {
-            if (window.show_dock)
-                window.show_dock(name);
-        });
-        follow_designation_draft(window, docked);
-        wire_video_editor_requests(window, docked);
+        WindowParts& parts = m_window;
+        docked->set_show_dock([&parts](const QString& name) { raise_tab(parts, name); });
+        follow_designation_draft(parts, docked);
+        wire_video_editor_requests(parts, docked);
         // Built for a selected video: its tab comes to the front, as the
         // editor brings it for every later one.
-        if (selection && holds_video(selection->get_selected_items()) && window.show_dock)
-            window.show_dock(QStringLiteral("Video Editor"));
+        if (selection && holds_video(selection->get_selected_items()) && parts.show_dock)
+            parts.show_dock(DockTab::VideoEditor);
     }
 
 protected:
@@ -170,7 +174,7 @@ protected:
     }
 
 private:
-    AppMainWindow& m_window;
+    WindowParts& m_window;
     QPointer<QWidget> m_host;
     QMetaObject::Connection m_selection;
     bool m_built = false;
@@ -178,21 +182,21 @@ private:
 
 } // namespace
 
-void build_video_editor(AppMainWindow& window)
+void build_video_editor(WindowParts& parts)
 {
     // Under the dock system the editor is a tab of its catalogue group.
     DockFacade* docks = dock_facade();
     QWidget* host = docks ? docks->get_dock(QStringLiteral("Video Editor")) : nullptr;
     if (host && host->objectName() == QLatin1String("video_editor_host") && host->layout()) {
-        window.show_dock = [&window, guard = QPointer<QWidget>(host)](const QString& name) {
-            const bool editor = name == QLatin1String("Video Editor");
+        parts.show_dock = [&parts, guard = QPointer<QWidget>(host)](DockTab tab) {
+            const bool editor = tab == DockTab::VideoEditor;
             const std::optional<int> before = editor ? height_behind_editor_tab(guard) : std::nullopt;
             if (DockFacade* d = dock_facade())
-                d->show_dock(name);
+                d->show_dock(dock_id(tab));
             if (before)
-                keep_slide_room(window, guard, *before);
+                keep_slide_room(*parts.frame, guard, *before);
         };
-        auto* lazy = new EditorOnFirstNeed(window, host);
+        auto* lazy = new EditorOnFirstNeed(parts, host);
         if (host->isVisible())
             lazy->build();
         return;
@@ -201,7 +205,7 @@ void build_video_editor(AppMainWindow& window)
         return new video_editor::VideoEditorDockPanel(context().selection_manager);
     });
     const PanelSpec* spec = panel_spec(QStringLiteral("Video Editor"));
-    QWidget* surface = window.canvas_surface;
+    QWidget* surface = parts.canvas_surface;
     auto* column = surface ? qobject_cast<QBoxLayout*>(surface->layout()) : nullptr;
     if (!spec || !column)
         return;
@@ -214,19 +218,16 @@ void build_video_editor(AppMainWindow& window)
     // Until a video is selected the column shows the presentation timeline only.
     panel->hide();
     column->addWidget(panel);
-    window.video_editor_panel = panel;
-    window.show_dock = [panel = QPointer<video_editor::VideoEditorDockPanel>(panel)](const QString& name) {
+    parts.video_editor_panel = panel;
+    parts.show_dock = [panel = QPointer<video_editor::VideoEditorDockPanel>(panel)](DockTab tab) {
         if (!panel)
             return;
-        if (name == QLatin1String("Video Editor"))
+        if (tab == DockTab::VideoEditor)
             panel->show();
-        else if (name == QLatin1String("Presentation Timeline"))
+        else
             panel->hide();
     };
-    panel->set_show_dock([&window](const QString& name) {
-        if (window.show_dock)
-            window.show_dock(name);
-    });
-    follow_designation_draft(window, panel);
-    wire_video_editor_requests(window, panel);
+    panel->set_show_dock([&parts](const QString& name) { raise_tab(parts, name); });
+    follow_designation_draft(parts, panel);
+    wire_video_editor_requests(parts, panel);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The "Video Editor" panel. Its class is registered with the panel catalogue
 // before the dock system builds its groups, so the editor sits in its
@@ -10,4 +10,4 @@ class AppMainWindow;
 // when a video is selected and puts it away when the bound video is
 // deleted. Without a dock system it goes in the column below the canvas.
 void register_video_editor_panel();
-void build_video_editor(AppMainWindow& window);
+void build_video_editor(WindowParts& parts);

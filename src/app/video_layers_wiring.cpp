@@ -1,6 +1,6 @@
 #include "app/video_layers_wiring.h"
 
-#include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -26,13 +26,13 @@ const QString DOCK_ID = QStringLiteral("Video Layers");
 
 } // namespace
 
-void wire(AppMainWindow* window)
+void wire(WindowParts* parts)
 {
-    if (!window || !context().video_service)
+    if (!parts || !context().video_service)
         return;
-    auto* dock = new QDockWidget(qh::tr("Video Layers"), window);
+    auto* dock = new QDockWidget(qh::tr("Video Layers"), parts->frame);
     dock->setObjectName(DOCK_ID);
-    window->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    parts->frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
     dock->hide();
 
     // The panel is built when the dock first shows, however it is shown;
@@ -49,7 +49,7 @@ void wire(AppMainWindow* window)
             panel->bind(*chosen);
     });
 
-    if (MenuDockTabs* tabs = window->menu_dock_tabs) {
+    if (MenuDockTabs* tabs = parts->menu_dock_tabs) {
         if (QMenu* menu = tabs->window_tools_menu()) {
             QAction* action = menu->addAction(qh::tr("Video Layers"));
             action->setObjectName(QStringLiteral("action_show_Video_Layers"));

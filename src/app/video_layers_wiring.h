@@ -1,6 +1,6 @@
 #pragma once
 
-class AppMainWindow;
+struct WindowParts;
 
 // The layer stack of the selected video as a plain "Video Layers" dock,
 // opened from Window Tools, until the video editor's timeline hosts it:
@@ -8,6 +8,6 @@ class AppMainWindow;
 // annotation layers, opening a case unbinds it.
 namespace video_layers_wiring {
 
-void wire(AppMainWindow* window);
+void wire(WindowParts* parts);
 
 } // namespace video_layers_wiring

@@ -151,7 +151,7 @@ TEST_F(CaseRestoreWindow, EveryShownSlideSitsOnItsWhitePage)
 {
     const QString alpha = make_case(db, cases.path(), "Alpha", {"slide_a1", "slide_a2"});
     const QString beta = make_case(db, cases.path(), "Beta", {"slide_b1"});
-    UIPresentationTimeline* timeline = window->presentation_timeline;
+    UIPresentationTimeline* timeline = window->parts().presentation_timeline;
 
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"first open", [&] { ASSERT_TRUE(window_cases::open_case(*window, alpha)); }},
@@ -174,7 +174,7 @@ TEST_F(CaseRestoreWindow, ADeletedSlideComesBackWithItsObjectsOnUndo)
 {
     const QString project = make_case(db, cases.path(), "Gamma", {"slide_g1", "slide_g2", "slide_g3"});
     ASSERT_TRUE(window_cases::open_case(*window, project));
-    UIPresentationTimeline* timeline = window->presentation_timeline;
+    UIPresentationTimeline* timeline = window->parts().presentation_timeline;
     click_tile(timeline, "slide_g2");
     ASSERT_EQ(objects_on_canvas(), std::set<QString>{"slide_g2_rect"});
 
@@ -229,7 +229,7 @@ TEST_F(CaseRestoreWindow, AnOldLayoutCaseOpensWithItsObjects)
     EXPECT_EQ(slides.at(0).toMap().value("slide_id").toString(), "slide_late");
     EXPECT_EQ(slides.at(1).toMap().value("slide_id").toString(), "slide_early");
 
-    click_tile(window->presentation_timeline, "slide_early");
+    click_tile(window->parts().presentation_timeline, "slide_early");
     EXPECT_EQ(objects_on_canvas(), std::set<QString>{"early_1"});
 }
 

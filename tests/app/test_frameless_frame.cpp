@@ -1,4 +1,5 @@
 #include "app/frameless_frame.h"
+#include "ui/panels/title_bar/eliding_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,13 +37,16 @@ TEST(FramelessFrame, TitleBarDragsExceptOnItsControls)
     auto* disabled = new QPushButton("y", bar);
     disabled->setGeometry(850, 10, 40, 20);
     disabled->setEnabled(false);
-    auto* name = new QLabel("Case", bar);
+    auto* name = new ElidingLabel(bar);
+    name->setFullText("Case");
     name->setGeometry(100, 10, 200, 20);
-    name->setProperty("is_drag_area", true);
+    auto* note = new QLabel("Read only", bar);
+    note->setGeometry(400, 10, 80, 20);
 
     EXPECT_EQ(ht_test(&window, bar, {910, 15}), HT_CLIENT);
     EXPECT_EQ(ht_test(&window, bar, {860, 15}), HT_CAPTION);
-    EXPECT_EQ(ht_test(&window, bar, {150, 15}), HT_CAPTION);
+    EXPECT_EQ(ht_test(&window, bar, {150, 15}), HT_CAPTION); // the path label
+    EXPECT_EQ(ht_test(&window, bar, {410, 15}), HT_CLIENT);
     EXPECT_EQ(ht_test(&window, bar, {500, 20}), HT_CAPTION); // empty space
     EXPECT_EQ(ht_test(&window, bar, {500, 300}), std::nullopt);
     EXPECT_EQ(ht_test(&window, bar, {3, 15}), HT_LEFT); // bands win over the bar

@@ -44,7 +44,6 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
     EXPECT_FALSE(context().mode_stage_manager.isNull());
     EXPECT_FALSE(context().status_snackbar.isNull());
     EXPECT_FALSE(context().selection_manager.isNull());
-    EXPECT_FALSE(context().resize_scale_manager.isNull());
     EXPECT_FALSE(context().pdf_pages_registry.isNull());
     EXPECT_FALSE(context().keybinding_registry.isNull());
     // Services that were single instances are the window's own now, and go with it.
@@ -57,7 +56,7 @@ TEST(MainWindow, BuildsInOrderAndPublishesSlots)
         EXPECT_TRUE(owned && owned->parent() == window.get());
     EXPECT_FALSE(context().pdf_manager.isNull());
     EXPECT_FALSE(context().presentation_manager.isNull());
-    EXPECT_FALSE(context().canvas_stage.isNull());
+    EXPECT_FALSE(window->parts().canvas_stage.isNull());
     EXPECT_FALSE(context().canvas.isNull());
     EXPECT_EQ(static_cast<QObject*>(window->statusBar()), static_cast<QObject*>(context().status_snackbar.data()));
 

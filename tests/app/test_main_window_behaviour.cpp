@@ -2,6 +2,7 @@
 // and loader, the start screen's choices, colour routing, tool choices, and
 // the session marker across a killed process.
 #include "app/app_main_window.h"
+#include "app/window_commands.h"
 #include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
@@ -86,6 +87,22 @@ std::map<QString, QPointF> objects_on_canvas()
     return found;
 }
 
+// The case file's objects, counted through a connection of its own.
+int stored_objects(const QString& case_file)
+{
+    sqlite3* conn = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(case_file.toUtf8().constData(), &conn, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(conn, "SELECT COUNT(*) FROM canvas_objects", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(conn);
+    return count;
+}
+
 } // namespace
 
 // Opening a case rebuilds its items from their rows and writes none of them
@@ -128,7 +145,7 @@ TEST(MainWindowBehaviour, OpeningACaseWritesNothingItRead)
 TEST(MainWindowBehaviour, ThePreloaderWaitsForASlideSwitch)
 {
     AppMainWindow window;
-    SlidePreloader* preloader = window.slide_preloader;
+    SlidePreloader* preloader = window.parts().slide_preloader;
     PresentationService* service = context().presentation_service;
     ASSERT_TRUE(preloader && service);
     ASSERT_TRUE(preloader->is_switching_slide && preloader->is_dragging);
@@ -185,7 +202,7 @@ TEST_F(MainWindowTwoCases, SwitchingCasesShowsOnlyTheOpenCaseAndAMissingFileLeav
     ASSERT_TRUE(settled.wait(10000));
     EXPECT_TRUE(db->has_project());
     EXPECT_EQ(objects_on_canvas().size(), 2u);
-    emit window.presentation_timeline->switch_case_requested(b);
+    emit window.parts().presentation_timeline->switch_case_requested(b);
     EXPECT_TRUE(window.is_switching_case());
     ASSERT_TRUE(settled.wait(10000));
     EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
@@ -311,15 +328,15 @@ TEST_F(MainWindowTwoCases, TheClosingSlideIsNotRepaintedBetweenTheCloseTurns)
 TEST_F(MainWindowTwoCases, EveryCallerSwitchesInTurnsAndSettles)
 {
     ASSERT_TRUE(window_cases::open_case(window, a));
-    ASSERT_TRUE(window.title_bar && window.menu_dock_tabs && window.presentation_timeline);
+    ASSERT_TRUE(window.parts().title_bar && window.parts().menu_dock_tabs && window.parts().presentation_timeline);
     const struct
     {
         const char* caller;
         std::function<void(const QString&)> ask;
     } callers[] = {
-        {"title bar", [&](const QString& p) { emit window.title_bar->switch_case_requested(p); }},
-        {"top bar", [&](const QString& p) { emit window.menu_dock_tabs->switch_case_requested(p); }},
-        {"timeline", [&](const QString& p) { emit window.presentation_timeline->switch_case_requested(p); }},
+        {"title bar", [&](const QString& p) { emit window.parts().title_bar->switch_case_requested(p); }},
+        {"top bar", [&](const QString& p) { emit window.parts().menu_dock_tabs->switch_case_requested(p); }},
+        {"timeline", [&](const QString& p) { emit window.parts().presentation_timeline->switch_case_requested(p); }},
     };
     QString next = b;
     for (const auto& c : callers) {
@@ -342,8 +359,9 @@ TEST_F(MainWindowTwoCases, EveryCallerSwitchesInTurnsAndSettles)
 TEST_F(MainWindowTwoCases, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNewCase)
 {
     ASSERT_TRUE(window_cases::open_case(window, a));
-    QString imported_into;
-    window.import_file = [&](const QString&) { imported_into = db->project_path(); };
+    // A real picture, filed for the case being switched to.
+    const QString picture = cases.filePath("exhibit.png");
+    ASSERT_EQ(QProcess::execute("convert", {"-size", "40x30", "xc:red", picture}), 0);
 
     QLineEdit probe;
     probe.show();
@@ -352,41 +370,41 @@ TEST_F(MainWindowTwoCases, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNew
     window.switch_case(b);
     // A filing reports before its case's switch settles.
     start_screen::IntakeReport report;
-    report.open_on_canvas = QStringList{"exhibit.pdf"};
+    report.open_on_canvas = QStringList{picture};
     window.on_dashboard_intake_completed(report);
     ASSERT_TRUE(window.is_switching_case());
+    EXPECT_EQ(objects_on_canvas().size(), 2u) << "nothing imported into the closing case";
     QTest::keyClicks(&probe, "typed");
     QTest::mouseClick(&probe, Qt::LeftButton);
     EXPECT_TRUE(probe.text().isEmpty()) << "keys during the switch reached a widget";
     ASSERT_TRUE(settled.wait(10000));
-    WAIT_TRUE(!imported_into.isEmpty());
-    EXPECT_EQ(QFileInfo(imported_into).fileName(), QFileInfo(b).fileName()) << "imported into the case switched to";
+    EXPECT_EQ(QFileInfo(db->project_path()).fileName(), QFileInfo(b).fileName());
+    WAIT_EQ(stored_objects(b), 2) << "imported into the case switched to";
+    EXPECT_EQ(stored_objects(a), 2) << "nothing imported into the case closed";
     QTest::keyClicks(&probe, "typed");
     EXPECT_EQ(probe.text(), "typed") << "input flows again once the switch settled";
 }
 
 TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)
 {
-    AppMainWindow window;
     QStringList imported;
     QStringList calls;
-    window.import_file = [&](const QString& path) {
+    WindowParts parts;
+    parts.refresh_resource_views = [&] { calls << "refresh"; };
+    window_commands::import_intake_files(parts, {"a.pdf"});
+    EXPECT_TRUE(calls.isEmpty()) << "no import hook: nothing at all";
+
+    parts.import_file = [&](const QString& path) {
         calls << QStringLiteral("import ") + path;
         if (path == "b.pdf")
             throw std::runtime_error("unreadable");
         imported << path;
     };
-    window.refresh_resource_views = [&] { calls << "refresh"; };
-
-    window.on_dashboard_intake_completed(start_screen::IntakeReport{});
+    window_commands::import_intake_files(parts, {});
     EXPECT_EQ(calls, QStringList{"refresh"}) << "nothing to open: refreshed at once";
 
     calls.clear();
-    start_screen::IntakeReport report;
-    report.open_on_canvas = QStringList{"a.pdf", "b.pdf", "c.png"};
-    window.on_dashboard_intake_completed(report);
-    EXPECT_TRUE(calls.isEmpty()) << "deferred until the case switch has settled";
-    QCoreApplication::processEvents();
+    window_commands::import_intake_files(parts, {"a.pdf", "b.pdf", "c.png"});
     EXPECT_EQ(imported, (QStringList{"a.pdf", "c.png"}));
     EXPECT_EQ(calls, (QStringList{"import a.pdf", "import b.pdf", "import c.png", "refresh"}));
 }
@@ -402,40 +420,90 @@ TEST(MainWindowBehaviour, PickerColoursGoToTheArmedChannelOrTheCurrentColour)
     modes->set_mode(AppMode::HIGHLIGHT);
     ASSERT_EQ(window.armed_tool_color_key(), std::optional<QString>("highlight.box"));
     const QColor before_box = registry.tool_color("highlight.box");
-    window.on_picker_color_changed(QColor("#00ff00"), "fill");
+    window.on_picker_color_changed(QColor("#00ff00"), ColourChannel::Fill);
     EXPECT_EQ(registry.current_color(), QColor("#112233")) << "a fill change with the highlight armed";
     if (before_box.isValid()) {
         EXPECT_EQ(registry.tool_color("highlight.box"), QColor("#00ff00"));
     }
-    window.on_picker_color_changed(QColor("#ff0000"), "line");
+    window.on_picker_color_changed(QColor("#ff0000"), ColourChannel::Line);
     EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "a box has no outline";
 
     modes->set_mode(AppMode::SELECT);
     EXPECT_FALSE(window.armed_tool_color_key().has_value());
     window.reflect_tool_color_into_picker();
     EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "showing a colour writes nothing";
-    window.on_picker_color_changed(QColor("#0000ff"), "fill");
+    window.on_picker_color_changed(QColor("#0000ff"), ColourChannel::Fill);
     EXPECT_EQ(registry.current_color(), QColor("#0000ff"));
 }
 
 TEST(MainWindowBehaviour, ChoosingTheActiveToolAgainDoesNotResetTheDrawingTools)
 {
     AppMainWindow window;
+    ModeManager* modes = context().mode_manager;
     int resets = 0;
     QStringList armed;
-    window.reset_drawing_tools = [&] { ++resets; };
-    window.arm_tool = [&](const QString& tool, const QString& subtype) { armed << tool + "/" + subtype; };
+    WindowParts parts;
+    parts.reset_drawing_tools = [&] { ++resets; };
+    parts.arm_tool = [&](ApplicationMode tool, const QString& subtype) {
+        armed << AppMode::to_string(tool) + "/" + subtype;
+    };
 
-    window.on_tool_selected(AppMode::HIGHLIGHT, "default");
+    window_commands::choose_tool(parts, modes, AppMode::HIGHLIGHT, "default");
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(context().mode_manager->current_mode(), QString(AppMode::HIGHLIGHT));
-    window.on_tool_selected(AppMode::HIGHLIGHT, "default");
+    EXPECT_EQ(modes->current_mode(), QString(AppMode::HIGHLIGHT));
+    window_commands::choose_tool(parts, modes, AppMode::HIGHLIGHT, "default");
     EXPECT_EQ(resets, 1) << "same tool, same subtype";
-    window.on_tool_selected(AppMode::HIGHLIGHT, "text");
+    window_commands::choose_tool(parts, modes, AppMode::HIGHLIGHT, "text");
     EXPECT_EQ(resets, 2) << "a new subtype";
     EXPECT_EQ(armed, (QStringList{"highlight/default", "highlight/default", "highlight/text"}));
-    window.on_tool_selected(AppMode::SELECT, {});
+    window_commands::choose_tool(parts, modes, AppMode::SELECT, {});
     EXPECT_EQ(resets, 3);
+}
+
+// The menu's one-off entries run as actions and leave the armed tool as it
+// is; a subtype of the selection tool that is no action arms the tool.
+TEST(MainWindowBehaviour, TheToolMenusActionsRunAndItsToolsArm)
+{
+    AppMainWindow window;
+    ModeManager* modes = context().mode_manager;
+    struct Case
+    {
+        const char* tool;
+        const char* subtype;
+        std::optional<ToolAction> action;
+        const char* mode_after;
+    };
+    const Case table[] = {
+        {"load", "", ToolAction::Load, AppMode::HIGHLIGHT},
+        {"erase", "white", ToolAction::Erase, AppMode::HIGHLIGHT},
+        {"select", "all", ToolAction::SelectAll, AppMode::HIGHLIGHT},
+        {"select", "none", ToolAction::SelectNone, AppMode::HIGHLIGHT},
+        {"paste", "pixels", ToolAction::Paste, AppMode::HIGHLIGHT},
+        {"special_copy", "png", ToolAction::SpecialCopy, AppMode::HIGHLIGHT},
+        {"export_pdf_annots", "", ToolAction::ExportPdfAnnotations, AppMode::HIGHLIGHT},
+        {"copy_test_payload", "html", ToolAction::CopyTestPayload, AppMode::HIGHLIGHT},
+        {"select", "default", std::nullopt, AppMode::SELECT},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(std::string(c.tool) + "/" + c.subtype);
+        modes->set_mode(AppMode::HIGHLIGHT, QStringLiteral("default"));
+        std::optional<ToolAction> ran;
+        QString ran_subtype;
+        std::optional<ApplicationMode> armed;
+        WindowParts parts;
+        parts.run_action = [&](ToolAction action, const QString& subtype) {
+            ran = action;
+            ran_subtype = subtype;
+        };
+        parts.arm_tool = [&](ApplicationMode tool, const QString&) { armed = tool; };
+        window_commands::choose_tool(parts, modes, c.tool, c.subtype);
+        EXPECT_EQ(ran, c.action);
+        if (c.action) {
+            EXPECT_EQ(ran_subtype, QString(c.subtype));
+        }
+        EXPECT_EQ(armed.has_value(), !c.action.has_value());
+        EXPECT_EQ(modes->current_mode(), QString(c.mode_after));
+    }
 }
 
 namespace {
@@ -555,7 +623,7 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     const QString pdf = write_two_page_pdf(cases.filePath("exhibit.pdf"));
 
     // The import places page 1 on a fresh slide.
-    window.import_file(pdf);
+    window.parts().import_file(pdf);
     QCoreApplication::processEvents();
     CanvasObjectItem* page = first_page_item();
     ASSERT_NE(page, nullptr);

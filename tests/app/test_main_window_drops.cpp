@@ -80,7 +80,7 @@ TEST(MainWindowDrops, APdfAndAPictureDroppedOnTheCanvasLandOnTheCurrentSlideAndI
     photo.fill(Qt::darkCyan);
     ASSERT_TRUE(photo.save(png));
 
-    GlobalStageCanvas* view = window.pdf_canvas;
+    GlobalStageCanvas* view = window.parts().pdf_canvas;
     ASSERT_NE(view, nullptr);
     // A page path dragged inside the program previews at its page size.
     EXPECT_EQ(view->drag_drop_manager()->preview_rect_for(pdf + "#page=1"), QRectF(0, 0, 1000, 1400));

@@ -108,7 +108,7 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        menu = window->canvas_stage->canvas_tool_menu;
+        menu = window->parts().canvas_stage->canvas_tool_menu;
         ASSERT_NE(menu, nullptr);
         project = make_case(cases.path(), QStringLiteral("Wired"));
     }
@@ -193,7 +193,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     // The title bar's gear opens Preferences, as Settings ▸ Preferences does.
-    QAbstractButton* gear = window->title_bar->button(QStringLiteral("titlebar.settings"));
+    QAbstractButton* gear = window->parts().title_bar->button(QStringLiteral("titlebar.settings"));
     ASSERT_NE(gear, nullptr);
     EXPECT_TRUE(gear->isEnabled());
     EXPECT_EQ(gear->toolTip(), QStringLiteral("Preferences"));
@@ -203,19 +203,19 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     window->preferences_window()->hide();
     // Case export is built: the case switch above made the start screen busy
     // and idle again, and the Export tile is enabled after it.
-    QWidget* export_tile = window->dashboard->button(QStringLiteral("export"));
+    QWidget* export_tile = window->parts().dashboard->button(QStringLiteral("export"));
     ASSERT_NE(export_tile, nullptr);
     EXPECT_TRUE(export_tile->isEnabled());
     EXPECT_FALSE(unavailable_control::is_marked(export_tile));
-    EXPECT_TRUE(window->dashboard->button(QStringLiteral("open"))->isEnabled());
+    EXPECT_TRUE(window->parts().dashboard->button(QStringLiteral("open"))->isEnabled());
 
     // The flag timeline palette is built: its Window Tools entry shows it.
-    QMenu* tools = window->menu_dock_tabs->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_window_tools"));
+    QMenu* tools = window->parts().menu_dock_tabs->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_window_tools"));
     ASSERT_NE(tools, nullptr);
     emit tools->aboutToShow();
     QAction* flag_palette = nullptr;
     for (QAction* action : tools->actions())
-        if (action->property("palette_key").toString() == QLatin1String("flag_timeline"))
+        if (action->text() == QLatin1String("Flag Timeline Panel"))
             flag_palette = action;
     ASSERT_NE(flag_palette, nullptr);
     EXPECT_TRUE(flag_palette->isEnabled());
@@ -223,11 +223,11 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     tools->hide();
 
     // Printing is built: the top bar's Print opens the Print tab.
-    QPushButton* print = window->menu_dock_tabs->print_button();
+    QPushButton* print = window->parts().menu_dock_tabs->print_button();
     ASSERT_NE(print, nullptr);
     EXPECT_TRUE(print->isEnabled());
     QTest::mouseClick(print, Qt::LeftButton);
-    EXPECT_EQ(window->main_stage->tab_bar->current(), QStringLiteral("__print__"));
+    EXPECT_EQ(window->parts().main_stage->tab_bar->current(), QStringLiteral("__print__"));
 }
 
 TEST_F(Wiring, TheWindowTitleNamesTheProgramAndTheOpenCase)
@@ -261,7 +261,7 @@ TEST_F(Wiring, CaseSwitchesLeaveTheNeverOpenedPrintTabUnbuilt)
     const QString second = make_case(cases.path(), QStringLiteral("Other"));
     ASSERT_TRUE(window_cases::open_case(*window, project));
     ASSERT_TRUE(window_cases::open_case(*window, second));
-    EXPECT_EQ(window->main_stage->built_page(surface_ids::PRINT), nullptr);
+    EXPECT_EQ(window->parts().main_stage->built_page(surface_ids::PRINT), nullptr);
 }
 
 TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
@@ -270,13 +270,13 @@ TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
     ASSERT_TRUE(window->is_canvas_surface_visible());
     // Under the dark theme the bar is hidden; the menu button's popup holds
     // the same menus.
-    QMenuBar* bar = window->menu_dock_tabs->menu_bar();
+    QMenuBar* bar = window->parts().menu_dock_tabs->menu_bar();
     ASSERT_FALSE(bar->isVisible());
-    ASSERT_TRUE(window->menu_dock_tabs->hamburger()->isVisible());
-    QTest::mouseClick(window->menu_dock_tabs->hamburger(), Qt::LeftButton);
-    QMenu* popup = window->menu_dock_tabs->hamburger_menu();
+    ASSERT_TRUE(window->parts().menu_dock_tabs->hamburger()->isVisible());
+    QTest::mouseClick(window->parts().menu_dock_tabs->hamburger(), Qt::LeftButton);
+    QMenu* popup = window->parts().menu_dock_tabs->hamburger_menu();
     WAIT_TRUE(popup->isVisible());
-    QMenu* tools = window->menu_dock_tabs->window_tools_menu();
+    QMenu* tools = window->parts().menu_dock_tabs->window_tools_menu();
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(tools->menuAction()).center());
     WAIT_TRUE(tools->isVisible());
     QAction* entry = nullptr;
@@ -286,12 +286,12 @@ TEST_F(Wiring, TheStartScreenEntryReachesTheStartScreenWithACaseOpen)
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(entry).center());
     WAIT_TRUE(!window->is_canvas_surface_visible());
-    EXPECT_TRUE(window->dashboard->isVisible());
+    EXPECT_TRUE(window->parts().dashboard->isVisible());
 
     // With the case still open, Import Case offers the import.
-    QTest::mouseClick(window->dashboard->button(QStringLiteral("import")), Qt::LeftButton);
-    WAIT_EQ(window->dashboard->stack()->currentIndex(), start_screen::DashboardScreen::PAGE_IMPORT);
-    for (QLabel* label : window->dashboard->findChildren<QLabel*>())
+    QTest::mouseClick(window->parts().dashboard->button(QStringLiteral("import")), Qt::LeftButton);
+    WAIT_EQ(window->parts().dashboard->stack()->currentIndex(), start_screen::DashboardScreen::PAGE_IMPORT);
+    for (QLabel* label : window->parts().dashboard->findChildren<QLabel*>())
         EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("Open a case first."));
 }
 
@@ -317,7 +317,7 @@ TEST_F(Wiring, UndoAndRedoKeysOnTheFocusedCanvasReachTheCaseFile)
 {
     open_case();
     const QString pdf = test_files::write_letter_pdf(cases.filePath("exhibit.pdf"), 1);
-    window->import_file(pdf);
+    window->parts().import_file(pdf);
     WAIT_TRUE(first_page_item() != nullptr);
     CanvasObjectItem* page = first_page_item();
     GlobalStageCanvas* view = context().canvas;

@@ -29,6 +29,6 @@ TEST(Shutdown, CloseRunsTheSequenceOnceAndMarksTheSessionClean)
 
     // The exit path after a close does nothing again.
     ASSERT_TRUE(session_state::write_session(config::STATE_DIR(), open));
-    AppFinalizer(&window).run();
+    AppFinalizer().run();
     EXPECT_FALSE(session_state::read_session(config::STATE_DIR())->clean_shutdown);
 }

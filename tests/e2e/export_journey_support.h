@@ -17,8 +17,9 @@ namespace user {
 
 inline ExportCasePage* export_page(AppMainWindow* w)
 {
-    return w->main_stage ? qobject_cast<ExportCasePage*>(w->main_stage->built_page(QStringLiteral("__export__")))
-                         : nullptr;
+    return w->parts().main_stage
+        ? qobject_cast<ExportCasePage*>(w->parts().main_stage->built_page(QStringLiteral("__export__")))
+        : nullptr;
 }
 
 // From the start screen: EXPORT, then the case's row in the list, as a
@@ -33,13 +34,13 @@ inline bool open_export_for(AppMainWindow* w, const QString& case_name)
     click(tile);
     // The EXPORT page's own list, not the welcome page's behind it. A row
     // double-clicked before the list is laid out is clicked again.
-    QWidget* list_page = w->dashboard->export_page();
+    QWidget* list_page = w->parts().dashboard->export_page();
     const auto shown = [&] {
         ExportCasePage* page = export_page(w);
-        return page && page->isVisible() && w->main_stage->tab_bar->current() == QStringLiteral("__export__");
+        return page && page->isVisible() && w->parts().main_stage->tab_bar->current() == QStringLiteral("__export__");
     };
     return wait_for([&] {
-        if (!shown() && list_page->isVisible() && !w->dashboard->is_panning())
+        if (!shown() && list_page->isVisible() && !w->parts().dashboard->is_panning())
             double_click_list_row(list_page, case_name);
         return shown();
     });

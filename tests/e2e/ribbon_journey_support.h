@@ -56,7 +56,7 @@ inline SlidePlace settled_place(AppMainWindow* w, GlobalStageCanvas* view)
     }
     const QRect on_view = view->mapFromScene(view->canvas_rect()).boundingRect();
     return {view->viewport()->size(), QRect(view->viewport()->mapTo(w, on_view.topLeft()), on_view.size()),
-            w->tool_palette_mount->contextual_palette->height()};
+            w->parts().tool_palette_mount->contextual_palette->height()};
 }
 
 struct CanvasClick
@@ -72,7 +72,7 @@ inline void click_each_keeping_place(AppMainWindow* w, GlobalStageCanvas* view, 
                                      const std::vector<CanvasClick>& clicks, const SlidePlace& start,
                                      QStringList& pages)
 {
-    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* switcher = w->parts().tool_palette_mount->contextual_palette->content;
     for (const CanvasClick& each : clicks) {
         // Read where it shows now: a moved slide would move the object too.
         const QPoint at = each.id.isEmpty() ? bare : view_rect_of(view, find_object(view, each.id)).center();

@@ -40,7 +40,7 @@ QWidget* editor_host() { return dock_manager() ? dock_manager()->built_panel(EDI
 
 bool editor_built(AppMainWindow* w)
 {
-    return w->video_editor_panel || (editor_host() && editor_host()->findChild<VideoEditorDockPanel*>());
+    return w->parts().video_editor_panel || (editor_host() && editor_host()->findChild<VideoEditorDockPanel*>());
 }
 
 // The first screen as it was: the start screen in front, the timeline the
@@ -49,14 +49,15 @@ bool editor_built(AppMainWindow* w)
 void expect_first_screen(AppMainWindow* w)
 {
     ASSERT_TRUE(wait_for([&] { return w->isVisible(); }));
-    EXPECT_TRUE(w->main_stage->is_start_screen_visible());
+    EXPECT_TRUE(w->parts().main_stage->is_start_screen_visible());
     PanelDockManager* docks = dock_manager();
     ASSERT_NE(docks, nullptr);
     PanelGroup* bottom = docks->group(QStringLiteral("bottom"));
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->current_panel_key(), TIMELINE);
     EXPECT_TRUE(bottom->panel_keys().contains(EDITOR)) << "the editor's tab is on the strip";
-    EXPECT_TRUE(wait_for([&] { return w->presentation_timeline && w->presentation_timeline->isVisible(); }));
+    EXPECT_TRUE(
+        wait_for([&] { return w->parts().presentation_timeline && w->parts().presentation_timeline->isVisible(); }));
     EXPECT_FALSE(editor_built(w)) << "the editor behind the timeline's tab is built with the window";
 
     auto* resources = qobject_cast<UIResourceManager*>(docks->built_panel(QStringLiteral("Resource Manager")));
@@ -104,14 +105,14 @@ TEST(Start2Journey, TheVideoEditorTabBuildsTheEditorWhenFirstClicked)
     VideoPage* page = shown_editor(w);
     ASSERT_NE(page, nullptr) << "the tab shows no editor";
     EXPECT_TRUE(wait_for([&] { return page->timeline()->isVisible(); }));
-    EXPECT_FALSE(w->presentation_timeline->isVisible());
-    QPointer<QWidget> built = w->video_editor_panel;
+    EXPECT_FALSE(w->parts().presentation_timeline->isVisible());
+    QPointer<QWidget> built = w->parts().video_editor_panel;
 
     click_at(strip, strip->tab_rect(TIMELINE).center());
-    EXPECT_TRUE(wait_for([&] { return w->presentation_timeline->isVisible() && !page->isVisible(); }));
+    EXPECT_TRUE(wait_for([&] { return w->parts().presentation_timeline->isVisible() && !page->isVisible(); }));
     click_at(strip, strip->tab_rect(EDITOR).center());
     EXPECT_EQ(shown_editor(w), page);
-    EXPECT_EQ(w->video_editor_panel, built) << "built once";
+    EXPECT_EQ(w->parts().video_editor_panel, built) << "built once";
     EXPECT_EQ(editor_host()->findChildren<VideoEditorDockPanel*>().size(), 1);
 }
 

@@ -27,7 +27,10 @@ namespace {
 
 constexpr char RESTART_ENV[] = "QH_E2E_START3_RESTART";
 
-CanvasToolMenu* tool_menu(AppMainWindow* w) { return w->canvas_stage ? w->canvas_stage->canvas_tool_menu : nullptr; }
+CanvasToolMenu* tool_menu(AppMainWindow* w)
+{
+    return w->parts().canvas_stage ? w->parts().canvas_stage->canvas_tool_menu : nullptr;
+}
 
 // A rectangle armed from the Shape button's menu and dragged on the canvas;
 // true once the case file stores it.
@@ -51,9 +54,9 @@ void expect_tools_work(AppMainWindow* w)
     CanvasToolMenu* menu = tool_menu(w);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(wait_for([&] { return menu->is_built(); })) << "the canvas page made its tools";
-    ASSERT_NE(w->tool_palette_mount, nullptr);
-    AnnotationsPalette* grid = w->tool_palette_mount->annotations_palette;
-    ContextualControlsPalette* ops = w->tool_palette_mount->contextual_palette;
+    ASSERT_NE(w->parts().tool_palette_mount, nullptr);
+    AnnotationsPalette* grid = w->parts().tool_palette_mount->annotations_palette;
+    ContextualControlsPalette* ops = w->parts().tool_palette_mount->contextual_palette;
     ASSERT_TRUE(grid && ops);
     for (const char* caption : {"Shape", "Pen", "Text", "Erase"}) {
         QAbstractButton* b = button_under_caption(grid, QString::fromLatin1(caption));

@@ -135,7 +135,7 @@ TEST(Seen8Journey, AWindowSnapshotAt300DpiIsDrawnWithoutHoldingTheWindow)
         }
     });
     counter.start(0);
-    SnapshotToolButton* snapshot = w->menu_dock_tabs->snapshot_button();
+    SnapshotToolButton* snapshot = w->parts().menu_dock_tabs->snapshot_button();
     ASSERT_NE(snapshot, nullptr);
     view->viewport()->setFocus(Qt::MouseFocusReason);
     click(snapshot->main_button);

@@ -96,7 +96,7 @@ TEST(Colour2Journey, AStraightLineCrossesOutTheFillEverywhereAndNothingSelectedF
     auto& [s, w, project, file, view] = started;
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
-    ColorPickerManager* colours = w->color_picker_manager;
+    ColorPickerManager* colours = w->parts().color_picker_manager;
     ASSERT_NE(colours, nullptr);
     // The focus bars are built when focus first needs one; their pairs
     // follow the selection from then on.

@@ -118,7 +118,7 @@ TEST(Ribbon2Journey, ALineStyledFromThePaletteIsStoredAsTheRightClickMenuStoresI
     StartedCase started(QStringLiteral("Alder Quay"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_TRUE(mount && mount->contextual_palette);
     PaletteContentSwitcher* switcher = mount->contextual_palette->content;
     const QPoint c = view->viewport()->rect().center();
@@ -231,7 +231,7 @@ TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
     StartedCase started(QStringLiteral("Cedar Row"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* switcher = w->parts().tool_palette_mount->contextual_palette->content;
     const QPoint c = view->viewport()->rect().center();
     const QString rect = draw(w, file, "Shape", "Rectangle", "Rectangle", c - QPoint(300, 150), c - QPoint(180, 60));
     ASSERT_FALSE(rect.isEmpty());
@@ -299,7 +299,7 @@ TEST(Ribbon2Journey, SelectingObjectsOfEachKindLeavesTheSlideWhereItIs)
     StartedCase started(QStringLiteral("Marsh v. Quarry"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* switcher = w->parts().tool_palette_mount->contextual_palette->content;
     const QPoint c = view->viewport()->rect().center();
     MapObjectItem* map = place_map(w, view, QSize(200, 140));
     ASSERT_NE(map, nullptr);
@@ -338,8 +338,8 @@ TEST(Ribbon2Journey, SaveKeysWorkWithTheBarHiddenAndSpaceReachesAModalBox)
     StartedCase started(QStringLiteral("Elm Reach"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    ASSERT_EQ(w->theme_manager->current_theme(), QStringLiteral("dark"));
-    MenuDockTabs* bar = w->menu_dock_tabs;
+    ASSERT_EQ(w->parts().theme_manager->current_theme(), QStringLiteral("dark"));
+    MenuDockTabs* bar = w->parts().menu_dock_tabs;
     ASSERT_FALSE(bar->menu_bar()->isVisible());
     QSignalSpy saved(context().database_manager.data(), &DatabaseManager::project_saved);
     s.view()->viewport()->setFocus(Qt::MouseFocusReason);
@@ -408,7 +408,7 @@ TEST(Ribbon2Journey, PaletteChild)
     StartedCase started(QStringLiteral("Palette ") + phase);
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_TRUE(mount);
     CanvasRegion* region = mount->canvas_region;
     ContextualControlsPalette* palette = mount->contextual_palette;

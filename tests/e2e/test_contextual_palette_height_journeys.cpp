@@ -125,7 +125,7 @@ TEST(Ribbon3Journey, TheFirstSelectionOfEachKindLeavesTheSlideWhereItIs)
     for (const QString& id : {rect, text, map->object_id(), picture, page})
         ASSERT_TRUE(wait_for([&] { return find_object(view, id) != nullptr; })) << id.toStdString();
 
-    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* switcher = w->parts().tool_palette_mount->contextual_palette->content;
     ASSERT_EQ(switcher->current_tab_key(), PaletteContentSwitcher::CANVAS_PAGE);
     for (const char* key : {"shape_line", "image", "text", "map", "flag", "transcript"})
         EXPECT_FALSE(switcher->is_page_built(QLatin1String(key))) << key << ": built before its kind was selected";

@@ -38,7 +38,7 @@ TEST(Startup3Journey, TheMapEditorsRowIsBuiltWhenTheEditorFirstOpensAndNamesAndC
     StartedCase started(QStringLiteral("Mooring v. Tide"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    UICanvasStage* stage = w->canvas_stage;
+    UICanvasStage* stage = w->parts().canvas_stage;
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->map_name_container, nullptr) << "the map editor's row was built before any map was edited";
     EXPECT_EQ(stage->findChild<MapNameEdit*>(), nullptr);
@@ -87,8 +87,8 @@ TEST(Startup3Journey, TheCanvasHeadersArrowComesWithTheCanvasAndPopsItOutAndBack
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(wait_for([&] { return w->isVisible() && w->dashboard->isVisible(); }));
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ASSERT_TRUE(wait_for([&] { return w->isVisible() && w->parts().dashboard->isVisible(); }));
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_NE(mount, nullptr);
     CanvasRegionHeader* header = mount->canvas_region_header;
     ASSERT_NE(header, nullptr);
@@ -121,7 +121,7 @@ TEST(Startup3Journey, TheInspectorsVideoRowsComeWithTheFirstSelectedVideo)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Harlan v. Quay")));
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
-    SelectionProperties* inspector = w->selection_properties;
+    SelectionProperties* inspector = w->parts().selection_properties;
     ASSERT_NE(inspector, nullptr);
     EXPECT_EQ(inspector->findChild<InspectorVideoSection*>(), nullptr) << "video rows built before any video";
 

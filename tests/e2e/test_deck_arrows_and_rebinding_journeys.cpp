@@ -118,7 +118,7 @@ TEST(Keys2Journey, ArrowsPageByDeckUpDownAndWithinTheDeckLeftRight)
     QAbstractButton* add = button(w, QStringLiteral("Add slide"));
     ASSERT_NE(add, nullptr);
 
-    UIPresentationTimeline* timeline = w->presentation_timeline;
+    UIPresentationTimeline* timeline = w->parts().presentation_timeline;
     QAbstractButton* add_deck = button(w, QStringLiteral("Create a New Timeline Folder"));
     ASSERT_NE(add_deck, nullptr);
     click(add_deck);
@@ -227,7 +227,7 @@ TEST(Keys2Journey, RebindingChild)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(double_click_list_row(w, case_name)) << "the case is in Recent Cases";
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible(); }));
-    QAction* save = w->menu_dock_tabs->action(QStringLiteral("file.save"));
+    QAction* save = w->parts().menu_dock_tabs->action(QStringLiteral("file.save"));
     ASSERT_NE(save, nullptr);
     std::printf("SAVE-KEY %s\n", qPrintable(save->shortcut().toString(QKeySequence::PortableText)));
     for (const char* id : {"edit.copy", "edit.paste", "edit.cut"})
@@ -253,7 +253,7 @@ TEST(Keys2Journey, ARebindingOfSaveSurvivesARestartAndSaves)
         EXPECT_EQ(keys->rebind(QStringLiteral("file.save"), QString::fromLatin1(REBOUND_SAVE)), std::nullopt)
             << "the key is free";
         keys->save();
-        EXPECT_EQ(w->menu_dock_tabs->action(QStringLiteral("file.save"))->shortcut(),
+        EXPECT_EQ(w->parts().menu_dock_tabs->action(QStringLiteral("file.save"))->shortcut(),
                   QKeySequence(QString::fromLatin1(REBOUND_SAVE)))
             << "File, Save takes the key at once";
         const std::optional<QString> stored = context().database_manager->get_preference(

@@ -37,7 +37,7 @@ QPoint window_point_of(QWidget* window, GlobalStageCanvas* view, const QGraphics
 // The timeline has the keys, as after a click on its strip; Ctrl+Z then.
 void undo_from_timeline(AppMainWindow* w)
 {
-    w->presentation_timeline->setFocus(Qt::OtherFocusReason);
+    w->parts().presentation_timeline->setFocus(Qt::OtherFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
 }
 
@@ -66,7 +66,8 @@ TEST(Faults15Journey, UndoingTheDeletionOfTheOnlySlideShowsItAgain)
     ASSERT_TRUE(click_tile(w, slide));
     QAbstractItemView* list = nullptr;
     for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
-        if (v->isVisible() && w->presentation_timeline->isAncestorOf(v) && v->model() && v->model()->rowCount() == 1)
+        if (v->isVisible() && w->parts().presentation_timeline->isAncestorOf(v) && v->model() &&
+            v->model()->rowCount() == 1)
             list = v;
     ASSERT_NE(list, nullptr);
     list->setFocus(Qt::MouseFocusReason);

@@ -128,7 +128,7 @@ TEST(DesignationJourney, TheTranscriptBarFilesAPartysClipItsCounterAndObjectionI
     ASSERT_TRUE(wait_for([&] { return view->property("_transcript_editor_active").toBool(); }));
     auto* bar = w->findChild<TranscriptFocusModeBar*>();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && w->canvas_stage->focus_toolbar() == bar; }));
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible() && w->parts().canvas_stage->focus_toolbar() == bar; }));
     EXPECT_EQ(bar->reader(), item->reader());
     EXPECT_EQ(bar->page_label->text(), "Page 1 / 3");
     EXPECT_FALSE(bar->object_button->isEnabled()) << "nothing to object to yet";
@@ -214,7 +214,7 @@ TEST(DesignationJourney, TheTranscriptBarFilesAPartysClipItsCounterAndObjectionI
     // The bar's exit button leaves the transcript and takes the bar away.
     click(bar->exit_button);
     ASSERT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }));
-    EXPECT_TRUE(wait_for([&] { return !bar->isVisible() && w->canvas_stage->focus_toolbar() != bar; }));
+    EXPECT_TRUE(wait_for([&] { return !bar->isVisible() && w->parts().canvas_stage->focus_toolbar() != bar; }));
 
     // Deposition > Export Designation Report > Designation Chart writes the court chart.
     const QString report = files.filePath("chart.html");
@@ -259,7 +259,7 @@ TEST(DesignationJourney, AFocusedVideoShowsItsOwnBar)
     }));
     auto* bar = qobject_cast<VideoFocusModeBar*>(focus_manager()->bar(QStringLiteral("Video")));
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(wait_for([&] { return bar->isVisible() && w->canvas_stage->focus_toolbar() == bar; }));
+    EXPECT_TRUE(wait_for([&] { return bar->isVisible() && w->parts().canvas_stage->focus_toolbar() == bar; }));
     EXPECT_FALSE(focus_manager()->bar(QStringLiteral("Image"))->isVisible()) << "not the picture's bar";
     click(bar->exit_button);
     EXPECT_TRUE(wait_for([&] { return !modes()->is_focus_active() && !bar->isVisible(); }));

@@ -9,6 +9,7 @@
 #include "app/diagnostics_wiring.h"
 #include "core/diagnostics/crash_capture.h"
 #include "core/diagnostics/crash_outbox.h"
+#include "core/diagnostics/crash_report_service.h"
 #include "core/diagnostics/diagnostics_settings.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
@@ -125,7 +126,7 @@ TEST(DiagJourney, NextStartChild)
         GTEST_SKIP() << "runs only as the next start of a journey";
     Session s;
     ASSERT_TRUE(s.window);
-    diagnostics_wiring::start_after_show(*s.window, false);
+    diagnostics_wiring::start_after_show(*s.window, *s.window, false);
     ASSERT_TRUE(wait_for([] { return context().crash_report_service != nullptr; }));
     if (expect == QLatin1String("usage")) {
         ASSERT_TRUE(wait_for(
@@ -209,7 +210,7 @@ TEST(DiagJourney, ACrashedRunIsOfferedAtTheNextStartReviewedAndSent)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    diagnostics_wiring::start_after_show(*w, false);
+    diagnostics_wiring::start_after_show(*w, *w, false);
     QWidget* banner = nullptr;
     ASSERT_TRUE(wait_for([&] {
         banner = w->findChild<QWidget*>(QStringLiteral("crashReportBanner"));

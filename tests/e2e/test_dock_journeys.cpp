@@ -136,18 +136,18 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
     ASSERT_NE(purge, nullptr);
     EXPECT_FALSE(purge->isVisible());
     // The panels the window works with are the dock system's.
-    EXPECT_EQ(static_cast<QWidget*>(w->presentation_timeline.data()),
+    EXPECT_EQ(static_cast<QWidget*>(w->parts().presentation_timeline.data()),
               docks->get_dock(QStringLiteral("Presentation Timeline")));
-    EXPECT_EQ(static_cast<QWidget*>(w->projector_panel.data()), docks->get_dock(QStringLiteral("Projector")));
+    EXPECT_EQ(static_cast<QWidget*>(w->parts().projector_panel.data()), docks->get_dock(QStringLiteral("Projector")));
     EXPECT_TRUE(qobject_cast<UICanvasStageSelection*>(docks->get_dock(QStringLiteral("Canvas Stage Selection"))));
     EXPECT_TRUE(qobject_cast<McpStatusPanel*>(docks->get_dock(QStringLiteral("MCP Server"))))
         << "a hidden panel is its own class once asked for";
     // The editor behind the timeline's tab is built when its tab first shows.
     docks->show_dock(QStringLiteral("Video Editor"));
-    ASSERT_TRUE(wait_for([&] { return w->video_editor_panel && w->video_editor_panel->isVisible(); }));
+    ASSERT_TRUE(wait_for([&] { return w->parts().video_editor_panel && w->parts().video_editor_panel->isVisible(); }));
     EXPECT_EQ(
         docks->get_dock(QStringLiteral("Video Editor"))->findChild<QWidget*>(QStringLiteral("video_editor_panel")),
-        static_cast<QWidget*>(w->video_editor_panel.data()))
+        static_cast<QWidget*>(w->parts().video_editor_panel.data()))
         << "the video editor is a tab of its group";
     docks->show_dock(QStringLiteral("Presentation Timeline"));
 
@@ -378,6 +378,6 @@ TEST(DockJourney, WithTheLegacyDocksEveryPanelIdAnswers)
         EXPECT_NE(docks->get_dock(id), nullptr) << id.toStdString();
     EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Resource Manager")));
     EXPECT_TRUE(docks->is_dock_hidden(QStringLiteral("Transcript Editor")));
-    EXPECT_EQ(static_cast<QWidget*>(s.window->presentation_timeline.data()),
+    EXPECT_EQ(static_cast<QWidget*>(s.window->parts().presentation_timeline.data()),
               docks->get_dock(QStringLiteral("Presentation Timeline")));
 }

@@ -45,7 +45,7 @@ void redo_on(QWidget* target, AppMainWindow* w)
 // The visible deck list holding `count` tiles.
 TimelineListView* deck_list(AppMainWindow* w, int count)
 {
-    for (TimelineListView* list : w->presentation_timeline->findChildren<TimelineListView*>())
+    for (TimelineListView* list : w->parts().presentation_timeline->findChildren<TimelineListView*>())
         if (list->isVisible() && list->model() && list->model()->rowCount() == count)
             return list;
     return nullptr;

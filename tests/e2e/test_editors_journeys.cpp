@@ -41,7 +41,7 @@ TEST(EditorsJourney, ASelectedVideosEditorLeavesTheSlideTwoThirdsOfItsHeight)
     const int slide_before = view->viewport()->height();
     VideoPage* page = click_video(d);
     ASSERT_NE(page, nullptr);
-    QWidget* editor = d.w->video_editor_panel.data();
+    QWidget* editor = d.w->parts().video_editor_panel.data();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(wait_for([&] { return editor->isVisible(); }));
     QWidget* dock = dock_holding(editor);

@@ -108,7 +108,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
     ASSERT_NE(drag_here, nullptr);
     ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
                                     {pdf, png}));
-    ASSERT_TRUE(wait_for([&] { return click_row(w->dashboard.data(), QStringLiteral("Alder v. Birch")); }));
+    ASSERT_TRUE(wait_for([&] { return click_row(w->parts().dashboard.data(), QStringLiteral("Alder v. Birch")); }));
     QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
     ASSERT_NE(merge, nullptr);
     click(merge);
@@ -205,12 +205,12 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
     QAbstractButton* cancel = nullptr;
     ASSERT_TRUE(wait_for([&] { return (cancel = button(page, QStringLiteral("Cancel"))) != nullptr; }));
     // While the export owns the case, the start screen switches no case.
-    EXPECT_TRUE(w->dashboard->is_case_busy());
+    EXPECT_TRUE(w->parts().dashboard->is_case_busy());
     click(cancel);
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Export cancelled.")); }, 60000));
     ASSERT_TRUE(wait_for([&] { return !page->is_running(); }));
     EXPECT_EQ(page->export_button()->text(), QStringLiteral("Export"));
-    EXPECT_FALSE(w->dashboard->is_case_busy());
+    EXPECT_FALSE(w->parts().dashboard->is_case_busy());
 
     const QString root = usb.filePath(QStringLiteral("Elm v. Fir"));
     QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));
@@ -278,8 +278,8 @@ TEST(ExportJourney, ACaseWhoseFileWentAwayIsRefusedWithASentence)
     QAbstractButton* tile = button(w, QStringLiteral("EXPORT"));
     ASSERT_NE(tile, nullptr);
     click(tile);
-    QWidget* list_page = w->dashboard->export_page();
-    ASSERT_TRUE(wait_for([&] { return list_page->isVisible() && !w->dashboard->is_panning(); }));
+    QWidget* list_page = w->parts().dashboard->export_page();
+    ASSERT_TRUE(wait_for([&] { return list_page->isVisible() && !w->parts().dashboard->is_panning(); }));
 
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(project + QLatin1String(suffix));

@@ -71,8 +71,8 @@ QList<QPair<QString, QRect>> case_text_places(AppMainWindow* window)
         if (widget && widget->isVisible() && !widget->size().isEmpty())
             places.append({what, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size())});
     };
-    add(QStringLiteral("case button"), window->title_bar->case_button());
-    add(QStringLiteral("project path"), window->title_bar->path_label());
+    add(QStringLiteral("case button"), window->parts().title_bar->case_button());
+    add(QStringLiteral("project path"), window->parts().title_bar->path_label());
     for (QLabel* line : context().status_snackbar->findChildren<QLabel*>())
         if (!line->text().isEmpty())
             add(QStringLiteral("notice ") + line->text(), line);
@@ -139,9 +139,9 @@ TEST(FeedbackJourney, TheScreenshotBoxesTheCasesNameItsPathTheNoticesAndTheSlide
                 return true;
         return false;
     })) << "the slide's tab reads its new title";
-    ASSERT_TRUE(w->title_bar->case_button()->text().contains(QStringLiteral("Smith v Jones")));
-    ASSERT_TRUE(w->title_bar->path_label()->toolTip().contains(QStringLiteral("Smith v Jones")) ||
-                w->title_bar->path_label()->text().contains(QStringLiteral("Smith v Jones")));
+    ASSERT_TRUE(w->parts().title_bar->case_button()->text().contains(QStringLiteral("Smith v Jones")));
+    ASSERT_TRUE(w->parts().title_bar->path_label()->toolTip().contains(QStringLiteral("Smith v Jones")) ||
+                w->parts().title_bar->path_label()->text().contains(QStringLiteral("Smith v Jones")));
 
     const QList<QPair<QString, QRect>> places = case_text_places(w);
     ASSERT_TRUE(std::any_of(places.cbegin(), places.cend(),
@@ -161,7 +161,7 @@ TEST(FeedbackJourney, TheScreenshotBoxesTheCasesNameItsPathTheNoticesAndTheSlide
         EXPECT_EQ(unboxed_pixels(shot, rect), 0) << what.toStdString() << " is drawn in the screenshot at " << rect.x()
                                                  << "," << rect.y() << " " << rect.width() << "x" << rect.height();
     // The title row's own buttons are still drawn: the picture shows the window.
-    QAbstractButton* settings = w->title_bar->button(QStringLiteral("titlebar.settings"));
+    QAbstractButton* settings = w->parts().title_bar->button(QStringLiteral("titlebar.settings"));
     ASSERT_TRUE(settings && settings->isVisible());
     EXPECT_GT(unboxed_pixels(shot, QRect(settings->mapTo(w, QPoint(0, 0)), settings->size())), 0);
 

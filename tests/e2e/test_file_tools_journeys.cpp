@@ -123,7 +123,7 @@ bool pick_for_purge_after_opening(AppMainWindow* w, const QString& victim, const
     };
     if (!to_start_screen() || !create_case(w, other) || !to_start_screen())
         return false;
-    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
+    QAbstractButton* purge = w->parts().dashboard ? w->parts().dashboard->button(QStringLiteral("purge")) : nullptr;
     if (!purge || !purge->isVisible())
         return false;
     click(purge);
@@ -145,7 +145,7 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
 
     // Window Tools opens Batch Rename as a tab of the strip above the canvas.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Batch Rename")));
-    auto* panel = qobject_cast<UIBatchRename*>(w->main_stage->utility_page(surface_ids::BATCH_RENAME));
+    auto* panel = qobject_cast<UIBatchRename*>(w->parts().main_stage->utility_page(surface_ids::BATCH_RENAME));
     ASSERT_TRUE(panel);
     ASSERT_TRUE(wait_for([&] { return panel->isVisible(); })) << "the Batch Rename tab is in front";
     ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->preview_table()), {a, b}));
@@ -322,7 +322,7 @@ TEST(FileToolsJourney, TheShreddersTwoConfirmationsKeepEachButtonInItsPlace)
     ASSERT_TRUE(create_case(w, QStringLiteral("Spruce")));
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
-    QAbstractButton* purge = w->dashboard ? w->dashboard->button(QStringLiteral("purge")) : nullptr;
+    QAbstractButton* purge = w->parts().dashboard ? w->parts().dashboard->button(QStringLiteral("purge")) : nullptr;
     ASSERT_TRUE(purge && purge->isVisible());
     click(purge);
     ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Larch")); }));
@@ -423,8 +423,8 @@ TEST(FileToolsJourney, ScrubbingLooseFilesFromThePurgePageNamesWhatItLeft)
     const QString animated = animated_png(files.filePath(QStringLiteral("sequence.png")));
     ASSERT_FALSE(animated.isEmpty());
     const QByteArray before = read(animated);
-    ASSERT_TRUE(wait_for([&] { return w->dashboard && w->dashboard->isVisible(); }));
-    click(w->dashboard->button(QStringLiteral("purge")));
+    ASSERT_TRUE(wait_for([&] { return w->parts().dashboard && w->parts().dashboard->isVisible(); }));
+    click(w->parts().dashboard->button(QStringLiteral("purge")));
     QAbstractButton* scrub = nullptr;
     ASSERT_TRUE(wait_for([&] { return (scrub = button(w, QStringLiteral("Scrub Files…"))) && scrub->isVisible(); }));
 

@@ -71,18 +71,13 @@ QColor stored_fill(const CaseFile& file, const QString& id)
 
 // A transcript focus bar as a host would show one: it takes the reader and
 // the source and asks for clips of its own.
-class TestTranscriptBar : public QObject
+class TestTranscriptBar : public TranscriptClipBar
 {
-    Q_OBJECT
-
 public:
-    Q_INVOKABLE void set_reader(QObject* value) { reader = value; }
-    Q_INVOKABLE void bind_source(const QString& id, QObject*) { source = id; }
+    void set_reader(TranscriptView* value) override { reader = value; }
+    void bind_source(const QString& id, VideoService*) override { source = id; }
     QPointer<QObject> reader;
     QString source;
-
-signals:
-    void clip_requested(int start_page, int start_line, int end_page, int end_line);
 };
 
 // A rectangle selected, a swatch of the Color Picker panel clicked twice:
@@ -414,5 +409,3 @@ TEST(Focus2Journey, TheEyedropperSamplesThePixelOfTheSecondScreen)
     EXPECT_EQ(cancelled.count(), 1);
     key(w, Qt::Key_Escape);
 }
-
-#include "test_focus_colour_and_navigator_journeys.moc"

@@ -518,8 +518,8 @@ TEST(FocusJourney, HighlightOnAnExactRangeKeepsADesignationThatCarriesAnObjectio
         return wait_for([&] { return view->property("_transcript_editor_active").toBool(); }, 700);
     })) << "the Transcript Editor opens";
     // The editor works on its own copy of the object.
-    ASSERT_TRUE(s.window->transcripts.editor && s.window->transcripts.editor->item());
-    item = s.window->transcripts.editor->item();
+    ASSERT_TRUE(s.window->parts().transcripts.editor && s.window->parts().transcripts.editor->item());
+    item = s.window->parts().transcripts.editor->item();
     ASSERT_NE(item->reader(), nullptr);
     const QString source = item->source_id();
     ASSERT_FALSE(source.isEmpty());

@@ -51,7 +51,7 @@ TEST(Intake4Journey, AFolderOfManyDocumentsMergedIntoACaseLandsWholeAndCatalogue
     ASSERT_NE(drag_here, nullptr);
     ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
                                     {production}));
-    ASSERT_TRUE(wait_for([&] { return click_row(s.window->dashboard, QStringLiteral("Harbour Freight")); }))
+    ASSERT_TRUE(wait_for([&] { return click_row(s.window->parts().dashboard, QStringLiteral("Harbour Freight")); }))
         << "the merge page lists the case";
     QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
     ASSERT_NE(merge, nullptr);

@@ -75,7 +75,7 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
 
     EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("transcript_strip")), nullptr);
-    ContextualControlsPalette* palette = w->tool_palette_mount->contextual_palette;
+    ContextualControlsPalette* palette = w->parts().tool_palette_mount->contextual_palette;
     PaletteContentSwitcher* switcher = palette->content;
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view_rect_of(view, item).center());
@@ -87,7 +87,7 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->transcript(), item);
 
-    UICanvasStage* stage = w->canvas_stage;
+    UICanvasStage* stage = w->parts().canvas_stage;
     auto* bar = w->findChild<TranscriptNavBar*>();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->parentWidget(), stage->stage_grid->parentWidget()) << "the bar lives in the bottom row";
@@ -127,8 +127,8 @@ TEST(Docks2Journey, EntriesWithNothingBehindThemAreShownDisabled)
         EXPECT_FALSE(entry->isEnabled()) << text;
     }
     EXPECT_FALSE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Load Layout")));
-    EXPECT_FALSE(w->tool_palette_mount->toggle_palette(QStringLiteral("color")));
-    EXPECT_FALSE(w->tool_palette_mount->color_palette);
+    EXPECT_FALSE(w->parts().tool_palette_mount->toggle_palette(QStringLiteral("color")));
+    EXPECT_FALSE(w->parts().tool_palette_mount->color_palette);
 }
 
 // Escape steps back one thing at a time: out of focus mode first, leaving

@@ -72,7 +72,7 @@ TEST(InspectorJourney, TheInspectorEmptiesWhenTheSlideChanges)
     CaseFile file(s.project());
     ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
     const QString first = current_slide();
-    SelectionProperties* inspector = w->selection_properties;
+    SelectionProperties* inspector = w->parts().selection_properties;
     ASSERT_NE(inspector, nullptr);
 
     GlobalStageCanvas* view = s.view();
@@ -105,7 +105,7 @@ TEST(InspectorJourney, TheInspectorEmptiesWhenTheSlideChanges)
     ASSERT_TRUE(wait_for([&] { return find_object(view, picture) != nullptr; }));
     click_at(view->viewport(), view_rect_of(view, find_object(view, picture)).center());
     ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == picture; }));
-    TimelineRow* deck = w->presentation_timeline->rows.value(0);
+    TimelineRow* deck = w->parts().presentation_timeline->rows.value(0);
     ASSERT_NE(deck, nullptr);
     const QModelIndex second = deck->view->model()->index(1, 0);
     click_at(deck->view->viewport(), deck->view->visualRect(second).center());
@@ -135,7 +135,7 @@ TEST(InspectorJourney, ABlankStageOfDroppedFilesShowsTheTabOfTheSlideOnTheCanvas
     PresentationManager* deck = context().presentation_manager;
     ASSERT_TRUE(wait_for([&] { return deck && deck->slides().size() >= 3; }, 30000)) << "a slide per file";
     ASSERT_TRUE(wait_for([&] { return current_slide() == deck->slides().last()->id; }, 30000));
-    CanvasTabBar* tabs = w->main_stage->tab_bar;
+    CanvasTabBar* tabs = w->parts().main_stage->tab_bar;
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(wait_for([&] { return tabs->current() == current_slide(); }))
         << "the current tab is " << tabs->current().toStdString() << ", the canvas shows "
@@ -153,7 +153,7 @@ TEST(InspectorJourney, AnUndoneDeleteShowsTheObjectItBroughtBack)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Quill v. Osric")));
     CaseFile file(s.project());
-    SelectionProperties* inspector = w->selection_properties;
+    SelectionProperties* inspector = w->parts().selection_properties;
     ASSERT_NE(inspector, nullptr);
     GlobalStageCanvas* view = s.view();
     const QString picture = drop_and_select_picture(w, view, file, png);
@@ -202,8 +202,8 @@ TEST(InspectorJourney, ARectangleDrawnReachesTheProjectorPreview)
 
     // The panel's small picture keeps the outline: grey where it was averaged
     // down, but there (the black bars of the letterbox do not count).
-    ASSERT_TRUE(w->projector_panel);
-    ProjectorPreview* preview = w->projector_panel->preview();
+    ASSERT_TRUE(w->parts().projector_panel);
+    ProjectorPreview* preview = w->parts().projector_panel->preview();
     ASSERT_TRUE(wait_for([&] { return preview->fader()->frame().cacheKey() == last_frame().cacheKey(); }));
     ASSERT_TRUE(wait_for([&] { return !preview->fader()->is_fading(); }));
     const QImage shown = preview->grab().toImage();
@@ -224,7 +224,7 @@ TEST(InspectorJourney, ADrawnRectangleShowsItsOwnColoursInThePicker)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Dace v. Morrow")));
     CaseFile file(s.project());
-    auto* picker = qobject_cast<UI_ColorPicker*>(w->color_picker.data());
+    auto* picker = qobject_cast<UI_ColorPicker*>(w->parts().color_picker.data());
     ASSERT_NE(picker, nullptr);
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));

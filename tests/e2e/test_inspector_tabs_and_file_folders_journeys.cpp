@@ -230,7 +230,7 @@ TEST(Walk2Journey, DisabledButtonsOfTheInspectorLookDisabled)
     view->centerOn(d.video);
     QCoreApplication::processEvents();
     click_at(view->viewport(), view_rect_of(view, d.video).center());
-    InspectorVideoSection* rows = d.w->selection_properties->video_rows();
+    InspectorVideoSection* rows = d.w->parts().selection_properties->video_rows();
     ASSERT_TRUE(wait_for([&] { return rows->isVisible() && rows->location_badge()->text() == "In project"; }));
     ASSERT_FALSE(rows->merge_button()->isEnabled());
     ASSERT_FALSE(rows->unlink_button()->isEnabled());
@@ -283,8 +283,8 @@ TEST(Walk2Journey, SelectionPropertiesShowsANameFromItsStart)
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(drag_highlight_on(w, view, page));
-    QLineEdit* name = w->selection_properties->name_box();
-    QLineEdit* id = w->selection_properties->id_box();
+    QLineEdit* name = w->parts().selection_properties->name_box();
+    QLineEdit* id = w->parts().selection_properties->id_box();
     ASSERT_TRUE(wait_for([&] { return name->text().startsWith(QLatin1String("Highlight Box")); }))
         << name->text().toStdString();
     EXPECT_EQ(name->cursorPosition(), 0) << "the box shows the end of " << name->text().toStdString();
@@ -395,7 +395,7 @@ TEST(Walk2Journey, TheTranscriptEditorClosesWhenAnotherSlideShows)
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
         return wait_for([&] { return view->property("_transcript_editor_active").toBool(); }, 700);
     })) << "the Transcript Editor opens";
-    TranscriptEditor* editor = w->transcripts.editor;
+    TranscriptEditor* editor = w->parts().transcripts.editor;
     ASSERT_TRUE(editor && editor->is_active());
     ASSERT_FALSE(buttons_named(w, QStringLiteral("Mark Designation")).empty()) << "its bar shows";
 

@@ -261,7 +261,8 @@ TEST(KeysJourney, DeleteInTheTimelineRemovesTheSlideUndoably)
 
     QAbstractItemView* list = nullptr;
     for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
-        if (v->isVisible() && w->presentation_timeline->isAncestorOf(v) && v->model() && v->model()->rowCount() == 2)
+        if (v->isVisible() && w->parts().presentation_timeline->isAncestorOf(v) && v->model() &&
+            v->model()->rowCount() == 2)
             list = v;
     ASSERT_NE(list, nullptr);
     list->setFocus(Qt::MouseFocusReason);

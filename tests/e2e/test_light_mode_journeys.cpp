@@ -125,7 +125,7 @@ TEST(Seen9Journey, LightModeTurnsTheTopBarTheTabStripAndTheSlidesSurroundLight)
     StartedCase started(QStringLiteral("Alder v. Fenwick"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    QWidget* row = w->menu_dock_tabs;
+    QWidget* row = w->parts().menu_dock_tabs;
     ASSERT_NE(row, nullptr);
     QWidget* strip = row->findChild<QWidget*>(QStringLiteral("menu_dock_strip"));
     auto* print = row->findChild<QAbstractButton*>(QStringLiteral("btn_print"));
@@ -251,7 +251,7 @@ TEST(Seen9Journey, AWindowSnapshotAt300DpiShowsTheResourceManagersTileGlyphs)
     const QDir shots(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Images/Screenshots")));
     auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };
     ASSERT_TRUE(pngs().isEmpty());
-    SnapshotToolButton* snapshot = w->menu_dock_tabs->snapshot_button();
+    SnapshotToolButton* snapshot = w->parts().menu_dock_tabs->snapshot_button();
     ASSERT_NE(snapshot, nullptr);
     view->viewport()->setFocus(Qt::MouseFocusReason);
     click(snapshot->main_button);

@@ -271,7 +271,7 @@ TEST(Walk4Journey, ASlideSwitchFromFocusModeLeavesNoSelectionShown)
     ASSERT_TRUE(shown_slide(first));
     page = rendered_page(s.view());
     ASSERT_NE(page, nullptr);
-    SelectionProperties* inspector = w->selection_properties;
+    SelectionProperties* inspector = w->parts().selection_properties;
     ASSERT_NE(inspector, nullptr);
     click_at(s.view()->viewport(), view_rect_of(s.view(), page).center());
     ASSERT_TRUE(double_click_into_focus(s.view(), page));

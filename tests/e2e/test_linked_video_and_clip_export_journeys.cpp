@@ -116,7 +116,7 @@ TEST(Depo4Journey, AVideoLinkedToATranscriptAndSyncFilePlaysWithItsFilmstripAfte
 
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
     select(view, video);
-    InspectorVideoSection* rows = w->selection_properties->video_rows();
+    InspectorVideoSection* rows = w->parts().selection_properties->video_rows();
     ASSERT_TRUE(wait_for([&] { return rows->isVisible(); }));
 
     // Nothing is linked yet: the menu says so instead of claiming an unlink.

@@ -52,7 +52,7 @@ TEST(Palette2Journey, AStripMovedAboveTheCanvasBecomesABarLevelWithItsBand)
     StartedCase started(QStringLiteral("Palette bands"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_TRUE(mount);
     CanvasRegion* region = mount->canvas_region;
     AnnotationsPalette* strip = mount->annotations_palette;

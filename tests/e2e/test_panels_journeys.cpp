@@ -259,7 +259,7 @@ TEST(PanelsJourney, ASelectedPdfPageShowsThePdfPageOfTheRibbonAndItsBatesStampsI
     StartedCase started(QStringLiteral("Harbor Row"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    PaletteContentSwitcher* switcher = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* switcher = w->parts().tool_palette_mount->contextual_palette->content;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));

@@ -180,7 +180,7 @@ TEST(PrefsJourney, TheScreenshotsChoicesShapeTheNextSnapshot)
     ASSERT_TRUE(close_with(window, "OK"));
 
     QApplication::clipboard()->clear();
-    SnapshotToolButton* snapshot = w->menu_dock_tabs->snapshot_button();
+    SnapshotToolButton* snapshot = w->parts().menu_dock_tabs->snapshot_button();
     ASSERT_NE(snapshot, nullptr);
     s.view()->viewport()->setFocus(Qt::MouseFocusReason);
     click(snapshot->main_button);

@@ -102,7 +102,7 @@ TEST(Print2Journey, TheTopBarsPrintButtonPrintsTheDeckToAPdfInTheCasesExports)
     click(print);
     PrintPanel* panel = nullptr;
     ASSERT_TRUE(wait_for([&] { return (panel = visible_print_panel(w)) != nullptr; })) << "the Print tab shows";
-    EXPECT_EQ(w->main_stage->tab_bar->current(), QStringLiteral("__print__"));
+    EXPECT_EQ(w->parts().main_stage->tab_bar->current(), QStringLiteral("__print__"));
     EXPECT_EQ(panel->sheet_count_label()->text(), QStringLiteral("1 sheet(s)"));
 
     // Pressed again while the Print tab is in front, it lays out the deck.
@@ -137,7 +137,7 @@ TEST(Print2Journey, TheTopBarsPrintButtonPrintsTheDeckToAPdfInTheCasesExports)
     // Another case: the Print tab goes, and nothing of this job stays laid out.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Elm v. Fir")));
-    EXPECT_FALSE(w->main_stage->tab_bar->ids().contains(QStringLiteral("__print__")));
+    EXPECT_FALSE(w->parts().main_stage->tab_bar->ids().contains(QStringLiteral("__print__")));
     EXPECT_TRUE(panel->scene()->sheets().isEmpty());
     EXPECT_EQ(panel->sheet_count_label()->text(), QStringLiteral("0 sheet(s)"));
 }

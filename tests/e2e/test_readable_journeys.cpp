@@ -126,7 +126,7 @@ TEST(ReadableJourney, TheBatchRenamePreviewsRowsReadInEachTheme)
         files << test_files::write_bytes(folder + QStringLiteral("/Exhibits/") + QLatin1String(name), "x");
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Batch Rename")));
-    auto* panel = qobject_cast<UIBatchRename*>(w->main_stage->utility_page(surface_ids::BATCH_RENAME));
+    auto* panel = qobject_cast<UIBatchRename*>(w->parts().main_stage->utility_page(surface_ids::BATCH_RENAME));
     ASSERT_TRUE(panel);
     ASSERT_TRUE(wait_for([&] { return panel->isVisible(); }));
     QTableWidget* table = panel->preview_table();

@@ -204,15 +204,15 @@ TEST(RibbonJourney, TheMenuButtonAndTheMenuBarOpenAndTheirEntriesAct)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Dock")));
-    MenuDockTabs* bar = w->menu_dock_tabs;
+    MenuDockTabs* bar = w->parts().menu_dock_tabs;
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(w->theme_manager->current_theme(), QStringLiteral("dark"));
+    ASSERT_EQ(w->parts().theme_manager->current_theme(), QStringLiteral("dark"));
     EXPECT_FALSE(bar->menu_bar()->isVisible());
     ASSERT_TRUE(bar->hamburger()->isVisible());
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Default")))
         << "the menu button's popup offers Window Tools";
-    ASSERT_TRUE(wait_for([&] { return w->theme_manager->current_theme() == QStringLiteral("default"); }));
+    ASSERT_TRUE(wait_for([&] { return w->parts().theme_manager->current_theme() == QStringLiteral("default"); }));
     EXPECT_TRUE(wait_for([&] { return bar->menu_bar()->isVisible() && !bar->hamburger()->isVisible(); }));
     QStringList menus;
     for (QAction* top : bar->menu_bar()->actions())
@@ -242,7 +242,7 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Linden Wharf")));
-    MenuDockTabs* bar = w->menu_dock_tabs;
+    MenuDockTabs* bar = w->parts().menu_dock_tabs;
     ASSERT_NE(bar, nullptr);
     const QDir shots(QDir(context().database_manager->get_project_dir()).filePath("Images/Screenshots"));
     auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };

@@ -27,7 +27,7 @@ namespace {
 QList<QStringList> shown(AppMainWindow* window)
 {
     QList<QStringList> out;
-    for (TimelineRow* row : window->presentation_timeline->rows)
+    for (TimelineRow* row : window->parts().presentation_timeline->rows)
         out.append(row->slide_ids());
     return out;
 }
@@ -36,7 +36,7 @@ QList<QStringList> shown(AppMainWindow* window)
 QList<QStringList> listed(AppMainWindow* window)
 {
     QList<QStringList> out;
-    SlideListModel* list = window->slide_list;
+    SlideListModel* list = window->parts().slide_list;
     for (const QString& deck : list->deck_ids())
         out.append(list->slide_ids(deck));
     return out;
@@ -59,7 +59,7 @@ TEST(ShellJourney, TheTimelineFollowsTheSlideList)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    ASSERT_NE(w->slide_list, nullptr);
+    ASSERT_NE(w->parts().slide_list, nullptr);
     ASSERT_TRUE(create_case(w, QStringLiteral("Harbour Lights")));
     CaseFile file(s.project());
     ASSERT_TRUE(wait_for([&] { return listed(w).value(0).size() == 1; })) << "a new case's one blank slide";
@@ -82,7 +82,7 @@ TEST(ShellJourney, TheTimelineFollowsTheSlideList)
     EXPECT_FALSE(listed(w).value(0).contains(middle));
     EXPECT_EQ(listed(w), shown(w));
 
-    s.window->presentation_timeline->setFocus(Qt::OtherFocusReason);
+    s.window->parts().presentation_timeline->setFocus(Qt::OtherFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return listed(w).value(0).contains(middle); })) << "undo puts it back in the list";
     EXPECT_EQ(listed(w).value(0).indexOf(middle), 1) << "at its place";

@@ -7,6 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/diagnostics/diagnostics_settings.h"
+#include "core/services/snapshot/snapshot_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -133,7 +134,7 @@ TEST(SnapshotJourney, SelectionWindowAndScreenSnapshotsLandNamedSizedAndCounted)
                 names += top->objectName().toStdString() + " ";
         QWidget* at = window_at(view->viewport()->mapToGlobal(view->viewport()->rect().center()));
         names += context().snapshot_service ? " service" : " noservice";
-        names += " mode=" + w->menu_dock_tabs->snapshot_button()->mode().toStdString();
+        names += " mode=" + w->parts().menu_dock_tabs->snapshot_button()->mode().toStdString();
         return names + " at: " + (at ? at->objectName().toStdString() : "none");
     }();
     const QPoint from = view->viewport()->mapToGlobal(QPoint(40, 30));

@@ -99,8 +99,8 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Eastport")));
     CaseFile file(s.project());
-    ASSERT_TRUE(w->main_stage && w->stage_manager) << "canvas tabs are on by default";
-    CanvasTabBar* strip = w->main_stage->tab_bar;
+    ASSERT_TRUE(w->parts().main_stage && w->parts().stage_manager) << "canvas tabs are on by default";
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
     const QString first = service_slide();
     ASSERT_FALSE(first.isEmpty());
     ASSERT_TRUE(wait_for([&] { return strip->current() == first; })) << "the first slide has its tab";
@@ -155,8 +155,8 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     // slide 3 read-only on its real scene, while Stage 1 edits its neighbour.
     const QPoint grab = tab_centre(strip, third);
     drag_widget(strip, grab, QPoint(grab.x(), CanvasTabBar::HEIGHT + 40));
-    ASSERT_TRUE(wait_for([&] { return w->stage_manager->windows().size() == 1; })) << "Stage 2 opened";
-    StageWindow* stage2 = w->stage_manager->windows().first();
+    ASSERT_TRUE(wait_for([&] { return w->parts().stage_manager->windows().size() == 1; })) << "Stage 2 opened";
+    StageWindow* stage2 = w->parts().stage_manager->windows().first();
     EXPECT_EQ(stage2->windowTitle(), QStringLiteral("Stage 2"));
     EXPECT_EQ(stage2->tab_bar->ids(), QStringList{third});
     PresentationManager* deck = context().presentation_manager;
@@ -165,15 +165,15 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     EXPECT_FALSE(stage2->read_only_view->isInteractive());
     EXPECT_FALSE(strip->ids().contains(third));
     EXPECT_EQ(service_slide(), second) << "Stage 1 keeps the canvas, on the neighbouring slide";
-    EXPECT_TRUE(w->tool_palette_mount->canvas_region->isAncestorOf(s.view()));
+    EXPECT_TRUE(w->parts().tool_palette_mount->canvas_region->isAncestorOf(s.view()));
 
     // A click on Stage 2's view hands it the canvas and the keys.
     click_at(stage2->read_only_view->viewport(), stage2->read_only_view->viewport()->rect().center());
     ASSERT_TRUE(wait_for([&] { return stage2->is_live() && service_slide() == third; }));
     EXPECT_TRUE(stage2->isAncestorOf(s.view())) << "the one editable canvas moved into Stage 2";
-    EXPECT_EQ(w->stage_manager->canvas_owner(), QStringLiteral("stage_2"));
-    EXPECT_TRUE(w->stage_manager->registry()->is_focused(QStringLiteral("stage_2")));
-    EXPECT_TRUE(qobject_cast<ReadOnlySlideView*>(w->tool_palette_mount->canvas_region->centralWidget()))
+    EXPECT_EQ(w->parts().stage_manager->canvas_owner(), QStringLiteral("stage_2"));
+    EXPECT_TRUE(w->parts().stage_manager->registry()->is_focused(QStringLiteral("stage_2")));
+    EXPECT_TRUE(qobject_cast<ReadOnlySlideView*>(w->parts().tool_palette_mount->canvas_region->centralWidget()))
         << "Stage 1 shows its slide read-only";
     QApplication::setActiveWindow(stage2);
     view = s.view();
@@ -196,10 +196,12 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     QPointer<StageWindow> guard(stage2);
     click_at(stage2->tab_bar, stage2->tab_bar->layout_for(stage2->tab_bar->width()).win_close.center());
     ASSERT_TRUE(wait_for([&] { return !guard; })) << "Stage 2 closed";
-    EXPECT_EQ(w->tool_palette_mount->canvas_region->centralWidget(), w->canvas_stage->canvas_area_container);
-    EXPECT_TRUE(w->tool_palette_mount->canvas_region->isAncestorOf(s.view()));
-    EXPECT_EQ(w->tool_palette_mount->annotations_palette->parent(), w->tool_palette_mount->canvas_region.data());
-    EXPECT_TRUE(w->stage_manager->registry()->is_focused(StageRegistry::MAIN_STAGE_ID));
+    EXPECT_EQ(w->parts().tool_palette_mount->canvas_region->centralWidget(),
+              w->parts().canvas_stage->canvas_area_container);
+    EXPECT_TRUE(w->parts().tool_palette_mount->canvas_region->isAncestorOf(s.view()));
+    EXPECT_EQ(w->parts().tool_palette_mount->annotations_palette->parent(),
+              w->parts().tool_palette_mount->canvas_region.data());
+    EXPECT_TRUE(w->parts().stage_manager->registry()->is_focused(StageRegistry::MAIN_STAGE_ID));
     EXPECT_TRUE(wait_for([&] { return service_slide() == second; })) << "Stage 1 edits its own current slide";
     EXPECT_EQ(file.count(QStringLiteral("slides")), 3) << "closing a stage keeps its slides in the deck";
     EXPECT_TRUE(w->is_canvas_surface_visible());
@@ -211,14 +213,14 @@ TEST(StageJourney, WhileTheStartScreenIsLentStartupRaisesItsStage)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Willow Freight")));
-    CanvasTabBar* strip = w->main_stage->tab_bar;
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
     strip->set_current(MainStageWindow::STARTUP_TAB_ID);
     // "Move to New Stage" of the Startup tab is not offered (pinned), so the
     // tab is dragged out.
     const QPoint grab = tab_centre(strip, MainStageWindow::STARTUP_TAB_ID);
     drag_widget(strip, grab, QPoint(grab.x(), CanvasTabBar::HEIGHT + 40));
-    ASSERT_TRUE(wait_for([&] { return w->stage_manager->windows().size() == 1; }));
-    StageWindow* stage = w->stage_manager->windows().first();
+    ASSERT_TRUE(wait_for([&] { return w->parts().stage_manager->windows().size() == 1; }));
+    StageWindow* stage = w->parts().stage_manager->windows().first();
     EXPECT_TRUE(stage->is_hosting_surface()) << "the start screen moved into the stage";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
     EXPECT_FALSE(strip->ids().contains(MainStageWindow::STARTUP_TAB_ID)) << "no empty Startup tab on the main strip";
@@ -228,7 +230,8 @@ TEST(StageJourney, WhileTheStartScreenIsLentStartupRaisesItsStage)
     stage->close();
     ASSERT_TRUE(wait_for([&] { return !guard; }));
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    EXPECT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible() && w->dashboard && w->dashboard->isVisible(); }));
+    EXPECT_TRUE(wait_for(
+        [&] { return !w->is_canvas_surface_visible() && w->parts().dashboard && w->parts().dashboard->isVisible(); }));
 }
 
 // The child phases of the palette journey: "move" drags the Annotations
@@ -243,7 +246,7 @@ TEST(StageJourney, PaletteChild)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Palette ") + phase));
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_TRUE(mount);
     CanvasRegion* region = mount->canvas_region;
     AnnotationsPalette* palette = mount->annotations_palette;
@@ -294,16 +297,16 @@ TEST(StageJourney, AFocusedComparePaneSwitchesTheDeck)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Hawthorn Supply")));
     const QString first = service_slide();
-    CanvasTabBar* strip = w->main_stage->tab_bar;
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
     click_at(strip, QPoint(CanvasTabBar::BRAND_PAD + CanvasTabBar::PLUS_W / 2, 15));
     ASSERT_TRUE(wait_for([&] { return !service_slide().isEmpty() && service_slide() != first; }));
     const QString second = service_slide();
     QAbstractButton* add = button(w, QStringLiteral("Add a compare canvas view"));
     ASSERT_NE(add, nullptr) << "the compare button shows with QH_CANVAS_COMPARE=1";
     click(add);
-    ASSERT_TRUE(w->canvas_compare_controller);
-    ASSERT_TRUE(wait_for([&] { return w->canvas_compare_controller->windows().size() == 1; }));
-    ComparePane* pane = w->canvas_compare_controller->windows().first();
+    ASSERT_TRUE(w->parts().canvas_compare_controller);
+    ASSERT_TRUE(wait_for([&] { return w->parts().canvas_compare_controller->windows().size() == 1; }));
+    ComparePane* pane = w->parts().canvas_compare_controller->windows().first();
     EXPECT_EQ(pane->slide_id(), first) << "the next slide after the current one, wrapping";
     click_at(pane, pane->rect().center());
     EXPECT_TRUE(wait_for([&] { return service_slide() == first; })) << "the focused pane's slide is on the canvas";
@@ -321,7 +324,7 @@ TEST(StageJourney, WindowToolsShowHideAndResetThePalettes)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Linden Row")));
-    ToolPaletteMount* mount = w->tool_palette_mount;
+    ToolPaletteMount* mount = w->parts().tool_palette_mount;
     ASSERT_TRUE(mount);
     ContextualControlsPalette* canvas = mount->contextual_palette;
     AnnotationsPalette* annotations = mount->annotations_palette;

@@ -81,11 +81,11 @@ TEST(StartJourney, TheFirstScreenHasItsPanelsAndHiddenOnesAreBuiltWhenOpened)
     ASSERT_TRUE(wait_for([&] { return w->isVisible(); }));
     PanelDockManager* docks = dock_manager();
     ASSERT_NE(docks, nullptr);
-    ASSERT_NE(w->main_stage, nullptr);
-    EXPECT_TRUE(w->main_stage->is_start_screen_visible());
-    EXPECT_TRUE(w->dashboard->isVisible());
-    EXPECT_EQ(w->dashboard->parentWidget(), w->main_stage->stack());
-    EXPECT_EQ(w->canvas_surface->parentWidget(), w->main_stage->stack());
+    ASSERT_NE(w->parts().main_stage, nullptr);
+    EXPECT_TRUE(w->parts().main_stage->is_start_screen_visible());
+    EXPECT_TRUE(w->parts().dashboard->isVisible());
+    EXPECT_EQ(w->parts().dashboard->parentWidget(), w->parts().main_stage->stack());
+    EXPECT_EQ(w->parts().canvas_surface->parentWidget(), w->parts().main_stage->stack());
 
     struct Shown
     {
@@ -148,11 +148,11 @@ TEST(StartJourney, AHiddenPanelOpenedOverAnOpenCaseIsBuiltAndShown)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Start Lazy Panels")));
-    ASSERT_TRUE(wait_for([&] { return w->main_stage->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(wait_for([&] { return w->parts().main_stage->is_canvas_surface_visible(); }));
     open_hidden_panel(w, QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("right_q3"),
                       QStringLiteral("Exhibit Sticker Viewer"));
     open_hidden_panel(w, QStringLiteral("Transcript Editor"), QStringLiteral("bottom"),
                       QStringLiteral("Transcript Editor"));
-    EXPECT_TRUE(w->main_stage->is_canvas_surface_visible());
+    EXPECT_TRUE(w->parts().main_stage->is_canvas_surface_visible());
     EXPECT_TRUE(s.view()->isVisible());
 }

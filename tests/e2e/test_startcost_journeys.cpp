@@ -46,7 +46,7 @@ TEST(StartCostJourney, TheContextualPagesComeWithTheFirstSelectionOfTheirKind)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    PaletteContentSwitcher* switcher = w->ribbon.palette;
+    PaletteContentSwitcher* switcher = w->parts().ribbon.palette;
     ASSERT_NE(switcher, nullptr);
     EXPECT_TRUE(built_pages(switcher).isEmpty()) << built_pages(switcher).join(',').toStdString();
 
@@ -54,7 +54,7 @@ TEST(StartCostJourney, TheContextualPagesComeWithTheFirstSelectionOfTheirKind)
     CaseFile file(s.project());
     GlobalStageCanvas* view = s.view();
     EXPECT_TRUE(built_pages(switcher).isEmpty()) << "an open case with nothing selected builds none";
-    ColorPickerManager* colours = w->color_picker_manager;
+    ColorPickerManager* colours = w->parts().color_picker_manager;
     ASSERT_NE(colours, nullptr);
     const int pairs_before = colours->context_picker_count();
 

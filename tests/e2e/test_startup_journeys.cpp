@@ -66,8 +66,8 @@ TEST(StartupJourney, StartScreenPagesAreBuiltWhenFirstOpenedAndWork)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(wait_for([&] { return w->isVisible() && w->dashboard->isVisible(); }));
-    DashboardScreen* screen = w->dashboard;
+    ASSERT_TRUE(wait_for([&] { return w->isVisible() && w->parts().dashboard->isVisible(); }));
+    DashboardScreen* screen = w->parts().dashboard;
     EXPECT_NE(screen->built_page(DashboardScreen::PAGE_WELCOME), nullptr);
     EXPECT_TRUE(screen->welcome_page()->isVisible());
     for (int index = DashboardScreen::PAGE_WELCOME + 1; index < DashboardScreen::PAGE_COUNT; ++index)
@@ -145,8 +145,8 @@ TEST(StartupJourney, ToolMenuIconsArePaintedWhenTheCanvasFirstShows)
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Doe")));
-    ASSERT_NE(w->canvas_stage, nullptr);
-    CanvasToolMenu* menu = w->canvas_stage->canvas_tool_menu;
+    ASSERT_NE(w->parts().canvas_stage, nullptr);
+    CanvasToolMenu* menu = w->parts().canvas_stage->canvas_tool_menu;
     ASSERT_NE(menu, nullptr);
     // The menu's buttons stand in the palettes around the canvas.
     auto visible_buttons = [menu] {

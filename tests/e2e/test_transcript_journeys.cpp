@@ -6,6 +6,7 @@
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
+#include "app/transcript_wiring.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_pick_controller.h"
@@ -268,8 +269,8 @@ TEST(TranscriptJourney, TheNavBarMarksAndFilesUnderTheChosenIssueGroup)
     DatabaseManager* db = context().database_manager;
     db->video().add_video_source("video-1", "Morrow video", "", copy, "", "", "Videos/morrow.mp4");
     db->video().set_sync_points("video-1", {{2, 1, 1000}, {2, 5, 9000}, {2, 8, 15000}});
-    ASSERT_TRUE(s.window->transcripts.bridge);
-    s.window->transcripts.bridge->on_transcript_linked("video-1");
+    ASSERT_TRUE(s.window->parts().transcripts.bridge);
+    s.window->parts().transcripts.bridge->on_transcript_linked("video-1");
     EXPECT_EQ(item->source_id(), "video-1");
     const auto moved = file.rows(
         "SELECT source_id, sync_status, start_ms FROM designations WHERE start_line=5 AND end_line=7");

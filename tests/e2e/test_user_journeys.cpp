@@ -230,7 +230,7 @@ TEST(UserJourney, MergingFilesIntoACaseCataloguesThem)
     ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
                                     {pdf, png}));
     // On the start screen: the Resource Manager beside it names the case too.
-    ASSERT_TRUE(wait_for([&] { return click_row(s.window->dashboard, QStringLiteral("Cedar Logistics")); }))
+    ASSERT_TRUE(wait_for([&] { return click_row(s.window->parts().dashboard, QStringLiteral("Cedar Logistics")); }))
         << "the merge page lists the case";
     QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
     ASSERT_NE(merge, nullptr);

@@ -133,7 +133,7 @@ TEST(UserWalkJourney, ATranscriptLinkedInTheVideoEditorShowsInTheSelectedVideosR
     ASSERT_NE(show_panel(d.w, QStringLiteral("Selection Properties")), nullptr);
     VideoPage* page = video_journey::click_video(d);
     ASSERT_TRUE(page);
-    InspectorVideoSection* rows = d.w->selection_properties->video_rows();
+    InspectorVideoSection* rows = d.w->parts().selection_properties->video_rows();
     ASSERT_TRUE(wait_for([&] { return rows->isVisible(); }));
     ASSERT_EQ(rows->transcript_label()->text(), QStringLiteral("None"));
 

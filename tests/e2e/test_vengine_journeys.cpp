@@ -93,7 +93,7 @@ bool notice_showing(QWidget* w, const QString& starts)
 
 VideoPage* editor_page(AppMainWindow* w)
 {
-    auto* panel = qobject_cast<VideoEditorDockPanel*>(w->video_editor_panel.data());
+    auto* panel = qobject_cast<VideoEditorDockPanel*>(w->parts().video_editor_panel.data());
     return panel ? panel->video_page() : nullptr;
 }
 
@@ -258,7 +258,7 @@ TEST(VEngineJourney, ADroppedVideoIsCopiedInTheBackgroundWhileTheWindowAnswers)
         << "the object follows its copy into the case's Videos folder";
     beat.stop();
     // The selected object's rows follow the copy without a new selection.
-    InspectorVideoSection* rows = w->selection_properties->video_rows();
+    InspectorVideoSection* rows = w->parts().selection_properties->video_rows();
     ASSERT_TRUE(wait_for([&] { return rows->isVisible(); })) << "the dropped video is selected";
     EXPECT_TRUE(wait_for([&] { return rows->location_badge()->text() == QStringLiteral("In project"); }));
     EXPECT_EQ(QFileInfo(rows->path_box()->text()).absolutePath(), videos);

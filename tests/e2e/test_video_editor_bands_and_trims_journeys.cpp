@@ -89,7 +89,7 @@ TEST(Vedit2Journey, ABandShowsItsLineWhileDraggedAndOpensItInTheTranscript)
     ASSERT_TRUE(wait_for([&] { return t->ruler->regions().size() == 2; }));
 
     // A designation band double-clicked is the designation every surface selects.
-    DesignationManager* authoring = b.w->transcripts.designation_manager;
+    DesignationManager* authoring = b.w->parts().transcripts.designation_manager;
     ASSERT_NE(authoring, nullptr);
     const RulerScrubber::Region first = t->ruler->regions().at(0);
     QSignalSpy activated(t->ruler, &RulerScrubber::region_activated);

@@ -128,7 +128,7 @@ TEST(Walk3Journey, SelectionPropertiesShowsNoDpiRowForATranscript)
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
     ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
-    SelectionProperties* inspector = w->selection_properties;
+    SelectionProperties* inspector = w->parts().selection_properties;
     ASSERT_NE(inspector, nullptr);
     ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
     TranscriptControllerItem* item = nullptr;
@@ -186,8 +186,8 @@ TEST(Walk3Journey, APageRowDroppedWithTheSlideCanvasOffIsPlacedOrSaysWhy)
     const std::unique_ptr<QMimeData> payload(tree->drag_data(row));
     ASSERT_TRUE(payload);
 
-    ASSERT_TRUE(w->canvas_stage);
-    ToggleSliderSwitch* slide_canvas = w->canvas_stage->slide_toggle;
+    ASSERT_TRUE(w->parts().canvas_stage);
+    ToggleSliderSwitch* slide_canvas = w->parts().canvas_stage->slide_toggle;
     ASSERT_NE(slide_canvas, nullptr);
     ASSERT_TRUE(slide_canvas->isChecked()) << "the canvas starts on";
     click(slide_canvas);

@@ -102,8 +102,8 @@ TEST(Video3Journey, AFreshlyDroppedVideoReachesTheProjectorPreviewWithItsFirstFr
     GlobalStageCanvas* view = d.session->view();
     ASSERT_TRUE(wait_for([&] { return green_share_of(view, video_on(view)) > 0.5; }, 20000))
         << "the canvas shows the first frame";
-    ASSERT_TRUE(d.w->projector_panel);
-    ProjectorPreview* preview = d.w->projector_panel->preview();
+    ASSERT_TRUE(d.w->parts().projector_panel);
+    ProjectorPreview* preview = d.w->parts().projector_panel->preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(wait_for(
         [&] { return !preview->fader()->is_fading() && green_pixels(preview->grab().toImage()) > 100; }, 10000))

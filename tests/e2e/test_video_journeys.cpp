@@ -334,7 +334,7 @@ TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
     view->centerOn(video);
     QCoreApplication::processEvents();
     click_at(view->viewport(), view_rect_of(view, video).center());
-    InspectorVideoSection* rows = w->selection_properties->video_rows();
+    InspectorVideoSection* rows = w->parts().selection_properties->video_rows();
     ASSERT_TRUE(wait_for([&] { return rows->isVisible(); })) << "a selected video shows its rows";
     EXPECT_EQ(QFileInfo(rows->path_box()->text()).absolutePath(), videos);
     EXPECT_EQ(rows->location_badge()->text(), QStringLiteral("In project"));

@@ -285,7 +285,7 @@ TEST(WalkJourney, AStageClosedAfterAPasteKeepsThePastedObject)
     auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
     ASSERT_FALSE(draw_and_paste_rectangle(w, s.view(), file).isEmpty());
 
-    CanvasTabBar* strip = w->main_stage->tab_bar;
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
     const QString slide = current_slide();
     const int index = strip->ids().indexOf(slide);
     QPoint grab;
@@ -300,8 +300,8 @@ TEST(WalkJourney, AStageClosedAfterAPasteKeepsThePastedObject)
         QApplication::sendEvent(strip, &move);
     }
     QTest::mouseRelease(strip, Qt::LeftButton, {}, grab + QPoint(0, CanvasTabBar::HEIGHT + 40));
-    ASSERT_TRUE(wait_for([&] { return w->stage_manager->windows().size() == 1; })) << "Stage 2 opened";
-    QPointer<StageWindow> stage(w->stage_manager->windows().first());
+    ASSERT_TRUE(wait_for([&] { return w->parts().stage_manager->windows().size() == 1; })) << "Stage 2 opened";
+    QPointer<StageWindow> stage(w->parts().stage_manager->windows().first());
     click_at(stage->tab_bar, stage->tab_bar->layout_for(stage->tab_bar->width()).win_close.center());
     ASSERT_TRUE(wait_for([&] { return !stage; })) << "Stage 2 closed";
     EXPECT_EQ(rectangles().size(), 2u) << "both rectangles kept after the stage closed";

@@ -52,7 +52,10 @@ bool open_from_start_screen(AppMainWindow* w, const QString& file)
     return true;
 }
 
-QString title_bar_text(AppMainWindow* w) { return w->title_bar ? w->title_bar->path_label()->fullText() : QString(); }
+QString title_bar_text(AppMainWindow* w)
+{
+    return w->parts().title_bar ? w->parts().title_bar->path_label()->fullText() : QString();
+}
 
 // A case made from the start screen, closed by making another: its bytes.
 QByteArray closed_case_bytes(Session& s, const QString& name, QString* path)

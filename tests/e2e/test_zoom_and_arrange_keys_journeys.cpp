@@ -94,8 +94,8 @@ TEST(Walk5Journey, TheCanvasHasTheKeysWhenACaseIsMadeOrOpened)
     AppMainWindow* w = s.window.get();
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_NE(w->canvas_stage, nullptr);
-    QLineEdit* height = w->canvas_stage->lineEdit_CanvasHeight;
+    ASSERT_NE(w->parts().canvas_stage, nullptr);
+    QLineEdit* height = w->parts().canvas_stage->lineEdit_CanvasHeight;
     ASSERT_NE(height, nullptr);
     // The window's own focus widget: the one its keys go to once it is active.
     const auto canvas_has_keys = [&] {

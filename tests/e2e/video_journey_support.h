@@ -74,7 +74,7 @@ inline void razor_span(video_editor::VideoTimelineWidget* t, qint64 from, qint64
 
 inline VideoPage* editor_page(AppMainWindow* w)
 {
-    auto* panel = qobject_cast<VideoEditorDockPanel*>(w->video_editor_panel.data());
+    auto* panel = qobject_cast<VideoEditorDockPanel*>(w->parts().video_editor_panel.data());
     return panel ? panel->video_page() : nullptr;
 }
 

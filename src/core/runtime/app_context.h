@@ -37,17 +37,21 @@ class FocusModeManager;
 class PaintbrushControls;
 class DatabaseManager;
 class TaskRegistry;
-class ResourceRegistryManager;
 class PDFPagesRegistry;
 class UiRegistry;
 class AnnotationManager;
-class ResizeScaleManager;
 class ProjectorManager;
 class KeybindingRegistry;
 class ThemeManager;
 class TranscriptPickController;
 class PreloadService;
 class PreloadController;
+class PrintService;
+class PrintManager;
+class McpService;
+class CrashReportService;
+class SlideLinkNavigator;
+class SnapshotService;
 
 // The process-wide registry of managers and services. It owns nothing: each
 // slot points at a service owned by whoever built it and clears itself when
@@ -59,14 +63,13 @@ class AppContext
 public:
     static AppContext& get_instance();
 
-    // The shell's window and canvas panel, by their Qt base: core names no UI class.
+    // The shell's window, by its Qt base: core names no UI class.
     QPointer<QMainWindow> main_window;
     QPointer<UndoManager> undo_manager;
     QPointer<SelectionManager> selection_manager;
     QPointer<ModeManager> mode_manager;
     QPointer<ModeStageManager> mode_stage_manager;
     QPointer<MatrixSlideObjects> matrix;
-    QPointer<ShortcutManager> shortcut_manager;
     QPointer<PDFManager> pdf_manager;
     QPointer<PDFService> pdf_service;
     QPointer<OcrService> ocr_service;
@@ -82,8 +85,8 @@ public:
     QPointer<VideoManager> video_manager;
     QPointer<VideoService> video_service;
     QPointer<DesignationService> designation_service;
-    QPointer<QObject> print_service;
-    QPointer<QObject> print_manager;
+    QPointer<PrintService> print_service;
+    QPointer<PrintManager> print_manager;
     QPointer<QObject> stage_manager;
     QPointer<AudioWaveManager> audio_wave_manager;
     QPointer<AudioWaveService> audio_wave_service;
@@ -97,23 +100,19 @@ public:
     QPointer<PaintbrushControls> paintbrush_controls;
     QPointer<DatabaseManager> database_manager;
     QPointer<TaskRegistry> task_registry;
-    QPointer<ResourceRegistryManager> resource_registry;
     QPointer<PDFPagesRegistry> pdf_pages_registry;
     QPointer<UiRegistry> ui_registry;
     QPointer<AnnotationManager> annotation_manager;
-    QPointer<ResizeScaleManager> resize_scale_manager;
     QPointer<ProjectorManager> projector_manager;
     QPointer<KeybindingRegistry> keybinding_registry;
-    QPointer<QObject> mcp_service;
-    QPointer<QObject> crash_report_service;
+    QPointer<McpService> mcp_service;
+    QPointer<CrashReportService> crash_report_service;
     QPointer<QObject> usage_tracker;
 
     QPointer<ThemeManager> theme_manager;
-    QPointer<QWidget> canvas_stage;
     QPointer<TranscriptPickController> transcript_pick;
-    QPointer<QObject> slide_link_navigator;
-    QPointer<QObject> case_export_manager;
-    QPointer<QObject> snapshot_service;
+    QPointer<SlideLinkNavigator> slide_link_navigator;
+    QPointer<SnapshotService> snapshot_service;
     QPointer<QObject> filmstrip_service;
     QPointer<PreloadService> preload_service;
     QPointer<PreloadController> preload_controller;
