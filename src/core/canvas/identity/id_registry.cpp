@@ -159,7 +159,7 @@ private:
     const qsizetype end;
 };
 
-HeldRows::HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared prepared) : ids(ids)
+HeldRows::HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared prepared) : m_ids(ids)
 {
     // Without a store there is nothing to answer for.
     if (ObjectRowStore* inner = ids.store()) {
@@ -170,7 +170,7 @@ HeldRows::HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared pre
     }
 }
 
-HeldRows::HeldRows(IDRegistry& ids, HeldRowSource& source, qsizetype first, qsizetype count) : ids(ids)
+HeldRows::HeldRows(IDRegistry& ids, HeldRowSource& source, qsizetype first, qsizetype count) : m_ids(ids)
 {
     if (ObjectRowStore* inner = ids.store()) {
         held = std::make_unique<Store>(inner, source, first, count);
@@ -181,8 +181,8 @@ HeldRows::HeldRows(IDRegistry& ids, HeldRowSource& source, qsizetype first, qsiz
 
 HeldRows::~HeldRows()
 {
-    if (held && ids.m_state->held == held.get())
-        ids.m_state->held = held->previous;
+    if (held && m_ids.m_state->held == held.get())
+        m_ids.m_state->held = held->previous;
 }
 
 void IDRegistry::set_store(ObjectRowStore* store, QObject* guard)

@@ -135,7 +135,7 @@ public:
     class Store;
 
 private:
-    IDRegistry& ids;
+    IDRegistry& m_ids;
     std::unique_ptr<HeldRowSource> owned;
     std::unique_ptr<Store> held;
 };
