@@ -215,7 +215,7 @@ void AppFinalizer::mark_session_clean()
     guarded("AppFinalizer: Warning marking session clean: %1", [] {
         DatabaseManager* db = context().database_manager;
         const QString dir = db ? db->core().global_dir() : config::STATE_DIR();
-        if (!session_state::mark_clean(dir))
+        if (!session_state::close_session(dir))
             throw std::runtime_error("the session marker could not be written");
     });
 }

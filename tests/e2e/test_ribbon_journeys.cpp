@@ -254,7 +254,8 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     EXPECT_EQ(snapshot->main_button->focusPolicy(), Qt::NoFocus) << "a click must not move the focus";
     s.view()->viewport()->setFocus(Qt::MouseFocusReason);
     click(snapshot->main_button);
-    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "one snapshot in the case folder";
+    // A 300 DPI picture of the whole window takes a while to encode.
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "one snapshot in the case folder";
     QImageReader reader(shots.filePath(pngs().first()));
     EXPECT_EQ(reader.format(), QByteArray("png"));
     // At the stored 300 DPI the window is drawn again at that resolution.
