@@ -155,8 +155,9 @@ void wait_for_writes() { writer().waitForDone(); }
 
 bool write_session(const QString& state_dir, const SessionState& s)
 {
+    // A whole marker written on purpose, not a window's late news.
     wait_for_writes();
-    return write_now(state_dir, s);
+    return write_file(state_dir, s);
 }
 
 void write_session_later(const QString& state_dir, const SessionState& s, std::function<void(bool)> done)
