@@ -212,7 +212,6 @@ TEST(ToolEdgesJourney, EveryControlWhoseFeatureIsNotBuiltSaysWhy)
         {"Full View", "Full View is not available yet"},
         {"View Style", "View Style is not available yet"},
         {"Redact", "Redact is not available yet"},
-        {"Move", "Move / Hand \u2014 drag to pan the canvas (no key needed; touchpad-friendly) is not available yet"},
     };
     for (const Entry& e : tool_buttons) {
         SCOPED_TRACE(e.caption);
@@ -410,4 +409,51 @@ TEST(ToolEdgesJourney, ALongVideoSelectedAgainKeepsReadingItsSound)
         kept = kept || it.next().contains(source);
     EXPECT_TRUE(kept) << "the waveform is kept for " << source.toStdString();
     EXPECT_TRUE(file.count(QStringLiteral("video_sources"), QStringLiteral("source_id = '%1'").arg(source)) == 1);
+}
+
+// The tool menu's Move takes up the hand: a left drag over the page pans the
+// canvas and leaves the page where it was, in the window and in the case
+// file.
+TEST(ToolEdgesJourney, MoveTakesUpTheHandAndADragPansTheCanvas)
+{
+    QTemporaryDir files;
+    StartedCase started(QStringLiteral("Teal Basin"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QAbstractButton* move = button_under_caption(w, QStringLiteral("Move"));
+    ASSERT_NE(move, nullptr);
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 4.pdf"), 1);
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    const QVariantMap stored_before = *file.object(page_id);
+    const int rows_before = file.count(QStringLiteral("canvas_objects"));
+
+    // The dropped page is selected: a click beside it brings the tools back.
+    click_at(view->viewport(), QPoint(5, 5));
+    ASSERT_TRUE(wait_for([&] { return move->isVisible(); }));
+    EXPECT_TRUE(move->isEnabled());
+    click(move);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("hand"); }));
+
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    const QPointF page_at = page->scenePos();
+    const QPoint from = view_rect_of(view, page).center();
+    const QPoint shown_before = view->mapFromScene(page_at);
+    drag_on_view(view, from, from + QPoint(-150, -90));
+    // The page goes the hand's way on the screen (the pan's room grows as it
+    // starts, which may shift the view a little more).
+    ASSERT_TRUE(wait_for([&] { return view->mapFromScene(page_at) != shown_before; })) << "the canvas pans";
+    const QPoint moved = view->mapFromScene(page_at) - shown_before;
+    EXPECT_LE(moved.x(), -145) << moved.x();
+    EXPECT_LE(moved.y(), -85) << moved.y();
+    EXPECT_EQ(page->scenePos(), page_at) << "the page stays where it was";
+    EXPECT_EQ(mode(), QStringLiteral("hand")) << "the hand stays up";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), rows_before) << "nothing is drawn";
+    const QVariantMap stored_after = *file.object(page_id);
+    for (const char* column : {"rel_x", "rel_y", "rel_w", "rel_h", "parent_id"})
+        EXPECT_EQ(stored_after.value(column), stored_before.value(column)) << column;
 }
