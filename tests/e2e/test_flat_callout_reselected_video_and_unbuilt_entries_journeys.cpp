@@ -222,6 +222,10 @@ TEST(ToolEdgesJourney, EveryControlWhoseFeatureIsNotBuiltSaysWhy)
     }
 
     // In a PDF page's focus: the Forms entry of its bar.
+    // Two documents, so the document navigator stands beside the focus.
+    const QString other = test_files::write_letter_pdf(files.filePath("Exhibit 8.pdf"), 1);
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(40, 40)), {other}));
+    ASSERT_TRUE(wait_for([&] { return rendered_page(s.view()) != nullptr; }, 30000));
     const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
@@ -252,15 +256,31 @@ TEST(ToolEdgesJourney, EveryControlWhoseFeatureIsNotBuiltSaysWhy)
         QWidget* control;
         const char* reason;
     };
-    std::vector<Control> controls;
+    // The document navigator beside the page: its three marks carry no action.
+    for (const char* reason : {"Document tools is not available yet", "Adding a document is not available yet",
+                               "Video is not available yet"}) {
+        QPushButton* mark = nullptr;
+        EXPECT_TRUE(wait_for([&] {
+            for (QPushButton* b : s.view()->findChildren<QPushButton*>())
+                if (b->isVisible() && b->toolTip() == QLatin1String(reason))
+                    mark = b;
+            return mark != nullptr;
+        })) << reason;
+        if (mark) {
+            EXPECT_FALSE(mark->isEnabled()) << reason;
+            EXPECT_EQ(mark->toolTip(), QLatin1String(reason));
+        }
+    }
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return !modes()->focused_item(); }));
+    std::vector<Control> controls;
 
     // The Video Editor's unbuilt controls, with a video selected.
     const QString clip = video_journey::make_mp4(files.filePath("Clip 3.mp4"));
     ASSERT_FALSE(clip.isEmpty());
-    // Beside the page, near the canvas's corner.
-    ASSERT_TRUE(drop_files(w, s.view()->viewport()->mapTo(w, QPoint(40, 40)), {clip}));
+    // Beside the pages, near the canvas's lower corner.
+    const QRect port = s.view()->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, s.view()->viewport()->mapTo(w, QPoint(40, port.height() - 40)), {clip}));
     ASSERT_TRUE(wait_for([&] { return video_journey::video_on(s.view()) != nullptr; }, 30000));
     GlobalStageCanvas* shown = s.view();
     VideoControllerItem* video = video_journey::video_on(shown);
