@@ -121,19 +121,27 @@ void VideoMediaLoader::load(const QString& source_id, VideoControllerItem* poste
         });
     }
 
+    AudioWaveService::Segments wave_segments;
+    for (const auto& s : segments)
+        wave_segments << qMakePair(s.filename, s.duration_ms);
+    // A decode of files the source no longer plays (its video was replaced)
+    // would describe the old sound: it is stopped.
+    if (const auto stale = m_waveform_jobs.constFind(source_id);
+        stale != m_waveform_jobs.cend() && stale->segments != wave_segments) {
+        stale->state->store(WaveformRun::Killed);
+        m_waveform_jobs.erase(stale);
+    }
     if (const auto wave = m_audio ? m_audio->cached(source_id) : std::nullopt) {
         on_waveform(generation, source_id, *wave);
     } else if (m_audio && !m_waveform_jobs.contains(source_id)) {
         // A decode of this source already queued or running is waited for:
         // its waveform is applied when it arrives.
-        AudioWaveService::Segments wave_segments;
-        for (const auto& s : segments)
-            wave_segments << qMakePair(s.filename, s.duration_ms);
         auto* signals_out = new JobSignals;
         connect(signals_out, &JobSignals::waveform, this, &VideoMediaLoader::on_waveform);
         connect(signals_out, &JobSignals::waveform_ended, this, &VideoMediaLoader::on_waveform_ended);
         AudioWaveService* audio = m_audio;
-        const WaveformJob job{++m_waveform_serial, std::make_shared<std::atomic<WaveformRun>>(WaveformRun::Queued)};
+        const WaveformJob job{++m_waveform_serial, std::make_shared<std::atomic<WaveformRun>>(WaveformRun::Queued),
+                              wave_segments};
         m_waveform_jobs.insert(source_id, job);
         ++m_started;
         m_pool->start([signals_out, wave_segments, source_id, generation, audio, job] {

@@ -95,6 +95,7 @@ private:
     {
         int serial = 0;
         std::shared_ptr<std::atomic<WaveformRun>> state;
+        QList<QPair<QString, qint64>> segments; // the files it reads
     };
     // The waveform jobs queued or running, by source: at most one each.
     QHash<QString, WaveformJob> m_waveform_jobs;

@@ -158,3 +158,40 @@ TEST(VideoMediaLoader, SelectingTheVideoAgainKeepsItsRunningWaveformDecode)
     service.shutdown();
     context().database_manager = nullptr;
 }
+
+// The video behind a source replaced while its old sound is still read: the
+// old decode is stopped when the source is selected again, and the new
+// file's sound is read and shown.
+TEST(VideoMediaLoader, AReplacedVideoStopsTheDecodeOfItsOldSound)
+{
+    QTemporaryDir outside;
+    const QString long_video = outside.filePath(QStringLiteral("long deposition.mkv"));
+    ASSERT_TRUE(make_video(long_video, 3600, 48000));
+    const QString short_video = outside.filePath(QStringLiteral("short.mkv"));
+    ASSERT_TRUE(make_video(short_video, 2, 8000));
+
+    CaseOnDisk disk(QStringLiteral("Finch v. Alder"));
+    context().database_manager = &disk.db();
+    VideoMemoryManager pool{4};
+    VideoManager manager{pool};
+    VideoService service{manager};
+    const QString deposition = service.import_media(long_video).source_id;
+    ASSERT_FALSE(deposition.isEmpty());
+    AudioWaveService audio;
+    audio.drop(deposition);
+    FilmstripService strips;
+    strips.store(deposition, FilmstripService::Frames(VideoMediaLoader::FILMSTRIP_COUNT));
+    VideoTimelineWidget host(&manager);
+    AudioWaveManager waves;
+    VideoMediaLoader loader(&host, &waves, &service, &strips, &audio);
+
+    loader.load(deposition);
+    WAIT_TRUE(waveform_decodes("long deposition").size() == 1);
+    ASSERT_TRUE(service.replace_source_video(deposition, short_video));
+    audio.drop(deposition);
+    loader.load(deposition);
+    WAIT_TRUE_WITHIN(waveform_decodes("long deposition").empty() && waves.current_waveform().has_value(), 30000);
+    EXPECT_NEAR(double(waves.current_waveform()->duration_ms), 2000.0, 300.0) << "the new file's sound";
+    service.shutdown();
+    context().database_manager = nullptr;
+}
