@@ -552,7 +552,8 @@ void AppMainWindow::build_canvas()
                 // The tools built so far, and the commands this window runs itself.
                 QStringList available = tools ? tools->tool_keys() : QStringList();
                 available << QStringLiteral("load") << QStringLiteral("erase") << QStringLiteral("paste")
-                          << QStringLiteral("special_copy") << QStringLiteral("copy_test_payload");
+                          << QStringLiteral("special_copy") << QStringLiteral("copy_test_payload")
+                          << QLatin1String(AppMode::HAND); // the router pans in it: no tool object
                 menu->set_available_tools(available);
             }
             QPointer<MouseRouter> r(router);

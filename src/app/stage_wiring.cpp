@@ -339,9 +339,10 @@ void wire_palette_menu(AppMainWindow& w)
             const QString key = action->property("palette_key").toString();
             if (key.isEmpty() || !guard)
                 continue;
-            const bool there = guard->has_palette(key);
-            action->setEnabled(there);
-            action->setToolTip(there ? QString() : unavailable_control::tooltip(action->text()));
+            if (guard->has_palette(key))
+                unavailable_control::unmark(action);
+            else if (!unavailable_control::is_marked(action))
+                unavailable_control::mark(action, unavailable_control::caption(action));
         }
     };
     refresh();

@@ -177,7 +177,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
     // Special Copy and Paste (Native/Pixels) act now: the clipboard journeys drive them.
-    const char* unavailable[] = {"Redact", "Position1", "Position2", "FullView1", "FullView2", "ViewStyle", "Move"};
+    const char* unavailable[] = {"Redact", "Position1", "Position2", "FullView1", "FullView2", "ViewStyle"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
@@ -188,8 +188,9 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         QTest::mouseDClick(press_target(control), Qt::LeftButton);
         EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
     }
+    // Move takes up the hand: the router pans in that mode.
     for (const char* key : {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase",
-                            "Paintbrush", "Timeline", "Map"})
+                            "Paintbrush", "Timeline", "Map", "Move"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     // The title bar's gear opens Preferences, as Settings ▸ Preferences does.

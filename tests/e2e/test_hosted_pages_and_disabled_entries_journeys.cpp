@@ -51,7 +51,7 @@ QAction* menu_entry(QWidget* window, const QString& text)
 {
     for (QMenu* menu : window->findChildren<QMenu*>())
         for (QAction* action : menu->actions())
-            if (action->text().remove(QLatin1Char('&')) == text)
+            if (action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text)
                 return action;
     return nullptr;
 }
