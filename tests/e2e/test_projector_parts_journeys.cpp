@@ -83,11 +83,12 @@ QString write_transcript(const QString& path)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() ? path : QString();
 }
 
-// The load file beside the transcript, timing every line of its page.
-bool write_load_file(const QString& path, const QString& video_name)
+// The load file beside the transcript, timing the lines of its page from
+// `first_timed` on; the lines before it have no time.
+bool write_load_file(const QString& path, const QString& video_name, int first_timed = 1)
 {
     QByteArray svi = "<svi><video id=\"1\" file=\"" + video_name.toUtf8() + "\" startoffset=\"0\" endoffset=\"20\"/>";
-    for (int l = 1; l <= LINES_PER_PAGE; ++l)
+    for (int l = first_timed; l <= LINES_PER_PAGE; ++l)
         svi += load_file::line(1, l, (l - 1) * MS_PER_LINE / 1000.0);
     svi += "</svi>";
     return load_file::write_sbf(path, svi);
@@ -344,4 +345,72 @@ TEST(ProjectorPartsJourney, TheCourtroomCaptionHoldsThroughARelinkAndAShowAfterA
     ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); }));
     seek_to_line(timeline, 2);
     EXPECT_TRUE(wait_for([&] { return spoken(courtroom) == line_text(2); })) << spoken(courtroom).toStdString();
+}
+
+TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPointTimes)
+{
+    QTemporaryDir files;
+    const QString video = make_mp4(files.filePath("video/ortiz.mp4"));
+    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
+    const QString transcript = write_transcript(files.filePath("transcript/Ortiz deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    // Lines 1 to 3 precede the first sync point; line 4 is spoken at 9 s.
+    ASSERT_TRUE(write_load_file(files.filePath("transcript/ortiz.sbf"), QStringLiteral("ortiz.mp4"), 4));
+
+    StartedCase started(QStringLiteral("Ortiz Clip"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
+    ASSERT_TRUE(link_transcript(w, view, item));
+    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+    ProjectorManager* courtroom_feed = projector();
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->caption_sync()->has_source(); }));
+
+    // The razor marks 8 s to 18 s on the ruler; the clip button places
+    // that stretch as a clip of its own, which the editor then plays.
+    auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->razor_btn->isVisible(); }));
+    click(timeline->razor_btn);
+    video_editor::RulerScrubber* ruler = timeline->ruler;
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(8000), ruler->height() / 2));
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(18000), ruler->height() / 2));
+    ASSERT_TRUE(timeline->current_span());
+    ASSERT_TRUE(timeline->copy_btn->isVisible() && timeline->copy_btn->isEnabled());
+    click(timeline->copy_btn);
+    VideoControllerItem* clip = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        clip = first_object_of<VideoControllerItem>(view);
+        return clip && clip->clip_in_ms() && clip->clip_out_ms();
+    })) << "the clip is on the canvas";
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects"), QStringLiteral("object_id = '%1'").arg(clip->object_id())),
+              1)
+        << "and in the case file";
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->clip_range().has_value(); })) << "the clip plays";
+
+    // On air, playing, the playhead on line 4 inside the clip: the band
+    // shows it with the two untimed lines before it.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->is_showing(); }));
+    ProjectorWindow* courtroom = courtroom_feed->window();
+    ASSERT_NE(courtroom, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "playing";
+    seek_to_line(timeline, 4);
+    ASSERT_TRUE(wait_for([&] { return spoken(courtroom) == line_text(4); })) << spoken(courtroom).toStdString();
+    click(timeline->pause_btn);
+    QStringList band;
+    for (const CaptionLine& l : courtroom->caption().lines)
+        band << l.text;
+    EXPECT_EQ(band, (QStringList{line_text(2), line_text(3), line_text(4)}))
+        << "no time places lines 2 and 3 outside the clip: " << band.join(" | ").toStdString();
 }
