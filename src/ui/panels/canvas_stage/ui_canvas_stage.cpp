@@ -404,8 +404,7 @@ void UICanvasStage::enter_position()
     }
     QGraphicsItem* last = m_selection_manager ? m_selection_manager->get_last_selected() : nullptr;
     if (const std::optional<PinnedChild> pinned = pinned_child(last)) {
-        geo_anchors::write_anchor(pinned->child,
-                                  maps::make_anchor(*x, *y, pinned->anchor.kind, pinned->anchor.z0));
+        geo_anchors::write_anchor(pinned->child, maps::make_anchor(*x, *y, pinned->anchor.kind, pinned->anchor.z0));
         pinned->map->reproject_children();
         return;
     }
