@@ -2,11 +2,19 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/map_object/map_marker_item.h"
+#include "core/modes/mode_manager.h"
+#include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,4 +92,55 @@ TEST(PinFieldsJourney, TypingIntoXAndYRepinsAMarkerOnItsMap)
     EXPECT_EQ(pin->parentItem(), map);
     EXPECT_TRUE(wait_for([&] { return stage->lineEdit_Xaxis->text() == QStringLiteral("-36.50000"); }))
         << "X shows " << stage->lineEdit_Xaxis->text().toStdString();
+}
+
+// A page double-clicked into focus mode puts a dark bar over Slide Elements
+// naming the page, with a close button at its right; a click on it leaves
+// focus mode, the bar goes and the list shows every object again, and the
+// page stays where the case file had it.
+TEST(FocusHeaderJourney, TheCloseButtonAboveSlideElementsLeavesFocusMode)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 12.pdf"), 1);
+    StartedCase started(QStringLiteral("Heron v. Slipway"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    const QVariantMap stored = *file.object(page_id);
+    view->centerOn(page);
+    QCoreApplication::processEvents();
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    ASSERT_TRUE(panel && panel->isVisible());
+    auto* bar = panel->findChild<QWidget*>(QStringLiteral("FocusModeSelectionPanelHeader"));
+    ASSERT_NE(bar, nullptr) << "the focus bar is built with the panel";
+    auto* name_label = bar->findChild<QLabel*>();
+    ASSERT_NE(name_label, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("focus"); })) << "the page is focused";
+    ASSERT_TRUE(wait_for([&] { return bar->isVisible(); })) << "the bar shows over the list";
+    EXPECT_EQ(bar->height(), 30);
+    EXPECT_TRUE(wait_for([&] {
+        const QString name = name_label->text();
+        return !name.isEmpty() && name != QStringLiteral("No Page Focused") && name != QStringLiteral("Focused Page");
+    })) << "it names the page: "
+        << name_label->text().toStdString();
+    QAbstractButton* close = button(panel, QStringLiteral("Exit Focus Mode"));
+    ASSERT_NE(close, nullptr) << "a button with the tooltip Exit Focus Mode";
+    EXPECT_EQ(close->size(), QSize(28, 28));
+    EXPECT_TRUE(close->text().isEmpty());
+
+    click(close);
+    EXPECT_TRUE(wait_for([] { return mode() == QLatin1String("select"); })) << "focus mode ends";
+    EXPECT_TRUE(wait_for([] { return !context().mode_manager->is_focus_active(); }));
+    EXPECT_TRUE(wait_for([&] { return !bar->isVisible(); }));
+    EXPECT_TRUE(wait_for([&] { return panel->tree_manager()->model()->rowCount() >= 1; }));
+    const QVariantMap after = *file.object(page_id);
+    EXPECT_DOUBLE_EQ(after.value("rel_x").toDouble(), stored.value("rel_x").toDouble()) << "the page did not move";
+    EXPECT_DOUBLE_EQ(after.value("rel_y").toDouble(), stored.value("rel_y").toDouble());
 }
