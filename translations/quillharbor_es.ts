@@ -4228,6 +4228,10 @@ para crear su primera llamada.</translation>
         <translation>Página enfocada</translation>
     </message>
     <message>
+        <source>[ witness video ]</source>
+        <translation>[ vídeo del testigo ]</translation>
+    </message>
+    <message>
         <source>Selection - No Slide</source>
         <translation>Selección - Sin diapositiva</translation>
     </message>

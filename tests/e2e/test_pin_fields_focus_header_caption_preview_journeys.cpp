@@ -3,19 +3,25 @@
 #include "app/app_main_window.h"
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation_projector/caption_settings.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
+#include "ui/preferences/app_preference_settings.h"
+#include "ui/preferences/captions_page.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,30 @@ void retype(QLineEdit* field, const QString& text, bool enter)
     QTest::keyClicks(field, text);
     if (enter)
         QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The height of the slate area at the top of a grab of the captions
+// preview: the rows down its right edge in the witness area's colour.
+int witness_area_height(const QImage& shot)
+{
+    const QColor slate(38, 42, 54);
+    const int x = shot.width() - 3;
+    int y = 0;
+    while (y < shot.height() && QColor(shot.pixel(x, y)) == slate)
+        ++y;
+    return y;
+}
+
+// Pixels near the colour of the "[ witness video ]" words.
+int lettered_pixels(const QImage& shot, int above)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(above, shot.height()); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            n += std::abs(c.red() - 150) + std::abs(c.green() - 155) + std::abs(c.blue() - 170) < 12 ? 1 : 0;
+        }
+    return n;
 }
 
 } // namespace
@@ -143,4 +173,45 @@ TEST(FocusHeaderJourney, TheCloseButtonAboveSlideElementsLeavesFocusMode)
     const QVariantMap after = *file.object(page_id);
     EXPECT_DOUBLE_EQ(after.value("rel_x").toDouble(), stored.value("rel_x").toDouble()) << "the page did not move";
     EXPECT_DOUBLE_EQ(after.value("rel_y").toDouble(), stored.value("rel_y").toDouble());
+}
+
+// Settings > Preferences…, Projector Captions: under the form the preview
+// shows a slate "[ witness video ]" area over the caption band; typing a
+// taller band shrinks the area at once and the setting is kept.
+TEST(CaptionPreviewJourney, ThePreviewShowsTheWitnessAreaOverTheBand)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    caption_settings::restore_defaults();
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")));
+    AppPreferenceSettings* window = w->preferences_window();
+    ASSERT_TRUE(window && wait_for([&] { return window->isVisible(); }));
+    const QList<QTreeWidgetItem*> row = window->tree()->findItems(QStringLiteral("Projector Captions"),
+                                                                  Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(row.size(), 1);
+    window->tree()->scrollToItem(row.first());
+    QTest::mouseClick(window->tree()->viewport(), Qt::LeftButton, {},
+                      window->tree()->visualItemRect(row.first()).center());
+    auto* page = qobject_cast<CaptionsPage*>(window->stack()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the Projector Captions page shows";
+    ASSERT_TRUE(wait_for([&] { return page->preview->isVisible(); }));
+
+    QImage shot = page->preview->grab().toImage();
+    const int h = shot.height();
+    EXPECT_EQ(witness_area_height(shot), h - h * 22 / 100) << "the area fills everything above the 22 % band";
+    EXPECT_GT(lettered_pixels(shot, witness_area_height(shot)), 8) << "and reads [ witness video ]";
+
+    click(page->band_box);
+    QTest::keyClick(page->band_box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->band_box, QStringLiteral("40"));
+    EXPECT_TRUE(wait_for([] { return caption_settings::get_band_pct() == 40; })) << "the band height is kept";
+    EXPECT_TRUE(wait_for([&] {
+        shot = page->preview->grab().toImage();
+        return witness_area_height(shot) == shot.height() - shot.height() * 40 / 100;
+    })) << "the area now stops at "
+        << witness_area_height(shot);
+    EXPECT_GT(lettered_pixels(shot, witness_area_height(shot)), 8);
+    click(button(window, QStringLiteral("Cancel")));
+    caption_settings::restore_defaults();
 }
