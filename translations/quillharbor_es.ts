@@ -4224,6 +4224,14 @@ para crear su primera llamada.</translation>
         <translation>Ninguna página enfocada</translation>
     </message>
     <message>
+        <source>Focused Page</source>
+        <translation>Página enfocada</translation>
+    </message>
+    <message>
+        <source>[ witness video ]</source>
+        <translation>[ vídeo del testigo ]</translation>
+    </message>
+    <message>
         <source>Selection - No Slide</source>
         <translation>Selección - Sin diapositiva</translation>
     </message>

@@ -94,8 +94,8 @@ void AppFinalizer::stop_mcp_server() { assistant_wiring::stop(); }
 
 void AppFinalizer::stop_presentation_service()
 {
-    // The courtroom window goes with the program: left up, it would keep the
-    // process running after the main window closed.
+    // The courtroom picture stands until the program ends (its window keeps
+    // no program running); only a crossfade still running stops.
     guarded("AppFinalizer: Warning closing the projector: %1", [] {
         if (ProjectorManager* projector = context().projector_manager)
             projector->shutdown();
