@@ -11,11 +11,13 @@
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/start_screen/welcome_page.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
 #include "ui/stages/read_only_slide_view.h"
 #include "ui/stages/stage_manager.h"
 #include "ui/stages/stage_window.h"
+#include "ui/widgets/effects/glow_watermark.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -116,4 +118,44 @@ TEST(ParkedViewJourney, StageOnesReadOnlyViewLivesOnlyWhileTheCanvasIsAway)
     EXPECT_EQ(file.count(QStringLiteral("slides")), slides) << "handing the canvas about changes no slide";
     s.window->close();
     s.window.reset();
+}
+
+// The start screen left alone while another application has the focus: its
+// wordmark's orbs keep travelling. Resized, the window keeps the letters as
+// wide as the wordmark, at most 180 points.
+TEST(WordmarkJourney, TheStartScreensWordmarkTravelsUntouchedAndFollowsTheWidth)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    GlowWatermark* mark = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        auto* page = w->findChild<start_screen::WelcomePage*>();
+        mark = page ? page->watermark() : nullptr;
+        return mark && mark->isVisible();
+    })) << "the start screen shows its wordmark";
+    ASSERT_TRUE(wait_for([&] { return mark->is_animating(); }));
+
+    QWidget elsewhere; // another application's window
+    elsewhere.resize(300, 200);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    const double at = mark->travelled();
+    EXPECT_TRUE(wait_for([&] { return mark->travelled() > at + 0.1 * mark->perimeter(); }, 30000))
+        << "the orbs rested while the start screen showed";
+    elsewhere.hide();
+
+    const auto spans_the_width = [&] {
+        const double wanted = mark->width() - 20;
+        return mark->scaled_point_size() >= GlowWatermark::MAX_POINT_SIZE - 0.01 ||
+            std::abs(mark->text_rect().width() - wanted) < 0.05 * wanted;
+    };
+    for (const QSize size : {QSize(1700, 1000), QSize(1300, 640), QSize(1900, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        w->resize(size);
+        EXPECT_TRUE(wait_for([&] { return mark->isVisible() && spans_the_width(); }))
+            << "letters " << mark->text_rect().width() << " px wide on a " << mark->width() << "x" << mark->height()
+            << " wordmark";
+    }
 }
