@@ -9,6 +9,7 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/canvas_region.h"
+#include "ui/palettes/tool_palette_dock.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/start_screen/welcome_page.h"
@@ -29,6 +30,8 @@
 using namespace user;
 
 namespace {
+
+constexpr char PHASE_ENV[] = "QH_E2E_FLAG_PALETTE_PHASE";
 
 QString service_slide()
 {
@@ -158,4 +161,51 @@ TEST(WordmarkJourney, TheStartScreensWordmarkTravelsUntouchedAndFollowsTheWidth)
             << "letters " << mark->text_rect().width() << " px wide on a " << mark->width() << "x" << mark->height()
             << " wordmark";
     }
+}
+
+// The child phases, each a program start sharing one home: "move" shows the
+// Flag Timeline palette from Window Tools, drags it by its grip to the
+// canvas region's right edge and quits; "check" finds it there, shown,
+// without anyone asking for it.
+TEST(FlagPaletteRestartJourney, PaletteChild)
+{
+    const QString phase = qEnvironmentVariable(PHASE_ENV);
+    if (phase.isEmpty())
+        GTEST_SKIP() << "runs only as a child of TheFlagTimelinePaletteIsWhereTheUserLeftItAfterARestart";
+    StartedCase started(QStringLiteral("Flag palette ") + phase);
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    CanvasRegion* region = w->tool_palette_mount->canvas_region;
+    auto palette = [&] { return w->findChild<ToolPaletteDock*>(QStringLiteral("flag_timeline_panel")); };
+    if (phase == QLatin1String("move")) {
+        ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
+        ASSERT_TRUE(wait_for([&] { return palette() && palette()->isVisible(); }));
+        EXPECT_EQ(region->dockWidgetArea(palette()), Qt::LeftDockWidgetArea);
+        QWidget* grip = palette()->grip;
+        drag_on_screen(grip, grip->rect().center(),
+                       region->mapToGlobal(QPoint(region->width() - 6, region->height() / 2)));
+        ASSERT_TRUE(wait_for([&] {
+            return region->dockWidgetArea(palette()) == Qt::RightDockWidgetArea && !palette()->isFloating();
+        })) << "the Flag Timeline palette docked on the right";
+    } else {
+        ASSERT_NE(palette(), nullptr) << "the palette is there at start";
+        EXPECT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "shown, as it was when the user quit";
+        EXPECT_EQ(region->dockWidgetArea(palette()), Qt::RightDockWidgetArea) << "still on the right after a restart";
+        EXPECT_FALSE(palette()->isFloating());
+    }
+    EXPECT_GE(file.count(QStringLiteral("slides")), 1) << "the case file holds its slide";
+    s.window->close();
+    s.window.reset();
+}
+
+TEST(FlagPaletteRestartJourney, TheFlagTimelinePaletteIsWhereTheUserLeftItAfterARestart)
+{
+    const auto run_phase = [](const char* phase) {
+        return run_child(QStringLiteral("FlagPaletteRestartJourney.PaletteChild"),
+                         {{QLatin1String(PHASE_ENV), QString::fromLatin1(phase)}});
+    };
+    const ChildRun moved = run_phase("move");
+    ASSERT_TRUE(moved.finished && moved.exit_code == 0) << moved.out.toStdString();
+    const ChildRun checked = run_phase("check");
+    EXPECT_TRUE(checked.finished && checked.exit_code == 0) << checked.out.toStdString();
 }
