@@ -79,8 +79,8 @@ void ToolPaletteMount::mount()
     // The region's controller adopts no palette: a palette becomes managed
     // when its grip drops it into a host that has one.
     if (PaletteLayoutController::enabled()) {
-        new PaletteLayoutController(canvas_region, canvas_region);
-        log().info(QStringLiteral("palette allocator: ON"));
+        log().info(QStringLiteral("palette allocator: built, adopting nothing (see _wire_layout_controller)"));
+        layout_controller = new PaletteLayoutController(canvas_region, canvas_region);
     } else
         log().info(QStringLiteral("palette allocator: OFF (set QH_PALETTE_ALLOCATOR=1)"));
     m_mounted = true;

@@ -13,6 +13,7 @@ class CanvasToolMenu;
 class ColorPalette;
 class ContextualControlsPalette;
 class QMainWindow;
+class PaletteLayoutController;
 class QSettings;
 class ToolPaletteDock;
 class UICanvasStage;
@@ -64,6 +65,8 @@ public:
     QPointer<ColorPalette> color_palette;
     // Null until mounted, or when no factory could build it.
     QPointer<ToolPaletteDock> flag_timeline_dock;
+    // The region's allocator, built only when QH_PALETTE_ALLOCATOR is "1".
+    QPointer<PaletteLayoutController> layout_controller;
 
 private:
     ToolPaletteDock* dock_for(const QString& key) const;
