@@ -2,6 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "app/dock_wiring.h"
+#include "app/flag_dock_wiring.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
@@ -88,6 +89,9 @@ void mount_tool_palettes(AppMainWindow& w)
     if (!w.canvas_stage)
         return;
     auto* mount = new ToolPaletteMount(&w, w.canvas_stage, &w);
+    GlobalStageCanvas* canvas = w.canvas_stage->pdf_canvas;
+    mount->set_flag_timeline_factory(
+        flag_dock_wiring::palette_factory(context().mode_manager, canvas ? canvas->selection_manager() : nullptr));
     mount->mount();
     // The tool menu's strips are built in the palettes that show them: moved
     // in later, every button in them was restyled and refitted.

@@ -260,7 +260,7 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     EXPECT_EQ(reader.format(), QByteArray("png"));
     // At the stored 300 DPI the window is drawn again at that resolution.
     const qreal screen_dpi = w->screen()->logicalDotsPerInch();
-    EXPECT_EQ(reader.size(), w->size() * (300.0 / screen_dpi)) << "the window is captured";
+    EXPECT_EQ(reader.size(), s.view()->viewport()->size() * (300.0 / screen_dpi)) << "the canvas is captured";
 
     key(w, Qt::Key_Exclam, Qt::ShiftModifier);
     if (snapshot->mode() != QStringLiteral("region"))
