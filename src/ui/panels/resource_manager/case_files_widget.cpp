@@ -33,8 +33,7 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     column->addWidget(m_search_area);
 
     // Any task of the program, not only this page's: it stays when no case is open.
-    m_progress_line = new ThinProgressOverlay(this, {}, true);
-    column->addWidget(m_progress_line);
+    column->addWidget(new ThinProgressOverlay(this, {}, true));
 
     m_tree = new ResourceFileExplorer(pdf_manager, this);
     column->addWidget(m_tree, 1);

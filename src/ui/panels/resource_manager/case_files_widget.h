@@ -10,7 +10,6 @@ class QSlider;
 class DropDownButton;
 class ResourceFileExplorer;
 class ResourceSearchBar;
-class ThinProgressOverlay;
 
 // The Case Files page: the search bar, the program's overall progress line,
 // the case files tree, and a status bar with the page field, the page count
@@ -24,7 +23,6 @@ public:
 
     ResourceFileExplorer* file_explorer() const { return m_tree; }
     ResourceSearchBar* resource_search_bar() const { return m_search_bar; }
-    ThinProgressOverlay* progress_line() const { return m_progress_line; }
     QLineEdit* search_edit() const;
     // The "Filter" button: its arrow part runs the panel's tools menu.
     DropDownButton* dropdown_btn() const;
@@ -54,7 +52,6 @@ private:
     PDFManager* m_pdf_manager;
     QWidget* m_search_area;
     ResourceSearchBar* m_search_bar;
-    ThinProgressOverlay* m_progress_line;
     ResourceFileExplorer* m_tree;
     QWidget* m_status_bar;
     QLineEdit* m_page_input;
