@@ -71,6 +71,54 @@ VideoService::Imported VideoService::import_media_in_background(const QString& v
     return import_media(video_path, true);
 }
 
+QString VideoService::filed_transcript_path(const QString& transcript_path) const
+{
+    DatabaseManager* db = open_case();
+    const QString given = QDir::cleanPath(QFileInfo(transcript_path).absoluteFilePath());
+    if (!db || case_layout::is_inside_case(given, db->get_project_dir()))
+        return given;
+    // The name a copy would take; a byte-identical file already filed keeps its name.
+    const QString bucket = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Transcripts);
+    return QDir::cleanPath(unique_dest_path(bucket, given).first);
+}
+
+std::optional<QString> VideoService::find_held_source(const QString& filed_transcript, const QString& video_key) const
+{
+    DatabaseManager* db = open_case();
+    if (!db || filed_transcript.isEmpty())
+        return std::nullopt;
+    const QString folder = db->get_project_dir();
+    try {
+        for (const QVariant& v : db->video().get_video_sources()) {
+            const QVariantMap row = v.toMap();
+            const QString ref = row.value(QStringLiteral("transcript_path")).toString();
+            if (ref.isEmpty() || QDir::cleanPath(case_layout::from_document_ref(ref, folder)) != filed_transcript)
+                continue;
+            if (!video_key.isEmpty() && row.value(QStringLiteral("content_hash")).toString() != video_key)
+                continue;
+            return row.value(QStringLiteral("source_id")).toString();
+        }
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("pair dedupe lookup failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    return std::nullopt;
+}
+
+QString VideoService::file_transcript(const QString& transcript_path) const
+{
+    DatabaseManager* db = open_case();
+    const QString given = QDir::cleanPath(QFileInfo(transcript_path).absoluteFilePath());
+    if (!db || case_layout::is_inside_case(given, db->get_project_dir()))
+        return given;
+    try {
+        return QDir::cleanPath(
+            copy_file_exclusive(case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Transcripts), given));
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("transcript copy failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return given;
+    }
+}
+
 VideoService::Imported VideoService::import_transcript(const QString& transcript_path)
 {
     DatabaseManager* db = open_case();
@@ -78,11 +126,42 @@ VideoService::Imported VideoService::import_transcript(const QString& transcript
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("no case is open"));
     if (!QFileInfo(transcript_path).isFile())
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("no such transcript"));
+    if (const std::optional<QString> held = find_held_source(filed_transcript_path(transcript_path), QString())) {
+        logger.info(QStringLiteral("import: reusing source for an already-imported deposition"));
+        load_source(*held);
+        return Imported{*held, video_file_of(*held), segments_of(*held)};
+    }
+    const QString filed = file_transcript(transcript_path);
     const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(), QString(),
-                                 QString());
-    link_transcript(source_id, transcript_path);
+    // The row names its transcript at once, so a second import finds it
+    // before the link has read the file.
+    db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(),
+                                 case_layout::as_document_ref(filed, db->get_project_dir()), QString());
+    link_transcript(source_id, filed);
     return Imported{source_id, QString(), {}};
+}
+
+VideoService::Imported VideoService::import_pair_in_background(const QString& video_path,
+                                                               const QString& transcript_path)
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        throw StorageError(QStringLiteral("not_found"), QStringLiteral("no case is open"));
+    const QString key = content_key(QDir::cleanPath(QFileInfo(video_path).absoluteFilePath()));
+    if (!key.isEmpty())
+        if (const std::optional<QString> held = find_held_source(filed_transcript_path(transcript_path), key))
+            if (const QString file = video_file_of(*held); !file.isEmpty() && QFileInfo(file).isFile()) {
+                logger.info(QStringLiteral("import: reusing source for an already-imported deposition"));
+                load_source(*held);
+                return Imported{*held, file, segments_of(*held)};
+            }
+    Imported imported = import_media(video_path, true);
+    const QString filed = file_transcript(transcript_path);
+    db->video().update_video_source(
+        imported.source_id,
+        {{QStringLiteral("transcript_path"), case_layout::as_document_ref(filed, db->get_project_dir())}});
+    link_transcript(imported.source_id, filed);
+    return imported;
 }
 
 VideoService::Imported VideoService::import_media(const QString& video_path, bool copy_in_background)
@@ -98,14 +177,9 @@ VideoService::Imported VideoService::import_media(const QString& video_path, boo
     const QString absolute = QDir::cleanPath(QFileInfo(video_path).absoluteFilePath());
     const QString key = content_key(absolute);
 
-    // The same file imported before keeps its source.
-    if (!key.isEmpty())
-        if (const std::optional<QString> known = db->video().find_source_by_key(key))
-            if (const QString file = video_file_of(*known); !file.isEmpty() && QFileInfo(file).isFile()) {
-                load_source(*known);
-                return Imported{*known, file, segments_of(*known)};
-            }
-
+    // Each import of a plain video is a source of its own (its own clips,
+    // layers and sync); the file itself is filed once, an identical copy
+    // being reused below.
     QString copy = absolute;
     const bool outside = !case_layout::is_inside_case(absolute, folder);
     if (outside && !copy_in_background)

@@ -81,7 +81,13 @@ public:
     Imported import_depo(const QString& folder);
     // A transcript alone, kept as a source without segments to pair with a
     // video later; filed into Transcripts like a linked one.
+    // The same transcript imported again (the same file, or a byte-identical
+    // one filed under the same name) gives back the first source.
     Imported import_transcript(const QString& transcript_path);
+    // A video with its transcript, the video copied in the background as
+    // above; a pair imported before (the same transcript and the same video
+    // bytes) gives back its source.
+    Imported import_pair_in_background(const QString& video_path, const QString& transcript_path);
     // The load file's segments with every file name resolved inside its
     // folder; throws DepoImportError on a refused or unreadable file.
     static QList<qh::transcript::VideoSegment> segments_from_load_file(const QString& sbf_path);
@@ -225,6 +231,13 @@ private:
     bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
+    // Where the transcript lies once filed into Transcripts (itself when
+    // already in the case); `file_transcript` files it.
+    QString filed_transcript_path(const QString& transcript_path) const;
+    QString file_transcript(const QString& transcript_path) const;
+    // The first stored source with that filed transcript and, when a key
+    // is given, that video content.
+    std::optional<QString> find_held_source(const QString& filed_transcript, const QString& video_key) const;
     Imported import_media(const QString& video_path, bool copy_in_background);
     void on_media_copied(const QString& source, const QString& destination, bool success);
     void finish_merges(const QString& source, const QString& destination, bool success);

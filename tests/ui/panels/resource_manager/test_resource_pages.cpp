@@ -403,7 +403,10 @@ TEST(UIResourceManager, MenusFollowTheSelectionAndThePage)
     ASSERT_EQ(placed.size(), 1);
 
     panel.switch_view(QStringLiteral("Videos"));
-    EXPECT_TRUE(panel.header_menu()->isEmpty());
+    QStringList videos_entries;
+    for (QAction* a : panel.header_menu()->actions())
+        videos_entries << a->objectName();
+    EXPECT_EQ(videos_entries, QStringList({"rm_header_add_folder", "rm_header_remove_folder"}));
     panel.switch_view(QStringLiteral("Case Files"));
     EXPECT_FALSE(panel.header_menu()->isEmpty());
 }
