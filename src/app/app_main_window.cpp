@@ -604,6 +604,14 @@ void AppMainWindow::build_canvas()
         QPointer<GlobalStageCanvas> view(pdf_canvas);
         pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
+        pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
+                                        pages = QPointer<PDFContainer>(context().pdf_container)] {
+            BirthDocument open;
+            open.loaded = service && service->is_pdf_loaded();
+            open.page = pages ? pages->current_page() : -1;
+            open.path = service ? service->pdf_file_path() : QString();
+            return open;
+        });
         annotations->set_visibility_pass([view] {
             if (view)
                 view->refresh_page_items();
