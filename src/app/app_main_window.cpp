@@ -310,6 +310,8 @@ void AppMainWindow::build_databases()
     resource_wiring::install_workspace(this);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
+    // The session marker hears an opened case first, before the title bar.
+    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     case_busy_guard = new start_screen::CaseBusyGuard(this);
     title_bar = new CaseTitleBar(this, m_shell, db);
     m_shell_column->addWidget(title_bar);
@@ -326,7 +328,6 @@ void AppMainWindow::build_registries()
 {
     read_previous_session();
     DatabaseManager* db = context().database_manager;
-    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     auto* keys = new KeybindingRegistry(db, this);
     context().keybinding_registry = keys;
     keys->load();

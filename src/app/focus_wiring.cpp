@@ -386,6 +386,7 @@ FocusFeatures build(AppMainWindow* window)
             panel->set_fill_color(colour);
     };
     hosts.legacy_text_bar = !env_switches::ribbon_text_enabled();
+    hosts.contextual_ribbon = env_switches::ribbon_enabled();
     manager->set_hosts(hosts);
     if (SelectionManager* selection = context().selection_manager)
         QObject::connect(selection, &SelectionManager::selection_changed, manager,

@@ -8,19 +8,36 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/session_state.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/stamps/bates_text_box_item.h"
+#include "core/storage/database_manager.h"
 #include "test_files.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/palettes/tool_palettes.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/selection_properties/selection_properties.h"
+#include "ui/panels/title_bar/case_title_bar.h"
+#include "ui/panels/title_bar/eliding_label.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QMenu>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,8 +47,8 @@ namespace {
 
 // The inspector's marks for the file row `name` of the Resource Manager's tree,
 // picked as a user picks it.
-QString badges_of_file_row(QWidget* w, SelectionProperties* inspector, ResourceFileExplorer* tree, const QString& folder,
-                           const QString& name)
+QString badges_of_file_row(QWidget* w, SelectionProperties* inspector, ResourceFileExplorer* tree,
+                           const QString& folder, const QString& name)
 {
     if (!wait_for([&] { return row_named(tree, name) || double_click_tree_row(tree, folder); }) ||
         !wait_for([&] { return row_named(tree, name) != nullptr; }))
@@ -43,6 +60,91 @@ QString badges_of_file_row(QWidget* w, SelectionProperties* inspector, ResourceF
         return QStringLiteral("<no facts>");
     return inspector->file_badges_label()->text();
 }
+
+// The bar the canvas stage shows above the canvas in focus, or null.
+QWidget* bar_on_stage(AppMainWindow* w)
+{
+    QWidget* bar = w->canvas_stage ? w->canvas_stage->focus_toolbar() : nullptr;
+    return bar && bar->isVisible() ? bar : nullptr;
+}
+
+QWidget* stage_page_navigator(AppMainWindow* w)
+{
+    return w->findChild<FocusPageNavigator*>(QStringLiteral("stage_page_navigator"));
+}
+
+// Double-clicks the item's middle until it is the item in focus (a recent
+// exit's cooldown refuses the first tries).
+bool focus_on(GlobalStageCanvas* view, CanvasObjectItem* item)
+{
+    return wait_for([&] {
+        if (modes()->focused_item() == item && !focus_manager()->active_key().isEmpty())
+            return true;
+        view->centerOn(item);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+        return wait_for([&] { return modes()->focused_item() == item && !focus_manager()->active_key().isEmpty(); },
+                        700);
+    });
+}
+
+// Escape until focus has ended.
+bool leave_focus(AppMainWindow* w, GlobalStageCanvas* view)
+{
+    return wait_for([&] {
+        if (!modes()->is_focus_active() && focus_manager()->active_key().isEmpty())
+            return true;
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Escape);
+        return wait_for([&] { return !modes()->is_focus_active() && focus_manager()->active_key().isEmpty(); }, 700);
+    });
+}
+
+// A page dropped, selected and stamped from the Bates menu: the stamp.
+BatesTextBoxItem* stamped_page(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& pdf)
+{
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    if (!page || !wait_for([&] { return file.object(page->object_id()).has_value(); }))
+        return nullptr;
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    if (!wait_for([&] { return context().matrix->is_selected(page->object_id()); }) ||
+        !choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")))
+        return nullptr;
+    BatesTextBoxItem* stamp = nullptr;
+    wait_for([&] { return (stamp = first_object_of<BatesTextBoxItem>(view)) && file.object(stamp->object_id()); });
+    return stamp;
+}
+
+// Records, each time the title bar's path shows a case, which case the
+// session marker names at that moment.
+class TitleWatch : public QObject
+{
+public:
+    TitleWatch(QWidget* label, QString state_dir) : m_label(label), m_dir(std::move(state_dir))
+    {
+        label->installEventFilter(this);
+    }
+    // The marker's case when the title bar showed `project`; "<never shown>" when it did not.
+    QString marker_when_shown(const QString& project) const
+    {
+        return m_seen.value(QFileInfo(project).absoluteFilePath(), QStringLiteral("<never shown>"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::ToolTipChange && !m_label->toolTip().isEmpty()) {
+            const auto marker = session_state::read_session(m_dir);
+            m_seen.insert(QFileInfo(m_label->toolTip()).absoluteFilePath(),
+                          marker && marker->project_path ? *marker->project_path : QStringLiteral("<no marker>"));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_label;
+    QString m_dir;
+    QHash<QString, QString> m_seen;
+};
 
 } // namespace
 
@@ -86,4 +188,162 @@ TEST(FocusBarsJourney, APictureAddedWhileADocumentIsOpenMarksThatDocumentAsAnnot
     show_panel(w, QStringLiteral("Resource Manager"));
     const QString after = badges_of_file_row(w, inspector, tree, folder, name);
     EXPECT_TRUE(after.contains(QStringLiteral("Has annotations"))) << after.toStdString();
+}
+
+// With the contextual ribbon on (the default), a page in focus is served by
+// the ribbon's PDF page: no PDF bar takes room above the canvas, the page
+// navigator stands beside it, and the bar keeps the page it would show.
+TEST(FocusBarsJourney, APageInFocusLeavesTheStageToTheRibbonAndShowsThePageNavigator)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("Deed.pdf"), 3);
+    StartedCase started(QStringLiteral("Cedar v. Fir"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    PaletteContentSwitcher* ribbon = w->tool_palette_mount->contextual_palette->content;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+
+    ASSERT_TRUE(focus_on(view, page));
+    EXPECT_EQ(focus_manager()->active_key(), QStringLiteral("PDF"));
+    ASSERT_TRUE(wait_for([&] { return ribbon->current_tab_key() == QStringLiteral("pdf"); }))
+        << ribbon->current_tab_key().toStdString();
+    ASSERT_TRUE(wait_for([&] { return stage_page_navigator(w) && stage_page_navigator(w)->isVisible(); }));
+    EXPECT_EQ(bar_on_stage(w), nullptr) << "the ribbon's page serves the page in focus";
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->focused_item(), page) << "the bar's state is kept for the page";
+
+    ASSERT_TRUE(leave_focus(w, view));
+    EXPECT_FALSE(stage_page_navigator(w)->isVisible());
+    EXPECT_EQ(bar_on_stage(w), nullptr);
+}
+
+// A picture in focus gets the page navigator too, and, born beside an open
+// document, no image bar on the stage: the ribbon's image page serves it.
+TEST(FocusBarsJourney, APictureInFocusShowsThePageNavigatorAndNoImageBar)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("Survey.pdf"), 2);
+    const QString png = test_files::write_png(files.filePath("site.png"), 200, 120, Qt::darkMagenta);
+    StartedCase started(QStringLiteral("Alder v. Hazel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_NE(drop_pdf(w, view, pdf), nullptr);
+    const QString id = drop_picture(w, view, file, png, 0.85, 0.3);
+    ASSERT_FALSE(id.isEmpty());
+    CanvasObjectItem* picture = find_object(view, id);
+    ASSERT_NE(picture, nullptr);
+
+    ASSERT_TRUE(focus_on(view, picture));
+    EXPECT_EQ(focus_manager()->active_key(), QStringLiteral("Image"));
+    EXPECT_TRUE(wait_for([&] { return stage_page_navigator(w) && stage_page_navigator(w)->isVisible(); }))
+        << "the page navigator stands beside a picture in focus";
+    EXPECT_EQ(bar_on_stage(w), nullptr);
+    ASSERT_TRUE(leave_focus(w, view));
+    EXPECT_FALSE(stage_page_navigator(w)->isVisible());
+    EXPECT_TRUE(file.object(id).has_value());
+}
+
+// A Bates stamp in focus brings its own bar onto the stage, wired to the
+// stamps: its Lock switch locks the stamp, and the case file keeps it.
+TEST(FocusBarsJourney, AStampInFocusIsLockedFromItsBarOnTheStage)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("Contract.pdf"), 2);
+    StartedCase started(QStringLiteral("Rowan v. Elm"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    BatesTextBoxItem* stamp = stamped_page(w, view, file, pdf);
+    ASSERT_NE(stamp, nullptr);
+    const QString id = stamp->object_id();
+    ASSERT_FALSE(section_of(*file.object(id), "interaction").value("is_locked").toBool());
+    // The page is still selected: its stamp takes a font from the Bates menu.
+    ASSERT_TRUE(
+        choose_menu_path(w, {QStringLiteral("Bates"), QStringLiteral("Bates Font"), QStringLiteral("Georgia")}));
+    ASSERT_TRUE(wait_for([&] {
+        return section_of(*file.object(id), "content").value("font_family").toString() == QLatin1String("Georgia");
+    }));
+
+    ASSERT_TRUE(focus_on(view, stamp));
+    ASSERT_EQ(focus_manager()->active_key(), QStringLiteral("Bates"));
+    auto* bar = qobject_cast<BatesFocusModeBar*>(focus_manager()->bar(QStringLiteral("Bates")));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar_on_stage(w) == bar; })) << "the Bates bar is on the stage";
+    EXPECT_EQ(bar->text_properties->properties().value("font_family").toString(), QStringLiteral("Georgia"))
+        << "the bar shows the stamp's own font";
+    ToggleSliderSwitch* lock = bar->bates.lock_switch;
+    ASSERT_TRUE(wait_for([&] { return lock->isVisible(); })) << "the bar offers the stamp's Lock switch";
+    EXPECT_FALSE(lock->isChecked());
+    click(lock);
+    EXPECT_TRUE(wait_for([&] { return section_of(*file.object(id), "interaction").value("is_locked").toBool(); }))
+        << "the lock is stored";
+    EXPECT_TRUE(stamp->is_bates_locked());
+
+    ASSERT_TRUE(leave_focus(w, view));
+    EXPECT_EQ(bar_on_stage(w), nullptr);
+    EXPECT_TRUE(section_of(*file.object(id), "interaction").value("is_locked").toBool());
+}
+
+// With the ribbon switched off (QH_RIBBON=0) a page in focus shows its PDF
+// bar on the stage, and the bar's own Bates entries stamp the page.
+TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntryStampsThePage)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("Lease.pdf"), 2);
+    StartedCase started(QStringLiteral("Maple v. Ash"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+
+    ASSERT_TRUE(focus_on(view, page));
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar_on_stage(w) == bar; })) << "the PDF bar is on the stage";
+    DefaultBtnDropdown* bates = bar->bates.bates_dropdown;
+    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bates->menu(); })) << "the bar offers its Bates entries";
+    QMenu* menu = bates->menu();
+    menu->popup(bates->mapToGlobal(QPoint(0, bates->height())));
+    ASSERT_TRUE(wait_for([&] { return menu->isVisible(); }));
+    QAction* apply = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Apply Bates"))
+            apply = a;
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the page in focus is stamped";
+    ASSERT_TRUE(leave_focus(w, view));
+    EXPECT_EQ(bar_on_stage(w), nullptr);
+}
+
+// An opened case is written into the session marker before the title bar
+// shows it: the marker already names each case the moment its path appears.
+TEST(FocusBarsJourney, TheSessionMarkerNamesEachCaseBeforeTheTitleBarShowsIt)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_NE(s.window->title_bar, nullptr);
+    auto* label = s.window->title_bar->findChild<ElidingLabel*>();
+    ASSERT_NE(label, nullptr);
+    TitleWatch watch(label, context().database_manager->core().global_dir());
+
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch v. Holly")));
+    const QString first = s.project();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(watch.marker_when_shown(first), QFileInfo(first).absoluteFilePath());
+
+    ASSERT_TRUE(go_to_start_screen(s.window.get()));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Yew v. Spruce")));
+    const QString second = s.project();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(watch.marker_when_shown(second), QFileInfo(second).absoluteFilePath());
+    const auto marker = session_state::read_session(context().database_manager->core().global_dir());
+    ASSERT_TRUE(marker && marker->project_path);
+    EXPECT_EQ(*marker->project_path, QFileInfo(second).absoluteFilePath());
 }

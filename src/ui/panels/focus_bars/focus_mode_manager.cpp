@@ -25,6 +25,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/status_snackbar.h"
+#include "core/stamps/bates_text_box_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
@@ -105,6 +106,18 @@ QVariantMap text_properties_of(const TextBoxItem* box)
     return p.to_map();
 }
 
+QVariantMap bates_properties_of(const BatesTextBoxItem* stamp)
+{
+    TextProperties p;
+    p.font_family = stamp->font_family().isEmpty() ? QStringLiteral("Arial") : stamp->font_family();
+    p.font_size = stamp->font_size() > 0 ? stamp->font_size() : 14;
+    p.bold = stamp->bold();
+    p.italic = stamp->italic();
+    p.underline = stamp->underline();
+    p.alignment = TextProperties::alignment_from(int(stamp->alignment()));
+    return p.to_map();
+}
+
 } // namespace
 
 FocusModeManager::FocusModeManager(QObject* parent)
@@ -177,6 +190,13 @@ QString FocusModeManager::bar_key_for(const CanvasObjectItem* item)
     if (item->is_pdf_page())
         key = QStringLiteral("PDF");
     return key;
+}
+
+bool FocusModeManager::places_bar_on_stage(const QString& key) const
+{
+    if (!m_hosts.contextual_ribbon)
+        return true;
+    return key != QLatin1String("Text") && key != QLatin1String("Image") && key != QLatin1String("PDF");
 }
 
 QString FocusModeManager::colour_category(const CanvasObjectItem* item)
@@ -333,9 +353,9 @@ void FocusModeManager::enter(CanvasObjectItem* item)
     if (!path.isEmpty())
         notice(QStringLiteral("Document: ") + QFileInfo(path).fileName());
 
-    if (m_hosts.stage_navigator && key == QLatin1String("PDF"))
+    if (m_hosts.stage_navigator)
         m_hosts.stage_navigator->show();
-    if (key == QLatin1String("PDF") && !item->file_path().isEmpty()) {
+    if (!item->file_path().isEmpty()) {
         bring_pdf_to(item);
         on_pdf_document_changed(item->file_path());
     }
@@ -374,12 +394,21 @@ void FocusModeManager::enter(CanvasObjectItem* item)
         }
     } else if (key == QLatin1String("Bates")) {
         if (auto* bates = qobject_cast<BatesFocusModeBar*>(bar)) {
-            const QVariantMap props = item->property("text_properties").toMap();
-            bates->text_properties->set_properties(TextProperties::from_map(props, 14).to_map());
-            if (bates->bates.lock_switch)
-                bates->bates.lock_switch->setChecked(item->property("locked").toBool());
-            if (bates->bates.hide_switch)
-                bates->bates.hide_switch->setChecked(!item->isVisible());
+            auto* stamp = qobject_cast<BatesTextBoxItem*>(item);
+            // Showing the stamp's state is no edit of it: the bar's controls stay quiet.
+            if (bates->text_properties) {
+                const QSignalBlocker quiet(bates->text_properties);
+                bates->text_properties->set_properties(stamp ? bates_properties_of(stamp)
+                                                             : TextProperties::from_map({}, 14).to_map());
+            }
+            if (ToggleSliderSwitch* lock = bates->bates.lock_switch) {
+                const QSignalBlocker quiet(lock);
+                lock->setChecked(stamp && stamp->is_bates_locked());
+            }
+            if (ToggleSliderSwitch* hide = bates->bates.hide_switch) {
+                const QSignalBlocker quiet(hide);
+                hide->setChecked(!item->isVisible());
+            }
         }
     } else if (key == QLatin1String("Image")) {
         if (auto* image = qobject_cast<ImageFocusModeBar*>(bar))
@@ -389,9 +418,15 @@ void FocusModeManager::enter(CanvasObjectItem* item)
             video->set_title(item->element_name());
     }
 
-    // Until the contextual ribbon exists every bar goes on the stage.
-    if (stage)
-        stage->set_focus_toolbar(bar);
+    if (stage) {
+        if (places_bar_on_stage(key))
+            stage->set_focus_toolbar(bar);
+        else if (QWidget* shown = stage->focus_toolbar()) {
+            // The bar of the item focused before serves this one no more.
+            shown->hide();
+            stage->restore_normal_toolbar();
+        }
+    }
     m_active_key = key;
     if (ColorPickerManager* colours = m_hosts.colours)
         colours->sync_with_item(item);

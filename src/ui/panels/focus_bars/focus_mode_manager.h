@@ -60,6 +60,10 @@ public:
         // The text bar rises over the canvas for a selected text box (outside
         // focus) when the ribbon's text page does not take text styles.
         bool legacy_text_bar = false;
+        // With the contextual ribbon on, its pages serve text boxes,
+        // pictures and PDF pages in focus: their bars are prepared but stay
+        // off the stage.
+        bool contextual_ribbon = false;
     };
 
     explicit FocusModeManager(QObject* parent = nullptr);
@@ -75,8 +79,11 @@ public:
     FocusModeToolbar* bar(const QString& key) const;
     PDFFocusModeBar* pdf_bar() const;
     FocusSearchController* search_controller() const { return m_search; }
-    // The key of the bar last placed, empty outside focus.
+    // The key of the bar prepared for the item in focus (placed on the
+    // stage unless the ribbon serves it), empty outside focus.
     QString active_key() const { return m_active_key; }
+    // Whether the bar of `key` goes on the stage in focus.
+    bool places_bar_on_stage(const QString& key) const;
     // The bar key for an item (exposed for tests).
     static QString bar_key_for(const CanvasObjectItem* item);
     static QString colour_category(const CanvasObjectItem* item);
