@@ -5,6 +5,7 @@
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
+#include "core/engines/resources/case_index.h"
 #include "core/focus/focus_color_command.h"
 #include "core/focus/focus_mode_controller.h"
 #include "core/focus/focus_search_controller.h"
@@ -306,7 +307,9 @@ void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
     m_entering = true;
     try {
         const QString open = service ? service->pdf_file_path() : QString();
-        if (open.isEmpty() || normalised(open) != normalised(path))
+        // A picture's own file is no document: the open one stays open.
+        if ((open.isEmpty() || normalised(open) != normalised(path)) &&
+            case_index::kind_for(path) == QLatin1String("pdf"))
             manager->load_pdf(path);
         if (page != -1) {
             if (item->container())
