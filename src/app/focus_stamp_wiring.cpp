@@ -54,14 +54,19 @@ void wire_bates_controls(const BatesControls& b)
     b.set_visible(true);
 }
 
+StickerActions* sticker_actions()
+{
+    static StickerActions actions;
+    return &actions;
+}
+
 void wire_built_bars(AppMainWindow* window)
 {
     auto* focus = context().focus_mode_manager.data();
     BatesManager* manager = context().bates_manager;
     if (!window || !focus || !manager)
         return;
-    static StickerActions actions;
-    focus_wiring::set_stamp_actions(window, &actions);
+    focus_wiring::set_stamp_actions(window, sticker_actions());
     // The stamp in focus: its switches and its text style.
     if (auto* bates = qobject_cast<BatesFocusModeBar*>(focus->bar(QStringLiteral("Bates")))) {
         wire_bates_controls(bates->bates);
@@ -78,6 +83,14 @@ void wire_built_bars(AppMainWindow* window)
 }
 
 } // namespace
+
+void connect_ribbon_pdf_bar(PDFFocusModeBar* bar)
+{
+    if (!bar || !context().bates_manager)
+        return;
+    bar->set_stamp_actions(sticker_actions());
+    wire_bates_controls(bar->bates);
+}
 
 void connect_bars(AppMainWindow* window)
 {

@@ -13,14 +13,19 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/focus/focus_items.h"
+#include "core/focus/focus_search_controller.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/stamps/bates_text_box_item.h"
 #include "core/storage/database_manager.h"
+#include "plain_text_pdf.h"
 #include "test_files.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/focus_bars/focus_search_bar.h"
 #include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
@@ -29,6 +34,7 @@
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/title_bar/eliding_label.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/buttons/default_checkbox.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QDir>
@@ -36,6 +42,9 @@
 #include <QMenu>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,6 +228,103 @@ TEST(FocusBarsJourney, APageInFocusLeavesTheStageToTheRibbonAndShowsThePageNavig
     ASSERT_TRUE(leave_focus(w, view));
     EXPECT_FALSE(stage_page_navigator(w)->isVisible());
     EXPECT_EQ(bar_on_stage(w), nullptr);
+}
+
+// The ribbon's PDF page in focus: its own bar searches the focused
+// document. The hits are counted and boxed, Next and Back walk them and
+// Back from the first turns the page to the last hit.
+TEST(FocusBarsJourney, ThePdfPageOfTheRibbonSearchesTheDocumentInFocus)
+{
+    QTemporaryDir files;
+    const QString pdf = plain_text_pdf::write_depositions(files.filePath("Deposition.pdf"), 10);
+    StartedCase started(QStringLiteral("Rowan v. Birch"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    PaletteContentSwitcher* ribbon = w->tool_palette_mount->contextual_palette->content;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+
+    ASSERT_TRUE(focus_on(view, page));
+    ASSERT_TRUE(wait_for([&] { return ribbon->current_tab_key() == QStringLiteral("pdf"); }));
+    QWidget* pdf_page = ribbon->page(QStringLiteral("pdf"));
+    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible(); }));
+    EXPECT_EQ(bar_on_stage(w), nullptr);
+    ASSERT_TRUE(type_into(w, QStringLiteral("Search document"), QStringLiteral("witness")))
+        << "a search field the user can see";
+    auto* search_bar = pdf_page->findChild<FocusSearchBar*>();
+    ASSERT_NE(search_bar, nullptr) << "the field is the ribbon page's";
+    ASSERT_TRUE(search_bar->input->isVisible());
+    QTest::keyClick(search_bar->input, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return search_bar->result_label->text() == QStringLiteral("1/40"); }))
+        << search_bar->result_label->text().toStdString();
+    FocusSearchController* search = focus_manager()->search_controller();
+    EXPECT_EQ(search->match_count(), 40);
+    QPointer<SearchHighlightItem> layer = search->highlight_layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->rects().size(), 4) << "the hits of the page shown are boxed";
+
+    click(search_bar->next_button);
+    EXPECT_TRUE(wait_for([&] { return search_bar->result_label->text() == QStringLiteral("2/40"); }));
+    click(search_bar->prev_button);
+    click(search_bar->prev_button);
+    EXPECT_TRUE(wait_for([&] { return search_bar->result_label->text() == QStringLiteral("40/40"); }));
+    EXPECT_TRUE(wait_for([&] { return page->pdf_page_num() == 9; })) << "the page turned to the last hit";
+    QStringList shown;
+    for (QLabel* each : pdf_page->findChildren<QLabel*>())
+        shown << each->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Page 10 / 10"))) << shown.join(QLatin1Char('|')).toStdString();
+
+    ASSERT_TRUE(leave_focus(w, view));
+    EXPECT_TRUE(layer.isNull() || layer->rects().isEmpty()) << "ending focus removes every box";
+}
+
+// The ribbon's PDF page switches the focused page's annotations off, and
+// with All Pages the whole book's: both are stored in the case file.
+TEST(FocusBarsJourney, TheAnnotationSwitchOfTheRibbonsPdfPageIsStored)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("Plat.pdf"), 3);
+    StartedCase started(QStringLiteral("Larch v. Yew"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    PaletteContentSwitcher* ribbon = w->tool_palette_mount->contextual_palette->content;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    view->centerOn(page);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
+    ASSERT_TRUE(
+        wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page->object_id())).size() == 1; }));
+    key(w, Qt::Key_Escape);
+
+    ASSERT_TRUE(focus_on(view, page));
+    ASSERT_TRUE(wait_for([&] { return ribbon->current_tab_key() == QStringLiteral("pdf"); }));
+    QWidget* pdf_page = ribbon->page(QStringLiteral("pdf"));
+    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible(); }));
+    auto* bar = pdf_page->findChild<PDFFocusModeBar*>();
+    ASSERT_NE(bar, nullptr) << "the page hosts a PDF bar";
+    ASSERT_TRUE(wait_for([&] { return bar->annotations_switch->isVisible() && bar->annotations_switch->isEnabled(); }))
+        << "the page has annotations";
+    ASSERT_TRUE(bar->annotations_switch->isChecked());
+    EXPECT_EQ(bar_on_stage(w), nullptr);
+    const QString page_key = QStringLiteral("vis_") + page->pdf_page_id();
+    const QString book_key = QStringLiteral("bookvis_") + page->pdf_book_id();
+    auto meta = [&](const QString& key) {
+        const auto rows = file.rows(QStringLiteral("SELECT value FROM project_metadata WHERE key = '%1'").arg(key));
+        return rows.empty() ? QString() : rows.front().value("value").toString();
+    };
+
+    click(bar->annotations_switch);
+    ASSERT_TRUE(wait_for([&] { return !meta(page_key).isEmpty(); })) << "the page's switch is stored";
+    EXPECT_FALSE(context().pdf_pages_registry.data()->is_annotations_visible_by_id(page->pdf_page_id()));
+    EXPECT_FALSE(bar->annotations_switch->isChecked());
+
+    click(bar->all_pages_checkbox);
+    ASSERT_TRUE(wait_for([&] { return !meta(book_key).isEmpty(); })) << "All Pages is stored for the book";
+    const auto book = context().pdf_pages_registry.data()->is_book_annotations_visible(page->pdf_book_id());
+    EXPECT_TRUE(book.second) << "All Pages read from the ribbon's box";
+    EXPECT_FALSE(book.first) << "off, as the ribbon's switch shows";
+    ASSERT_TRUE(leave_focus(w, view));
 }
 
 // A picture in focus gets the page navigator too, and, born beside an open

@@ -169,6 +169,40 @@ PDFFocusModeBar* FocusModeManager::built_pdf_bar() const
     return qobject_cast<PDFFocusModeBar*>(built_bar(QStringLiteral("PDF")));
 }
 
+QList<PDFFocusModeBar*> FocusModeManager::pdf_bars() const
+{
+    QList<PDFFocusModeBar*> bars;
+    if (PDFFocusModeBar* stage = built_pdf_bar())
+        bars << stage;
+    if (m_ribbon_pdf_bar)
+        bars << m_ribbon_pdf_bar.data();
+    return bars;
+}
+
+PDFFocusModeBar* FocusModeManager::serving_pdf_bar() const
+{
+    if (m_ribbon_pdf_bar && !places_bar_on_stage(QStringLiteral("PDF")))
+        return m_ribbon_pdf_bar.data();
+    return built_pdf_bar();
+}
+
+void FocusModeManager::set_ribbon_pdf_bar(PDFFocusModeBar* bar)
+{
+    m_ribbon_pdf_bar = bar;
+    if (!bar)
+        return;
+    // Built while a page may already be in focus: it shows that page now.
+    auto* item = qobject_cast<SelectablePDFItem*>(focused());
+    if (!item)
+        return;
+    bar->set_focused_item(item);
+    if (context().pdf_manager && context().pdf_service)
+        bar->update_page_info(context().pdf_manager->current_page(), context().pdf_service->get_total_pages());
+    update_focused_pdf_item();
+    if (!m_search->query().isEmpty())
+        bar->update_search_results(m_search->current_number(), m_search->match_count(), m_search->is_indexing());
+}
+
 CanvasObjectItem* FocusModeManager::focused() const
 {
     ModeManager* modes = context().mode_manager;
@@ -272,7 +306,7 @@ void FocusModeManager::exit()
     if (PDFPagesRegistry* registry = m_hosts.pages)
         registry->set_focused_page_id(std::nullopt);
     m_search->set_focused_item(nullptr);
-    if (PDFFocusModeBar* pdf = built_pdf_bar()) {
+    for (PDFFocusModeBar* pdf : pdf_bars()) {
         pdf->clear_search();
         pdf->set_focused_item(nullptr);
     }
@@ -377,10 +411,10 @@ void FocusModeManager::enter(CanvasObjectItem* item)
     });
 
     if (key == QLatin1String("PDF")) {
-        if (auto* pdf = qobject_cast<PDFFocusModeBar*>(bar)) {
-            const int page = item->pdf_page_num() != -1
-                ? item->pdf_page_num()
-                : (context().pdf_manager ? context().pdf_manager->current_page() : -1);
+        const int page = item->pdf_page_num() != -1
+            ? item->pdf_page_num()
+            : (context().pdf_manager ? context().pdf_manager->current_page() : -1);
+        for (PDFFocusModeBar* pdf : pdf_bars()) {
             if (page != -1 && context().pdf_service)
                 pdf->update_page_info(page, context().pdf_service->get_total_pages());
             pdf->set_focused_item(item);
@@ -470,8 +504,9 @@ void FocusModeManager::update_focused_pdf_item()
         if (image.isNull()) {
             logger.warning(QStringLiteral("focused page did not render; item left as it was"));
             // The bar follows the PDF manager by itself: put it back on the page still shown.
-            if (PDFFocusModeBar* pdf = built_pdf_bar(); pdf && item->pdf_page_num() >= 0)
-                pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
+            if (item->pdf_page_num() >= 0)
+                for (PDFFocusModeBar* pdf : pdf_bars())
+                    pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
             return;
         }
         item->set_pdf_info(path, page);
@@ -487,7 +522,7 @@ void FocusModeManager::update_focused_pdf_item()
         c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + path);
         c->set_has_annotations(present);
     }
-    if (PDFFocusModeBar* pdf = built_pdf_bar()) {
+    for (PDFFocusModeBar* pdf : pdf_bars()) {
         const QPair<bool, bool> book_state = registry->is_book_annotations_visible(item->pdf_book_id());
         bool visible = book_state.second ? book_state.first
                                          : registry->is_annotations_visible_by_id(item->pdf_page_id());
@@ -533,7 +568,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
     CanvasObjectItem* item = focused();
     if (!item || !item->is_pdf_page())
         return;
-    PDFFocusModeBar* pdf = built_pdf_bar();
+    PDFFocusModeBar* pdf = serving_pdf_bar();
     const bool all_pages = pdf && pdf->all_pages_checkbox->isChecked();
     const QString book = item->pdf_book_id();
     const bool flag = !item->container() || item->container()->annotations_visible();
@@ -554,7 +589,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
 void FocusModeManager::toggle_all_pages_annotations(bool active)
 {
     CanvasObjectItem* item = focused();
-    PDFFocusModeBar* pdf = built_pdf_bar();
+    PDFFocusModeBar* pdf = serving_pdf_bar();
     if (!item || !item->is_pdf_page() || !pdf)
         return;
     const bool visible = pdf->annotations_switch->isChecked();
@@ -585,7 +620,7 @@ void FocusModeManager::on_page_annotations_presence_changed(bool has_annotations
 {
     ModeManager* modes = context().mode_manager;
     if (modes && modes->is_focus_active())
-        if (PDFFocusModeBar* pdf = built_pdf_bar())
+        for (PDFFocusModeBar* pdf : pdf_bars())
             pdf->update_annotation_state(has_annotations);
 }
 
@@ -605,21 +640,21 @@ void FocusModeManager::on_pdf_document_changed(const QString&)
 void FocusModeManager::on_search_requested(const QString& query)
 {
     const int total = m_search->search(query);
-    if (PDFFocusModeBar* pdf = built_pdf_bar())
+    for (PDFFocusModeBar* pdf : pdf_bars())
         pdf->update_search_results(m_search->current_number(), total, m_search->is_indexing());
 }
 
 void FocusModeManager::on_search_next()
 {
     const QPair<int, int> at = m_search->next_match();
-    if (PDFFocusModeBar* pdf = built_pdf_bar())
+    for (PDFFocusModeBar* pdf : pdf_bars())
         pdf->update_search_results(at.first, at.second, false);
 }
 
 void FocusModeManager::on_search_prev()
 {
     const QPair<int, int> at = m_search->prev_match();
-    if (PDFFocusModeBar* pdf = built_pdf_bar())
+    for (PDFFocusModeBar* pdf : pdf_bars())
         pdf->update_search_results(at.first, at.second, false);
 }
 

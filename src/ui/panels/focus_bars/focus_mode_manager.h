@@ -78,6 +78,9 @@ public:
     bool are_bars_built() const { return !m_bar_builder; }
     FocusModeToolbar* bar(const QString& key) const;
     PDFFocusModeBar* pdf_bar() const;
+    // The ribbon's own PDF bar: kept in step with the focused page like the
+    // stage's, and the one whose switches count while the ribbon serves pages.
+    void set_ribbon_pdf_bar(PDFFocusModeBar* bar);
     FocusSearchController* search_controller() const { return m_search; }
     // The key of the bar prepared for the item in focus (placed on the
     // stage unless the ribbon serves it), empty outside focus.
@@ -124,6 +127,10 @@ private:
     // The bar if the bars are built; builds nothing (updates need no bar yet).
     FocusModeToolbar* built_bar(const QString& key) const;
     PDFFocusModeBar* built_pdf_bar() const;
+    // Every PDF bar there is (the stage's, once built, and the ribbon's).
+    QList<PDFFocusModeBar*> pdf_bars() const;
+    // The bar the user works the focused page from.
+    PDFFocusModeBar* serving_pdf_bar() const;
     void transition(QObject* item);
     void enter(CanvasObjectItem* item);
     void exit();
@@ -134,6 +141,7 @@ private:
 
     Hosts m_hosts;
     QHash<QString, QPointer<FocusModeToolbar>> m_bars;
+    QPointer<PDFFocusModeBar> m_ribbon_pdf_bar;
     std::function<void()> m_bar_builder;
     FocusSearchController* m_search = nullptr;
     QPointer<QObject> m_last_transcript;
