@@ -310,6 +310,8 @@ void AppMainWindow::build_databases()
     resource_wiring::install_workspace(this);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
+    // The session marker hears an opened case first, before the title bar.
+    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     case_busy_guard = new start_screen::CaseBusyGuard(this);
     title_bar = new CaseTitleBar(this, m_shell, db);
     m_shell_column->addWidget(title_bar);
@@ -326,7 +328,6 @@ void AppMainWindow::build_registries()
 {
     read_previous_session();
     DatabaseManager* db = context().database_manager;
-    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     auto* keys = new KeybindingRegistry(db, this);
     context().keybinding_registry = keys;
     keys->load();
@@ -609,6 +610,14 @@ void AppMainWindow::build_canvas()
         QPointer<GlobalStageCanvas> view(pdf_canvas);
         pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
+        pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
+                                        pages = QPointer<PDFContainer>(context().pdf_container)] {
+            BirthDocument open;
+            open.loaded = service && service->is_pdf_loaded();
+            open.page = pages ? pages->current_page() : -1;
+            open.path = service ? service->pdf_file_path() : QString();
+            return open;
+        });
         annotations->set_visibility_pass([view] {
             if (view)
                 view->refresh_page_items();

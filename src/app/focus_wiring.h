@@ -12,6 +12,7 @@ class TranscriptControllerItem;
 class FocusModeController;
 class FocusModeManager;
 class FocusStampActions;
+class PDFFocusModeBar;
 
 // Focus mode in the main window: the canvas view's focus controller, the
 // focus bars and navigators, the focus mode manager (published in its
@@ -26,6 +27,9 @@ struct FocusFeatures
 };
 
 FocusFeatures build(AppMainWindow* window);
+// The ribbon's own PDF bar, wired to the focused page as the stage's is
+// and kept in step with it by the focus mode manager.
+PDFFocusModeBar* make_ribbon_pdf_bar(AppMainWindow* window);
 // The stamp area's actions for the bars' stamp entries (Add Exhibit
 // Sticker); without them those entries do nothing.
 void set_stamp_actions(AppMainWindow* window, FocusStampActions* actions);

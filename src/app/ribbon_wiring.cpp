@@ -4,7 +4,10 @@
 
 #include "app/app_main_window.h"
 #include "app/colour_wiring.h"
+#include "app/focus_stamp_wiring.h"
+#include "app/focus_wiring.h"
 #include "app/snapshot_wiring.h"
+#include "config/env_switches.h"
 #include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -16,6 +19,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
@@ -171,7 +175,13 @@ Ribbon build_ribbon(AppMainWindow* window)
                 if (guard)
                     colour_wiring::show_dock(guard, viewer);
             };
-        auto* pdf = new PdfPage(focused_item, show_sticker, host);
+        // With the ribbon off the stage shows the page's bar instead.
+        PDFFocusModeBar* bar = nullptr;
+        if (env_switches::ribbon_enabled()) {
+            bar = focus_wiring::make_ribbon_pdf_bar(guard);
+            focus_stamp_wiring::connect_ribbon_pdf_bar(bar);
+        }
+        auto* pdf = new PdfPage(focused_item, bar, show_sticker, host);
         // The focused page's Bates button opens the top bar's Bates entries.
         if (MenuDockTabs* bar = guard ? guard->menu_dock_tabs.data() : nullptr)
             pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));

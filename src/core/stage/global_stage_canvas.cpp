@@ -362,6 +362,8 @@ CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool 
         item->update_handles();
         item->update_handles_visibility();
         relay_item_signals(item);
+        if (m_birth_document)
+            item->apply_birth_pdf_context(m_birth_document());
         adjust_scene_rect();
         refresh_page_items();
     } catch (const std::exception& e) {

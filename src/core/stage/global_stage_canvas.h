@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+struct BirthDocument;
 class CanvasEventRouter;
 class CanvasObjectItem;
 class DragDropManager;
@@ -66,6 +67,9 @@ public:
     // The annotation visibility pass; answers whether the page carries
     // annotations. Without one the presence is not announced.
     void set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass);
+    // The document open in the PDF viewer, stamped on every item added on
+    // its own; without it items are added unstamped.
+    void set_birth_document(std::function<BirthDocument()> current) { m_birth_document = std::move(current); }
     // A dropped flag type (payload, scene point): true when it was placed;
     // false hands the drop to the ordinary drop handling.
     void set_flag_type_drop(std::function<bool(const QMimeData*, const QPointF&)> place)
@@ -226,6 +230,7 @@ private:
     QPointer<CanvasEventRouter> m_keyboard_router;
     QPointer<DragDropManager> m_drag_drop_manager;
     std::function<bool(QGraphicsScene*)> m_annotation_pass;
+    std::function<BirthDocument()> m_birth_document;
     std::function<bool(const QMimeData*, const QPointF&)> m_flag_type_drop;
     std::unique_ptr<ViewportController> m_viewport_controller;
     std::unique_ptr<StageObjectMounter> m_object_mounter;
