@@ -32,7 +32,7 @@ protected:
     MapObjectItem* new_map()
     {
         CanvasItemOptions o = MapObjectItem::map_options();
-        o.matrix = matrix.get();
+        o.registry = matrix.get();
         auto* map = make_canvas_item<MapObjectItem>(std::nullopt, std::move(o));
         scene.addItem(map);
         return map;
