@@ -4,17 +4,23 @@
 // a video set to auto-play plays each time it is selected again; the
 // editor's make-clip key is the one bound in Preferences; the Audio lane
 // takes volume keyframes and Mute, and the case keeps them.
+#include "deposition_journey_support.h"
 #include "shown_widgets.h"
 #include "transcript_journey_support.h"
 #include "user_driver.h"
 #include "video_journey_support.h"
 
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/canvas/transcript_object/transcript_navigation.h"
+#include "core/canvas/transcript_object/transcript_view.h"
 #include "core/input/keybinding_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/video/audio_wave.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
+#include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/preferences/keyboard_page.h"
 
@@ -22,6 +28,7 @@
 #include <QCheckBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -257,4 +264,45 @@ TEST(VrowJourney, TheAudioLaneTakesVolumeKeyframesAndMuteAndTheCaseKeepsThem)
     EXPECT_TRUE(wait_for([&] { return audio_setup(file, d.source).second.isEmpty(); })) << "the keyframe is gone";
     click(t->audio_controls->mute_btn);
     EXPECT_TRUE(wait_for([&] { return audio_setup(file, d.source).first == 0; }));
+}
+
+TEST(VrowJourney, AMarqueeSelectsTheTestimonyUnderItWhileItIsStillBeingDragged)
+{
+    depo_journey::Bound b;
+    ASSERT_TRUE(depo_journey::bind_deposition(b));
+    VideoTimelineWidget* t = b.timeline;
+    CaseFile file(b.project);
+    ASSERT_TRUE(wait_for([&] { return t->ruler->regions().size() == 2; }));
+
+    // The transcript's name in the link panel puts it on the slide; Esc
+    // leaves its editor and the video editor is back.
+    TranscriptLinkPanel* link = b.page->link_panel();
+    QTest::mouseDClick(link->transcript_label, Qt::LeftButton, Qt::NoModifier, link->transcript_label->rect().center());
+    ASSERT_TRUE(wait_for([&] { return transcript_navigation::live_transcript_for(b.source) != nullptr; }));
+    QPointer<TranscriptControllerItem> transcript = transcript_navigation::live_transcript_for(b.source);
+    ASSERT_TRUE(wait_for([&] { return transcript && transcript->editor_rect().has_value(); }));
+    key(b.w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return transcript && !transcript->editor_rect().has_value(); }));
+    ASSERT_TRUE(wait_for([&] { return t->filmstrip->isVisible(); }));
+
+    // Lines are spoken every 0.8 s: 2 s falls in 1:3, 6 s in 1:8, 9 s in 1:12.
+    FilmstripView* lane = t->filmstrip;
+    const int y = lane->height() / 2;
+    using Range = TranscriptView::LineRange;
+    const auto selected = [&]() -> std::optional<Range> {
+        return transcript && transcript->reader() ? transcript->reader()->selected_range() : std::nullopt;
+    };
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, QPoint(lane->ms_to_x(2000), y));
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x(4000), y));
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x(6000), y));
+    EXPECT_TRUE(wait_for([&] {
+        return selected() == Range{1, 3, 1, 8};
+    })) << "the transcript follows the drag before the release";
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x(9000), y));
+    EXPECT_TRUE(wait_for([&] { return selected() == Range{1, 3, 1, 12}; }));
+    EXPECT_FALSE(t->layer_selection()) << "nothing is selected until the release";
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(lane->ms_to_x(9000), y));
+    ASSERT_TRUE(wait_for([&] { return t->layer_selection().has_value(); }));
+    EXPECT_EQ(selected(), (Range{1, 3, 1, 12}));
+    EXPECT_EQ(file.count("designations"), 2) << "a marquee only selects";
 }
