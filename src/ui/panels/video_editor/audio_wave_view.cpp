@@ -190,6 +190,7 @@ void AudioWaveView::mouseReleaseEvent(QMouseEvent* event)
 
 AudioControls::AudioControls(AudioWaveManager* manager, QWidget* parent) : QWidget(parent), m_manager(manager)
 {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred); // one tight group, whatever the row's width
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
