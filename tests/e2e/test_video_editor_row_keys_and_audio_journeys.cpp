@@ -105,6 +105,9 @@ TEST(VrowJourney, AutoDetectCallsOffItsSearchAndATranscriptWithoutTimingIsLinked
     EXPECT_TRUE(wait_for([&] { return t->detect_btn->text() == QStringLiteral("Auto Detect"); }));
     EXPECT_FALSE(t->transcript_progress->isVisible());
     EXPECT_LE(offered, 1);
+    EXPECT_FALSE(notice_shown(
+        QStringLiteral("No transcript for this video was found beside it or in the case's Transcripts folder.")))
+        << "a search called off is not reported as a miss";
     VideoPage::set_confirm_link({});
     EXPECT_EQ(
         file.rows(QStringLiteral("SELECT transcript_path FROM video_sources WHERE source_id = '%1'").arg(d.source))

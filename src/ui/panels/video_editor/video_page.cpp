@@ -41,6 +41,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace video_editor {
 
 namespace {
@@ -159,10 +161,12 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
             service->link_transcript(*m_source, path);
     });
     connect(m_timeline, &VideoTimelineWidget::detect_requested, this, [this] {
+        m_detect_called_off = false;
         if (VideoService* service = context().video_service; service && m_source)
             service->auto_detect_transcript(*m_source);
     });
     connect(m_timeline, &VideoTimelineWidget::detect_cancelled, this, [this] {
+        m_detect_called_off = true;
         if (VideoService* service = context().video_service; service && m_source)
             service->cancel_transcript_detect(*m_source);
     });
@@ -563,10 +567,14 @@ void VideoPage::on_detect_finished(const QString& source_id, const QString& path
     if (!concerns(source_id))
         return;
     m_timeline->set_detecting(false);
+    const bool called_off = std::exchange(m_detect_called_off, false);
     VideoService* service = context().video_service;
     if (!service)
         return;
-    // A search that ends without a word looks like a button that did nothing.
+    // A search that ends without a word looks like a button that did nothing;
+    // one the user called off found nothing because it was told to stop.
+    if (path.isEmpty() && called_off)
+        return;
     if (path.isEmpty()) {
         notify(qh::tr("No transcript for this video was found beside it or in the case's Transcripts folder."));
         return;

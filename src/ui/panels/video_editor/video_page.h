@@ -79,6 +79,8 @@ private:
     // One pass per turn however many objects a slide registered in it.
     bool m_resurface_pending = false;
     bool m_designations_wired = false;
+    // "Cancel Search" was pressed: its empty answer is no "not found".
+    bool m_detect_called_off = false;
 };
 
 } // namespace video_editor
