@@ -87,6 +87,14 @@ QList<CanvasObjectItem*> focused_item()
     return item ? QList<CanvasObjectItem*>{item} : QList<CanvasObjectItem*>{};
 }
 
+// The text page acts on the box in focus (which need not be selected), else
+// on the selection.
+QList<CanvasObjectItem*> focused_or_selected_items()
+{
+    const QList<CanvasObjectItem*> focused = focused_item();
+    return focused.isEmpty() ? selected_items() : focused;
+}
+
 // Colour picks go where the window routes every picked colour; the open
 // request shows the Color Picker on that channel. (The focus-mode colour
 // routing takes these over once it exists.)
@@ -149,7 +157,7 @@ Ribbon build_ribbon(AppMainWindow* window)
     switcher->defer_page(
         ribbon_tabs::TEXT,
         [guard, undo](QWidget* host) -> RibbonPage* {
-            auto* text = new RibbonTextPage(selected_items, undo, host);
+            auto* text = new RibbonTextPage(focused_or_selected_items, undo, host);
             if (guard)
                 connect_swatches(guard, text->swatches(), false);
             return text;

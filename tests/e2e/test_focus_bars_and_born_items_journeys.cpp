@@ -255,6 +255,10 @@ TEST(FocusBarsJourney, ThePdfPageOfTheRibbonSearchesTheDocumentInFocus)
     auto* search_bar = pdf_page->findChild<FocusSearchBar*>();
     ASSERT_NE(search_bar, nullptr) << "the field is the ribbon page's";
     ASSERT_TRUE(search_bar->input->isVisible());
+    // Laid out along the ribbon, not wrapped into a column of single controls.
+    auto* bar = pdf_page->findChild<PDFFocusModeBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->width(), 2 * bar->height()) << bar->width() << "x" << bar->height();
     QTest::keyClick(search_bar->input, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return search_bar->result_label->text() == QStringLiteral("1/40"); }))
         << search_bar->result_label->text().toStdString();

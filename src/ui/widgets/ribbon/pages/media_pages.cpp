@@ -103,7 +103,7 @@ PdfPage::PdfPage(ApplyTargetProvider provider, PDFFocusModeBar* bar, std::functi
     : RibbonPage(std::move(provider), parent), m_show_sticker(std::move(show_exhibit_sticker)), m_bar(bar)
 {
     setObjectName(QStringLiteral("PdfPage"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = m_row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->setAlignment(Qt::AlignTop);
@@ -114,17 +114,19 @@ PdfPage::PdfPage(ApplyTargetProvider provider, PDFFocusModeBar* bar, std::functi
     m_sticker->setObjectName(QStringLiteral("ribbon_exhibit_sticker"));
     if (!m_show_sticker)
         unavailable_control::mark(m_sticker, qh::tr("Exhibit Sticker Viewer"));
+    // The buttons first, where a selected page shows them too.
+    row->addWidget(m_bates, 0, Qt::AlignTop);
+    row->addWidget(m_sticker, 0, Qt::AlignTop);
     if (m_bar) {
-        // The Bates button below opens the same entries for a selected page
-        // too: the bar's own menu would be a second one.
+        // The Bates button opens the same entries for a selected page too:
+        // the bar's own menu would be a second one.
         if (m_bar->bates.bates_dropdown)
             m_bar->bates.bates_dropdown->hide();
-        // Shown while a page is in focus, the only time it acts.
+        // Shown while a page is in focus, the only time it acts. Its rows
+        // flow, so it takes the width left rather than its narrowest hint.
         m_bar->hide();
         row->addWidget(m_bar, 0, Qt::AlignTop);
     }
-    row->addWidget(m_bates, 0, Qt::AlignTop);
-    row->addWidget(m_sticker, 0, Qt::AlignTop);
     row->addStretch(1);
     connect(m_sticker, &QPushButton::clicked, this, [this] {
         if (m_show_sticker)
@@ -134,8 +136,12 @@ PdfPage::PdfPage(ApplyTargetProvider provider, PDFFocusModeBar* bar, std::functi
 
 void PdfPage::populate(const QList<CanvasObjectItem*>& items)
 {
-    if (m_bar)
-        m_bar->setVisible(!apply_targets().isEmpty());
+    if (m_bar) {
+        const bool in_focus = !apply_targets().isEmpty();
+        m_bar->setVisible(in_focus);
+        m_row->setStretchFactor(m_bar, in_focus ? 1 : 0);
+        m_row->setStretch(m_row->count() - 1, in_focus ? 0 : 1);
+    }
     if (items.isEmpty())
         return;
     m_bound = items.first();

@@ -11,6 +11,7 @@ class FocusModeColorPick;
 class ModeManager;
 class PDFFocusModeBar;
 class QCheckBox;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 
@@ -66,6 +67,7 @@ public:
 private:
     std::function<void()> m_show_sticker;
     PDFFocusModeBar* m_bar = nullptr;
+    QHBoxLayout* m_row = nullptr;
     QPointer<CanvasObjectItem> m_bound;
     QPushButton* m_sticker = nullptr;
     QPushButton* m_bates = nullptr;
