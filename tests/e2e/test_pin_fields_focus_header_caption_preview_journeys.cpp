@@ -163,6 +163,11 @@ TEST(FocusHeaderJourney, TheCloseButtonAboveSlideElementsLeavesFocusMode)
         return !name.isEmpty() && name != QStringLiteral("No Page Focused") && name != QStringLiteral("Focused Page");
     })) << "it names the page: "
         << name_label->text().toStdString();
+    // The bar's face, under the name too: the theme's label face does not show through.
+    const QImage face = bar->grab().toImage();
+    const QPoint under_name = name_label->geometry().topLeft() + QPoint(1, 2);
+    EXPECT_EQ(QColor(face.pixel(under_name)), QColor(QStringLiteral("#3d3d3d")));
+    EXPECT_EQ(QColor(face.pixel(face.width() / 2, 3)), QColor(QStringLiteral("#3d3d3d")));
     QAbstractButton* close = button(panel, QStringLiteral("Exit Focus Mode"));
     ASSERT_NE(close, nullptr) << "a button with the tooltip Exit Focus Mode";
     EXPECT_EQ(close->size(), QSize(28, 28));
