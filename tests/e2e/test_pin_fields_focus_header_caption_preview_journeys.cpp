@@ -1,4 +1,5 @@
 #include "map_journey_support.h"
+#include "resource_journey_support.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/map_object/map_marker_item.h"
@@ -13,6 +14,8 @@
 #include "ui/preferences/captions_page.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QSignalSpy>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +163,11 @@ TEST(FocusHeaderJourney, TheCloseButtonAboveSlideElementsLeavesFocusMode)
         return !name.isEmpty() && name != QStringLiteral("No Page Focused") && name != QStringLiteral("Focused Page");
     })) << "it names the page: "
         << name_label->text().toStdString();
+    // The bar's face, under the name too: the theme's label face does not show through.
+    const QImage face = bar->grab().toImage();
+    const QPoint under_name = name_label->geometry().topLeft() + QPoint(1, 2);
+    EXPECT_EQ(QColor(face.pixel(under_name)), QColor(QStringLiteral("#3d3d3d")));
+    EXPECT_EQ(QColor(face.pixel(face.width() / 2, 3)), QColor(QStringLiteral("#3d3d3d")));
     QAbstractButton* close = button(panel, QStringLiteral("Exit Focus Mode"));
     ASSERT_NE(close, nullptr) << "a button with the tooltip Exit Focus Mode";
     EXPECT_EQ(close->size(), QSize(28, 28));
@@ -214,4 +222,57 @@ TEST(CaptionPreviewJourney, ThePreviewShowsTheWitnessAreaOverTheBand)
     EXPECT_GT(lettered_pixels(shot, witness_area_height(shot)), 8);
     click(button(window, QStringLiteral("Cancel")));
     caption_settings::restore_defaults();
+}
+
+// The rows of the Case Files tree on screen are what the preloader is told:
+// the file rows from the top of the view to the one cut off at its bottom,
+// again after a scroll to the end, and none once the panel is put away.
+TEST(VisibleRowsJourney, TheCaseFilesOnScreenReachThePreloaderAndLeaveWithThePanel)
+{
+    StartedCase started(QStringLiteral("Osprey v. Mill Race"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QDir photos(QFileInfo(s.project()).absoluteDir().filePath(QStringLiteral("Photos")));
+    constexpr int FILES = 60;
+    for (int i = 1; i <= FILES; ++i)
+        ASSERT_FALSE(
+            test_files::write_png(photos.filePath(QStringLiteral("IMG %1.png").arg(i, 3, 10, QLatin1Char('0'))), 8, 8)
+                .isEmpty());
+    UIResourceManager* panel = resource_manager(w);
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy told(panel, &UIResourceManager::visibleRowsChanged); // what the preloader hears
+    panel->refresh_views();
+    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
+    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Photos")) != nullptr; }));
+    QTreeWidgetItem* folder = child_named(tree->case_root(), QStringLiteral("Photos"));
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Photos")));
+    ASSERT_TRUE(wait_for([&] { return folder->isExpanded() && folder->childCount() == FILES; }));
+
+    // The photo rows that show, read off the screen as the user sees them.
+    auto on_screen = [&] {
+        QStringList keys;
+        const QRect shown = tree->viewport()->rect();
+        for (int i = 0; i < folder->childCount(); ++i)
+            if (tree->visualItemRect(folder->child(i)).intersects(shown))
+                keys << folder->child(i)->data(0, ResourceFileExplorer::KEY_ROLE).toString();
+        return keys;
+    };
+    auto last_told = [&] { return told.isEmpty() ? QStringList() : told.last().first().toStringList(); };
+    ASSERT_TRUE(wait_for([&] { return !on_screen().isEmpty() && last_told() == on_screen(); }))
+        << "told " << last_told().join(", ").toStdString();
+
+    tree->setFocus(Qt::MouseFocusReason);
+    click_tree_row(tree, QStringLiteral("IMG 001.png"));
+    QTest::keyClick(tree, Qt::Key_End);
+    const QString last_key = folder->child(FILES - 1)->data(0, ResourceFileExplorer::KEY_ROLE).toString();
+    EXPECT_TRUE(wait_for([&] { return last_told().contains(last_key) && last_told() == on_screen(); }))
+        << "after End the list ends with the last photo: " << last_told().join(", ").toStdString();
+
+    dock_facade()->hide_dock(QStringLiteral("Resource Manager"));
+    ASSERT_TRUE(wait_for([&] { return !tree->isVisible(); }));
+    EXPECT_TRUE(wait_for([&] { return !told.isEmpty() && last_told().isEmpty(); }))
+        << "put away, nothing of it is on screen; still told " << last_told().size();
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), 0) << "looking at files adds nothing to the case";
 }

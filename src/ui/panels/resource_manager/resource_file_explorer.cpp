@@ -25,6 +25,7 @@
 #include "ui/panels/resource_manager/resource_folder_watch.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
+#include "ui/widgets/visible_rows/visible_rows_watcher.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -341,9 +342,15 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     m_arrived_timer.setSingleShot(true);
     m_arrived_timer.setInterval(0);
     connect(&m_arrived_timer, &QTimer::timeout, this, [this] { show_arrived_pictures(); });
-    m_visible_timer.setSingleShot(true);
-    m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
-    connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
+    m_visible_rows = new VisibleRowsWatcher(this, VISIBLE_ROWS_DELAY_MS, this);
+    // Exhibit files only: the preloader has nothing to do with a folder, a
+    // missing path or the case's own database and its journal files.
+    m_visible_rows->set_key_filter([](const QString& key) {
+        const QString file = case_index::file_part(key);
+        const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
+        return kind && *kind != FormatKind::PROJECT && QFileInfo(file).isFile();
+    });
+    connect(m_visible_rows, &VisibleRowsWatcher::visibleRowsChanged, this, &ResourceFileExplorer::visibleRowsChanged);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         // An unfold through unfold() repaints from its row down.
         if (!m_quiet_unfold)
@@ -373,6 +380,7 @@ ResourceFileExplorer::~ResourceFileExplorer()
     // notices must not reach the members of this one.
     for (const QMetaObject::Connection& c : std::as_const(m_row_watch))
         disconnect(c);
+    m_visible_rows->detach();
 }
 
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
@@ -1451,32 +1459,12 @@ void ResourceFileExplorer::scrollContentsBy(int dx, int dy)
     schedule_visible_rows();
 }
 
-void ResourceFileExplorer::schedule_visible_rows() { m_visible_timer.start(); }
-
-void ResourceFileExplorer::report_visible_rows()
+// Changes the watcher cannot see (a refresh that keeps the rows, a filter)
+// ask for a new look too.
+void ResourceFileExplorer::schedule_visible_rows()
 {
-    QStringList keys;
-    if (isVisible() && viewport()->height() > 0) {
-        QModelIndex index = indexAt(QPoint(1, 1));
-        while (index.isValid()) {
-            const QRect r = visualRect(index);
-            if (r.top() > viewport()->height())
-                break;
-            // Exhibit files only: the preloader has nothing to do with a folder,
-            // a missing path or the case's own database and its journal files.
-            const QString key = index.data(KEY_ROLE).toString();
-            const QString file = case_index::file_part(key);
-            const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
-            if (!key.isEmpty() && kind && *kind != FormatKind::PROJECT && QFileInfo(file).isFile())
-                keys.append(key);
-            index = indexBelow(index);
-        }
-    }
-    if (m_visible_reported && keys == m_last_visible)
-        return;
-    m_visible_reported = true;
-    m_last_visible = keys;
-    emit visibleRowsChanged(keys);
+    if (m_visible_rows) // a scroll or resize while the tree is still being built
+        m_visible_rows->schedule();
 }
 
 void ResourceFileExplorer::index_item(QTreeWidgetItem* item)

@@ -24,6 +24,7 @@ class ResourceFolderWatch;
 class ResourceListedRow;
 class ResourcePageRow;
 class ResourceRowDelegate;
+class VisibleRowsWatcher;
 
 // The case folder and the Desktop as a tree; a PDF unfolds into page rows
 // with thumbnails. Each row keeps its key (a path, or path#page=N) in its
@@ -145,7 +146,6 @@ private:
     void show_arrived_pictures(const QString& only_pdf = {});
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
-    void report_visible_rows();
     bool is_case_file(const QString& path) const;
     static QString normalised(const QString& key);
     void decorate_file_row(QTreeWidgetItem* item, const QString& path,
@@ -193,9 +193,7 @@ private:
     quint64 m_generation = 0; // bumped by each rebuild; late row slices of an older one stop
     QString m_filter_text; // the filter in force, for rows listed later
     QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
-    QTimer m_visible_timer;
-    QStringList m_last_visible;
-    bool m_visible_reported = false;
+    VisibleRowsWatcher* m_visible_rows = nullptr;
     ResourceRowDelegate* m_delegate = nullptr;
     mutable QList<QIcon> m_icons;
     // Read once per rebuild and shared by every row built until the next.

@@ -12,7 +12,7 @@ namespace {
 
 const char HEADER_STYLE[] = "FocusModeSelectionPanelHeader { background-color: #3d3d3d;"
                             " border-bottom: 1px solid #1a1a1a; }"
-                            "QLabel { color: #e0e0e0; font-weight: bold; font-size: 11px; }"
+                            "QLabel { background: transparent; color: #e0e0e0; font-weight: bold; font-size: 11px; }"
                             "QPushButton { background: transparent; border: none; border-radius: 4px;"
                             " padding: 4px; }"
                             "QPushButton:hover { background: #4d4d4d; }"

@@ -10,10 +10,12 @@
 #include "core/storage/exhibit_store.h"
 #include "ui/panels/resource_manager/badge_strip.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
+#include "ui/widgets/visible_rows/visible_rows_watcher.h"
 #include "test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -123,6 +125,33 @@ TEST(ResourceFileExplorer, OnlyExhibitFilesOnScreenGoToThePreloader)
     EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const QString& k) { return k.endsWith("photo.jpg"); }));
     for (const QString& k : keys)
         EXPECT_FALSE(k.contains(".qhproj")) << "the case database and its journals are never preloaded";
+}
+
+// The case files tree reports its rows on screen through the one watcher:
+// its list is the watcher's, and a hidden tree tells the preloader that
+// nothing is on screen any more.
+TEST(ResourceFileExplorer, TheRowsOnScreenComeFromItsWatcher)
+{
+    Rig rig;
+    EXPECT_FALSE(test_files::write_bytes(rig.file("photo.jpg"), "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("notes.txt"), "x").isEmpty());
+    ResourceFileExplorer tree;
+    tree.resize(400, 800);
+    QSignalSpy spy(&tree, &ResourceFileExplorer::visibleRowsChanged);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    auto* watcher = tree.findChild<VisibleRowsWatcher*>();
+    ASSERT_NE(watcher, nullptr) << "the tree adopts the watcher";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.last().first().toStringList() == watcher->visible_keys(); }));
+    const QStringList shown = spy.last().first().toStringList();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& k) { return k.endsWith("photo.jpg"); }));
+    for (const QString& k : shown)
+        EXPECT_TRUE(QFileInfo(k).isFile()) << "no folder rows: " << k.toStdString();
+
+    tree.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.last().first().toStringList().isEmpty(); }, 5000))
+        << "hidden, nothing is on screen";
 }
 
 TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
