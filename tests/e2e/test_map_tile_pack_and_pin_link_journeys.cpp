@@ -130,10 +130,8 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
     auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data());
     ASSERT_NE(links, nullptr);
     EXPECT_TRUE(links->can_go_back()) << "the link keeps the way back";
-    // Hiding the courtroom display ends that showing's way back.
-    view->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_F5);
+    // Escape hides the courtroom display, and that showing's way back ends.
+    key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return !context().projector_manager->is_showing(); }));
     EXPECT_FALSE(links->can_go_back()) << "the way back outlives the showing";
-    key(w, Qt::Key_Escape);
 }
