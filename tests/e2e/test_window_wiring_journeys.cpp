@@ -7,7 +7,10 @@
 #include "app/app_main_window.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/case/case_layout.h"
 #include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -145,4 +148,35 @@ TEST(WindowWiringJourney, ACasesDocumentsArePreloadedAndOneOpenedAgainIsKeptHot)
     EXPECT_GE(preload->pending(), 1) << "the case's documents are not queued";
     ASSERT_NE(context().preload_controller, nullptr);
     EXPECT_EQ(context().preload_controller->rewarmed(), 1) << "the hot lease is not queued first";
+}
+
+// A window snapshot of a blank-slate canvas is filed with the cases, not in
+// the throwaway canvas's folder, and it is of the canvas.
+TEST(WindowWiringJourney, ABlankCanvasSnapshotIsFiledWithTheCases)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    QAbstractButton* blank = button(w, QStringLiteral("NEW CANVAS"));
+    ASSERT_NE(blank, nullptr);
+    click(blank);
+    ASSERT_TRUE(wait_for([] {
+        DatabaseManager* db = context().database_manager;
+        return db && db->has_project() && case_layout::is_scratch(db->get_project_dir());
+    })) << "NEW CANVAS opens a blank slate";
+    GlobalStageCanvas* view = s.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(wait_for([&] { return view->isVisible(); }));
+    const QString scratch = context().database_manager->get_project_dir();
+    const QDir shots(QDir(case_layout::base_cases_dir()).filePath(QStringLiteral("Images/Screenshots")));
+    auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };
+    const int before = pngs().size();
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_At, Qt::ShiftModifier);
+    if (!wait_for([&] { return pngs().size() == before + 1; }, 2000))
+        key(w, Qt::Key_2, Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == before + 1; }, 60000)) << "filed with the cases";
+    EXPECT_FALSE(QFileInfo::exists(QDir(scratch).filePath(QStringLiteral("Images/Screenshots"))))
+        << "the blank slate's folder gained a snapshot folder";
 }
