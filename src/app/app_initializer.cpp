@@ -65,6 +65,8 @@
 #include "core/services/pdf/file_loader.h"
 #include "core/storage/exhibit_store.h"
 
+#include <QFileInfo>
+
 namespace {
 
 Logger& preload_log() { return get_logger(QStringLiteral("app.preload")); }
@@ -217,6 +219,12 @@ void AppInitializer::wire_preload()
             }
         });
     }
+    // PDFs open through the PDF service, not the loader's current document.
+    if (PDFService* pdf = context().pdf_service)
+        QObject::connect(pdf, &PDFService::document_changed, controller, [controller](const QString& path) {
+            if (!path.isEmpty())
+                controller->on_document_opened(QFileInfo(path).absoluteFilePath());
+        });
     if (DatabaseManager* db = context().database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, controller,
                          [controller](const QString& path) { controller->on_project_opened(path); });

@@ -141,7 +141,8 @@ std::optional<WindowTarget> resolve_target(const QGraphicsScene* canvas_scene, Q
 {
     if (QGraphicsView* live = live_view_rules::live_view(canvas_scene)) {
         WindowTarget canvas{drawn_part(live), WindowTarget::Kind::Canvas, class_name(live)};
-        if (canvas.is_usable())
+        // A canvas behind the start screen is not what the user looks at.
+        if (canvas.is_usable() && live->isVisible())
             return canvas;
     }
     for (QWidget* at = focus; at; at = at->parentWidget()) {

@@ -29,6 +29,7 @@ struct Window
         field->resize(120, 20);
         parked->setInteractive(false);
         parked->resize(300, 200);
+        main.setCentralWidget(live);
         live->resize(500, 400);
         other_view->resize(150, 100);
         menu.resize(100, 80);
@@ -51,6 +52,7 @@ struct Window
 TEST(SnapshotTarget, TheCanvasThenTheFocusedPanelThenTheMainWindow)
 {
     Window w;
+    w.main.show();
     struct Case
     {
         const char* what;
@@ -91,4 +93,16 @@ TEST(SnapshotTarget, NothingWithAnAreaIsNoTarget)
     view.viewport()->resize(0, 0);
     EXPECT_FALSE(resolve_target(&scene, nullptr, nullptr, &main));
     EXPECT_FALSE(resolve_target(nullptr, nullptr, nullptr, nullptr));
+}
+
+// A canvas hidden behind the start screen is not the work on screen.
+TEST(SnapshotTarget, AHiddenCanvasGivesWayToTheFocus)
+{
+    Window w;
+    w.main.show();
+    w.live->hide();
+    const std::optional<WindowTarget> target = resolve_target(&w.scene, w.field, &w.main, &w.main);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->widget, w.content);
+    EXPECT_EQ(target->kind, WindowTarget::Kind::Panel);
 }
