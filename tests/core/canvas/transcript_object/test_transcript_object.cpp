@@ -9,6 +9,7 @@
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/canvas/transcript_object/transcript_sources.h"
 #include "core/canvas/transcript_object/transcript_view.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/engines/transcript/transcript_error.h"
 #include "core/runtime/app_context.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -729,4 +731,56 @@ TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)
     TranscriptControllerItem::set_editor_hook({});
     context().presentation_service = nullptr;
     context().matrix = nullptr;
+}
+
+TEST_F(TranscriptObjectTest, EditorZoomStaysBetweenTheColumnFitAndItsCeilingAndAResizeRefits)
+{
+    const QString source = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("Morrow.txt"), TRANSCRIPT));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->scene());
+    GlobalStageCanvas* view = rig->canvas.get();
+    view->resize(1000, 700);
+    view->show();
+    WAIT_TRUE(view->viewport()->width() > 300);
+    const QTransform before = view->transform();
+    TranscriptEditor editor(view, nullptr);
+    EXPECT_FALSE(editor.zoom_range()) << "no range while closed";
+    EXPECT_DOUBLE_EQ(editor.clamp_zoom(0.3), 0.3);
+    ASSERT_TRUE(editor.enter(item));
+    auto fit_now = [&] { return (view->viewport()->width() - 200.0) / item->rect().width(); };
+    const double fit = fit_now();
+    const auto range = editor.zoom_range();
+    ASSERT_TRUE(range);
+    EXPECT_NEAR(range->first, fit, 1e-9);
+    EXPECT_NEAR(range->second, 4 * fit, 1e-9);
+    EXPECT_NEAR(view->transform().m11(), fit, 1e-9);
+
+    view->set_zoom(fit / 2);
+    EXPECT_NEAR(view->transform().m11(), fit, 1e-9) << "the slider's request below the fit becomes the floor";
+    // Ctrl+wheel over the gutter and over the page zooms the view, within the range.
+    auto wheel = [&](QPoint at, int delta) {
+        QWheelEvent e(QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    };
+    const QPoint gutter(40, 300);
+    const QPoint page(view->viewport()->width() / 2 + 100, 300);
+    wheel(page, 120);
+    EXPECT_GT(view->transform().m11(), fit * 1.01) << "the page zooms, not the reader's letters";
+    for (int i = 0; i < 40; ++i)
+        wheel(gutter, 120);
+    EXPECT_NEAR(view->transform().m11(), 4 * fit, 1e-6);
+    for (int i = 0; i < 40; ++i)
+        wheel(gutter, -120);
+    EXPECT_NEAR(view->transform().m11(), fit, 1e-6);
+
+    // A wider window refits the column; leaving puts back the view from before entry.
+    view->resize(1400, 700);
+    WAIT_TRUE(std::abs(view->transform().m11() - fit_now()) < 1e-9);
+    EXPECT_GT(view->transform().m11(), fit);
+    EXPECT_NEAR(item->bounding_rect().height(), view->viewport()->height() / view->transform().m11(), 1.0)
+        << "the reader still fills the column's height";
+    editor.close();
+    EXPECT_EQ(view->transform(), before);
 }
