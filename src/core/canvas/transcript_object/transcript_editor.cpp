@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -128,6 +129,8 @@ void TranscriptEditor::leave()
             canvas->set_zoom_clamp({});
             canvas->set_focus_fit_by_editor(false);
         }
+        if (saved_scene_rect.isValid())
+            view->setSceneRect(std::exchange(saved_scene_rect, QRectF()));
         view->setTransform(saved_transform);
         view->centerOn(saved_centre);
     }
@@ -198,6 +201,7 @@ void TranscriptEditor::fit(bool first)
     if (first) {
         saved_transform = view->transform();
         saved_centre = view->mapToScene(view->viewport()->rect().center());
+        saved_scene_rect = view->sceneRect();
     }
     const std::optional<double> column = page_column_width();
     const std::optional<double> scale = fit_width_scale(item);
@@ -216,8 +220,13 @@ void TranscriptEditor::fit(bool first)
     // The page's top edge at the top of the viewport, centred in the column.
     const QRectF shown = item->mapRectToScene(item->bounding_rect());
     const double port_width = view->viewport()->width();
-    view->centerOn(
-        QPointF(shown.center().x() - (port_width - *column) / 2 / *scale, shown.top() + port_height / 2 / *scale));
+    const QPointF centre(shown.center().x() - (port_width - *column) / 2 / *scale,
+                         shown.top() + port_height / 2 / *scale);
+    // A slide smaller than the viewport at this zoom would be centred by the
+    // view instead: room for the page's place.
+    const QSizeF seen(port_width / *scale, port_height / *scale);
+    view->setSceneRect(saved_scene_rect.united(QRectF(centre - QPointF(seen.width(), seen.height()) / 2, seen)));
+    view->centerOn(centre);
 }
 
 bool TranscriptEditor::mark_from() { return target && target->mark_clip_start(); }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QTransform>
 
 #include <optional>
@@ -103,4 +104,5 @@ private:
     std::optional<QPointF> m_pan_from;
     QTransform saved_transform;
     QPointF saved_centre;
+    QRectF saved_scene_rect;
 };

@@ -744,6 +744,7 @@ TEST_F(TranscriptObjectTest, EditorZoomStaysBetweenTheColumnFitAndItsCeilingAndA
     view->show();
     WAIT_TRUE(view->viewport()->width() > 300);
     const QTransform before = view->transform();
+    const QRectF slide_rect = view->sceneRect();
     TranscriptEditor editor(view, nullptr);
     EXPECT_FALSE(editor.zoom_range()) << "no range while closed";
     EXPECT_DOUBLE_EQ(editor.clamp_zoom(0.3), 0.3);
@@ -783,4 +784,5 @@ TEST_F(TranscriptObjectTest, EditorZoomStaysBetweenTheColumnFitAndItsCeilingAndA
         << "the reader still fills the column's height";
     editor.close();
     EXPECT_EQ(view->transform(), before);
+    EXPECT_EQ(view->sceneRect(), slide_rect);
 }
