@@ -5872,5 +5872,9 @@ para crear su primera llamada.</translation>
         <source>Choose a transcript</source>
         <translation>Elija una transcripción</translation>
     </message>
+    <message>
+        <source>Highlight linked to callout</source>
+        <translation>Resaltado vinculado a la llamada</translation>
+    </message>
 </context>
 </TS>
