@@ -1,11 +1,14 @@
 // Selection-tool gestures through the real main window, checked in the case
 // file through a second SQLite connection: a highlight dragged onto a
 // callout window lands on the callout's source page inside the region the
-// window shows.
+// window shows; a flag dragged by its edge away from the pole grows about
+// its date and keeps it.
+#include "flag_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/flag_timeline/flag_item.h"
 #include "core/image_tools/callout_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
@@ -92,4 +95,38 @@ TEST(CalloutAndFlagGestureJourney, AHighlightDroppedOnACalloutIsPlacedInTheRegio
     })) << "stored inside the region the callout shows";
     EXPECT_EQ(file.object(highlight_id)->value("parent_id").toString(), page_id)
         << "a child of the page, never of the callout";
+}
+
+TEST(CalloutAndFlagGestureJourney, AFlagDraggedByItsEdgeAwayFromThePoleGrowsAndKeepsItsDate)
+{
+    StartedCase started(QStringLiteral("Alder v. Quayside"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    w->resize(2200, 1500);
+    const QString timeline_id = draw_timeline(w, view, file);
+    ASSERT_FALSE(timeline_id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, timeline_id);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->flags().size(), 1);
+    FlagItem* flag = line->flags().first();
+    const QString flag_id = flag->object_id();
+    const double date = flag->content_x();
+    const double width = flag->bounding_rect().width();
+    const auto stored_width = [&] {
+        const auto row = file.object(flag_id);
+        return row ? section_of(*row, "flag").value("flag_skeleton").toMap().value("custom_w").toDouble() : 0.0;
+    };
+    const double stored_before = stored_width();
+
+    // The flag's right edge, dragged 60 pixels further out.
+    const QRectF box = flag->bounding_rect();
+    const QPoint edge = view->mapFromScene(flag->mapToScene(QPointF(box.right() - 1, box.center().y())));
+    ASSERT_TRUE(view->viewport()->rect().contains(edge));
+    drag_on_view(view, edge, edge + QPoint(60, 0));
+
+    const double zoom = view->transform().m11();
+    EXPECT_GT(flag->bounding_rect().width(), width + 60 / zoom) << "it grows on both sides of its date";
+    EXPECT_DOUBLE_EQ(flag->content_x(), date) << "the flag keeps its date";
+    EXPECT_TRUE(wait_for([&] { return std::abs(stored_width() - flag->bounding_rect().width()) < 0.5; }))
+        << "stored " << stored_width() << " (was " << stored_before << "), shown " << flag->bounding_rect().width();
 }
