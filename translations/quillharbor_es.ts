@@ -1224,8 +1224,8 @@ Esta acción no se puede deshacer.</translation>
         <translation>Designaciones importadas: {added} añadidas, {updated} actualizadas, {skipped} omitidas.</translation>
     </message>
     <message>
-        <source>{count} deposition(s) in the file match no video of this case; their designations were not imported.</source>
-        <translation>{count} declaraciones del archivo no coinciden con ningún vídeo de este caso; sus designaciones no se importaron.</translation>
+        <source>{count} deposition(s) in the file match no video of this case; their designations are kept until that deposition is added.</source>
+        <translation>{count} declaraciones del archivo no coinciden con ningún vídeo de este caso; sus designaciones se conservan hasta que se añada esa declaración.</translation>
     </message>
     <message>
         <source>The designation file could not be imported: {reason}</source>
@@ -5879,6 +5879,10 @@ para crear su primera llamada.</translation>
     <message>
         <source>Choose a transcript</source>
         <translation>Elija una transcripción</translation>
+    </message>
+    <message>
+        <source>Highlight linked to callout</source>
+        <translation>Resaltado vinculado a la llamada</translation>
     </message>
 </context>
 </TS>

@@ -90,8 +90,8 @@ void import_designations(QWidget* parent)
                                {QStringLiteral("skipped"), result->skipped}});
         if (!result->unmatched_source.isEmpty())
             text += QLatin1Char(' ') +
-                qh::tr("{count} deposition(s) in the file match no video of this case; their designations were not "
-                       "imported.",
+                qh::tr("{count} deposition(s) in the file match no video of this case; their designations are kept "
+                       "until that deposition is added.",
                        {{QStringLiteral("count"), result->unmatched_source.size()}});
         notice(text, SnackbarEventType::SUCCESS);
     } catch (const std::exception& e) {

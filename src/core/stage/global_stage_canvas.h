@@ -120,6 +120,8 @@ public:
     // Set while a full-canvas editor fits the focused item itself (a
     // timeline's width, not its whole box): a resize leaves the fit to it.
     void set_focus_fit_by_editor(bool on) { m_focus_fit_by_editor = on; }
+    // A full-canvas editor bounding every zoom route while it is open; empty: none.
+    void set_zoom_clamp(std::function<double(double)> clamp) { m_zoom_clamp = std::move(clamp); }
     void on_mode_changed(const QString& mode);
     void on_stage_mode_changed(StageMode mode);
     QImage render_to_image(const QList<QGraphicsItem*>& items = {}, QList<QGraphicsItem*>* exclude_items = nullptr,
@@ -206,6 +208,7 @@ private slots:
 private:
     bool focus_entry_in_progress = false;
     bool m_focus_fit_by_editor = false;
+    std::function<double(double)> m_zoom_clamp;
     QGraphicsItem* create_background(QGraphicsScene* scene, bool is_stage_object);
     void sync_background_brush();
     void relay_item_signals(CanvasObjectItem* item);
