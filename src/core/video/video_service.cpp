@@ -18,6 +18,8 @@
 #include "core/video/libav_reader.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/video/media_copy_manager.h"
+#include "core/registries/task_registry.h"
+#include "core/video/transcode_manager.h"
 #include "core/video/media_probe.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
@@ -384,38 +386,34 @@ bool VideoService::maybe_normalize(const QString& source_id, const QString& vide
         return false;
     const QString folder = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Videos);
     const QString output = QDir(folder).filePath(source_id + QStringLiteral(".work.webm"));
-    const quint64 job_generation = generation;
-    const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
-    ++jobs_running;
-    QPointer<VideoService> self(this);
-    job_pool->start([self, cancel, job_generation, source_id, video_path, output]() {
-        QString why;
-        const bool ok = media_probe::normalize(
-            video_path, output, [cancel]() { return cancel->load(); }, {}, &why);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, job_generation, source_id, output, ok, why]() {
-                if (!self)
-                    return;
-                --self->jobs_running;
-                // A result for a case that is no longer open is dropped.
-                if (job_generation != self->generation) {
-                    if (ok)
-                        QFile::remove(output);
-                    return;
-                }
-                const bool switched = ok && self->replace_source_video(source_id, output);
-                if (!ok)
-                    logger.warning(QStringLiteral("working copy failed: %1").arg(why));
-                emit self->normalized(source_id, output, switched);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pending_transcodes.insert(output, source_id);
+    transcodes().normalize_async(video_path, output, QFileInfo(video_path).fileName(), facts->duration_ms);
     return true;
+}
+
+TranscodeManager& VideoService::transcodes()
+{
+    if (!m_transcodes) {
+        m_transcodes = new TranscodeManager(context().status_snackbar, context().task_registry, this);
+        connect(m_transcodes, &TranscodeManager::normalized, this,
+                [this](const QString&, const QString& output, bool ok) {
+                    const QString source_id = m_pending_transcodes.take(output);
+                    if (source_id.isEmpty())
+                        return;
+                    // The source keeps its id (and so its transcript and
+                    // sync); the objects keep naming the imported file.
+                    const bool switched = ok && replace_source_video(source_id, output);
+                    emit normalized(source_id, output, switched);
+                });
+    }
+    return *m_transcodes;
 }
 
 void VideoService::cancel_jobs()
 {
+    if (m_transcodes)
+        m_transcodes->cancel_all();
+    m_pending_transcodes.clear();
     cancel_flag->store(true);
     cancel_flag = std::make_shared<std::atomic_bool>(false);
     ++generation;
@@ -425,6 +423,8 @@ void VideoService::shutdown()
 {
     reset();
     job_pool->waitForDone();
+    if (m_transcodes)
+        m_transcodes->shutdown();
     if (m_copies)
         m_copies->shutdown();
 }
@@ -478,3 +478,5 @@ void VideoService::on_media_copied(const QString& source, const QString& destina
         emit media_copied(source_id, moved ? destination : QString(), moved);
     }
 }
+
+int VideoService::running_jobs() const { return jobs_running + (m_transcodes ? m_transcodes->running() : 0); }
