@@ -106,21 +106,6 @@ std::optional<QString> VideoService::find_held_source(const QString& filed_trans
     return std::nullopt;
 }
 
-QString VideoService::file_transcript(const QString& transcript_path) const
-{
-    DatabaseManager* db = open_case();
-    const QString given = QDir::cleanPath(QFileInfo(transcript_path).absoluteFilePath());
-    if (!db || case_layout::is_inside_case(given, db->get_project_dir()))
-        return given;
-    try {
-        return QDir::cleanPath(
-            copy_file_exclusive(case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Transcripts), given));
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("transcript copy failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        return given;
-    }
-}
-
 VideoService::Imported VideoService::import_transcript(const QString& transcript_path)
 {
     DatabaseManager* db = open_case();
@@ -133,13 +118,14 @@ VideoService::Imported VideoService::import_transcript(const QString& transcript
         load_source(*held);
         return Imported{*held, video_file_of(*held), segments_of(*held)};
     }
-    const QString filed = file_transcript(transcript_path);
+    const QString filed = filed_transcript_path(transcript_path);
     const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // The row names its transcript at once, so a second import finds it
-    // before the link has read the file.
+    // The row names its filed transcript at once, so a second import finds
+    // it before the link has read the file. The link files it (under that
+    // name) and looks for its load file beside the original.
     db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(),
                                  case_layout::as_document_ref(filed, db->get_project_dir()), QString());
-    link_transcript(source_id, filed);
+    link_transcript(source_id, transcript_path);
     return Imported{source_id, QString(), {}};
 }
 
@@ -158,11 +144,11 @@ VideoService::Imported VideoService::import_pair_in_background(const QString& vi
                 return Imported{*held, file, segments_of(*held)};
             }
     Imported imported = import_media(video_path, true);
-    const QString filed = file_transcript(transcript_path);
+    const QString filed = filed_transcript_path(transcript_path);
     db->video().update_video_source(
         imported.source_id,
         {{QStringLiteral("transcript_path"), case_layout::as_document_ref(filed, db->get_project_dir())}});
-    link_transcript(imported.source_id, filed);
+    link_transcript(imported.source_id, transcript_path);
     return imported;
 }
 

@@ -234,10 +234,9 @@ private:
     bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
-    // Where the transcript lies once filed into Transcripts (itself when
-    // already in the case); `file_transcript` files it.
+    // Where the transcript lies once the link has filed it into Transcripts
+    // (itself when already in the case).
     QString filed_transcript_path(const QString& transcript_path) const;
-    QString file_transcript(const QString& transcript_path) const;
     // The first stored source with that filed transcript and, when a key
     // is given, that video content.
     std::optional<QString> find_held_source(const QString& filed_transcript, const QString& video_key) const;

@@ -269,10 +269,15 @@ TEST(VideoServiceImport, ATranscriptImportedAgainReusesItsFirstSource)
     Rig r;
     const qsizetype rows_before = r.disk.db().video().get_video_sources().size();
     const QString transcript = write_transcript(r.outside.filePath("tx/Larch.txt"));
+    write_load_file(r.outside.filePath("tx/depo.sbf"), 0);
+    QSignalSpy linked(&r.service, &VideoService::transcript_linked);
     const VideoService::Imported first = r.service.import_transcript(transcript);
     const VideoService::Imported again = r.service.import_transcript(transcript);
     EXPECT_EQ(again.source_id, first.source_id);
     EXPECT_EQ(r.disk.db().video().get_video_sources().size(), rows_before + 1);
+    WAIT_TRUE(!linked.isEmpty());
+    EXPECT_FALSE(r.disk.db().video().get_video_source(first.source_id)->value("sbf_path").toString().isEmpty())
+        << "the load file beside the original came along";
 
     const QString other = test_files::write_file(r.outside.filePath("elsewhere/Larch.txt"), "00001\n  1   Q.  No.\n");
     const VideoService::Imported third = r.service.import_transcript(other);
