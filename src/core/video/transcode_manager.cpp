@@ -20,17 +20,17 @@ Logger& logger = get_logger("core.video.transcode");
 } // namespace
 
 TranscodeManager::TranscodeManager(StatusSnackbar* bar, TaskRegistry* registry, QObject* parent)
-    : QObject(parent), pool(new QThreadPool(this)), snackbar(bar), tasks(registry)
+    : QObject(parent), m_pool(new QThreadPool(this)), m_snackbar(bar), m_tasks(registry)
 {
-    pool->setMaxThreadCount(2);
+    m_pool->setMaxThreadCount(2);
 }
 
 TranscodeManager::~TranscodeManager() { shutdown(); }
 
 void TranscodeManager::notice(const QString& text, SnackbarEventType type, int percent) const
 {
-    if (snackbar)
-        snackbar->log_event(text, type, percent);
+    if (m_snackbar)
+        m_snackbar->log_event(text, type, percent);
 }
 
 void TranscodeManager::normalize_async(const QString& input, const QString& output, const QString& name,
@@ -40,11 +40,11 @@ void TranscodeManager::normalize_async(const QString& input, const QString& outp
     const QString transcoding = qh::tr("Transcoding {name}", {{QStringLiteral("name"), shown}});
     // Never shown as 0 per cent: a queued job already counts as begun.
     notice(transcoding, SnackbarEventType::PROGRESS, 1);
-    const quint64 job_generation = generation;
-    const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
+    const quint64 job_generation = m_generation;
+    const std::shared_ptr<std::atomic_bool> cancel = m_cancel_flag;
     QPointer<TranscodeManager> self(this);
-    ++jobs;
-    pool->start([=]() {
+    ++m_jobs;
+    m_pool->start([=]() {
         auto last = std::make_shared<int>(-1);
         const auto report = [self, job_generation, shown, transcoding, input, duration_ms, last](qint64 out_ms) {
             const int percent = duration_ms > 0 ? int(std::clamp<qint64>(out_ms * 100 / duration_ms, 0, 99)) : 0;
@@ -54,12 +54,12 @@ void TranscodeManager::normalize_async(const QString& input, const QString& outp
             QMetaObject::invokeMethod(
                 qApp,
                 [self, job_generation, shown, transcoding, input, percent]() {
-                    if (!self || job_generation != self->generation)
+                    if (!self || job_generation != self->m_generation)
                         return;
                     const int at_least_one = std::max(1, percent);
                     self->notice(transcoding, SnackbarEventType::PROGRESS, at_least_one);
-                    if (self->tasks)
-                        self->tasks->update_progress(task_id(input), at_least_one);
+                    if (self->m_tasks)
+                        self->m_tasks->update_progress(task_id(input), at_least_one);
                     emit self->progress(shown, at_least_one);
                 },
                 Qt::QueuedConnection);
@@ -79,17 +79,17 @@ void TranscodeManager::normalize_async(const QString& input, const QString& outp
             [self, job_generation, shown, transcoding, input, output, ok]() {
                 if (!self)
                     return;
-                --self->jobs;
+                --self->m_jobs;
                 // A working copy for a case that is no longer open is dropped.
-                if (job_generation != self->generation) {
+                if (job_generation != self->m_generation) {
                     if (ok)
                         QFile::remove(output);
                     return;
                 }
                 if (ok) {
                     self->notice(transcoding, SnackbarEventType::PROGRESS, 100);
-                    if (self->tasks)
-                        self->tasks->update_progress(task_id(input), 100);
+                    if (self->m_tasks)
+                        self->m_tasks->update_progress(task_id(input), 100);
                 } else {
                     self->notice(qh::tr("{name} (transcode failed)", {{QStringLiteral("name"), shown}}),
                                  SnackbarEventType::FAILURE);
@@ -102,13 +102,13 @@ void TranscodeManager::normalize_async(const QString& input, const QString& outp
 
 void TranscodeManager::cancel_all()
 {
-    cancel_flag->store(true);
-    cancel_flag = std::make_shared<std::atomic_bool>(false);
-    ++generation;
+    m_cancel_flag->store(true);
+    m_cancel_flag = std::make_shared<std::atomic_bool>(false);
+    ++m_generation;
 }
 
 void TranscodeManager::shutdown()
 {
     cancel_all();
-    pool->waitForDone();
+    m_pool->waitForDone();
 }
