@@ -5883,6 +5883,40 @@ para crear su primera llamada.</translation>
     <message>
         <source>Highlight linked to callout</source>
         <translation>Resaltado vinculado a la llamada</translation>
+        <source>Transcoding {name}</source>
+        <translation>Transcodificando {name}</translation>
+    </message>
+    <message>
+        <source>{name} (transcode failed)</source>
+        <translation>{name} (falló la transcodificación)</translation>
+    </message>
+    <message>
+        <source>{feature} (not yet available)</source>
+        <translation>{feature} (aún no disponible)</translation>
+    </message>
+    <message>
+        <source>Bates number</source>
+        <translation>Número Bates</translation>
+    </message>
+    <message>
+        <source>Add to Reports</source>
+        <translation>Añadir a informes</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Etiqueta</translation>
+    </message>
+    <message>
+        <source>Tags — coming soon</source>
+        <translation>Etiquetas — próximamente</translation>
+    </message>
+    <message>
+        <source>Export to…</source>
+        <translation>Exportar a…</translation>
+    </message>
+    <message>
+        <source>Remove Folder</source>
+        <translation>Quitar carpeta</translation>
     </message>
 </context>
 </TS>

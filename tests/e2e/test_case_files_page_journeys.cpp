@@ -201,3 +201,61 @@ TEST(CaseFilesJourney, TheSearchBarFiltersTheTree)
     EXPECT_EQ(row_named(tree, QStringLiteral("harbour lease.pdf")), nullptr) << "the kind stays in force";
     EXPECT_EQ(file.count(QStringLiteral("exhibits")), 0) << "filtering writes nothing to the case";
 }
+
+// While a 300-page exhibit's pictures render, its row in the tree shows a
+// blue spinner turning over its icon (no static mark); once they are done
+// the spinner is gone and the icon shows alone. Unfolding places nothing.
+TEST(CaseFilesJourney, ARowWithWorkShowsASpinnerTurningOverItsIcon)
+{
+    constexpr int PAGES = 300;
+    StartedCase started(QStringLiteral("Tamsin v. Orrell"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString exhibit = test_files::write_letter_pdf(
+        QDir(exhibits_folder(project)).filePath(QStringLiteral("Ledger.pdf")), PAGES);
+    ASSERT_FALSE(exhibit.isEmpty());
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* exhibits = row_named(tree, QStringLiteral("Exhibits"));
+    ASSERT_NE(exhibits, nullptr);
+    click_arrow(tree, exhibits);
+    QTreeWidgetItem* pdf = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (pdf = row_named(tree, QStringLiteral("Ledger.pdf"))) != nullptr; }));
+    // The icon's place: the row's left end, as wide as the row is tall.
+    const auto icon_shot = [&] {
+        const QRect row = tree->visualItemRect(pdf);
+        return tree->viewport()->grab(QRect(row.left(), row.top(), row.height() + 8, row.height())).toImage();
+    };
+    const auto blue_ink = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.blue() > 150 && c.blue() - c.red() > 80 && c.green() > 100 ? 1 : 0;
+            }
+        return n;
+    };
+    // What the icon's place shows at rest (the icon's own colours).
+    ASSERT_TRUE(wait_for([&] { return !tree->spinning(); }));
+    const int at_rest = blue_ink(icon_shot());
+    click_arrow(tree, pdf);
+    QImage first;
+    bool turned = false;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const QImage now = icon_shot();
+            if (blue_ink(now) > at_rest + 8) {
+                if (first.isNull())
+                    first = now;
+                else if (now != first)
+                    turned = true;
+            }
+            return turned;
+        },
+        60000))
+        << "no turning spinner over the row's icon while its pictures render";
+    ASSERT_TRUE(wait_for([&] { return !tree->spinning(); }, 60000)) << "the spinner outlives the work";
+    EXPECT_EQ(tree->thumbnails_shown(exhibit), PAGES);
+    EXPECT_TRUE(wait_for([&] { return blue_ink(icon_shot()) <= at_rest + 2; })) << "a spinner is left on the icon";
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects")), 0) << "unfolding placed something";
+}

@@ -18,6 +18,8 @@
 #include "core/video/libav_reader.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/video/media_copy_manager.h"
+#include "core/registries/task_registry.h"
+#include "core/video/transcode_manager.h"
 #include "core/video/media_probe.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
@@ -104,21 +106,6 @@ std::optional<QString> VideoService::find_held_source(const QString& filed_trans
     return std::nullopt;
 }
 
-QString VideoService::file_transcript(const QString& transcript_path) const
-{
-    DatabaseManager* db = open_case();
-    const QString given = QDir::cleanPath(QFileInfo(transcript_path).absoluteFilePath());
-    if (!db || case_layout::is_inside_case(given, db->get_project_dir()))
-        return given;
-    try {
-        return QDir::cleanPath(
-            copy_file_exclusive(case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Transcripts), given));
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("transcript copy failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        return given;
-    }
-}
-
 VideoService::Imported VideoService::import_transcript(const QString& transcript_path)
 {
     DatabaseManager* db = open_case();
@@ -131,13 +118,14 @@ VideoService::Imported VideoService::import_transcript(const QString& transcript
         load_source(*held);
         return Imported{*held, video_file_of(*held), segments_of(*held)};
     }
-    const QString filed = file_transcript(transcript_path);
+    const QString filed = filed_transcript_path(transcript_path);
     const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // The row names its transcript at once, so a second import finds it
-    // before the link has read the file.
+    // The row names its filed transcript at once, so a second import finds
+    // it before the link has read the file. The link files it (under that
+    // name) and looks for its load file beside the original.
     db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(),
                                  case_layout::as_document_ref(filed, db->get_project_dir()), QString());
-    link_transcript(source_id, filed);
+    link_transcript(source_id, transcript_path);
     return Imported{source_id, QString(), {}};
 }
 
@@ -156,11 +144,11 @@ VideoService::Imported VideoService::import_pair_in_background(const QString& vi
                 return Imported{*held, file, segments_of(*held)};
             }
     Imported imported = import_media(video_path, true);
-    const QString filed = file_transcript(transcript_path);
+    const QString filed = filed_transcript_path(transcript_path);
     db->video().update_video_source(
         imported.source_id,
         {{QStringLiteral("transcript_path"), case_layout::as_document_ref(filed, db->get_project_dir())}});
-    link_transcript(imported.source_id, filed);
+    link_transcript(imported.source_id, transcript_path);
     return imported;
 }
 
@@ -384,38 +372,34 @@ bool VideoService::maybe_normalize(const QString& source_id, const QString& vide
         return false;
     const QString folder = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Videos);
     const QString output = QDir(folder).filePath(source_id + QStringLiteral(".work.webm"));
-    const quint64 job_generation = generation;
-    const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
-    ++jobs_running;
-    QPointer<VideoService> self(this);
-    job_pool->start([self, cancel, job_generation, source_id, video_path, output]() {
-        QString why;
-        const bool ok = media_probe::normalize(
-            video_path, output, [cancel]() { return cancel->load(); }, {}, &why);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, job_generation, source_id, output, ok, why]() {
-                if (!self)
-                    return;
-                --self->jobs_running;
-                // A result for a case that is no longer open is dropped.
-                if (job_generation != self->generation) {
-                    if (ok)
-                        QFile::remove(output);
-                    return;
-                }
-                const bool switched = ok && self->replace_source_video(source_id, output);
-                if (!ok)
-                    logger.warning(QStringLiteral("working copy failed: %1").arg(why));
-                emit self->normalized(source_id, output, switched);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pending_transcodes.insert(output, source_id);
+    transcodes().normalize_async(video_path, output, QFileInfo(video_path).fileName(), facts->duration_ms);
     return true;
+}
+
+TranscodeManager& VideoService::transcodes()
+{
+    if (!m_transcodes) {
+        m_transcodes = new TranscodeManager(context().status_snackbar, context().task_registry, this);
+        connect(m_transcodes, &TranscodeManager::normalized, this,
+                [this](const QString&, const QString& output, bool ok) {
+                    const QString source_id = m_pending_transcodes.take(output);
+                    if (source_id.isEmpty())
+                        return;
+                    // The source keeps its id (and so its transcript and
+                    // sync); the objects keep naming the imported file.
+                    const bool switched = ok && replace_source_video(source_id, output);
+                    emit normalized(source_id, output, switched);
+                });
+    }
+    return *m_transcodes;
 }
 
 void VideoService::cancel_jobs()
 {
+    if (m_transcodes)
+        m_transcodes->cancel_all();
+    m_pending_transcodes.clear();
     cancel_flag->store(true);
     cancel_flag = std::make_shared<std::atomic_bool>(false);
     ++generation;
@@ -425,6 +409,8 @@ void VideoService::shutdown()
 {
     reset();
     job_pool->waitForDone();
+    if (m_transcodes)
+        m_transcodes->shutdown();
     if (m_copies)
         m_copies->shutdown();
 }
@@ -478,3 +464,5 @@ void VideoService::on_media_copied(const QString& source, const QString& destina
         emit media_copied(source_id, moved ? destination : QString(), moved);
     }
 }
+
+int VideoService::running_jobs() const { return jobs_running + (m_transcodes ? m_transcodes->running() : 0); }

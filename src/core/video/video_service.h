@@ -23,6 +23,7 @@ class QThreadPool;
 class DatabaseManager;
 class VideoControllerItem;
 class MediaCopyManager;
+class TranscodeManager;
 
 // A deposition folder that cannot be imported; the message says why
 // (English, for the log).
@@ -111,8 +112,10 @@ public:
     // source id) in the background and the source is pointed at it. True
     // when a transcode was started.
     bool maybe_normalize(const QString& source_id, const QString& video_path);
-    // Background jobs still running (transcodes).
-    int running_jobs() const { return jobs_running; }
+    // Background jobs still running (transcodes, transcript reads).
+    int running_jobs() const;
+    // The working-copy transcodes of the open case (made on first use).
+    TranscodeManager& transcodes();
 
     // Attaches (or replaces) the source's transcript. The transcript is read,
     // and the load file found (the row's, else the first "*.sbf" below the
@@ -231,10 +234,9 @@ private:
     bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
-    // Where the transcript lies once filed into Transcripts (itself when
-    // already in the case); `file_transcript` files it.
+    // Where the transcript lies once the link has filed it into Transcripts
+    // (itself when already in the case).
     QString filed_transcript_path(const QString& transcript_path) const;
-    QString file_transcript(const QString& transcript_path) const;
     // The first stored source with that filed transcript and, when a key
     // is given, that video content.
     std::optional<QString> find_held_source(const QString& filed_transcript, const QString& video_key) const;
@@ -263,6 +265,9 @@ private:
     quint64 generation = 0;
     int jobs_running = 0;
     MediaCopyManager* m_copies = nullptr;
+    TranscodeManager* m_transcodes = nullptr;
+    // Working copy being made -> the source it is for.
+    QHash<QString, QString> m_pending_transcodes;
     // Original file (clean absolute path) -> sources waiting for its copy.
     QHash<QString, QStringList> m_pending_copies;
     // The same for "Merge to project": the objects follow the copy.

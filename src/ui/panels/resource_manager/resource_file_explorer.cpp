@@ -24,6 +24,7 @@
 #include "ui/panels/resource_manager/badge_strip.h"
 #include "ui/panels/resource_manager/resource_folder_watch.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
+#include "ui/widgets/progress/progress_indicators.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
 #include "ui/widgets/visible_rows/visible_rows_watcher.h"
 
@@ -381,6 +382,8 @@ ResourceFileExplorer::~ResourceFileExplorer()
     for (const QMetaObject::Connection& c : std::as_const(m_row_watch))
         disconnect(c);
     m_visible_rows->detach();
+    disconnect(m_spin_link);
+    IndeterminateDriver::release_token(m_spin_token);
 }
 
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
@@ -624,8 +627,10 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
             m_items.insert(e.path, child);
         else
             index_item(child);
-        if (!e.is_dir && tasks && tasks->is_queued(e.path))
+        if (!e.is_dir && tasks && tasks->is_queued(e.path)) {
             child->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
+            note_busy(normalised(e.path));
+        }
         return child;
     };
     // Rows are filled before they join the tree, then added at once: the
@@ -1569,25 +1574,63 @@ void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QStrin
 {
     item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(file_strip_state(path, link, kind)));
     if (TaskRegistry* tasks = context().task_registry) {
-        if (tasks->is_queued(path))
+        if (tasks->is_queued(path)) {
             item->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
+            note_busy(normalised(path));
+        }
     }
 }
 
 void ResourceFileExplorer::on_task_progress(const QString& task_id, double value)
 {
-    QTreeWidgetItem* item = m_items.value(normalised(TaskRegistry::identity_of(task_id)));
+    const QString key = normalised(TaskRegistry::identity_of(task_id));
+    QTreeWidgetItem* item = m_items.value(key);
     if (!item)
         return;
     item->setData(0, ResourceRowDelegate::PROGRESS_ROLE, value > 0.0 && value < 100.0 ? QVariant(value) : QVariant());
     if (value > 0.0)
         item->setData(0, ResourceRowDelegate::QUEUED_ROLE, QVariant());
+    note_busy(key);
 }
 
 void ResourceFileExplorer::on_task_queued(const QString& task_id, bool queued)
 {
-    if (QTreeWidgetItem* item = m_items.value(normalised(TaskRegistry::identity_of(task_id))))
+    const QString key = normalised(TaskRegistry::identity_of(task_id));
+    if (QTreeWidgetItem* item = m_items.value(key)) {
         item->setData(0, ResourceRowDelegate::QUEUED_ROLE, queued ? QVariant(true) : QVariant());
+        note_busy(key);
+    }
+}
+
+void ResourceFileExplorer::note_busy(const QString& key)
+{
+    m_busy_keys.insert(key);
+    if (m_spin_token)
+        return;
+    IndeterminateDriver* clock = IndeterminateDriver::driver();
+    m_spin_token = clock->subscribe();
+    m_spin_link = connect(clock, &IndeterminateDriver::phaseChanged, this, &ResourceFileExplorer::spin_tick);
+    spin_tick(clock->phase());
+}
+
+void ResourceFileExplorer::spin_tick(double phase)
+{
+    // Rows gone in a rebuild or done with their work stop counting.
+    for (auto it = m_busy_keys.begin(); it != m_busy_keys.end();) {
+        QTreeWidgetItem* item = m_items.value(*it);
+        const bool busy = item &&
+            (item->data(0, ResourceRowDelegate::QUEUED_ROLE).toBool() ||
+             item->data(0, ResourceRowDelegate::PROGRESS_ROLE).isValid());
+        it = busy ? std::next(it) : m_busy_keys.erase(it);
+    }
+    if (m_busy_keys.isEmpty()) {
+        disconnect(m_spin_link);
+        IndeterminateDriver::release_token(m_spin_token);
+        m_spin_token.reset();
+        return;
+    }
+    m_delegate->set_spin_phase(phase);
+    viewport()->update();
 }
 
 QStringList ResourceFileExplorer::linked_selection() const

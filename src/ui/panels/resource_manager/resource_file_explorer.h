@@ -158,6 +158,10 @@ private:
     QString sync_state_for(const QString& path) const;
     void on_task_progress(const QString& task_id, double value);
     void on_task_queued(const QString& task_id, bool queued);
+    // A row that is waiting or partway through work spins on its icon; the
+    // shared clock runs only while some row does.
+    void note_busy(const QString& key);
+    void spin_tick(double phase);
     void index_item(QTreeWidgetItem* item);
     // The folded row whose arrow is at that point, if a click there unfolds it.
     QTreeWidgetItem* unfoldable_arrow_at(const QPoint& pos) const;
@@ -195,6 +199,15 @@ private:
     QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
     VisibleRowsWatcher* m_visible_rows = nullptr;
     ResourceRowDelegate* m_delegate = nullptr;
+    QSet<QString> m_busy_keys;
+    std::optional<int> m_spin_token;
+    QMetaObject::Connection m_spin_link;
+
+public:
+    // Whether some row's spinner is turning (the clock is held).
+    bool spinning() const { return m_spin_token.has_value(); }
+
+private:
     mutable QList<QIcon> m_icons;
     // Read once per rebuild and shared by every row built until the next.
     file_badges::AnnotationMap m_annotations;
