@@ -5881,8 +5881,6 @@ para crear su primera llamada.</translation>
         <translation>Elija una transcripción</translation>
     </message>
     <message>
-        <source>Highlight linked to callout</source>
-        <translation>Resaltado vinculado a la llamada</translation>
         <source>Transcoding {name}</source>
         <translation>Transcodificando {name}</translation>
     </message>
@@ -5892,7 +5890,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>{feature} (not yet available)</source>
-        <translation>{feature} (aún no disponible)</translation>
+        <translation type="vanished">{feature} (aún no disponible)</translation>
     </message>
     <message>
         <source>Bates number</source>
@@ -5917,6 +5915,38 @@ para crear su primera llamada.</translation>
     <message>
         <source>Remove Folder</source>
         <translation>Quitar carpeta</translation>
+    </message>
+    <message>
+        <source>Presentation Time Viewer</source>
+        <translation>Visor de tiempo de la presentación</translation>
+    </message>
+    <message>
+        <source>Highlight linked to callout</source>
+        <translation>Resaltado vinculado a la llamada</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message>
+        <source>Mute audio</source>
+        <translation>Silenciar el audio</translation>
+    </message>
+    <message>
+        <source>Search this video&apos;s folder and the case Transcripts folder</source>
+        <translation>Buscar en la carpeta de este vídeo y en la carpeta Transcripciones del caso</translation>
+    </message>
+    <message>
+        <source>Linked and synced</source>
+        <translation>Vinculada y sincronizada</translation>
+    </message>
+    <message>
+        <source>Linked, but not synced — no timecodes, so no page bands or clips</source>
+        <translation>Vinculada, pero sin sincronizar: sin códigos de tiempo, no hay bandas de página ni clips</translation>
+    </message>
+    <message>
+        <source>{name} — no sync (.sbf) found</source>
+        <translation>{name}: no se encontró sincronización (.sbf)</translation>
     </message>
 </context>
 </TS>

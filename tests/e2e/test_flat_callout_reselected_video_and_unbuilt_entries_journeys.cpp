@@ -230,9 +230,15 @@ TEST(ToolEdgesJourney, EveryControlWhoseFeatureIsNotBuiltSaysWhy)
     CanvasObjectItem* page = drop_page(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(double_click_into_focus(s.view(), page));
-    auto* bar = qobject_cast<PDFFocusModeBar*>(focus_manager()->bar(QStringLiteral("PDF")));
-    ASSERT_TRUE(bar && bar->forms_dropdown);
-    ASSERT_TRUE(wait_for([&] { return bar->forms_dropdown->isVisible(); })) << "the bar shows its Forms button";
+    // The bar the user works the page from: the ribbon's, or the stage's
+    // with the ribbon off.
+    PDFFocusModeBar* bar = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (PDFFocusModeBar* shown : w->findChildren<PDFFocusModeBar*>())
+            if (shown->forms_dropdown && shown->forms_dropdown->isVisible())
+                bar = shown;
+        return bar != nullptr;
+    })) << "the bar shows its Forms button";
     Said forms;
     // The arrow runs its menu modally: it is read while it is open.
     QTimer::singleShot(0, w, [&] {

@@ -273,9 +273,9 @@ TEST(MediaImportJourney, TheMenusShowTheirNotYetAvailableEntriesDisabled)
     user::click(header);
     WAIT_TRUE(!seen.isEmpty());
     EXPECT_EQ(seen,
-              QStringList({"~Add Folder (not yet available)", "~Remove Folder (not yet available)", "|",
-                           "~Import (not yet available)", "Import Deposition…", "Import Video…", "Import Transcript…",
-                           "Import Video + Transcript…", "~Export (not yet available)", "File Shredder…"}));
+              QStringList({"~Add Folder\tNot available yet", "~Remove Folder\tNot available yet", "|",
+                           "~Import\tNot available yet", "Import Deposition…", "Import Video…", "Import Transcript…",
+                           "Import Video + Transcript…", "~Export\tNot available yet", "File Shredder…"}));
     EXPECT_EQ(tips.front(), QStringLiteral("Add Folder is not available yet"));
 
     seen.clear();
@@ -284,9 +284,9 @@ TEST(MediaImportJourney, TheMenusShowTheirNotYetAvailableEntriesDisabled)
     user::click(panel->case_files()->dropdown_btn()->arrow_part());
     WAIT_TRUE(!seen.isEmpty());
     EXPECT_EQ(seen,
-              QStringList({"~Batch Rename", "~Bates number (not yet available)", "~Exhibit Sticker",
-                           "~Forms (not yet available)", "~Meta Scrubber", "~Add to Reports (not yet available)",
-                           "~Tag (not yet available)", "~Export to… (not yet available)", "|", "List View", "Tile View",
+              QStringList({"~Batch Rename", "~Bates number\tNot available yet", "~Exhibit Sticker",
+                           "~Forms\tNot available yet", "~Meta Scrubber", "~Add to Reports\tNot available yet",
+                           "~Tag\tNot available yet", "~Export to…\tNot available yet", "|", "List View", "Tile View",
                            "Thumbnail Size"}));
 }
 

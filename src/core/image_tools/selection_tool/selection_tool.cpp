@@ -792,6 +792,9 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     } clear_interaction{this};
 
     const bool selecting = m_select->is_selecting();
+    // An annotation moved through a callout's window stays where that move
+    // put it on its page: it was not dropped onto the callout.
+    const bool through_callout = m_callout != nullptr;
     end_portal_edit();
     DragHandler::Result dragged;
     if (!was_resizing && m_drag->is_dragging())
@@ -799,7 +802,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
 
     if (!was_resizing && !m_press_placements.isEmpty()) {
         if (!selecting && !focus_active(mode_manager) && selected.size() == 1 &&
-            !m_hierarchy->check_callout_drop(selected.first(), view))
+            (through_callout || !m_hierarchy->check_callout_drop(selected.first(), view)))
             m_hierarchy->check_auto_grouping(selected.first(), view);
         if (!selecting) {
             for (CanvasObjectItem* item : selected) {

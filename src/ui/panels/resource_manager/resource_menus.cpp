@@ -53,7 +53,7 @@ QAction* add(QMenu* menu, const QString& text, const char* name, bool enabled = 
 // Shown in its place, disabled, its reason in its text and its tips.
 QAction* add_unavailable(QMenu* menu, const QString& text, const char* name)
 {
-    QAction* action = add(menu, qh::tr("{feature} (not yet available)", {{QStringLiteral("feature"), text}}), name);
+    QAction* action = add(menu, text, name);
     unavailable_control::mark(action, text);
     return action;
 }
@@ -80,7 +80,7 @@ void UIResourceManager::rebuild_tools_menu()
     connect(add(menu, qh::tr("Meta Scrubber"), "rm_tools_meta_scrubber", selection), &QAction::triggered, this,
             &UIResourceManager::open_file_scrubber);
     add_unavailable(menu, qh::tr("Add to Reports"), "rm_tools_add_to_reports");
-    QMenu* tags = menu->addMenu(qh::tr("{feature} (not yet available)", {{QStringLiteral("feature"), qh::tr("Tag")}}));
+    QMenu* tags = menu->addMenu(qh::tr("Tag"));
     tags->menuAction()->setObjectName(QStringLiteral("rm_tools_tag"));
     add(tags, qh::tr("Tags — coming soon"), "rm_tools_tags_soon", false);
     unavailable_control::mark(tags->menuAction(), qh::tr("Tag"));

@@ -178,6 +178,7 @@ TEST(GlobalStageCanvas, AddToCanvasClosesTheBatchAndCentres)
 
 TEST(GlobalStageCanvas, AnAddedItemIsStampedWithTheDocumentOpenAtThatMoment)
 {
+    ShellRegistry shell;
     GlobalStageCanvas canvas;
     QGraphicsScene slide;
     canvas.set_scene(&slide);

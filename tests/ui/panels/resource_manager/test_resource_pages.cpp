@@ -22,6 +22,7 @@
 #include "core/canvas/drops/drop_payload.h"
 #include "core/storage/object_store.h"
 #include "wait.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -590,7 +591,8 @@ TEST(UIResourceManager, MenusListEveryEntryAndTheUnbuiltOnesStayDisabled)
             << "selected: " << selected;
     }
     QAction* bates = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_bates"));
-    EXPECT_EQ(bates->text(), QStringLiteral("Bates number (not yet available)"));
+    EXPECT_EQ(unavailable_control::caption(bates), QStringLiteral("Bates number"));
+    EXPECT_TRUE(unavailable_control::is_marked(bates));
     EXPECT_EQ(bates->statusTip(), QStringLiteral("Bates number is not available yet"));
     QMenu* tags = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_tag"))->menu();
     ASSERT_NE(tags, nullptr);
