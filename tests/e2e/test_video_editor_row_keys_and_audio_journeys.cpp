@@ -82,7 +82,7 @@ TEST(VrowJourney, AutoDetectCallsOffItsSearchAndATranscriptWithoutTimingIsLinked
     ASSERT_NE(page, nullptr);
     VideoTimelineWidget* t = page->timeline();
     EXPECT_EQ(t->transcript_row_label->text(), QStringLiteral("No transcript linked"));
-    EXPECT_EQ(t->link_badge->toolTip(), QStringLiteral("Not linked"));
+    EXPECT_EQ(t->link_badge()->toolTip(), QStringLiteral("Not linked"));
     ASSERT_TRUE(t->detect_btn->isVisible());
 
     VideoService* service = context().video_service;
@@ -97,13 +97,13 @@ TEST(VrowJourney, AutoDetectCallsOffItsSearchAndATranscriptWithoutTimingIsLinked
     // Two clicks in quick succession, before the search can report back.
     QTest::mouseClick(t->detect_btn, Qt::LeftButton);
     EXPECT_EQ(t->detect_btn->text(), QStringLiteral("Cancel Search"));
-    EXPECT_TRUE(t->transcript_progress->isVisible()) << "the row shows the search running";
+    EXPECT_TRUE(t->transcript_progress()->isVisible()) << "the row shows the search running";
     QTest::mouseClick(t->detect_btn, Qt::LeftButton);
     ASSERT_TRUE(wait_for([&] { return finished.count() >= 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(started.count(), 1) << "the second click called the search off instead of starting another";
     EXPECT_TRUE(wait_for([&] { return t->detect_btn->text() == QStringLiteral("Auto Detect"); }));
-    EXPECT_FALSE(t->transcript_progress->isVisible());
+    EXPECT_FALSE(t->transcript_progress()->isVisible());
     EXPECT_LE(offered, 1);
     EXPECT_FALSE(notice_shown(
         QStringLiteral("No transcript for this video was found beside it or in the case's Transcripts folder.")))
@@ -130,11 +130,11 @@ TEST(VrowJourney, AutoDetectCallsOffItsSearchAndATranscriptWithoutTimingIsLinked
     EXPECT_TRUE(wait_for([&] {
         return t->transcript_row_label->text() == QStringLiteral("witness Harlan.txt — no sync (.sbf) found");
     })) << t->transcript_row_label->text().toStdString();
-    EXPECT_EQ(t->link_badge->toolTip(),
+    EXPECT_EQ(t->link_badge()->toolTip(),
               QStringLiteral("Linked, but not synced — no timecodes, so no page bands or clips"));
     EXPECT_TRUE(t->transcript_row_label->styleSheet().contains(QStringLiteral("#e8c98a")));
     EXPECT_FALSE(t->detect_btn->isVisible()) << "a linked transcript needs no search";
-    EXPECT_FALSE(t->transcript_progress->isVisible());
+    EXPECT_FALSE(t->transcript_progress()->isVisible());
 }
 
 TEST(VrowJourney, AVideoSetToAutoPlayPlaysEachTimeItIsSelectedAgain)
@@ -237,7 +237,7 @@ TEST(VrowJourney, TheAudioLaneTakesVolumeKeyframesAndMuteAndTheCaseKeepsThem)
     VideoTimelineWidget* t = page->timeline();
     AudioWaveView* lane = t->audio_view;
     ASSERT_TRUE(wait_for([&] { return lane->waveform().has_value(); }, 30000)) << "the waveform is drawn";
-    ASSERT_NE(t->audio_controls, nullptr) << "Mute and the volume stand in the editor's header";
+    ASSERT_NE(t->audio_controls(), nullptr) << "Mute and the volume stand in the editor's header";
     AudioWaveManager* audio = context().audio_wave_manager;
     ASSERT_NE(audio, nullptr);
 
@@ -259,13 +259,13 @@ TEST(VrowJourney, TheAudioLaneTakesVolumeKeyframesAndMuteAndTheCaseKeepsThem)
     EXPECT_NEAR(audio->envelope().points().front().first, 4000, 60);
     EXPECT_TRUE(wait_for([&] { return !audio_setup(file, d.source).second.contains(QString::number(at)); }));
 
-    click(t->audio_controls->mute_btn);
+    click(t->audio_controls()->mute_btn());
     EXPECT_TRUE(wait_for([&] { return audio_setup(file, d.source).first == 1; })) << "mute is stored";
     EXPECT_EQ(audio->effective_volume(), 0.0);
     QTest::mouseClick(lane, Qt::RightButton, Qt::NoModifier,
                       QPoint(lane->ms_to_x(audio->envelope().points().front().first), lane->height() / 2));
     EXPECT_TRUE(wait_for([&] { return audio_setup(file, d.source).second.isEmpty(); })) << "the keyframe is gone";
-    click(t->audio_controls->mute_btn);
+    click(t->audio_controls()->mute_btn());
     EXPECT_TRUE(wait_for([&] { return audio_setup(file, d.source).first == 0; }));
 }
 

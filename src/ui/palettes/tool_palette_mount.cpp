@@ -80,7 +80,7 @@ void ToolPaletteMount::mount()
     // when its grip drops it into a host that has one.
     if (PaletteLayoutController::enabled()) {
         log().info(QStringLiteral("palette allocator: built, adopting nothing (see _wire_layout_controller)"));
-        layout_controller = new PaletteLayoutController(canvas_region, canvas_region);
+        m_layout_controller = new PaletteLayoutController(canvas_region, canvas_region);
     } else
         log().info(QStringLiteral("palette allocator: OFF (set QH_PALETTE_ALLOCATOR=1)"));
     m_mounted = true;

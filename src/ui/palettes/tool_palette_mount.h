@@ -65,10 +65,10 @@ public:
     QPointer<ColorPalette> color_palette;
     // Null until mounted, or when no factory could build it.
     QPointer<ToolPaletteDock> flag_timeline_dock;
-    // The region's allocator, built only when QH_PALETTE_ALLOCATOR is "1".
-    QPointer<PaletteLayoutController> layout_controller;
 
 private:
+    // The region's allocator, built only when QH_PALETTE_ALLOCATOR is "1".
+    QPointer<PaletteLayoutController> m_layout_controller;
     ToolPaletteDock* dock_for(const QString& key) const;
     void restack_core_palettes();
     static bool is_stranded(ToolPaletteDock* dock);

@@ -129,8 +129,8 @@ void TranscriptEditor::leave()
             canvas->set_zoom_clamp({});
             canvas->set_focus_fit_by_editor(false);
         }
-        if (saved_scene_rect.isValid())
-            view->setSceneRect(std::exchange(saved_scene_rect, QRectF()));
+        if (m_saved_scene_rect.isValid())
+            view->setSceneRect(std::exchange(m_saved_scene_rect, QRectF()));
         view->setTransform(saved_transform);
         view->centerOn(saved_centre);
     }
@@ -201,7 +201,7 @@ void TranscriptEditor::fit(bool first)
     if (first) {
         saved_transform = view->transform();
         saved_centre = view->mapToScene(view->viewport()->rect().center());
-        saved_scene_rect = view->sceneRect();
+        m_saved_scene_rect = view->sceneRect();
     }
     const std::optional<double> column = page_column_width();
     const std::optional<double> scale = fit_width_scale(item);
@@ -225,7 +225,7 @@ void TranscriptEditor::fit(bool first)
     // A slide smaller than the viewport at this zoom would be centred by the
     // view instead: room for the page's place.
     const QSizeF seen(port_width / *scale, port_height / *scale);
-    view->setSceneRect(saved_scene_rect.united(QRectF(centre - QPointF(seen.width(), seen.height()) / 2, seen)));
+    view->setSceneRect(m_saved_scene_rect.united(QRectF(centre - QPointF(seen.width(), seen.height()) / 2, seen)));
     view->centerOn(centre);
 }
 
@@ -417,11 +417,11 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
     // the canvas's tools: selecting, picking and scrolling testimony.
     if (view && watched == view->viewport() && pan_testimony(event))
         return true;
-    if (view && watched == view->viewport() && event->type() == QEvent::Resize && !refit_pending) {
+    if (view && watched == view->viewport() && event->type() == QEvent::Resize && !m_refit_pending) {
         // After the view has sized its scroll ranges to the new viewport.
-        refit_pending = true;
+        m_refit_pending = true;
         QTimer::singleShot(0, this, [this] {
-            refit_pending = false;
+            m_refit_pending = false;
             refit();
         });
     }

@@ -99,10 +99,10 @@ private:
     // Still set after the object went, until the view is put back.
     bool entered_once = false;
     bool pressed_in_reader = false;
-    bool refit_pending = false;
+    bool m_refit_pending = false;
     double m_scroll_remainder = 0.0;
     std::optional<QPointF> m_pan_from;
     QTransform saved_transform;
     QPointF saved_centre;
-    QRectF saved_scene_rect;
+    QRectF m_saved_scene_rect;
 };

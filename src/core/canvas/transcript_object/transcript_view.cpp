@@ -48,12 +48,12 @@ TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent)
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     setFont(mono);
-    pick_timer = new QTimer(this);
-    pick_timer->setInterval(AUTO_SCROLL_MS);
-    connect(pick_timer, &QTimer::timeout, this, &TranscriptView::pick_tick);
-    selection_timer = new QTimer(this);
-    selection_timer->setInterval(AUTO_SCROLL_MS);
-    connect(selection_timer, &QTimer::timeout, this, &TranscriptView::selection_tick);
+    m_pick_timer = new QTimer(this);
+    m_pick_timer->setInterval(AUTO_SCROLL_MS);
+    connect(m_pick_timer, &QTimer::timeout, this, &TranscriptView::pick_tick);
+    m_selection_timer = new QTimer(this);
+    m_selection_timer->setInterval(AUTO_SCROLL_MS);
+    connect(m_selection_timer, &QTimer::timeout, this, &TranscriptView::selection_tick);
     set_interactive(false);
 }
 
@@ -320,19 +320,19 @@ void TranscriptView::set_own_scrollbars_visible(bool visible)
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (pick_anchor) {
-        pick_anchor.reset();
-        pick_snapshot.clear();
-        pick_direction = 0;
-        selection_direction = 0;
-        pick_timer->stop();
-        selection_timer->stop();
+    if (m_pick_anchor) {
+        m_pick_anchor.reset();
+        m_pick_snapshot.clear();
+        m_pick_direction = 0;
+        m_selection_direction = 0;
+        m_pick_timer->stop();
+        m_selection_timer->stop();
         event->accept();
         return;
     }
-    selection_timer->stop();
-    selection_direction = 0;
-    dragging = false;
+    m_selection_timer->stop();
+    m_selection_direction = 0;
+    m_dragging = false;
     if (interactive && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) &&
         !below_last_row(at)) {
         if (const std::optional<LineKey> key = line_of_row(row_under(at).value_or(-1))) {
@@ -476,19 +476,19 @@ void TranscriptView::mousePressEvent(QMouseEvent* event)
         !below_last_row(at)) {
         if (const std::optional<LineKey> key = line_of_row(row_under(at).value_or(-1))) {
             // The first line touched decides whether the whole drag picks or unpicks.
-            pick_anchor = *key;
-            pick_snapshot = picked;
-            pick_paint = !picked.contains(*key);
-            pick_direction = 0;
+            m_pick_anchor = *key;
+            m_pick_snapshot = picked;
+            m_pick_paint = !picked.contains(*key);
+            m_pick_direction = 0;
             paint_pick_run(*key, *key);
             event->accept();
             return;
         }
     }
     if (event->button() == Qt::LeftButton) {
-        dragging = true;
+        m_dragging = true;
         QPlainTextEdit::mousePressEvent(event);
-        selection_anchor = textCursor().position();
+        m_selection_anchor = textCursor().position();
         return;
     }
     QPlainTextEdit::mousePressEvent(event);
@@ -497,18 +497,18 @@ void TranscriptView::mousePressEvent(QMouseEvent* event)
 void TranscriptView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (pick_anchor) {
-        arm_auto_scroll(pick_direction, pick_timer, at.y(), viewport()->height());
-        if (!pick_timer->isActive())
+    if (m_pick_anchor) {
+        arm_auto_scroll(m_pick_direction, m_pick_timer, at.y(), viewport()->height());
+        if (!m_pick_timer->isActive())
             if (const std::optional<LineKey> key = line_of_row(row_under(at).value_or(-1)))
-                paint_pick_run(*pick_anchor, *key);
+                paint_pick_run(*m_pick_anchor, *key);
         event->accept();
         return;
     }
-    if (dragging && (event->buttons() & Qt::LeftButton)) {
-        arm_auto_scroll(selection_direction, selection_timer, at.y(), viewport()->height());
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        arm_auto_scroll(m_selection_direction, m_selection_timer, at.y(), viewport()->height());
         // While scrolling, the timer extends the selection, not Qt.
-        if (selection_timer->isActive() || snap_words_in_row(at)) {
+        if (m_selection_timer->isActive() || snap_words_in_row(at)) {
             event->accept();
             return;
         }
@@ -550,12 +550,12 @@ void TranscriptView::paint_pick_run(const LineKey& from, const LineKey& to)
     const int low = std::min(*a, *b);
     const int high = std::max(*a, *b);
     QList<LineKey> next;
-    next.reserve(pick_snapshot.size() + high - low + 1);
+    next.reserve(m_pick_snapshot.size() + high - low + 1);
     for (int row = 0; row < block_lines.size(); ++row) {
         const LineKey& key = block_lines.at(row);
         const bool in_run = row >= low && row <= high;
-        const bool before = pick_snapshot.contains(key);
-        if (pick_paint ? (before || in_run) : (before && !in_run))
+        const bool before = m_pick_snapshot.contains(key);
+        if (m_pick_paint ? (before || in_run) : (before && !in_run))
             next.append(key);
     }
     if (next == picked)
@@ -567,11 +567,11 @@ void TranscriptView::paint_pick_run(const LineKey& from, const LineKey& to)
 bool TranscriptView::snap_words_in_row(QPoint at)
 {
     // Across rows the range is cited by whole lines: Qt's own selection.
-    const QTextBlock block = document()->findBlock(selection_anchor);
+    const QTextBlock block = document()->findBlock(m_selection_anchor);
     const QTextCursor under = cursorForPosition(at);
     if (!block.isValid() || under.block() != block)
         return false;
-    const qsizetype anchor = selection_anchor - block.position();
+    const qsizetype anchor = m_selection_anchor - block.position();
     const qsizetype current = under.position() - block.position();
     const auto [low, high] = qh::transcript::word_select::selection_bounds(block.text(), anchor, current);
     QTextCursor c(block);
@@ -603,21 +603,21 @@ void TranscriptView::pick_tick()
 {
     // At an end of the transcript the timer stops rather than wake every
     // tick while the button is held there.
-    if (!pick_anchor || pick_direction == 0 || !scroll_step(pick_direction)) {
-        pick_timer->stop();
+    if (!m_pick_anchor || m_pick_direction == 0 || !scroll_step(m_pick_direction)) {
+        m_pick_timer->stop();
         return;
     }
-    if (const std::optional<LineKey> key = line_of_row(edge_row(pick_direction).value_or(-1)))
-        paint_pick_run(*pick_anchor, *key);
+    if (const std::optional<LineKey> key = line_of_row(edge_row(m_pick_direction).value_or(-1)))
+        paint_pick_run(*m_pick_anchor, *key);
 }
 
 void TranscriptView::selection_tick()
 {
-    if (!dragging || selection_direction == 0 || !scroll_step(selection_direction)) {
-        selection_timer->stop();
+    if (!m_dragging || m_selection_direction == 0 || !scroll_step(m_selection_direction)) {
+        m_selection_timer->stop();
         return;
     }
-    const std::optional<int> row = edge_row(selection_direction);
+    const std::optional<int> row = edge_row(m_selection_direction);
     if (!row)
         return;
     // The caret end follows the revealed row, so a long selection survives
@@ -626,22 +626,22 @@ void TranscriptView::selection_tick()
     QTextCursor c = textCursor();
     const int anchor = c.anchor();
     c.setPosition(anchor);
-    c.setPosition(selection_direction > 0 ? block.position() + block.length() - 1 : block.position(),
+    c.setPosition(m_selection_direction > 0 ? block.position() + block.length() - 1 : block.position(),
                   QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
 void TranscriptView::end_gestures()
 {
-    pick_anchor.reset();
-    pick_snapshot.clear();
-    pick_direction = 0;
-    selection_direction = 0;
-    dragging = false;
-    if (pick_timer)
-        pick_timer->stop();
-    if (selection_timer)
-        selection_timer->stop();
+    m_pick_anchor.reset();
+    m_pick_snapshot.clear();
+    m_pick_direction = 0;
+    m_selection_direction = 0;
+    m_dragging = false;
+    if (m_pick_timer)
+        m_pick_timer->stop();
+    if (m_selection_timer)
+        m_selection_timer->stop();
 }
 
 void TranscriptView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -124,13 +124,13 @@ private:
 
     // A Ctrl drag paints from the snapshot each time, so passing back over
     // rows restores them instead of leaving a trail.
-    std::optional<qh::transcript::LineKey> pick_anchor;
-    QList<qh::transcript::LineKey> pick_snapshot;
-    bool pick_paint = true;
-    int pick_direction = 0;
-    QTimer* pick_timer = nullptr;
-    bool dragging = false;
-    int selection_anchor = 0;
-    int selection_direction = 0;
-    QTimer* selection_timer = nullptr;
+    std::optional<qh::transcript::LineKey> m_pick_anchor;
+    QList<qh::transcript::LineKey> m_pick_snapshot;
+    bool m_pick_paint = true;
+    int m_pick_direction = 0;
+    QTimer* m_pick_timer = nullptr;
+    bool m_dragging = false;
+    int m_selection_anchor = 0;
+    int m_selection_direction = 0;
+    QTimer* m_selection_timer = nullptr;
 };

@@ -66,7 +66,7 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     update_total_pages(0);
 
     connect(m_search_bar, &ResourceSearchBar::textChanged, this, &CaseFilesWidget::apply_filter);
-    connect(m_search_bar, &ResourceSearchBar::kindsChanged, this, &CaseFilesWidget::apply_filter);
+    connect(m_search_bar, &ResourceSearchBar::kinds_changed, this, &CaseFilesWidget::apply_filter);
     // Return, and leaving the field by click or Tab: both end the edit.
     connect(m_page_input, &QLineEdit::editingFinished, this, &CaseFilesWidget::apply_page_field);
     connect(m_thumb_slider, &QSlider::valueChanged, this, [this](int value) {

@@ -58,7 +58,7 @@ ResourceSearchFilterBtns::ResourceSearchFilterBtns(QWidget* parent) : QWidget(pa
         toggle->setCheckable(true);
         toggle->setFixedHeight(25);
         toggle->setToolTip(qh::tr("Show only files of this type"));
-        connect(toggle, &QPushButton::toggled, this, [this] { emit kindsChanged(selected_kinds()); });
+        connect(toggle, &QPushButton::toggled, this, [this] { emit kinds_changed(selected_kinds()); });
         kinds_row->addWidget(toggle);
         m_kinds.append({keys.at(i), toggle});
     }
@@ -176,7 +176,7 @@ ResourceSearchFilterBtns* ResourceSearchBar::filter_btns()
     if (!m_filter_btns) {
         m_filter_btns = new ResourceSearchFilterBtns(this);
         m_filter_btns->setVisible(false);
-        connect(m_filter_btns, &ResourceSearchFilterBtns::kindsChanged, this, &ResourceSearchBar::kindsChanged);
+        connect(m_filter_btns, &ResourceSearchFilterBtns::kinds_changed, this, &ResourceSearchBar::kinds_changed);
         layout()->addWidget(m_filter_btns);
     }
     return m_filter_btns;

@@ -25,7 +25,7 @@ public:
     QList<QPushButton*> kind_buttons() const;
 
 signals:
-    void kindsChanged(const QStringList& kinds);
+    void kinds_changed(const QStringList& kinds);
 
 private:
     struct KindToggle
@@ -61,7 +61,7 @@ public:
 
 signals:
     void textChanged(const QString& text);
-    void kindsChanged(const QStringList& kinds);
+    void kinds_changed(const QStringList& kinds);
 
 private:
     QPushButton* m_tab_btn;

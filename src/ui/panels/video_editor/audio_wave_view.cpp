@@ -194,23 +194,23 @@ AudioControls::AudioControls(AudioWaveManager* manager, QWidget* parent) : QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    mute_btn = new QToolButton(this);
-    mute_btn->setText(qh::tr("Mute"));
-    mute_btn->setCheckable(true);
-    mute_btn->setToolTip(qh::tr("Mute audio"));
-    volume_slider = new QSlider(Qt::Horizontal, this);
-    volume_slider->setRange(0, 100);
-    volume_slider->setFixedWidth(90);
+    m_mute_btn = new QToolButton(this);
+    m_mute_btn->setText(qh::tr("Mute"));
+    m_mute_btn->setCheckable(true);
+    m_mute_btn->setToolTip(qh::tr("Mute audio"));
+    m_volume_slider = new QSlider(Qt::Horizontal, this);
+    m_volume_slider->setRange(0, 100);
+    m_volume_slider->setFixedWidth(90);
     if (m_manager) {
-        mute_btn->setChecked(m_manager->is_muted());
-        volume_slider->setValue(static_cast<int>(std::lround(m_manager->volume() * 100.0)));
-        connect(mute_btn, &QToolButton::toggled, m_manager, &AudioWaveManager::set_muted);
-        connect(volume_slider, &QSlider::valueChanged, m_manager,
+        m_mute_btn->setChecked(m_manager->is_muted());
+        m_volume_slider->setValue(static_cast<int>(std::lround(m_manager->volume() * 100.0)));
+        connect(m_mute_btn, &QToolButton::toggled, m_manager, &AudioWaveManager::set_muted);
+        connect(m_volume_slider, &QSlider::valueChanged, m_manager,
                 [manager = m_manager](int value) { manager->set_volume(value / 100.0); });
     }
-    row->addWidget(mute_btn);
+    row->addWidget(m_mute_btn);
     row->addWidget(new QLabel(qh::tr("Vol"), this));
-    row->addWidget(volume_slider);
+    row->addWidget(m_volume_slider);
 }
 
 } // namespace video_editor

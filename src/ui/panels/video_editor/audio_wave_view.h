@@ -72,10 +72,12 @@ class AudioControls : public QWidget
 public:
     explicit AudioControls(AudioWaveManager* manager, QWidget* parent = nullptr);
 
-    QToolButton* mute_btn = nullptr;
-    QSlider* volume_slider = nullptr;
+    QToolButton* mute_btn() const { return m_mute_btn; }
+    QSlider* volume_slider() const { return m_volume_slider; }
 
 private:
+    QToolButton* m_mute_btn = nullptr;
+    QSlider* m_volume_slider = nullptr;
     QPointer<AudioWaveManager> m_manager;
 };
 

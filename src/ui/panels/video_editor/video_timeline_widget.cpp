@@ -168,8 +168,8 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     runtime_label = new QLabel(qh::tr("Runtime: {time}", {{QStringLiteral("time"), QStringLiteral("00:00:00")}}), this);
     head->addWidget(runtime_label);
     if (audio) {
-        audio_controls = new AudioControls(audio, this);
-        head->addWidget(audio_controls);
+        m_audio_controls = new AudioControls(audio, this);
+        head->addWidget(m_audio_controls);
     }
     trim_head_btn = new QPushButton(QStringLiteral("[\u2192"), this);
     trim_head_btn->setFixedWidth(34);
@@ -216,24 +216,25 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
         QStringLiteral("QPushButton{color:#e6eef8; background:#33455a; border:1px solid #4a627d;border-radius:2px; "
                        "padding:1px 8px;}QPushButton:hover{background:#3d5470;}"));
     detect_btn->setToolTip(qh::tr("Search this video's folder and the case Transcripts folder"));
-    transcript_progress = new QProgressBar(transcript_row);
-    transcript_progress->setFixedWidth(80);
-    transcript_progress->setTextVisible(false);
-    transcript_progress->setRange(0, 0);
-    transcript_progress->hide();
+    m_transcript_progress = new QProgressBar(transcript_row);
+    m_transcript_progress->setFixedWidth(80);
+    m_transcript_progress->setTextVisible(false);
+    m_transcript_progress->setRange(0, 0);
+    m_transcript_progress->hide();
     tr_layout->addWidget(transcript_row_label, 1);
     tr_layout->addWidget(detect_btn);
-    tr_layout->addWidget(transcript_progress);
+    tr_layout->addWidget(m_transcript_progress);
     auto* transcript_rail = new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks);
     auto* badges = new QHBoxLayout(transcript_rail);
     badges->setContentsMargins(0, 0, 4, 0);
     badges->setSpacing(2);
     badges->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    link_badge = new QLabel(transcript_rail);
-    transcript_page_icon = new QLabel(transcript_rail);
-    transcript_page_icon->setPixmap(get_tool_icon(QStringLiteral("transcript_page"), QColor(Qt::white)).pixmap(18, 18));
-    badges->addWidget(link_badge);
-    badges->addWidget(transcript_page_icon);
+    m_link_badge = new QLabel(transcript_rail);
+    m_transcript_page_icon = new QLabel(transcript_rail);
+    m_transcript_page_icon->setPixmap(
+        get_tool_icon(QStringLiteral("transcript_page"), QColor(Qt::white)).pixmap(18, 18));
+    badges->addWidget(m_link_badge);
+    badges->addWidget(m_transcript_page_icon);
     rows->addLayout(track_row(transcript_rail, transcript_row));
     rows->addLayout(track_row(new TrackRail(qh::tr("Pages"), TrackKind::None, tracks), page_bands));
     rows->addLayout(track_row(audio_rail, audio_view));
@@ -421,13 +422,13 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
         connect(s, &QShortcut::activated, this, slot);
         return s;
     };
-    make_clip_key = shortcut([this] { make_clip_from_selection(); });
-    mark_from_key = shortcut([this] { trim_head_to_playhead(); });
-    mark_to_key = shortcut([this] { trim_tail_to_playhead(); });
+    m_make_clip_key = shortcut([this] { make_clip_from_selection(); });
+    m_mark_from_key = shortcut([this] { trim_head_to_playhead(); });
+    m_mark_to_key = shortcut([this] { trim_tail_to_playhead(); });
     const auto apply_keys = [this, bound] {
-        make_clip_key->setKey(bound("video.make_clip", "D"));
-        mark_from_key->setKey(bound("transcript.mark_from", "["));
-        mark_to_key->setKey(bound("transcript.mark_to", "]"));
+        m_make_clip_key->setKey(bound("video.make_clip", "D"));
+        m_mark_from_key->setKey(bound("transcript.mark_from", "["));
+        m_mark_to_key->setKey(bound("transcript.mark_to", "]"));
     };
     apply_keys();
     // A rebinding in Preferences applies at once, not at the next start.
@@ -621,10 +622,10 @@ void VideoTimelineWidget::set_row_style(const char* style)
 
 void VideoTimelineWidget::set_transcript_link_state(bool linked, const std::optional<QString>& path)
 {
-    link_badge->setPixmap(
+    m_link_badge->setPixmap(
         get_tool_icon(linked ? QStringLiteral("link") : QStringLiteral("link_broken"), QColor(Qt::white))
             .pixmap(14, 14));
-    link_badge->setToolTip(linked ? qh::tr("Linked") : qh::tr("Not linked"));
+    m_link_badge->setToolTip(linked ? qh::tr("Linked") : qh::tr("Not linked"));
     if (linked && path && !path->isEmpty()) {
         m_transcript_name = QFileInfo(*path).fileName();
         transcript_row_label->setText(m_transcript_name);
@@ -648,11 +649,11 @@ void VideoTimelineWidget::refresh_sync_state(bool has_bands)
     // Linked is not synced: without a load file there are no sync points,
     // so no page bands and no clips; the row says which the user has.
     if (has_bands) {
-        link_badge->setToolTip(qh::tr("Linked and synced"));
+        m_link_badge->setToolTip(qh::tr("Linked and synced"));
         set_row_style(ROW_NORMAL);
         transcript_row_label->setText(m_transcript_name);
     } else {
-        link_badge->setToolTip(qh::tr("Linked, but not synced — no timecodes, so no page bands or clips"));
+        m_link_badge->setToolTip(qh::tr("Linked, but not synced — no timecodes, so no page bands or clips"));
         set_row_style(ROW_UNSYNCED);
         transcript_row_label->setText(
             qh::tr("{name} — no sync (.sbf) found", {{QStringLiteral("name"), m_transcript_name}}));
@@ -670,29 +671,29 @@ void VideoTimelineWidget::set_detecting(bool active, std::optional<int> percent)
     m_detecting = active;
     refresh_detect_button();
     if (active && percent) {
-        transcript_progress->setRange(0, 100);
-        transcript_progress->setValue(std::clamp(*percent, 0, 100));
+        m_transcript_progress->setRange(0, 100);
+        m_transcript_progress->setValue(std::clamp(*percent, 0, 100));
     } else {
         // A search cannot know its total in advance.
-        transcript_progress->setRange(0, 0);
+        m_transcript_progress->setRange(0, 0);
     }
-    transcript_progress->setVisible(active);
+    m_transcript_progress->setVisible(active);
 }
 
 void VideoTimelineWidget::set_link_progress_active(bool active)
 {
     if (active)
-        transcript_progress->setRange(0, 0);
-    transcript_progress->setVisible(active);
+        m_transcript_progress->setRange(0, 0);
+    m_transcript_progress->setVisible(active);
 }
 
 void VideoTimelineWidget::set_link_progress(int percent)
 {
     if (percent <= 0)
         return;
-    transcript_progress->setRange(0, 100);
-    transcript_progress->setValue(std::min(percent, 100));
-    transcript_progress->show();
+    m_transcript_progress->setRange(0, 100);
+    m_transcript_progress->setValue(std::min(percent, 100));
+    m_transcript_progress->show();
 }
 
 void VideoTimelineWidget::on_position(int global_ms)

@@ -182,12 +182,20 @@ public:
     qh::video_editor::TimelineViewport& viewport() { return m_viewport; }
     void repaint_lanes();
 
+    // Mute and volume, in the header so they are reached without scrolling.
+    AudioControls* audio_controls() const { return m_audio_controls; }
+    QLabel* link_badge() const { return m_link_badge; }
+    QLabel* transcript_page_icon() const { return m_transcript_page_icon; }
+    QProgressBar* transcript_progress() const { return m_transcript_progress; }
+    // The editor's make-clip and bracket-trim keys, as bound when built.
+    QShortcut* make_clip_key() const { return m_make_clip_key; }
+    QShortcut* mark_from_key() const { return m_mark_from_key; }
+    QShortcut* mark_to_key() const { return m_mark_to_key; }
+
     RulerScrubber* ruler = nullptr;
     FilmstripView* filmstrip = nullptr;
     SyncBandsWidget* page_bands = nullptr;
     AudioWaveView* audio_view = nullptr;
-    // Mute and volume, in the header so they are reached without scrolling.
-    AudioControls* audio_controls = nullptr;
     MediaBarView* media_bar = nullptr;
     PannerStrip* navigator = nullptr;
     WorkAreaBar* work_area = nullptr;
@@ -206,13 +214,6 @@ public:
     QLabel* name_label = nullptr;
     QLabel* transcript_row_label = nullptr;
     QPushButton* detect_btn = nullptr;
-    QLabel* link_badge = nullptr;
-    QLabel* transcript_page_icon = nullptr;
-    QProgressBar* transcript_progress = nullptr;
-    // The editor's make-clip and bracket-trim keys, as bound when built.
-    QShortcut* make_clip_key = nullptr;
-    QShortcut* mark_from_key = nullptr;
-    QShortcut* mark_to_key = nullptr;
     QPushButton* skip_back_btn = nullptr;
     QPushButton* play_btn = nullptr;
     QPushButton* pause_btn = nullptr;
@@ -266,6 +267,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    AudioControls* m_audio_controls = nullptr;
+    QLabel* m_link_badge = nullptr;
+    QLabel* m_transcript_page_icon = nullptr;
+    QProgressBar* m_transcript_progress = nullptr;
+    QShortcut* m_make_clip_key = nullptr;
+    QShortcut* m_mark_from_key = nullptr;
+    QShortcut* m_mark_to_key = nullptr;
     QList<Lane*> lanes() const;
     void adopt_lanes();
     void on_stack_blade(const QString& layer_id, qint64 ms);

@@ -81,7 +81,7 @@ TEST(ResourceSearchBar, KindTogglesReportEveryCheckedKindAndStayWhenHidden)
     EXPECT_TRUE(bar.selected_kinds().isEmpty());
     QTest::mouseClick(bar.tab_btn(), Qt::LeftButton);
     ASSERT_TRUE(bar.filter_btns()->isVisible());
-    QSignalSpy kinds(&bar, &ResourceSearchBar::kindsChanged);
+    QSignalSpy kinds(&bar, &ResourceSearchBar::kinds_changed);
     QPushButton* pdf = kind_button(bar, QStringLiteral("PDF"));
     QPushButton* video = kind_button(bar, QStringLiteral("Video"));
     ASSERT_TRUE(pdf && video);

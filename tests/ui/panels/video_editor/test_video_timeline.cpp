@@ -539,50 +539,50 @@ TEST(VideoTimeline, OneButtonStartsTheTranscriptSearchAndCallsItOff)
     t.show();
     QSignalSpy requested(&t, &VideoTimelineWidget::detect_requested);
     QSignalSpy cancelled(&t, &VideoTimelineWidget::detect_cancelled);
-    EXPECT_FALSE(t.transcript_progress->isVisible());
+    EXPECT_FALSE(t.transcript_progress()->isVisible());
     QTest::mouseClick(t.detect_btn, Qt::LeftButton);
     EXPECT_EQ(requested.count(), 1);
 
     t.set_detecting(true);
     EXPECT_EQ(t.detect_btn->text(), QStringLiteral("Cancel Search"));
-    EXPECT_TRUE(t.transcript_progress->isVisible());
-    EXPECT_EQ(t.transcript_progress->maximum(), 0) << "a search cannot know its total";
+    EXPECT_TRUE(t.transcript_progress()->isVisible());
+    EXPECT_EQ(t.transcript_progress()->maximum(), 0) << "a search cannot know its total";
     QTest::mouseClick(t.detect_btn, Qt::LeftButton);
     EXPECT_EQ(cancelled.count(), 1);
     EXPECT_EQ(requested.count(), 1) << "a running search is called off, not started twice";
 
     t.set_detecting(true, 40);
-    EXPECT_EQ(t.transcript_progress->maximum(), 100);
-    EXPECT_EQ(t.transcript_progress->value(), 40);
+    EXPECT_EQ(t.transcript_progress()->maximum(), 100);
+    EXPECT_EQ(t.transcript_progress()->value(), 40);
     t.set_detecting(false);
     EXPECT_EQ(t.detect_btn->text(), QStringLiteral("Auto Detect"));
-    EXPECT_FALSE(t.transcript_progress->isVisible());
-    EXPECT_EQ(t.transcript_progress->maximum(), 0);
+    EXPECT_FALSE(t.transcript_progress()->isVisible());
+    EXPECT_EQ(t.transcript_progress()->maximum(), 0);
 
     // A linked transcript needs no search; a running one stays cancellable.
     t.set_transcript_link_state(true, QStringLiteral("/case/Transcripts/Harlan.ptx"));
     EXPECT_FALSE(t.detect_btn->isVisible());
     EXPECT_EQ(t.transcript_row_label->text(), QStringLiteral("Harlan.ptx"));
     EXPECT_EQ(t.transcript_row_label->toolTip(), QStringLiteral("/case/Transcripts/Harlan.ptx"));
-    EXPECT_EQ(t.link_badge->toolTip(), QStringLiteral("Linked"));
+    EXPECT_EQ(t.link_badge()->toolTip(), QStringLiteral("Linked"));
     t.set_detecting(true);
     EXPECT_TRUE(t.detect_btn->isVisible());
     t.set_detecting(false);
     t.set_transcript_link_state(false);
     EXPECT_TRUE(t.detect_btn->isVisible());
     EXPECT_EQ(t.transcript_row_label->text(), QStringLiteral("No transcript linked"));
-    EXPECT_EQ(t.link_badge->toolTip(), QStringLiteral("Not linked"));
+    EXPECT_EQ(t.link_badge()->toolTip(), QStringLiteral("Not linked"));
 
     // A link's progress: indeterminate until a percentage above 0 arrives.
     t.set_link_progress_active(true);
     t.set_link_progress(0);
-    EXPECT_TRUE(t.transcript_progress->isVisible());
-    EXPECT_EQ(t.transcript_progress->maximum(), 0);
+    EXPECT_TRUE(t.transcript_progress()->isVisible());
+    EXPECT_EQ(t.transcript_progress()->maximum(), 0);
     t.set_link_progress(55);
-    EXPECT_EQ(t.transcript_progress->maximum(), 100);
-    EXPECT_EQ(t.transcript_progress->value(), 55);
+    EXPECT_EQ(t.transcript_progress()->maximum(), 100);
+    EXPECT_EQ(t.transcript_progress()->value(), 55);
     t.set_link_progress_active(false);
-    EXPECT_FALSE(t.transcript_progress->isVisible());
+    EXPECT_FALSE(t.transcript_progress()->isVisible());
 }
 
 TEST(VideoTimeline, OnlyATranscriptDragIsAcceptedAndTheFirstTranscriptOfADropLinks)
@@ -658,19 +658,19 @@ TEST(VideoTimeline, AMarqueeNamesTheTestimonyUnderItWhileDraggedAndSettled)
 TEST(VideoTimeline, TheEditorKeysAreTheUsersBindings)
 {
     VideoTimelineWidget plain;
-    EXPECT_EQ(plain.make_clip_key->key(), QKeySequence(QStringLiteral("D")));
-    EXPECT_EQ(plain.mark_from_key->key(), QKeySequence(QStringLiteral("[")));
-    EXPECT_EQ(plain.mark_to_key->key(), QKeySequence(QStringLiteral("]")));
+    EXPECT_EQ(plain.make_clip_key()->key(), QKeySequence(QStringLiteral("D")));
+    EXPECT_EQ(plain.mark_from_key()->key(), QKeySequence(QStringLiteral("[")));
+    EXPECT_EQ(plain.mark_to_key()->key(), QKeySequence(QStringLiteral("]")));
 
     KeybindingRegistry keys;
     keys.assign(QStringLiteral("video.make_clip"), QStringLiteral("M"));
     keys.assign(QStringLiteral("transcript.mark_from"), QStringLiteral("J"));
     VideoTimelineWidget t(nullptr, nullptr, &keys);
-    EXPECT_EQ(t.make_clip_key->key(), QKeySequence(QStringLiteral("M")));
-    EXPECT_EQ(t.mark_from_key->key(), QKeySequence(QStringLiteral("J")));
-    EXPECT_EQ(t.mark_to_key->key(), QKeySequence(QStringLiteral("]")));
+    EXPECT_EQ(t.make_clip_key()->key(), QKeySequence(QStringLiteral("M")));
+    EXPECT_EQ(t.mark_from_key()->key(), QKeySequence(QStringLiteral("J")));
+    EXPECT_EQ(t.mark_to_key()->key(), QKeySequence(QStringLiteral("]")));
     keys.assign(QStringLiteral("transcript.mark_to"), QStringLiteral("K"));
-    EXPECT_EQ(t.mark_to_key->key(), QKeySequence(QStringLiteral("K"))) << "a rebinding applies at once";
+    EXPECT_EQ(t.mark_to_key()->key(), QKeySequence(QStringLiteral("K"))) << "a rebinding applies at once";
 
     // The bound key makes the clip; the old one no longer does.
     t.resize(1000, 600);
@@ -728,12 +728,12 @@ TEST(VideoTimeline, TheAudioLaneShapesTheVolumeEnvelopeAndTheControlsSetTheMaste
     QTest::mouseClick(lane, Qt::RightButton, Qt::NoModifier, QPoint(x_of(6000) + 3, h / 2));
     EXPECT_TRUE(audio.envelope().is_empty());
 
-    ASSERT_TRUE(t.audio_controls);
-    EXPECT_EQ(t.audio_controls->volume_slider->value(), 80);
-    EXPECT_FALSE(t.audio_controls->mute_btn->isChecked());
-    QTest::mouseClick(t.audio_controls->mute_btn, Qt::LeftButton);
+    ASSERT_TRUE(t.audio_controls());
+    EXPECT_EQ(t.audio_controls()->volume_slider()->value(), 80);
+    EXPECT_FALSE(t.audio_controls()->mute_btn()->isChecked());
+    QTest::mouseClick(t.audio_controls()->mute_btn(), Qt::LeftButton);
     EXPECT_TRUE(audio.is_muted());
     EXPECT_EQ(audio.effective_volume(), 0.0);
-    t.audio_controls->volume_slider->setValue(50);
+    t.audio_controls()->volume_slider()->setValue(50);
     EXPECT_DOUBLE_EQ(audio.volume(), 0.5);
 }
