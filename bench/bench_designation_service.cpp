@@ -95,7 +95,7 @@ void BM_TranscriptLayers5kPicks500Bands(benchmark::State& state)
     TranscriptView view;
     view.load(model_of(20000));
     for (int i = 0; i < 5000; ++i)
-        view.toggle_pick((i * 4) / LINES_PER_PAGE + 1, (i * 4) % LINES_PER_PAGE + 1);
+        view.toggle_picked_line((i * 4) / LINES_PER_PAGE + 1, (i * 4) % LINES_PER_PAGE + 1);
     const QList<TranscriptView::Band> bands = bands_500();
     for (auto _ : state) {
         // Every band change rebuilds the layers, picks included.

@@ -1224,8 +1224,8 @@ Esta acción no se puede deshacer.</translation>
         <translation>Designaciones importadas: {added} añadidas, {updated} actualizadas, {skipped} omitidas.</translation>
     </message>
     <message>
-        <source>{count} deposition(s) in the file match no video of this case; their designations were not imported.</source>
-        <translation>{count} declaraciones del archivo no coinciden con ningún vídeo de este caso; sus designaciones no se importaron.</translation>
+        <source>{count} deposition(s) in the file match no video of this case; their designations are kept until that deposition is added.</source>
+        <translation>{count} declaraciones del archivo no coinciden con ningún vídeo de este caso; sus designaciones se conservan hasta que se añada esa declaración.</translation>
     </message>
     <message>
         <source>The designation file could not be imported: {reason}</source>
@@ -4224,6 +4224,14 @@ para crear su primera llamada.</translation>
         <translation>Ninguna página enfocada</translation>
     </message>
     <message>
+        <source>Focused Page</source>
+        <translation>Página enfocada</translation>
+    </message>
+    <message>
+        <source>[ witness video ]</source>
+        <translation>[ vídeo del testigo ]</translation>
+    </message>
+    <message>
         <source>Selection - No Slide</source>
         <translation>Selección - Sin diapositiva</translation>
     </message>
@@ -5871,6 +5879,74 @@ para crear su primera llamada.</translation>
     <message>
         <source>Choose a transcript</source>
         <translation>Elija una transcripción</translation>
+    </message>
+    <message>
+        <source>Transcoding {name}</source>
+        <translation>Transcodificando {name}</translation>
+    </message>
+    <message>
+        <source>{name} (transcode failed)</source>
+        <translation>{name} (falló la transcodificación)</translation>
+    </message>
+    <message>
+        <source>{feature} (not yet available)</source>
+        <translation type="vanished">{feature} (aún no disponible)</translation>
+    </message>
+    <message>
+        <source>Bates number</source>
+        <translation>Número Bates</translation>
+    </message>
+    <message>
+        <source>Add to Reports</source>
+        <translation>Añadir a informes</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Etiqueta</translation>
+    </message>
+    <message>
+        <source>Tags — coming soon</source>
+        <translation>Etiquetas — próximamente</translation>
+    </message>
+    <message>
+        <source>Export to…</source>
+        <translation>Exportar a…</translation>
+    </message>
+    <message>
+        <source>Remove Folder</source>
+        <translation>Quitar carpeta</translation>
+    </message>
+    <message>
+        <source>Presentation Time Viewer</source>
+        <translation>Visor de tiempo de la presentación</translation>
+    </message>
+    <message>
+        <source>Highlight linked to callout</source>
+        <translation>Resaltado vinculado a la llamada</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message>
+        <source>Mute audio</source>
+        <translation>Silenciar el audio</translation>
+    </message>
+    <message>
+        <source>Search this video&apos;s folder and the case Transcripts folder</source>
+        <translation>Buscar en la carpeta de este vídeo y en la carpeta Transcripciones del caso</translation>
+    </message>
+    <message>
+        <source>Linked and synced</source>
+        <translation>Vinculada y sincronizada</translation>
+    </message>
+    <message>
+        <source>Linked, but not synced — no timecodes, so no page bands or clips</source>
+        <translation>Vinculada, pero sin sincronizar: sin códigos de tiempo, no hay bandas de página ni clips</translation>
+    </message>
+    <message>
+        <source>{name} — no sync (.sbf) found</source>
+        <translation>{name}: no se encontró sincronización (.sbf)</translation>
     </message>
 </context>
 </TS>

@@ -129,7 +129,7 @@ void prepare_process_environment()
 #endif
 }
 
-void prepare_application(QApplication& app)
+void prepare_application(QApplication& app, bool smoke)
 {
     // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
     picture_check::apply_allocation_limit();
@@ -140,13 +140,15 @@ void prepare_application(QApplication& app)
         [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
     // The adapter query can take seconds: it runs while the window builds,
     // so the video manager and the Performance page find the verdict cached.
-    QThreadPool::globalInstance()->start([] {
-        QThread* self = QThread::currentThread();
-        const QString pool_name = self->objectName();
-        self->setObjectName(QStringLiteral("gpu-probe-warm"));
-        graphics_probe::is_capable();
-        self->setObjectName(pool_name);
-    });
+    // A smoke run shows no video and must not wait on the adapter.
+    if (!smoke)
+        QThreadPool::globalInstance()->start([] {
+            QThread* self = QThread::currentThread();
+            const QString pool_name = self->objectName();
+            self->setObjectName(QStringLiteral("gpu-probe-warm"));
+            graphics_probe::is_capable();
+            self->setObjectName(pool_name);
+        });
     app.setStyle(new AppStyle);
     qh::install_translators(&app);
 }
@@ -187,9 +189,8 @@ int run_application(int argc, char** argv)
     if (!existing)
         owned = std::make_unique<GuardedApplication>(qt_argc, qt_argv);
     QApplication& app = existing ? *existing : *owned;
-    prepare_application(app);
-
     const bool smoke = has_smoke_exit(argc, argv);
+    prepare_application(app, smoke);
 
     // The splash hides the panels that flash up while the window builds.
     std::unique_ptr<StartupLoadingScreen> splash;

@@ -15,7 +15,7 @@ void prepare_process_environment();
 
 // What the start-up sequence does to the application object before any
 // widget exists: the style and the translators.
-void prepare_application(QApplication& app);
+void prepare_application(QApplication& app, bool smoke = false);
 
 // The main window built and fitted to the primary screen, not yet shown.
 // Null when the user cancelled the start-up.

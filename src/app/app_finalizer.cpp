@@ -90,8 +90,8 @@ void AppFinalizer::stop_mcp_server() { assistant_wiring::stop(); }
 
 void AppFinalizer::stop_presentation_service()
 {
-    // The courtroom window goes with the program: left up, it would keep the
-    // process running after the main window closed.
+    // The courtroom picture stands until the program ends (its window keeps
+    // no program running); only a crossfade still running stops.
     guarded("AppFinalizer: Warning closing the projector: %1", [] {
         if (ProjectorManager* projector = context().projector_manager)
             projector->shutdown();
@@ -211,7 +211,7 @@ void AppFinalizer::mark_session_clean()
     guarded("AppFinalizer: Warning marking session clean: %1", [] {
         DatabaseManager* db = context().database_manager;
         const QString dir = db ? db->core().global_dir() : config::STATE_DIR();
-        if (!session_state::mark_clean(dir))
+        if (!session_state::close_session(dir))
             throw std::runtime_error("the session marker could not be written");
     });
 }

@@ -56,6 +56,65 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
+#include "config/env_switches.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/case/case_layout.h"
+#include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
+#include "core/services/import/import_media_manager.h"
+#include "core/services/pdf/file_loader.h"
+#include "core/storage/exhibit_store.h"
+
+#include <QFileInfo>
+
+namespace {
+
+Logger& preload_log() { return get_logger(QStringLiteral("app.preload")); }
+
+// Every landed exhibit of the open case by its absolute path, with its
+// stored page count (0 when unknown). Nothing is opened to count pages.
+QList<QPair<QString, int>> case_documents()
+{
+    QList<QPair<QString, int>> documents;
+    try {
+        DatabaseManager* db = context().database_manager;
+        const QString folder = db && db->has_project() ? db->get_project_dir() : QString();
+        if (folder.isEmpty())
+            return documents;
+        for (const QVariant& row : db->exhibits().get_case_exhibits()) {
+            const QVariantMap exhibit = row.toMap();
+            const QString relative = exhibit.value(QStringLiteral("relative_path")).toString();
+            if (!relative.isEmpty())
+                documents.append({case_layout::from_document_ref(relative, folder),
+                                  exhibit.value(QStringLiteral("page_count")).toInt()});
+        }
+    } catch (const std::exception& error) {
+        preload_log().warning(QStringLiteral("preload: could not list case documents — %1")
+                                  .arg(redact_text(QString::fromUtf8(error.what()))));
+        return {};
+    }
+    return documents;
+}
+
+QStringList case_video_sources()
+{
+    QStringList sources;
+    try {
+        DatabaseManager* db = context().database_manager;
+        if (!db || !db->has_project())
+            return sources;
+        for (const QVariant& row : db->video().get_video_sources())
+            if (const QString id = row.toMap().value(QStringLiteral("source_id")).toString(); !id.isEmpty())
+                sources.append(id);
+    } catch (const std::exception& error) {
+        preload_log().warning(QStringLiteral("preload: could not list case video sources — %1")
+                                  .arg(redact_text(QString::fromUtf8(error.what()))));
+        return {};
+    }
+    return sources;
+}
+
+} // namespace
 
 AppInitializer::AppInitializer(WindowParts* parts) : app(parts) {}
 
@@ -144,8 +203,28 @@ void AppInitializer::wire_preload()
     });
     service->add_busy_check([] { return offscreen_hydration::projector_is_live(); });
 
-    auto* controller = new PreloadController(service, app->frame);
+    auto* controller = new PreloadController(service, app->frame, case_documents, case_video_sources);
+    controller->set_video_preload_enabled(env_switches::preload_video());
     context().preload_controller = controller;
+    // Every document the user really opens counts towards its hotness.
+    if (ImportMediaManager* media = context().import_media_manager; media && media->file_loader()) {
+        FileLoader* loader = media->file_loader();
+        QObject::connect(loader, &FileLoader::file_loaded, controller, [controller, loader] {
+            try {
+                if (const QString path = loader->get_current_path(); !path.isEmpty())
+                    controller->on_document_opened(path);
+            } catch (const std::exception& error) {
+                preload_log().warning(QStringLiteral("preload: could not record a document open — %1")
+                                          .arg(redact_text(QString::fromUtf8(error.what()))));
+            }
+        });
+    }
+    // PDFs open through the PDF service, not the loader's current document.
+    if (PDFService* pdf = context().pdf_service)
+        QObject::connect(pdf, &PDFService::document_changed, controller, [controller](const QString& path) {
+            if (!path.isEmpty())
+                controller->on_document_opened(QFileInfo(path).absoluteFilePath());
+        });
     if (DatabaseManager* db = context().database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, controller,
                          [controller](const QString& path) { controller->on_project_opened(path); });
@@ -175,6 +254,12 @@ void AppInitializer::wire_slide_link_navigator()
     context().slide_link_navigator = navigator;
     if (app->pdf_canvas)
         app->pdf_canvas->attach_slide_link_navigator(navigator);
+    // The return stack belongs to one showing of the projector.
+    if (ProjectorManager* projector = context().projector_manager)
+        QObject::connect(projector, &ProjectorManager::visibility_changed, navigator, [navigator](bool visible) {
+            if (!visible)
+                navigator->clear();
+        });
 }
 
 void AppInitializer::wire_canvas_signals()

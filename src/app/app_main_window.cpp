@@ -285,6 +285,8 @@ void AppMainWindow::build_databases()
     resource_wiring::install_workspace(this);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
+    // The session marker hears an opened case first, before the title bar.
+    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     m_parts.case_busy_guard = new start_screen::CaseBusyGuard(this);
     m_parts.title_bar = new CaseTitleBar(this, m_shell, db);
     m_shell_column->addWidget(m_parts.title_bar);
@@ -301,7 +303,6 @@ void AppMainWindow::build_registries()
 {
     read_previous_session();
     DatabaseManager* db = context().database_manager;
-    connect(db, &DatabaseManager::project_opened, this, &AppMainWindow::record_open_session);
     auto* keys = new KeybindingRegistry(db, this);
     context().keybinding_registry = keys;
     keys->load();
@@ -526,7 +527,8 @@ void AppMainWindow::build_canvas()
                 // The tools built so far, and the commands this window runs itself.
                 QStringList available = tools ? tools->tool_keys() : QStringList();
                 available << QStringLiteral("load") << QStringLiteral("erase") << QStringLiteral("paste")
-                          << QStringLiteral("special_copy") << QStringLiteral("copy_test_payload");
+                          << QStringLiteral("special_copy") << QStringLiteral("copy_test_payload")
+                          << QLatin1String(AppMode::HAND); // the router pans in it: no tool object
                 menu->set_available_tools(available);
             }
             QPointer<MouseRouter> r(router);
@@ -582,6 +584,14 @@ void AppMainWindow::build_canvas()
         QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
         m_parts.pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
+        pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
+                                        pages = QPointer<PDFContainer>(context().pdf_container)] {
+            BirthDocument open;
+            open.loaded = service && service->is_pdf_loaded();
+            open.page = pages ? pages->current_page() : -1;
+            open.path = service ? service->pdf_file_path() : QString();
+            return open;
+        });
         annotations->set_visibility_pass([view] {
             if (view)
                 view->refresh_page_items();

@@ -90,8 +90,8 @@ void import_designations(QWidget* parent)
                                {QStringLiteral("skipped"), result->skipped}});
         if (!result->unmatched_source.isEmpty())
             text += QLatin1Char(' ') +
-                qh::tr("{count} deposition(s) in the file match no video of this case; their designations were not "
-                       "imported.",
+                qh::tr("{count} deposition(s) in the file match no video of this case; their designations are kept "
+                       "until that deposition is added.",
                        {{QStringLiteral("count"), result->unmatched_source.size()}});
         notice(text, SnackbarEventType::SUCCESS);
     } catch (const std::exception& e) {
@@ -236,21 +236,13 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
     }
     if (video_editor::VideoTimelineWidget* timeline = page->timeline()) {
         QPointer<video_editor::VideoTimelineWidget> guard(timeline);
-        // The marquee selects the testimony under it in a live transcript.
-        QObject::connect(timeline, &video_editor::VideoTimelineWidget::selection_changed, parts.frame,
-                         [guard](qint64 in, qint64 out, const QStringList&) {
-                             VideoService* video = context().video_service;
-                             if (!guard || !video || !guard->bound_source())
-                                 return;
-                             const QString source = *guard->bound_source();
-                             const auto index = video->sync_index_for_source(source);
-                             if (!index)
-                                 return;
-                             const auto a = index->line_at(std::min(in, out));
-                             const auto b = index->line_at(std::max(in, out));
-                             if (a && b)
-                                 transcript_navigation::select_transcript_range(source, a->page, a->line, b->page,
-                                                                                b->line);
+        // The marquee selects the testimony under it in a live transcript,
+        // also while it is still being dragged.
+        QObject::connect(timeline, &video_editor::VideoTimelineWidget::transcript_range_requested, parts.frame,
+                         [guard](int start_page, int start_line, int end_page, int end_line) {
+                             if (guard && guard->bound_source())
+                                 transcript_navigation::select_transcript_range(*guard->bound_source(), start_page,
+                                                                                start_line, end_page, end_line);
                          });
     }
 }

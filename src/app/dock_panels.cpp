@@ -12,12 +12,12 @@
 
 namespace dock_panels {
 
-namespace {
-
 QString action_name(const QString& id)
 {
     return QStringLiteral("action_show_") + QString(id).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
+
+namespace {
 
 } // namespace
 

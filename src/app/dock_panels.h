@@ -19,5 +19,7 @@ QWidget* dock_of(const QString& id);
 // A checkable Window Tools entry: checked shows the panel in front,
 // unchecked hides it; the check follows the panel each time the menu opens.
 void add_panel_entry(QMenu* menu, const QString& id);
+// The object name of a panel's Window Tools entry.
+QString action_name(const QString& id);
 
 } // namespace dock_panels

@@ -24,6 +24,7 @@
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
@@ -49,6 +50,86 @@ using dock_panels::panel;
 namespace {
 
 Logger& logger = get_logger(QStringLiteral("app.dock_wiring"));
+
+// Window Tools in its blocks, whatever order the wiring steps added their
+// entries in. Run as it opens, after the bar has put its own tail back.
+void order_window_tools(QMenu* menu)
+{
+    const QList<QAction*> present = menu->actions();
+    QList<QAction*> seen;
+    const auto take = [&](const std::function<bool(QAction*)>& is) {
+        QList<QAction*> found;
+        for (QAction* entry : present)
+            if (!entry->isSeparator() && !seen.contains(entry) && is(entry))
+                found << entry;
+        seen << found;
+        return found;
+    };
+    const auto named = [&](const QString& name) {
+        QList<QAction*> found = take([&](QAction* entry) { return entry->objectName() == name; });
+        // A second entry for the same panel is dropped from the menu.
+        for (int i = 1; i < found.size(); ++i)
+            menu->removeAction(found.at(i));
+        return found.mid(0, 1);
+    };
+    const auto texted = [&](const QString& text) {
+        return take([&](QAction* entry) { return entry->text() == text; });
+    };
+    const auto by_text = [](QList<QAction*> entries) {
+        std::stable_sort(entries.begin(), entries.end(), [](const QAction* a, const QAction* b) {
+            return QString::compare(a->text(), b->text(), Qt::CaseInsensitive) < 0;
+        });
+        return entries;
+    };
+
+    QList<QAction*> first = named(QStringLiteral("action_show_Batch_Rename"));
+    for (const char* id :
+         {"Canvas Stage Selection", "Log Event Viewer", "Resource Manager", "Exhibit Sticker Viewer",
+          "Presentation Timeline", "Selection Properties", "Timeline Event Editor", "Transcript Editor", "Projector"})
+        first << named(dock_panels::action_name(QLatin1String(id)));
+    for (QAction* entry : first)
+        if (entry->objectName() == dock_panels::action_name(QStringLiteral("Presentation Timeline")))
+            entry->setText(qh::tr("Presentation Time Viewer"));
+    QList<QAction*> purge = texted(qh::tr("— Purge —"));
+    purge << named(dock_panels::action_name(QStringLiteral("File Shredder"))) << named(dock_panels::action_name(QStringLiteral("File Scrubber")));
+    QList<QAction*> layouts = named(QStringLiteral("action_reset_layout"));
+    layouts << texted(qh::tr("Load Layout")) << texted(qh::tr("Save Layout"));
+    const QList<QAction*> palettes = take(
+        [](QAction* entry) { return entry->objectName() == QLatin1String("action_toggle_palette"); });
+    const QList<QAction*> start = named(QStringLiteral("action_start_screen"));
+    const QList<QAction*> themes = take(
+        [](QAction* entry) { return entry->objectName().startsWith(QLatin1String("action_theme_")); });
+    // Panels the list above does not name keep a block of their own.
+    const QList<QAction*> others = by_text(take([](QAction*) { return true; }));
+
+    for (QAction* entry : present)
+        if (entry->isSeparator() && entry->objectName() != QLatin1String("window_tools_gap"))
+            menu->removeAction(entry);
+    QList<QAction*> gaps;
+    for (QAction* entry : menu->actions())
+        if (entry->objectName() == QLatin1String("window_tools_gap"))
+            gaps << entry;
+    int used = 0;
+    const auto gap = [&] {
+        if (used == gaps.size()) {
+            auto* created = new QAction(menu);
+            created->setSeparator(true);
+            created->setObjectName(QStringLiteral("window_tools_gap"));
+            gaps << created;
+        }
+        return gaps.at(used++);
+    };
+    QList<QAction*> order = by_text(first);
+    for (const QList<QAction*>& block : {others, purge, layouts, palettes, start, themes})
+        if (!block.isEmpty())
+            order << gap() << block;
+    for (QAction* entry : order) {
+        menu->removeAction(entry);
+        menu->addAction(entry);
+    }
+    for (int i = used; i < gaps.size(); ++i)
+        menu->removeAction(gaps.at(i));
+}
 
 } // namespace
 
@@ -144,11 +225,13 @@ void arrange(WindowParts* parts)
     if (MenuDockTabs* tabs = parts->menu_dock_tabs)
         if (QMenu* menu = tabs->window_tools_menu()) {
             menu->addSeparator();
-            for (const QString& id : {QStringLiteral("Canvas Stage Selection"), QStringLiteral("Log Event Viewer"),
-                                      QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor"),
-                                      QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
-                                      QStringLiteral("Timeline Event Editor"), QStringLiteral("MCP Server")})
+            for (const QString& id :
+                 {QStringLiteral("Canvas Stage Selection"), QStringLiteral("Log Event Viewer"),
+                  QStringLiteral("Presentation Timeline"), QStringLiteral("Video Editor"),
+                  QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
+                  QStringLiteral("Timeline Event Editor"), QStringLiteral("MCP Server"), QStringLiteral("Projector")})
                 dock_panels::add_panel_entry(menu, id);
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { order_window_tools(menu); });
         }
 
     // The default panel layout; showing a panel also brings it to the front

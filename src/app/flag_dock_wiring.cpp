@@ -6,6 +6,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
+#include "core/selection/selection_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/canvas_region.h"
@@ -38,38 +39,6 @@ void follow_editor_with_dock(ModeManager* modes)
     QObject::connect(modes, &ModeManager::focus_item_changed, modes, follow);
     if (qobject_cast<FlagTimelineItem*>(modes->focused_item()))
         follow(modes->focused_item());
-}
-
-// The palette is built when first asked for: from the Window menu, or when
-// a timeline first opens in its editor (then it binds to it at once).
-void mount_palette(WindowParts* parts, ModeManager* modes)
-{
-    ToolPaletteMount* mount = parts->tool_palette_mount;
-    if (!mount || !mount->canvas_region || mount->flag_timeline_dock)
-        return;
-    QPointer<ToolPaletteMount> held(mount);
-    QPointer<GlobalStageCanvas> view(parts->pdf_canvas);
-    QPointer<ModeManager> held_modes(modes);
-    mount->set_flag_timeline_factory([held, view, held_modes]() -> ToolPaletteDock* {
-        if (!held || !held->canvas_region)
-            return nullptr;
-        FlagTimelinePanelController* controller = mount_flag_timeline_panel(
-            held->canvas_region, held_modes, view ? view->selection_manager() : context().selection_manager.data());
-        if (!controller)
-            return nullptr;
-        controller->dock_widget->set_home_host(held->canvas_region);
-        return controller->dock_widget;
-    });
-    if (!modes)
-        return;
-    QObject::connect(modes, &ModeManager::focus_item_changed, mount, [held](QObject* item) {
-        if (!held || held->flag_timeline_dock || !qobject_cast<FlagTimelineItem*>(item))
-            return;
-        // Built inside this signal, its panel missed it: hand it the item.
-        if (ToolPaletteDock* dock = held->flag_timeline_palette())
-            if (auto* panel = dock->findChild<FlagTimelinePanel*>())
-                panel->on_focus_changed(item);
-    });
 }
 
 void place_dropped_types(WindowParts* parts, ModeManager* modes)
@@ -109,8 +78,17 @@ void wire(WindowParts* parts)
         return;
     ModeManager* modes = context().mode_manager;
     follow_editor_with_dock(modes);
-    mount_palette(parts, modes);
     place_dropped_types(parts, modes);
+}
+
+ToolPaletteMount::FlagTimelineFactory palette_factory(ModeManager* modes, SelectionManager* selection)
+{
+    QPointer<ModeManager> held_modes(modes);
+    QPointer<SelectionManager> held_selection(selection);
+    return [held_modes, held_selection](QMainWindow* region) -> ToolPaletteDock* {
+        FlagTimelinePanelController* controller = mount_flag_timeline_panel(region, held_modes, held_selection);
+        return controller ? controller->dock_widget.data() : nullptr;
+    };
 }
 
 } // namespace flag_dock_wiring

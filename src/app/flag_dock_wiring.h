@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/palettes/tool_palette_mount.h"
+
 struct WindowParts;
+class ModeManager;
+class SelectionManager;
 
 // The flag timeline editor's surroundings in the main window: the bottom
 // dock panel "Flag Timeline" shown while a timeline is the focus item, the
@@ -11,5 +15,8 @@ namespace flag_dock_wiring {
 // Before the dock system builds its panels.
 void register_panel_classes();
 void wire(WindowParts* parts);
+// Builds the "Flag Timeline" palette for the palette mount, bound to the
+// editor's modes and the canvas's selection (either may be absent).
+ToolPaletteMount::FlagTimelineFactory palette_factory(ModeManager* modes, SelectionManager* selection);
 
 } // namespace flag_dock_wiring

@@ -6,10 +6,12 @@
 #include "app/window_parts.h"
 #include "app/focus_wiring.h"
 #include "app/stamp_wiring.h"
+#include "config/env_switches.h"
 #include "core/runtime/app_context.h"
 #include "core/stamps/bates_manager.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
+#include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/panels/stamps/bates_text_box_widget.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
@@ -34,17 +36,9 @@ namespace focus_stamp_wiring {
 
 namespace {
 
-void wire_built_bars(WindowParts* parts)
+// A bar's Bates entries, switches and run-settings row, wired to the manager and shown.
+void wire_bates_controls(const BatesControls& b)
 {
-    auto* focus = context().focus_mode_manager.data();
-    if (!parts || !focus || !context().bates_manager)
-        return;
-    static StickerActions actions;
-    focus_wiring::set_stamp_actions(parts, &actions);
-    PDFFocusModeBar* pdf = focus->pdf_bar();
-    if (!pdf)
-        return;
-    const BatesControls& b = pdf->bates;
     auto* settings = new BatesTextBoxWidget(b.batch_properties);
     if (b.batch_properties && b.batch_properties->layout())
         b.batch_properties->layout()->addWidget(settings);
@@ -57,10 +51,46 @@ void wire_built_bars(WindowParts* parts)
     controls.hide_switch = b.hide_switch;
     controls.run_settings = settings;
     stamp_wiring::wire_bar(controls);
-    pdf->set_bates_controls_visible(true);
+    b.set_visible(true);
+}
+
+StickerActions* sticker_actions()
+{
+    static StickerActions actions;
+    return &actions;
+}
+
+void wire_built_bars(WindowParts* parts)
+{
+    auto* focus = context().focus_mode_manager.data();
+    BatesManager* manager = context().bates_manager;
+    if (!parts || !focus || !manager)
+        return;
+    focus_wiring::set_stamp_actions(parts, sticker_actions());
+    // The stamp in focus: its switches and its text style.
+    if (auto* bates = qobject_cast<BatesFocusModeBar*>(focus->bar(QStringLiteral("Bates")))) {
+        wire_bates_controls(bates->bates);
+        if (bates->text_properties)
+            QObject::connect(bates->text_properties, &TextPropertiesPanel::properties_changed, manager,
+                             &BatesManager::on_bates_text_properties_changed, Qt::UniqueConnection);
+    }
+    // With the ribbon on, a page in focus keeps its PDF bar off the stage
+    // and the ribbon's page and the Bates menu stamp it instead.
+    if (env_switches::ribbon_enabled())
+        return;
+    if (PDFFocusModeBar* pdf = focus->pdf_bar())
+        wire_bates_controls(pdf->bates);
 }
 
 } // namespace
+
+void connect_ribbon_pdf_bar(PDFFocusModeBar* bar)
+{
+    if (!bar || !context().bates_manager)
+        return;
+    bar->set_stamp_actions(sticker_actions());
+    wire_bates_controls(bar->bates);
+}
 
 void connect_bars(WindowParts* parts)
 {

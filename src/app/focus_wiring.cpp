@@ -212,25 +212,10 @@ void wire_video_bar(VideoFocusModeBar* bar)
     });
 }
 
-// The bars and their wiring, built on first use.
-void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
+// A PDF bar's page turns, annotation switches, search and swatches, on the
+// stage or on the ribbon alike.
+void wire_pdf_bar(WindowParts* parts, FocusModeManager* manager, PDFFocusModeBar* pdf_bar, PDFManager* pdf)
 {
-    auto* pdf_bar = new PDFFocusModeBar(parts->frame, pdf, context().annotation_manager, context().pdf_pages_registry);
-    auto* image_bar = new ImageFocusModeBar(parts->frame);
-    auto* text_bar = new TextFocusModeBar(parts->frame);
-    auto* bates_bar = new BatesFocusModeBar(parts->frame);
-    auto* transcript_bar = new TranscriptFocusModeBar(parts->frame);
-    auto* video_bar = new VideoFocusModeBar(parts->frame);
-    transcript_bar->hide();
-    video_bar->hide();
-    manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
-                       {QStringLiteral("Image"), image_bar},
-                       {QStringLiteral("Text"), text_bar},
-                       {QStringLiteral("Bates"), bates_bar},
-                       {QStringLiteral("Transcript"), transcript_bar},
-                       {QStringLiteral("Video"), video_bar}});
-    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager);
-    wire_video_bar(video_bar);
     if (pdf) {
         QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
             if (step > 0)
@@ -250,10 +235,33 @@ void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_cleared, manager, &FocusModeManager::on_search_cleared);
     if (SelectionManager* selection = context().selection_manager)
         pdf_bar->connect_to_manager(selection);
+    wire_colours(parts, manager, pdf_bar, parts->color_picker_manager);
+}
+
+// The bars and their wiring, built on first use.
+void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
+{
+    auto* pdf_bar = new PDFFocusModeBar(parts->frame, pdf, context().annotation_manager, context().pdf_pages_registry);
+    auto* image_bar = new ImageFocusModeBar(parts->frame);
+    auto* text_bar = new TextFocusModeBar(parts->frame);
+    auto* bates_bar = new BatesFocusModeBar(parts->frame);
+    auto* transcript_bar = new TranscriptFocusModeBar(parts->frame);
+    auto* video_bar = new VideoFocusModeBar(parts->frame);
+    transcript_bar->hide();
+    video_bar->hide();
+    manager->set_bars({{QStringLiteral("PDF"), pdf_bar},
+                       {QStringLiteral("Image"), image_bar},
+                       {QStringLiteral("Text"), text_bar},
+                       {QStringLiteral("Bates"), bates_bar},
+                       {QStringLiteral("Transcript"), transcript_bar},
+                       {QStringLiteral("Video"), video_bar}});
+    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager);
+    wire_video_bar(video_bar);
+    wire_pdf_bar(parts, manager, pdf_bar, pdf);
     QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
                      [image_bar](bool on) { image_bar->toggle_annotations(on); });
-    for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(pdf_bar), static_cast<FocusModeToolbar*>(image_bar),
-                                  static_cast<FocusModeToolbar*>(text_bar), static_cast<FocusModeToolbar*>(bates_bar)})
+    for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(image_bar), static_cast<FocusModeToolbar*>(text_bar),
+                                  static_cast<FocusModeToolbar*>(bates_bar)})
         wire_colours(parts, manager, bar, parts->color_picker_manager);
 }
 
@@ -389,6 +397,7 @@ FocusFeatures build(WindowParts* parts)
             panel->set_fill_color(colour);
     };
     hosts.legacy_text_bar = !env_switches::ribbon_text_enabled();
+    hosts.contextual_ribbon = env_switches::ribbon_enabled();
     manager->set_hosts(hosts);
     if (SelectionManager* selection = context().selection_manager)
         QObject::connect(selection, &SelectionManager::selection_changed, manager,
@@ -515,6 +524,24 @@ void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar*
     // The reel the bar plays is this deposition's.
     if (designations)
         designations->set_active_source(item->source_id());
+}
+
+PDFFocusModeBar* make_ribbon_pdf_bar(WindowParts* parts)
+{
+    auto* manager = context().focus_mode_manager.data();
+    PDFManager* pdf = context().pdf_manager;
+    auto* bar = new PDFFocusModeBar(nullptr, pdf, context().annotation_manager, context().pdf_pages_registry);
+    bar->setObjectName(QStringLiteral("ribbon_pdf_focus_bar"));
+    if (!parts || !manager)
+        return bar;
+    wire_pdf_bar(parts, manager, bar, pdf);
+    // Its exit leaves focus as the stage bar's does.
+    QObject::connect(bar, &FocusModeToolbar::exit_requested, manager, [] {
+        if (ModeManager* modes = context().mode_manager; modes && modes->is_focus_active())
+            modes->set_mode(modes->previous_mode(), modes->previous_subtype());
+    });
+    manager->set_ribbon_pdf_bar(bar);
+    return bar;
 }
 
 void set_stamp_actions(WindowParts* parts, FocusStampActions* actions)

@@ -15,6 +15,7 @@ class VideoService;
 class FocusModeController;
 class FocusModeManager;
 class FocusStampActions;
+class PDFFocusModeBar;
 
 // A transcript focus bar as the second binding sees it: it shows the reader
 // and plays the source, and asks for a clip of a range (start page, start
@@ -45,6 +46,9 @@ struct FocusFeatures
 };
 
 FocusFeatures build(WindowParts* parts);
+// The ribbon's own PDF bar, wired to the focused page as the stage's is
+// and kept in step with it by the focus mode manager.
+PDFFocusModeBar* make_ribbon_pdf_bar(WindowParts* parts);
 // The stamp area's actions for the bars' stamp entries (Add Exhibit
 // Sticker); without them those entries do nothing.
 void set_stamp_actions(WindowParts* parts, FocusStampActions* actions);

@@ -19,6 +19,7 @@
 #include "core/services/designation/designation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/video/video_manager.h"
+#include "core/video/video_placer.h"
 #include "core/video/video_service.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/ui_registry.h"
@@ -188,6 +189,21 @@ void wire(WindowParts* parts)
     };
     if (ImportService* import = context().import_service)
         QObject::connect(panel, &UIResourceManager::file_requested, import, &ImportService::handle_file_import);
+    // Videos, transcripts and depositions from the panel's menus and drops
+    // land on the canvas through the window's video placer.
+    if (auto* placer = window->findChild<VideoPlacer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QPointer<VideoPlacer> placer_guard(placer);
+        panel->set_media_imports({[placer_guard](const QString& video, const QString& transcript) {
+                                      if (!placer_guard)
+                                          return false;
+                                      if (video.isEmpty())
+                                          return placer_guard->import_transcript(transcript);
+                                      return placer_guard->handle_media_import(video, transcript, false) != nullptr;
+                                  },
+                                  [placer_guard](const QString& folder) {
+                                      return placer_guard && placer_guard->handle_depo_import(folder) != nullptr;
+                                  }});
+    }
     if (PDFManager* pdf = context().pdf_manager) {
         panel->set_pdf_manager(pdf);
         QObject::connect(panel, &UIResourceManager::document_requested, pdf, [pdf](const QString& path) {

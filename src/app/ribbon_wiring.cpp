@@ -6,7 +6,10 @@
 #include "app/window_parts.h"
 #include "app/window_shell.h"
 #include "app/colour_wiring.h"
+#include "app/focus_stamp_wiring.h"
+#include "app/focus_wiring.h"
 #include "app/snapshot_wiring.h"
+#include "config/env_switches.h"
 #include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -18,6 +21,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
@@ -85,6 +89,14 @@ QList<CanvasObjectItem*> focused_item()
     return item ? QList<CanvasObjectItem*>{item} : QList<CanvasObjectItem*>{};
 }
 
+// The text page acts on the box in focus (which need not be selected), else
+// on the selection.
+QList<CanvasObjectItem*> focused_or_selected_items()
+{
+    const QList<CanvasObjectItem*> focused = focused_item();
+    return focused.isEmpty() ? selected_items() : focused;
+}
+
 // Colour picks go where the window routes every picked colour; the open
 // request shows the Color Picker on that channel. (The focus-mode colour
 // routing takes these over once it exists.)
@@ -147,7 +159,7 @@ Ribbon build_ribbon(WindowParts* parts)
     switcher->defer_page(
         ribbon_tabs::TEXT,
         [guard, undo](QWidget* host) -> RibbonPage* {
-            auto* text = new RibbonTextPage(selected_items, undo, host);
+            auto* text = new RibbonTextPage(focused_or_selected_items, undo, host);
             if (guard)
                 connect_swatches(guard, text->swatches(), false);
             return text;
@@ -173,7 +185,13 @@ Ribbon build_ribbon(WindowParts* parts)
                 if (guard)
                     colour_wiring::show_dock(viewer);
             };
-        auto* pdf = new PdfPage(focused_item, show_sticker, host);
+        // With the ribbon off the stage shows the page's bar instead.
+        PDFFocusModeBar* bar = nullptr;
+        if (env_switches::ribbon_enabled()) {
+            bar = focus_wiring::make_ribbon_pdf_bar(guard);
+            focus_stamp_wiring::connect_ribbon_pdf_bar(bar);
+        }
+        auto* pdf = new PdfPage(focused_item, bar, show_sticker, host);
         // The focused page's Bates button opens the top bar's Bates entries.
         if (MenuDockTabs* bar = guard ? guard->menu_dock_tabs.data() : nullptr)
             pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));

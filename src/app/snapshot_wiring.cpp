@@ -2,6 +2,8 @@
 
 #include "app/window_parts.h"
 #include "app/snapshot_render.h"
+#include "core/canvas/viewport/live_view.h"
+#include "core/diagnostics/logger.h"
 #include "core/engines/snapshot/scaling.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/usage_actions.h"
@@ -10,6 +12,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/snapshot_settings.h"
 #include "core/snackbar_events/status_snackbar.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/preferences/snapshot_page.h"
@@ -18,6 +21,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QGraphicsView>
+#include <QMainWindow>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -110,7 +116,62 @@ void open_region_overlay(QWidget* window, SnapshotService* snapshots)
     }
 }
 
+QString class_name(const QWidget* widget) { return QString::fromLatin1(widget->metaObject()->className()); }
+
+QWidget* drawn_part(QGraphicsView* view) { return view->viewport() ? view->viewport() : view; }
+
+QString kind_name(WindowTarget::Kind kind)
+{
+    switch (kind) {
+    case WindowTarget::Kind::Canvas:
+        return QStringLiteral("canvas");
+    case WindowTarget::Kind::Panel:
+        return QStringLiteral("panel");
+    case WindowTarget::Kind::Window:
+        break;
+    }
+    return QStringLiteral("window");
+}
+
 } // namespace
+
+bool WindowTarget::is_usable() const { return widget && widget->width() > 0 && widget->height() > 0; }
+
+std::optional<WindowTarget> resolve_target(const QGraphicsScene* canvas_scene, QWidget* focus, QWidget* active,
+                                           QWidget* main_window)
+{
+    if (QGraphicsView* live = live_view_rules::live_view(canvas_scene)) {
+        WindowTarget canvas{drawn_part(live), WindowTarget::Kind::Canvas, class_name(live)};
+        // A canvas behind the start screen is not what the user looks at.
+        if (canvas.is_usable() && live->isVisible())
+            return canvas;
+    }
+    for (QWidget* at = focus; at; at = at->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(at)) {
+            // The content alone: the dock's frame and title bar are not the work.
+            WindowTarget panel{dock->widget() ? dock->widget() : dock, WindowTarget::Kind::Panel,
+                               dock->objectName().isEmpty() ? class_name(dock) : dock->objectName()};
+            if (panel.is_usable())
+                return panel;
+            break;
+        }
+        if (auto* view = qobject_cast<QGraphicsView*>(at)) {
+            WindowTarget canvas{drawn_part(view), WindowTarget::Kind::Canvas, class_name(view)};
+            if (canvas.is_usable())
+                return canvas;
+            break;
+        }
+    }
+    // A menu or tooltip opened on the way to the command is not the subject.
+    QWidget* window = qobject_cast<QMainWindow*>(active) ? active : (main_window ? main_window : active);
+    if (window) {
+        WindowTarget whole{window, WindowTarget::Kind::Window, class_name(window)};
+        if (whole.is_usable())
+            return whole;
+    }
+    get_logger(QStringLiteral("app.snapshot")).info(QStringLiteral("snapshot: nothing capturable is focused"));
+    return std::nullopt;
+}
 
 void wire(WindowParts* parts)
 {
@@ -119,10 +180,16 @@ void wire(WindowParts* parts)
     QMainWindow* window = parts->frame;
     QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
-    // The window holding the focus, else the main window.
     with.resolve_target = [guard]() -> QWidget* {
-        QWidget* focus = QApplication::focusWidget();
-        return focus ? focus->window() : guard.data();
+        GlobalStageCanvas* canvas = context().canvas;
+        const std::optional<WindowTarget> target = resolve_target(canvas ? canvas->scene() : nullptr,
+                                                                  QApplication::focusWidget(),
+                                                                  QApplication::activeWindow(), guard.data());
+        if (!target)
+            return nullptr;
+        get_logger(QStringLiteral("app.snapshot"))
+            .info(QStringLiteral("snapshot: capturing the %1 %2").arg(kind_name(target->kind), target->name));
+        return target->widget;
     };
     with.render = [guard](QWidget* target, double scale, std::function<void(const QImage&)> done) {
         render(guard, target, scale, std::move(done));

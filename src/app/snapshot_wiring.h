@@ -2,11 +2,33 @@
 
 #include "core/services/snapshot/snapshot_service.h"
 
+#include <QString>
+
+#include <optional>
+
 struct WindowParts;
+class QGraphicsScene;
+class QWidget;
 
 // Builds the one snapshot service with what it captures from and writes to,
 // publishes it on the context, and turns its outcomes into notices.
 namespace snapshot_wiring {
+
+// What a window snapshot draws; `name` is content-free (a class or a
+// panel's object name), fit for a log line.
+struct WindowTarget
+{
+    enum class Kind { Canvas, Panel, Window };
+    QWidget* widget = nullptr;
+    Kind kind = Kind::Window;
+    QString name;
+    bool is_usable() const;
+};
+// The canvas's live view first (the work, even when a panel was just
+// clicked), then the focused dock's content or graphics view, then the main
+// window rather than a pop-up that happens to be active.
+std::optional<WindowTarget> resolve_target(const QGraphicsScene* canvas_scene, QWidget* focus, QWidget* active,
+                                           QWidget* main_window);
 
 void wire(WindowParts* parts);
 // A request from the Snapshot button, its menu or the File menu's entries:

@@ -2,6 +2,7 @@
 
 #include "app/window_parts.h"
 #include "app/dock_panels.h"
+#include "app/flag_dock_wiring.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
@@ -88,6 +89,9 @@ void mount_tool_palettes(WindowParts& w)
     if (!w.canvas_stage)
         return;
     auto* mount = new ToolPaletteMount(w.frame, w.canvas_stage, w.frame);
+    GlobalStageCanvas* canvas = w.canvas_stage->pdf_canvas;
+    mount->set_flag_timeline_factory(
+        flag_dock_wiring::palette_factory(context().mode_manager, canvas ? canvas->selection_manager() : nullptr));
     mount->mount();
     // The tool menu's strips are built in the palettes that show them: moved
     // in later, every button in them was restyled and refitted.
@@ -339,9 +343,10 @@ void wire_palette_menu(WindowParts& w)
         for (const auto& [action, key] : entries) {
             if (!action || !guard)
                 continue;
-            const bool there = guard->has_palette(key);
-            action->setEnabled(there);
-            action->setToolTip(there ? QString() : unavailable_control::tooltip(action->text()));
+            if (guard->has_palette(key))
+                unavailable_control::unmark(action);
+            else if (!unavailable_control::is_marked(action))
+                unavailable_control::mark(action, unavailable_control::caption(action));
         }
     };
     refresh();

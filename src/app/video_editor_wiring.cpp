@@ -3,6 +3,7 @@
 #include "app/window_parts.h"
 #include "app/designation_wiring.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/lifecycle/preload_controller.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/runtime/app_context.h"
@@ -159,6 +160,10 @@ public:
         docked->set_show_dock([&parts](const QString& name) { raise_tab(parts, name); });
         follow_designation_draft(parts, docked);
         wire_video_editor_requests(parts, docked);
+        // The playhead warms the filmstrip slots around it.
+        if (PreloadController* preload = context().preload_controller; preload && docked->video_page())
+            connect(docked->video_page()->timeline(), &video_editor::VideoTimelineWidget::playhead_moved, preload,
+                    &PreloadController::on_playhead_moved);
         // Built for a selected video: its tab comes to the front, as the
         // editor brings it for every later one.
         if (selection && holds_video(selection->get_selected_items()) && parts.show_dock)

@@ -6,6 +6,7 @@
 #include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/input/keybinding_registry.h"
+#include "core/lifecycle/preload_service.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/surface_spec.h"
@@ -22,6 +23,7 @@
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/panels/title_bar/case_title_bar.h"
+#include "ui/panels/video_editor/video_timeline_widget.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
@@ -177,7 +179,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     open_case();
     // Every tool button without a built tool, and the commands that do nothing yet.
     // Special Copy and Paste (Native/Pixels) act now: the clipboard journeys drive them.
-    const char* unavailable[] = {"Redact", "Position1", "Position2", "FullView1", "FullView2", "ViewStyle", "Move"};
+    const char* unavailable[] = {"Redact", "Position1", "Position2", "FullView1", "FullView2", "ViewStyle"};
     for (const char* key : unavailable) {
         QWidget* control = tool(key);
         ASSERT_NE(control, nullptr) << key;
@@ -188,8 +190,9 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
         QTest::mouseDClick(press_target(control), Qt::LeftButton);
         EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
     }
+    // Move takes up the hand: the router pans in that mode.
     for (const char* key : {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase",
-                            "Paintbrush", "Timeline", "Map"})
+                            "Paintbrush", "Timeline", "Map", "Move"})
         EXPECT_TRUE(tool(key)->isEnabled()) << key;
 
     // The title bar's gear opens Preferences, as Settings ▸ Preferences does.
@@ -367,4 +370,30 @@ TEST_F(Wiring, UndoAndRedoKeysOnTheFocusedCanvasReachTheCaseFile)
     QTest::keyClick(view, Qt::Key_U, Qt::ControlModifier);
     WAIT_TRUE(stored_rows(project, highlight) == 0);
     keys->reset_all();
+}
+
+// With video preloading switched on, the Video Editor's playhead warms the
+// filmstrip slot under it; switched off, the playhead queues nothing.
+TEST(PreloadWiring, ThePlayheadQueuesItsFilmstripSlotOnlyWithVideoPreloadingOn)
+{
+    for (const bool on : {true, false}) {
+        qputenv("QH_PRELOAD_VIDEO", on ? "1" : "0");
+        auto window = std::make_unique<AppMainWindow>();
+        window->resize(1500, 1000);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QAction* editor = window->findChild<QAction*>(QStringLiteral("action_show_Video_Editor"));
+        ASSERT_NE(editor, nullptr);
+        editor->trigger();
+        video_editor::VideoTimelineWidget* timeline = nullptr;
+        WAIT_TRUE((timeline = window->findChild<video_editor::VideoTimelineWidget*>()) != nullptr);
+        PreloadService* preload = context().preload_service;
+        ASSERT_NE(preload, nullptr);
+        const int before = preload->pending();
+        // Three hours into a four-hour deposition.
+        emit timeline->playhead_moved(QStringLiteral("src-depo"), 3 * 3600 * 1000, 4 * 3600 * 1000);
+        EXPECT_EQ(preload->pending() > before, on) << (on ? "the playhead queued nothing" : "queued while off");
+        window.reset();
+    }
+    qunsetenv("QH_PRELOAD_VIDEO");
 }

@@ -323,21 +323,23 @@ TEST(Walk7Journey, WindowToolsTicksATimelineOpenBehindAnotherTab)
     DockFacade* docks = dock_facade();
     ASSERT_NE(docks, nullptr);
     const QString timeline = QStringLiteral("Presentation Timeline");
+    // Window Tools names the timeline's dock by what it shows.
+    const QString entry = QStringLiteral("Presentation Time Viewer");
     ASSERT_TRUE(wait_for([&] { return docks->is_dock_visible(timeline); }));
     ASSERT_TRUE(click_tab(w, QStringLiteral("Video Editor")));
     ASSERT_TRUE(wait_for([&] { return !docks->is_dock_visible(timeline); })) << "the timeline went behind";
 
-    auto state = entry_state(w, QStringLiteral("Window Tools"), timeline);
+    auto state = entry_state(w, QStringLiteral("Window Tools"), entry);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->checked) << "the open timeline shows unticked";
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), timeline));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), entry));
     EXPECT_TRUE(wait_for([&] { return docks->is_dock_visible(timeline); })) << "choosing it brings it to the front";
-    state = entry_state(w, QStringLiteral("Window Tools"), timeline);
+    state = entry_state(w, QStringLiteral("Window Tools"), entry);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->checked);
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), timeline));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), entry));
     EXPECT_TRUE(wait_for([&] { return docks->is_dock_hidden(timeline); })) << "choosing it in front closes it";
-    state = entry_state(w, QStringLiteral("Window Tools"), timeline);
+    state = entry_state(w, QStringLiteral("Window Tools"), entry);
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->checked);
 }

@@ -143,16 +143,17 @@ TEST(Seen8Journey, AWindowSnapshotAt300DpiIsDrawnWithoutHoldingTheWindow)
     ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "one snapshot in the case's folder";
     counter.stop();
     EXPECT_TRUE(progress_seen) << "no progress was shown while the picture was drawn";
-    EXPECT_GT(turns, 3) << "the window did not turn while the snapshot was drawn";
+    // The canvas alone takes fewer bands than the whole window did.
+    EXPECT_GE(turns, 2) << "the window did not turn while the snapshot was drawn";
     EXPECT_TRUE(wait_for([&] { return notice_shown(QStringLiteral("Snapshot saved: ") + pngs().first()); }));
 
     const QImage picture(shots.filePath(pngs().first()));
     ASSERT_FALSE(picture.isNull());
     const qreal scale = 300.0 / w->screen()->logicalDotsPerInch();
-    EXPECT_EQ(picture.size(), w->size() * scale);
+    EXPECT_EQ(picture.size(), view->viewport()->size() * scale) << "the canvas alone, not the window";
     EXPECT_EQ(picture.dotsPerMeterX(), qRound(300 / 0.0254));
-    // The slide as drawn: the canvas's white stage shows at the canvas's place.
-    const QPoint stage = view->mapTo(w, view->mapFromScene(view->canvas_rect().center()));
+    // The slide as drawn: the canvas's white stage shows at its place.
+    const QPoint stage = view->mapFromScene(view->canvas_rect().center());
     EXPECT_EQ(picture.pixelColor((QPointF(stage) * scale).toPoint()), QColor(Qt::white));
     EXPECT_EQ(file.count(QStringLiteral("slides")), 1);
 }

@@ -42,6 +42,8 @@ ProjectorManager* projector() { return context().projector_manager; }
 
 ProjectorWindow* courtroom() { return projector() ? projector()->window() : nullptr; }
 
+double mean_difference(const QImage& a, const QImage& b);
+
 // Draws the courtroom at the start, middle and end of the latest fade, at
 // that fade's first paint, and puts the fade back where it was.
 class FadeCatcher : public QObject
@@ -70,12 +72,18 @@ protected:
             fader->set_progress(at);
             return m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         };
-        from = draw(0.0);
-        mid = draw(0.5);
-        to = draw(0.999);
+        QImage start = draw(0.0);
+        QImage middle = draw(0.5);
+        QImage end = draw(0.999);
         fader->set_progress(progress);
         m_drawing = false;
-        ++fades;
+        // A fresh render of the same picture fades too; only a change counts.
+        if (mean_difference(start, end) > 0.5) {
+            from = std::move(start);
+            mid = std::move(middle);
+            to = std::move(end);
+            ++fades;
+        }
         return false;
     }
 
@@ -329,9 +337,9 @@ TEST(CourtroomJourney, ACrossfadeKeepsWhatBothPicturesShare)
     FadeCatcher catcher(window);
     CaseFile file(s.project());
     ASSERT_FALSE(drop_picture(w, view, file, png, 0.25, 0.25).isEmpty());
-    ASSERT_TRUE(wait_for([&] { return catcher.fades > 0; }, 15000)) << "a crossfade ran";
-    const QImage after = settled_courtroom();
-    ASSERT_GT(mean_difference(after, before), 0.5) << "the picture reached the courtroom";
+    ASSERT_TRUE(
+        wait_for([&] { return catcher.fades > 0 && mean_difference(settled_courtroom(), before) > 0.5; }, 15000))
+        << "the picture reached the courtroom in a crossfade";
 
     // Where the two pictures agree, the fade shows that colour throughout.
     long shared = 0;

@@ -105,6 +105,11 @@ TEST(EditorPanJourney, InTheTranscriptEditorADragAndTheWheelScrollTheTestimonyAn
     QScrollBar* reader = item->reader()->verticalScrollBar();
     ASSERT_TRUE(wait_for([&] { return reader->maximum() > 20; })) << "the testimony is longer than the page";
 
+    // The editor's bar takes its room and the page refits to what is left
+    // before the canvas's place is taken as the one that must hold.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     // In the gutter left of the page, clear of the reader.
     const QPoint gutter(12, view->viewport()->height() / 2);
     const int top = reader->value();

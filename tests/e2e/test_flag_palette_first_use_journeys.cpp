@@ -1,8 +1,8 @@
 // Start-up journeys through the real main window, for controls that wait
-// until the user first reaches them. The Flag Timeline palette is not built
-// while a case shows; Window Tools builds and shows it, a second choice
-// hides it, and a timeline then opened in its editor shows it bound to that
-// timeline.
+// until the user first reaches them. The Flag Timeline palette is mounted
+// hidden with the other palettes (so its saved place can come back); Window
+// Tools shows it, a second choice hides it, and a timeline then opened in its
+// editor shows it bound to that timeline.
 #include "flag_journey_support.h"
 #include "user_driver.h"
 
@@ -20,17 +20,17 @@
 
 using namespace user;
 
-TEST(Startup2Journey, TheFlagTimelinePaletteIsBuiltWhenFirstAskedForAndBindsTheEditedTimeline)
+TEST(Startup2Journey, TheFlagTimelinePaletteWaitsHiddenUntilAskedForAndBindsTheEditedTimeline)
 {
     StartedCase started(QStringLiteral("Palette v. Later"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
     auto palette = [&] { return w->findChild<QDockWidget*>(QStringLiteral("flag_timeline_panel")); };
-    EXPECT_EQ(palette(), nullptr) << "the palette was built before anyone asked for it";
+    ASSERT_NE(palette(), nullptr) << "mounted with the other palettes";
+    EXPECT_FALSE(palette()->isVisible()) << "shown before anyone asked for it";
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
-    ASSERT_NE(palette(), nullptr);
-    ASSERT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "the entry shows the palette it built";
+    ASSERT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "the entry shows the palette";
     EXPECT_NE(button(palette(), QStringLiteral("Place a Bar flag")), nullptr) << "the palette shows its flag types";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
     ASSERT_TRUE(wait_for([&] { return !palette()->isVisible(); })) << "a second choice hides it";

@@ -51,7 +51,7 @@ QAction* menu_entry(QWidget* window, const QString& text)
 {
     for (QMenu* menu : window->findChildren<QMenu*>())
         for (QAction* action : menu->actions())
-            if (action->text().remove(QLatin1Char('&')) == text)
+            if (action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == text)
                 return action;
     return nullptr;
 }
@@ -115,17 +115,21 @@ TEST(Docks2Journey, TheTranscriptPageRidesTheCanvasPaletteAndItsNavBarTheBottomR
 }
 
 // Entries with no action behind them are shown, disabled, and choosing
-// them changes nothing; the mount has no colour palette to toggle.
+// them changes nothing; the mount has no colour palette to toggle. The Flag
+// Timeline palette is mounted from the start, so its entry is enabled.
 TEST(Docks2Journey, EntriesWithNothingBehindThemAreShownDisabled)
 {
     StartedCase started(QStringLiteral("Quarry Lane"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    for (const char* text : {"Load Layout", "Save Layout", "Color Palette", "Flag Timeline Panel"}) {
+    for (const char* text : {"Load Layout", "Save Layout", "Color Palette"}) {
         QAction* entry = menu_entry(w, QString::fromLatin1(text));
         ASSERT_TRUE(entry) << text << " is in the menus";
         EXPECT_FALSE(entry->isEnabled()) << text;
     }
+    QAction* flag_timeline = menu_entry(w, QStringLiteral("Flag Timeline Panel"));
+    ASSERT_TRUE(flag_timeline);
+    EXPECT_TRUE(flag_timeline->isEnabled()) << "a palette stands behind it";
     EXPECT_FALSE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Load Layout")));
     EXPECT_FALSE(w->parts().tool_palette_mount->toggle_palette(QStringLiteral("color")));
     EXPECT_FALSE(w->parts().tool_palette_mount->color_palette);

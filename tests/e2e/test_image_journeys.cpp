@@ -317,6 +317,54 @@ TEST(ImageJourney, TheNativeSwitchOfTheFocusBarShowsEitherVersionAndKeepsTheCrop
     EXPECT_EQ(image->crop_rect(), crop);
 }
 
+// With the ribbon on, a picture in focus has no bar on the stage: the
+// ribbon's image page switches it between its versions there, and the case
+// file keeps the choice.
+TEST(ImageJourney, InFocusTheRibbonsImagePageSwitchesThePictureBetweenItsVersions)
+{
+    QTemporaryDir files;
+    const QString jpeg = files.filePath("scan.jpg");
+    {
+        QImage scan(400, 300, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QPainter(&scan).fillRect(QRect(100, 80, 200, 140), Qt::black);
+        ASSERT_TRUE(scan.save(jpeg, "JPG", 95));
+    }
+    StartedCase started(QStringLiteral("Ribbon Sound"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectableImageItem* image = drop_picture(w, view, jpeg);
+    ASSERT_NE(image, nullptr);
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QString native = image->file_path();
+    click_at(view->viewport(), view_rect_of(view, image).center());
+    ASSERT_TRUE(wait_for([&] { return image->isSelected(); }));
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Erase"), QStringLiteral("Auto-Remove White Pixels")));
+    auto source = [&] { return section_of(*file.object(id), "source"); };
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }, 30000));
+    const QString edited = image->file_path();
+
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    QCheckBox* ribbon_native = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QCheckBox* box : w->findChildren<QCheckBox*>(QStringLiteral("ribbon_image_native")))
+            if (box->isVisible())
+                ribbon_native = box;
+        return ribbon_native && ribbon_native->isEnabled();
+    })) << "the picture's page offers its native version in focus";
+    auto* stage_bar = context().focus_mode_manager->bar(QStringLiteral("Image"));
+    EXPECT_TRUE(!stage_bar || !stage_bar->isVisible()) << "no image bar on the stage";
+    EXPECT_FALSE(ribbon_native->isChecked()) << "the edited version shows";
+    click(ribbon_native);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == native; }));
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "native"; }));
+    click(ribbon_native);
+    ASSERT_TRUE(wait_for([&] { return image->file_path() == edited; }));
+    ASSERT_TRUE(wait_for([&] { return source().value("active_version").toString() == "edited"; }));
+    EXPECT_TRUE(modes()->is_focus_active()) << "still in focus";
+}
+
 // A dropped SVG file is a vector picture on the slide, stored with its text,
 // back after reopening and sharp when drawn eight times larger.
 TEST(ImageJourney, ADroppedSvgIsPlacedStoredAndBackAfterReopening)

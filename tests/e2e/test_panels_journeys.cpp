@@ -458,7 +458,7 @@ TEST(PanelsJourney, ControlsWithNothingBehindThemAreDisabledAndSayWhy)
     ASSERT_TRUE(opened);
     QAction* load = nullptr;
     for (QAction* a : tools->actions())
-        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Load Layout"))
+        if (a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == QStringLiteral("Load Layout"))
             load = a;
     ASSERT_NE(load, nullptr);
     EXPECT_FALSE(load->isEnabled());

@@ -189,7 +189,7 @@ TEST(PrefsJourney, TheScreenshotsChoicesShapeTheNextSnapshot)
         << "the snapshot lands in the chosen folder";
     QImageReader reader(QDir(chosen).filePath(files_in(chosen, pattern).first()));
     EXPECT_EQ(reader.format(), jpeg ? QByteArray("jpeg") : QByteArray("png"));
-    EXPECT_EQ(reader.size(), w->size()) << "at screen resolution the window keeps its pixels";
+    EXPECT_EQ(reader.size(), s.view()->viewport()->size()) << "at screen resolution the canvas keeps its pixels";
     EXPECT_TRUE(files_in(case_folder + "/Images/Screenshots", "*").isEmpty());
     EXPECT_TRUE(QApplication::clipboard()->image().isNull()) << "no clipboard copy was asked for";
 }

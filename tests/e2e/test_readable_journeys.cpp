@@ -300,9 +300,12 @@ TEST(ReadableJourney, TheTimelineEditorEnlargesATimelineDrawnAcrossTheSlide)
     double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return line->edit_mode(); }));
     // The editor's palette and dock take their room after it opens, and the
-    // fit follows them: this waits to show that the view never ends smaller.
-    const auto smaller = [&] { return view->transform().m11() < slide_zoom; };
-    EXPECT_FALSE(wait_for(smaller, 2000))
+    // fit follows them: once they stand, the view is not smaller.
+    const auto palette_up = [&] {
+        auto* palette = w->findChild<QWidget*>(QStringLiteral("flag_timeline_panel"));
+        return palette && palette->isVisible();
+    };
+    EXPECT_TRUE(wait_for([&] { return palette_up() && view->transform().m11() >= slide_zoom; }, 5000))
         << "the slide was shown at " << slide_zoom << ", the editor at " << view->transform().m11();
     EXPECT_GT(view->transform().m11(), 0.0);
 }

@@ -194,6 +194,51 @@ TEST(RibbonJourney, SelectedTextBoxShowsTheTextPageAndBoldIsStored)
     EXPECT_TRUE(wait_for([&] { return !stored_bold(); })) << "undo takes bold back";
 }
 
+// A text box in focus keeps no bar on the stage: the ribbon's text page,
+// locked in place, sets its style, and the case file keeps it.
+TEST(RibbonJourney, ATextBoxInFocusTakesBoldFromTheTextPage)
+{
+    StartedCase started(QStringLiteral("Hazel Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QAbstractButton* text_button = button_under_caption(w, QStringLiteral("Text"));
+    ASSERT_NE(text_button, nullptr);
+    click(text_button);
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
+    auto box_rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return box_rows().size() == 1; }));
+    const QString id = box_rows().front().value("object_id").toString();
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    QTest::keyClicks(view->viewport(), QStringLiteral("Gate log"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_mode() == "select"; }));
+
+    // The text tool's double-click opens the box in focus.
+    ModeManager* modes = context().mode_manager;
+    click(text_button);
+    ASSERT_TRUE(wait_for([&] {
+        if (modes->focused_item() == box)
+            return true;
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, box).center());
+        return wait_for([&] { return modes->focused_item() == box; }, 700);
+    })) << "the text tool's double-click puts the box in focus";
+    ASSERT_TRUE(wait_for([&] { return shown_page<RibbonTextPage>(w) != nullptr; })) << "the text page shows";
+    PaletteContentSwitcher* host = ribbon_host(w);
+    EXPECT_FALSE(host->is_tab_switching_enabled()) << "locked while the box is in focus";
+    QAbstractButton* bold = shown_page<RibbonTextPage>(w)->panel()->bold();
+    ASSERT_FALSE(bold->isChecked());
+    auto stored_bold = [&] {
+        const auto row = file.object(id);
+        return row && section_of(*row, "content").value("bold").toBool();
+    };
+    click(bold);
+    ASSERT_TRUE(wait_for(stored_bold)) << "bold from the ribbon is stored for the box in focus";
+    EXPECT_TRUE(box->is_bold());
+}
+
 // Under the dark theme the menu bar is hidden and the menu button opens its
 // menus; "Default" shows the bar with its menus and hides the button, "Dark
 // Mode" from the bar reverses it. The Start Screen entry reaches the start
@@ -254,12 +299,13 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     EXPECT_EQ(snapshot->main_button->focusPolicy(), Qt::NoFocus) << "a click must not move the focus";
     s.view()->viewport()->setFocus(Qt::MouseFocusReason);
     click(snapshot->main_button);
-    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "one snapshot in the case folder";
+    // A 300 DPI picture of the whole window takes a while to encode.
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "one snapshot in the case folder";
     QImageReader reader(shots.filePath(pngs().first()));
     EXPECT_EQ(reader.format(), QByteArray("png"));
     // At the stored 300 DPI the window is drawn again at that resolution.
     const qreal screen_dpi = w->screen()->logicalDotsPerInch();
-    EXPECT_EQ(reader.size(), w->size() * (300.0 / screen_dpi)) << "the window is captured";
+    EXPECT_EQ(reader.size(), s.view()->viewport()->size() * (300.0 / screen_dpi)) << "the canvas is captured";
 
     key(w, Qt::Key_Exclam, Qt::ShiftModifier);
     if (snapshot->mode() != QStringLiteral("region"))

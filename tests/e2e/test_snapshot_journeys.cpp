@@ -155,7 +155,7 @@ TEST(SnapshotJourney, SelectionWindowAndScreenSnapshotsLandNamedSizedAndCounted)
     const QImage canvas = view->viewport()->grab(QRect(40, 30, 321, 187)).toImage();
     EXPECT_EQ(QColor(picture.pixel(160, 90)).name(), QColor(canvas.pixel(160, 90)).name());
 
-    // Shift+2: the window, drawn again at 300 DPI.
+    // Shift+2: the canvas the user works in, drawn again at 300 DPI.
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_At, Qt::ShiftModifier);
     if (!wait_for([&] { return pngs().size() == 2; }, 2000))
@@ -165,7 +165,8 @@ TEST(SnapshotJourney, SelectionWindowAndScreenSnapshotsLandNamedSizedAndCounted)
     after_window.removeAll(region);
     const QString window_file = after_window.first();
     EXPECT_TRUE(named.match(window_file).hasMatch()) << window_file.toStdString();
-    EXPECT_EQ(QImageReader(shots.filePath(window_file)).size(), w->size() * 3.125);
+    EXPECT_EQ(QImageReader(shots.filePath(window_file)).size(), view->viewport()->size() * 3.125)
+        << "the canvas alone, not the window";
     EXPECT_NEAR(density_of(shots.filePath(window_file)), 300.0, 0.05);
 
     // Shift+3: the screen the window is on, at its grabbed size.

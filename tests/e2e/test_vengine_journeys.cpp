@@ -381,6 +381,13 @@ TEST(VEngineJourney, ATranscodedWmvPlaysFromItsWorkingCopyInTheCaseWithTheTempFo
     const QString work = QDir(videos).filePath(source + ".work.webm");
     ASSERT_TRUE(wait_for([&] { return context().video_service->video_file_of(source) == work; }, 120000))
         << "the source plays its working copy in the case";
+    EXPECT_TRUE(notice_shown(QStringLiteral("Transcoding deposition.wmv"))) << "the transcode showed its progress";
+    const CaseFile file(s.project());
+    EXPECT_EQ(file.rows(QStringLiteral("SELECT video_path FROM video_sources WHERE source_id = '%1'").arg(source))
+                  .front()
+                  .value(QStringLiteral("video_path"))
+                  .toString(),
+              QStringLiteral("Videos/") + source + QStringLiteral(".work.webm"));
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(QDir(videos).filePath("deposition.wmv")); }, 30000))
         << "the import copy lands too";
     const std::optional<MediaFacts> copy = LibavReader::probe(work);
@@ -404,6 +411,44 @@ TEST(VEngineJourney, ATranscodedWmvPlaysFromItsWorkingCopyInTheCaseWithTheTempFo
     ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "Space plays";
     EXPECT_TRUE(wait_for([&] { return context().video_manager->position_global() >= 3500; }))
         << "plays on from the working copy";
+}
+
+// A working copy that cannot be made says so on the status bar after its
+// progress, and the source keeps playing the imported file.
+TEST(VEngineJourney, ATranscodeThatFailsSaysSoAndTheSourceKeepsTheImportedFile)
+{
+    EnvSwitch transcode("QH_VIDEO_TRANSCODE", "1");
+    QTemporaryDir files;
+    const QString wmv = make_wmv(files.filePath("fails.wmv"));
+    ASSERT_FALSE(wmv.isEmpty());
+    // Probes and copies go to the real program; a transcode fails at once.
+    const QString real = QStandardPaths::findExecutable("ffmpeg");
+    QFile script(files.filePath("ffmpeg"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\ncase \"$*\" in *-progress*) exit 1 ;; esac\nexec '%1' \"$@\"\n").arg(real).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ffmpeg_locator::set_path_for_tests(script.fileName());
+
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Walnut v. Xavier")));
+    const CaseFile file(s.project());
+    ASSERT_TRUE(drop_on_canvas(w, s.view(), {wmv}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
+    const QString source = first_object_of<VideoControllerItem>(s.view())->source_id();
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("fails.wmv (transcode failed)")); }, 30000));
+    EXPECT_TRUE(notice_shown(QStringLiteral("Transcoding fails.wmv")));
+    const auto stored = [&] {
+        const auto rows = file.rows(
+            QStringLiteral("SELECT video_path FROM video_sources WHERE source_id = '%1'").arg(source));
+        return rows.empty() ? QString() : rows.front().value(QStringLiteral("video_path")).toString();
+    };
+    EXPECT_TRUE(wait_for([&] { return stored() == QStringLiteral("Videos/fails.wmv"); }, 30000))
+        << stored().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(s.project()).absoluteDir().filePath("Videos/" + source + ".work.webm")));
+    ffmpeg_locator::set_path_for_tests({});
 }
 
 TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeavesNothingBehind)

@@ -293,6 +293,22 @@ void CanvasObjectItem::inherit_pdf_context(CanvasObjectItem* page)
         QStringLiteral("%1 took the PDF context of %2").arg(object_id(), page ? page->object_id() : QString()));
 }
 
+void CanvasObjectItem::apply_birth_pdf_context(const BirthDocument& document)
+{
+    CanvasObjectContainer* c = container();
+    if (!c || is_background() || !document.loaded)
+        return;
+    // A page is its own document; an item on a page inherits the page's.
+    if (is_pdf_page())
+        return;
+    if (const auto* parent = dynamic_cast<const CanvasObjectItem*>(parentItem()); parent && parent->is_pdf_page())
+        return;
+    c->set_is_pdf_item(true);
+    c->set_page_number(document.page);
+    if (!document.path.isEmpty())
+        c->properties.insert(QStringLiteral("source_document"), document.path);
+}
+
 void CanvasObjectItem::sync_parent_pdf()
 {
     if (m_is_interacting || resizing) {

@@ -55,6 +55,14 @@ struct CanvasItemOptions
     std::optional<QVariantMap> row_metadata;
 };
 
+// The document the PDF viewer has open when an item is added to the stage.
+struct BirthDocument
+{
+    bool loaded = false;
+    int page = -1; // counted from 0
+    QString path; // empty when the viewer does not know it
+};
+
 // The base of every object on the canvas.
 //
 // Built from CanvasItemOptions (through make_canvas_item, or the constructor
@@ -170,6 +178,10 @@ public:
     virtual QString file_path() const { return {}; }
     // Takes the identity of the page the item now stands on.
     void inherit_pdf_context(CanvasObjectItem* page);
+    // Marks an item placed on its own (not on a page, whose context it
+    // inherits) as born on the open document's current page. Only the
+    // container is stamped; nothing is written to the registry.
+    void apply_birth_pdf_context(const BirthDocument& document);
     // Asks the enclosing page to save its annotations (debounced while a
     // gesture runs).
     void sync_parent_pdf();

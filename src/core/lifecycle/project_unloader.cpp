@@ -10,7 +10,6 @@
 #include "core/lifecycle/slide_preloader.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
-#include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
@@ -280,8 +279,9 @@ void ProjectUnloader::clear_registries()
             selection->clear_selection();
         }
     });
-    // The active slide's model would otherwise outlive its case in the store.
-    step("active slide", [] { state_store().set_active_slide(nullptr); });
+    // The active slide is left alone: it stays the closed case's last slide
+    // until the next case's loader sets its first, so the store's followers
+    // hear of one slide per switch and never of none in between.
     // The items of the closed case are out of reach of the registry's
     // broadcasts from now on, though some wait in a retired scene.
     step("update hub", [] {

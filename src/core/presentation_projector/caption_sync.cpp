@@ -26,14 +26,11 @@ void CaptionSync::set_layout(const QString& layout)
 void CaptionSync::set_source(Model new_model, Index new_index, std::optional<qint64> clip_in_ms,
                              std::optional<qint64> clip_out_ms)
 {
-    const bool other_source = new_model != model || new_index != index;
     model = std::move(new_model);
     index = std::move(new_index);
     clip_in = clip_in_ms;
     clip_out = clip_out_ms;
     last_key.reset();
-    if (other_source)
-        take_down();
 }
 
 void CaptionSync::clear()
@@ -41,11 +38,6 @@ void CaptionSync::clear()
     model.reset();
     index.reset();
     last_key.reset();
-    take_down();
-}
-
-void CaptionSync::take_down()
-{
     if (state.is_empty())
         return;
     state = EMPTY_CAPTION;

@@ -40,9 +40,8 @@ public:
     QString layout() const { return window_layout; }
     void set_line_count(int n);
     void set_layout(const QString& layout);
-    // Another transcript or index takes the old caption down at once, so one
-    // witness's words never stay up under another's video; the same source
-    // with new clip bounds keeps it until the next line.
+    // The caption shown stays until the new source yields a line, so a
+    // source resolved again (a slide switch, a link) never blinks the band.
     void set_source(Model model, Index sync_index, std::optional<qint64> clip_in_ms = std::nullopt,
                     std::optional<qint64> clip_out_ms = std::nullopt);
     void clear();
@@ -55,8 +54,6 @@ signals:
     void caption_changed(const CaptionState& state);
 
 private:
-    void take_down();
-
     int lines = caption_window::DEFAULT_LINES;
     QString window_layout;
     Model model;

@@ -27,6 +27,8 @@ public:
     void set_animations(AnimationManager* animations);
 
     void set_frame(const QImage& image, bool immediate = false);
+    // Stops a running fade where it stands (the program is closing).
+    void stop() { stop_animation(); }
     void paint(QPainter& painter, const QRect& rect) const;
 
     double progress() const { return fade_progress; }

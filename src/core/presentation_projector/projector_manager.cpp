@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/presentation_projector/caption_settings.h"
+#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_screens.h"
@@ -43,7 +44,7 @@ ProjectorManager::~ProjectorManager()
     // Quietly: listeners may be going away with this manager.
     const QSignalBlocker quiet(this);
     detach_video_source();
-    shutdown();
+    output->destroy_window();
 }
 
 ProjectorController* ProjectorManager::controller() const { return output->controller(); }
@@ -90,12 +91,10 @@ void ProjectorManager::show(QScreen* screen)
     log().debug(QStringLiteral("projector show on %1").arg(chosen ? chosen->name() : QStringLiteral("None")));
     output->show_on(chosen);
     connect_window_once();
-    if (ProjectorWindow* win = output->window()) {
+    // The window keeps the caption it last showed; the next caption change
+    // replaces it.
+    if (ProjectorWindow* win = output->window())
         win->set_blank(blank);
-        // What the gates allow now: a caption left from before a hide may
-        // belong to a video that has stopped since.
-        win->set_caption(captions_on ? sync->current_state() : EMPTY_CAPTION);
-    }
     showing = true;
     run_live_gate();
     emit visibility_changed(true);
@@ -313,11 +312,8 @@ void ProjectorManager::apply_caption_settings()
 
 void ProjectorManager::shutdown()
 {
-    if (showing) {
-        showing = false;
-        run_live_gate();
-        emit visibility_changed(false);
-    }
-    output->destroy_window();
-    window_connected = false;
+    // The broadcast stands as it is to the end; a fade still running would
+    // step on a window whose program is tearing down.
+    if (ProjectorWindow* win = output->window())
+        win->fader()->stop();
 }

@@ -89,7 +89,8 @@ public:
     void apply_caption_settings();
     CaptionSync* caption_sync() const { return sync; }
 
-    // The ordered shutdown: the courtroom window does not outlive the program.
+    // The ordered shutdown: only the window's running crossfade stops; the
+    // window stays as it is until the manager goes with the program.
     void shutdown();
 
 signals:

@@ -62,7 +62,7 @@ public:
     ProjectorWindow* window() const { return output_window; }
     // Where the window's fades are registered, now and for a window made later.
     void set_animations(AnimationManager* animations);
-    // The ordered shutdown: the courtroom window goes with the program.
+    // The courtroom window goes with the manager that owns this service.
     void destroy_window();
 
 signals:

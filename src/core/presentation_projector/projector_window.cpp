@@ -53,6 +53,9 @@ ProjectorWindow::ProjectorWindow(ProjectorController* controller)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), controller(controller), cursor_timer(this)
 {
     setObjectName(QStringLiteral("projector_window"));
+    // Up on the courtroom screen it must not keep the program running once
+    // the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(qh::tr("QuillHarbor — Projector"));
     setAutoFillBackground(true);
     QPalette black = palette();

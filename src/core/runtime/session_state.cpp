@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QThreadPool>
 
 #include <functional>
@@ -38,7 +40,18 @@ double now_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 
 namespace {
 
-bool write_now(const QString& state_dir, const SessionState& s)
+// Folders whose session the program's close has marked clean: a write still
+// on its way from the closing window would mark the run unclean again.
+QMutex closed_lock;
+QSet<QString> closed_dirs;
+
+bool is_closed(const QString& state_dir)
+{
+    const QMutexLocker hold(&closed_lock);
+    return closed_dirs.contains(QDir::cleanPath(state_dir));
+}
+
+bool write_file(const QString& state_dir, const SessionState& s)
 {
     if (!QDir().mkpath(state_dir))
         return false;
@@ -58,6 +71,11 @@ bool write_now(const QString& state_dir, const SessionState& s)
     if (file.write(json) != json.size())
         return false;
     return file.commit();
+}
+
+bool write_now(const QString& state_dir, const SessionState& s)
+{
+    return is_closed(state_dir) || write_file(state_dir, s);
 }
 
 std::optional<SessionState> read_now(const QString& state_dir)
@@ -90,6 +108,8 @@ bool clear_now(const QString& state_dir)
 
 bool update_now(const QString& state_dir, const SessionUpdate& f)
 {
+    if (is_closed(state_dir))
+        return true;
     auto s = read_now(state_dir);
     if (!s)
         return true; // nothing meaningful is open: no file is created
@@ -135,8 +155,9 @@ void wait_for_writes() { writer().waitForDone(); }
 
 bool write_session(const QString& state_dir, const SessionState& s)
 {
+    // A whole marker written on purpose, not a window's late news.
     wait_for_writes();
-    return write_now(state_dir, s);
+    return write_file(state_dir, s);
 }
 
 void write_session_later(const QString& state_dir, const SessionState& s, std::function<void(bool)> done)
@@ -167,6 +188,20 @@ bool mark_clean(const QString& state_dir)
         return true;
     s->clean_shutdown = true;
     return write_now(state_dir, *s);
+}
+
+bool close_session(const QString& state_dir)
+{
+    wait_for_writes();
+    {
+        const QMutexLocker hold(&closed_lock);
+        closed_dirs.insert(QDir::cleanPath(state_dir));
+    }
+    auto s = read_now(state_dir);
+    if (!s)
+        return true;
+    s->clean_shutdown = true;
+    return write_file(state_dir, *s);
 }
 
 bool update_session(const QString& state_dir, const SessionUpdate& f)

@@ -41,6 +41,10 @@ bool write_session(const QString& state_dir, const SessionState& state);
 // clean_shutdown or updated_at: a damaged marker is no marker.
 std::optional<SessionState> read_session(const QString& state_dir);
 bool mark_clean(const QString& state_dir);
+// The program's close: marks the session clean, and every later update or
+// handed-over write to the folder's marker in this process is dropped,
+// however late it comes (write_session still writes).
+bool close_session(const QString& state_dir);
 bool update_session(const QString& state_dir, const SessionUpdate& fields);
 bool clear_session(const QString& state_dir);
 // The same writes handed to the marker's writer thread, in the order given;

@@ -362,6 +362,8 @@ CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool 
         item->update_handles();
         item->update_handles_visibility();
         relay_item_signals(item);
+        if (m_birth_document)
+            item->apply_birth_pdf_context(m_birth_document());
         adjust_scene_rect();
         refresh_page_items();
     } catch (const std::exception& e) {
@@ -595,7 +597,7 @@ QImage GlobalStageCanvas::render_to_image(const QList<QGraphicsItem*>& items, QL
 void GlobalStageCanvas::adjust_scene_rect() { m_viewport_controller->adjust_scene_rect(); }
 void GlobalStageCanvas::set_zoom(double zoom, bool center_on_selection)
 {
-    m_viewport_controller->set_zoom(zoom, center_on_selection);
+    m_viewport_controller->set_zoom(m_zoom_clamp ? m_zoom_clamp(zoom) : zoom, center_on_selection);
 }
 void GlobalStageCanvas::zoom_to_items(const QList<QGraphicsItem*>& items)
 {
@@ -659,7 +661,7 @@ QList<QGraphicsItem*> GlobalStageCanvas::host_live_items() const
 void GlobalStageCanvas::zoom_to(double target)
 {
     const double current = zoom_math::effective_scale(transform().m11());
-    const auto next = zoom_math::clamp_wheel_target(current, target);
+    const auto next = zoom_math::clamp_wheel_target(current, m_zoom_clamp ? m_zoom_clamp(target) : target);
     if (!next)
         return;
     const ViewportAnchor anchor = transformationAnchor();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+struct BirthDocument;
 class CanvasEventRouter;
 class CanvasObjectItem;
 class DragDropManager;
@@ -66,6 +67,9 @@ public:
     // The annotation visibility pass; answers whether the page carries
     // annotations. Without one the presence is not announced.
     void set_annotation_visibility_pass(std::function<bool(QGraphicsScene*)> pass);
+    // The document open in the PDF viewer, stamped on every item added on
+    // its own; without it items are added unstamped.
+    void set_birth_document(std::function<BirthDocument()> current) { m_birth_document = std::move(current); }
     // A dropped flag type (payload, scene point): true when it was placed;
     // false hands the drop to the ordinary drop handling.
     void set_flag_type_drop(std::function<bool(const QMimeData*, const QPointF&)> place)
@@ -116,6 +120,8 @@ public:
     // Set while a full-canvas editor fits the focused item itself (a
     // timeline's width, not its whole box): a resize leaves the fit to it.
     void set_focus_fit_by_editor(bool on) { m_focus_fit_by_editor = on; }
+    // A full-canvas editor bounding every zoom route while it is open; empty: none.
+    void set_zoom_clamp(std::function<double(double)> clamp) { m_zoom_clamp = std::move(clamp); }
     void on_mode_changed(const QString& mode);
     void on_stage_mode_changed(StageMode mode);
     QImage render_to_image(const QList<QGraphicsItem*>& items = {}, QList<QGraphicsItem*>* exclude_items = nullptr,
@@ -202,6 +208,7 @@ private slots:
 private:
     bool focus_entry_in_progress = false;
     bool m_focus_fit_by_editor = false;
+    std::function<double(double)> m_zoom_clamp;
     QGraphicsItem* create_background(QGraphicsScene* scene, bool is_stage_object);
     void sync_background_brush();
     void relay_item_signals(CanvasObjectItem* item);
@@ -226,6 +233,7 @@ private:
     QPointer<CanvasEventRouter> m_keyboard_router;
     QPointer<DragDropManager> m_drag_drop_manager;
     std::function<bool(QGraphicsScene*)> m_annotation_pass;
+    std::function<BirthDocument()> m_birth_document;
     std::function<bool(const QMimeData*, const QPointF&)> m_flag_type_drop;
     std::unique_ptr<ViewportController> m_viewport_controller;
     std::unique_ptr<StageObjectMounter> m_object_mounter;

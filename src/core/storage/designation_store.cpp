@@ -293,6 +293,13 @@ QSet<QString> DesignationStore::designation_ids() const
     return first_column(m_db.project_conn()->prepare("SELECT designation_id FROM designations"));
 }
 
+QSet<QString> DesignationStore::designation_ids_without_source() const
+{
+    if (!m_db.require_project())
+        return {};
+    return first_column(m_db.project_conn()->prepare("SELECT designation_id FROM designations WHERE source_id=''"));
+}
+
 QList<DesignationStore::Citation> DesignationStore::designation_citations() const
 {
     if (!m_db.require_project())

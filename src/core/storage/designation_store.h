@@ -96,6 +96,8 @@ public:
     QVariantList get_designations(const QString& source_id = {}, bool with_objections = false) const;
     // Every designation id of the case; and those that carry objections.
     QSet<QString> designation_ids() const;
+    // Rows an import stored for a deposition the case did not have.
+    QSet<QString> designation_ids_without_source() const;
     // What a row without an id in a file is matched on: its source, range,
     // party and type. Every designation, oldest row first.
     struct Citation

@@ -54,12 +54,40 @@ void VideoPlacer::wait_for_posters() { poster_pool->waitForDone(); }
 
 CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, bool on_current_slide)
 {
+    return handle_media_import(video_path, QString(), on_current_slide);
+}
+
+bool VideoPlacer::import_transcript(const QString& transcript_path)
+{
+    if (!import || !videos || transcript_path.isEmpty())
+        return false;
+    if (const std::optional<QString> refusal = ImportService::transcript_refusal(transcript_path)) {
+        logger.info(QStringLiteral("refused a transcript: %1").arg(redact_text(*refusal)));
+        import->show_notice(*refusal, SnackbarEventType::FAILURE);
+        return false;
+    }
+    const QString name = QFileInfo(transcript_path).fileName();
+    try {
+        videos->import_transcript(transcript_path);
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("transcript import failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        import->show_notice(qh::tr("Failed to import: ") + name, SnackbarEventType::FAILURE);
+        return false;
+    }
+    import->show_notice(name, SnackbarEventType::IMPORT);
+    return true;
+}
+
+CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, const QString& transcript_path,
+                                                   bool on_current_slide)
+{
     if (!import || !videos || video_path.isEmpty())
         return nullptr;
     const QString name = QFileInfo(video_path).fileName();
     VideoService::Imported imported;
     try {
-        imported = videos->import_media_in_background(video_path);
+        imported = transcript_path.isEmpty() ? videos->import_media_in_background(video_path)
+                                             : videos->import_pair_in_background(video_path, transcript_path);
     } catch (const MediaUnreadable& e) {
         logger.info(QStringLiteral("refused a video: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         import->show_notice(qh::tr("Failed to import: ") + name, SnackbarEventType::FAILURE);

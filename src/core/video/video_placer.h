@@ -29,6 +29,14 @@ public:
     ~VideoPlacer() override;
 
     CanvasObjectItem* handle_media_import(const QString& video_path, bool on_current_slide);
+    // A video with its transcript, placed as above; a pair imported before
+    // is placed again on its source.
+    CanvasObjectItem* handle_media_import(const QString& video_path, const QString& transcript_path,
+                                          bool on_current_slide);
+    // A transcript alone is kept as a source to pair later and placed
+    // nowhere; its name is reported as imported. False when it was refused
+    // (its reader's reason) or failed ("Failed to import: " and its name).
+    bool import_transcript(const QString& transcript_path);
     // A deposition folder on a fresh slide; "Depo import failed: " and the
     // folder's name when it cannot be imported.
     CanvasObjectItem* handle_depo_import(const QString& folder);

@@ -18,6 +18,8 @@
 #include "core/video/libav_reader.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/video/media_copy_manager.h"
+#include "core/registries/task_registry.h"
+#include "core/video/transcode_manager.h"
 #include "core/video/media_probe.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
@@ -71,6 +73,39 @@ VideoService::Imported VideoService::import_media_in_background(const QString& v
     return import_media(video_path, true);
 }
 
+QString VideoService::filed_transcript_path(const QString& transcript_path) const
+{
+    DatabaseManager* db = open_case();
+    const QString given = QDir::cleanPath(QFileInfo(transcript_path).absoluteFilePath());
+    if (!db || case_layout::is_inside_case(given, db->get_project_dir()))
+        return given;
+    // The name a copy would take; a byte-identical file already filed keeps its name.
+    const QString bucket = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Transcripts);
+    return QDir::cleanPath(unique_dest_path(bucket, given).first);
+}
+
+std::optional<QString> VideoService::find_held_source(const QString& filed_transcript, const QString& video_key) const
+{
+    DatabaseManager* db = open_case();
+    if (!db || filed_transcript.isEmpty())
+        return std::nullopt;
+    const QString folder = db->get_project_dir();
+    try {
+        for (const QVariant& v : db->video().get_video_sources()) {
+            const QVariantMap row = v.toMap();
+            const QString ref = row.value(QStringLiteral("transcript_path")).toString();
+            if (ref.isEmpty() || QDir::cleanPath(case_layout::from_document_ref(ref, folder)) != filed_transcript)
+                continue;
+            if (!video_key.isEmpty() && row.value(QStringLiteral("content_hash")).toString() != video_key)
+                continue;
+            return row.value(QStringLiteral("source_id")).toString();
+        }
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("pair dedupe lookup failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+    }
+    return std::nullopt;
+}
+
 VideoService::Imported VideoService::import_transcript(const QString& transcript_path)
 {
     DatabaseManager* db = open_case();
@@ -78,11 +113,43 @@ VideoService::Imported VideoService::import_transcript(const QString& transcript
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("no case is open"));
     if (!QFileInfo(transcript_path).isFile())
         throw StorageError(QStringLiteral("not_found"), QStringLiteral("no such transcript"));
+    if (const std::optional<QString> held = find_held_source(filed_transcript_path(transcript_path), QString())) {
+        logger.info(QStringLiteral("import: reusing source for an already-imported deposition"));
+        load_source(*held);
+        return Imported{*held, video_file_of(*held), segments_of(*held)};
+    }
+    const QString filed = filed_transcript_path(transcript_path);
     const QString source_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(), QString(),
-                                 QString());
+    // The row names its filed transcript at once, so a second import finds
+    // it before the link has read the file. The link files it (under that
+    // name) and looks for its load file beside the original.
+    db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(),
+                                 case_layout::as_document_ref(filed, db->get_project_dir()), QString());
     link_transcript(source_id, transcript_path);
     return Imported{source_id, QString(), {}};
+}
+
+VideoService::Imported VideoService::import_pair_in_background(const QString& video_path,
+                                                               const QString& transcript_path)
+{
+    DatabaseManager* db = open_case();
+    if (!db)
+        throw StorageError(QStringLiteral("not_found"), QStringLiteral("no case is open"));
+    const QString key = content_key(QDir::cleanPath(QFileInfo(video_path).absoluteFilePath()));
+    if (!key.isEmpty())
+        if (const std::optional<QString> held = find_held_source(filed_transcript_path(transcript_path), key))
+            if (const QString file = video_file_of(*held); !file.isEmpty() && QFileInfo(file).isFile()) {
+                logger.info(QStringLiteral("import: reusing source for an already-imported deposition"));
+                load_source(*held);
+                return Imported{*held, file, segments_of(*held)};
+            }
+    Imported imported = import_media(video_path, true);
+    const QString filed = filed_transcript_path(transcript_path);
+    db->video().update_video_source(
+        imported.source_id,
+        {{QStringLiteral("transcript_path"), case_layout::as_document_ref(filed, db->get_project_dir())}});
+    link_transcript(imported.source_id, transcript_path);
+    return imported;
 }
 
 VideoService::Imported VideoService::import_media(const QString& video_path, bool copy_in_background)
@@ -98,14 +165,9 @@ VideoService::Imported VideoService::import_media(const QString& video_path, boo
     const QString absolute = QDir::cleanPath(QFileInfo(video_path).absoluteFilePath());
     const QString key = content_key(absolute);
 
-    // The same file imported before keeps its source.
-    if (!key.isEmpty())
-        if (const std::optional<QString> known = db->video().find_source_by_key(key))
-            if (const QString file = video_file_of(*known); !file.isEmpty() && QFileInfo(file).isFile()) {
-                load_source(*known);
-                return Imported{*known, file, segments_of(*known)};
-            }
-
+    // Each import of a plain video is a source of its own (its own clips,
+    // layers and sync); the file itself is filed once, an identical copy
+    // being reused below.
     QString copy = absolute;
     const bool outside = !case_layout::is_inside_case(absolute, folder);
     if (outside && !copy_in_background)
@@ -310,38 +372,34 @@ bool VideoService::maybe_normalize(const QString& source_id, const QString& vide
         return false;
     const QString folder = case_layout::ensure_bucket(db->get_project_dir(), CaseBucket::Videos);
     const QString output = QDir(folder).filePath(source_id + QStringLiteral(".work.webm"));
-    const quint64 job_generation = generation;
-    const std::shared_ptr<std::atomic_bool> cancel = cancel_flag;
-    ++jobs_running;
-    QPointer<VideoService> self(this);
-    job_pool->start([self, cancel, job_generation, source_id, video_path, output]() {
-        QString why;
-        const bool ok = media_probe::normalize(
-            video_path, output, [cancel]() { return cancel->load(); }, {}, &why);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, job_generation, source_id, output, ok, why]() {
-                if (!self)
-                    return;
-                --self->jobs_running;
-                // A result for a case that is no longer open is dropped.
-                if (job_generation != self->generation) {
-                    if (ok)
-                        QFile::remove(output);
-                    return;
-                }
-                const bool switched = ok && self->replace_source_video(source_id, output);
-                if (!ok)
-                    logger.warning(QStringLiteral("working copy failed: %1").arg(why));
-                emit self->normalized(source_id, output, switched);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pending_transcodes.insert(output, source_id);
+    transcodes().normalize_async(video_path, output, QFileInfo(video_path).fileName(), facts->duration_ms);
     return true;
+}
+
+TranscodeManager& VideoService::transcodes()
+{
+    if (!m_transcodes) {
+        m_transcodes = new TranscodeManager(context().status_snackbar, context().task_registry, this);
+        connect(m_transcodes, &TranscodeManager::normalized, this,
+                [this](const QString&, const QString& output, bool ok) {
+                    const QString source_id = m_pending_transcodes.take(output);
+                    if (source_id.isEmpty())
+                        return;
+                    // The source keeps its id (and so its transcript and
+                    // sync); the objects keep naming the imported file.
+                    const bool switched = ok && replace_source_video(source_id, output);
+                    emit normalized(source_id, output, switched);
+                });
+    }
+    return *m_transcodes;
 }
 
 void VideoService::cancel_jobs()
 {
+    if (m_transcodes)
+        m_transcodes->cancel_all();
+    m_pending_transcodes.clear();
     cancel_flag->store(true);
     cancel_flag = std::make_shared<std::atomic_bool>(false);
     ++generation;
@@ -351,6 +409,8 @@ void VideoService::shutdown()
 {
     reset();
     job_pool->waitForDone();
+    if (m_transcodes)
+        m_transcodes->shutdown();
     if (m_copies)
         m_copies->shutdown();
 }
@@ -404,3 +464,5 @@ void VideoService::on_media_copied(const QString& source, const QString& destina
         emit media_copied(source_id, moved ? destination : QString(), moved);
     }
 }
+
+int VideoService::running_jobs() const { return jobs_running + (m_transcodes ? m_transcodes->running() : 0); }

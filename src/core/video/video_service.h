@@ -23,6 +23,7 @@ class QThreadPool;
 class DatabaseManager;
 class VideoControllerItem;
 class MediaCopyManager;
+class TranscodeManager;
 
 // A deposition folder that cannot be imported; the message says why
 // (English, for the log).
@@ -81,7 +82,13 @@ public:
     Imported import_depo(const QString& folder);
     // A transcript alone, kept as a source without segments to pair with a
     // video later; filed into Transcripts like a linked one.
+    // The same transcript imported again (the same file, or a byte-identical
+    // one filed under the same name) gives back the first source.
     Imported import_transcript(const QString& transcript_path);
+    // A video with its transcript, the video copied in the background as
+    // above; a pair imported before (the same transcript and the same video
+    // bytes) gives back its source.
+    Imported import_pair_in_background(const QString& video_path, const QString& transcript_path);
     // The load file's segments with every file name resolved inside its
     // folder; throws DepoImportError on a refused or unreadable file.
     static QList<qh::transcript::VideoSegment> segments_from_load_file(const QString& sbf_path);
@@ -105,8 +112,10 @@ public:
     // source id) in the background and the source is pointed at it. True
     // when a transcode was started.
     bool maybe_normalize(const QString& source_id, const QString& video_path);
-    // Background jobs still running (transcodes).
-    int running_jobs() const { return jobs_running; }
+    // Background jobs still running (transcodes, transcript reads).
+    int running_jobs() const;
+    // The working-copy transcodes of the open case (made on first use).
+    TranscodeManager& transcodes();
 
     // Attaches (or replaces) the source's transcript. The transcript is read,
     // and the load file found (the row's, else the first "*.sbf" below the
@@ -225,6 +234,12 @@ private:
     bool edit_layers(const QString& source_id, const LayerEdit& edit, bool clips);
 
     void cancel_jobs();
+    // Where the transcript lies once the link has filed it into Transcripts
+    // (itself when already in the case).
+    QString filed_transcript_path(const QString& transcript_path) const;
+    // The first stored source with that filed transcript and, when a key
+    // is given, that video content.
+    std::optional<QString> find_held_source(const QString& filed_transcript, const QString& video_key) const;
     Imported import_media(const QString& video_path, bool copy_in_background);
     void on_media_copied(const QString& source, const QString& destination, bool success);
     void finish_merges(const QString& source, const QString& destination, bool success);
@@ -250,6 +265,9 @@ private:
     quint64 generation = 0;
     int jobs_running = 0;
     MediaCopyManager* m_copies = nullptr;
+    TranscodeManager* m_transcodes = nullptr;
+    // Working copy being made -> the source it is for.
+    QHash<QString, QString> m_pending_transcodes;
     // Original file (clean absolute path) -> sources waiting for its copy.
     QHash<QString, QStringList> m_pending_copies;
     // The same for "Merge to project": the objects follow the copy.

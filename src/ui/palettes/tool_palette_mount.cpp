@@ -74,12 +74,13 @@ void ToolPaletteMount::mount()
     canvas_region->addDockWidget(Qt::LeftDockWidgetArea, annotations_palette);
     contextual_palette->set_home_host(canvas_region);
     annotations_palette->set_home_host(canvas_region);
-    // The flag timeline palette is mounted by its own wiring (flag_dock_wiring).
+    // Below the Annotations palette, hidden until the timeline editor asks.
+    mount_flag_timeline();
     // The region's controller adopts no palette: a palette becomes managed
     // when its grip drops it into a host that has one.
     if (PaletteLayoutController::enabled()) {
-        new PaletteLayoutController(canvas_region, canvas_region);
-        log().info(QStringLiteral("palette allocator: ON"));
+        log().info(QStringLiteral("palette allocator: built, adopting nothing (see _wire_layout_controller)"));
+        m_layout_controller = new PaletteLayoutController(canvas_region, canvas_region);
     } else
         log().info(QStringLiteral("palette allocator: OFF (set QH_PALETTE_ALLOCATOR=1)"));
     m_mounted = true;
@@ -192,29 +193,24 @@ void ToolPaletteMount::reset_layout()
     }
 }
 
-void ToolPaletteMount::set_flag_timeline_factory(std::function<ToolPaletteDock*()> factory)
+void ToolPaletteMount::set_flag_timeline_factory(FlagTimelineFactory factory)
 {
     m_flag_timeline_factory = std::move(factory);
 }
 
-ToolPaletteDock* ToolPaletteMount::flag_timeline_palette()
+ToolPaletteDock* ToolPaletteMount::mount_flag_timeline()
 {
-    if (!flag_timeline_dock && m_flag_timeline_factory)
-        flag_timeline_dock = std::exchange(m_flag_timeline_factory, nullptr)();
+    if (flag_timeline_dock || !m_flag_timeline_factory || !canvas_region)
+        return flag_timeline_dock;
+    flag_timeline_dock = m_flag_timeline_factory(canvas_region);
+    if (flag_timeline_dock)
+        flag_timeline_dock->set_home_host(canvas_region);
     return flag_timeline_dock;
 }
 
-bool ToolPaletteMount::has_palette(const QString& key) const
-{
-    return built_dock_for(key) || (key == QLatin1String("flag_timeline") && m_flag_timeline_factory);
-}
+bool ToolPaletteMount::has_palette(const QString& key) const { return dock_for(key); }
 
-ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key)
-{
-    return key == QLatin1String("flag_timeline") ? flag_timeline_palette() : built_dock_for(key);
-}
-
-ToolPaletteDock* ToolPaletteMount::built_dock_for(const QString& key) const
+ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key) const
 {
     if (key == QLatin1String("canvas_tools") || key == QLatin1String("contextual"))
         return contextual_palette;

@@ -13,6 +13,7 @@ class CanvasToolMenu;
 class ColorPalette;
 class ContextualControlsPalette;
 class QMainWindow;
+class PaletteLayoutController;
 class QSettings;
 class ToolPaletteDock;
 class UICanvasStage;
@@ -26,10 +27,19 @@ class ToolPaletteMount : public QObject
     Q_OBJECT
 
 public:
+    // Builds the Flag Timeline palette into the region it is given, hidden,
+    // and answers its dock (null when it cannot be built).
+    using FlagTimelineFactory = std::function<ToolPaletteDock*(QMainWindow* region)>;
+
     ToolPaletteMount(QMainWindow* main_window, UICanvasStage* canvas_stage, QObject* parent = nullptr);
     ~ToolPaletteMount() override;
 
+    // Set before mount, which builds the Flag Timeline palette with it.
+    void set_flag_timeline_factory(FlagTimelineFactory factory);
     void mount();
+    // Builds the Flag Timeline palette once; called by mount, so a restored
+    // layout finds it in the region.
+    ToolPaletteDock* mount_flag_timeline();
     bool is_mounted() const { return m_mounted; }
     void host_canvas_menu(CanvasToolMenu* menu);
     void mount_color(QWidget* picker);
@@ -39,10 +49,6 @@ public:
     // False for an unknown key or a palette that does not exist.
     bool toggle_palette(const QString& key);
     bool has_palette(const QString& key) const;
-    // The flag timeline palette waits until it is first asked for (the
-    // Window menu, the timeline editor): the factory builds it then.
-    void set_flag_timeline_factory(std::function<ToolPaletteDock*()> factory);
-    ToolPaletteDock* flag_timeline_palette();
 
     // The palette regions of open stage windows, keyed by the slide each shows
     // (set by the stage wiring; empty without stages).
@@ -57,16 +63,16 @@ public:
     QPointer<AnnotationsPalette> annotations_palette;
     QPointer<ContextualControlsPalette> canvas_tools_palette;
     QPointer<ColorPalette> color_palette;
-    // Null until the flag timeline palette is built.
+    // Null until mounted, or when no factory could build it.
     QPointer<ToolPaletteDock> flag_timeline_dock;
 
 private:
-    // Builds a palette that waits; built_dock_for only answers what exists.
-    ToolPaletteDock* dock_for(const QString& key);
-    ToolPaletteDock* built_dock_for(const QString& key) const;
+    // The region's allocator, built only when QH_PALETTE_ALLOCATOR is "1".
+    QPointer<PaletteLayoutController> m_layout_controller;
+    ToolPaletteDock* dock_for(const QString& key) const;
     void restack_core_palettes();
     static bool is_stranded(ToolPaletteDock* dock);
 
     bool m_mounted = false;
-    std::function<ToolPaletteDock*()> m_flag_timeline_factory;
+    FlagTimelineFactory m_flag_timeline_factory;
 };

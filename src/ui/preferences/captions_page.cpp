@@ -22,6 +22,9 @@
 
 namespace {
 
+const QColor WITNESS_AREA(38, 42, 54);
+const QColor WITNESS_TEXT(150, 155, 170);
+
 std::function<QString(const QString&)>& chooser_slot()
 {
     static auto* chooser = new std::function<QString(const QString&)>();
@@ -121,8 +124,12 @@ CaptionState CaptionPreview::sample_state(int line_count, const QString& layout)
 void CaptionPreview::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(40, 44, 52));
     const QRect band = frame_geometry::caption_band_rect(rect(), true, m_style.band_fraction);
+    // A stand-in for the deposition picture the band sits under.
+    const QRect video(0, 0, width(), height() - band.height());
+    painter.fillRect(video, WITNESS_AREA);
+    painter.setPen(WITNESS_TEXT);
+    painter.drawText(video, Qt::AlignCenter, qh::tr("[ witness video ]"));
     painter.fillRect(band, m_style.band_color);
     caption_window::paint_caption(painter, band, shown(), m_style);
 }

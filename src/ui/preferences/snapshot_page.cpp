@@ -1,6 +1,8 @@
 #include "ui/preferences/snapshot_page.h"
 
+#include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
@@ -114,7 +116,9 @@ std::optional<QString> current_project_dir(DatabaseManager* db)
 
 QString default_dir_for(const std::optional<QString>& case_dir, DatabaseManager* db)
 {
-    if (case_dir && !case_dir->isEmpty())
+    // A blank-slate canvas is thrown away with its folder: its snapshots go
+    // where the cases live.
+    if (case_dir && !case_dir->isEmpty() && !case_layout::is_scratch(*case_dir))
         return QDir(*case_dir).filePath(SCREENSHOTS);
     db = db_or_context(db);
     return QDir(db ? db->get_base_cases_dir() : QDir::homePath()).filePath(SCREENSHOTS);
@@ -134,7 +138,8 @@ std::optional<QString> ensure_dir(DatabaseManager* db)
     const QString configured = stored_snapshot_dir(db).trimmed();
     if (!configured.isEmpty())
         tries << expanded(configured);
-    if (const std::optional<QString> case_dir = current_project_dir(db)) {
+    if (const std::optional<QString> case_dir = current_project_dir(db);
+        case_dir && !case_layout::is_scratch(*case_dir)) {
         tries << QDir(*case_dir).filePath(SCREENSHOTS);
         tries << QDir(*case_dir).filePath(QStringLiteral("Scrap"));
     }
@@ -143,7 +148,7 @@ std::optional<QString> ensure_dir(DatabaseManager* db)
     for (const QString& folder : tries) {
         if (QDir().mkpath(folder))
             return folder;
-        logger.warning(QStringLiteral("snapshot folder cannot be created: %1").arg(folder));
+        logger.warning(QStringLiteral("cannot write screenshots there: %1").arg(redact_path(folder)));
     }
     return std::nullopt;
 }

@@ -37,19 +37,11 @@ StageManager::StageManager(Host host, StageRegistry* registry, QObject* parent)
     connect(m_registry, &StageRegistry::tabs_changed, this, &StageManager::render_all);
 }
 
-StageManager::~StageManager()
-{
-    // The kept view and placeholder belong to the manager only while they
-    // stand outside the region.
-    for (QWidget* spare : {static_cast<QWidget*>(m_main_view.data()), static_cast<QWidget*>(m_placeholder.data())})
-        if (spare && !spare->parent())
-            delete spare;
-}
+StageManager::~StageManager() = default;
 
 MainStageParkedView StageManager::main_parked() const
 {
-    ReadOnlySlideView* spare = m_main_view && !m_main_view->parent() ? m_main_view.data() : nullptr;
-    return MainStageParkedView(m_host.canvas_region, m_host.canvas_container, spare, m_placeholder);
+    return MainStageParkedView(m_host.canvas_region, m_host.canvas_container);
 }
 
 // ---- strips ---------------------------------------------------------------
@@ -201,11 +193,8 @@ QWidget* StageManager::take_from_region()
         return nullptr;
     }
     QWidget* taken = region->takeCentralWidget();
-    if (taken) {
-        if (!m_placeholder || m_placeholder->parent())
-            m_placeholder = new GreyPlaceholder;
-        region->setCentralWidget(m_placeholder);
-    }
+    if (taken)
+        region->setCentralWidget(new GreyPlaceholder);
     return taken;
 }
 
@@ -226,19 +215,7 @@ bool StageManager::give_back_to_region(QWidget* canvas)
                               .arg(QString::fromLatin1(centre->metaObject()->className())));
             return false;
         }
-        region->takeCentralWidget();
-        if (auto* view = qobject_cast<ReadOnlySlideView*>(centre))
-            view->release();
-        centre->setParent(nullptr);
-        // Our kept view and placeholder wait for the next handoff.
-        if (centre == m_main_view || centre == m_placeholder) {
-            centre->hide();
-        } else if (auto* view = qobject_cast<ReadOnlySlideView*>(centre); view && !m_main_view) {
-            view->hide();
-            m_main_view = view;
-        } else {
-            centre->deleteLater();
-        }
+        MainStageParkedView::dispose_centre(region);
     }
     region->setCentralWidget(canvas);
     canvas->show();
@@ -304,8 +281,6 @@ bool StageManager::show_parked(const QString& stage_id, const QString& slide_id)
         if (!m_host.canvas_region)
             return false;
         main_parked().show_parked_scene(scene, rect);
-        if (ReadOnlySlideView* view = main_parked().read_only_view())
-            m_main_view = view;
         return true;
     }
     StageWindow* w = m_windows.value(stage_id);

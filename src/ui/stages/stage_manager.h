@@ -127,9 +127,5 @@ private:
     bool m_settling = false;
     bool m_rendering = false;
     QHash<QString, QString> m_title_hints;
-    // Stage 1's read-only view and grey placeholder, kept between handoffs
-    // rather than rebuilt (and restyled) on every one.
-    QPointer<ReadOnlySlideView> m_main_view;
-    QPointer<GreyPlaceholder> m_placeholder;
     MainStageParkedView main_parked() const;
 };

@@ -1,5 +1,6 @@
 #include "canvas_item_fixture.h"
 
+#include "core/canvas/canvas_object_container.h"
 #include "core/canvas/child_host.h"
 #include "core/canvas/coordinate_engine.h"
 #include "core/canvas/hierarchy.h"
@@ -720,4 +721,58 @@ TEST_F(CanvasObjectItemTest, TheContainerCopyFollowsTheItemsLatestPlaceSizeStack
     EXPECT_TRUE(box(QStringLiteral("Rectangle"))->container()->is_annotation());
     EXPECT_EQ(box(QStringLiteral("PDF"))->container()->entity_type(), "MEDIA");
     EXPECT_EQ(box(QStringLiteral("Rectangle"))->container()->subtype(), "RECTANGLE");
+}
+
+TEST_F(CanvasObjectItemTest, AnItemBornOnItsOwnWhileADocumentIsOpenIsStampedWithItsPage)
+{
+    const QString pdf = QStringLiteral("/cases/alder/exhibit-4.pdf");
+    enum class Kind { Box, Background, OnAPage, APage };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        BirthDocument open;
+        bool stamped;
+        QString source;
+    };
+    const Case cases[] = {
+        {"top-level item, document open", Kind::Box, {true, 3, pdf}, true, pdf},
+        {"top-level item, path unknown", Kind::Box, {true, 2, {}}, true, {}},
+        {"no document open", Kind::Box, {false, 3, pdf}, false, {}},
+        {"the stage background", Kind::Background, {true, 3, pdf}, false, {}},
+        {"an item on a page inherits instead", Kind::OnAPage, {true, 3, pdf}, false, {}},
+        {"a page keeps its own document", Kind::APage, {true, 3, pdf}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasObjectItem* item = nullptr;
+        switch (c.kind) {
+        case Kind::Box:
+            item = box();
+            break;
+        case Kind::Background:
+            item = box(QStringLiteral("Stage"));
+            item->container()->properties.insert(QStringLiteral("is_background"), true);
+            break;
+        case Kind::OnAPage:
+            item = make_canvas_item<BoxItem>(options(QStringLiteral("Box")), QRectF(0, 0, 10, 10),
+                                             page(QStringLiteral("pdf_page_%1").arg(int(c.kind))));
+            break;
+        case Kind::APage:
+            item = page(QStringLiteral("pdf_page_own"));
+            break;
+        }
+        ASSERT_NE(item, nullptr);
+        const int page_before = item->container()->page_number();
+        const bool flag_before = item->container()->is_pdf_item();
+        const QVariantMap row_before = row(item->object_id());
+
+        item->apply_birth_pdf_context(c.open);
+
+        const CanvasObjectContainer* container = item->container();
+        EXPECT_EQ(container->is_pdf_item(), c.stamped || flag_before);
+        EXPECT_EQ(container->page_number(), c.stamped ? c.open.page : page_before);
+        EXPECT_EQ(container->properties.value(QStringLiteral("source_document")).toString(), c.source);
+        EXPECT_EQ(row(item->object_id()), row_before) << "only the container is stamped";
+    }
 }

@@ -133,8 +133,33 @@ TEST(CaseSwitch, FiftySwitchesShowOnlyEachCasesOwnObjects)
     EXPECT_TRUE(rt.live_objects().empty());
     EXPECT_TRUE(rt.matrix->get_all_controllers().isEmpty());
     EXPECT_TRUE(rt.matrix->parked_slide_ids().isEmpty());
-    EXPECT_EQ(state_store().active_slide(), nullptr);
+    EXPECT_EQ(state_store().active_slide_id(), "slide_one") << "the closed case's last slide stays active";
     EXPECT_FALSE(session_state::read_session(rt.state.path()).has_value());
+}
+
+TEST(CaseSwitch, AClosedCasesLastSlideStaysActiveUntilTheNextCaseSetsItsOwn)
+{
+    CaseRuntime rt;
+    const QString alpha = rt.make_case("Alpha", three_slides("a"), kSlides);
+    const QString beta = rt.make_case("Beta", three_slides("b"), kSlides);
+    ASSERT_TRUE(rt.switch_to(alpha));
+    const SlidePtr last = state_store().active_slide();
+    ASSERT_NE(last, nullptr);
+
+    QList<SlidePtr> told;
+    const QMetaObject::Connection watch = QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed,
+                                                           [&](const SlidePtr& slide) { told.append(slide); });
+    rt.unloader.run();
+    EXPECT_TRUE(told.isEmpty()) << "closing announces no slide";
+    EXPECT_EQ(state_store().active_slide(), last) << "the closed case's slide, not nothing";
+    EXPECT_EQ(state_store().active_slide_id(), "slide_one");
+
+    ASSERT_TRUE(rt.switch_to(beta));
+    QObject::disconnect(watch);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_FALSE(told.contains(nullptr)) << "no moment without a slide across the switch";
+    EXPECT_NE(state_store().active_slide(), last) << "the next case's own first slide";
+    EXPECT_EQ(rt.presentation->get_slide("slide_one"), state_store().active_slide());
 }
 
 TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)

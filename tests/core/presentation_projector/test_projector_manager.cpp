@@ -4,6 +4,7 @@
 #include "core/engines/transcript/transcript_model.h"
 #include "core/presentation_projector/caption_settings.h"
 #include "core/presentation_projector/caption_sync.h"
+#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_service.h"
@@ -18,10 +19,13 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -207,7 +211,7 @@ TEST(ProjectorManager, VideoMirrorsOnlyWhilePlayingAndOnAir)
     rig.manager->detach_video_source();
 }
 
-TEST(ProjectorManager, CaptionsFollowTheGatesAndAShowNeverBringsBackAStaleOne)
+TEST(ProjectorManager, CaptionsFollowTheGatesAndAShowKeepsTheWindowsLastCaption)
 {
     Rig rig;
     FakeVideoSource source;
@@ -223,27 +227,37 @@ TEST(ProjectorManager, CaptionsFollowTheGatesAndAShowNeverBringsBackAStaleOne)
     emit source.position_global_changed(2100);
     emit source.position_global_changed(2500);
     ASSERT_EQ(captions.count(), 1) << "two positions in one line: one caption";
-    ASSERT_EQ(rig.manager->window()->caption().lines.size(), 2);
-    EXPECT_EQ(rig.manager->window()->caption().lines.last().text, QStringLiteral("a2"));
-    EXPECT_EQ(rig.manager->window()->caption().lines.first().speaker, QStringLiteral("A."));
+    ProjectorWindow* window = rig.manager->window();
+    ASSERT_EQ(window->caption().lines.size(), 2);
+    EXPECT_EQ(window->caption().lines.last().text, QStringLiteral("a2"));
+    EXPECT_EQ(window->caption().lines.first().speaker, QStringLiteral("A."));
 
     rig.manager->set_captions_enabled(false);
-    EXPECT_TRUE(rig.manager->window()->caption().is_empty()) << "switched off: the band goes";
+    EXPECT_TRUE(window->caption().is_empty()) << "switched off: the band goes";
     rig.manager->set_captions_enabled(true);
-    EXPECT_EQ(rig.manager->window()->caption().lines.last().text, QStringLiteral("a2")) << "and comes back";
+    EXPECT_EQ(window->caption().lines.last().text, QStringLiteral("a2")) << "and comes back";
 
-    // Another witness's transcript takes the old words down at once.
+    // Another transcript: the band keeps its words until the new one speaks.
+    const int before_switch = int(captions.count());
     rig.manager->set_caption_source(transcript(QStringLiteral("b")), timing());
-    EXPECT_TRUE(rig.manager->window()->caption().is_empty());
+    EXPECT_EQ(captions.count(), before_switch) << "a new source alone changes no caption";
+    EXPECT_EQ(window->caption().lines.last().text, QStringLiteral("a2"));
     emit source.position_global_changed(3100);
-    EXPECT_EQ(rig.manager->window()->caption().lines.last().text, QStringLiteral("b3"));
+    EXPECT_EQ(window->caption().lines.last().text, QStringLiteral("b3"));
 
-    // Cleared while hidden: the window is not told, yet the next show must
-    // not put the old caption back up.
+    // Hidden, the window is not told of a cleared source; shown again, the
+    // same window keeps its last caption until the next caption change.
     rig.manager->hide();
     rig.manager->clear_caption_source();
+    const int before_show = int(captions.count());
     rig.manager->show();
-    EXPECT_TRUE(rig.manager->window()->caption().is_empty());
+    EXPECT_EQ(rig.manager->window(), window);
+    EXPECT_EQ(captions.count(), before_show) << "a show pushes no caption";
+    ASSERT_FALSE(window->caption().is_empty());
+    EXPECT_EQ(window->caption().lines.last().text, QStringLiteral("b3"));
+    rig.manager->set_caption_source(transcript(QStringLiteral("c")), timing());
+    emit source.position_global_changed(1100);
+    EXPECT_EQ(window->caption().lines.last().text, QStringLiteral("c1")) << "the next caption replaces it";
     rig.manager->detach_video_source();
 }
 
@@ -265,13 +279,23 @@ TEST(CaptionSync, SourceLineCountAndClear)
     sync.set_source(model, index, 0, 99999);
     EXPECT_EQ(spy.count(), 1) << "the same source with clip bounds keeps the caption";
     EXPECT_FALSE(sync.current_state().is_empty());
+    const CaptionState held = sync.current_state();
+    sync.set_source(transcript(QStringLiteral("y")), timing());
+    EXPECT_EQ(spy.count(), 1) << "another transcript keeps the caption until it yields a line";
+    EXPECT_EQ(sync.current_state(), held);
+    sync.on_position(500);
+    EXPECT_EQ(spy.count(), 1) << "a position before its first sync point yields none";
+    sync.on_position(1500);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(sync.current_state().lines.last().text, QStringLiteral("y1"));
+    sync.set_source(model, index, 0, 99999);
     sync.set_line_count(0);
     EXPECT_EQ(sync.line_count(), 1);
     sync.on_position(1500);
-    EXPECT_EQ(spy.count(), 2) << "a new line count takes effect at the next position";
+    EXPECT_EQ(spy.count(), 3) << "a new line count takes effect at the next position";
     EXPECT_EQ(sync.current_state().lines.size(), 1);
     sync.clear();
-    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.count(), 4);
     EXPECT_TRUE(spy.last().first().value<CaptionState>().is_empty());
 }
 
@@ -360,13 +384,50 @@ TEST(CaptionSettings, StoredValuesOfAnyTypeRead)
     caption_settings::restore_defaults();
 }
 
-TEST(ProjectorManager, ShutdownTakesTheWindowDown)
+TEST(ProjectorManager, ShutdownStopsOnlyTheRunningCrossfade)
 {
     Rig rig;
     rig.manager->show();
     QPointer<ProjectorWindow> window = rig.manager->window();
     ASSERT_TRUE(window);
+    WAIT_TRUE(window->isVisible());
+    QSignalSpy visibility(rig.manager.get(), &ProjectorManager::visibility_changed);
+    // A second committed frame fades in over the first.
+    rig.scene.addRect(0, 0, 1920, 1080, Qt::NoPen, QColor(200, 0, 0));
+    rig.manager->refresh_now();
+    ASSERT_TRUE(window->fader()->is_fading());
+
     rig.manager->shutdown();
-    EXPECT_FALSE(window) << "the courtroom window does not outlive the program";
-    EXPECT_FALSE(rig.manager->is_showing());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window) << "the window lives on until its manager goes";
+    EXPECT_FALSE(window->fader()->is_fading()) << "the crossfade stops";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(rig.manager->is_showing()) << "the broadcast stands as it is";
+    EXPECT_EQ(visibility.count(), 0);
+
+    rig.manager.reset();
+    EXPECT_FALSE(window) << "the window goes with its manager";
+}
+
+TEST(ProjectorManager, AShowingProjectorKeepsNoProgramRunning)
+{
+    Rig rig;
+    QWidget main_window;
+    main_window.show();
+    rig.manager->show();
+    WAIT_TRUE(rig.manager->window()->isVisible());
+    // Closing the last ordinary window ends the event loop even with the
+    // courtroom window up; a timeout ends it otherwise.
+    bool timed_out = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timed_out = true;
+        QCoreApplication::quit();
+    });
+    guard.start(5000);
+    QTimer::singleShot(0, &main_window, [&] { main_window.close(); });
+    QCoreApplication::exec();
+    guard.stop();
+    EXPECT_FALSE(timed_out) << "the courtroom window kept the program running";
 }

@@ -113,6 +113,26 @@ TEST(SessionMarker, MergeMarkCleanAndRecovery)
     EXPECT_FALSE(needs_recovery(dir));
 }
 
+// A write from the closing window, handed over before the close or made
+// after it, never marks a cleanly closed run unclean again.
+TEST(SessionMarker, AClosedSessionStaysCleanWhateverComesAfter)
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    ASSERT_TRUE(write_session(dir, open_case("/cases/a/a.qhproj")));
+    update_session_later(dir, {.active_slide_id = QString("slide_1")});
+    ASSERT_TRUE(close_session(dir));
+    update_session_later(dir, {.active_slide_id = QString("slide_2")});
+    EXPECT_TRUE(update_session(dir, {.projector_active = true}));
+    write_session_later(dir, open_case("/cases/b/b.qhproj"));
+    const auto s = read_session(dir);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->clean_shutdown);
+    EXPECT_EQ(s->active_slide_id, QString("slide_1")) << "what was handed over before the close is kept";
+    EXPECT_EQ(s->project_path, QString("/cases/a/a.qhproj"));
+    EXPECT_FALSE(needs_recovery(dir));
+}
+
 // Writes handed to the writer thread land in the order given, and every read,
 // clear or direct write after them sees them: a marker cleared at a case's
 // close is never brought back by a write handed over before it.

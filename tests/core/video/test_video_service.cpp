@@ -47,7 +47,7 @@ struct Rig
 
 } // namespace
 
-TEST(VideoService, ImportCopiesIntoVideosAndAFileImportedBeforeKeepsItsSource)
+TEST(VideoService, ImportCopiesIntoVideosAndTheSameVideoImportedAgainIsASecondSourceOnTheSameCopy)
 {
     Rig r;
     const QString clip = make_clip(r.outside.filePath("day one.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
@@ -62,7 +62,9 @@ TEST(VideoService, ImportCopiesIntoVideosAndAFileImportedBeforeKeepsItsSource)
     EXPECT_EQ(r.manager.active_source(), first.source_id);
 
     const VideoService::Imported again = r.service.import_media(clip);
-    EXPECT_EQ(again.source_id, first.source_id);
+    EXPECT_NE(again.source_id, first.source_id) << "each import has its own clips and sync";
+    EXPECT_EQ(r.disk.db().video().get_video_sources().size(), 2);
+    EXPECT_EQ(again.video_path, first.video_path);
     EXPECT_EQ(r.in_videos(), QStringList({"day one.mp4"})) << "no second copy";
 }
 

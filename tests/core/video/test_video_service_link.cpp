@@ -260,3 +260,48 @@ TEST(VideoServiceLink, AnImportedVideoKeepsItsOwnFileAfterALoadFileIsLinked)
     EXPECT_EQ(reopened.sync_index_for_source(r.source)->ms_at(1, 2), 400) << "the load file still times the lines";
     reopened.shutdown();
 }
+
+// A transcript imported again is the source it came in as, found before its
+// link has read it; a different transcript of the same name is a source of
+// its own, filed beside it as "_1".
+TEST(VideoServiceImport, ATranscriptImportedAgainReusesItsFirstSource)
+{
+    Rig r;
+    const qsizetype rows_before = r.disk.db().video().get_video_sources().size();
+    const QString transcript = write_transcript(r.outside.filePath("tx/Larch.txt"));
+    write_load_file(r.outside.filePath("tx/depo.sbf"), 0);
+    QSignalSpy linked(&r.service, &VideoService::transcript_linked);
+    const VideoService::Imported first = r.service.import_transcript(transcript);
+    const VideoService::Imported again = r.service.import_transcript(transcript);
+    EXPECT_EQ(again.source_id, first.source_id);
+    EXPECT_EQ(r.disk.db().video().get_video_sources().size(), rows_before + 1);
+    WAIT_TRUE(!linked.isEmpty());
+    EXPECT_FALSE(r.disk.db().video().get_video_source(first.source_id)->value("sbf_path").toString().isEmpty())
+        << "the load file beside the original came along";
+
+    const QString other = test_files::write_file(r.outside.filePath("elsewhere/Larch.txt"), "00001\n  1   Q.  No.\n");
+    const VideoService::Imported third = r.service.import_transcript(other);
+    EXPECT_NE(third.source_id, first.source_id);
+    const QDir filed(QDir(r.disk.folder()).filePath("Transcripts"));
+    EXPECT_EQ(filed.entryList(QDir::Files), QStringList({"Larch.txt", "Larch_1.txt"}));
+    WAIT_EQ(r.service.running_jobs(), 0);
+}
+
+// A video with its transcript imported again is its first source; the same
+// video with another transcript is a new one.
+TEST(VideoServiceImport, APairImportedAgainReusesItsSourceAndAnotherTranscriptMakesANewOne)
+{
+    Rig r;
+    ASSERT_FALSE(r.source.isEmpty());
+    const QString clip = r.outside.filePath("video/day one.mp4");
+    const QString transcript = write_transcript(r.outside.filePath("tx/Larch.txt"));
+    const VideoService::Imported first = r.service.import_pair_in_background(clip, transcript);
+    EXPECT_NE(first.source_id, r.source) << "the plain import before was a video alone";
+    const VideoService::Imported again = r.service.import_pair_in_background(clip, transcript);
+    EXPECT_EQ(again.source_id, first.source_id);
+    const QString other = test_files::write_file(r.outside.filePath("tx/Osier.txt"), "00001\n  1   Q.  No.\n");
+    const VideoService::Imported third = r.service.import_pair_in_background(clip, other);
+    EXPECT_NE(third.source_id, first.source_id);
+    EXPECT_EQ(r.disk.db().video().get_video_sources().size(), 3);
+    WAIT_EQ(r.service.running_jobs(), 0);
+}

@@ -4,6 +4,7 @@
 #include "ui/palettes/tool_palette_dock.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
+#include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,75 @@ TEST(ToolPaletteMount, ToggleKeysAnswerWhetherAPaletteWasThere)
     EXPECT_TRUE(mount.toggle_palette(QStringLiteral("contextual"))) << "the same palette under its second key";
     EXPECT_EQ(mount.contextual_palette->isVisibleTo(&window), shown);
     EXPECT_TRUE(mount.toggle_palette(QStringLiteral("annotations")));
+}
+
+// The shell's order: a mount over a real canvas panel, mounted, then the
+// saved layout restored. The Flag Timeline palette exists by then, so the
+// place the user gave it in one run is where the next run puts it.
+struct MountedPanel
+{
+    QMainWindow window;
+    UICanvasStage* stage = new UICanvasStage(nullptr, false);
+    ToolPaletteMount mount{&window, stage};
+    int built = 0;
+
+    MountedPanel()
+    {
+        window.setCentralWidget(stage);
+        mount.set_flag_timeline_factory([this](QMainWindow* region) {
+            ++built;
+            auto* dock = new ToolPaletteDock(QStringLiteral("Flag Timeline"), QStringLiteral("flag_timeline_panel"),
+                                             region, Qt::Horizontal, true);
+            dock->host(new QLabel(QStringLiteral("flag types")));
+            region->addDockWidget(Qt::LeftDockWidgetArea, dock);
+            dock->hide();
+            return dock;
+        });
+        mount.mount();
+        // The canvas operations the shell hosts later give the top bar its height.
+        auto* ops = new QLabel(QStringLiteral("canvas operations"));
+        ops->setMinimumHeight(40);
+        mount.contextual_palette->content->host_canvas_ops(ops);
+        window.resize(1200, 800);
+    }
+};
+
+TEST(ToolPaletteMount, TheFlagTimelinePalettesPlaceComesBackInTheNextRun)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("palettes.ini")), QSettings::IniFormat);
+    {
+        MountedPanel first;
+        ToolPaletteDock* dock = first.mount.flag_timeline_dock;
+        ASSERT_NE(dock, nullptr) << "mounted with the core palettes";
+        EXPECT_EQ(first.built, 1);
+        EXPECT_EQ(dock->parent(), first.mount.canvas_region.data());
+        EXPECT_EQ(dock->palette_home_host, first.mount.canvas_region.data());
+        EXPECT_EQ(first.mount.canvas_region->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        EXPECT_FALSE(first.mount.restore_state(settings)) << "nothing saved yet";
+        first.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&first.window));
+        EXPECT_FALSE(dock->isVisible()) << "hidden until asked for";
+        EXPECT_TRUE(first.mount.has_palette(QStringLiteral("flag_timeline")));
+        EXPECT_TRUE(first.mount.toggle_palette(QStringLiteral("flag_timeline")));
+        EXPECT_TRUE(dock->isVisible());
+        first.mount.canvas_region->addDockWidget(Qt::RightDockWidgetArea, dock);
+        EXPECT_EQ(first.mount.mount_flag_timeline(), dock);
+        EXPECT_EQ(first.built, 1) << "built once";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return palette_layout::poisoned(first.mount.canvas_region) == Poison::NONE;
+        })) << int(palette_layout::poisoned(first.mount.canvas_region));
+        first.mount.save_state(settings);
+    }
+    MountedPanel second;
+    ASSERT_TRUE(second.mount.restore_state(settings));
+    second.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second.window));
+    ToolPaletteDock* dock = second.mount.flag_timeline_dock;
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(second.mount.canvas_region->dockWidgetArea(dock), Qt::RightDockWidgetArea) << "where the user left it";
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_FALSE(dock->isFloating());
 }
 
 } // namespace

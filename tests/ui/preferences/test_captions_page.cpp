@@ -3,8 +3,12 @@
 #include "core/presentation_projector/caption_settings.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QSpinBox>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +72,38 @@ TEST(CaptionsPage, ChangesAreStoredAtOnceAndRestoreDefaultsPutsThemBack)
     EXPECT_TRUE(page.enabled_box->isChecked());
     EXPECT_EQ(page.band_color->color().toLower(), "#08080a");
     EXPECT_EQ(caption_settings::current_style().band_color, QColor("#08080A"));
+}
+
+// Above the band the preview stands in for the deposition picture: a slate
+// area reading "[ witness video ]", as tall as the band leaves it.
+TEST(CaptionsPage, ThePreviewShowsAWitnessAreaAboveTheBand)
+{
+    caption_settings::restore_defaults();
+    CaptionsPage page;
+    const QColor slate(38, 42, 54);
+    const QColor words(150, 155, 170);
+    for (const int band_pct : {22, 40}) {
+        SCOPED_TRACE(band_pct);
+        page.band_box->setValue(band_pct);
+        const QImage shot = page.preview->grab().toImage();
+        const int w = shot.width();
+        const int h = shot.height();
+        const int band_top = h - h * band_pct / 100;
+        EXPECT_EQ(QColor(shot.pixel(3, 3)), slate);
+        EXPECT_EQ(QColor(shot.pixel(w - 3, band_top - 1)), slate) << "the area reaches down to the band";
+        EXPECT_NE(QColor(shot.pixel(w - 3, band_top + 1)), slate) << "and stops there";
+        int lettered = 0;
+        int lettered_outside = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (const QColor c(shot.pixel(x, y)); std::abs(c.red() - words.red()) +
+                        std::abs(c.green() - words.green()) + std::abs(c.blue() - words.blue()) <
+                    12) {
+                    const bool centred = std::abs(y - band_top / 2) < 15 && std::abs(x - w / 2) < 100;
+                    ++(centred ? lettered : lettered_outside);
+                }
+        EXPECT_GT(lettered, 8) << "the words sit in the middle of the area";
+        EXPECT_EQ(lettered_outside, 0);
+    }
+    caption_settings::restore_defaults();
 }

@@ -1,3 +1,5 @@
+#include "core/case/case_layout.h"
+#include "core/diagnostics/logger.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/snapshot_settings.h"
 #include "core/storage/database_manager.h"
@@ -135,4 +137,40 @@ TEST(SnapshotFolder, EnsureFallsThroughToTheCasesFolder)
     set_stored_snapshot_dir("/proc/qh-nowhere/shots", &c.db());
     EXPECT_EQ(ensure_dir(&c.db()), c.folder() + "/Images/Screenshots");
     EXPECT_TRUE(QFileInfo(c.folder() + "/Images/Screenshots").isDir());
+}
+
+// A blank-slate canvas is not a case to file snapshots in: they go to the
+// cases folder and the scratch folder gains nothing.
+TEST(SnapshotFolder, ABlankSlateCanvasFilesSnapshotsWithTheCasesFolder)
+{
+    CaseOnDisk c("Holder", CaseOnDisk::Open::No);
+    ASSERT_TRUE(c.is_valid());
+    ASSERT_TRUE(QDir().mkpath(case_layout::scratch_dir()));
+    const QString scratch = c.db().create_case_project(QStringLiteral("Untitled"), case_layout::scratch_dir());
+    c.db().open_project(scratch);
+    const QString scratch_folder = QFileInfo(scratch).absolutePath();
+    ASSERT_TRUE(case_layout::is_scratch(scratch_folder));
+    QDir(scratch_folder).removeRecursively();
+    const QString cases = c.db().get_base_cases_dir() + "/Images/Screenshots";
+    EXPECT_EQ(default_dir_for(current_project_dir(&c.db()), &c.db()), cases);
+    EXPECT_EQ(resolve_dir(&c.db()), cases);
+    EXPECT_EQ(ensure_dir(&c.db()), cases);
+    EXPECT_FALSE(QFileInfo::exists(scratch_folder)) << "nothing is made in the blank slate's folder";
+}
+
+// A folder that cannot be made is logged by its redacted name: the chain
+// of folders names the matter.
+TEST(SnapshotFolder, AFolderThatCannotBeMadeIsLoggedRedacted)
+{
+    static QByteArrayList lines;
+    lines.clear();
+    set_log_sink_for_tests([](const QByteArray& line) { lines.append(line); });
+    CaseOnDisk c("Poe");
+    ASSERT_TRUE(c.is_valid());
+    set_stored_snapshot_dir("/proc/qh-Dunmore-estate/shots", &c.db());
+    EXPECT_EQ(ensure_dir(&c.db()), c.folder() + "/Images/Screenshots");
+    set_log_sink_for_tests(nullptr);
+    const QByteArray all = lines.join('\n');
+    EXPECT_TRUE(all.contains("cannot write screenshots there: ")) << all.toStdString();
+    EXPECT_FALSE(all.contains("Dunmore")) << all.toStdString();
 }

@@ -215,6 +215,37 @@ TEST(StageManager, GivingTheCanvasBackNeverDeletesAForeignCentre)
     EXPECT_TRUE(w->isAncestorOf(rig.canvas)) << "a refused return leaves the canvas where it was";
 }
 
+// Stage 1's read-only view and placeholder live only while they stand in
+// its centre: each handoff away builds them anew, each return deletes them.
+TEST(StageManager, StageOnesParkedViewIsBuiltFreshAndDeletedOnEveryReturn)
+{
+    Rig rig;
+    rig.main->tab_bar->set_current(QStringLiteral("slide_0"));
+    StageWindow* w = rig.manager->move_to_new_stage(QStringLiteral("slide_1"));
+    const auto strays = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (!widget->parent() &&
+                (qobject_cast<ReadOnlySlideView*>(widget) || qobject_cast<GreyPlaceholder*>(widget)))
+                ++n;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        emit w->read_only_view->clicked();
+        ASSERT_TRUE(w->is_live());
+        QPointer<ReadOnlySlideView> parked = qobject_cast<ReadOnlySlideView*>(rig.region->centralWidget());
+        ASSERT_TRUE(parked) << "Stage 1 shows its slide read-only";
+        EXPECT_EQ(parked->scene(), rig.scenes[0]);
+        ASSERT_TRUE(rig.manager->focus_stage(StageRegistry::MAIN_STAGE_ID));
+        rig.settle();
+        EXPECT_EQ(rig.region->centralWidget(), rig.canvas.data());
+        EXPECT_FALSE(parked) << "the view that stood in the centre is deleted with the return";
+        EXPECT_EQ(strays(), 0) << "no view or placeholder waits outside the region";
+        rig.expect_invariant(QStringLiteral("round"));
+    }
+}
+
 // Random tears, docks, focus moves, closes and floats: after every step the
 // canvas is in exactly one place and no tab is held twice.
 TEST(StageManager, RandomSequencesKeepOneOwner)

@@ -105,67 +105,69 @@ TEST(GlowWatermark, PaintsGlowOnlyOnTheLetters)
     EXPECT_EQ(image.pixelColor(599, 199).alpha(), 0);
 }
 
-// An idle start screen must cost nothing: once nobody has touched the window
-// for a while, or it is not the active window, the timer is off and the orbs
-// stand still; input in the window sets them going again.
-TEST(GlowWatermark, RestsWhenIdleAndWakesOnInput)
+// Shown, the orbs travel whatever the user does: another window taking the
+// focus or nobody touching this one leaves them going; only hiding rests them.
+TEST(GlowWatermark, TravelsWhileShownEvenWhenAnotherWindowIsActive)
 {
     QWidget window;
     window.resize(640, 260);
     auto* mark = new GlowWatermark(QStringLiteral("QuillHarbor"), &window);
     mark->setGeometry(0, 0, 640, 220);
-    mark->set_idle_after(150);
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->travelled() > 0.0; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(mark->is_animating()) << "showing starts the timer";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mark->is_animating(); }, 3000));
-    const double rested_at = mark->travelled();
-    QTest::qWait(100); // a resting mark must not move meanwhile
-    EXPECT_DOUBLE_EQ(mark->travelled(), rested_at);
-
-    QTest::mouseMove(window.windowHandle(), QPoint(300, 100));
-    EXPECT_TRUE(mark->is_animating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->travelled() > rested_at; }));
-
-    // Another window taking the focus rests it at once.
-    mark->set_idle_after(60000);
     QWidget other;
     other.resize(100, 100);
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FALSE(mark->is_animating());
-    QTest::mouseMove(window.windowHandle(), QPoint(310, 110)); // the pointer passing over is not enough
-    EXPECT_FALSE(mark->is_animating());
-
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(mark->is_animating()) << "another window's focus does not stop it";
+    const double at = mark->travelled();
+    // A tenth of a lap with no input anywhere near it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->travelled() > at + 0.1 * mark->perimeter(); }, 30000));
     EXPECT_TRUE(mark->is_animating());
+
+    window.hide();
+    EXPECT_FALSE(mark->is_animating());
 }
 
-TEST(GlowWatermark, LettersAreNeverCut)
+// The letters follow the width alone, up to the cap; the height the widget is
+// given does not shrink them, and the height it asks for holds them whole.
+TEST(GlowWatermark, LettersFollowTheWidthNotTheHeight)
+{
+    const int heights[] = {130, 180, 400, 5000};
+    for (int width : {300, 600, 1400, 3000}) {
+        GlowWatermark tall;
+        tall.resize(width, 5000);
+        for (int height : heights) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+            GlowWatermark mark;
+            mark.resize(width, height);
+            EXPECT_NEAR(mark.scaled_point_size(), tall.scaled_point_size(), 0.01);
+        }
+    }
+    // Wider at the minimum height: larger letters until 180 points.
+    GlowWatermark mark;
+    double previous = 0.0;
+    for (int width : {600, 1000, 1400}) {
+        SCOPED_TRACE(width);
+        mark.resize(width, 130);
+        EXPECT_GT(mark.scaled_point_size(), previous);
+        previous = mark.scaled_point_size();
+    }
+    mark.resize(20000, 130);
+    EXPECT_DOUBLE_EQ(mark.scaled_point_size(), GlowWatermark::MAX_POINT_SIZE);
+}
+
+TEST(GlowWatermark, TheHeightItAsksForHoldsTheLettersWhole)
 {
     GlowWatermark mark;
-    const struct
-    {
-        int width, height;
-    } sizes[] = {{600, 130}, {1400, 130}, {1600, 180}, {3000, 140}, {300, 400}, {2000, 300}};
-    for (const auto& s : sizes) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(s.width).arg(s.height).toStdString());
-        mark.resize(s.width, s.height);
-        const QRectF letters = mark.text_rect();
-        EXPECT_TRUE(QRectF(mark.rect()).contains(letters));
-        EXPECT_GT(letters.width(), 0.5 * std::min(s.width, 700)); // still large
-    }
-    // Asked for its height at a width, it wants room for the letters at full size.
-    for (int width : {600, 1400, 2400}) {
+    for (int width : {300, 600, 1400, 2400}) {
         SCOPED_TRACE(width);
         mark.resize(width, mark.heightForWidth(width));
         EXPECT_GE(mark.height(), 130);
-        GlowWatermark wide;
-        wide.resize(width, 5000);
-        EXPECT_NEAR(mark.scaled_point_size(), wide.scaled_point_size(), 0.01);
+        EXPECT_TRUE(QRectF(mark.rect()).contains(mark.text_rect()));
+        EXPECT_GT(mark.text_rect().width(), 0.5 * std::min(width, 700)); // still large
     }
 }

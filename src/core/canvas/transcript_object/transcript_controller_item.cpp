@@ -376,7 +376,7 @@ bool TranscriptControllerItem::toggle_pick_at_caret()
     const auto range = current_range();
     if (!range || !view || !view->row_of((*range)[0], (*range)[1]))
         return false;
-    view->toggle_pick((*range)[0], (*range)[1]);
+    view->toggle_picked_line((*range)[0], (*range)[1]);
     return true;
 }
 
@@ -407,7 +407,7 @@ bool TranscriptControllerItem::cancel_authoring()
         dropped = true;
     }
     if (view && !view->picked_lines().isEmpty()) {
-        view->clear_picks();
+        view->clear_picked();
         dropped = true;
     }
     return dropped;

@@ -6,6 +6,7 @@
 #include "core/input/keybinding_registry.h"
 #include "core/input/shortcut_def.h"
 #include "core/services/designation/designation_manager.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -75,18 +77,14 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
         hidden_objects.append(object);
     }
 
-    saved_transform = view->transform();
-    saved_centre = view->mapToScene(view->viewport()->rect().center());
-    const QRectF stored = item->norm_reference_rect();
-    const double column = std::max(100, view->viewport()->width() - GUTTER);
-    const double scale = stored.width() > 0 ? column / (stored.width() * item->scale()) : 1.0;
-    // The page column's height: the testimony scrolls inside the reader.
-    const double tall = view->viewport()->height() / (scale * item->scale());
-    item->set_editor_rect(QRectF(stored.topLeft(), QSizeF(stored.width(), tall)));
+    fit(true);
     item->set_reader_interactive(true);
-    view->setTransform(QTransform::fromScale(scale, scale));
-    const QRectF shown = item->mapRectToScene(item->bounding_rect());
-    view->centerOn(QPointF(shown.center().x() - GUTTER / (2 * scale), shown.top() + tall * item->scale() / 2));
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view.data())) {
+        // The slider, Ctrl+wheel and pinch all stay between the fit and its ceiling;
+        // a resize refits the column here, not the whole page's height.
+        canvas->set_focus_fit_by_editor(true);
+        canvas->set_zoom_clamp([this](double zoom) { return clamp_zoom(zoom); });
+    }
     view->setProperty(EDITOR_PROPERTY, true);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
@@ -127,6 +125,12 @@ void TranscriptEditor::leave()
         if (view->viewport())
             view->viewport()->removeEventFilter(this);
         view->setProperty(EDITOR_PROPERTY, false);
+        if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view.data())) {
+            canvas->set_zoom_clamp({});
+            canvas->set_focus_fit_by_editor(false);
+        }
+        if (m_saved_scene_rect.isValid())
+            view->setSceneRect(std::exchange(m_saved_scene_rect, QRectF()));
         view->setTransform(saved_transform);
         view->centerOn(saved_centre);
     }
@@ -148,6 +152,81 @@ void TranscriptEditor::leave()
     entered_once = false;
     if (was_active)
         emit left();
+}
+
+std::optional<double> TranscriptEditor::page_column_width() const
+{
+    if (!view || !view->viewport() || view->viewport()->width() <= 0)
+        return std::nullopt;
+    const double width = view->viewport()->width();
+    return width - GUTTER > 0 ? width - GUTTER : width;
+}
+
+std::optional<double> TranscriptEditor::fit_width_scale(const TranscriptControllerItem* item) const
+{
+    const std::optional<double> column = page_column_width();
+    if (!item || !column)
+        return std::nullopt;
+    const double width = item->mapRectToScene(item->bounding_rect()).width();
+    if (!(width > 0) || !std::isfinite(width))
+        return std::nullopt;
+    return *column / width;
+}
+
+std::optional<std::pair<double, double>> TranscriptEditor::zoom_range() const
+{
+    const std::optional<double> fit_scale = is_active() ? fit_width_scale(target) : std::nullopt;
+    if (!fit_scale)
+        return std::nullopt;
+    return std::pair{*fit_scale, *fit_scale * ZOOM_CEILING_MULTIPLE};
+}
+
+double TranscriptEditor::clamp_zoom(double zoom) const
+{
+    const std::optional<std::pair<double, double>> range = zoom_range();
+    return range ? std::clamp(zoom, range->first, range->second) : zoom;
+}
+
+void TranscriptEditor::refit()
+{
+    if (is_active())
+        fit(false);
+}
+
+void TranscriptEditor::fit(bool first)
+{
+    TranscriptControllerItem* item = target;
+    if (!view || !view->viewport() || !item)
+        return;
+    if (first) {
+        saved_transform = view->transform();
+        saved_centre = view->mapToScene(view->viewport()->rect().center());
+        m_saved_scene_rect = view->sceneRect();
+    }
+    const std::optional<double> column = page_column_width();
+    const std::optional<double> scale = fit_width_scale(item);
+    if (!column || !scale)
+        return;
+    // The reader fills the column from top to bottom; the object keeps, on
+    // the slide, the size the user gave it.
+    const QRectF stored = item->norm_reference_rect();
+    const double port_height = view->viewport()->height();
+    item->set_editor_rect(QRectF(stored.topLeft(), QSizeF(stored.width(), port_height / (*scale * item->scale()))));
+    view->setTransform(QTransform::fromScale(*scale, *scale));
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view.data())) {
+        canvas->host_store_zoom_factor(*scale);
+        canvas->host_announce_zoom(*scale);
+    }
+    // The page's top edge at the top of the viewport, centred in the column.
+    const QRectF shown = item->mapRectToScene(item->bounding_rect());
+    const double port_width = view->viewport()->width();
+    const QPointF centre(shown.center().x() - (port_width - *column) / 2 / *scale,
+                         shown.top() + port_height / 2 / *scale);
+    // A slide smaller than the viewport at this zoom would be centred by the
+    // view instead: room for the page's place.
+    const QSizeF seen(port_width / *scale, port_height / *scale);
+    view->setSceneRect(m_saved_scene_rect.united(QRectF(centre - QPointF(seen.width(), seen.height()) / 2, seen)));
+    view->centerOn(centre);
 }
 
 bool TranscriptEditor::mark_from() { return target && target->mark_clip_start(); }
@@ -338,7 +417,18 @@ bool TranscriptEditor::eventFilter(QObject* watched, QEvent* event)
     // the canvas's tools: selecting, picking and scrolling testimony.
     if (view && watched == view->viewport() && pan_testimony(event))
         return true;
-    if (view && watched == view->viewport()) {
+    if (view && watched == view->viewport() && event->type() == QEvent::Resize && !m_refit_pending) {
+        // After the view has sized its scroll ranges to the new viewport.
+        m_refit_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refit_pending = false;
+            refit();
+        });
+    }
+    // Ctrl+wheel is the view's zoom, not the reader's font size.
+    const bool zoom_wheel = event->type() == QEvent::Wheel &&
+        (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier);
+    if (view && watched == view->viewport() && !zoom_wheel) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

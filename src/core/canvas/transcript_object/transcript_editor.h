@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QTransform>
 
 #include <optional>
+#include <utility>
 
 class DesignationManager;
 class KeybindingRegistry;
@@ -26,6 +28,8 @@ class TranscriptEditor : public QObject
 public:
     // The empty gutter left of the page column, in view pixels.
     static constexpr int GUTTER = 200;
+    // The highest zoom, as a multiple of the fit to the page column.
+    static constexpr double ZOOM_CEILING_MULTIPLE = 4.0;
 
     TranscriptEditor(QGraphicsView* view, DesignationManager* manager, QObject* parent = nullptr);
     ~TranscriptEditor() override;
@@ -55,6 +59,18 @@ public:
     // the caller pans as usual; true once claimed, even below a whole line.
     bool scroll_reader_by(double delta);
 
+    // The page column right of the gutter, in view pixels (the whole
+    // viewport when the gutter would leave nothing); none without a view.
+    std::optional<double> page_column_width() const;
+    // The zoom at which the item's width fills the page column.
+    std::optional<double> fit_width_scale(const TranscriptControllerItem* item) const;
+    // (fit, 4 x fit) while open: below the fit a portrait page is unreadable.
+    std::optional<std::pair<double, double>> zoom_range() const;
+    double clamp_zoom(double zoom) const;
+    // Fits the page column again (after a resize), keeping the view that
+    // leaving puts back.
+    void refit();
+
     // The editor's commands, from the user's key bindings (the shortcut
     // catalogue's transcript rows and "Make Clip"); Esc always leaves.
     enum class Command { Exit, MarkFrom, MarkTo, PickLine, Previous, Next, Commit };
@@ -73,6 +89,7 @@ private:
     bool pan_testimony(QEvent* event);
     bool forward_pointer_would_take(QPointF at) const;
     void leave();
+    void fit(bool first);
 
     QPointer<QGraphicsView> view;
     QPointer<DesignationManager> manager;
@@ -82,8 +99,10 @@ private:
     // Still set after the object went, until the view is put back.
     bool entered_once = false;
     bool pressed_in_reader = false;
+    bool m_refit_pending = false;
     double m_scroll_remainder = 0.0;
     std::optional<QPointF> m_pan_from;
     QTransform saved_transform;
     QPointF saved_centre;
+    QRectF m_saved_scene_rect;
 };

@@ -1,6 +1,7 @@
 #include "core/canvas/transcript_object/transcript_view.h"
 
 #include "core/engines/transcript/transcript_view.h"
+#include "core/engines/transcript/word_select.h"
 #include "core/runtime/translation.h"
 
 #include <QApplication>
@@ -10,11 +11,19 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace tv = qh::transcript::transcript_view;
 using qh::transcript::LineKey;
+
+namespace {
+
+constexpr int AUTO_SCROLL_MS = 50;
+constexpr int AUTO_SCROLL_ROWS = 1;
+
+} // namespace
 
 TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -39,6 +48,12 @@ TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent)
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     setFont(mono);
+    m_pick_timer = new QTimer(this);
+    m_pick_timer->setInterval(AUTO_SCROLL_MS);
+    connect(m_pick_timer, &QTimer::timeout, this, &TranscriptView::pick_tick);
+    m_selection_timer = new QTimer(this);
+    m_selection_timer->setInterval(AUTO_SCROLL_MS);
+    connect(m_selection_timer, &QTimer::timeout, this, &TranscriptView::selection_tick);
     set_interactive(false);
 }
 
@@ -67,6 +82,7 @@ void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel>
             text.append(QLatin1Char('\n'));
         tv::append_transcript_line(text, line);
     }
+    end_gestures();
     bands.clear();
     picked.clear();
     follow.reset();
@@ -77,6 +93,7 @@ void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel>
 
 void TranscriptView::clear_transcript()
 {
+    end_gestures();
     shown.reset();
     block_lines.clear();
     block_index.clear();
@@ -302,21 +319,49 @@ void TranscriptView::set_own_scrollbars_visible(bool visible)
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QPlainTextEdit::mouseReleaseEvent(event);
-    if (!interactive || event->button() != Qt::LeftButton || textCursor().hasSelection())
+    const QPoint at = event->position().toPoint();
+    if (m_pick_anchor) {
+        m_pick_anchor.reset();
+        m_pick_snapshot.clear();
+        m_pick_direction = 0;
+        m_selection_direction = 0;
+        m_pick_timer->stop();
+        m_selection_timer->stop();
+        event->accept();
         return;
-    if (const std::optional<LineKey> key = line_of_row(cursorForPosition(event->position().toPoint()).blockNumber()))
+    }
+    m_selection_timer->stop();
+    m_selection_direction = 0;
+    m_dragging = false;
+    if (interactive && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) &&
+        !below_last_row(at)) {
+        if (const std::optional<LineKey> key = line_of_row(row_under(at).value_or(-1))) {
+            toggle_picked_line(key->page, key->line);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+    const QTextCursor caret = textCursor();
+    if (!interactive || event->button() != Qt::LeftButton || caret.hasSelection() || !shown)
+        return;
+    // Qt leaves the caret on the last row for a click on the blank paper
+    // below it: that is no line to seek to.
+    if (at.y() > cursorRect().bottom())
+        return;
+    if (const std::optional<LineKey> key = line_of_row(caret.blockNumber()))
         emit seek_requested(key->page, key->line);
 }
 
-void TranscriptView::toggle_pick(int page, int line)
+bool TranscriptView::toggle_picked_line(int page, int line)
 {
     if (!row_of(page, line))
-        return;
+        return false;
     const LineKey key{page, line};
     if (!picked.removeOne(key))
         picked.append(key);
     rebuild_layers();
+    return true;
 }
 
 QList<LineKey> TranscriptView::picked_lines() const
@@ -351,10 +396,30 @@ QList<TranscriptView::LineRange> TranscriptView::picked_ranges() const
     return runs;
 }
 
-void TranscriptView::clear_picks()
+void TranscriptView::clear_picked()
 {
+    if (picked.isEmpty())
+        return;
     picked.clear();
     rebuild_layers();
+}
+
+bool TranscriptView::select_whole_lines()
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return false;
+    const QTextBlock first = document()->findBlock(c.selectionStart());
+    QTextBlock last = document()->findBlock(c.selectionEnd());
+    if (!first.isValid() || !last.isValid())
+        return false;
+    // As for the cited range: an end at the very start of a row does not take that row.
+    if (last.blockNumber() > first.blockNumber() && last.position() == c.selectionEnd())
+        last = last.previous();
+    QTextCursor whole(first);
+    whole.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(whole);
+    return true;
 }
 
 bool TranscriptView::request_clip()
@@ -363,7 +428,7 @@ bool TranscriptView::request_clip()
     if (!runs.isEmpty()) {
         for (const LineRange& r : runs)
             emit clip_requested(r[0], r[1], r[2], r[3]);
-        clear_picks();
+        clear_picked();
         return true;
     }
     if (!textCursor().hasSelection())
@@ -406,15 +471,177 @@ QMenu* TranscriptView::build_context_menu(QWidget* parent)
 
 void TranscriptView::mousePressEvent(QMouseEvent* event)
 {
-    // Ctrl+click picks or unpicks a whole line for a clip.
-    if (interactive && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
-        if (const std::optional<LineKey> key = line_of_row(
-                cursorForPosition(event->position().toPoint()).blockNumber()))
-            toggle_pick(key->page, key->line);
-        event->accept();
+    const QPoint at = event->position().toPoint();
+    if (interactive && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) &&
+        !below_last_row(at)) {
+        if (const std::optional<LineKey> key = line_of_row(row_under(at).value_or(-1))) {
+            // The first line touched decides whether the whole drag picks or unpicks.
+            m_pick_anchor = *key;
+            m_pick_snapshot = picked;
+            m_pick_paint = !picked.contains(*key);
+            m_pick_direction = 0;
+            paint_pick_run(*key, *key);
+            event->accept();
+            return;
+        }
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        QPlainTextEdit::mousePressEvent(event);
+        m_selection_anchor = textCursor().position();
         return;
     }
     QPlainTextEdit::mousePressEvent(event);
+}
+
+void TranscriptView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_pick_anchor) {
+        arm_auto_scroll(m_pick_direction, m_pick_timer, at.y(), viewport()->height());
+        if (!m_pick_timer->isActive())
+            if (const std::optional<LineKey> key = line_of_row(row_under(at).value_or(-1)))
+                paint_pick_run(*m_pick_anchor, *key);
+        event->accept();
+        return;
+    }
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        arm_auto_scroll(m_selection_direction, m_selection_timer, at.y(), viewport()->height());
+        // While scrolling, the timer extends the selection, not Qt.
+        if (m_selection_timer->isActive() || snap_words_in_row(at)) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+std::optional<int> TranscriptView::row_under(QPoint at) const
+{
+    if (!shown || block_lines.isEmpty())
+        return std::nullopt;
+    const int row = cursorForPosition(at).blockNumber();
+    if (row < 0 || row >= block_lines.size())
+        return std::nullopt;
+    return row;
+}
+
+bool TranscriptView::below_last_row(QPoint at) const
+{
+    const QTextBlock last = document()->lastBlock();
+    if (!last.isValid())
+        return false;
+    const QRectF rect = blockBoundingGeometry(last).translated(contentOffset());
+    return rect.isValid() && at.y() > rect.bottom();
+}
+
+std::optional<int> TranscriptView::edge_row(int direction) const
+{
+    const int y = direction < 0 ? 0 : std::max(0, viewport()->height() - 1);
+    return row_under(QPoint(0, y));
+}
+
+void TranscriptView::paint_pick_run(const LineKey& from, const LineKey& to)
+{
+    const std::optional<int> a = row_of(from.page, from.line);
+    const std::optional<int> b = row_of(to.page, to.line);
+    if (!a || !b)
+        return;
+    const int low = std::min(*a, *b);
+    const int high = std::max(*a, *b);
+    QList<LineKey> next;
+    next.reserve(m_pick_snapshot.size() + high - low + 1);
+    for (int row = 0; row < block_lines.size(); ++row) {
+        const LineKey& key = block_lines.at(row);
+        const bool in_run = row >= low && row <= high;
+        const bool before = m_pick_snapshot.contains(key);
+        if (m_pick_paint ? (before || in_run) : (before && !in_run))
+            next.append(key);
+    }
+    if (next == picked)
+        return;
+    picked = std::move(next);
+    rebuild_layers();
+}
+
+bool TranscriptView::snap_words_in_row(QPoint at)
+{
+    // Across rows the range is cited by whole lines: Qt's own selection.
+    const QTextBlock block = document()->findBlock(m_selection_anchor);
+    const QTextCursor under = cursorForPosition(at);
+    if (!block.isValid() || under.block() != block)
+        return false;
+    const qsizetype anchor = m_selection_anchor - block.position();
+    const qsizetype current = under.position() - block.position();
+    const auto [low, high] = qh::transcript::word_select::selection_bounds(block.text(), anchor, current);
+    QTextCursor c(block);
+    const bool forward = current >= anchor;
+    c.setPosition(block.position() + int(forward ? low : high));
+    c.setPosition(block.position() + int(forward ? high : low), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    return true;
+}
+
+void TranscriptView::arm_auto_scroll(int& direction, QTimer* timer, int y, int height)
+{
+    direction = y < 0 ? -1 : y > height ? 1 : 0;
+    if (direction != 0 && !timer->isActive())
+        timer->start();
+    else if (direction == 0 && timer->isActive())
+        timer->stop();
+}
+
+bool TranscriptView::scroll_step(int direction)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + direction * AUTO_SCROLL_ROWS);
+    return bar->value() != before;
+}
+
+void TranscriptView::pick_tick()
+{
+    // At an end of the transcript the timer stops rather than wake every
+    // tick while the button is held there.
+    if (!m_pick_anchor || m_pick_direction == 0 || !scroll_step(m_pick_direction)) {
+        m_pick_timer->stop();
+        return;
+    }
+    if (const std::optional<LineKey> key = line_of_row(edge_row(m_pick_direction).value_or(-1)))
+        paint_pick_run(*m_pick_anchor, *key);
+}
+
+void TranscriptView::selection_tick()
+{
+    if (!m_dragging || m_selection_direction == 0 || !scroll_step(m_selection_direction)) {
+        m_selection_timer->stop();
+        return;
+    }
+    const std::optional<int> row = edge_row(m_selection_direction);
+    if (!row)
+        return;
+    // The caret end follows the revealed row, so a long selection survives
+    // the scroll instead of collapsing to a caret.
+    const QTextBlock block = document()->findBlockByNumber(*row);
+    QTextCursor c = textCursor();
+    const int anchor = c.anchor();
+    c.setPosition(anchor);
+    c.setPosition(m_selection_direction > 0 ? block.position() + block.length() - 1 : block.position(),
+                  QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TranscriptView::end_gestures()
+{
+    m_pick_anchor.reset();
+    m_pick_snapshot.clear();
+    m_pick_direction = 0;
+    m_selection_direction = 0;
+    m_dragging = false;
+    if (m_pick_timer)
+        m_pick_timer->stop();
+    if (m_selection_timer)
+        m_selection_timer->stop();
 }
 
 void TranscriptView::mouseDoubleClickEvent(QMouseEvent* event)

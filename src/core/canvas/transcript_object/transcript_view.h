@@ -17,6 +17,7 @@
 // testimony: it reports selections and requests through signals and takes
 // its bands from its owner.
 class QMenu;
+class QTimer;
 
 class TranscriptView : public QPlainTextEdit
 {
@@ -65,12 +66,15 @@ public:
     bool is_interactive() const { return interactive; }
     void set_own_scrollbars_visible(bool visible);
 
-    // Lines picked for clips (Ctrl+click toggles one), and their runs of
-    // consecutive rows as ranges, in transcript order.
-    void toggle_pick(int page, int line);
+    // Lines picked for clips (Ctrl+click toggles one, a Ctrl drag paints or
+    // erases a run), and their runs of consecutive rows as ranges, in
+    // transcript order. False when the line is not shown.
+    bool toggle_picked_line(int page, int line);
     QList<qh::transcript::LineKey> picked_lines() const;
     QList<LineRange> picked_ranges() const;
-    void clear_picks();
+    void clear_picked();
+    // Grows the selection to the whole rows it touches; false without one.
+    bool select_whole_lines();
     // One clip per run of picked lines, else the selection; false when
     // neither. A clip request never removes a designation.
     bool request_clip();
@@ -90,6 +94,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Quick Ctrl+clicks arrive as double clicks: each is still a pick.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -97,6 +102,17 @@ private:
     void rebuild_layers();
     int body_offset(int row) const;
     int body_position(int row, int column) const;
+    // Viewport coordinates throughout.
+    std::optional<int> row_under(QPoint at) const;
+    bool below_last_row(QPoint at) const;
+    std::optional<int> edge_row(int direction) const;
+    void paint_pick_run(const qh::transcript::LineKey& from, const qh::transcript::LineKey& to);
+    bool snap_words_in_row(QPoint at);
+    static void arm_auto_scroll(int& direction, QTimer* timer, int y, int height);
+    bool scroll_step(int direction);
+    void pick_tick();
+    void selection_tick();
+    void end_gestures();
 
     std::shared_ptr<const qh::transcript::TranscriptModel> shown;
     QList<qh::transcript::LineKey> block_lines;
@@ -105,4 +121,16 @@ private:
     QList<Band> bands;
     std::optional<qh::transcript::LineKey> follow;
     QList<qh::transcript::LineKey> picked;
+
+    // A Ctrl drag paints from the snapshot each time, so passing back over
+    // rows restores them instead of leaving a trail.
+    std::optional<qh::transcript::LineKey> m_pick_anchor;
+    QList<qh::transcript::LineKey> m_pick_snapshot;
+    bool m_pick_paint = true;
+    int m_pick_direction = 0;
+    QTimer* m_pick_timer = nullptr;
+    bool m_dragging = false;
+    int m_selection_anchor = 0;
+    int m_selection_direction = 0;
+    QTimer* m_selection_timer = nullptr;
 };

@@ -42,14 +42,14 @@ QString base_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 namespace pdf_structure {
 
-bool has_pdf_header(const QByteArray& head) { return head.left(HEADER_SEARCH_BYTES).contains("%PDF-"); }
+bool has_pdf_header(const QByteArray& head) { return head.startsWith(HEADER); }
 
 DocStructure read_structure(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return DocStructure::unknown(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !has_pdf_header(file.read(HEADER_SEARCH_BYTES)))
+    if (!file.open(QIODevice::ReadOnly) || !has_pdf_header(file.read(HEADER_BYTES)))
         return DocStructure::unknown(path);
     file.close();
     try {

@@ -10,11 +10,13 @@
 // so it runs on any thread. The path form reads the file named by the caller.
 namespace pdf_structure {
 
-// How far into a file the "%PDF-" header may start: viewers accept junk
-// before it (mail gateways and scanners prepend some).
-inline constexpr int HEADER_SEARCH_BYTES = 1024;
+// A file is a PDF only when its very first bytes are the header: the case
+// records a document as a PDF by the same test, so a file with anything
+// before it (junk, a byte-order mark, blank lines) is not counted here.
+inline constexpr char HEADER[] = "%PDF-";
+inline constexpr int HEADER_BYTES = int(sizeof(HEADER)) - 1;
 
-// Whether the bytes carry a PDF header within HEADER_SEARCH_BYTES.
+// Whether the bytes begin with HEADER.
 bool has_pdf_header(const QByteArray& head);
 
 // Never throws; unreadable, damaged or encrypted input gives an unknown structure.

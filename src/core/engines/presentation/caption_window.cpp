@@ -49,11 +49,10 @@ std::optional<CaptionState> build(const qh::transcript::TranscriptModel& model,
     for (qsizetype i = first; i <= last; ++i) {
         const qh::transcript::TranscriptLine& source = lines[i];
         if (in_clip && i != current) {
-            // Inside a clip only testimony known to lie in it shows: a line
-            // without a time may come from outside the clip.
+            // Only a time places a line outside the clip; an untimed line stays.
             const std::optional<qint64> ms = sync_index ? sync_index->ms_at(source.page, source.line)
                                                         : std::optional<qint64>();
-            if (!ms || (clip_in_ms && *ms < *clip_in_ms) || (clip_out_ms && *ms > *clip_out_ms))
+            if (ms && ((clip_in_ms && *ms < *clip_in_ms) || (clip_out_ms && *ms > *clip_out_ms)))
                 continue;
         }
         state.lines.append(CaptionLine{source.text, speaker_label(source), i == current});

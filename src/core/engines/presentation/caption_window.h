@@ -50,9 +50,9 @@ inline constexpr char LAYOUT_CENTERED[] = "centered";
 QString speaker_label(const qh::transcript::TranscriptLine& line);
 
 // The lines around (page, line): the current one last ("bottom") or in the
-// middle ("centered"). Inside a clip, lines timed outside it and lines
-// without a time are left out (the current line always stays). Nothing when (page, line) is not in the
-// transcript.
+// middle ("centered"). Inside a clip, lines timed outside it are left out;
+// untimed lines and the current line always stay. Nothing when (page, line)
+// is not in the transcript.
 std::optional<CaptionState> build(const qh::transcript::TranscriptModel& model,
                                   const qh::transcript::SyncIndex* sync_index, int page, int line,
                                   int line_count = DEFAULT_LINES, std::optional<qint64> clip_in_ms = std::nullopt,

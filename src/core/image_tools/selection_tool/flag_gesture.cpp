@@ -7,6 +7,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
 
+#include <cmath>
 #include <utility>
 
 bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::KeyboardModifiers modifiers,
@@ -26,13 +27,30 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
     }
     auto* flag = dynamic_cast<FlagItem*>(hit);
     auto* timeline = flag ? dynamic_cast<FlagTimelineItem*>(flag->parentItem()) : nullptr;
-    if (!timeline)
-        return false;
-    if (registry) {
-        registry->select(flag->object_id(), true);
-        if (selection)
-            selection->sync_from_matrix(registry->get_selection(), flag);
+    const auto select_flag = [&] {
+        if (registry) {
+            registry->select(flag->object_id(), true);
+            if (selection)
+                selection->sync_from_matrix(registry->get_selection(), flag);
+        }
+    };
+    if (!timeline) {
+        // A copy alone on a slide is moved as a box, but an edge away from
+        // its pole resizes it.
+        const std::optional<FlagResizeEdge> edge = flag && flag->is_reference()
+            ? flag->resize_edge_at(flag->mapFromScene(scene_point))
+            : std::nullopt;
+        if (!edge)
+            return false;
+        select_flag();
+        m_timeline = nullptr;
+        m_flag = flag;
+        m_registry = registry;
+        m_edge = *edge;
+        m_kind = Kind::Resize;
+        return true;
     }
+    select_flag();
     m_timeline = timeline;
     m_flag = flag;
     const QPointF local = timeline->mapFromScene(scene_point);
@@ -55,15 +73,67 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
         m_kind = !edge ? Kind::Span : *edge == FlagSpanEdge::Start ? Kind::SpanStart : Kind::SpanEnd;
         if (m_kind == Kind::SpanEnd)
             m_grab_days = timeline->viewport().local_to_content_x(local.x()) - *flag->end_content_x();
+    } else if (const std::optional<FlagResizeEdge> edge = flag->resize_edge_at(in_flag)) {
+        m_edge = *edge;
+        m_kind = Kind::Resize;
     } else {
         m_kind = Kind::Date;
     }
     return true;
 }
 
+namespace {
+
+bool sideways(FlagResizeEdge edge)
+{
+    const QString name = to_string(edge);
+    return name.contains(QLatin1String("left")) || name.contains(QLatin1String("right"));
+}
+
+bool upright(FlagResizeEdge edge)
+{
+    const QString name = to_string(edge);
+    return name.contains(QLatin1String("top")) || name.contains(QLatin1String("bottom"));
+}
+
+} // namespace
+
+void FlagGesture::resize_on_timeline(FlagTimelineItem& timeline, FlagItem& flag, const QPointF& local)
+{
+    // Symmetric about the flag's date; the pole edge stays on the pole's end.
+    const double centre = timeline.content_to_local_x(flag.content_x());
+    const QSizeF now = flag.bounding_rect().size();
+    const double width = sideways(m_edge) ? 2 * std::abs(local.x() - centre) : now.width();
+    double height = now.height();
+    if (upright(m_edge))
+        height = flag.side() == FlagSide::Below ? local.y() - (timeline.axis_y() + flag.pole_length())
+                                                : timeline.axis_y() - flag.pole_length() - local.y();
+    flag.set_custom_size(width, height);
+    timeline.relayout_flags();
+}
+
+void FlagGesture::resize_standalone(FlagItem& flag, const QPointF& scene_point)
+{
+    const QRectF before = flag.bounding_rect();
+    const QPointF local = flag.mapFromScene(scene_point);
+    const bool below = flag.side() == FlagSide::Below;
+    const auto foot_of = [below](const QRectF& r) { return QPointF(r.center().x(), below ? r.top() : r.bottom()); };
+    const QPointF foot = flag.mapToParent(foot_of(before));
+    const double width = sideways(m_edge) ? 2 * std::abs(local.x() - before.center().x()) : before.width();
+    const double height = upright(m_edge) ? (below ? local.y() - before.top() : before.bottom() - local.y())
+                                          : before.height();
+    flag.set_custom_size(width, height);
+    // The box grows away from its pole: the foot stays where it stood.
+    flag.setPos(flag.pos() + foot - flag.mapToParent(foot_of(flag.bounding_rect())));
+}
+
 void FlagGesture::move(const QPointF& scene_point, Qt::KeyboardModifiers modifiers)
 {
     FlagTimelineItem* timeline = m_timeline.data();
+    if (m_kind == Kind::Resize && !timeline && m_flag) {
+        resize_standalone(*m_flag, scene_point);
+        return;
+    }
     if (!m_kind || !timeline)
         return;
     const QPointF local = timeline->mapFromScene(scene_point);
@@ -75,6 +145,10 @@ void FlagGesture::move(const QPointF& scene_point, Qt::KeyboardModifiers modifie
     FlagItem* flag = m_flag.data();
     if (!flag)
         return;
+    if (*m_kind == Kind::Resize) {
+        resize_on_timeline(*timeline, *flag, local);
+        return;
+    }
     const bool no_snap = modifiers.testFlag(Qt::AltModifier);
     const double at = timeline->viewport().local_to_content_x(local.x()) - m_grab_days;
     const double snapped = timeline->snap_drag_content_x(at, flag, no_snap);
@@ -102,6 +176,7 @@ void FlagGesture::move(const QPointF& scene_point, Qt::KeyboardModifiers modifie
         break;
     }
     case Kind::Pan:
+    case Kind::Resize:
         break;
     }
 }
@@ -113,6 +188,13 @@ void FlagGesture::end()
     FlagItem* flag = m_flag.data();
     m_timeline = nullptr;
     m_flag = nullptr;
+    // A copy alone on the slide moved to keep its foot: its place is stored
+    // once, at the release (its size already is).
+    if (kind == Kind::Resize && !timeline) {
+        if (MatrixSlideObjects* registry = std::exchange(m_registry, nullptr); registry && flag)
+            registry->save_item_position(flag->object_id(), flag);
+        return;
+    }
     if (!kind || *kind == Kind::Pan || !timeline)
         return;
     if (!flag_undo::record_flag_move(timeline, flag, m_before))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_commands.h"
 
 #include <QPointF>
@@ -17,7 +18,8 @@ class SelectionManager;
 // scroll strip pans it with the pointer; a press on one of its flags selects
 // the flag and drags it along the dates (snapping unless Alt is held), a
 // ranged flag by an end or as a whole span, a Shift-press by its free
-// offset. The drag is one undo step, recorded at the release.
+// offset, an edge away from the pole by its size (a copy standing alone on a
+// slide too). The drag is one undo step, recorded at the release.
 class FlagGesture
 {
 public:
@@ -29,16 +31,20 @@ public:
     void end();
 
 private:
-    enum class Kind { Pan, Date, SpanStart, SpanEnd, Span, Free };
+    enum class Kind { Pan, Date, SpanStart, SpanEnd, Span, Free, Resize };
+    void resize_on_timeline(FlagTimelineItem& timeline, FlagItem& flag, const QPointF& local);
+    void resize_standalone(FlagItem& flag, const QPointF& scene_point);
 
     std::optional<Kind> m_kind;
     QPointer<FlagTimelineItem> m_timeline;
     QPointer<FlagItem> m_flag;
+    QPointer<MatrixSlideObjects> m_registry;
     std::optional<FlagSnapshot> m_before;
     double m_last_x = 0.0;
     double m_grab_days = 0.0;
     double m_grab_dy = 0.0;
     QPointF m_grab_in_box;
+    FlagResizeEdge m_edge = FlagResizeEdge::Right;
 };
 
 // A double-click outside the timeline editor on a flag timeline, one of its

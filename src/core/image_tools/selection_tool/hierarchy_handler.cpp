@@ -1,13 +1,18 @@
 #include "core/image_tools/selection_tool/hierarchy_handler.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
+#include "core/engines/pdf/callout_drop.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/undo/editable_item.h"
 
 #include <QGraphicsScene>
@@ -56,8 +61,8 @@ QRectF scene_rect(const CanvasObjectItem* item) { return selection_hit_test::con
 
 } // namespace
 
-HierarchyHandler::HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection)
-    : m_registry(registry), m_selection(selection)
+HierarchyHandler::HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection, StatusSnackbar* notices)
+    : m_registry(registry), m_selection(selection), m_notices(notices)
 {
 }
 
@@ -125,9 +130,55 @@ bool HierarchyHandler::check_callout_drop(CanvasObjectItem* item, QGraphicsView*
 {
     if (!item || !item->is_highlight() || item->is_pdf_page() || is_callout(item) || !view || !view->scene())
         return false;
-    // Callout windows and their source regions come with the callout
-    // editing; until then no drop lands in one.
-    return false;
+    const QRectF own = scene_rect(item);
+    const double own_area = own.width() * own.height();
+    if (!(own_area > 0))
+        return false;
+    CalloutItem* best = nullptr;
+    QRectF best_overlap_rect;
+    double best_overlap = callout_drop::CALLOUT_SNAP_OVERLAP;
+    for (QGraphicsItem* raw : view->scene()->items()) {
+        auto* callout = qobject_cast<CalloutItem*>(raw->toGraphicsObject());
+        if (!callout || callout == item)
+            continue;
+        // The window itself, not the leader line its bounding rectangle takes in.
+        const QRectF both = callout->mapRectToScene(callout->bounding_rect()).intersected(own);
+        if (both.isEmpty())
+            continue;
+        const double overlap = 100.0 * both.width() * both.height() / own_area;
+        if (overlap > best_overlap) {
+            best = callout;
+            best_overlap = overlap;
+            best_overlap_rect = both;
+        }
+    }
+    CanvasObjectItem* page = best ? best->find_source_parent() : nullptr;
+    if (!page || !page->is_pdf_page() || page->scene() != view->scene())
+        return false;
+    const QRectF reference = page->norm_reference_rect();
+    if (!(reference.width() > 0) || !(reference.height() > 0))
+        return false;
+    const QRectF own_rect = item->item_rect().value_or(item->bounding_rect());
+    const QSizeF relative_size(own_rect.width() / reference.width(), own_rect.height() / reference.height());
+    const QRectF window = best->bounding_rect();
+    const viewport_mapping::SourceRegion& region = best->region();
+    const std::optional<QPointF> at = callout_drop::resolve_callout_drop(
+        best->mapFromScene(best_overlap_rect.center()) - window.topLeft(), window.size(),
+        QRectF(region.src_rel_x, region.src_rel_y, region.src_rel_w, region.src_rel_h), relative_size, best_overlap);
+    if (!at)
+        return false;
+    // A child of the page, never of the callout: the window shows it.
+    if (item->parent_canvas_item() != page && !hierarchy::reparent_item(item, page, view, true))
+        return false;
+    item->setPos(QPointF(at->x() * reference.width(), at->y() * reference.height()) - own_rect.topLeft());
+    item->update_handles();
+    CoordinateEngine::commit_pdf_child(*item);
+    best->update();
+    if (m_notices)
+        m_notices->log_event(qh::tr("Highlight linked to callout"), SnackbarEventType::INFORMATION);
+    if (m_selection)
+        m_selection->notify_items_changed();
+    return true;
 }
 
 void HierarchyHandler::check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view)

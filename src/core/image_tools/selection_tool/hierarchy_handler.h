@@ -7,6 +7,7 @@ class MatrixSlideObjects;
 class QGraphicsItem;
 class QGraphicsView;
 class SelectionManager;
+class StatusSnackbar;
 
 // Parenthood of dragged objects: the drop-target rim while one object is
 // dragged, and on release the grouping of an annotation into the page,
@@ -15,7 +16,8 @@ class SelectionManager;
 class HierarchyHandler
 {
 public:
-    HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection);
+    // `notices` tells the user a highlight was linked to a callout (none: silent).
+    HierarchyHandler(MatrixSlideObjects* registry, SelectionManager* selection, StatusSnackbar* notices = nullptr);
 
     // Pages, callouts, videos, flag timelines, maps and non-internal images.
     static bool is_container(const CanvasObjectItem* item);
@@ -25,8 +27,9 @@ public:
     CanvasObjectItem* find_drop_target(CanvasObjectItem* item, QGraphicsView* view) const;
     void update_drag_hint(CanvasObjectItem* item, QGraphicsView* view);
     void clear_drag_hint();
-    // Places a highlight box dropped onto a callout window on the callout's
-    // source page. Callout windows do not exist yet: nothing is placed.
+    // Places a highlight box released mostly over a callout window on the
+    // callout's source page, inside the region the window shows; true when
+    // it placed it.
     bool check_callout_drop(CanvasObjectItem* item, QGraphicsView* view);
     void check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view);
     // Under `parent`, or to the stage when it is null; the scene position is
@@ -41,4 +44,5 @@ private:
     QPointer<MatrixSlideObjects> m_registry;
     QPointer<SelectionManager> m_selection;
     QPointer<CanvasObjectItem> m_hinted_target;
+    QPointer<StatusSnackbar> m_notices;
 };

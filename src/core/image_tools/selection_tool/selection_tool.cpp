@@ -26,6 +26,7 @@
 #include "core/models/metadata_sections.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/resize_scale_manager.h"
 #include "core/selection/selection_manager.h"
@@ -104,7 +105,7 @@ SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, Q
     m_drag = std::make_unique<DragHandler>(matrix.data(), selection);
     m_resize = &ResizeScaleManager::get_instance(matrix.data(), selection);
     m_select = std::make_unique<SelectionHandler>(matrix.data(), selection);
-    m_hierarchy = std::make_unique<HierarchyHandler>(matrix.data(), selection);
+    m_hierarchy = std::make_unique<HierarchyHandler>(matrix.data(), selection, context().status_snackbar.data());
 }
 
 SelectionTool::~SelectionTool() = default;
@@ -744,10 +745,15 @@ void SelectionTool::push_drag_step(const DragHandler::Result& result)
     }
     if (result.items.isEmpty())
         return;
+    // Where the release left them: a highlight snapped into a callout's
+    // region is not where the cursor let go of it.
     QList<QGraphicsObject*> items;
-    for (CanvasObjectItem* item : result.items)
+    QList<QPointF> now;
+    for (CanvasObjectItem* item : result.items) {
         items.append(item);
-    undo_stack().push(new MoveItemCommand(items, result.old_positions, result.new_positions));
+        now.append(item->pos());
+    }
+    undo_stack().push(new MoveItemCommand(items, result.old_positions, now));
 }
 
 bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
@@ -786,6 +792,9 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     } clear_interaction{this};
 
     const bool selecting = m_select->is_selecting();
+    // An annotation moved through a callout's window stays where that move
+    // put it on its page: it was not dropped onto the callout.
+    const bool through_callout = m_callout != nullptr;
     end_portal_edit();
     DragHandler::Result dragged;
     if (!was_resizing && m_drag->is_dragging())
@@ -793,7 +802,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
 
     if (!was_resizing && !m_press_placements.isEmpty()) {
         if (!selecting && !focus_active(mode_manager) && selected.size() == 1 &&
-            !m_hierarchy->check_callout_drop(selected.first(), view))
+            (through_callout || !m_hierarchy->check_callout_drop(selected.first(), view)))
             m_hierarchy->check_auto_grouping(selected.first(), view);
         if (!selecting) {
             for (CanvasObjectItem* item : selected) {

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 Logger& logger = get_logger("core.image_tools.tools.callout_tool");
@@ -142,9 +144,11 @@ bool CalloutTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* even
         finish_drawing(v);
         return true;
     }
+    // A side under one unit is the item's minimum of one, each side on its
+    // own: a flat drag keeps its length and calls out that strip.
     QRectF box = callout->bounding_rect();
     if (box.width() < 1 || box.height() < 1) {
-        box = QRectF(0, 0, 1, 1);
+        box = QRectF(box.topLeft(), QSizeF(std::max(1.0, box.width()), std::max(1.0, box.height())));
         callout->set_rect(box);
     }
     CanvasObjectItem* parent = callout->parent_canvas_item();

@@ -292,6 +292,7 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
         existing = db->designations().designation_ids();
     }
     const QSet<QString> objected_before = db->designations().designation_ids_with_objections();
+    QSet<QString> sourceless = db->designations().designation_ids_without_source();
     QHash<QString, std::optional<QString>> source_of_key;
 
     db->run_in_transaction([&] {
@@ -300,17 +301,17 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
         for (dsg::DesignationRecord& r : doc.designations) {
             if (!r.source_key.isEmpty() && !source_of_key.contains(r.source_key))
                 source_of_key.insert(r.source_key, db->video().find_source_by_key(r.source_key));
-            const std::optional<QString> source = source_of_key.value(r.source_key);
-            if (!source) {
-                if (!r.source_key.isEmpty() && !result.unmatched_source.contains(r.source_key))
-                    result.unmatched_source.append(r.source_key);
-                continue;
-            }
+            // A deposition the case lacks keeps its records, sourceless and
+            // pending, until a re-import once it is added attaches them.
+            const std::optional<QString> matched = source_of_key.value(r.source_key);
+            if (!matched && !r.source_key.isEmpty() && !result.unmatched_source.contains(r.source_key))
+                result.unmatched_source.append(r.source_key);
+            const QString source = matched.value_or(QString());
             QString id = r.designation_id;
             if (id.isEmpty()) {
                 id = name_based_id(r);
                 if (!existing.contains(id) || claimed.contains(id)) {
-                    const qsizetype first = first_standing.value(Standing{*source, r.start_page, r.start_line,
+                    const qsizetype first = first_standing.value(Standing{source, r.start_page, r.start_line,
                                                                           r.end_page, r.end_line, r.party,
                                                                           type_or_affirmative(r.designation_type)});
                     for (qsizetype at = first - 1; at >= 0; at = next_standing.at(at))
@@ -329,9 +330,13 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                 ++result.skipped;
                 continue;
             }
-            const std::optional<Span> ms = span_ms(*source, r.start_page, r.start_line, r.end_page, r.end_line);
+            const std::optional<Span> ms = matched ? span_ms(source, r.start_page, r.start_line, r.end_page, r.end_line)
+                                                   : std::nullopt;
             const QString status = QString::fromLatin1(ms ? keys::SYNC_SYNCED : keys::SYNC_PENDING);
-            if (exists && on_conflict == ImportConflict::Merge) {
+            // A merge never moves a row between depositions, but a row stored
+            // without one is written afresh under the deposition now found for it.
+            const bool attach = exists && matched && sourceless.contains(id);
+            if (exists && on_conflict == ImportConflict::Merge && !attach) {
                 db->designations().update_designation_range(id, r.start_page, r.start_line, r.end_page, r.end_line,
                                                             ms ? ms->first : 0, ms ? ms->second : 0);
                 QVariantMap fields{{QStringLiteral("sync_status"), status}};
@@ -360,7 +365,7 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                     for (const QVariant& o : objections_for(id))
                         db->designations().delete_objection(text(o.toMap(), "objection_id"));
                 r.designation_id = id;
-                r.source_id = *source;
+                r.source_id = source;
                 r.parent_designation_id.reset();
                 r.objection_status = QString::fromLatin1(keys::OBJ_NONE);
                 r.ruling_by.clear();
@@ -373,13 +378,15 @@ std::optional<DesignationService::ImportResult> DesignationService::import_list(
                 rows.write(r);
                 exists ? ++result.updated : ++result.added;
                 existing.insert(id);
+                if (matched)
+                    sourceless.remove(id);
             }
             merge_objections(id, r.objections);
             if (!ms)
                 ++result.pending_sync;
             // Rows of one source come together: the last one is the usual answer.
-            if ((touched.isEmpty() || touched.constLast() != *source) && !touched.contains(*source))
-                touched.append(*source);
+            if (matched && (touched.isEmpty() || touched.constLast() != source) && !touched.contains(source))
+                touched.append(source);
         }
         for (const dsg::DesignationRecord& r : doc.designations) {
             bool whole = false;

@@ -1,5 +1,6 @@
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
+#include "core/canvas/geo_anchors.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "ui/widgets/map/map_name_edit.h"
 #include "ui/widgets/map/map_nav_bar.h"
@@ -52,6 +53,32 @@ std::optional<double> finite_number(const QString& text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+struct PinnedChild
+{
+    CanvasObjectItem* child = nullptr;
+    MapObjectItem* map = nullptr;
+    maps::GeoAnchor anchor;
+};
+
+// A child of a map that carries a geo anchor: its X/Y are a longitude and a
+// latitude, and a typed value re-pins it rather than moving it on the stage
+// (the map would only put it back on its next re-projection).
+std::optional<PinnedChild> pinned_child(QGraphicsItem* item)
+{
+    auto* child = qobject_cast<CanvasObjectItem*>(item ? item->toGraphicsObject() : nullptr);
+    auto* map = child ? qobject_cast<MapObjectItem*>(child->parentObject()) : nullptr;
+    if (!map)
+        return std::nullopt;
+    try {
+        if (const std::optional<maps::GeoAnchor> anchor = geo_anchors::read_anchor(child))
+            return PinnedChild{child, map, *anchor};
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("anchor of %1 unreadable: %2")
+                         .arg(child->object_id(), redact_text(QString::fromUtf8(e.what()))));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -375,6 +402,12 @@ void UICanvasStage::enter_position()
         logger.warning(QStringLiteral("UICanvasStage: Invalid coordinate value."));
         return;
     }
+    QGraphicsItem* last = m_selection_manager ? m_selection_manager->get_last_selected() : nullptr;
+    if (const std::optional<PinnedChild> pinned = pinned_child(last)) {
+        geo_anchors::write_anchor(pinned->child, maps::make_anchor(*x, *y, pinned->anchor.kind, pinned->anchor.z0));
+        pinned->map->reproject_children();
+        return;
+    }
     emit coordinates_changed(*x, *y);
 }
 
@@ -431,15 +464,19 @@ void UICanvasStage::follow(CanvasObjectItem* item)
 
 void UICanvasStage::show_item_position(QGraphicsItem* item)
 {
-    QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
-    if (!item || (object && object->property("is_map").toBool())) {
+    if (!item || qobject_cast<MapObjectItem*>(item->toGraphicsObject())) {
         lineEdit_Xaxis->clear();
         lineEdit_Yaxis->clear();
         return;
     }
-    const QPointF pos = item->scenePos();
-    lineEdit_Xaxis->setText(QString::number(pos.x(), 'f', 2));
-    lineEdit_Yaxis->setText(QString::number(pos.y(), 'f', 2));
+    if (const std::optional<PinnedChild> pinned = pinned_child(item)) {
+        lineEdit_Xaxis->setText(QString::number(pinned->anchor.lon, 'f', 5));
+        lineEdit_Yaxis->setText(QString::number(pinned->anchor.lat, 'f', 5));
+    } else {
+        const QPointF pos = item->scenePos();
+        lineEdit_Xaxis->setText(QString::number(pos.x(), 'f', 2));
+        lineEdit_Yaxis->setText(QString::number(pos.y(), 'f', 2));
+    }
     // A value too long for the field shows its start: the sign is never scrolled away.
     lineEdit_Xaxis->setCursorPosition(0);
     lineEdit_Yaxis->setCursorPosition(0);

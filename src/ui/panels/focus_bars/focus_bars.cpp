@@ -14,6 +14,7 @@
 #include "ui/panels/focus_bars/text_properties_panel.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/buttons/default_checkbox.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAction>
@@ -103,8 +104,8 @@ PDFFocusModeBar::PDFFocusModeBar(QWidget* parent, PDFManager* manager, Annotatio
     });
     forms_dropdown = split(this, qh::tr("Forms"));
     form_fields_action = forms_dropdown->add_menu_action(qh::tr("Show Form Fields"));
-    form_fields_action->setEnabled(false);
-    form_fields_action->setToolTip(qh::tr("Not yet available."));
+    unavailable_control::mark(form_fields_action, qh::tr("Show Form Fields"), qh::tr("Not yet available."));
+    unavailable_control::show_reasons(forms_dropdown->menu());
     const QList<QWidget*> stamp = bates.widgets();
     add_widget_to_row1(stamp.first());
     add_widget_to_row1(exhibit_dropdown);

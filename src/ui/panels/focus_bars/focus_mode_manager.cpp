@@ -5,6 +5,7 @@
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
+#include "core/engines/resources/case_index.h"
 #include "core/focus/focus_color_command.h"
 #include "core/focus/focus_mode_controller.h"
 #include "core/focus/focus_search_controller.h"
@@ -25,6 +26,7 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_service.h"
 #include "core/snackbar_events/status_snackbar.h"
+#include "core/stamps/bates_text_box_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
@@ -102,6 +104,18 @@ QVariantMap text_properties_of(const TextBoxItem* box)
     return p.to_map();
 }
 
+QVariantMap bates_properties_of(const BatesTextBoxItem* stamp)
+{
+    TextProperties p;
+    p.font_family = stamp->font_family().isEmpty() ? QStringLiteral("Arial") : stamp->font_family();
+    p.font_size = stamp->font_size() > 0 ? stamp->font_size() : 14;
+    p.bold = stamp->bold();
+    p.italic = stamp->italic();
+    p.underline = stamp->underline();
+    p.alignment = TextProperties::alignment_from(int(stamp->alignment()));
+    return p.to_map();
+}
+
 } // namespace
 
 FocusModeManager::FocusModeManager(QObject* parent)
@@ -152,6 +166,40 @@ PDFFocusModeBar* FocusModeManager::built_pdf_bar() const
     return qobject_cast<PDFFocusModeBar*>(built_bar(QStringLiteral("PDF")));
 }
 
+QList<PDFFocusModeBar*> FocusModeManager::pdf_bars() const
+{
+    QList<PDFFocusModeBar*> bars;
+    if (PDFFocusModeBar* stage = built_pdf_bar())
+        bars << stage;
+    if (m_ribbon_pdf_bar)
+        bars << m_ribbon_pdf_bar.data();
+    return bars;
+}
+
+PDFFocusModeBar* FocusModeManager::serving_pdf_bar() const
+{
+    if (m_ribbon_pdf_bar && !places_bar_on_stage(QStringLiteral("PDF")))
+        return m_ribbon_pdf_bar.data();
+    return built_pdf_bar();
+}
+
+void FocusModeManager::set_ribbon_pdf_bar(PDFFocusModeBar* bar)
+{
+    m_ribbon_pdf_bar = bar;
+    if (!bar)
+        return;
+    // Built while a page may already be in focus: it shows that page now.
+    auto* item = qobject_cast<SelectablePDFItem*>(focused());
+    if (!item)
+        return;
+    bar->set_focused_item(item);
+    if (context().pdf_manager && context().pdf_service)
+        bar->update_page_info(context().pdf_manager->current_page(), context().pdf_service->get_total_pages());
+    update_focused_pdf_item();
+    if (!m_search->query().isEmpty())
+        bar->update_search_results(m_search->current_number(), m_search->match_count(), m_search->is_indexing());
+}
+
 CanvasObjectItem* FocusModeManager::focused() const
 {
     ModeManager* modes = context().mode_manager;
@@ -174,6 +222,13 @@ QString FocusModeManager::bar_key_for(const CanvasObjectItem* item)
     if (item->is_pdf_page())
         key = QStringLiteral("PDF");
     return key;
+}
+
+bool FocusModeManager::places_bar_on_stage(const QString& key) const
+{
+    if (!m_hosts.contextual_ribbon)
+        return true;
+    return key != QLatin1String("Text") && key != QLatin1String("Image") && key != QLatin1String("PDF");
 }
 
 QString FocusModeManager::colour_category(const CanvasObjectItem* item)
@@ -248,7 +303,7 @@ void FocusModeManager::exit()
     if (PDFPagesRegistry* registry = m_hosts.pages)
         registry->set_focused_page_id(std::nullopt);
     m_search->set_focused_item(nullptr);
-    if (PDFFocusModeBar* pdf = built_pdf_bar()) {
+    for (PDFFocusModeBar* pdf : pdf_bars()) {
         pdf->clear_search();
         pdf->set_focused_item(nullptr);
     }
@@ -283,7 +338,9 @@ void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
     m_entering = true;
     try {
         const QString open = service ? service->pdf_file_path() : QString();
-        if (open.isEmpty() || normalised(open) != normalised(path))
+        // A picture's own file is no document: the open one stays open.
+        if ((open.isEmpty() || normalised(open) != normalised(path)) &&
+            case_index::kind_for(path) == QLatin1String("pdf"))
             manager->load_pdf(path);
         if (page != -1) {
             if (item->container())
@@ -330,9 +387,9 @@ void FocusModeManager::enter(CanvasObjectItem* item)
     if (!path.isEmpty())
         notice(QStringLiteral("Document: ") + QFileInfo(path).fileName());
 
-    if (m_hosts.stage_navigator && key == QLatin1String("PDF"))
+    if (m_hosts.stage_navigator)
         m_hosts.stage_navigator->show();
-    if (key == QLatin1String("PDF") && !item->file_path().isEmpty()) {
+    if (!item->file_path().isEmpty()) {
         bring_pdf_to(item);
         on_pdf_document_changed(item->file_path());
     }
@@ -351,10 +408,10 @@ void FocusModeManager::enter(CanvasObjectItem* item)
     });
 
     if (key == QLatin1String("PDF")) {
-        if (auto* pdf = qobject_cast<PDFFocusModeBar*>(bar)) {
-            const int page = item->pdf_page_num() != -1
-                ? item->pdf_page_num()
-                : (context().pdf_manager ? context().pdf_manager->current_page() : -1);
+        const int page = item->pdf_page_num() != -1
+            ? item->pdf_page_num()
+            : (context().pdf_manager ? context().pdf_manager->current_page() : -1);
+        for (PDFFocusModeBar* pdf : pdf_bars()) {
             if (page != -1 && context().pdf_service)
                 pdf->update_page_info(page, context().pdf_service->get_total_pages());
             pdf->set_focused_item(item);
@@ -371,12 +428,21 @@ void FocusModeManager::enter(CanvasObjectItem* item)
         }
     } else if (key == QLatin1String("Bates")) {
         if (auto* bates = qobject_cast<BatesFocusModeBar*>(bar)) {
-            const QVariantMap props = item->property("text_properties").toMap();
-            bates->text_properties->set_properties(TextProperties::from_map(props, 14).to_map());
-            if (bates->bates.lock_switch)
-                bates->bates.lock_switch->setChecked(item->property("locked").toBool());
-            if (bates->bates.hide_switch)
-                bates->bates.hide_switch->setChecked(!item->isVisible());
+            auto* stamp = qobject_cast<BatesTextBoxItem*>(item);
+            // Showing the stamp's state is no edit of it: the bar's controls stay quiet.
+            if (bates->text_properties) {
+                const QSignalBlocker quiet(bates->text_properties);
+                bates->text_properties->set_properties(stamp ? bates_properties_of(stamp)
+                                                             : TextProperties::from_map({}, 14).to_map());
+            }
+            if (ToggleSliderSwitch* lock = bates->bates.lock_switch) {
+                const QSignalBlocker quiet(lock);
+                lock->setChecked(stamp && stamp->is_bates_locked());
+            }
+            if (ToggleSliderSwitch* hide = bates->bates.hide_switch) {
+                const QSignalBlocker quiet(hide);
+                hide->setChecked(!item->isVisible());
+            }
         }
     } else if (key == QLatin1String("Image")) {
         if (auto* image = qobject_cast<ImageFocusModeBar*>(bar))
@@ -386,9 +452,15 @@ void FocusModeManager::enter(CanvasObjectItem* item)
             video->set_title(item->element_name());
     }
 
-    // Until the contextual ribbon exists every bar goes on the stage.
-    if (stage)
-        stage->set_focus_toolbar(bar);
+    if (stage) {
+        if (places_bar_on_stage(key))
+            stage->set_focus_toolbar(bar);
+        else if (QWidget* shown = stage->focus_toolbar()) {
+            // The bar of the item focused before serves this one no more.
+            shown->hide();
+            stage->restore_normal_toolbar();
+        }
+    }
     m_active_key = key;
     if (ColorPickerManager* colours = m_hosts.colours)
         colours->sync_with_item(item);
@@ -429,8 +501,9 @@ void FocusModeManager::update_focused_pdf_item()
         if (image.isNull()) {
             logger.warning(QStringLiteral("focused page did not render; item left as it was"));
             // The bar follows the PDF manager by itself: put it back on the page still shown.
-            if (PDFFocusModeBar* pdf = built_pdf_bar(); pdf && item->pdf_page_num() >= 0)
-                pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
+            if (item->pdf_page_num() >= 0)
+                for (PDFFocusModeBar* pdf : pdf_bars())
+                    pdf->update_page_info(item->pdf_page_num(), service->get_total_pages());
             return;
         }
         item->set_pdf_info(path, page);
@@ -446,7 +519,7 @@ void FocusModeManager::update_focused_pdf_item()
         c->properties.insert(QStringLiteral("info"), QStringLiteral("Source: ") + path);
         c->set_has_annotations(present);
     }
-    if (PDFFocusModeBar* pdf = built_pdf_bar()) {
+    for (PDFFocusModeBar* pdf : pdf_bars()) {
         const QPair<bool, bool> book_state = registry->is_book_annotations_visible(item->pdf_book_id());
         bool visible = book_state.second ? book_state.first
                                          : registry->is_annotations_visible_by_id(item->pdf_page_id());
@@ -492,7 +565,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
     CanvasObjectItem* item = focused();
     if (!item || !item->is_pdf_page())
         return;
-    PDFFocusModeBar* pdf = built_pdf_bar();
+    PDFFocusModeBar* pdf = serving_pdf_bar();
     const bool all_pages = pdf && pdf->all_pages_checkbox->isChecked();
     const QString book = item->pdf_book_id();
     const bool flag = !item->container() || item->container()->annotations_visible();
@@ -513,7 +586,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
 void FocusModeManager::toggle_all_pages_annotations(bool active)
 {
     CanvasObjectItem* item = focused();
-    PDFFocusModeBar* pdf = built_pdf_bar();
+    PDFFocusModeBar* pdf = serving_pdf_bar();
     if (!item || !item->is_pdf_page() || !pdf)
         return;
     const bool visible = pdf->annotations_switch->isChecked();
@@ -544,7 +617,7 @@ void FocusModeManager::on_page_annotations_presence_changed(bool has_annotations
 {
     ModeManager* modes = context().mode_manager;
     if (modes && modes->is_focus_active())
-        if (PDFFocusModeBar* pdf = built_pdf_bar())
+        for (PDFFocusModeBar* pdf : pdf_bars())
             pdf->update_annotation_state(has_annotations);
 }
 
@@ -564,21 +637,21 @@ void FocusModeManager::on_pdf_document_changed(const QString&)
 void FocusModeManager::on_search_requested(const QString& query)
 {
     const int total = m_search->search(query);
-    if (PDFFocusModeBar* pdf = built_pdf_bar())
+    for (PDFFocusModeBar* pdf : pdf_bars())
         pdf->update_search_results(m_search->current_number(), total, m_search->is_indexing());
 }
 
 void FocusModeManager::on_search_next()
 {
     const QPair<int, int> at = m_search->next_match();
-    if (PDFFocusModeBar* pdf = built_pdf_bar())
+    for (PDFFocusModeBar* pdf : pdf_bars())
         pdf->update_search_results(at.first, at.second, false);
 }
 
 void FocusModeManager::on_search_prev()
 {
     const QPair<int, int> at = m_search->prev_match();
-    if (PDFFocusModeBar* pdf = built_pdf_bar())
+    for (PDFFocusModeBar* pdf : pdf_bars())
         pdf->update_search_results(at.first, at.second, false);
 }
 

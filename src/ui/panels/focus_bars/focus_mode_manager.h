@@ -60,6 +60,10 @@ public:
         // The text bar rises over the canvas for a selected text box (outside
         // focus) when the ribbon's text page does not take text styles.
         bool legacy_text_bar = false;
+        // With the contextual ribbon on, its pages serve text boxes,
+        // pictures and PDF pages in focus: their bars are prepared but stay
+        // off the stage.
+        bool contextual_ribbon = false;
     };
 
     explicit FocusModeManager(QObject* parent = nullptr);
@@ -74,9 +78,15 @@ public:
     bool are_bars_built() const { return !m_bar_builder; }
     FocusModeToolbar* bar(const QString& key) const;
     PDFFocusModeBar* pdf_bar() const;
+    // The ribbon's own PDF bar: kept in step with the focused page like the
+    // stage's, and the one whose switches count while the ribbon serves pages.
+    void set_ribbon_pdf_bar(PDFFocusModeBar* bar);
     FocusSearchController* search_controller() const { return m_search; }
-    // The key of the bar last placed, empty outside focus.
+    // The key of the bar prepared for the item in focus (placed on the
+    // stage unless the ribbon serves it), empty outside focus.
     QString active_key() const { return m_active_key; }
+    // Whether the bar of `key` goes on the stage in focus.
+    bool places_bar_on_stage(const QString& key) const;
     // The bar key for an item (exposed for tests).
     static QString bar_key_for(const CanvasObjectItem* item);
     static QString colour_category(const CanvasObjectItem* item);
@@ -117,6 +127,10 @@ private:
     // The bar if the bars are built; builds nothing (updates need no bar yet).
     FocusModeToolbar* built_bar(const QString& key) const;
     PDFFocusModeBar* built_pdf_bar() const;
+    // Every PDF bar there is (the stage's, once built, and the ribbon's).
+    QList<PDFFocusModeBar*> pdf_bars() const;
+    // The bar the user works the focused page from.
+    PDFFocusModeBar* serving_pdf_bar() const;
     void transition(QObject* item);
     void enter(CanvasObjectItem* item);
     void exit();
@@ -127,6 +141,7 @@ private:
 
     Hosts m_hosts;
     QHash<QString, QPointer<FocusModeToolbar>> m_bars;
+    QPointer<PDFFocusModeBar> m_ribbon_pdf_bar;
     std::function<void()> m_bar_builder;
     FocusSearchController* m_search = nullptr;
     QPointer<QObject> m_last_transcript;

@@ -1,6 +1,5 @@
 #include "ui/panels/resource_manager/case_files_widget.h"
 
-#include "core/engines/resources/case_index.h"
 #include "core/engines/resources/file_listing.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -8,25 +7,16 @@
 #include "core/storage/database_manager.h"
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
+#include "ui/panels/resource_manager/resource_search_bar.h"
+#include "ui/widgets/progress/progress_indicators.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
-
-namespace {
-
-const char* const KIND_LABELS[] = {QT_TRANSLATE_NOOP("QuillHarbor", "PDF"), QT_TRANSLATE_NOOP("QuillHarbor", "Image"),
-                                   QT_TRANSLATE_NOOP("QuillHarbor", "Video"), QT_TRANSLATE_NOOP("QuillHarbor", "Audio"),
-                                   QT_TRANSLATE_NOOP("QuillHarbor", "Transcript")};
-
-} // namespace
 
 CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWidget(parent), m_pdf_manager(pdf_manager)
 {
@@ -35,49 +25,15 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     column->setSpacing(0);
 
     m_search_area = new QWidget(this);
-    auto* search_column = m_search_column = new QVBoxLayout(m_search_area);
+    auto* search_column = new QVBoxLayout(m_search_area);
     search_column->setContentsMargins(5, 5, 5, 5);
     search_column->setSpacing(2);
-    // The tab button shows or hides the filter row below the field.
-    m_tab_button = new QPushButton(QStringLiteral("\u039E"), m_search_area);
-    m_tab_button->setObjectName(QStringLiteral("tab_btn"));
-    m_tab_button->setFixedSize(30, 28);
-    m_tab_button->setToolTip(qh::tr("Show or hide the filters"));
-    m_tab_button->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; border: 1px solid #B0BEC5; border-top-left-radius: 4px;"
-                       " border-bottom-left-radius: 4px; font-size: 16px; font-weight: bold; color: #37474F; }"
-                       " QPushButton:hover { background: #F5F5F5; }"));
-    // The field and its button are white under every theme: their words are
-    // dark in every theme (the dark theme's own are light).
-    m_search = new QLineEdit(m_search_area);
-    m_search->setObjectName(QStringLiteral("search_edit"));
-    m_search->setPlaceholderText(qh::tr("Search Keywords"));
-    m_search->setFixedHeight(28);
-    m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; color: #1d1f22; border: 1px solid #B0BEC5; border-left: none;"
-                       " border-right: none; padding: 2px 5px; font-size: 13px; }"));
-    auto* search_row = new QHBoxLayout;
-    search_row->setSpacing(0);
-    search_row->addWidget(m_tab_button);
-    search_row->addWidget(m_search, 1);
-    // The tools menu hangs on the arrow part; the panel fills it before it
-    // shows. The main part's name stays untranslated, as the product's.
-    DropDownButton::Look look;
-    look.main_text = QStringLiteral("Filter");
-    look.dropdown_tooltip = qh::tr("File tools and views");
-    look.main_width = 50;
-    look.dropdown_width = 18;
-    look.height = 28;
-    look.left_radius = 0;
-    look.right_radius = 4;
-    look.border_color = QStringLiteral("#B0BEC5");
-    look.background_color = QStringLiteral("white");
-    m_filter_button = new DropDownButton(look, m_search_area);
-    m_filter_button->setObjectName(QStringLiteral("dropdown_btn"));
-    search_row->addWidget(m_filter_button);
-    search_column->addLayout(search_row);
-    connect(m_tab_button, &QPushButton::clicked, this, &CaseFilesWidget::toggle_filters);
+    m_search_bar = new ResourceSearchBar(m_search_area);
+    search_column->addWidget(m_search_bar);
     column->addWidget(m_search_area);
+
+    // Any task of the program, not only this page's: it stays when no case is open.
+    column->addWidget(new ThinProgressOverlay(this, {}, true));
 
     m_tree = new ResourceFileExplorer(pdf_manager, this);
     column->addWidget(m_tree, 1);
@@ -109,11 +65,10 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     column->addWidget(m_status_bar);
     update_total_pages(0);
 
-    m_search_timer.setSingleShot(true);
-    m_search_timer.setInterval(SEARCH_PAUSE_MS);
-    connect(&m_search_timer, &QTimer::timeout, this, &CaseFilesWidget::apply_filter);
-    connect(m_search, &QLineEdit::textChanged, this, [this] { m_search_timer.start(); });
-    connect(m_page_input, &QLineEdit::returnPressed, this, &CaseFilesWidget::apply_page_field);
+    connect(m_search_bar, &ResourceSearchBar::textChanged, this, &CaseFilesWidget::apply_filter);
+    connect(m_search_bar, &ResourceSearchBar::kinds_changed, this, &CaseFilesWidget::apply_filter);
+    // Return, and leaving the field by click or Tab: both end the edit.
+    connect(m_page_input, &QLineEdit::editingFinished, this, &CaseFilesWidget::apply_page_field);
     connect(m_thumb_slider, &QSlider::valueChanged, this, [this](int value) {
         if (!m_thumb_slider->isSliderDown())
             m_tree->set_thumb_size(value);
@@ -129,108 +84,22 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
         connect(db, &DatabaseManager::project_opened, this, &CaseFilesWidget::update_visibility);
         // A search typed in one case would hide the next case's whole tree.
         connect(db, &DatabaseManager::project_opened, this, [this] {
-            if (m_search->text().isEmpty())
+            QLineEdit* field = m_search_bar->search_edit();
+            if (field->text().isEmpty())
                 return;
-            const QSignalBlocker quiet(m_search);
-            m_search->clear();
-            m_search_timer.stop();
+            const QSignalBlocker quiet(field);
+            field->clear();
             apply_filter();
         });
     }
     update_visibility();
 }
 
-QWidget* CaseFilesWidget::build_filter_row()
-{
-    m_filter_row = new QWidget(m_search_area);
-    m_filter_row->setObjectName(QStringLiteral("filter_btns"));
-    auto* rows = new QVBoxLayout(m_filter_row);
-    rows->setContentsMargins(0, 3, 0, 0);
-    rows->setSpacing(5);
-    // Sorting, numbering and the prefix are shown; nothing acts on them yet.
-    auto* first = new QHBoxLayout;
-    first->setSpacing(5);
-    auto* sort = new QPushButton(QStringLiteral("\u2195"), m_filter_row);
-    sort->setObjectName(QStringLiteral("RMSortButton"));
-    sort->setFixedSize(25, 25);
-    first->addWidget(sort);
-    auto* id = new QPushButton(QStringLiteral("ID"), m_filter_row);
-    id->setObjectName(QStringLiteral("RMIdButton"));
-    id->setFixedSize(40, 25);
-    first->addWidget(id);
-    auto* prefix = new QLineEdit(m_filter_row);
-    prefix->setObjectName(QStringLiteral("RMPrefixField"));
-    prefix->setPlaceholderText(qh::tr(".prefix"));
-    prefix->setFixedHeight(25);
-    // Up to its width, narrower in a narrow dock.
-    prefix->setMaximumWidth(180);
-    prefix->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: white; border: 1px solid #B0BEC5; border-radius: 4px; padding: 0 5px; }"));
-    first->addWidget(prefix, 1);
-    first->addStretch(0);
-    rows->addLayout(first);
-    // The kind toggles get a line of their own so a narrow dock keeps them whole.
-    auto* kinds_row = new QHBoxLayout;
-    kinds_row->setSpacing(5);
-    const QStringList& keys = case_index::KINDS();
-    for (int i = 0; i < keys.size(); ++i) {
-        auto* toggle = new QPushButton(i < int(std::size(KIND_LABELS)) ? qh::tr(KIND_LABELS[i]) : keys.at(i),
-                                       m_filter_row);
-        toggle->setCheckable(true);
-        toggle->setFixedHeight(25);
-        toggle->setToolTip(qh::tr("Show only files of this type"));
-        toggle->setProperty("kind_key", keys.at(i));
-        connect(toggle, &QPushButton::toggled, this, &CaseFilesWidget::apply_filter);
-        kinds_row->addWidget(toggle);
-        m_kind_buttons.append(toggle);
-    }
-    kinds_row->addStretch(1);
-    rows->addLayout(kinds_row);
+QLineEdit* CaseFilesWidget::search_edit() const { return m_search_bar->search_edit(); }
 
-    auto* strip = new QFrame(m_filter_row);
-    strip->setObjectName(QStringLiteral("RMColumnStrip"));
-    strip->setStyleSheet(
-        QStringLiteral("QFrame#RMColumnStrip { background: #B0BEC5; border: 1px solid #90A4AE; border-radius: 3px; }"
-                       " QPushButton { background: transparent; border: none; padding: 2px 8px; font-size: 11px;"
-                       " font-weight: bold; color: #263238; } QPushButton:hover { background: #90A4AE; }"));
-    auto* columns = new QHBoxLayout(strip);
-    columns->setContentsMargins(5, 2, 5, 2);
-    columns->setSpacing(2);
-    for (const char* name : {QT_TRANSLATE_NOOP("QuillHarbor", "Name"), QT_TRANSLATE_NOOP("QuillHarbor", "Date Created"),
-                             QT_TRANSLATE_NOOP("QuillHarbor", "Last Modified"),
-                             QT_TRANSLATE_NOOP("QuillHarbor", "Format"), QT_TRANSLATE_NOOP("QuillHarbor", "Size")}) {
-        columns->addWidget(new QPushButton(qh::tr(name), strip));
-    }
-    columns->addStretch(1);
-    for (const QString& text : {QStringLiteral("+"), QStringLiteral("\u25BC")}) {
-        auto* button = new QPushButton(text, strip);
-        button->setFixedSize(22, 22);
-        columns->addWidget(button);
-    }
-    // A narrow dock scrolls the columns instead of growing or cutting them.
-    auto* scroller = new QScrollArea(m_filter_row);
-    scroller->setObjectName(QStringLiteral("RMColumnScroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroller->setWidget(strip);
-    scroller->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    scroller->setFixedHeight(strip->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
-    rows->addWidget(scroller);
-    m_filter_row->setVisible(false);
-    // Below the field's row, where it always stood.
-    m_search_column->insertWidget(1, m_filter_row);
-    return m_filter_row;
-}
+DropDownButton* CaseFilesWidget::dropdown_btn() const { return m_search_bar->dropdown_btn(); }
 
-QWidget* CaseFilesWidget::filter_row() { return m_filter_row ? m_filter_row : build_filter_row(); }
-
-void CaseFilesWidget::toggle_filters()
-{
-    QWidget* row = filter_row();
-    row->setVisible(row->isHidden());
-}
+QWidget* CaseFilesWidget::filter_row() { return m_search_bar->filter_btns(); }
 
 void CaseFilesWidget::set_pdf_manager(PDFManager* manager)
 {
@@ -268,16 +137,12 @@ void CaseFilesWidget::sync_thumb_slider()
     m_thumb_slider->setValue(m_tree->thumb_size());
 }
 
-QStringList CaseFilesWidget::toggled_kinds() const
-{
-    QStringList kinds;
-    for (QPushButton* b : m_kind_buttons)
-        if (b->isChecked())
-            kinds.append(b->property("kind_key").toString());
-    return kinds;
-}
+QStringList CaseFilesWidget::toggled_kinds() const { return m_search_bar->selected_kinds(); }
 
-void CaseFilesWidget::apply_filter() { m_tree->filter_tree(m_search->text(), toggled_kinds()); }
+void CaseFilesWidget::apply_filter()
+{
+    m_tree->filter_tree(m_search_bar->search_edit()->text(), m_search_bar->selected_kinds());
+}
 
 void CaseFilesWidget::apply_page_field()
 {

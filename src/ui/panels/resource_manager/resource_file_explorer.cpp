@@ -24,7 +24,9 @@
 #include "ui/panels/resource_manager/badge_strip.h"
 #include "ui/panels/resource_manager/resource_folder_watch.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
+#include "ui/widgets/progress/progress_indicators.h"
 #include "ui/panels/resource_manager/video_source_facts.h"
+#include "ui/widgets/visible_rows/visible_rows_watcher.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -341,9 +343,15 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     m_arrived_timer.setSingleShot(true);
     m_arrived_timer.setInterval(0);
     connect(&m_arrived_timer, &QTimer::timeout, this, [this] { show_arrived_pictures(); });
-    m_visible_timer.setSingleShot(true);
-    m_visible_timer.setInterval(VISIBLE_ROWS_DELAY_MS);
-    connect(&m_visible_timer, &QTimer::timeout, this, &ResourceFileExplorer::report_visible_rows);
+    m_visible_rows = new VisibleRowsWatcher(this, VISIBLE_ROWS_DELAY_MS, this);
+    // Exhibit files only: the preloader has nothing to do with a folder, a
+    // missing path or the case's own database and its journal files.
+    m_visible_rows->set_key_filter([](const QString& key) {
+        const QString file = case_index::file_part(key);
+        const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
+        return kind && *kind != FormatKind::PROJECT && QFileInfo(file).isFile();
+    });
+    connect(m_visible_rows, &VisibleRowsWatcher::visibleRowsChanged, this, &ResourceFileExplorer::visibleRowsChanged);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         // An unfold through unfold() repaints from its row down.
         if (!m_quiet_unfold)
@@ -373,6 +381,9 @@ ResourceFileExplorer::~ResourceFileExplorer()
     // notices must not reach the members of this one.
     for (const QMetaObject::Connection& c : std::as_const(m_row_watch))
         disconnect(c);
+    m_visible_rows->detach();
+    disconnect(m_spin_link);
+    IndeterminateDriver::release_token(m_spin_token);
 }
 
 void ResourceFileExplorer::set_pdf_manager(PDFManager* manager)
@@ -616,8 +627,10 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
             m_items.insert(e.path, child);
         else
             index_item(child);
-        if (!e.is_dir && tasks && tasks->is_queued(e.path))
+        if (!e.is_dir && tasks && tasks->is_queued(e.path)) {
             child->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
+            note_busy(normalised(e.path));
+        }
         return child;
     };
     // Rows are filled before they join the tree, then added at once: the
@@ -1451,32 +1464,12 @@ void ResourceFileExplorer::scrollContentsBy(int dx, int dy)
     schedule_visible_rows();
 }
 
-void ResourceFileExplorer::schedule_visible_rows() { m_visible_timer.start(); }
-
-void ResourceFileExplorer::report_visible_rows()
+// Changes the watcher cannot see (a refresh that keeps the rows, a filter)
+// ask for a new look too.
+void ResourceFileExplorer::schedule_visible_rows()
 {
-    QStringList keys;
-    if (isVisible() && viewport()->height() > 0) {
-        QModelIndex index = indexAt(QPoint(1, 1));
-        while (index.isValid()) {
-            const QRect r = visualRect(index);
-            if (r.top() > viewport()->height())
-                break;
-            // Exhibit files only: the preloader has nothing to do with a folder,
-            // a missing path or the case's own database and its journal files.
-            const QString key = index.data(KEY_ROLE).toString();
-            const QString file = case_index::file_part(key);
-            const std::optional<FormatKind> kind = file_format_registry::kind_for(file);
-            if (!key.isEmpty() && kind && *kind != FormatKind::PROJECT && QFileInfo(file).isFile())
-                keys.append(key);
-            index = indexBelow(index);
-        }
-    }
-    if (m_visible_reported && keys == m_last_visible)
-        return;
-    m_visible_reported = true;
-    m_last_visible = keys;
-    emit visibleRowsChanged(keys);
+    if (m_visible_rows) // a scroll or resize while the tree is still being built
+        m_visible_rows->schedule();
 }
 
 void ResourceFileExplorer::index_item(QTreeWidgetItem* item)
@@ -1581,25 +1574,63 @@ void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QStrin
 {
     item->setData(0, ResourceRowDelegate::STRIP_ROLE, QVariant::fromValue(file_strip_state(path, link, kind)));
     if (TaskRegistry* tasks = context().task_registry) {
-        if (tasks->is_queued(path))
+        if (tasks->is_queued(path)) {
             item->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
+            note_busy(normalised(path));
+        }
     }
 }
 
 void ResourceFileExplorer::on_task_progress(const QString& task_id, double value)
 {
-    QTreeWidgetItem* item = m_items.value(normalised(TaskRegistry::identity_of(task_id)));
+    const QString key = normalised(TaskRegistry::identity_of(task_id));
+    QTreeWidgetItem* item = m_items.value(key);
     if (!item)
         return;
     item->setData(0, ResourceRowDelegate::PROGRESS_ROLE, value > 0.0 && value < 100.0 ? QVariant(value) : QVariant());
     if (value > 0.0)
         item->setData(0, ResourceRowDelegate::QUEUED_ROLE, QVariant());
+    note_busy(key);
 }
 
 void ResourceFileExplorer::on_task_queued(const QString& task_id, bool queued)
 {
-    if (QTreeWidgetItem* item = m_items.value(normalised(TaskRegistry::identity_of(task_id))))
+    const QString key = normalised(TaskRegistry::identity_of(task_id));
+    if (QTreeWidgetItem* item = m_items.value(key)) {
         item->setData(0, ResourceRowDelegate::QUEUED_ROLE, queued ? QVariant(true) : QVariant());
+        note_busy(key);
+    }
+}
+
+void ResourceFileExplorer::note_busy(const QString& key)
+{
+    m_busy_keys.insert(key);
+    if (m_spin_token)
+        return;
+    IndeterminateDriver* clock = IndeterminateDriver::driver();
+    m_spin_token = clock->subscribe();
+    m_spin_link = connect(clock, &IndeterminateDriver::phaseChanged, this, &ResourceFileExplorer::spin_tick);
+    spin_tick(clock->phase());
+}
+
+void ResourceFileExplorer::spin_tick(double phase)
+{
+    // Rows gone in a rebuild or done with their work stop counting.
+    for (auto it = m_busy_keys.begin(); it != m_busy_keys.end();) {
+        QTreeWidgetItem* item = m_items.value(*it);
+        const bool busy = item &&
+            (item->data(0, ResourceRowDelegate::QUEUED_ROLE).toBool() ||
+             item->data(0, ResourceRowDelegate::PROGRESS_ROLE).isValid());
+        it = busy ? std::next(it) : m_busy_keys.erase(it);
+    }
+    if (m_busy_keys.isEmpty()) {
+        disconnect(m_spin_link);
+        IndeterminateDriver::release_token(m_spin_token);
+        m_spin_token.reset();
+        return;
+    }
+    m_delegate->set_spin_phase(phase);
+    viewport()->update();
 }
 
 QStringList ResourceFileExplorer::linked_selection() const

@@ -24,6 +24,7 @@ class ResourceFolderWatch;
 class ResourceListedRow;
 class ResourcePageRow;
 class ResourceRowDelegate;
+class VisibleRowsWatcher;
 
 // The case folder and the Desktop as a tree; a PDF unfolds into page rows
 // with thumbnails. Each row keeps its key (a path, or path#page=N) in its
@@ -145,7 +146,6 @@ private:
     void show_arrived_pictures(const QString& only_pdf = {});
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
-    void report_visible_rows();
     bool is_case_file(const QString& path) const;
     static QString normalised(const QString& key);
     void decorate_file_row(QTreeWidgetItem* item, const QString& path,
@@ -158,6 +158,10 @@ private:
     QString sync_state_for(const QString& path) const;
     void on_task_progress(const QString& task_id, double value);
     void on_task_queued(const QString& task_id, bool queued);
+    // A row that is waiting or partway through work spins on its icon; the
+    // shared clock runs only while some row does.
+    void note_busy(const QString& key);
+    void spin_tick(double phase);
     void index_item(QTreeWidgetItem* item);
     // The folded row whose arrow is at that point, if a click there unfolds it.
     QTreeWidgetItem* unfoldable_arrow_at(const QPoint& pos) const;
@@ -193,10 +197,17 @@ private:
     quint64 m_generation = 0; // bumped by each rebuild; late row slices of an older one stop
     QString m_filter_text; // the filter in force, for rows listed later
     QStringList m_filter_kinds; // PDF keys whose render stopped when they were folded
-    QTimer m_visible_timer;
-    QStringList m_last_visible;
-    bool m_visible_reported = false;
+    VisibleRowsWatcher* m_visible_rows = nullptr;
     ResourceRowDelegate* m_delegate = nullptr;
+    QSet<QString> m_busy_keys;
+    std::optional<int> m_spin_token;
+    QMetaObject::Connection m_spin_link;
+
+public:
+    // Whether some row's spinner is turning (the clock is held).
+    bool spinning() const { return m_spin_token.has_value(); }
+
+private:
     mutable QList<QIcon> m_icons;
     // Read once per rebuild and shared by every row built until the next.
     file_badges::AnnotationMap m_annotations;

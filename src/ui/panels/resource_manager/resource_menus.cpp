@@ -1,6 +1,6 @@
 // The Resource Manager's menus: the tools menu on the search row, the
 // header menu of the page on show and the right-click menu of the tree.
-// Entries that would do nothing are not shown.
+// Entries whose feature is not built yet show disabled, saying so.
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/resources/file_listing.h"
@@ -12,12 +12,12 @@
 #include "core/services/intake/case_links.h"
 #include "core/services/resources/resource_file_system.h"
 #include "core/storage/database_manager.h"
-#include "core/video/video_service.h"
 #include "ui/panels/resource_manager/callouts_page.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/dialogs/directory_listing.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "ui/widgets/dialogs/media_import_dialog.h"
@@ -29,8 +29,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
-
-static Logger& logger = get_logger("ui.panels.resource_manager.menus");
 
 namespace {
 
@@ -52,6 +50,14 @@ QAction* add(QMenu* menu, const QString& text, const char* name, bool enabled = 
     return action;
 }
 
+// Shown in its place, disabled, its reason in its text and its tips.
+QAction* add_unavailable(QMenu* menu, const QString& text, const char* name)
+{
+    QAction* action = add(menu, text, name);
+    unavailable_control::mark(action, text);
+    return action;
+}
+
 } // namespace
 
 QMenu* UIResourceManager::header_menu() const { return m_mini_menu->menu(); }
@@ -67,10 +73,18 @@ void UIResourceManager::rebuild_tools_menu()
     const bool selection = !selected_files().isEmpty();
     connect(add(menu, qh::tr("Batch Rename"), "rm_tools_batch_rename", selection), &QAction::triggered, this,
             &UIResourceManager::open_batch_rename);
+    add_unavailable(menu, qh::tr("Bates number"), "rm_tools_bates");
     connect(add(menu, qh::tr("Exhibit Sticker"), "rm_tools_exhibit_sticker", selection), &QAction::triggered, this,
             [this] { request_file_tool(QStringLiteral("Exhibit Sticker Viewer")); });
+    add_unavailable(menu, qh::tr("Forms"), "rm_tools_forms");
     connect(add(menu, qh::tr("Meta Scrubber"), "rm_tools_meta_scrubber", selection), &QAction::triggered, this,
             &UIResourceManager::open_file_scrubber);
+    add_unavailable(menu, qh::tr("Add to Reports"), "rm_tools_add_to_reports");
+    QMenu* tags = menu->addMenu(qh::tr("Tag"));
+    tags->menuAction()->setObjectName(QStringLiteral("rm_tools_tag"));
+    add(tags, qh::tr("Tags — coming soon"), "rm_tools_tags_soon", false);
+    unavailable_control::mark(tags->menuAction(), qh::tr("Tag"));
+    add_unavailable(menu, qh::tr("Export to…"), "rm_tools_export_to");
     menu->addSeparator();
     ResourceFileExplorer* tree = m_case_files->file_explorer();
     const QString mode = tree->view_mode();
@@ -102,7 +116,11 @@ void UIResourceManager::rebuild_header_menu(const QString& key)
 {
     QMenu* menu = header_menu();
     menu->clear();
+    add_unavailable(menu, qh::tr("Add Folder"), "rm_header_add_folder");
+    add_unavailable(menu, qh::tr("Remove Folder"), "rm_header_remove_folder");
     if (key == QLatin1String("Case Files")) {
+        menu->addSeparator();
+        add_unavailable(menu, qh::tr("Import"), "rm_header_import");
         connect(add(menu, qh::tr("Import Deposition…"), "rm_header_import_deposition"), &QAction::triggered, this,
                 &UIResourceManager::import_deposition);
         connect(add(menu, qh::tr("Import Video…"), "rm_header_import_video"), &QAction::triggered, this,
@@ -111,10 +129,11 @@ void UIResourceManager::rebuild_header_menu(const QString& key)
                 &UIResourceManager::import_transcript);
         connect(add(menu, qh::tr("Import Video + Transcript…"), "rm_header_import_pair"), &QAction::triggered, this,
                 &UIResourceManager::import_video_and_transcript);
-        menu->addSeparator();
+        add_unavailable(menu, qh::tr("Export"), "rm_header_export");
         connect(add(menu, qh::tr("File Shredder…"), "rm_header_file_shredder"), &QAction::triggered, this,
                 &UIResourceManager::open_file_shredder);
     } else if (key == QLatin1String("Callouts") && m_callouts) {
+        menu->addSeparator();
         auto* group = new QActionGroup(menu);
         QAction* list = add(menu, qh::tr("List View"), "rm_header_callouts_list");
         QAction* thumb = add(menu, qh::tr("Thumb View"), "rm_header_callouts_thumb");
@@ -133,8 +152,6 @@ void UIResourceManager::rebuild_header_menu(const QString& key)
             rebuild_header_menu(QStringLiteral("Callouts"));
         });
     }
-    // A page with nothing to offer shows no button.
-    m_mini_menu->setVisible(!menu->isEmpty());
 }
 
 QMenu* UIResourceManager::build_row_menu()
@@ -210,49 +227,21 @@ void UIResourceManager::import_video_and_transcript()
 void UIResourceManager::import_media(const std::optional<QString>& video_path,
                                      const std::optional<QString>& transcript_path)
 {
-    VideoService* video = context().video_service;
-    if (!video || (!video_path && !transcript_path))
+    const QString video = video_path.value_or(QString());
+    const QString transcript = transcript_path.value_or(QString());
+    if (!m_imports.media || (video.isEmpty() && transcript.isEmpty()))
         return;
-    if (!video_path)
-        if (const std::optional<QString> refusal = ImportService::transcript_refusal(*transcript_path)) {
-            emit notice_requested(*refusal, SnackbarEventType::FAILURE);
-            return;
-        }
-    const QString shown = QFileInfo(video_path.value_or(*transcript_path)).fileName();
-    try {
-        if (video_path) {
-            const VideoService::Imported imported = video->import_media(*video_path);
-            if (transcript_path)
-                video->link_transcript(imported.source_id, *transcript_path);
-        } else {
-            video->import_transcript(*transcript_path);
-        }
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("media import failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        emit notice_requested(qh::tr("Failed to import: ") + shown, SnackbarEventType::FAILURE);
-        return;
-    }
-    emit notice_requested(shown, SnackbarEventType::IMPORT);
-    refresh_views();
-    switch_view(QStringLiteral("Videos"));
+    if (m_imports.media(video, transcript))
+        refresh_media_pages();
 }
 
 void UIResourceManager::import_deposition()
 {
-    VideoService* video = context().video_service;
-    if (!video)
-        return;
     const QString folder = QFileDialog::getExistingDirectory(this, qh::tr("Choose deposition folder"),
                                                              file_dialogs::start_folder());
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !m_imports.deposition)
         return;
     file_dialogs::remember(QDir(folder).filePath(QStringLiteral(".")));
-    try {
-        video->import_depo(folder);
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("deposition import failed: %1").arg(QString::fromUtf8(e.what())));
-        return;
-    }
-    refresh_views();
-    switch_view(QStringLiteral("Videos"));
+    if (m_imports.deposition(folder))
+        refresh_media_pages();
 }

@@ -137,11 +137,25 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         font.setBold(true);
         painter->setFont(font);
         painter->setPen(QColor(0x34, 0x98, 0xdb));
-        painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter, percent.isEmpty() ? QStringLiteral("…") : percent);
-        if (!percent.isEmpty())
+        if (!percent.isEmpty()) {
+            painter->drawText(r, Qt::AlignRight | Qt::AlignVCenter, percent);
             painter->fillRect(QRect(option.rect.left(), option.rect.top(), int(option.rect.width() * progress / 100.0),
                                     2),
                               QColor(0x34, 0x98, 0xdb));
+        }
+        // The spinner turns over the icon, which stays visible under it.
+        QRect icon = box_spec.isEmpty() ? QRect() : thumb_box(option.rect, box_spec);
+        if (icon.isEmpty()) {
+            QStyleOptionViewItem o(name_option);
+            initStyleOption(&o, index);
+            const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+            icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &o, option.widget);
+        }
+        const qreal d = 12.0;
+        const QRectF ring(QPointF(icon.center()) - QPointF(d / 2, d / 2), QSizeF(d, d));
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0x34, 0x98, 0xdb), 2.0, Qt::SolidLine, Qt::RoundCap));
+        painter->drawArc(ring, int(-m_spin_phase * 360.0 * 16), 270 * 16);
         painter->restore();
     }
 }

@@ -10,7 +10,8 @@ struct BadgeStripState;
 
 // Paints a row of the case files tree: the style's icon (a page row: its
 // thumbnail box) and the elided name, the badge strip, and while the row's
-// file has work its percentage and a thin bar over the row's top edge.
+// file has work its percentage, a thin bar over the row's top edge and a
+// spinner over its icon (also while it waits in a queue).
 // Painting instead of a widget per row keeps a rebuild of a large folder, or
 // the unfolding of a long PDF, cheap.
 class ResourceRowDelegate : public QStyledItemDelegate
@@ -28,6 +29,8 @@ public:
     explicit ResourceRowDelegate(QObject* parent = nullptr);
 
     void set_badge_px(int px) { m_badge_px = px; }
+    // Where in its turn the spinner of a waiting or busy row is drawn (0..1).
+    void set_spin_phase(double phase) { m_spin_phase = phase; }
     // The percentage a row shows for a value: whole per cent while work is
     // partway, else nothing.
     static QString percent_text(double value);
@@ -63,6 +66,7 @@ private:
     bool paint_name(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     int m_badge_px = 14;
+    double m_spin_phase = 0.0;
     struct KeptName
     {
         QStaticText text;

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/case/file_format_registry.h"
 #include "core/engines/resources/case_index.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -144,6 +145,8 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
     connect(tools, &QMenu::aboutToShow, this, &UIResourceManager::rebuild_tools_menu);
     rebuild_tools_menu();
     rebuild_header_menu(m_active_page);
+    unavailable_control::show_reasons(tools);
+    unavailable_control::show_reasons(header_menu());
     setAcceptDrops(true);
     if (pdf_manager)
         set_pdf_manager(pdf_manager);
@@ -315,20 +318,50 @@ void UIResourceManager::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
 }
 
+bool UIResourceManager::is_video_file(const QString& path)
+{
+    static const QStringList exts = file_format_registry::extensions_for({FormatKind::VIDEO});
+    return exts.contains(file_format_registry::ext(path));
+}
+
+bool UIResourceManager::is_transcript_file(const QString& path)
+{
+    // Load files are of the transcript kind but never placed on their own.
+    static const QStringList exts = file_format_registry::placeable_extensions_for({FormatKind::TRANSCRIPT});
+    return exts.contains(file_format_registry::ext(path));
+}
+
 void UIResourceManager::dropEvent(QDropEvent* event)
 {
     if (!event->mimeData()->hasUrls()) {
         event->ignore();
         return;
     }
+    bool video_imported = false;
+    bool transcript_imported = false;
     for (const QUrl& url : event->mimeData()->urls()) {
         // Only local files; a remote or other scheme is skipped.
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            emit file_requested(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            continue;
+        try {
+            if (is_video_file(path) && m_imports.media)
+                video_imported = m_imports.media(path, QString()) || video_imported;
+            else if (is_transcript_file(path) && m_imports.media)
+                transcript_imported = m_imports.media(QString(), path) || transcript_imported;
+            else
+                emit file_requested(path);
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("drop import failed for %1: %2")
+                               .arg(redact_path(path), redact_text(QString::fromUtf8(e.what()))));
+        }
     }
     event->acceptProposedAction();
+    if (video_imported)
+        switch_view(QStringLiteral("Videos"));
+    else if (transcript_imported)
+        switch_view(QStringLiteral("Transcripts"));
     refresh_views();
 }

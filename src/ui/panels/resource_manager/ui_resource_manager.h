@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -33,6 +34,16 @@ class UIResourceManager : public QWidget
 
 public:
     explicit UIResourceManager(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+
+    // Where imports of video, transcripts and depositions go: each places
+    // what it imported on a fresh slide (a transcript alone is only kept as
+    // a source) and reports its own failures; true when it imported.
+    struct MediaImports
+    {
+        std::function<bool(const QString& video, const QString& transcript)> media;
+        std::function<bool(const QString& folder)> deposition;
+    };
+    void set_media_imports(MediaImports imports) { m_imports = std::move(imports); }
 
     // Page keys in stack order; stored and never translated.
     static const QStringList& PAGE_KEYS();
@@ -98,6 +109,9 @@ private:
     void import_video_and_transcript();
     void import_media(const std::optional<QString>& video, const std::optional<QString>& transcript);
     void import_deposition();
+    // Videos and transcripts by extension, from the format catalogue.
+    static bool is_video_file(const QString& path);
+    static bool is_transcript_file(const QString& path);
     void refresh_media_pages();
     // The page under `key`, built now if it waits as a stand-in.
     QWidget* build_page(const QString& key);
@@ -120,4 +134,5 @@ private:
     ReportsWidget* m_reports = nullptr;
     QString m_active_page = QStringLiteral("Case Files");
     QSet<QString> m_unbuilt_pages;
+    MediaImports m_imports;
 };

@@ -20,14 +20,13 @@
 #include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/focus_mode_selection_panel_header.h"
 #include "ui/panels/slide_elements/selection_tree_delegate.h"
 
 #include <QGraphicsView>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPushButton>
 #include <QSet>
 #include <QEvent>
 #include <QTimer>
@@ -322,18 +321,11 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
     auto* column = new QVBoxLayout(this);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setContentsMargins(0, 0, 0, 0);
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("FocusHeader"));
-    auto* row = new QHBoxLayout(m_header);
-    m_header_name = new QLabel(m_header);
-    m_header_name->setTextFormat(Qt::PlainText);
-    auto* exit = new QPushButton(qh::tr("Exit"), m_header);
-    row->addWidget(m_header_name, 1);
-    row->addWidget(exit);
-    m_header->hide();
+    m_focus_header = new FocusModeSelectionPanelHeader(this);
+    m_focus_header->hide();
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("treeView_CanvasStageSelection"));
-    column->addWidget(m_header);
+    column->insertWidget(0, m_focus_header);
     column->addWidget(m_tree, 1);
     m_manager = new SelectionTreeManager(m_tree, this);
 
@@ -342,11 +334,8 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
         connect(modes, &ModeManager::mode_changed, this, &UICanvasStageSelection::on_mode_changed);
         connect(modes, &ModeManager::focus_item_changed, this, &UICanvasStageSelection::on_focus_item_changed);
     }
-    connect(exit, &QPushButton::clicked, this, [] {
-        logger.info(QStringLiteral("UI_CanvasStageSelection: Exit focus mode requested via header button."));
-        if (ModeManager* m = context().mode_manager)
-            m->set_mode(QString::fromLatin1(AppMode::SELECT));
-    });
+    connect(m_focus_header, &FocusModeSelectionPanelHeader::exit_focus_requested, this,
+            &UICanvasStageSelection::on_exit_requested);
     // The list follows the slide once the switch has painted it, on a timer:
     // a queued call ran in the same pass as the switch's own queued work and
     // its paint, one stall of all three on a slide of thousands.
@@ -366,10 +355,17 @@ void UICanvasStageSelection::set_presentation_manager(PresentationManager* manag
     m_presentation_manager = manager;
 }
 
+void UICanvasStageSelection::on_exit_requested()
+{
+    logger.info(QStringLiteral("UI_CanvasStageSelection: Exit focus mode requested via header button."));
+    if (ModeManager* m = context().mode_manager)
+        m->set_mode(QString::fromLatin1(AppMode::SELECT));
+}
+
 void UICanvasStageSelection::on_mode_changed(const QString& mode)
 {
     const bool focus = mode == QLatin1String(AppMode::FOCUS);
-    m_header->setVisible(focus);
+    m_focus_header->setVisible(focus);
     ModeManager* modes = context().mode_manager;
     show_focused(focus && modes ? modes->focused_item() : nullptr);
 }
@@ -398,9 +394,9 @@ void UICanvasStageSelection::show_focused(QObject* focused)
             name = name.mid(colon + 2);
         if (const int page = name.indexOf(QStringLiteral(" (Page ")); page >= 0)
             name = name.left(page);
-        m_header_name->setText(name);
+        m_focus_header->set_page_name(name);
     } else {
-        m_header_name->setText(qh::tr("No Page Focused"));
+        m_focus_header->set_page_name(qh::tr("No Page Focused"));
     }
     m_manager->rebuild();
 }

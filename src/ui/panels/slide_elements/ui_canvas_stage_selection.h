@@ -10,6 +10,7 @@
 
 class CanvasObjectItem;
 class CanvasSelectionTreeModel;
+class FocusModeSelectionPanelHeader;
 class PresentationManager;
 #include <QGraphicsView>
 class QLabel;
@@ -77,7 +78,7 @@ public:
     SelectionTreeManager* tree_manager() const { return m_manager; }
     QTreeView* tree_view() const { return m_tree; }
     void set_presentation_manager(PresentationManager* manager);
-    QWidget* header() const { return m_header; }
+    FocusModeSelectionPanelHeader* focus_header() const { return m_focus_header; }
 
 private:
     void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);
@@ -86,11 +87,11 @@ private:
     // shows what is known once both are.
     void on_focus_item_changed(QObject* item);
     void show_focused(QObject* focused);
+    void on_exit_requested();
 
     QTreeView* m_tree;
     SelectionTreeManager* m_manager;
-    QWidget* m_header;
-    QLabel* m_header_name;
+    FocusModeSelectionPanelHeader* m_focus_header;
     QPointer<PresentationManager> m_presentation_manager;
     // The slide to follow once the event loop has turned (painted the switch).
     std::shared_ptr<SlideModel> m_next_slide;

@@ -2,13 +2,60 @@
 
 #include "core/engines/video_editor/viewport.h"
 
+#include "core/runtime/translation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSlider>
+#include <QToolButton>
 #include <QVarLengthArray>
+
+#include <cmath>
 
 namespace video_editor {
 
 AudioWaveView::AudioWaveView(QWidget* parent) : Lane(parent) { setMinimumHeight(80); }
+
+void AudioWaveView::set_manager(AudioWaveManager* manager)
+{
+    if (m_manager)
+        disconnect(m_manager, nullptr, this, nullptr);
+    m_manager = manager;
+    m_dragged.reset();
+    if (m_manager)
+        connect(m_manager, &AudioWaveManager::envelope_changed, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+std::pair<qint64, double> AudioWaveView::point_at(const QPointF& pos) const
+{
+    // The top edge is full level, the bottom edge silence.
+    const double level = 1.0 - std::clamp(pos.y() / std::max(1, height()), 0.0, 1.0);
+    return {std::clamp<qint64>(x_to_ms(pos.x()), 0, m_duration), level};
+}
+
+void AudioWaveView::paint_envelope(QPainter& p, int h) const
+{
+    if (!m_manager || m_manager->envelope().is_empty() || m_duration <= 0)
+        return;
+    const QColor colour(120, 230, 140);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2));
+    std::optional<QPoint> previous;
+    const auto points = m_manager->envelope().points();
+    for (const auto& [ms, level] : points) {
+        const QPoint at(ms_to_x(ms), static_cast<int>((1.0 - level) * h));
+        if (previous)
+            p.drawLine(*previous, at);
+        previous = at;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    for (const auto& [ms, level] : points)
+        p.drawEllipse(QPoint(ms_to_x(ms), static_cast<int>((1.0 - level) * h)), 3, 3);
+}
 
 void AudioWaveView::set_waveform(const std::optional<WaveformData>& data)
 {
@@ -59,6 +106,7 @@ void AudioWaveView::paintEvent(QPaintEvent*)
         p.setPen(QColor(255, 60, 60));
         p.drawLine(x, 0, x, h);
     }
+    paint_envelope(p, h);
 }
 
 void AudioWaveView::paint_trace(QPainter& p, int w, int h)
@@ -88,12 +136,81 @@ void AudioWaveView::paint_trace(QPainter& p, int w, int h)
 void AudioWaveView::mousePressEvent(QMouseEvent* event)
 {
     if (m_duration <= 0)
+        return; // no sound to select or shape, the razor included
+    if (blade_armed() || !m_manager) {
+        if (event->button() != Qt::RightButton)
+            press_razor_or_marquee(event->position().x());
         return;
+    }
+    const auto [ms, level] = point_at(event->position());
+    // The grab radius is measured over the whole sound, whatever the zoom.
+    const qint64 tolerance = m_duration * HANDLE_PX / std::max(1, width());
+    const std::optional<qint64> hit = m_manager->envelope().nearest(ms, tolerance);
+    if (event->button() == Qt::RightButton) {
+        if (hit)
+            m_manager->remove_envelope_point(*hit);
+        return; // a right-click never selects
+    }
+    if (hit) {
+        m_dragged = hit;
+        update();
+        return;
+    }
+    if (event->modifiers() & Qt::AltModifier) {
+        m_manager->add_envelope_point(ms, level);
+        m_dragged = ms; // the same gesture may move it at once
+        update();
+        return;
+    }
     press_razor_or_marquee(event->position().x());
 }
 
-void AudioWaveView::mouseMoveEvent(QMouseEvent* event) { move_marquee(event->position().x()); }
+void AudioWaveView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragged) {
+        move_marquee(event->position().x());
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton) || !m_manager || m_duration <= 0)
+        return;
+    const auto [ms, level] = point_at(event->position());
+    m_manager->move_envelope_point(*m_dragged, ms, level);
+    m_dragged = ms;
+    update();
+}
 
-void AudioWaveView::mouseReleaseEvent(QMouseEvent* event) { release_marquee(event->position().x()); }
+void AudioWaveView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragged) {
+        m_dragged.reset();
+        return;
+    }
+    release_marquee(event->position().x());
+}
+
+AudioControls::AudioControls(AudioWaveManager* manager, QWidget* parent) : QWidget(parent), m_manager(manager)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred); // one tight group, whatever the row's width
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_mute_btn = new QToolButton(this);
+    m_mute_btn->setText(qh::tr("Mute"));
+    m_mute_btn->setCheckable(true);
+    m_mute_btn->setToolTip(qh::tr("Mute audio"));
+    m_volume_slider = new QSlider(Qt::Horizontal, this);
+    m_volume_slider->setRange(0, 100);
+    m_volume_slider->setFixedWidth(90);
+    if (m_manager) {
+        m_mute_btn->setChecked(m_manager->is_muted());
+        m_volume_slider->setValue(static_cast<int>(std::lround(m_manager->volume() * 100.0)));
+        connect(m_mute_btn, &QToolButton::toggled, m_manager, &AudioWaveManager::set_muted);
+        connect(m_volume_slider, &QSlider::valueChanged, m_manager,
+                [manager = m_manager](int value) { manager->set_volume(value / 100.0); });
+    }
+    row->addWidget(m_mute_btn);
+    row->addWidget(new QLabel(qh::tr("Vol"), this));
+    row->addWidget(m_volume_slider);
+}
 
 } // namespace video_editor

@@ -33,6 +33,7 @@ signals:
     void frame(int generation, int slot, const QByteArray& png);
     void filmstrip_done(int generation, const QString& source_id, const QList<std::optional<QByteArray>>& frames);
     void waveform(int generation, const QString& source_id, const WaveformData& data);
+    void waveform_ended(int serial, const QString& source_id);
 };
 
 } // namespace
@@ -71,6 +72,7 @@ void VideoMediaLoader::load(const QString& source_id, VideoControllerItem* poste
     m_current = source_id;
     m_poster_target = poster_target;
     m_poster_set = false;
+    drop_queued_waveforms(source_id);
     VideoService* service = video_service();
     if (!service || !m_host)
         return;
@@ -119,29 +121,44 @@ void VideoMediaLoader::load(const QString& source_id, VideoControllerItem* poste
         });
     }
 
+    AudioWaveService::Segments wave_segments;
+    for (const auto& s : segments)
+        wave_segments << qMakePair(s.filename, s.duration_ms);
+    // A decode of files the source no longer plays (its video was replaced)
+    // would describe the old sound: it is stopped.
+    if (const auto stale = m_waveform_jobs.constFind(source_id);
+        stale != m_waveform_jobs.cend() && stale->segments != wave_segments) {
+        stale->state->store(WaveformRun::Killed);
+        m_waveform_jobs.erase(stale);
+    }
     if (const auto wave = m_audio ? m_audio->cached(source_id) : std::nullopt) {
         on_waveform(generation, source_id, *wave);
-    } else if (m_audio) {
-        AudioWaveService::Segments wave_segments;
-        for (const auto& s : segments)
-            wave_segments << qMakePair(s.filename, s.duration_ms);
+    } else if (m_audio && !m_waveform_jobs.contains(source_id)) {
+        // A decode of this source already queued or running is waited for:
+        // its waveform is applied when it arrives.
         auto* signals_out = new JobSignals;
         connect(signals_out, &JobSignals::waveform, this, &VideoMediaLoader::on_waveform);
+        connect(signals_out, &JobSignals::waveform_ended, this, &VideoMediaLoader::on_waveform_ended);
         AudioWaveService* audio = m_audio;
+        const WaveformJob job{++m_waveform_serial, std::make_shared<std::atomic<WaveformRun>>(WaveformRun::Queued),
+                              wave_segments};
+        m_waveform_jobs.insert(source_id, job);
         ++m_started;
-        m_pool->start([signals_out, wave_segments, source_id, generation, current, audio] {
-            if (current()) {
+        m_pool->start([signals_out, wave_segments, source_id, generation, audio, job] {
+            auto queued = WaveformRun::Queued;
+            if (job.state->compare_exchange_strong(queued, WaveformRun::Running)) {
+                const auto killed = [state = job.state] { return state->load() == WaveformRun::Killed; };
                 try {
                     const WaveformData data = audio->get_waveform(source_id, wave_segments, AudioWaveService::COLUMNS,
-                                                                  AudioWaveService::SAMPLE_RATE,
-                                                                  [current] { return !current(); });
-                    if (current())
+                                                                  AudioWaveService::SAMPLE_RATE, killed);
+                    if (!killed())
                         emit signals_out->waveform(generation, source_id, data);
                 } catch (const std::exception& e) {
                     logger.warning(QStringLiteral("waveform job failed for %1: %2")
                                        .arg(source_id, redact_text(QString::fromUtf8(e.what()))));
                 }
             }
+            emit signals_out->waveform_ended(job.serial, source_id);
             signals_out->deleteLater();
         });
     }
@@ -152,11 +169,26 @@ void VideoMediaLoader::cancel()
     ++m_generation;
     m_current.reset();
     m_pool->clear();
+    drop_queued_waveforms(std::nullopt);
+}
+
+void VideoMediaLoader::drop_queued_waveforms(const std::optional<QString>& kept)
+{
+    for (auto it = m_waveform_jobs.begin(); it != m_waveform_jobs.end();) {
+        auto queued = WaveformRun::Queued;
+        if (it.key() != kept && it->state->compare_exchange_strong(queued, WaveformRun::Dropped))
+            it = m_waveform_jobs.erase(it);
+        else
+            ++it;
+    }
 }
 
 bool VideoMediaLoader::shutdown(int timeout_ms)
 {
     cancel();
+    for (const WaveformJob& job : std::as_const(m_waveform_jobs))
+        job.state->store(WaveformRun::Killed);
+    m_waveform_jobs.clear();
     if (m_pool->waitForDone(timeout_ms))
         return true;
     logger.warning(QStringLiteral("video media loader: %1 job(s) still running after %2ms; abandoning the wait")
@@ -207,6 +239,13 @@ void VideoMediaLoader::on_waveform(int generation, const QString& source_id, con
     if (m_host)
         m_host->set_waveform(data, source_id);
     emit waveform_ready(generation, source_id, data);
+}
+
+void VideoMediaLoader::on_waveform_ended(int serial, const QString& source_id)
+{
+    const auto it = m_waveform_jobs.constFind(source_id);
+    if (it != m_waveform_jobs.cend() && it->serial == serial)
+        m_waveform_jobs.erase(it);
 }
 
 void VideoMediaLoader::offer_poster(const QByteArray& png)

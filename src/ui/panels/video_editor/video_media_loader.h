@@ -3,6 +3,7 @@
 #include "core/video/audio_wave.h"
 #include "core/video/filmstrip_service.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -22,8 +23,13 @@ class VideoTimelineWidget;
 
 // The editor's two slow visuals for the selected source, filmstrip and
 // waveform, on a pool of its own (two threads); cached results apply at
-// once. Every load, cancel and shutdown supersedes what runs: a stale job
-// stops, and its running ffmpeg is killed, so no child outlives the app.
+// once. Every load, cancel and shutdown supersedes what runs: a stale
+// filmstrip stops after its thumbnail in progress and a queued waveform of
+// another source never decodes. A waveform decode already running goes on
+// (its result is cached, and applied whenever its source is on screen), so
+// selecting the video again, even after clearing the selection, waits for
+// that decode instead of starting over; only shutdown kills it, so no ffmpeg
+// outlives the app.
 class VideoMediaLoader : public QObject
 {
     Q_OBJECT
@@ -61,6 +67,9 @@ private:
     void on_frame(int generation, int slot, const QByteArray& png);
     void on_filmstrip_done(int generation, const QString& source_id, const QList<std::optional<QByteArray>>& frames);
     void on_waveform(int generation, const QString& source_id, const WaveformData& data);
+    void on_waveform_ended(int serial, const QString& source_id);
+    // Queued waveform jobs of any source but `kept` never decode.
+    void drop_queued_waveforms(const std::optional<QString>& kept);
     void offer_poster(const QByteArray& png);
 
     QPointer<VideoTimelineWidget> m_host;
@@ -75,6 +84,22 @@ private:
     QPointer<VideoControllerItem> m_poster_target;
     bool m_poster_set = false;
     QThreadPool* m_pool = nullptr;
+
+    enum class WaveformRun {
+        Queued,
+        Running,
+        Dropped, // removed before it started: it never decodes
+        Killed, // shut down: its ffmpeg is killed, its partial result dropped
+    };
+    struct WaveformJob
+    {
+        int serial = 0;
+        std::shared_ptr<std::atomic<WaveformRun>> state;
+        QList<QPair<QString, qint64>> segments; // the files it reads
+    };
+    // The waveform jobs queued or running, by source: at most one each.
+    QHash<QString, WaveformJob> m_waveform_jobs;
+    int m_waveform_serial = 0;
 };
 
 } // namespace video_editor

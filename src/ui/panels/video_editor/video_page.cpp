@@ -3,6 +3,7 @@
 #include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
+#include "core/input/keybinding_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/designation_service.h"
@@ -39,6 +40,8 @@
 #include <QUuid>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace video_editor {
 
@@ -128,7 +131,8 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     m_link = new TranscriptLinkPanel(this);
-    m_timeline = new VideoTimelineWidget(context().video_manager, this);
+    m_timeline = new VideoTimelineWidget(context().video_manager, this, context().keybinding_registry,
+                                         context().audio_wave_manager);
     layout->addWidget(m_link);
     layout->addWidget(m_timeline, 1);
     m_loader = new VideoMediaLoader(m_timeline, context().audio_wave_manager, nullptr, nullptr, nullptr, this);
@@ -157,10 +161,12 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
             service->link_transcript(*m_source, path);
     });
     connect(m_timeline, &VideoTimelineWidget::detect_requested, this, [this] {
+        m_detect_called_off = false;
         if (VideoService* service = context().video_service; service && m_source)
             service->auto_detect_transcript(*m_source);
     });
     connect(m_timeline, &VideoTimelineWidget::detect_cancelled, this, [this] {
+        m_detect_called_off = true;
         if (VideoService* service = context().video_service; service && m_source)
             service->cancel_transcript_detect(*m_source);
     });
@@ -247,13 +253,30 @@ void VideoPage::wire_services()
     connect(service, &VideoService::transcript_linked, this, [this](const QString& id) {
         if (!concerns(id))
             return;
+        m_timeline->set_link_progress_active(false);
         m_link->bind(m_source, context().video_service);
         refresh_link_state();
         m_timeline->reload_transcript_lanes(id);
     });
+    connect(service, &VideoService::transcript_link_started, this, [this](const QString& id) {
+        if (concerns(id))
+            m_timeline->set_link_progress_active(true);
+    });
+    connect(service, &VideoService::transcript_link_progress, this, [this](const QString& id, int percent) {
+        if (concerns(id))
+            m_timeline->set_link_progress(percent);
+    });
+    connect(service, &VideoService::transcript_link_failed, this, [this](const QString& id, const QString&) {
+        if (concerns(id))
+            m_timeline->set_link_progress_active(false);
+    });
     connect(service, &VideoService::transcript_detect_started, this, [this](const QString& id) {
         if (concerns(id))
-            m_timeline->detect_btn->setText(qh::tr("Cancel Search"));
+            m_timeline->set_detecting(true);
+    });
+    connect(service, &VideoService::transcript_detect_progress, this, [this](const QString& id, int percent) {
+        if (concerns(id))
+            m_timeline->set_detecting(true, percent);
     });
     connect(service, &VideoService::transcript_detect_finished, this, &VideoPage::on_detect_finished);
     // Also a source that was not ready when its video was selected (its
@@ -278,6 +301,7 @@ void VideoPage::populate(const QList<CanvasObjectItem*>& items)
     wire_services();
     if (items.isEmpty()) {
         m_loader->cancel();
+        m_autoplayed.reset(); // selecting it again plays it again
         return;
     }
     auto* video = qobject_cast<VideoControllerItem*>(items.first());
@@ -310,6 +334,11 @@ void VideoPage::populate(const QList<CanvasObjectItem*>& items)
     }
     m_layers->bind(video);
     m_loader->load(*m_source, video);
+    // Once per source: reselecting while it plays must not restart it.
+    if (VideoManager* videos = context().video_manager; videos && video->autoplay() && m_autoplayed != m_source) {
+        m_autoplayed = m_source;
+        videos->play();
+    }
 }
 
 void VideoPage::resurface_layers_later()
@@ -329,6 +358,7 @@ void VideoPage::clear_editor()
 {
     m_loader->cancel();
     m_layers->clear();
+    m_autoplayed.reset();
     m_source.reset();
     m_item = nullptr;
     if (VideoManager* videos = context().video_manager) {
@@ -361,11 +391,12 @@ void VideoPage::refresh_link_state()
 {
     VideoService* service = context().video_service;
     if (!service || !m_source) {
-        m_timeline->set_link_state(false);
+        m_timeline->set_transcript_link_state(false);
         return;
     }
     const QString transcript = service->source_paths(*m_source).second;
-    m_timeline->set_link_state(!transcript.isEmpty(), QFileInfo(transcript).fileName());
+    m_timeline->set_transcript_link_state(!transcript.isEmpty(),
+                                          transcript.isEmpty() ? std::nullopt : std::optional(transcript));
 }
 
 void VideoPage::on_region_committed(const QString& id, qint64 start, qint64 end)
@@ -535,11 +566,15 @@ void VideoPage::on_detect_finished(const QString& source_id, const QString& path
 {
     if (!concerns(source_id))
         return;
-    m_timeline->detect_btn->setText(qh::tr("Auto Detect"));
+    m_timeline->set_detecting(false);
+    const bool called_off = std::exchange(m_detect_called_off, false);
     VideoService* service = context().video_service;
     if (!service)
         return;
-    // A search that ends without a word looks like a button that did nothing.
+    // A search that ends without a word looks like a button that did nothing;
+    // one the user called off found nothing because it was told to stop.
+    if (path.isEmpty() && called_off)
+        return;
     if (path.isEmpty()) {
         notify(qh::tr("No transcript for this video was found beside it or in the case's Transcripts folder."));
         return;

@@ -73,10 +73,14 @@ private:
     ExportManager* m_exports = nullptr;
     QPointer<VideoControllerItem> m_item;
     std::optional<QString> m_source;
+    // The source autoplay last started; a deselection forgets it.
+    std::optional<QString> m_autoplayed;
     bool m_services_wired = false;
     // One pass per turn however many objects a slide registered in it.
     bool m_resurface_pending = false;
     bool m_designations_wired = false;
+    // "Cancel Search" was pressed: its empty answer is no "not found".
+    bool m_detect_called_off = false;
 };
 
 } // namespace video_editor

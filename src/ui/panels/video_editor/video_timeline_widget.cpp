@@ -1,6 +1,7 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include "core/diagnostics/logger.h"
+#include "core/input/keybinding_registry.h"
 #include "core/engines/designation/designation_keys.h"
 #include "core/engines/designation/seam.h"
 #include "core/engines/video_editor/gestures.h"
@@ -29,6 +30,7 @@
 #include "ui/panels/video_editor/transport_glyph.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/work_area_bar.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
 
 #include <QDragEnterEvent>
 #include <QComboBox>
@@ -37,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -66,6 +69,22 @@ bool is_transcript_name(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("ptf") || suffix == QLatin1String("txt") || suffix == QLatin1String("ptx") ||
         suffix == QLatin1String("csv");
+}
+
+// The transcript row's looks: idle, under an acceptable drag, linked
+// without timecodes.
+constexpr const char* ROW_NORMAL = "color:#888; background:#242424; padding-left:6px;";
+constexpr const char* ROW_DROP = "color:#dfe; background:#2c3a2c; padding-left:6px; border:1px solid #6a9a6a;";
+constexpr const char* ROW_UNSYNCED = "color:#e8c98a; background:#2e2820; padding-left:6px; border:1px solid #6a5a34;";
+
+// What a drag may carry to be linked: a case transcript, or a transcript file.
+bool is_transcript_drag(const QMimeData* data)
+{
+    if (data->hasFormat(QLatin1String(TranscriptLinkPanel::SOURCE_MIME)))
+        return true;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl& url) { return url.isLocalFile() && is_transcript_name(url.toLocalFile()); });
 }
 
 // The layer rows read the timeline's viewport through the lane contract.
@@ -122,7 +141,8 @@ std::pair<std::optional<QString>, qint64> PlayheadCell::get() const
     return {m_source, m_ms};
 }
 
-VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
+VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent, KeybindingRegistry* keys,
+                                         AudioWaveManager* audio)
     : QWidget(parent),
       m_manager(manager ? manager : context().video_manager.data()),
       m_axis(std::make_unique<ViewportAxis>(&m_viewport))
@@ -147,6 +167,10 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     head->addStretch();
     runtime_label = new QLabel(qh::tr("Runtime: {time}", {{QStringLiteral("time"), QStringLiteral("00:00:00")}}), this);
     head->addWidget(runtime_label);
+    if (audio) {
+        m_audio_controls = new AudioControls(audio, this);
+        head->addWidget(m_audio_controls);
+    }
     trim_head_btn = new QPushButton(QStringLiteral("[\u2192"), this);
     trim_head_btn->setFixedWidth(34);
     trim_head_btn->setToolTip(qh::tr("Trim the selected clip's start to the playhead ([) — the video behind it is "
@@ -167,6 +191,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     filmstrip = new FilmstripView(tracks);
     page_bands = new SyncBandsWidget(tracks);
     audio_view = new AudioWaveView(tracks);
+    audio_view->set_manager(audio);
     media_bar = new MediaBarView(tracks);
     for (auto* lane : lanes())
         lane->set_viewport(&m_viewport);
@@ -181,12 +206,36 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
     auto* transcript_row = new QWidget(tracks);
     transcript_row->setFixedHeight(26);
     auto* tr_layout = new QHBoxLayout(transcript_row);
-    tr_layout->setContentsMargins(6, 0, 0, 0);
+    tr_layout->setContentsMargins(0, 0, 0, 0);
+    tr_layout->setSpacing(4);
     transcript_row_label = new QLabel(qh::tr("No transcript linked"), transcript_row);
+    transcript_row_label->setStyleSheet(QLatin1String(ROW_NORMAL));
     detect_btn = new QPushButton(qh::tr("Auto Detect"), transcript_row);
+    detect_btn->setFixedHeight(20);
+    detect_btn->setStyleSheet(
+        QStringLiteral("QPushButton{color:#e6eef8; background:#33455a; border:1px solid #4a627d;border-radius:2px; "
+                       "padding:1px 8px;}QPushButton:hover{background:#3d5470;}"));
+    detect_btn->setToolTip(qh::tr("Search this video's folder and the case Transcripts folder"));
+    m_transcript_progress = new QProgressBar(transcript_row);
+    m_transcript_progress->setFixedWidth(80);
+    m_transcript_progress->setTextVisible(false);
+    m_transcript_progress->setRange(0, 0);
+    m_transcript_progress->hide();
     tr_layout->addWidget(transcript_row_label, 1);
     tr_layout->addWidget(detect_btn);
-    rows->addLayout(track_row(new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks), transcript_row));
+    tr_layout->addWidget(m_transcript_progress);
+    auto* transcript_rail = new TrackRail(qh::tr("Transcript"), TrackKind::None, tracks);
+    auto* badges = new QHBoxLayout(transcript_rail);
+    badges->setContentsMargins(0, 0, 4, 0);
+    badges->setSpacing(2);
+    badges->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_link_badge = new QLabel(transcript_rail);
+    m_transcript_page_icon = new QLabel(transcript_rail);
+    m_transcript_page_icon->setPixmap(
+        get_tool_icon(QStringLiteral("transcript_page"), QColor(Qt::white)).pixmap(18, 18));
+    badges->addWidget(m_link_badge);
+    badges->addWidget(m_transcript_page_icon);
+    rows->addLayout(track_row(transcript_rail, transcript_row));
     rows->addLayout(track_row(new TrackRail(qh::tr("Pages"), TrackKind::None, tracks), page_bands));
     rows->addLayout(track_row(audio_rail, audio_view));
     auto* heading = new QHBoxLayout;
@@ -334,7 +383,13 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
                 m_selection = std::minmax(lo, hi);
                 m_selection_ids = ids;
                 emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
+                request_page_lines(m_selection->first, m_selection->second);
             });
+    // Live while the drag goes on; the settled selection stays what it was.
+    connect(layer_stack, &LayerStackWidget::selection_previewed, this, [this](qint64 lo, qint64 hi) {
+        const auto [in, out] = std::minmax(lo, hi);
+        request_page_lines(in, out);
+    });
     connect(layer_stack, &LayerStackWidget::selection_cleared, this, [this] {
         const bool had = m_selection.has_value();
         m_selection.reset();
@@ -352,14 +407,35 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent)
             emit detect_requested();
     });
     // Scoped to the editor: they fire only while it or a child has focus.
-    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
-        auto* s = new QShortcut(keys, this);
+    // The bracket keys are the transcript editor's own entries, so one
+    // rebinding moves both editors.
+    QPointer<KeybindingRegistry> registry(keys);
+    const auto bound = [registry](const char* id, const char* fallback) {
+        QString text;
+        if (registry)
+            text = registry->sequence_for(QString::fromLatin1(id));
+        return QKeySequence(text.isEmpty() ? QString::fromLatin1(fallback) : text);
+    };
+    const auto shortcut = [this](auto slot) {
+        auto* s = new QShortcut(this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, slot);
+        return s;
     };
-    shortcut(QKeySequence(Qt::Key_D), [this] { make_clip_from_selection(); });
-    shortcut(QKeySequence(Qt::Key_BracketLeft), [this] { trim_head_to_playhead(); });
-    shortcut(QKeySequence(Qt::Key_BracketRight), [this] { trim_tail_to_playhead(); });
+    m_make_clip_key = shortcut([this] { make_clip_from_selection(); });
+    m_mark_from_key = shortcut([this] { trim_head_to_playhead(); });
+    m_mark_to_key = shortcut([this] { trim_tail_to_playhead(); });
+    const auto apply_keys = [this, bound] {
+        m_make_clip_key->setKey(bound("video.make_clip", "D"));
+        m_mark_from_key->setKey(bound("transcript.mark_from", "["));
+        m_mark_to_key->setKey(bound("transcript.mark_to", "]"));
+    };
+    apply_keys();
+    // A rebinding in Preferences applies at once, not at the next start.
+    if (keys) {
+        connect(keys, &KeybindingRegistry::binding_changed, this, apply_keys);
+        connect(keys, &KeybindingRegistry::bindings_reloaded, this, apply_keys);
+    }
 }
 
 VideoTimelineWidget::~VideoTimelineWidget() = default;
@@ -437,7 +513,7 @@ void VideoTimelineWidget::clear()
     filmstrip->clear_frames();
     ruler->set_playhead(0);
     audio_view->set_playhead(0);
-    set_link_state(false);
+    set_transcript_link_state(false);
     set_cue_source(nullptr, nullptr);
     page_bands->set_bands({}, 0);
     set_play_spans({});
@@ -503,6 +579,7 @@ void VideoTimelineWidget::reload_page_bands(VideoService* svc, const QString& so
     try {
         const auto bands = svc->page_bands_for_source(source_id);
         page_bands->set_bands(bands, span);
+        refresh_sync_state(!bands.isEmpty());
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("timeline: page bands unavailable: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -521,6 +598,14 @@ void VideoTimelineWidget::set_cue_source(std::shared_ptr<const qh::transcript::T
                                          std::shared_ptr<const qh::transcript::SyncIndex> index)
 {
     m_cue_index = std::move(index);
+    m_first_synced.reset();
+    if (m_cue_index) {
+        const QList<qh::transcript::SyncPoint> points = m_cue_index->points();
+        const auto first = std::min_element(points.cbegin(), points.cend(),
+                                            [](const auto& a, const auto& b) { return a.global_ms < b.global_ms; });
+        if (first != points.cend())
+            m_first_synced = qh::transcript::LineKey{first->page, first->line};
+    }
     m_cue_lines.clear();
     if (model)
         for (const auto& line : model->lines())
@@ -530,9 +615,85 @@ void VideoTimelineWidget::set_cue_source(std::shared_ptr<const qh::transcript::T
     cue->clear_line();
 }
 
-void VideoTimelineWidget::set_link_state(bool linked, const QString& transcript_name)
+void VideoTimelineWidget::set_row_style(const char* style)
 {
-    transcript_row_label->setText(linked ? transcript_name : qh::tr("No transcript linked"));
+    transcript_row_label->setStyleSheet(QLatin1String(style));
+}
+
+void VideoTimelineWidget::set_transcript_link_state(bool linked, const std::optional<QString>& path)
+{
+    m_link_badge->setPixmap(
+        get_tool_icon(linked ? QStringLiteral("link") : QStringLiteral("link_broken"), QColor(Qt::white))
+            .pixmap(14, 14));
+    m_link_badge->setToolTip(linked ? qh::tr("Linked") : qh::tr("Not linked"));
+    if (linked && path && !path->isEmpty()) {
+        m_transcript_name = QFileInfo(*path).fileName();
+        transcript_row_label->setText(m_transcript_name);
+        transcript_row_label->setToolTip(*path);
+    } else {
+        m_transcript_name.clear();
+        transcript_row_label->setText(qh::tr("No transcript linked"));
+        transcript_row_label->setToolTip(QString());
+    }
+    set_row_style(ROW_NORMAL);
+    refresh_detect_button();
+    // The bands already loaded say whether this transcript carries timecodes.
+    if (!m_transcript_name.isEmpty() && m_page_band_source)
+        refresh_sync_state(!page_bands->bands().isEmpty());
+}
+
+void VideoTimelineWidget::refresh_sync_state(bool has_bands)
+{
+    if (m_transcript_name.isEmpty())
+        return;
+    // Linked is not synced: without a load file there are no sync points,
+    // so no page bands and no clips; the row says which the user has.
+    if (has_bands) {
+        m_link_badge->setToolTip(qh::tr("Linked and synced"));
+        set_row_style(ROW_NORMAL);
+        transcript_row_label->setText(m_transcript_name);
+    } else {
+        m_link_badge->setToolTip(qh::tr("Linked, but not synced — no timecodes, so no page bands or clips"));
+        set_row_style(ROW_UNSYNCED);
+        transcript_row_label->setText(
+            qh::tr("{name} — no sync (.sbf) found", {{QStringLiteral("name"), m_transcript_name}}));
+    }
+}
+
+void VideoTimelineWidget::refresh_detect_button()
+{
+    detect_btn->setVisible(m_detecting || m_transcript_name.isEmpty());
+    detect_btn->setText(m_detecting ? qh::tr("Cancel Search") : qh::tr("Auto Detect"));
+}
+
+void VideoTimelineWidget::set_detecting(bool active, std::optional<int> percent)
+{
+    m_detecting = active;
+    refresh_detect_button();
+    if (active && percent) {
+        m_transcript_progress->setRange(0, 100);
+        m_transcript_progress->setValue(std::clamp(*percent, 0, 100));
+    } else {
+        // A search cannot know its total in advance.
+        m_transcript_progress->setRange(0, 0);
+    }
+    m_transcript_progress->setVisible(active);
+}
+
+void VideoTimelineWidget::set_link_progress_active(bool active)
+{
+    if (active)
+        m_transcript_progress->setRange(0, 0);
+    m_transcript_progress->setVisible(active);
+}
+
+void VideoTimelineWidget::set_link_progress(int percent)
+{
+    if (percent <= 0)
+        return;
+    m_transcript_progress->setRange(0, 100);
+    m_transcript_progress->setValue(std::min(percent, 100));
+    m_transcript_progress->show();
 }
 
 void VideoTimelineWidget::on_position(int global_ms)
@@ -1030,6 +1191,39 @@ void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<
         emit selection_cleared();
 }
 
+std::optional<std::array<int, 4>> VideoTimelineWidget::page_lines_for(qint64 in_ms, qint64 out_ms) const
+{
+    if (!m_cue_index)
+        return std::nullopt;
+    try {
+        const auto end = m_cue_index->line_at(out_ms);
+        if (!end)
+            return std::nullopt; // the whole span lies before the first sync point
+        auto start = m_cue_index->line_at(in_ms);
+        if (!start)
+            start = m_first_synced; // begun before the first sync point, ran past it
+        if (!start)
+            return std::nullopt;
+        return std::array<int, 4>{start->page, start->line, end->page, end->line};
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("timeline: no lines for a span: %1").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+std::optional<std::array<int, 4>> VideoTimelineWidget::selection_page_lines() const
+{
+    if (!m_selection)
+        return std::nullopt;
+    return page_lines_for(m_selection->first, m_selection->second);
+}
+
+void VideoTimelineWidget::request_page_lines(qint64 in_ms, qint64 out_ms)
+{
+    if (const auto lines = page_lines_for(in_ms, out_ms))
+        emit transcript_range_requested((*lines)[0], (*lines)[1], (*lines)[2], (*lines)[3]);
+}
+
 void VideoTimelineWidget::make_clip_from_selection()
 {
     if (const auto span = current_span())
@@ -1220,17 +1414,37 @@ void VideoTimelineWidget::keyPressEvent(QKeyEvent* event)
 
 void VideoTimelineWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls() || data->hasFormat(QLatin1String(TranscriptLinkPanel::SOURCE_MIME)))
+    if (!is_transcript_drag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    set_row_style(ROW_DROP);
+}
+
+void VideoTimelineWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (is_transcript_drag(event->mimeData()))
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void VideoTimelineWidget::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    set_row_style(ROW_NORMAL);
+    QWidget::dragLeaveEvent(event);
 }
 
 void VideoTimelineWidget::dropEvent(QDropEvent* event)
 {
+    set_row_style(ROW_NORMAL);
     const QMimeData* data = event->mimeData();
-    if (data->hasFormat(QLatin1String(TranscriptLinkPanel::SOURCE_MIME))) {
-        const QString id = QString::fromUtf8(data->data(QLatin1String(TranscriptLinkPanel::SOURCE_MIME)));
-        const QString path = service() && !id.isEmpty() ? service()->source_paths(id).second : QString();
+    const QString mime = QLatin1String(TranscriptLinkPanel::SOURCE_MIME);
+    const QString id = data->hasFormat(mime) ? QString::fromUtf8(data->data(mime)) : QString();
+    if (!id.isEmpty() && service()) {
+        // A case transcript links whatever file its source names; none, nothing.
+        const QString path = service()->source_paths(id).second;
         if (path.isEmpty()) {
             emit drop_refused(QLatin1String(DROP_UNKNOWN_SOURCE));
             return;
@@ -1247,7 +1461,7 @@ void VideoTimelineWidget::dropEvent(QDropEvent* event)
             return;
         }
     }
-    emit drop_refused(QLatin1String(DROP_NOT_TRANSCRIPT));
+    emit drop_refused(QLatin1String(data->hasFormat(mime) ? DROP_UNKNOWN_SOURCE : DROP_NOT_TRANSCRIPT));
 }
 
 } // namespace video_editor

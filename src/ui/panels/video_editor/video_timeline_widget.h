@@ -14,25 +14,30 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class AdoptableLane;
 class DesignationManager;
+class KeybindingRegistry;
 class LaneTimeAxis;
 class LayerStackBinding;
 class LayerStackWidget;
 class QComboBox;
 class QLabel;
 class QUndoCommand;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QShortcut;
 class VideoManager;
 class VideoService;
 
 namespace video_editor {
 
+class AudioControls;
 class AudioWaveView;
 class Lane;
 class FilmstripView;
@@ -85,7 +90,11 @@ public:
     static constexpr const char* DROP_NOT_TRANSCRIPT = "drop_not_transcript";
     static constexpr const char* DROP_UNKNOWN_SOURCE = "drop_unknown_source";
 
-    explicit VideoTimelineWidget(VideoManager* manager = nullptr, QWidget* parent = nullptr);
+    // The editor's keys come from `keys` (the catalogue's defaults without
+    // one); `audio` is the sound's volume, mute and envelope (without it the
+    // Audio lane only shows the waveform).
+    explicit VideoTimelineWidget(VideoManager* manager = nullptr, QWidget* parent = nullptr,
+                                 KeybindingRegistry* keys = nullptr, AudioWaveManager* audio = nullptr);
     ~VideoTimelineWidget() override;
 
     // Binding a source (designations drawn by the page right after).
@@ -102,7 +111,13 @@ public:
     void reload_transcript_lanes(const QString& source_id);
     void set_cue_source(std::shared_ptr<const qh::transcript::TranscriptModel> model,
                         std::shared_ptr<const qh::transcript::SyncIndex> index);
-    void set_link_state(bool linked, const QString& transcript_name = {});
+    // The transcript row: linked or not (the file's path when linked), a
+    // running search (with its percentage when known) and a running link.
+    void set_transcript_link_state(bool linked, const std::optional<QString>& path = std::nullopt);
+    void set_detecting(bool active, std::optional<int> percent = std::nullopt);
+    bool detecting() const { return m_detecting; }
+    void set_link_progress_active(bool active);
+    void set_link_progress(int percent);
     std::optional<QString> bound_source() const { return m_source; }
 
     // The media loader's host operations.
@@ -144,6 +159,12 @@ public:
     // otherwise (never the whole deposition).
     std::optional<std::pair<qint64, qint64>> current_span() const;
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
+    std::optional<std::pair<qint64, qint64>> layer_selection() const { return m_selection; }
+    QStringList layer_selection_ids() const { return m_selection_ids; }
+    // The settled marquee as (start page, start line, end page, end line):
+    // none without a sync, or when the span lies before the first sync point.
+    std::optional<std::array<int, 4>> selection_page_lines() const;
+    std::optional<std::array<int, 4>> page_lines_for(qint64 in_ms, qint64 out_ms) const;
     void make_clip_from_selection();
 
     // The transcript editor's draft, drawn on the ruler; milliseconds of
@@ -160,6 +181,16 @@ public:
 
     qh::video_editor::TimelineViewport& viewport() { return m_viewport; }
     void repaint_lanes();
+
+    // Mute and volume, in the header so they are reached without scrolling.
+    AudioControls* audio_controls() const { return m_audio_controls; }
+    QLabel* link_badge() const { return m_link_badge; }
+    QLabel* transcript_page_icon() const { return m_transcript_page_icon; }
+    QProgressBar* transcript_progress() const { return m_transcript_progress; }
+    // The editor's make-clip and bracket-trim keys, as bound when built.
+    QShortcut* make_clip_key() const { return m_make_clip_key; }
+    QShortcut* mark_from_key() const { return m_mark_from_key; }
+    QShortcut* mark_to_key() const { return m_mark_to_key; }
 
     RulerScrubber* ruler = nullptr;
     FilmstripView* filmstrip = nullptr;
@@ -221,6 +252,8 @@ signals:
     // its in time; without a sync there is no line to name.
     void transcript_line_requested(const QString& source_id, int page, int line);
     void transcript_line_unavailable();
+    // The testimony under a marquee, settled or still being dragged.
+    void transcript_range_requested(int start_page, int start_line, int end_page, int end_line);
     // "Designation", "Copy", "Cut", "+ Media" or "Export" pressed with no
     // stretch marked: nothing to act on.
     void span_missing();
@@ -229,9 +262,18 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    AudioControls* m_audio_controls = nullptr;
+    QLabel* m_link_badge = nullptr;
+    QLabel* m_transcript_page_icon = nullptr;
+    QProgressBar* m_transcript_progress = nullptr;
+    QShortcut* m_make_clip_key = nullptr;
+    QShortcut* m_mark_from_key = nullptr;
+    QShortcut* m_mark_to_key = nullptr;
     QList<Lane*> lanes() const;
     void adopt_lanes();
     void on_stack_blade(const QString& layer_id, qint64 ms);
@@ -247,6 +289,10 @@ private:
     void follow_cue(qint64 ms);
     void apply_pieces();
     void reload_page_bands(VideoService* service, const QString& source_id, qint64 span);
+    void refresh_sync_state(bool has_bands);
+    void refresh_detect_button();
+    void set_row_style(const char* style);
+    void request_page_lines(qint64 in_ms, qint64 out_ms);
     void on_boundary_moved(int page, qint64 new_ms);
     void on_blade(qint64 ms);
     bool trim_to_playhead(bool head);
@@ -273,6 +319,8 @@ private:
     std::optional<qint64> m_skip_to;
     int m_pending_count = 0;
     std::shared_ptr<const qh::transcript::SyncIndex> m_cue_index;
+    // The line of the earliest sync point by time, for a marquee begun before it.
+    std::optional<qh::transcript::LineKey> m_first_synced;
     QHash<qh::transcript::LineKey, qh::transcript::TranscriptLine> m_cue_lines;
     std::optional<qh::transcript::LineKey> m_cue_key;
     // While a layer band is dragged the cue strip shows its line, not the playhead's.
@@ -284,6 +332,8 @@ private:
     // Raw rows of the drawn designations, by id (for trims).
     QHash<QString, QVariantMap> m_designation_rows;
     bool m_detecting = false;
+    // The linked transcript's file name; empty while none is linked.
+    QString m_transcript_name;
     bool m_play_bounded = false;
     QList<std::pair<qint64, qint64>> m_seam_queue;
     std::optional<std::pair<qint64, qint64>> m_seam_window;

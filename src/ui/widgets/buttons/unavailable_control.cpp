@@ -57,15 +57,30 @@ void mark(QWidget* control, const QString& feature)
         part->setToolTip(text);
 }
 
-void mark(QAction* action, const QString& feature)
+void mark(QAction* action, const QString& feature, const QString& reason)
 {
     if (!action)
         return;
+    const QString why = reason.isEmpty() ? tooltip(feature) : reason;
     action->setEnabled(false);
-    action->setToolTip(tooltip(feature));
-    action->setStatusTip(tooltip(feature));
+    action->setText(caption(action) + QLatin1Char('\t') + qh::tr("Not available yet"));
+    action->setToolTip(why);
+    action->setStatusTip(why);
     action->setProperty(MARK, true);
 }
+
+void unmark(QAction* action)
+{
+    if (!action || !is_marked(action))
+        return;
+    action->setText(caption(action));
+    action->setToolTip(QString());
+    action->setStatusTip(QString());
+    action->setProperty(MARK, false);
+    action->setEnabled(true);
+}
+
+QString caption(const QAction* action) { return action ? action->text().section(QLatin1Char('\t'), 0, 0) : QString(); }
 
 bool is_marked(const QWidget* control) { return control && control->property(MARK).toBool(); }
 bool is_marked(const QAction* action) { return action && action->property(MARK).toBool(); }

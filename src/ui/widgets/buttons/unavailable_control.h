@@ -16,7 +16,15 @@ QString tooltip(const QString& feature);
 // Disables the control and puts the tooltip on it and on its buttons (a split
 // button shows the tooltip of the part under the pointer).
 void mark(QWidget* control, const QString& feature);
-void mark(QAction* action, const QString& feature);
+// A menu shows no tooltip by default and the window has no status bar: the
+// entry also says "Not available yet" in its key column (after a tab), and
+// its tooltip and status tip give the reason. `reason` replaces the
+// "{feature} is not available yet" text where the entry has its own.
+void mark(QAction* action, const QString& feature, const QString& reason = {});
+// The entry back as it was: enabled, its caption alone, no reason.
+void unmark(QAction* action);
+// An entry's caption without its key column.
+QString caption(const QAction* action);
 bool is_marked(const QWidget* control);
 bool is_marked(const QAction* action);
 // Menus hide their entries' tooltips: `menu` and its submenus show them

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -10,7 +9,6 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRadialGradient>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -54,14 +52,12 @@ GlowWatermark::GlowWatermark(const QString& text_, QWidget* parent) : QWidget(pa
     m_timer.setInterval(TICK_MS);
     connect(&m_timer, &QTimer::timeout, this, &GlowWatermark::tick);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Stopped for good: a page shown again while the application quits stays still.
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-            quitting = true;
+            m_quitting = true;
             m_timer.stop();
         });
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::focusWindowChanged, this,
-                [this](QWindow* focus) { refresh_animation(focus && focus == watched_window); });
 }
 
 namespace {
@@ -93,15 +89,10 @@ QSizeF GlowWatermark::reference_size() const
     return *m_reference;
 }
 
-double GlowWatermark::scaled_point_size() const
-{
-    // Scaled to the width, but never taller than the widget: the letters
-    // are never cut at the top or the bottom.
-    const QSizeF reference = reference_size();
-    const double available = std::max(1.0, static_cast<double>(height() - 2 * VERTICAL_PADDING));
-    return std::min(width_point_size(reference, width()), REFERENCE_POINT_SIZE * available / reference.height());
-}
+double GlowWatermark::scaled_point_size() const { return width_point_size(reference_size(), width()); }
 
+// The letters follow the width alone; the layout is asked for the height they
+// need at that width, so they are not cut where it can give it.
 int GlowWatermark::heightForWidth(int width) const
 {
     const QSizeF reference = reference_size();
@@ -150,8 +141,8 @@ QPointF GlowWatermark::point_on_track(const QRectF& track, double distance)
 void GlowWatermark::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    watch_window();
-    refresh_animation(true);
+    if (!m_quitting)
+        m_timer.start();
 }
 
 void GlowWatermark::hideEvent(QHideEvent* event)
@@ -160,80 +151,8 @@ void GlowWatermark::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-bool GlowWatermark::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    // Coming back to the window is activity; leaving it rests the orbs.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-        refresh_animation(event->type() == QEvent::WindowActivate);
-    return handled;
-}
-
-bool GlowWatermark::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == watched_window) {
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::Enter:
-            refresh_animation(true);
-            break;
-        case QEvent::Expose:
-            refresh_animation(false);
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void GlowWatermark::watch_window()
-{
-    QWindow* handle = window()->windowHandle();
-    if (handle == watched_window)
-        return;
-    if (watched_window) {
-        watched_window->removeEventFilter(this);
-        disconnect(watched_window, nullptr, this, nullptr);
-    }
-    watched_window = handle;
-    if (!handle)
-        return;
-    handle->installEventFilter(this);
-    connect(handle, &QWindow::windowStateChanged, this, [this] { refresh_animation(false); });
-}
-
-bool GlowWatermark::may_animate() const
-{
-    if (quitting || !isVisible() || window()->isMinimized())
-        return false;
-    if (watched_window ? !watched_window->isExposed() || !watched_window->isActive() : !isActiveWindow())
-        return false;
-    return since_input.isValid() && since_input.elapsed() < idle_after_ms;
-}
-
-void GlowWatermark::refresh_animation(bool input)
-{
-    if (input)
-        since_input.start();
-    if (may_animate()) {
-        if (!m_timer.isActive())
-            m_timer.start();
-    } else {
-        m_timer.stop();
-    }
-}
-
 void GlowWatermark::tick()
 {
-    if (!may_animate()) {
-        // The last frame stays as it is: resting orbs repaint nothing.
-        m_timer.stop();
-        return;
-    }
     m_t += m_perimeter * STEP_FRACTION;
     m_cursor = mapFromGlobal(QCursor::pos());
     update(m_glow_area.isEmpty() ? rect() : m_glow_area);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
 #include <QPointF>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -14,14 +12,12 @@
 #include <optional>
 
 class QFont;
-class QWindow;
 
 // The welcome page's animated wordmark: the name in large letters whose
 // outline is lit by orbs travelling around the text, with a soft highlight
-// under the mouse. Clicks pass through it. The orbs travel only while the
-// widget is shown in the active, unminimised window and the user has done
-// something there lately; otherwise they rest where they are, so an idle
-// start screen costs no processor time.
+// under the mouse. Clicks pass through it. The orbs travel while the widget
+// is shown and rest where they are while it is hidden; the main stage's
+// empty state, which can stay up for hours, uses a static wordmark instead.
 class GlowWatermark : public QWidget
 {
     Q_OBJECT
@@ -29,7 +25,6 @@ public:
     static constexpr int TICK_MS = 20;
     static constexpr int ORB_COUNT = 12;
     static constexpr double MAX_POINT_SIZE = 180.0;
-    static constexpr int IDLE_AFTER_MS = 8000;
 
     explicit GlowWatermark(const QString& text = QStringLiteral("QuillHarbor"), QWidget* parent = nullptr);
 
@@ -43,8 +38,6 @@ public:
     bool is_animating() const { return m_timer.isActive(); }
     // The letters' outline at the present size, in widget coordinates.
     QRectF text_rect() const;
-    // How long the orbs keep travelling after the last input in the window.
-    void set_idle_after(int ms) { idle_after_ms = ms; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -58,16 +51,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The text's outline bounds at the reference point size.
     QSizeF reference_size() const;
-    bool may_animate() const;
-    // Starts or stops the timer to match may_animate; `input` counts as activity.
-    void refresh_animation(bool input);
-    void watch_window();
     void tick();
     void update_paths();
 
@@ -86,8 +73,5 @@ private:
     mutable std::optional<QSizeF> m_reference;
     mutable QString m_reference_text;
     qreal m_paths_ratio = 1.0;
-    int idle_after_ms = IDLE_AFTER_MS;
-    bool quitting = false;
-    QElapsedTimer since_input;
-    QPointer<QWindow> watched_window;
+    bool m_quitting = false;
 };

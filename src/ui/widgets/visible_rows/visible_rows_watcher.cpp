@@ -29,8 +29,9 @@ VisibleRowsWatcher::VisibleRowsWatcher(QTreeWidget* tree, int settle_ms, QObject
                       << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
                       << connect(model, &QAbstractItemModel::modelReset, this, again)
                       << connect(model, &QAbstractItemModel::layoutChanged, this, again);
+    m_viewport = tree->viewport();
     tree->installEventFilter(this);
-    tree->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     schedule();
 }
 
@@ -56,9 +57,9 @@ QStringList VisibleRowsWatcher::visible_keys() const
         if (r.top() >= viewport.height())
             break;
         if (r.intersects(viewport)) {
-            const QVariant key = row->data(0, Qt::UserRole);
-            if (key.isValid() && !key.toString().isEmpty())
-                keys << key.toString();
+            const QString key = row->data(0, Qt::UserRole).toString();
+            if (!key.isEmpty() && (!m_key_filter || m_key_filter(key)))
+                keys << key;
         }
     }
     return keys;
@@ -80,12 +81,12 @@ void VisibleRowsWatcher::detach()
     for (const auto& c : m_connections)
         disconnect(c);
     m_connections.clear();
-    if (m_tree) {
+    if (m_tree)
         m_tree->removeEventFilter(this);
-        if (QWidget* vp = m_tree->viewport())
-            vp->removeEventFilter(this);
-    }
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
     m_tree = nullptr;
+    m_viewport = nullptr;
 }
 
 bool VisibleRowsWatcher::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QTreeWidget;
@@ -19,8 +20,14 @@ class VisibleRowsWatcher : public QObject
 {
     Q_OBJECT
 public:
+    // Which keys count; a row whose key it refuses contributes nothing.
+    using KeyFilter = std::function<bool(const QString& key)>;
+
     explicit VisibleRowsWatcher(QTreeWidget* tree, int settle_ms = 100, QObject* parent = nullptr);
     ~VisibleRowsWatcher() override;
+
+    // Asked at each computation, so a key that stops counting drops out.
+    void set_key_filter(KeyFilter filter) { m_key_filter = std::move(filter); }
 
     void schedule();
     void flush();
@@ -38,8 +45,12 @@ private:
     void fire();
 
     QPointer<QTreeWidget> m_tree;
+    // Its own guard: as the tree's child the watcher may go after the viewport,
+    // while the tree's guard still holds.
+    QPointer<QWidget> m_viewport;
     int m_settle_ms;
     std::optional<QStringList> m_last;
     QTimer m_timer;
     QList<QMetaObject::Connection> m_connections;
+    KeyFilter m_key_filter;
 };

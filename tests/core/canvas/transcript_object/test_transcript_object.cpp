@@ -9,6 +9,7 @@
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/canvas/transcript_object/transcript_sources.h"
 #include "core/canvas/transcript_object/transcript_view.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/engines/transcript/transcript_error.h"
 #include "core/runtime/app_context.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -21,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -42,6 +46,51 @@ std::shared_ptr<TranscriptModel> small_model()
                               {1, 2, QStringLiteral("bravo charlie"), {}, {}, false},
                               {2, 1, QStringLiteral("delta"), {}, {}, false}});
 }
+
+// Page 1 with `count` numbered lines, the fourth of them the words of the
+// word-snapping case.
+std::shared_ptr<TranscriptModel> numbered_model(int count)
+{
+    QList<TranscriptLine> lines;
+    for (int l = 1; l <= count; ++l)
+        lines.append(
+            {1, l, l == 4 ? QStringLiteral("I don't recall that") : QStringLiteral("line %1").arg(l), {}, {}, false});
+    return std::make_shared<TranscriptModel>(QStringLiteral("n.txt"), lines);
+}
+
+// An interactive reader on screen, a few rows tall.
+struct Reader
+{
+    explicit Reader(int count, QSize size = {360, 120})
+    {
+        view.resize(size);
+        view.load(numbered_model(count));
+        view.set_interactive(true);
+        view.show();
+    }
+    QPoint at_row(int row, int column = 0) const
+    {
+        QTextCursor c(view.document()->findBlockByNumber(row));
+        c.setPosition(c.position() + column);
+        const QRect r = view.cursorRect(c);
+        return {r.left() + 1, r.center().y()};
+    }
+    void send(QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at), QPointF(view.viewport()->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
+        QCoreApplication::sendEvent(view.viewport(), &e);
+    }
+    QList<int> picked_rows() const
+    {
+        QList<int> rows;
+        for (const qh::transcript::LineKey& k : view.picked_lines())
+            rows.append(*view.row_of(k.page, k.line));
+        return rows;
+    }
+    TranscriptView view;
+};
 
 } // namespace
 
@@ -111,11 +160,11 @@ TEST(TranscriptView, PickedRunsBecomeOneClipEachAndTheMenuFollowsTheState)
     EXPECT_FALSE(view.request_clip());
     EXPECT_FALSE(view.request_highlight());
     // 2:1 and 1:1 picked, 1:2 between them not: two runs, in transcript order.
-    view.toggle_pick(2, 1);
-    view.toggle_pick(1, 1);
-    view.toggle_pick(1, 2);
-    view.toggle_pick(1, 2);
-    view.toggle_pick(9, 9);
+    view.toggle_picked_line(2, 1);
+    view.toggle_picked_line(1, 1);
+    view.toggle_picked_line(1, 2);
+    view.toggle_picked_line(1, 2);
+    view.toggle_picked_line(9, 9);
     EXPECT_EQ(view.picked_ranges(), (QList<TranscriptView::LineRange>{{1, 1, 1, 1}, {2, 1, 2, 1}}));
     menu.reset(view.build_context_menu(nullptr));
     EXPECT_TRUE(menu->actions().first()->isEnabled());
@@ -123,16 +172,146 @@ TEST(TranscriptView, PickedRunsBecomeOneClipEachAndTheMenuFollowsTheState)
     EXPECT_TRUE(view.request_clip());
     EXPECT_EQ(clips.count(), 2);
     EXPECT_TRUE(view.picked_lines().isEmpty());
-    view.toggle_pick(1, 1);
-    view.toggle_pick(1, 2);
-    view.toggle_pick(2, 1);
+    view.toggle_picked_line(1, 1);
+    view.toggle_picked_line(1, 2);
+    view.toggle_picked_line(2, 1);
     EXPECT_EQ(view.picked_ranges(), (QList<TranscriptView::LineRange>{{1, 1, 2, 1}})) << "runs cross pages";
-    view.clear_picks();
+    view.clear_picked();
     view.select_range(1, 2, 1, 2);
     EXPECT_TRUE(view.request_highlight());
     EXPECT_EQ(highlights.count(), 1);
     EXPECT_TRUE(view.request_clip());
     EXPECT_EQ(clips.last(), (QList<QVariant>{1, 2, 1, 2}));
+}
+
+TEST(TranscriptView, CtrlDragPaintsOrErasesFromWhereItBegan)
+{
+    Reader r(8, {360, 400});
+    r.send(QEvent::MouseButtonPress, r.at_row(1), Qt::ControlModifier);
+    r.send(QEvent::MouseMove, r.at_row(5), Qt::ControlModifier);
+    EXPECT_EQ(r.picked_rows(), (QList<int>{1, 2, 3, 4, 5}));
+    r.send(QEvent::MouseMove, r.at_row(2), Qt::ControlModifier);
+    EXPECT_EQ(r.picked_rows(), (QList<int>{1, 2})) << "passing back restores the rows";
+    r.send(QEvent::MouseButtonRelease, r.at_row(2), Qt::ControlModifier);
+    EXPECT_EQ(r.picked_rows(), (QList<int>{1, 2}));
+    EXPECT_FALSE(r.view.textCursor().hasSelection()) << "a pick drag selects no text";
+
+    // Begun on a picked line it erases what it passes; line 6, picked
+    // before and not passed, stays.
+    r.view.toggle_picked_line(1, 7);
+    r.send(QEvent::MouseButtonPress, r.at_row(2), Qt::ControlModifier);
+    r.send(QEvent::MouseMove, r.at_row(0), Qt::ControlModifier);
+    r.send(QEvent::MouseButtonRelease, r.at_row(0), Qt::ControlModifier);
+    EXPECT_EQ(r.picked_rows(), (QList<int>{6}));
+}
+
+TEST(TranscriptView, BlankPaperBelowTheLastRowNeitherPicksNorSeeks)
+{
+    Reader r(3, {360, 400});
+    QSignalSpy seeks(&r.view, &TranscriptView::seek_requested);
+    const QPoint blank(r.at_row(2).x(), r.view.viewport()->height() - 5);
+    ASSERT_GT(blank.y(), r.at_row(2).y() + 30);
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        r.send(QEvent::MouseButtonPress, blank, mods);
+        r.send(QEvent::MouseButtonRelease, blank, mods);
+        EXPECT_TRUE(r.view.picked_lines().isEmpty()) << int(mods);
+        EXPECT_EQ(seeks.count(), 0) << int(mods);
+    }
+    r.send(QEvent::MouseButtonPress, r.at_row(1, 3));
+    r.send(QEvent::MouseButtonRelease, r.at_row(1, 3));
+    ASSERT_EQ(seeks.count(), 1) << "a click on a row seeks to it";
+    EXPECT_EQ(seeks.last(), (QList<QVariant>{1, 2}));
+    r.send(QEvent::MouseButtonPress, r.at_row(0), Qt::ControlModifier);
+    r.send(QEvent::MouseButtonRelease, r.at_row(0), Qt::ControlModifier);
+    EXPECT_EQ(r.picked_rows(), (QList<int>{0}));
+    EXPECT_EQ(seeks.count(), 1) << "a pick does not seek";
+}
+
+TEST(TranscriptView, DragsPastAnEdgeScrollAndCarryTheirEndAlong)
+{
+    Reader r(60);
+    QScrollBar* bar = r.view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 20);
+    const QPoint below(20, r.view.viewport()->height() + 15);
+    const QPoint above(20, -15);
+
+    // Above the top of the first page there is nothing to scroll to.
+    r.send(QEvent::MouseButtonPress, r.at_row(0), Qt::ControlModifier);
+    r.send(QEvent::MouseMove, above, Qt::ControlModifier);
+    QTest::qWait(120);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(r.picked_rows(), (QList<int>{0}));
+    // Past the bottom edge the pick runs on with the rows revealed.
+    r.send(QEvent::MouseMove, below, Qt::ControlModifier);
+    WAIT_TRUE(bar->value() >= 10);
+    r.send(QEvent::MouseButtonRelease, below, Qt::ControlModifier);
+    const int scrolled = bar->value();
+    const QList<int> rows = r.picked_rows();
+    ASSERT_GE(rows.size(), 11);
+    EXPECT_EQ(rows.first(), 0);
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows.at(i), i) << "one unbroken run";
+    QTest::qWait(120);
+    EXPECT_EQ(bar->value(), scrolled) << "released, the scrolling stops";
+
+    // A plain drag selection keeps its anchor and follows to the revealed row.
+    bar->setValue(0);
+    r.send(QEvent::MouseButtonPress, r.at_row(0, 2));
+    r.send(QEvent::MouseMove, below);
+    WAIT_TRUE(bar->value() >= 10);
+    r.send(QEvent::MouseButtonRelease, below);
+    const auto range = r.view.selected_range();
+    ASSERT_TRUE(range);
+    EXPECT_EQ((*range)[1], 1);
+    EXPECT_GE((*range)[3], 12) << "the selection reached past the first screen";
+}
+
+TEST(TranscriptView, ADragInsideOneRowSnapsToWordsOnceItLeavesItsWord)
+{
+    Reader r(6, {600, 300});
+    const QString row = r.view.document()->findBlockByNumber(3).text();
+    const int body = int(row.indexOf("I don't"));
+    ASSERT_GE(body, 0);
+    auto selected = [&] { return r.view.textCursor().selectedText(); };
+    r.send(QEvent::MouseButtonPress, r.at_row(3, body + 4)); // don|'t
+    r.send(QEvent::MouseMove, r.at_row(3, body + 5));
+    EXPECT_EQ(selected(), "n") << "exact inside the starting word";
+    r.send(QEvent::MouseMove, r.at_row(3, body + 14)); // just after recall
+    EXPECT_EQ(selected(), "don't recall");
+    r.send(QEvent::MouseMove, r.at_row(3, body + 15)); // the start of that
+    EXPECT_EQ(selected(), "don't recall that");
+    r.send(QEvent::MouseMove, r.at_row(3, body + 2)); // back to the start of don't
+    EXPECT_EQ(selected(), "do") << "back in the word, exact again";
+    r.send(QEvent::MouseButtonRelease, r.at_row(3, body + 2));
+}
+
+TEST(TranscriptView, WholeLineGrowthTakesTheRowsTheSelectionTouches)
+{
+    Reader r(6);
+    EXPECT_FALSE(r.view.select_whole_lines()) << "nothing selected";
+    const struct
+    {
+        int from_row, from_col, to_row, to_col, first, last;
+    } cases[] = {
+        {1, 3, 2, 2, 1, 2},
+        {2, 4, 2, 5, 2, 2},
+        {3, 2, 1, 1, 1, 3},
+        {1, 2, 3, 0, 1, 2}, // ending at the very start of a row leaves it out
+    };
+    for (const auto& c : cases) {
+        QTextCursor cur(r.view.document()->findBlockByNumber(c.from_row));
+        cur.setPosition(cur.position() + c.from_col);
+        const QTextBlock to = r.view.document()->findBlockByNumber(c.to_row);
+        cur.setPosition(to.position() + c.to_col, QTextCursor::KeepAnchor);
+        r.view.setTextCursor(cur);
+        ASSERT_TRUE(r.view.select_whole_lines());
+        const QTextCursor got = r.view.textCursor();
+        const QTextBlock first = r.view.document()->findBlockByNumber(c.first);
+        const QTextBlock last = r.view.document()->findBlockByNumber(c.last);
+        EXPECT_EQ(got.selectionStart(), first.position()) << c.from_row << ":" << c.to_row;
+        EXPECT_EQ(got.selectionEnd(), last.position() + last.length() - 1) << c.from_row << ":" << c.to_row;
+    }
 }
 
 class TranscriptObjectTest : public ::testing::Test
@@ -552,4 +731,58 @@ TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)
     TranscriptControllerItem::set_editor_hook({});
     context().presentation_service = nullptr;
     context().matrix = nullptr;
+}
+
+TEST_F(TranscriptObjectTest, EditorZoomStaysBetweenTheColumnFitAndItsCeilingAndAResizeRefits)
+{
+    const QString source = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("Morrow.txt"), TRANSCRIPT));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->scene());
+    GlobalStageCanvas* view = rig->canvas.get();
+    view->resize(1000, 700);
+    view->show();
+    WAIT_TRUE(view->viewport()->width() > 300);
+    const QTransform before = view->transform();
+    const QRectF slide_rect = view->sceneRect();
+    TranscriptEditor editor(view, nullptr);
+    EXPECT_FALSE(editor.zoom_range()) << "no range while closed";
+    EXPECT_DOUBLE_EQ(editor.clamp_zoom(0.3), 0.3);
+    ASSERT_TRUE(editor.enter(item));
+    auto fit_now = [&] { return (view->viewport()->width() - 200.0) / item->rect().width(); };
+    const double fit = fit_now();
+    const auto range = editor.zoom_range();
+    ASSERT_TRUE(range);
+    EXPECT_NEAR(range->first, fit, 1e-9);
+    EXPECT_NEAR(range->second, 4 * fit, 1e-9);
+    EXPECT_NEAR(view->transform().m11(), fit, 1e-9);
+
+    view->set_zoom(fit / 2);
+    EXPECT_NEAR(view->transform().m11(), fit, 1e-9) << "the slider's request below the fit becomes the floor";
+    // Ctrl+wheel over the gutter and over the page zooms the view, within the range.
+    auto wheel = [&](QPoint at, int delta) {
+        QWheelEvent e(QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    };
+    const QPoint gutter(40, 300);
+    const QPoint page(view->viewport()->width() / 2 + 100, 300);
+    wheel(page, 120);
+    EXPECT_GT(view->transform().m11(), fit * 1.01) << "the page zooms, not the reader's letters";
+    for (int i = 0; i < 40; ++i)
+        wheel(gutter, 120);
+    EXPECT_NEAR(view->transform().m11(), 4 * fit, 1e-6);
+    for (int i = 0; i < 40; ++i)
+        wheel(gutter, -120);
+    EXPECT_NEAR(view->transform().m11(), fit, 1e-6);
+
+    // A wider window refits the column; leaving puts back the view from before entry.
+    view->resize(1400, 700);
+    WAIT_TRUE(std::abs(view->transform().m11() - fit_now()) < 1e-9);
+    EXPECT_GT(view->transform().m11(), fit);
+    EXPECT_NEAR(item->bounding_rect().height(), view->viewport()->height() / view->transform().m11(), 1.0)
+        << "the reader still fills the column's height";
+    editor.close();
+    EXPECT_EQ(view->transform(), before);
+    EXPECT_EQ(view->sceneRect(), slide_rect);
 }

@@ -87,17 +87,61 @@ TEST_F(PdfStructure, InheritedMediaBoxIsFound)
     EXPECT_EQ(read_structure(write("inherit.pdf", bytes)).page(0), PageGeometry(400, 500));
 }
 
-TEST_F(PdfStructure, LateHeaderIsAcceptedWithinTheSearchWindow)
+TEST_F(PdfStructure, OnlyAFileThatOpensWithTheHeaderIsRead)
 {
-    const QByteArray pdf = make_pdf({LETTER});
-    const DocStructure late = read_structure(write("late.pdf", QByteArray(300, 'x') + "\n" + pdf));
-    EXPECT_EQ(late.page_count(), 1);
-    EXPECT_EQ(late.page(0), PageGeometry(612, 792));
-    EXPECT_EQ(pdf_structure::read_structure_bytes(QByteArray("junk\n") + pdf).page_count(), 1);
-    // Beyond the window it is not a PDF.
-    const DocStructure beyond = read_structure(write("beyond.pdf", QByteArray(2000, 'x') + pdf));
-    EXPECT_EQ(beyond.page_count(), 0);
-    EXPECT_EQ(beyond.source(), DocStructure::SOURCE_NONE);
+    const QByteArray pdf = make_pdf({LETTER, A4_CROPPED});
+    const QString plain = write("plain.pdf", pdf);
+    // Files as qpdf itself writes them from the command line.
+    const auto by_qpdf = [&](const char* name, const QStringList& options) {
+        const QString out = m_dir.filePath(QString::fromLatin1(name));
+        EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), options + QStringList{plain, out}), 0) << name;
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray no_dash = pdf;
+    no_dash[4] = ' ';
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int pages;
+    };
+    const Case cases[] = {
+        {"written by the qpdf library", pdf, 2},
+        {"qpdf --linearize", by_qpdf("linear.pdf", {QStringLiteral("--linearize")}), 2},
+        {"qpdf --qdf", by_qpdf("qdf.pdf", {QStringLiteral("--qdf")}), 2},
+        {"qpdf object streams", by_qpdf("objstm.pdf", {QStringLiteral("--object-streams=generate")}), 2},
+        {"qpdf version 2.0", by_qpdf("v2.pdf", {QStringLiteral("--force-version=2.0")}), 2},
+        {"a junk line before the header", "junk\n" + pdf, 0},
+        {"300 bytes of a mail gateway before it", QByteArray(300, 'x') + "\n" + pdf, 0},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + pdf, 0},
+        {"UTF-16 byte-order mark", "\xFE\xFF" + pdf, 0},
+        {"a blank line", "\n" + pdf, 0},
+        {"a CR LF", "\r\n" + pdf, 0},
+        {"a space", " " + pdf, 0},
+        {"a tab", "\t" + pdf, 0},
+        {"a NUL byte", QByteArray(1, '\0') + pdf, 0},
+        {"lower-case header", "%pdf-" + pdf.mid(5), 0},
+        {"header without its dash", no_dash, 0},
+        {"four bytes of header", "%PDF", 0},
+        {"empty file", QByteArray(), 0},
+        {"the header alone", "%PDF-", 0},
+        {"cut after the version line", pdf.left(16), 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.pages > 0 && c.bytes.isEmpty()) << c.name << ": qpdf wrote nothing";
+        const QString path = write(QStringLiteral("case.pdf"), c.bytes);
+        const QString source = c.pages > 0 ? DocStructure::SOURCE_FILE : DocStructure::SOURCE_NONE;
+        const DocStructure from_file = read_structure(path);
+        EXPECT_EQ(from_file.page_count(), c.pages) << c.name;
+        EXPECT_EQ(from_file.source(), source) << c.name;
+        const DocStructure from_bytes = pdf_structure::read_structure_bytes(c.bytes, path);
+        EXPECT_EQ(from_bytes.page_count(), c.pages) << c.name << " (bytes)";
+        EXPECT_EQ(from_bytes.source(), source) << c.name << " (bytes)";
+        if (c.pages > 0) {
+            EXPECT_EQ(from_file.page(1), PageGeometry(300, 400)) << c.name;
+        }
+    }
 }
 
 TEST_F(PdfStructure, UnreadableInputGivesUnknown)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using qh::transcript::SyncIndex;
 using qh::transcript::SyncPoint;
 using qh::transcript::TranscriptLine;
@@ -79,22 +82,37 @@ TEST(CaptionWindow, ShortTranscriptAndMissingLine)
     EXPECT_EQ(caption_window::build(two, nullptr, 1, 1, 0)->lines.size(), 1) << "at least one line";
 }
 
-TEST(CaptionWindow, ClipDropsLinesOutsideItOrWithoutATime)
+TEST(CaptionWindow, ClipDropsLinesTimedOutsideItAndKeepsUntimedOnes)
 {
     const TranscriptModel model = ten_lines();
     // L1..L3 come before the first sync point and have no time; L4 lies
     // before the clip, L5 (current) and L6 inside it, L7 inherits L6's time.
     const SyncIndex index({SyncPoint{5, 4, 9500}, SyncPoint{5, 5, 10500}, SyncPoint{5, 6, 12000}});
-    const auto bottom = caption_window::build(model, &index, 5, 5, 3, 10000, 20000);
-    EXPECT_EQ(texts(*bottom), (QStringList{"*L5"})) << "the line at 9.5 s goes, and so does the untimed one";
-    const auto centered = caption_window::build(model, &index, 5, 5, 3, 10000, 20000, QStringLiteral("centered"));
-    EXPECT_EQ(texts(*centered), (QStringList{"*L5", "L6"}));
-    const auto late = caption_window::build(model, &index, 5, 6, 2, std::nullopt, 11000, QStringLiteral("centered"));
-    EXPECT_EQ(texts(*late), (QStringList{"*L6"})) << "the current line stays even outside the clip";
-    const auto no_index = caption_window::build(model, nullptr, 5, 5, 3, 0, 99999);
-    EXPECT_EQ(texts(*no_index), (QStringList{"*L5"})) << "without timing nothing else is known to be in the clip";
-    EXPECT_EQ(texts(*caption_window::build(model, nullptr, 5, 5, 3)), (QStringList{"L3", "L4", "*L5"}))
-        << "outside a clip every line shows";
+    struct Case
+    {
+        const char* what;
+        const SyncIndex* index;
+        int current_line;
+        int count;
+        std::optional<qint64> clip_in;
+        std::optional<qint64> clip_out;
+        const char* layout;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"the line at 9.5 s goes, the untimed one stays", &index, 5, 3, 10000, 20000, "bottom", {"L3", "*L5"}},
+        {"a window of untimed lines stays whole", &index, 3, 3, 10000, 20000, "bottom", {"L1", "L2", "*L3"}},
+        {"a look-ahead line inside the clip stays", &index, 5, 3, 10000, 20000, "centered", {"*L5", "L6"}},
+        {"the current line stays even outside the clip", &index, 6, 2, std::nullopt, 11000, "centered", {"*L6"}},
+        {"without timing no line is known to lie outside", nullptr, 5, 3, 0, 99999, "bottom", {"L3", "L4", "*L5"}},
+        {"outside a clip every line shows", &index, 5, 3, std::nullopt, std::nullopt, "bottom", {"L3", "L4", "*L5"}},
+    };
+    for (const Case& c : cases) {
+        const auto state = caption_window::build(model, c.index, 5, c.current_line, c.count, c.clip_in, c.clip_out,
+                                                 QString::fromLatin1(c.layout));
+        ASSERT_TRUE(state) << c.what;
+        EXPECT_EQ(texts(*state), c.expected) << c.what;
+    }
 }
 
 TEST(CaptionWindow, SpeakerLabels)

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/image_tools/callout_item.h"
 #include "core/undo/move_item_command.h"
 
 namespace {
@@ -227,6 +228,48 @@ TEST_F(SelectionToolCase, AHighlightDraggedOffItsPageStaysItsChild)
     expect_row_matches(hl, "off the page's edge");
     EXPECT_EQ(undo().count(), 1);
     EXPECT_DOUBLE_EQ(hl->zValue(), 1000.0) << "the drag boost gives way to the highlight's own z";
+}
+
+TEST_F(SelectionToolCase, AHighlightReleasedMostlyOverACalloutLandsInTheRegionItShows)
+{
+    SelectablePDFItem* page = page_at(QPointF(0, 0));
+    const QRectF ref = page->norm_reference_rect();
+    ASSERT_GT(ref.width(), 0);
+    // The window shows 0.2..0.6 across and 0.1..0.4 down the page, four times larger.
+    auto* callout = make_canvas_item<CalloutItem>(QRectF(0, 0, 400, 300), CalloutItem::rect_options("Callout"),
+                                                  page->object_id(),
+                                                  viewport_mapping::SourceRegion{0.2, 0.1, 0.4, 0.3});
+    scene()->addItem(callout);
+    callout->setPos(750, 100);
+    ASSERT_EQ(callout->find_source_parent(), page);
+    const struct
+    {
+        const char* what;
+        QPointF centre; // where the highlight's centre is released, in the scene
+        bool snaps;
+        QPointF top_left; // on the page, as fractions
+    } cases[] = {
+        // The middle of the window: its centre's point of the region.
+        {"wholly over the window", {950, 250}, true, {0.4, 0.25}},
+        // Near the window's lower right: clamped so the highlight fits the region.
+        {"over its corner", {1130, 390}, true, {0.6 - 80 / ref.width(), 0.4 - 20 / ref.height()}},
+        // Half of its width over the window's left edge: no snap.
+        {"exactly half over", {750, 250}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectableHighlightItem* hl = highlight_on(page, QPointF(60, 600), QRectF(0, 0, 80, 20));
+        const QPointF grab = hl->mapToScene(QPointF(40, 10));
+        drag(grab, c.centre);
+        ASSERT_EQ(hl->parentItem(), page) << "a child of the page, never of the callout";
+        if (c.snaps) {
+            EXPECT_NEAR(hl->pos().x(), c.top_left.x() * ref.width(), 0.5);
+            EXPECT_NEAR(hl->pos().y(), c.top_left.y() * ref.height(), 0.5);
+        } else {
+            expect_near(hl->mapToScene(QPointF(40, 10)), c.centre, "left where it was released");
+        }
+        expect_row_matches(hl, c.what);
+    }
 }
 
 TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)

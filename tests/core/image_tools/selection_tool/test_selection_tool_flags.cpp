@@ -7,6 +7,12 @@
 
 namespace {
 
+void expect_near(const QPointF& actual, const QPointF& expected, const char* where)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), 0.5) << where;
+    EXPECT_NEAR(actual.y(), expected.y(), 0.5) << where;
+}
+
 // A timeline on the slide with its anchor flag; the tool's focus entry is
 // the program's: focus mode on the object handed to it.
 class SelectionToolFlags : public SelectionToolCase
@@ -117,4 +123,43 @@ TEST_F(SelectionToolFlags, InTheEditorAClickOnAFlagsRowPicksThatPartAndRecordsNo
     EXPECT_NEAR(anchor->content_x(), was + 2, 0.5);
     ASSERT_EQ(undo().count(), 1);
     EXPECT_EQ(undo().text(0), QStringLiteral("Move flag"));
+}
+
+// A drag on the edge away from the pole resizes the flag; the pole edge and
+// the date stay. On the timeline the width grows about the date; a copy alone
+// on the slide grows away from its pole foot, which stays in place.
+TEST_F(SelectionToolFlags, AnEdgeAwayFromThePoleResizesTheFlagAndTheFootStays)
+{
+    const double date = anchor->content_x();
+    const QRectF box = anchor->bounding_rect();
+    const double centre = line->content_to_local_x(date);
+    // The right edge, dragged 40 further out: twice that wider, about the date.
+    const QPointF right = anchor->mapToScene(QPointF(box.right(), box.center().y()));
+    const double out = line->mapFromScene(right).x() + 40;
+    drag(right, line->mapToScene(QPointF(out, line->mapFromScene(right).y())));
+    EXPECT_NEAR(anchor->bounding_rect().width(), 2 * std::abs(out - centre), 1.0);
+    EXPECT_NEAR(anchor->bounding_rect().height(), box.height(), 0.5) << "only the width";
+    EXPECT_DOUBLE_EQ(anchor->content_x(), date) << "the date stays";
+    EXPECT_NEAR(section(anchor->object_id(), "flag").value("flag_skeleton").toMap().value("custom_w").toDouble(),
+                anchor->bounding_rect().width(), 1.0)
+        << "the size is stored";
+
+    auto* copy = make_canvas_item<FlagItem>(FlagSpec{}, FlagItem::flag_options());
+    scene()->addItem(copy);
+    copy->setPos(900, 150);
+    ASSERT_TRUE(copy->is_reference());
+    const QRectF was = copy->bounding_rect();
+    const bool below = copy->side() == FlagSide::Below;
+    const auto foot_of = [&] {
+        const QRectF r = copy->bounding_rect();
+        return copy->mapToScene(QPointF(r.center().x(), below ? r.top() : r.bottom()));
+    };
+    const QPointF foot = foot_of();
+    const QPointF far_edge = copy->mapToScene(QPointF(was.center().x(), below ? was.bottom() : was.top()));
+    drag(far_edge, far_edge + QPointF(0, below ? 50 : -50));
+    EXPECT_NEAR(copy->bounding_rect().height(), was.height() + 50, 1.0) << "it grows away from its pole";
+    EXPECT_NEAR(copy->bounding_rect().width(), was.width(), 0.5);
+    expect_near(foot_of(), foot, "the pole foot stays in place");
+    EXPECT_NEAR(row(copy->object_id()).value("rel_x").toDouble(), copy->pos().x(), 0.5) << "its place is stored";
+    EXPECT_NEAR(row(copy->object_id()).value("rel_y").toDouble(), copy->pos().y(), 0.5) << "its place is stored";
 }

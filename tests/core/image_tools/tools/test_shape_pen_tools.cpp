@@ -361,6 +361,50 @@ TEST_F(ShapePenToolTest, CalloutFitMappingAndOverlap)
     EXPECT_TRUE(CalloutItem::overlaps(QRectF(0.2, 0.45, 0.1, 0.1), QRectF(0.25, 0.5, 0.5, 0.25)));
 }
 
+// A drag flat in one direction keeps its length: the callout shows that
+// strip of the page (the flat side one unit, the item's minimum), enlarged
+// keeping its shape; a click without a drag shows one unit of the page.
+TEST_F(ShapePenToolTest, AFlatOrTinyDragCallsOutWhatWasSpanned)
+{
+    struct Case
+    {
+        const char* what;
+        QPointF from;
+        QPointF to;
+        QSizeF region; // page units
+        QSizeF box;
+    };
+    const std::vector<Case> cases{
+        {"flat across", {100, 200}, {300, 200}, {200, 1}, {80000, 400}},
+        {"flat down", {120, 300}, {120, 450}, {1, 150}, {600, 90000}},
+        {"a click", {150, 500}, {150, 500}, {1, 1}, {600, 600}},
+        {"three by two", {400, 200}, {403, 202}, {3, 2}, {600, 400}},
+    };
+    const QRectF reference = page->norm_reference_rect();
+    ASSERT_GT(reference.width(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arm(QStringLiteral("callout"), QStringLiteral("default"));
+        view->centerOn(page->mapToScene(c.from));
+        const QStringList before = all_ids();
+        drag(on(page, c.from), on(page, c.to));
+        const QStringList added = new_ids(before);
+        ASSERT_EQ(added.size(), 1);
+        const QVariantMap identity = section(added.first(), QStringLiteral("identity"));
+        EXPECT_EQ(identity.value(QStringLiteral("source_parent_id")).toString(), page->object_id());
+        EXPECT_NEAR(identity.value(QStringLiteral("source_rel_x")).toDouble() * reference.width(), c.from.x(), 1e-6);
+        EXPECT_NEAR(identity.value(QStringLiteral("source_rel_y")).toDouble() * reference.height(), c.from.y(), 1e-6);
+        EXPECT_NEAR(identity.value(QStringLiteral("source_rel_w")).toDouble() * reference.width(), c.region.width(),
+                    1e-6);
+        EXPECT_NEAR(identity.value(QStringLiteral("source_rel_h")).toDouble() * reference.height(), c.region.height(),
+                    1e-6);
+        auto* callout = find<CalloutItem>(added.first());
+        ASSERT_NE(callout, nullptr);
+        EXPECT_EQ(callout->bounding_rect().size(), c.box);
+        EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    }
+}
+
 // Callouts of one page count on from the highest number, so deleting the
 // first does not give its number to the next; the page's annotation in the
 // region is listed, one outside it is not.

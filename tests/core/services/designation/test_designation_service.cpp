@@ -454,8 +454,8 @@ TEST_F(DesignationServiceTest, ListsImportTwiceExportAndReportSafely)
     EXPECT_EQ(service.import_list(chart, {}, ImportConflict::Skip)->skipped, 1);
     EXPECT_EQ(service.list_designations("dep").size(), 1);
 
-    // Records of a source the case lacks are reported and not stored; once
-    // the source exists the same file attaches them.
+    // Records of a source the case lacks are reported and stored without a
+    // source, pending; once the source exists the same file attaches them.
     const QString foreign = out.filePath("foreign.qhdesig");
     {
         qh::designation::DesignationDoc doc = service.build_document();
@@ -468,11 +468,21 @@ TEST_F(DesignationServiceTest, ListsImportTwiceExportAndReportSafely)
     }
     const auto unmatched = service.import_list(foreign);
     EXPECT_EQ(unmatched->unmatched_source, QStringList{"hash-c"});
-    EXPECT_EQ(unmatched->added, 0);
-    EXPECT_EQ(rows_on_disk(disk.project(), "SELECT * FROM designations WHERE source_id=''").size(), 0u);
+    EXPECT_EQ(unmatched->added, 1);
+    EXPECT_EQ(unmatched->pending_sync, 1);
+    const auto kept = rows_on_disk(disk.project(), "SELECT * FROM designations WHERE source_id=''");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().toMap().value("sync_status").toString(), "pending_sync");
+    EXPECT_EQ(kept.front().toMap().value("source_key").toString(), "hash-c");
+    EXPECT_EQ(service.import_list(foreign)->added, 0) << "read again, the kept record is not doubled";
+    EXPECT_EQ(rows_on_disk(disk.project(), "SELECT * FROM designations WHERE source_id=''").size(), 1u);
     disk.db().video().add_video_source("dep-c", "Deposition of C", "", "", "", "hash-c");
-    EXPECT_EQ(service.import_list(foreign)->added, 1);
+    const auto attached = service.import_list(foreign);
+    EXPECT_EQ(attached->added + attached->updated, 1);
+    EXPECT_TRUE(attached->unmatched_source.isEmpty());
     EXPECT_EQ(service.list_designations("dep-c").size(), 1);
+    EXPECT_EQ(rows_on_disk(disk.project(), "SELECT * FROM designations WHERE source_id=''").size(), 0u)
+        << "the kept record moved to its deposition, not copied";
 
     // A transcript is not a designation list.
     const QString transcript = out.filePath("depo.txt");

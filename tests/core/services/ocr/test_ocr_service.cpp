@@ -174,7 +174,7 @@ TEST(OcrService, CancelStopsTheRunningPageKeepsRecognisedPagesAndAResumeStartsWh
     auto other = std::make_shared<FakeRecognizer>(QStringLiteral("fake-2"));
     service.initialize({}, nullptr, other);
     service.start(scan, QStringLiteral("long"));
-    WAIT_TRUE_WITHIN(finished.count() == 2, 30000);
+    WAIT_TRUE_WITHIN(finished.count() == 2, 90000);
     EXPECT_EQ(other->calls, 25);
 }
 

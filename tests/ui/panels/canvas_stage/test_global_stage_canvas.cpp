@@ -1,3 +1,4 @@
+#include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -33,6 +34,14 @@ public:
 
 private:
     QRectF m_rect;
+};
+
+// An unregistered item that keeps a container, as every placed object does.
+class ContainedBox : public CanvasObjectItem
+{
+public:
+    ContainedBox() : CanvasObjectItem(CanvasItemOptions{}) {}
+    QRectF boundingRect() const override { return {0, 0, 20, 20}; }
 };
 
 // A router that consumes presses, or throws from them.
@@ -164,6 +173,31 @@ TEST(GlobalStageCanvas, AddToCanvasClosesTheBatchAndCentres)
     item->setSelected(true);
     canvas.update_selected_item_position(10, 20);
     EXPECT_EQ(item->scenePos(), QPointF(10, 20));
+    canvas.setScene(canvas.startup_scene());
+}
+
+TEST(GlobalStageCanvas, AnAddedItemIsStampedWithTheDocumentOpenAtThatMoment)
+{
+    ShellRegistry shell;
+    GlobalStageCanvas canvas;
+    QGraphicsScene slide;
+    canvas.set_scene(&slide);
+    BirthDocument open{true, 4, QStringLiteral("/cases/alder/exhibit-4.pdf")};
+    canvas.set_birth_document([&open] { return open; });
+
+    auto* born_on_page = new ContainedBox;
+    canvas.add_to_canvas(born_on_page, false);
+    ASSERT_NE(born_on_page->container(), nullptr);
+    EXPECT_TRUE(born_on_page->container()->is_pdf_item());
+    EXPECT_EQ(born_on_page->container()->page_number(), 4);
+    EXPECT_EQ(born_on_page->container()->properties.value(QStringLiteral("source_document")).toString(), open.path);
+
+    // Read at each addition: the document closed since stamps nothing.
+    open = BirthDocument{};
+    auto* born_later = new ContainedBox;
+    canvas.add_to_canvas(born_later, false);
+    EXPECT_FALSE(born_later->container()->is_pdf_item());
+    EXPECT_FALSE(born_later->container()->properties.contains(QStringLiteral("source_document")));
     canvas.setScene(canvas.startup_scene());
 }
 

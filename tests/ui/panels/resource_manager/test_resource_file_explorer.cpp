@@ -10,10 +10,15 @@
 #include "core/storage/exhibit_store.h"
 #include "ui/panels/resource_manager/badge_strip.h"
 #include "ui/panels/resource_manager/resource_row_delegate.h"
+#include "ui/widgets/visible_rows/visible_rows_watcher.h"
+#include "core/registries/task_registry.h"
+#include "ui/widgets/progress/progress_indicators.h"
 #include "test_files.h"
+#include "wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -123,6 +128,33 @@ TEST(ResourceFileExplorer, OnlyExhibitFilesOnScreenGoToThePreloader)
     EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const QString& k) { return k.endsWith("photo.jpg"); }));
     for (const QString& k : keys)
         EXPECT_FALSE(k.contains(".qhproj")) << "the case database and its journals are never preloaded";
+}
+
+// The case files tree reports its rows on screen through the one watcher:
+// its list is the watcher's, and a hidden tree tells the preloader that
+// nothing is on screen any more.
+TEST(ResourceFileExplorer, TheRowsOnScreenComeFromItsWatcher)
+{
+    Rig rig;
+    EXPECT_FALSE(test_files::write_bytes(rig.file("photo.jpg"), "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("notes.txt"), "x").isEmpty());
+    ResourceFileExplorer tree;
+    tree.resize(400, 800);
+    QSignalSpy spy(&tree, &ResourceFileExplorer::visibleRowsChanged);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    auto* watcher = tree.findChild<VisibleRowsWatcher*>();
+    ASSERT_NE(watcher, nullptr) << "the tree adopts the watcher";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.last().first().toStringList() == watcher->visible_keys(); }));
+    const QStringList shown = spy.last().first().toStringList();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& k) { return k.endsWith("photo.jpg"); }));
+    for (const QString& k : shown)
+        EXPECT_TRUE(QFileInfo(k).isFile()) << "no folder rows: " << k.toStdString();
+
+    tree.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.last().first().toStringList().isEmpty(); }, 5000))
+        << "hidden, nothing is on screen";
 }
 
 TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
@@ -532,4 +564,83 @@ TEST(ResourceFileExplorer, LandingPageRowsMoveTheRowsBelowWithoutPaintingThem)
     ASSERT_LT(below, tree.viewport()->height()) << "the rows below are in sight";
     for (const QRect& r : std::as_const(paints.rects))
         EXPECT_LT(r.bottom(), below) << "a row below the first pages was painted again, down to " << r.bottom();
+}
+
+namespace {
+
+// Pixels of the spinner's blue in `rect` of `image`.
+int blue_ink(const QImage& image, const QRect& rect)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qBlue(c) > 150 && qRed(c) < 150 && qBlue(c) - qRed(c) > 60)
+                n++;
+        }
+    return n;
+}
+
+} // namespace
+
+// A row waiting in a queue shows a spinner turning over its icon, and no
+// mark in the percentage's column; a row at rest shows neither.
+TEST(ResourceRowDelegate, AQueuedRowSpinsOverItsIcon)
+{
+    ResourceRowDelegate delegate;
+    QStandardItemModel model;
+    QPixmap grey(16, 16);
+    grey.fill(Qt::gray);
+    auto* row = new QStandardItem(QIcon(grey), QStringLiteral("Deposition.pdf"));
+    model.appendRow(row);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 320, 24);
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    option.decorationSize = QSize(16, 16);
+    option.features = QStyleOptionViewItem::HasDecoration;
+    const auto paint = [&](double phase) {
+        delegate.set_spin_phase(phase);
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+    const QRect icon_area(0, 0, 40, 24);
+    const QRect percent_area(320 - ResourceRowDelegate::PERCENT_WIDTH, 0, ResourceRowDelegate::PERCENT_WIDTH, 24);
+    EXPECT_EQ(blue_ink(paint(0.0), icon_area), 0) << "at rest";
+
+    row->setData(true, ResourceRowDelegate::QUEUED_ROLE);
+    const QImage early = paint(0.0);
+    const QImage later = paint(0.25);
+    EXPECT_GT(blue_ink(early, icon_area), 10);
+    EXPECT_NE(early.copy(icon_area), later.copy(icon_area)) << "it turns";
+    EXPECT_EQ(blue_ink(early, percent_area), 0) << "no static mark where the percentage goes";
+}
+
+// The tree holds the shared spinner clock while one of its rows waits in
+// the queue, and lets it go once the row's wait is over.
+TEST(ResourceFileExplorer, ARowWaitingInTheQueueHoldsTheSpinnerClockUntilItsWaitEnds)
+{
+    Rig rig;
+    const QString pdf = rig.file("Exhibits/Queued.pdf");
+    test_files::write_letter_pdf(pdf, 1);
+    TaskRegistry tasks;
+    context().task_registry = &tasks;
+    {
+        ResourceFileExplorer tree;
+        tree.resize(360, 400);
+        tree.show();
+        QTreeWidgetItem* exhibits = child_named(tree.case_root(), QStringLiteral("Exhibits"));
+        ASSERT_NE(exhibits, nullptr);
+        exhibits->setExpanded(true);
+        WAIT_TRUE(tree.find_item_by_path(pdf) != nullptr);
+        EXPECT_FALSE(tree.spinning());
+        tasks.mark_queued(pdf);
+        WAIT_TRUE(tree.spinning());
+        EXPECT_TRUE(IndeterminateDriver::peek() && IndeterminateDriver::peek()->running());
+        tasks.clear_queued(pdf);
+        WAIT_TRUE(!tree.spinning());
+    }
+    context().task_registry = nullptr;
 }

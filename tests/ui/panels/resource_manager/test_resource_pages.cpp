@@ -22,6 +22,7 @@
 #include "core/canvas/drops/drop_payload.h"
 #include "core/storage/object_store.h"
 #include "wait.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -403,7 +405,10 @@ TEST(UIResourceManager, MenusFollowTheSelectionAndThePage)
     ASSERT_EQ(placed.size(), 1);
 
     panel.switch_view(QStringLiteral("Videos"));
-    EXPECT_TRUE(panel.header_menu()->isEmpty());
+    QStringList videos_entries;
+    for (QAction* a : panel.header_menu()->actions())
+        videos_entries << a->objectName();
+    EXPECT_EQ(videos_entries, QStringList({"rm_header_add_folder", "rm_header_remove_folder"}));
     panel.switch_view(QStringLiteral("Case Files"));
     EXPECT_FALSE(panel.header_menu()->isEmpty());
 }
@@ -545,4 +550,113 @@ TEST(UIResourceManager, PagesAreBuiltOnFirstViewInTheirPlace)
     emit transcripts->open_requested(QStringLiteral("farrow"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front().at(0).toString(), QStringLiteral("farrow"));
+}
+
+namespace {
+
+// What a menu lists: object names in order, a disabled entry marked "~",
+// a separator "|".
+QStringList listed(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("|")
+                                 : (a->isEnabled() ? QString() : QStringLiteral("~")) + a->objectName());
+    return out;
+}
+
+} // namespace
+
+// Both menus keep every entry in place; what is not built yet stays
+// disabled whatever is selected, and says why on hover and in its text.
+TEST(UIResourceManager, MenusListEveryEntryAndTheUnbuiltOnesStayDisabled)
+{
+    Rig rig;
+    QFile(QDir(rig.disk.folder()).filePath("Exhibits/a.pdf")).open(QIODevice::WriteOnly);
+    UIResourceManager panel;
+    ResourceFileExplorer* tree = panel.case_files()->file_explorer();
+    find_named(tree, QStringLiteral("Exhibits"))->setExpanded(true);
+    QTreeWidgetItem* pdf = find_named(tree, QStringLiteral("a.pdf"));
+    ASSERT_NE(pdf, nullptr);
+    const QStringList unbuilt{"~rm_tools_bates", "~rm_tools_forms", "~rm_tools_add_to_reports", "~rm_tools_tag",
+                              "~rm_tools_export_to"};
+    for (const bool selected : {false, true}) {
+        pdf->setSelected(selected);
+        panel.rebuild_tools_menu();
+        const QString need = selected ? QString() : QStringLiteral("~");
+        EXPECT_EQ(listed(panel.tools_menu()),
+                  QStringList({need + "rm_tools_batch_rename", unbuilt[0], need + "rm_tools_exhibit_sticker",
+                               unbuilt[1], need + "rm_tools_meta_scrubber", unbuilt[2], unbuilt[3], unbuilt[4], "|",
+                               "rm_tools_list_view", "rm_tools_tile_view", "rm_tools_thumb_size"}))
+            << "selected: " << selected;
+    }
+    QAction* bates = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_bates"));
+    EXPECT_EQ(unavailable_control::caption(bates), QStringLiteral("Bates number"));
+    EXPECT_TRUE(unavailable_control::is_marked(bates));
+    EXPECT_EQ(bates->statusTip(), QStringLiteral("Bates number is not available yet"));
+    QMenu* tags = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_tag"))->menu();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(listed(tags), QStringList({"~rm_tools_tags_soon"}));
+
+    const struct
+    {
+        const char* page;
+        QStringList entries;
+    } pages[] = {
+        {"Case Files",
+         {"~rm_header_add_folder", "~rm_header_remove_folder", "|", "~rm_header_import", "rm_header_import_deposition",
+          "rm_header_import_video", "rm_header_import_transcript", "rm_header_import_pair", "~rm_header_export",
+          "rm_header_file_shredder"}},
+        {"Videos", {"~rm_header_add_folder", "~rm_header_remove_folder"}},
+        {"Callouts",
+         {"~rm_header_add_folder", "~rm_header_remove_folder", "|", "rm_header_callouts_list",
+          "rm_header_callouts_thumb"}},
+    };
+    for (const auto& row : pages) {
+        panel.switch_view(QString::fromLatin1(row.page));
+        EXPECT_EQ(listed(panel.header_menu()), row.entries) << row.page;
+    }
+}
+
+// Dropped videos and transcripts go to the media import, everything else to
+// the file import; the page of what came in shows.
+TEST(UIResourceManager, DropsRouteVideosAndTranscriptsToTheMediaImport)
+{
+    Rig rig;
+    QTemporaryDir outside;
+    UIResourceManager panel;
+    QStringList media;
+    panel.set_media_imports({[&media](const QString& video, const QString& transcript) {
+                                 media << (video.isEmpty() ? QStringLiteral("T:") + QFileInfo(transcript).fileName()
+                                                           : QStringLiteral("V:") + QFileInfo(video).fileName());
+                                 return true;
+                             },
+                             {}});
+    QSignalSpy files(&panel, &UIResourceManager::file_requested);
+    const auto drop = [&panel, &outside](const QStringList& names) {
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls << QUrl::fromLocalFile(test_files::write_file(outside.filePath(name), "x"));
+        urls << QUrl(QStringLiteral("https://example.invalid/remote.mp4"));
+        QMimeData data;
+        data.setUrls(urls);
+        // The drop goes to the widget the drag entered.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &event);
+        return event.isAccepted();
+    };
+    ASSERT_TRUE(drop({"a.MP4", "b.txt", "c.sbf", "d.mp3", "e.pdf"}));
+    EXPECT_EQ(media, QStringList({"V:a.MP4", "T:b.txt"}));
+    QStringList others;
+    for (const QList<QVariant>& call : files)
+        others << QFileInfo(call.at(0).toString()).fileName();
+    EXPECT_EQ(others, QStringList({"c.sbf", "d.mp3", "e.pdf"}));
+    EXPECT_EQ(panel.active_page(), QStringLiteral("Videos"));
+
+    media.clear();
+    ASSERT_TRUE(drop({"f.srt"}));
+    EXPECT_EQ(media, QStringList({"T:f.srt"}));
+    EXPECT_EQ(panel.active_page(), QStringLiteral("Transcripts"));
 }

@@ -1,6 +1,7 @@
 // The timeline's own decisions without a case: what a drop may link, the
 // cut list, the span rule and the trims' refusals.
 #include "core/engines/video_editor/layer_model.h"
+#include "core/input/keybinding_registry.h"
 #include "core/services/designation/designation_manager.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
@@ -21,6 +22,10 @@
 #include "ui/panels/video_editor/work_area_bar.h"
 
 #include <QDropEvent>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QToolButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -496,4 +501,239 @@ TEST(VideoTimeline, ADoubleClickedDesignationBandIsTheAuthoringSelection)
     EXPECT_EQ(authoring.selected_designation(), QStringLiteral("d-2"));
     QTest::mouseDClick(t.ruler, Qt::LeftButton, Qt::NoModifier, QPoint(t.ruler->ms_to_x(4000), t.ruler->height() / 2));
     EXPECT_EQ(authoring.selected_designation(), QStringLiteral("d-2")) << "between bands nothing is chosen";
+}
+
+namespace {
+
+// The timeline with its drag handlers in reach.
+struct DragTarget : VideoTimelineWidget
+{
+    bool enter(QMimeData* data)
+    {
+        QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        dragEnterEvent(&event);
+        return event.isAccepted();
+    }
+    void leave()
+    {
+        QDragLeaveEvent event;
+        dragLeaveEvent(&event);
+    }
+    void drop(QMimeData* data)
+    {
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        dropEvent(&event);
+    }
+};
+
+const QString DROP_STYLE = QStringLiteral(
+    "color:#dfe; background:#2c3a2c; padding-left:6px; border:1px solid #6a9a6a;");
+const QString NORMAL_STYLE = QStringLiteral("color:#888; background:#242424; padding-left:6px;");
+
+} // namespace
+
+TEST(VideoTimeline, OneButtonStartsTheTranscriptSearchAndCallsItOff)
+{
+    VideoTimelineWidget t;
+    t.show();
+    QSignalSpy requested(&t, &VideoTimelineWidget::detect_requested);
+    QSignalSpy cancelled(&t, &VideoTimelineWidget::detect_cancelled);
+    EXPECT_FALSE(t.transcript_progress()->isVisible());
+    QTest::mouseClick(t.detect_btn, Qt::LeftButton);
+    EXPECT_EQ(requested.count(), 1);
+
+    t.set_detecting(true);
+    EXPECT_EQ(t.detect_btn->text(), QStringLiteral("Cancel Search"));
+    EXPECT_TRUE(t.transcript_progress()->isVisible());
+    EXPECT_EQ(t.transcript_progress()->maximum(), 0) << "a search cannot know its total";
+    QTest::mouseClick(t.detect_btn, Qt::LeftButton);
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(requested.count(), 1) << "a running search is called off, not started twice";
+
+    t.set_detecting(true, 40);
+    EXPECT_EQ(t.transcript_progress()->maximum(), 100);
+    EXPECT_EQ(t.transcript_progress()->value(), 40);
+    t.set_detecting(false);
+    EXPECT_EQ(t.detect_btn->text(), QStringLiteral("Auto Detect"));
+    EXPECT_FALSE(t.transcript_progress()->isVisible());
+    EXPECT_EQ(t.transcript_progress()->maximum(), 0);
+
+    // A linked transcript needs no search; a running one stays cancellable.
+    t.set_transcript_link_state(true, QStringLiteral("/case/Transcripts/Harlan.ptx"));
+    EXPECT_FALSE(t.detect_btn->isVisible());
+    EXPECT_EQ(t.transcript_row_label->text(), QStringLiteral("Harlan.ptx"));
+    EXPECT_EQ(t.transcript_row_label->toolTip(), QStringLiteral("/case/Transcripts/Harlan.ptx"));
+    EXPECT_EQ(t.link_badge()->toolTip(), QStringLiteral("Linked"));
+    t.set_detecting(true);
+    EXPECT_TRUE(t.detect_btn->isVisible());
+    t.set_detecting(false);
+    t.set_transcript_link_state(false);
+    EXPECT_TRUE(t.detect_btn->isVisible());
+    EXPECT_EQ(t.transcript_row_label->text(), QStringLiteral("No transcript linked"));
+    EXPECT_EQ(t.link_badge()->toolTip(), QStringLiteral("Not linked"));
+
+    // A link's progress: indeterminate until a percentage above 0 arrives.
+    t.set_link_progress_active(true);
+    t.set_link_progress(0);
+    EXPECT_TRUE(t.transcript_progress()->isVisible());
+    EXPECT_EQ(t.transcript_progress()->maximum(), 0);
+    t.set_link_progress(55);
+    EXPECT_EQ(t.transcript_progress()->maximum(), 100);
+    EXPECT_EQ(t.transcript_progress()->value(), 55);
+    t.set_link_progress_active(false);
+    EXPECT_FALSE(t.transcript_progress()->isVisible());
+}
+
+TEST(VideoTimeline, OnlyATranscriptDragIsAcceptedAndTheFirstTranscriptOfADropLinks)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"exhibit.pdf", "HARLAN.TXT", "notes.csv"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    DragTarget t;
+    struct Case
+    {
+        QStringList files;
+        bool accepted;
+    };
+    for (const Case& c :
+         {Case{{"exhibit.pdf"}, false}, Case{{"HARLAN.TXT"}, true}, Case{{"exhibit.pdf", "notes.csv"}, true}}) {
+        QList<QUrl> urls;
+        for (const QString& f : c.files)
+            urls << QUrl::fromLocalFile(dir.filePath(f));
+        QMimeData data;
+        data.setUrls(urls);
+        EXPECT_EQ(t.enter(&data), c.accepted) << qPrintable(c.files.join(','));
+        EXPECT_EQ(t.transcript_row_label->styleSheet(), c.accepted ? DROP_STYLE : NORMAL_STYLE);
+        t.leave();
+        EXPECT_EQ(t.transcript_row_label->styleSheet(), NORMAL_STYLE);
+    }
+    QSignalSpy linked(&t, &VideoTimelineWidget::link_requested);
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(dir.filePath("exhibit.pdf")), QUrl::fromLocalFile(dir.filePath("HARLAN.TXT")),
+                     QUrl::fromLocalFile(dir.filePath("notes.csv"))});
+    t.enter(&several);
+    t.drop(&several);
+    ASSERT_EQ(linked.count(), 1);
+    EXPECT_EQ(linked.at(0).at(0).toString(), dir.filePath("HARLAN.TXT"));
+    EXPECT_EQ(t.transcript_row_label->styleSheet(), NORMAL_STYLE);
+}
+
+TEST(VideoTimeline, AMarqueeNamesTheTestimonyUnderItWhileDraggedAndSettled)
+{
+    VideoTimelineWidget t;
+    t.set_duration(60000);
+    using qh::transcript::SyncPoint;
+    t.set_cue_source(nullptr,
+                     std::make_shared<qh::transcript::SyncIndex>(
+                         QList<SyncPoint>{{1, 1, 10000}, {1, 2, 20000}, {2, 1, 30000}}, 60000));
+    using Lines = std::optional<std::array<int, 4>>;
+    struct Case
+    {
+        qint64 in, out;
+        Lines lines;
+    };
+    for (const Case& c : {Case{1000, 9000, std::nullopt}, Case{12000, 25000, std::array{1, 1, 1, 2}},
+                          Case{5000, 31000, std::array{1, 1, 2, 1}}})
+        EXPECT_EQ(t.page_lines_for(c.in, c.out), c.lines) << c.in << "-" << c.out;
+
+    QSignalSpy named(&t, &VideoTimelineWidget::transcript_range_requested);
+    QSignalSpy settled(&t, &VideoTimelineWidget::selection_changed);
+    emit t.layer_stack->selection_previewed(31000, 5000);
+    ASSERT_EQ(named.count(), 1) << "the transcript follows the drag live";
+    EXPECT_EQ(named.at(0), (QVariantList{1, 1, 2, 1}));
+    EXPECT_EQ(settled.count(), 0);
+    EXPECT_FALSE(t.layer_selection()) << "a drag in progress is not the selection";
+    emit t.layer_stack->selection_previewed(1000, 9000);
+    EXPECT_EQ(named.count(), 1) << "before the first sync point there is no line";
+    emit t.layer_stack->selection_changed(12000, 25000, {});
+    ASSERT_EQ(named.count(), 2);
+    EXPECT_EQ(named.at(1), (QVariantList{1, 1, 1, 2}));
+    EXPECT_EQ(t.selection_page_lines(), (Lines{std::array{1, 1, 1, 2}}));
+}
+
+TEST(VideoTimeline, TheEditorKeysAreTheUsersBindings)
+{
+    VideoTimelineWidget plain;
+    EXPECT_EQ(plain.make_clip_key()->key(), QKeySequence(QStringLiteral("D")));
+    EXPECT_EQ(plain.mark_from_key()->key(), QKeySequence(QStringLiteral("[")));
+    EXPECT_EQ(plain.mark_to_key()->key(), QKeySequence(QStringLiteral("]")));
+
+    KeybindingRegistry keys;
+    keys.assign(QStringLiteral("video.make_clip"), QStringLiteral("M"));
+    keys.assign(QStringLiteral("transcript.mark_from"), QStringLiteral("J"));
+    VideoTimelineWidget t(nullptr, nullptr, &keys);
+    EXPECT_EQ(t.make_clip_key()->key(), QKeySequence(QStringLiteral("M")));
+    EXPECT_EQ(t.mark_from_key()->key(), QKeySequence(QStringLiteral("J")));
+    EXPECT_EQ(t.mark_to_key()->key(), QKeySequence(QStringLiteral("]")));
+    keys.assign(QStringLiteral("transcript.mark_to"), QStringLiteral("K"));
+    EXPECT_EQ(t.mark_to_key()->key(), QKeySequence(QStringLiteral("K"))) << "a rebinding applies at once";
+
+    // The bound key makes the clip; the old one no longer does.
+    t.resize(1000, 600);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    t.set_duration(10000);
+    t.ruler->set_in_out(2000, 4000);
+    t.setFocus();
+    QSignalSpy made(&t, &VideoTimelineWidget::designation_requested);
+    QTest::keyClick(&t, Qt::Key_D);
+    EXPECT_EQ(made.count(), 0);
+    QTest::keyClick(&t, Qt::Key_M);
+    ASSERT_EQ(made.count(), 1);
+    EXPECT_EQ(made.at(0), (QVariantList{qint64(2000), qint64(4000)}));
+}
+
+TEST(VideoTimeline, TheAudioLaneShapesTheVolumeEnvelopeAndTheControlsSetTheMaster)
+{
+    AudioWaveManager audio;
+    WaveformData wave;
+    wave.columns = 10;
+    wave.duration_ms = 10000;
+    for (int i = 0; i < 10; ++i)
+        wave.peaks << QPair<double, double>{-0.5, 0.5};
+    audio.set_waveform(wave);
+    VideoTimelineWidget t(nullptr, nullptr, nullptr, &audio);
+    t.resize(1200, 700);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    t.set_duration(10000);
+    t.audio_view->set_waveform(wave);
+    AudioWaveView* lane = t.audio_view;
+    const auto x_of = [lane](qint64 ms) { return lane->ms_to_x(ms); };
+    const int h = lane->height();
+    QSignalSpy cleared(lane, &Lane::marquee_cleared);
+
+    QTest::mouseClick(lane, Qt::LeftButton, Qt::NoModifier, QPoint(x_of(3000), h / 4));
+    EXPECT_TRUE(audio.envelope().is_empty()) << "a plain click selects, it never adds a keyframe";
+
+    QTest::mouseClick(lane, Qt::LeftButton, Qt::AltModifier, QPoint(x_of(3000), h / 4));
+    ASSERT_EQ(audio.envelope().points().size(), 1);
+    EXPECT_NEAR(audio.envelope().points().at(0).first, 3000, 20);
+    EXPECT_NEAR(audio.envelope().points().at(0).second, 0.75, 0.03);
+
+    // Dragged without a modifier: later and quieter.
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, QPoint(x_of(3000) + 2, h / 4));
+    QTest::mouseMove(lane, QPoint(x_of(6000), 3 * h / 4));
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(x_of(6000), 3 * h / 4));
+    ASSERT_EQ(audio.envelope().points().size(), 1);
+    EXPECT_NEAR(audio.envelope().points().at(0).first, 6000, 20);
+    EXPECT_NEAR(audio.envelope().points().at(0).second, 0.25, 0.03);
+
+    QTest::mouseClick(lane, Qt::RightButton, Qt::NoModifier, QPoint(x_of(3000), h / 2));
+    EXPECT_EQ(audio.envelope().points().size(), 1) << "a right-click away from a keyframe deletes nothing";
+    QTest::mouseClick(lane, Qt::RightButton, Qt::NoModifier, QPoint(x_of(6000) + 3, h / 2));
+    EXPECT_TRUE(audio.envelope().is_empty());
+
+    ASSERT_TRUE(t.audio_controls());
+    EXPECT_EQ(t.audio_controls()->volume_slider()->value(), 80);
+    EXPECT_FALSE(t.audio_controls()->mute_btn()->isChecked());
+    QTest::mouseClick(t.audio_controls()->mute_btn(), Qt::LeftButton);
+    EXPECT_TRUE(audio.is_muted());
+    EXPECT_EQ(audio.effective_volume(), 0.0);
+    t.audio_controls()->volume_slider()->setValue(50);
+    EXPECT_DOUBLE_EQ(audio.volume(), 0.5);
 }

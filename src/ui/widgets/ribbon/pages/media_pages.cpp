@@ -5,6 +5,8 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/buttons/unavailable_control.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 
 #include <QCheckBox>
@@ -96,11 +98,12 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
     m_swatches->set_no_line_mode(!support.line);
 }
 
-PdfPage::PdfPage(ApplyTargetProvider provider, std::function<void()> show_exhibit_sticker, QWidget* parent)
-    : RibbonPage(std::move(provider), parent), m_show_sticker(std::move(show_exhibit_sticker))
+PdfPage::PdfPage(ApplyTargetProvider provider, PDFFocusModeBar* bar, std::function<void()> show_exhibit_sticker,
+                 QWidget* parent)
+    : RibbonPage(std::move(provider), parent), m_show_sticker(std::move(show_exhibit_sticker)), m_bar(bar)
 {
     setObjectName(QStringLiteral("PdfPage"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = m_row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->setAlignment(Qt::AlignTop);
@@ -111,8 +114,19 @@ PdfPage::PdfPage(ApplyTargetProvider provider, std::function<void()> show_exhibi
     m_sticker->setObjectName(QStringLiteral("ribbon_exhibit_sticker"));
     if (!m_show_sticker)
         unavailable_control::mark(m_sticker, qh::tr("Exhibit Sticker Viewer"));
-    row->addWidget(m_bates);
-    row->addWidget(m_sticker);
+    // The buttons first, where a selected page shows them too.
+    row->addWidget(m_bates, 0, Qt::AlignTop);
+    row->addWidget(m_sticker, 0, Qt::AlignTop);
+    if (m_bar) {
+        // The Bates button opens the same entries for a selected page too:
+        // the bar's own menu would be a second one.
+        if (m_bar->bates.bates_dropdown)
+            m_bar->bates.bates_dropdown->hide();
+        // Shown while a page is in focus, the only time it acts. Its rows
+        // flow, so it takes the width left rather than its narrowest hint.
+        m_bar->hide();
+        row->addWidget(m_bar, 0, Qt::AlignTop);
+    }
     row->addStretch(1);
     connect(m_sticker, &QPushButton::clicked, this, [this] {
         if (m_show_sticker)
@@ -122,8 +136,17 @@ PdfPage::PdfPage(ApplyTargetProvider provider, std::function<void()> show_exhibi
 
 void PdfPage::populate(const QList<CanvasObjectItem*>& items)
 {
-    if (!items.isEmpty())
-        m_bound = items.first();
+    if (m_bar) {
+        const bool in_focus = !apply_targets().isEmpty();
+        m_bar->setVisible(in_focus);
+        m_row->setStretchFactor(m_bar, in_focus ? 1 : 0);
+        m_row->setStretch(m_row->count() - 1, in_focus ? 0 : 1);
+    }
+    if (items.isEmpty())
+        return;
+    m_bound = items.first();
+    if (m_bar)
+        m_bar->set_focused_item(m_bound);
 }
 
 void PdfPage::set_bates_menu(QMenu* menu)

@@ -9,7 +9,9 @@
 class CanvasObjectItem;
 class FocusModeColorPick;
 class ModeManager;
+class PDFFocusModeBar;
 class QCheckBox;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 
@@ -42,24 +44,30 @@ private:
     QCheckBox* m_annotations = nullptr;
 };
 
-// The page of a focused PDF page: the Bates controls and the
-// "Exhibit Sticker" button, whose callback shows the sticker viewer.
+// The page of a PDF page: while a page is in focus its own PDF focus bar
+// (pages, search, annotation switches, stamps), then the Bates button and
+// the "Exhibit Sticker" button, whose callback shows the sticker viewer.
+// `bar` may be null (the stage shows the bar).
 class PdfPage : public RibbonPage
 {
     Q_OBJECT
 
 public:
-    PdfPage(ApplyTargetProvider provider, std::function<void()> show_exhibit_sticker, QWidget* parent = nullptr);
+    PdfPage(ApplyTargetProvider provider, PDFFocusModeBar* bar, std::function<void()> show_exhibit_sticker,
+            QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
     CanvasObjectItem* bound_item() const { return m_bound; }
     QPushButton* exhibit_sticker_button() const { return m_sticker; }
     QPushButton* bates_button() const { return m_bates; }
+    PDFFocusModeBar* focus_bar() const { return m_bar; }
     // The Bates entries of the top bar: the button opens them for the page.
     void set_bates_menu(QMenu* menu);
 
 private:
     std::function<void()> m_show_sticker;
+    PDFFocusModeBar* m_bar = nullptr;
+    QHBoxLayout* m_row = nullptr;
     QPointer<CanvasObjectItem> m_bound;
     QPushButton* m_sticker = nullptr;
     QPushButton* m_bates = nullptr;

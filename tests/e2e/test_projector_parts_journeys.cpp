@@ -1,0 +1,416 @@
+// The active slide across a case switch, the courtroom caption through a
+// relinked transcript and a show that follows a hide, and the courtroom
+// projector when the program closes, through the real main window. Runs
+// over two offscreen screens.
+#include "load_file_support.h"
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/presentation/global_state_store.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/presentation_projector/projector_window.h"
+#include "core/runtime/app_context.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/presentation_projector/caption_sync.h"
+#include "core/runtime/session_state.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
+#include "core/video/video_controller_item.h"
+#include "core/video/video_manager.h"
+#include "core/video/video_service.h"
+#include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/video_timeline_widget.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace user;
+
+namespace {
+
+ProjectorManager* projector() { return context().projector_manager; }
+
+QString state_dir() { return context().database_manager->core().global_dir(); }
+
+// Every title a widget takes, as its tab shows it.
+class TitleLog : public QObject
+{
+public:
+    explicit TitleLog(QWidget* watched) : watched(watched) { watched->installEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == watched && event->type() == QEvent::WindowTitleChange)
+            titles << watched->windowTitle();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> watched;
+};
+
+constexpr int LINES_PER_PAGE = 25;
+// Line n (from 0, in reading order) is spoken at n * 3000 ms.
+constexpr int MS_PER_LINE = 3000;
+
+QString line_text(int line) { return QStringLiteral("Q.  Question %1 on page 1?").arg(line); }
+
+// One page of 25 numbered lines.
+QString write_transcript(const QString& path)
+{
+    QByteArray text = "00001\n";
+    for (int l = 1; l <= LINES_PER_PAGE; ++l)
+        text += QStringLiteral("%1   %2\n").arg(l, 3).arg(line_text(l)).toUtf8();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() ? path : QString();
+}
+
+// The load file beside the transcript, timing the lines of its page from
+// `first_timed` on; the lines before it have no time.
+bool write_load_file(const QString& path, const QString& video_name, int first_timed = 1)
+{
+    QByteArray svi = "<svi><video id=\"1\" file=\"" + video_name.toUtf8() + "\" startoffset=\"0\" endoffset=\"20\"/>";
+    for (int l = first_timed; l <= LINES_PER_PAGE; ++l)
+        svi += load_file::line(1, l, (l - 1) * MS_PER_LINE / 1000.0);
+    svi += "</svi>";
+    return load_file::write_sbf(path, svi);
+}
+
+// Twenty seconds of blue, 320 x 180, no sound.
+QString make_mp4(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QProcess ff;
+    ff.start(QStringLiteral("ffmpeg"),
+             {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=20", "-c:v", "libx264", "-g",
+              "5", "-pix_fmt", "yuv420p", path});
+    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+}
+
+// The current line of the courtroom's caption band; empty without a band.
+QString spoken(const ProjectorWindow* courtroom)
+{
+    for (const CaptionLine& l : courtroom->caption().lines)
+        if (l.current)
+            return l.text;
+    return {};
+}
+
+// Deposition > Link Transcript to Video, then a click on the transcript.
+bool link_transcript(AppMainWindow* w, GlobalStageCanvas* view, TranscriptControllerItem* item)
+{
+    if (!choose_menu(w, QStringLiteral("Deposition"), QStringLiteral("Link Transcript to Video")))
+        return false;
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+    return true;
+}
+
+// A click on the video editor's ruler at the moment line `line` is spoken.
+void seek_to_line(video_editor::VideoTimelineWidget* timeline, int line)
+{
+    video_editor::RulerScrubber* ruler = timeline->ruler;
+    const qint64 ms = qint64(line - 1) * MS_PER_LINE + 100;
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(ms), ruler->height() / 2));
+}
+
+// Settings > Preferences…, the Projector Captions page's "Show captions by
+// default" box; null when it does not show.
+QCheckBox* captions_box(AppMainWindow* w)
+{
+    if (!choose_menu(w, QStringLiteral("Settings"), QStringLiteral("Preferences…")))
+        return nullptr;
+    QTreeWidget* pages = nullptr;
+    if (!wait_for([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("app_preference_settings"))
+                    pages = top->findChild<QTreeWidget*>();
+            return pages != nullptr;
+        }))
+        return nullptr;
+    const QList<QTreeWidgetItem*> row = pages->findItems(QStringLiteral("Projector Captions"),
+                                                         Qt::MatchExactly | Qt::MatchRecursive);
+    if (row.size() != 1)
+        return nullptr;
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(row.first()).center());
+    QCheckBox* shown = nullptr;
+    wait_for([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QCheckBox* b : top->findChildren<QCheckBox*>())
+                if (b->isVisible() && b->text() == QStringLiteral("Show captions by default"))
+                    shown = b;
+        return shown != nullptr;
+    });
+    return shown;
+}
+
+} // namespace
+
+TEST(ProjectorPartsJourney, ACaseSwitchNeverLeavesTheSlideElementsPanelWithoutASlide)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Alder v. Northwind")));
+    const QString alder_path = s.project();
+    const CaseFile alder(alder_path);
+    const QString second = add_slide(w, alder);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    QWidget* panel = show_panel(w, QStringLiteral("Canvas Stage Selection"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(wait_for([&] { return panel->windowTitle().endsWith(QStringLiteral(" - Slide 2")); }))
+        << panel->windowTitle().toStdString();
+
+    // Another case from the start screen: the panel goes from the closed
+    // case's slide straight to the new case's first.
+    TitleLog log(panel);
+    QStringList announced;
+    const QMetaObject::Connection watch = QObject::connect(
+        &state_store(), &GlobalStateStore::active_slide_changed, w,
+        [&](const SlidePtr& slide) { announced << (slide ? slide->id : QStringLiteral("(none)")); });
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
+    ASSERT_NE(s.project(), alder_path);
+    const CaseFile birch(s.project());
+    const QString first = current_slide();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(birch.count(QStringLiteral("slides"), QStringLiteral("slide_id = '%1'").arg(first)), 1)
+        << "the canvas shows the new case's own slide";
+    ASSERT_TRUE(wait_for([&] { return state_store().active_slide_id() == first; }));
+    QCoreApplication::processEvents();
+    QObject::disconnect(watch);
+    EXPECT_FALSE(announced.contains(QStringLiteral("(none)"))) << announced.join(' ').toStdString();
+    EXPECT_FALSE(log.titles.contains(QStringLiteral("Selection - No Slide"))) << log.titles.join(" | ").toStdString();
+    EXPECT_TRUE(wait_for([&] { return panel->windowTitle().endsWith(QStringLiteral(" - Slide 1")); }))
+        << panel->windowTitle().toStdString();
+}
+
+TEST(ProjectorPartsJourney, QuittingWithTheProjectorUpEndsTheProgramWithTheShowStillStanding)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Cedar Mills")));
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ASSERT_TRUE(wait_for([] { return projector() && projector()->is_showing(); }));
+    QPointer<ProjectorWindow> courtroom = projector()->window();
+    ASSERT_TRUE(courtroom);
+    ASSERT_TRUE(wait_for([&] { return courtroom->isVisible(); }));
+    const QString dir = state_dir();
+
+    // The user closes the window from its title bar while the courtroom
+    // watches; the program's event loop must end by itself.
+    auto* close = w->findChild<QAbstractButton*>(QStringLiteral("btn_close"));
+    ASSERT_TRUE(close && close->isVisible()) << "the title bar's close button";
+    bool timed_out = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timed_out = true;
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, w, [&] { click(close); });
+    guard.start(15000);
+    QCoreApplication::exec();
+    guard.stop();
+    EXPECT_FALSE(timed_out) << "the courtroom window kept the program running";
+    EXPECT_TRUE(courtroom) << "the courtroom window lives until the program ends";
+
+    session_state::wait_for_writes();
+    const auto marker = session_state::read_session(dir);
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->clean_shutdown);
+    EXPECT_TRUE(marker->projector_active) << "the show was never taken down before the end";
+    EXPECT_EQ(marker->projector_screen.value_or(QString()), QStringLiteral("Courtroom"));
+}
+
+TEST(ProjectorPartsJourney, TheCourtroomCaptionHoldsThroughARelinkAndAShowAfterAHideBringsNoneBack)
+{
+    QTemporaryDir files;
+    const QString video = make_mp4(files.filePath("video/reyes.mp4"));
+    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
+    const QString transcript = write_transcript(files.filePath("transcript/Reyes deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    ASSERT_TRUE(write_load_file(files.filePath("transcript/reyes.sbf"), QStringLiteral("reyes.mp4")));
+
+    StartedCase started(QStringLiteral("Reyes Captions"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
+    ASSERT_TRUE(link_transcript(w, view, item));
+    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+    ProjectorManager* courtroom_feed = projector();
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->caption_sync()->has_source(); }));
+    EXPECT_EQ(file.count(QStringLiteral("video_sources"),
+                         QStringLiteral("source_id = '%1' AND transcript_path <> ''").arg(source)),
+              1)
+        << "the link is in the case file";
+
+    // On air, playing, a seek to line 4: the courtroom captions it.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->is_showing(); }));
+    ProjectorWindow* courtroom = courtroom_feed->window();
+    ASSERT_NE(courtroom, nullptr);
+    auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "playing";
+    seek_to_line(timeline, 4);
+    ASSERT_TRUE(wait_for([&] { return spoken(courtroom) == line_text(4); })) << spoken(courtroom).toStdString();
+    click(timeline->pause_btn);
+    ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
+
+    // The transcript linked again: a new transcript source, and the band
+    // keeps its words until that source speaks.
+    const auto before = context().video_service->model_for_source(source);
+    ASSERT_TRUE(link_transcript(w, view, item));
+    ASSERT_TRUE(wait_for([&] { return context().video_service->model_for_source(source) != before; }))
+        << "linked again";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spoken(courtroom), line_text(4)) << "the caption stays up through the relink";
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); }));
+    seek_to_line(timeline, 7);
+    ASSERT_TRUE(wait_for([&] { return spoken(courtroom) == line_text(7); })) << spoken(courtroom).toStdString();
+    click(timeline->pause_btn);
+    ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
+
+    // Escape ends the show; off the canvas nothing is on air, and captions
+    // switched off and on again there put nothing back.
+    QTest::keyClick(courtroom, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !courtroom_feed->is_showing(); }));
+    const QString slide = current_slide();
+    ASSERT_TRUE(go_to_start_screen(w));
+    QCheckBox* shown = captions_box(w);
+    ASSERT_NE(shown, nullptr) << "the Projector Captions page shows";
+    ASSERT_TRUE(shown->isChecked());
+    const QPoint box(8, shown->height() / 2);
+    click_at(shown, box);
+    ASSERT_TRUE(wait_for([&] { return !courtroom_feed->captions_enabled(); }));
+    EXPECT_TRUE(courtroom->caption().is_empty()) << "captions off: the band goes";
+    click_at(shown, box);
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->captions_enabled(); }));
+    ASSERT_FALSE(courtroom_feed->caption_sync()->current_state().is_empty()) << "the spoken line is still known";
+
+    // Back on the canvas's tab, Show Projector: the same window goes up without a band
+    // until the next spoken line.
+    CanvasTabBar* strip = w->main_stage->tab_bar;
+    const int index = strip->ids().indexOf(slide);
+    ASSERT_GE(index, 0);
+    QPoint tab;
+    for (const auto& [i, rect] : strip->layout_for(strip->width()).tabs)
+        if (i == index)
+            tab = rect.center();
+    ASSERT_FALSE(tab.isNull());
+    click_at(strip, tab);
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->is_showing() && courtroom->isVisible(); }));
+    EXPECT_EQ(courtroom_feed->window(), courtroom) << "the same window";
+    EXPECT_TRUE(courtroom->caption().is_empty())
+        << "a show brings no caption back: " << spoken(courtroom).toStdString();
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); }));
+    seek_to_line(timeline, 2);
+    EXPECT_TRUE(wait_for([&] { return spoken(courtroom) == line_text(2); })) << spoken(courtroom).toStdString();
+}
+
+TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPointTimes)
+{
+    QTemporaryDir files;
+    const QString video = make_mp4(files.filePath("video/ortiz.mp4"));
+    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
+    const QString transcript = write_transcript(files.filePath("transcript/Ortiz deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    // Lines 1 to 3 precede the first sync point; line 4 is spoken at 9 s.
+    ASSERT_TRUE(write_load_file(files.filePath("transcript/ortiz.sbf"), QStringLiteral("ortiz.mp4"), 4));
+
+    StartedCase started(QStringLiteral("Ortiz Clip"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
+    ASSERT_TRUE(link_transcript(w, view, item));
+    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+    ProjectorManager* courtroom_feed = projector();
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->caption_sync()->has_source(); }));
+
+    // The razor marks 8 s to 18 s on the ruler; the clip button places
+    // that stretch as a clip of its own, which the editor then plays.
+    auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->razor_btn->isVisible(); }));
+    click(timeline->razor_btn);
+    video_editor::RulerScrubber* ruler = timeline->ruler;
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(8000), ruler->height() / 2));
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(18000), ruler->height() / 2));
+    ASSERT_TRUE(timeline->current_span());
+    ASSERT_TRUE(timeline->copy_btn->isVisible() && timeline->copy_btn->isEnabled());
+    click(timeline->copy_btn);
+    VideoControllerItem* clip = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        clip = first_object_of<VideoControllerItem>(view);
+        return clip && clip->clip_in_ms() && clip->clip_out_ms();
+    })) << "the clip is on the canvas";
+    EXPECT_EQ(file.count(QStringLiteral("canvas_objects"), QStringLiteral("object_id = '%1'").arg(clip->object_id())),
+              1)
+        << "and in the case file";
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->clip_range().has_value(); })) << "the clip plays";
+
+    // On air, playing, the playhead on line 4 inside the clip: the band
+    // shows it with the two untimed lines before it.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
+    ASSERT_TRUE(wait_for([&] { return courtroom_feed->is_showing(); }));
+    ProjectorWindow* courtroom = courtroom_feed->window();
+    ASSERT_NE(courtroom, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "playing";
+    seek_to_line(timeline, 4);
+    ASSERT_TRUE(wait_for([&] { return spoken(courtroom) == line_text(4); })) << spoken(courtroom).toStdString();
+    click(timeline->pause_btn);
+    QStringList band;
+    for (const CaptionLine& l : courtroom->caption().lines)
+        band << l.text;
+    EXPECT_EQ(band, (QStringList{line_text(2), line_text(3), line_text(4)}))
+        << "no time places lines 2 and 3 outside the clip: " << band.join(" | ").toStdString();
+}
