@@ -358,7 +358,7 @@ std::optional<ItemHandle> CalloutItem::handle_near(const QRectF& mapped, const Q
 std::optional<ItemHandle> CalloutItem::find_handle_at(const QPointF& local) const
 {
     CanvasObjectItem* source = find_source_parent();
-    if (!source || source->scene() != scene() || !matrix())
+    if (!source || source->scene() != scene() || !registry())
         return std::nullopt;
     const QSizeF reference = source->norm_reference_rect().size();
     if (reference.width() <= 0 || reference.height() <= 0)
@@ -369,7 +369,7 @@ std::optional<ItemHandle> CalloutItem::find_handle_at(const QPointF& local) cons
     for (QGraphicsItem* child : source->childItems()) {
         auto* object = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
         if (!object || object->object_id().isEmpty() || !is_annotation_child(object) || !object->item_rect() ||
-            m_hidden.contains(object->object_id()) || !matrix()->is_selected(object->object_id()))
+            m_hidden.contains(object->object_id()) || !registry()->is_selected(object->object_id()))
             continue;
         const std::optional<QRectF> rel = relative_rect(*object, reference);
         const std::optional<QRectF> mapped = rel ? page_to_callout(*rel) : std::nullopt;
