@@ -1288,8 +1288,8 @@ Esta acción no se puede deshacer.</translation>
         <translation>Exportar informe de designaciones</translation>
     </message>
     <message>
-        <source>This transcript could not be opened.</source>
-        <translation>No se pudo abrir esta transcripción.</translation>
+        <source>Could not open that transcript.</source>
+        <translation>No se pudo abrir esa transcripción.</translation>
     </message>
     <message>
         <source>the case refers to this file</source>

@@ -231,7 +231,7 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
                                  outcome = transcript_navigation::reveal_transcript_line(source_id, 1, 1);
                              if (outcome == QLatin1String(transcript_navigation::UNAVAILABLE) ||
                                  outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
-                                 notice(qh::tr("This transcript could not be opened."), SnackbarEventType::INFORMATION);
+                                 notice(qh::tr("Could not open that transcript."), SnackbarEventType::INFORMATION);
                          });
     }
     if (video_editor::VideoTimelineWidget* timeline = page->timeline()) {

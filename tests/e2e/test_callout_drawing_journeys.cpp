@@ -8,6 +8,7 @@
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_path_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +236,67 @@ TEST(Callout2Journey, APenPathClickedInsideACalloutIsBuiltOnThePageItShows)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return !file.object(id).has_value(); })) << "one undo removes the path";
     EXPECT_TRUE(wait_for([&] { return callout->get_portal_annotations().isEmpty(); }));
+}
+
+// A rectangle drawn inside a callout and clicked there is selected through
+// the window: moving the pointer over its mirrored corner and edge shows
+// the resize cursor of that handle, in the middle the plain arrow; dragging
+// from the corner then resizes the rectangle on the page and the case file
+// stores its new width.
+TEST(Callout2Journey, TheMirroredHandlesOfASelectedAnnotationShowResizeCursors)
+{
+    QTemporaryDir files;
+    StartedCase started(QStringLiteral("Tamsin Yard"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    CanvasObjectItem* page = nullptr;
+    CalloutItem* callout = call_out_region(w, view, file, files.filePath("Exhibit 31.pdf"), page);
+    ASSERT_NE(callout, nullptr);
+
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    view->centerOn(callout);
+    QCoreApplication::processEvents();
+    const QRectF box = callout->bounding_rect();
+    const auto at = [&](QPointF local) { return view->mapFromScene(callout->mapToScene(local)); };
+    drag_on_view(view, at({box.left() + box.width() / 4, box.top() + box.height() / 4}),
+                 at({box.left() + box.width() * 3 / 4, box.top() + box.height() * 3 / 4}));
+    auto rectangles = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
+    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString id = rectangles().front().value("object_id").toString();
+    const double stored_width = rectangles().front().value("rel_w").toDouble();
+    CanvasObjectItem* drawn = find_object(view, id);
+    ASSERT_NE(drawn, nullptr);
+    const QRectF m = *callout->page_to_callout(*CalloutItem::relative_rect(*drawn, page->norm_reference_rect().size()));
+
+    // Selected through the window.
+    QWidget* port = view->viewport();
+    click_at(port, at(m.center()));
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+
+    struct Case
+    {
+        const char* where;
+        QPointF local;
+        Qt::CursorShape cursor;
+    };
+    const std::vector<Case> cases{{"bottom-right corner", m.bottomRight() + QPointF(-2, -2), Qt::SizeFDiagCursor},
+                                  {"top-right corner", m.topRight() + QPointF(-2, 2), Qt::SizeBDiagCursor},
+                                  {"left edge", QPointF(m.left() + 2, m.center().y()), Qt::SizeHorCursor},
+                                  {"bottom edge", QPointF(m.center().x(), m.bottom() - 2), Qt::SizeVerCursor},
+                                  {"middle", m.center(), Qt::ArrowCursor}};
+    for (const Case& c : cases) {
+        QTest::mouseMove(port, at(c.local));
+        EXPECT_TRUE(wait_for([&] { return port->cursor().shape() == c.cursor; }, 3000))
+            << c.where << ": cursor " << port->cursor().shape();
+    }
+
+    // The corner the cursor offered resizes the rectangle on the page.
+    const QPoint corner = at(m.bottomRight() + QPointF(-2, -2));
+    QTest::mouseMove(port, corner);
+    drag_on_view(view, corner, corner + QPoint(60, 30));
+    EXPECT_TRUE(wait_for([&] { return rectangles().front().value("rel_w").toDouble() > stored_width * 1.05; }))
+        << "stored width " << rectangles().front().value("rel_w").toDouble() << " was " << stored_width;
+    EXPECT_EQ(drawn->parent_canvas_item(), page) << "still on the page";
 }

@@ -7,6 +7,8 @@
 #include "core/models/metadata_sections.h"
 
 #include <QGraphicsScene>
+#include <QCursor>
+#include <QGraphicsSceneHoverEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -326,6 +328,71 @@ CanvasObjectItem* CalloutItem::find_annotation_at(const QPointF& local) const
             return child;
     }
     return nullptr;
+}
+
+std::optional<ItemHandle> CalloutItem::handle_near(const QRectF& mapped, const QPointF& local)
+{
+    const bool left = std::abs(local.x() - mapped.left()) < HANDLE_NEAR;
+    const bool right = std::abs(local.x() - mapped.right()) < HANDLE_NEAR;
+    const bool top = std::abs(local.y() - mapped.top()) < HANDLE_NEAR;
+    const bool bottom = std::abs(local.y() - mapped.bottom()) < HANDLE_NEAR;
+    if (top && left)
+        return ItemHandle::TopLeft;
+    if (top && right)
+        return ItemHandle::TopRight;
+    if (bottom && left)
+        return ItemHandle::BottomLeft;
+    if (bottom && right)
+        return ItemHandle::BottomRight;
+    if (top)
+        return ItemHandle::Top;
+    if (bottom)
+        return ItemHandle::Bottom;
+    if (left)
+        return ItemHandle::Left;
+    if (right)
+        return ItemHandle::Right;
+    return std::nullopt;
+}
+
+std::optional<ItemHandle> CalloutItem::find_handle_at(const QPointF& local) const
+{
+    CanvasObjectItem* source = find_source_parent();
+    if (!source || source->scene() != scene() || !registry())
+        return std::nullopt;
+    const QSizeF reference = source->norm_reference_rect().size();
+    if (reference.width() <= 0 || reference.height() <= 0)
+        return std::nullopt;
+    // Only where a press picks the annotation up (its box grown as for a
+    // hit), so the cursor never promises a resize a press would not start.
+    const double grow = std::max(3.0, 4.0 * handle_screen_scale());
+    for (QGraphicsItem* child : source->childItems()) {
+        auto* object = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
+        if (!object || object->object_id().isEmpty() || !is_annotation_child(object) || !object->item_rect() ||
+            m_hidden.contains(object->object_id()) || !registry()->is_selected(object->object_id()))
+            continue;
+        const std::optional<QRectF> rel = relative_rect(*object, reference);
+        const std::optional<QRectF> mapped = rel ? page_to_callout(*rel) : std::nullopt;
+        if (!mapped || !mapped->adjusted(-grow, -grow, grow, grow).contains(local))
+            continue;
+        if (const std::optional<ItemHandle> handle = handle_near(*mapped, local))
+            return handle;
+    }
+    return std::nullopt;
+}
+
+void CalloutItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    CanvasObjectItem::hoverMoveEvent(event);
+    if (const std::optional<ItemHandle> handle = find_handle_at(event->pos())) {
+        setCursor(HandleSet::cursor_for(handle));
+        m_mirror_cursor = true;
+    } else if (m_mirror_cursor) {
+        // The box's own handles, when shown, have just set their cursor.
+        m_mirror_cursor = false;
+        if (!handles_visible())
+            setCursor(Qt::ArrowCursor);
+    }
 }
 
 void CalloutItem::refresh_crop()

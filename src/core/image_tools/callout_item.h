@@ -46,6 +46,13 @@ public:
     QList<CanvasObjectItem*> get_portal_annotations() const;
     // The source annotation under a callout-local point, or null.
     CanvasObjectItem* find_annotation_at(const QPointF& local) const;
+    // The resize handle of a selected, mirrored annotation under a
+    // callout-local point: where a press there resizes that annotation.
+    std::optional<ItemHandle> find_handle_at(const QPointF& local) const;
+    // The handle of a mirrored rectangle a callout-local point is near,
+    // edge by edge, corners first.
+    static std::optional<ItemHandle> handle_near(const QRectF& mapped, const QPointF& local);
+    static constexpr double HANDLE_NEAR = 8.0;
     // Callout-local point to fractions of the source, and back.
     std::optional<QPointF> callout_to_page(const QPointF& local) const;
     std::optional<QRectF> page_to_callout(const QRectF& relative) const;
@@ -77,6 +84,7 @@ public:
     void disconnect_signals() override;
 
 protected:
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void init_defaults() override;
     void init_from_saved() override;
     void on_attached() override;
@@ -99,4 +107,6 @@ private:
     bool m_annotations_hidden = false;
     QSet<QString> m_hidden;
     QList<QMetaObject::Connection> m_registry_connections;
+    // A resize cursor shown for a mirrored handle, taken back on leaving it.
+    bool m_mirror_cursor = false;
 };

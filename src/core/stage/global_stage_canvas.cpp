@@ -59,6 +59,15 @@
 
 namespace {
 
+bool scene_takes_hover(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return false;
+    const QList<QGraphicsItem*> items = scene->items();
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const QGraphicsItem* item) { return item->acceptHoverEvents() || item->hasCursor(); });
+}
+
 Logger& logger = get_logger(QStringLiteral("ui.panels.canvas_stage.global_stage_canvas"));
 
 QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
@@ -498,7 +507,9 @@ void GlobalStageCanvas::on_mode_changed(const QString& mode)
         m_mouse_router->set_active_tool(mode);
     const bool drawing = drawing_modes().contains(mode);
     setMouseTracking(drawing);
-    viewport()->setMouseTracking(drawing);
+    // The viewport's tracking also carries the scene's hover (handle
+    // cursors), which Qt turned on for hover items: keep it for them.
+    viewport()->setMouseTracking(drawing || scene_takes_hover(scene()));
     if (drawing && !m_matrix->get_selection().isEmpty())
         m_matrix->clear_selection();
     if (m_mouse_router)

@@ -568,28 +568,7 @@ std::optional<ItemHandle> SelectionTool::find_handle_through_callout(CalloutItem
     const std::optional<QRectF> mapped = rel ? callout->page_to_callout(*rel) : std::nullopt;
     if (!mapped)
         return std::nullopt;
-    constexpr double NEAR = 8.0;
-    const bool left = std::abs(local.x() - mapped->left()) < NEAR;
-    const bool right = std::abs(local.x() - mapped->right()) < NEAR;
-    const bool top = std::abs(local.y() - mapped->top()) < NEAR;
-    const bool bottom = std::abs(local.y() - mapped->bottom()) < NEAR;
-    if (top && left)
-        return ItemHandle::TopLeft;
-    if (top && right)
-        return ItemHandle::TopRight;
-    if (bottom && left)
-        return ItemHandle::BottomLeft;
-    if (bottom && right)
-        return ItemHandle::BottomRight;
-    if (top)
-        return ItemHandle::Top;
-    if (bottom)
-        return ItemHandle::Bottom;
-    if (left)
-        return ItemHandle::Left;
-    if (right)
-        return ItemHandle::Right;
-    return std::nullopt;
+    return CalloutItem::handle_near(*mapped, local);
 }
 
 void SelectionTool::extract_annotation_from_callout(const QPointF& raw)

@@ -130,7 +130,8 @@ namespace {
 
 // A glyph of the icons folder, tinted; rotated half a turn, or outlined with
 // the same silhouette cut out inside. Null when the file is missing.
-QPixmap tinted_glyph(const QString& name, int size, const QColor& color, qreal ratio, bool outline, bool turned)
+QPixmap tinted_glyph(const QString& name, const char* icon, int size, const QColor& color, qreal ratio, bool outline,
+                     bool turned)
 {
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                             .arg(name)
@@ -144,7 +145,8 @@ QPixmap tinted_glyph(const QString& name, int size, const QColor& color, qreal r
     const QString file = app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"), name});
     QSvgRenderer renderer(file);
     if (!renderer.isValid()) {
-        logger().warning(QStringLiteral("rating glyph missing or unreadable: %1").arg(QFileInfo(file).fileName()));
+        logger().warning(
+            QStringLiteral("%1 icon missing or unreadable: %2").arg(QLatin1String(icon), QFileInfo(file).fileName()));
         return {};
     }
     QPixmap glyph(QSize(size, size) * ratio);
@@ -173,7 +175,7 @@ QPixmap tinted_glyph(const QString& name, int size, const QColor& color, qreal r
 
 QPixmap StarRating::tinted_star(int size, const QColor& color, qreal ratio, bool outline)
 {
-    return tinted_glyph(QStringLiteral("svg_icon_star.svg"), size, color, ratio, outline, false);
+    return tinted_glyph(QStringLiteral("svg_icon_star.svg"), "star", size, color, ratio, outline, false);
 }
 
 QRect StarRating::thumb_rect() const
@@ -184,7 +186,7 @@ QRect StarRating::thumb_rect() const
 QPixmap StarRating::thumb_mark(int size, const QColor& color, qreal ratio, bool up)
 {
     // No installed font has the thumbs characters: the mark is our glyph.
-    return tinted_glyph(QStringLiteral("thumb_up.svg"), size, color, ratio, false, !up);
+    return tinted_glyph(QStringLiteral("thumb_up.svg"), "thumb", size, color, ratio, false, !up);
 }
 
 void StarRating::paintEvent(QPaintEvent*)

@@ -12,6 +12,7 @@
 #include "core/image_tools/tools/pen_tool.h"
 #include "core/image_tools/tools/shape_tool.h"
 
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QWindow>
@@ -443,4 +444,66 @@ TEST_F(ShapePenToolTest, CalloutCitationsCountOnPastTheHighest)
     delete first;
     const QString third = draw({350, 550});
     EXPECT_TRUE(citation(third).endsWith(QStringLiteral("Callout 3"))) << citation(third).toStdString();
+}
+
+// Over a callout, the mirrored box of the selected source annotation shows
+// the resize cursor of the handle a press there would take: corners first,
+// then edges, within eight callout units of the box's edges and only over
+// the box; not for an unselected or hidden annotation.
+TEST_F(ShapePenToolTest, ResizeCursorsOverTheMirroredHandlesOfASelectedAnnotation)
+{
+    auto* box = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 20), options("Highlight Box"), page);
+    box->setPos(130, 115);
+    arm(QStringLiteral("callout"), QStringLiteral("default"));
+    const QStringList before = all_ids();
+    drag(on(page, {100, 100}), on(page, {200, 150}));
+    const QStringList added = new_ids(before);
+    ASSERT_EQ(added.size(), 1);
+    auto* callout = find<CalloutItem>(added.first());
+    ASSERT_NE(callout, nullptr);
+    const std::optional<QRectF> mirrored = callout->page_to_callout(
+        *CalloutItem::relative_rect(*box, page->norm_reference_rect().size()));
+    ASSERT_TRUE(mirrored.has_value());
+    ASSERT_GT(mirrored->width(), 40);
+    ASSERT_GT(mirrored->height(), 40);
+    const QRectF m = *mirrored;
+    const auto hover = [&](QPointF local) {
+        QGraphicsSceneHoverEvent event(QEvent::GraphicsSceneHoverMove);
+        event.setPos(local);
+        event.setScenePos(callout->mapToScene(local));
+        scene.sendEvent(callout, &event);
+        return callout->cursor().shape();
+    };
+
+    struct Case
+    {
+        const char* where;
+        QPointF at;
+        Qt::CursorShape cursor;
+    };
+    const std::vector<Case> cases{
+        {"top-left", m.topLeft() + QPointF(3, 3), Qt::SizeFDiagCursor},
+        {"top-right", m.topRight() + QPointF(-3, -3), Qt::SizeBDiagCursor},
+        {"bottom-left", m.bottomLeft() + QPointF(-3, 3), Qt::SizeBDiagCursor},
+        {"bottom-right", m.bottomRight() + QPointF(3, -3), Qt::SizeFDiagCursor},
+        {"top", QPointF(m.center().x(), m.top() + 6), Qt::SizeVerCursor},
+        {"bottom", QPointF(m.center().x(), m.bottom() - 6), Qt::SizeVerCursor},
+        {"left", QPointF(m.left() + 6, m.center().y()), Qt::SizeHorCursor},
+        {"right", QPointF(m.right() - 6, m.center().y()), Qt::SizeHorCursor},
+        {"inside", m.center(), Qt::ArrowCursor},
+        {"beyond the threshold", QPointF(m.left() + 9, m.center().y()), Qt::ArrowCursor},
+        {"in line with an edge, far off the box", QPointF(m.left(), m.bottom() + 60), Qt::ArrowCursor},
+    };
+    matrix->select(box->object_id());
+    ASSERT_TRUE(matrix->is_selected(box->object_id()));
+    for (const Case& c : cases)
+        EXPECT_EQ(hover(c.at), c.cursor) << c.where;
+
+    const QPointF corner = m.topLeft() + QPointF(3, 3);
+    callout->hide_child(box->object_id());
+    EXPECT_EQ(hover(corner), Qt::ArrowCursor) << "hidden in this callout";
+    callout->show_child(box->object_id());
+    EXPECT_EQ(hover(corner), Qt::SizeFDiagCursor);
+    matrix->clear_selection();
+    EXPECT_EQ(hover(corner), Qt::ArrowCursor) << "not selected";
 }

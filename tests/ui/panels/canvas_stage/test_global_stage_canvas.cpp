@@ -266,6 +266,23 @@ TEST(GlobalStageCanvas, DrawingModesTurnMouseTrackingOn)
     }
 }
 
+// Items that take hover keep the viewport's moves coming in every mode, so
+// their cursors show in select mode too, after a drawing mode was left.
+TEST(GlobalStageCanvas, HoverItemsKeepTheViewportTrackedOutsideDrawingModes)
+{
+    GlobalStageCanvas canvas;
+    ModeManager modes(nullptr);
+    canvas.set_mode_manager(&modes);
+    QGraphicsScene slide;
+    canvas.set_scene(&slide);
+    slide.addRect(QRectF(0, 0, 40, 20))->setAcceptHoverEvents(true);
+    for (const char* mode : {"pen", "select", "callout", "highlight", "select"}) {
+        modes.set_mode(QString::fromLatin1(mode));
+        EXPECT_TRUE(canvas.viewport()->hasMouseTracking()) << mode;
+    }
+    canvas.setScene(canvas.startup_scene());
+}
+
 TEST(GlobalStageCanvas, RenderLeavesTheWhiteStageOut)
 {
     ShellRegistry shell;
