@@ -584,7 +584,7 @@ void AppMainWindow::build_canvas()
         QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
         m_parts.pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
-        pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
+        m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
                                         pages = QPointer<PDFContainer>(context().pdf_container)] {
             BirthDocument open;
             open.loaded = service && service->is_pdf_loaded();

@@ -191,7 +191,7 @@ void wire(WindowParts* parts)
         QObject::connect(panel, &UIResourceManager::file_requested, import, &ImportService::handle_file_import);
     // Videos, transcripts and depositions from the panel's menus and drops
     // land on the canvas through the window's video placer.
-    if (auto* placer = window->findChild<VideoPlacer*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (auto* placer = parts->frame->findChild<VideoPlacer*>(QString(), Qt::FindDirectChildrenOnly)) {
         QPointer<VideoPlacer> placer_guard(placer);
         panel->set_media_imports({[placer_guard](const QString& video, const QString& transcript) {
                                       if (!placer_guard)

@@ -314,7 +314,7 @@ TEST(ToolEdgesJourney, EveryControlWhoseFeatureIsNotBuiltSaysWhy)
 
     // The start screen's SYNC page: every service "Coming soon".
     ASSERT_TRUE(go_to_start_screen(w));
-    QWidget* sync = w->dashboard->button(QStringLiteral("sync"));
+    QWidget* sync = w->parts().dashboard->button(QStringLiteral("sync"));
     ASSERT_NE(sync, nullptr);
     click(sync);
     for (const char* service :

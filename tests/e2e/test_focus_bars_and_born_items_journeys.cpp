@@ -73,7 +73,7 @@ QString badges_of_file_row(QWidget* w, SelectionProperties* inspector, ResourceF
 // The bar the canvas stage shows above the canvas in focus, or null.
 QWidget* bar_on_stage(AppMainWindow* w)
 {
-    QWidget* bar = w->canvas_stage ? w->canvas_stage->focus_toolbar() : nullptr;
+    QWidget* bar = w->parts().canvas_stage ? w->parts().canvas_stage->focus_toolbar() : nullptr;
     return bar && bar->isVisible() ? bar : nullptr;
 }
 
@@ -209,7 +209,7 @@ TEST(FocusBarsJourney, APageInFocusLeavesTheStageToTheRibbonAndShowsThePageNavig
     StartedCase started(QStringLiteral("Cedar v. Fir"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    PaletteContentSwitcher* ribbon = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* ribbon = w->parts().tool_palette_mount->contextual_palette->content;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
@@ -240,7 +240,7 @@ TEST(FocusBarsJourney, ThePdfPageOfTheRibbonSearchesTheDocumentInFocus)
     StartedCase started(QStringLiteral("Rowan v. Birch"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    PaletteContentSwitcher* ribbon = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* ribbon = w->parts().tool_palette_mount->contextual_palette->content;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
@@ -292,7 +292,7 @@ TEST(FocusBarsJourney, TheAnnotationSwitchOfTheRibbonsPdfPageIsStored)
     StartedCase started(QStringLiteral("Larch v. Yew"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    PaletteContentSwitcher* ribbon = w->tool_palette_mount->contextual_palette->content;
+    PaletteContentSwitcher* ribbon = w->parts().tool_palette_mount->contextual_palette->content;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     view->centerOn(page);
@@ -438,8 +438,8 @@ TEST(FocusBarsJourney, TheSessionMarkerNamesEachCaseBeforeTheTitleBarShowsIt)
     Session s;
     ASSERT_TRUE(s.window);
     QWidget* w = s.window.get();
-    ASSERT_NE(s.window->title_bar, nullptr);
-    auto* label = s.window->title_bar->findChild<ElidingLabel*>();
+    ASSERT_NE(s.window->parts().title_bar, nullptr);
+    auto* label = s.window->parts().title_bar->findChild<ElidingLabel*>();
     ASSERT_NE(label, nullptr);
     TitleWatch watch(label, context().database_manager->core().global_dir());
 

@@ -81,10 +81,10 @@ TEST(ParkedViewJourney, StageOnesReadOnlyViewLivesOnlyWhileTheCanvasIsAway)
     StartedCase started(QStringLiteral("Holloway v. Pratt"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    ASSERT_TRUE(w->main_stage && w->stage_manager);
-    CanvasTabBar* strip = w->main_stage->tab_bar;
-    CanvasRegion* region = w->tool_palette_mount->canvas_region;
-    QWidget* canvas = w->canvas_stage->canvas_area_container;
+    ASSERT_TRUE(w->parts().main_stage && w->parts().stage_manager);
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
+    CanvasRegion* region = w->parts().tool_palette_mount->canvas_region;
+    QWidget* canvas = w->parts().canvas_stage->canvas_area_container;
     const QString first = service_slide();
     ASSERT_FALSE(first.isEmpty());
     ASSERT_TRUE(wait_for([&] { return strip->current() == first; }));
@@ -97,8 +97,8 @@ TEST(ParkedViewJourney, StageOnesReadOnlyViewLivesOnlyWhileTheCanvasIsAway)
 
     const QPoint grab = tab_centre(strip, second);
     drag_widget(strip, grab, QPoint(grab.x(), CanvasTabBar::HEIGHT + 40));
-    ASSERT_TRUE(wait_for([&] { return w->stage_manager->windows().size() == 1; })) << "Stage 2 opened";
-    StageWindow* stage2 = w->stage_manager->windows().first();
+    ASSERT_TRUE(wait_for([&] { return w->parts().stage_manager->windows().size() == 1; })) << "Stage 2 opened";
+    StageWindow* stage2 = w->parts().stage_manager->windows().first();
     ASSERT_TRUE(wait_for([&] { return service_slide() == first; })) << "Stage 1 keeps the canvas";
 
     PresentationManager* deck = context().presentation_manager;
@@ -175,7 +175,7 @@ TEST(FlagPaletteRestartJourney, PaletteChild)
     StartedCase started(QStringLiteral("Flag palette ") + phase);
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    CanvasRegion* region = w->tool_palette_mount->canvas_region;
+    CanvasRegion* region = w->parts().tool_palette_mount->canvas_region;
     auto palette = [&] { return w->findChild<ToolPaletteDock*>(QStringLiteral("flag_timeline_panel")); };
     if (phase == QLatin1String("move")) {
         ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));

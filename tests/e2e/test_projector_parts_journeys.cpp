@@ -326,7 +326,7 @@ TEST(ProjectorPartsJourney, TheCourtroomCaptionHoldsThroughARelinkAndAShowAfterA
 
     // Back on the canvas's tab, Show Projector: the same window goes up without a band
     // until the next spoken line.
-    CanvasTabBar* strip = w->main_stage->tab_bar;
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
     const int index = strip->ids().indexOf(slide);
     ASSERT_GE(index, 0);
     QPoint tab;
