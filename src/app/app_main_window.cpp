@@ -585,7 +585,7 @@ void AppMainWindow::build_canvas()
         m_parts.pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
         m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
-                                        pages = QPointer<PDFContainer>(context().pdf_container)] {
+                                                pages = QPointer<PDFContainer>(context().pdf_container)] {
             BirthDocument open;
             open.loaded = service && service->is_pdf_loaded();
             open.page = pages ? pages->current_page() : -1;

@@ -91,7 +91,8 @@ void order_window_tools(QMenu* menu)
         if (entry->objectName() == dock_panels::action_name(QStringLiteral("Presentation Timeline")))
             entry->setText(qh::tr("Presentation Time Viewer"));
     QList<QAction*> purge = texted(qh::tr("— Purge —"));
-    purge << named(dock_panels::action_name(QStringLiteral("File Shredder"))) << named(dock_panels::action_name(QStringLiteral("File Scrubber")));
+    purge << named(dock_panels::action_name(QStringLiteral("File Shredder")))
+          << named(dock_panels::action_name(QStringLiteral("File Scrubber")));
     QList<QAction*> layouts = named(QStringLiteral("action_reset_layout"));
     layouts << texted(qh::tr("Load Layout")) << texted(qh::tr("Save Layout"));
     const QList<QAction*> palettes = take(
