@@ -510,7 +510,7 @@ void GlobalStageCanvas::on_mode_changed(const QString& mode)
     // The viewport's tracking also carries the scene's hover (handle
     // cursors), which Qt turned on for hover items: keep it for them.
     viewport()->setMouseTracking(drawing || scene_takes_hover(scene()));
-    if (drawing && !m_matrix->get_selection().isEmpty())
+    if (drawing && m_matrix && !m_matrix->get_selection().isEmpty())
         m_matrix->clear_selection();
     if (m_mouse_router)
         m_mouse_router->apply_cursor_and_drag_mode(mode);
