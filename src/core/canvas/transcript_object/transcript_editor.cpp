@@ -12,6 +12,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -76,6 +77,14 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
         object->QGraphicsObject::setVisible(false);
         hidden_objects.append(object);
     }
+
+    // Screen only, like the hiding: the backdrop is no canvas object.
+    QGraphicsScene* scene = view->scene();
+    const QRectF cover = scene->sceneRect().adjusted(-BACKDROP_MARGIN, -BACKDROP_MARGIN, BACKDROP_MARGIN,
+                                                     BACKDROP_MARGIN);
+    m_backdrop = scene->addRect(cover, QPen(BACKDROP_COLOUR), QBrush(BACKDROP_COLOUR));
+    m_backdrop->setZValue(item->zValue() - 0.5);
+    m_backdrop_scene = scene;
 
     fit(true);
     item->set_reader_interactive(true);
@@ -145,6 +154,12 @@ void TranscriptEditor::leave()
         item->set_reader_interactive(false);
         item->set_editor_rect(std::nullopt);
     }
+    if (m_backdrop && m_backdrop_scene) {
+        m_backdrop_scene->removeItem(m_backdrop);
+        delete m_backdrop;
+    }
+    m_backdrop = nullptr;
+    m_backdrop_scene = nullptr;
     if (manager)
         manager->cancel_draft();
     const bool was_active = !target.isNull() || !hidden_objects.isEmpty() || entered_once;

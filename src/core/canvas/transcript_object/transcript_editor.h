@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -12,6 +13,8 @@
 class DesignationManager;
 class KeybindingRegistry;
 class QGraphicsItem;
+class QGraphicsScene;
+class QGraphicsRectItem;
 class QGraphicsView;
 class TranscriptControllerItem;
 
@@ -30,6 +33,10 @@ public:
     static constexpr int GUTTER = 200;
     // The highest zoom, as a multiple of the fit to the page column.
     static constexpr double ZOOM_CEILING_MULTIPLE = 4.0;
+    // Behind the page while open: the rest of the slide goes dark.
+    static constexpr QColor BACKDROP_COLOUR{24, 26, 30};
+    // Scene units the backdrop reaches past the scene rectangle on every side.
+    static constexpr double BACKDROP_MARGIN = 5000.0;
 
     TranscriptEditor(QGraphicsView* view, DesignationManager* manager, QObject* parent = nullptr);
     ~TranscriptEditor() override;
@@ -44,6 +51,8 @@ public:
     void close();
     bool is_active() const { return !target.isNull(); }
     TranscriptControllerItem* item() const { return target; }
+    // The dark rectangle just under the page while open, else none.
+    QGraphicsRectItem* backdrop() const { return m_backdrop; }
 
     // What the keys and the nav bar do: From at the start of the caret or
     // selection, To at its end; committing files the draft, else one clip
@@ -96,6 +105,9 @@ private:
     QPointer<KeybindingRegistry> m_keys;
     QPointer<TranscriptControllerItem> target;
     QList<QPointer<QObject>> hidden_objects;
+    // Owned by the scene it was added to; cleared when that scene goes.
+    QGraphicsRectItem* m_backdrop = nullptr;
+    QPointer<QGraphicsScene> m_backdrop_scene;
     // Still set after the object went, until the view is put back.
     bool entered_once = false;
     bool pressed_in_reader = false;

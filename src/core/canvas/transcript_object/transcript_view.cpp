@@ -85,6 +85,7 @@ void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel>
     end_gestures();
     bands.clear();
     picked.clear();
+    m_text_highlights.clear();
     follow.reset();
     setPlainText(text);
     moveCursor(QTextCursor::Start);
@@ -99,6 +100,7 @@ void TranscriptView::clear_transcript()
     block_index.clear();
     bands.clear();
     picked.clear();
+    m_text_highlights.clear();
     follow.reset();
     clear();
     setExtraSelections({});
@@ -135,6 +137,73 @@ void TranscriptView::set_highlights(const QList<Band>& new_bands)
 void TranscriptView::clear_highlights()
 {
     bands.clear();
+    rebuild_layers();
+}
+
+bool TranscriptView::highlight_selection()
+{
+    const std::optional<LineRange> range = selected_range();
+    if (!range)
+        return false;
+    const qsizetype removed = bands.removeIf([&](const Band& b) { return b.range == *range; });
+    if (removed == 0)
+        bands.append(Band{*range, {}});
+    rebuild_layers();
+    return true;
+}
+
+bool TranscriptView::add_text_highlight(const QString& color)
+{
+    const std::optional<CharRange> range = selected_char_range();
+    if (!range)
+        return false;
+    QColor colour(color);
+    if (color.isEmpty() || !colour.isValid())
+        colour = tv::TEXT_HIGHLIGHT_DEFAULT;
+    m_text_highlights.append(TextHighlight{*range, colour.name().toLower()});
+    rebuild_layers();
+    return true;
+}
+
+namespace {
+// Both ends in the transcript, ordered: (start row, scol, end row, ecol).
+std::optional<std::array<int, 4>> ordered_rows(const TranscriptView& view, const TranscriptView::CharRange& r)
+{
+    const std::optional<int> a = view.row_of(r[0], r[1]);
+    const std::optional<int> b = view.row_of(r[3], r[4]);
+    if (!a || !b)
+        return std::nullopt;
+    if (std::pair(*a, r[2]) > std::pair(*b, r[5]))
+        return std::array{*b, r[5], *a, r[2]};
+    return std::array{*a, r[2], *b, r[5]};
+}
+} // namespace
+
+bool TranscriptView::remove_text_highlight_at(int page, int line, int column)
+{
+    const std::optional<int> row = row_of(page, line);
+    if (!row)
+        return false;
+    const std::pair point(*row, column);
+    const qsizetype removed = m_text_highlights.removeIf([&](const TextHighlight& h) {
+        const std::optional<std::array<int, 4>> r = ordered_rows(*this, h.range);
+        return r && std::pair((*r)[0], (*r)[1]) <= point && point <= std::pair((*r)[2], (*r)[3]);
+    });
+    if (removed == 0)
+        return false;
+    rebuild_layers();
+    return true;
+}
+
+void TranscriptView::set_text_highlights(const QList<TextHighlight>& highlights)
+{
+    m_text_highlights = highlights;
+    rebuild_layers();
+}
+
+void TranscriptView::clear_text_highlights()
+{
+    m_text_highlights.clear();
     rebuild_layers();
 }
 
@@ -197,6 +266,29 @@ void TranscriptView::rebuild_layers()
         colour.setAlpha(110);
         for (int row = std::min(*a, *b); row <= std::max(*a, *b); ++row)
             full_row(row, colour);
+    }
+    // Last, so a text highlight shows through every band; never full width,
+    // so the gutters of the rows it spans stay white.
+    for (const TextHighlight& h : m_text_highlights) {
+        const std::optional<std::array<int, 4>> r = ordered_rows(*this, h.range);
+        if (!r)
+            continue;
+        QColor colour(h.color);
+        if (!colour.isValid())
+            colour = tv::TEXT_HIGHLIGHT_DEFAULT;
+        for (int row = (*r)[0]; row <= (*r)[2]; ++row) {
+            const QTextBlock block = document()->findBlockByNumber(row);
+            const int from = row == (*r)[0] ? body_position(row, (*r)[1]) : block.position() + body_offset(row);
+            const int to = row == (*r)[2] ? body_position(row, (*r)[3]) : block.position() + block.length() - 1;
+            if (to <= from)
+                continue;
+            QTextEdit::ExtraSelection s;
+            s.cursor = QTextCursor(document());
+            s.cursor.setPosition(from);
+            s.cursor.setPosition(to, QTextCursor::KeepAnchor);
+            s.format.setBackground(colour);
+            layers.append(s);
+        }
     }
     setExtraSelections(layers);
 }

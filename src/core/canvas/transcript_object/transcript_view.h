@@ -34,6 +34,14 @@ public:
         QString color{}; // empty: the user highlight colour
         bool operator==(const Band&) const = default;
     };
+    // Character-ranged: (sp, sl, scol) to (ep, el, ecol), end column exclusive;
+    // the colour is kept as its lower-case hexadecimal name.
+    struct TextHighlight
+    {
+        CharRange range{};
+        QString color{};
+        bool operator==(const TextHighlight&) const = default;
+    };
 
     explicit TranscriptView(QWidget* parent = nullptr);
 
@@ -47,6 +55,15 @@ public:
     void set_highlights(const QList<Band>& bands);
     QList<Band> user_highlights() const { return bands; }
     void clear_highlights();
+    // Toggles a band over the selected rows; false without a selection.
+    bool highlight_selection();
+
+    // An invalid or absent colour gives the default text highlight colour.
+    bool add_text_highlight(const QString& color = {});
+    bool remove_text_highlight_at(int page, int line, int column);
+    void set_text_highlights(const QList<TextHighlight>& highlights);
+    QList<TextHighlight> text_highlights() const { return m_text_highlights; }
+    void clear_text_highlights();
 
     std::optional<LineRange> selected_range() const;
     std::optional<CharRange> selected_char_range() const;
@@ -121,6 +138,7 @@ private:
     QList<Band> bands;
     std::optional<qh::transcript::LineKey> follow;
     QList<qh::transcript::LineKey> picked;
+    QList<TextHighlight> m_text_highlights;
 
     // A Ctrl drag paints from the snapshot each time, so passing back over
     // rows restores them instead of leaving a trail.

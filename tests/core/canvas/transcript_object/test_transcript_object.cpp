@@ -11,6 +11,7 @@
 #include "core/canvas/transcript_object/transcript_view.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/engines/transcript/transcript_error.h"
+#include "core/engines/transcript/transcript_view.h"
 #include "core/runtime/app_context.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/hydrator.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -143,6 +145,93 @@ TEST(TranscriptView, RowsRangesAndBands)
     EXPECT_EQ(view.follow_line(), (qh::transcript::LineKey{2, 1}));
     view.load(small_model());
     EXPECT_TRUE(view.extraSelections().isEmpty()) << "nothing of a previous load stays";
+}
+
+TEST(TranscriptView, TextHighlightsAddRemoveAndPaintOnlyTheirCharacters)
+{
+    using TH = TranscriptView::TextHighlight;
+    TranscriptView view;
+    view.load(small_model());
+    EXPECT_FALSE(view.add_text_highlight()) << "no selection";
+    EXPECT_FALSE(view.highlight_selection());
+    // "charlie" of 1:2.
+    const QTextBlock row1 = view.document()->findBlockByNumber(1);
+    const int body = row1.length() - 1 - 13;
+    QTextCursor c(row1);
+    c.setPosition(row1.position() + body + 6);
+    c.setPosition(row1.position() + body + 13, QTextCursor::KeepAnchor);
+    view.setTextCursor(c);
+    ASSERT_TRUE(view.add_text_highlight(QStringLiteral("#1F6FEB")));
+    ASSERT_TRUE(view.add_text_highlight());
+    EXPECT_EQ(view.text_highlights(),
+              (QList<TH>{{{1, 2, 6, 1, 2, 13}, "#1f6feb"},
+                         {{1, 2, 6, 1, 2, 13}, qh::transcript::transcript_view::TEXT_HIGHLIGHT_DEFAULT.name()}}));
+    ASSERT_TRUE(view.highlight_selection());
+    EXPECT_EQ(view.user_highlights(), (QList<TranscriptView::Band>{{{1, 2, 1, 2}, {}}}));
+    ASSERT_TRUE(view.highlight_selection());
+    EXPECT_TRUE(view.user_highlights().isEmpty()) << "a second toggle removes the band";
+
+    // 1:2 "charlie", and a reversed one from 2:1 col 2 back to 1:1 col 1.
+    const QList<TH> pair{{{1, 2, 6, 1, 2, 13}, "#1f6feb"}, {{2, 1, 2, 1, 1, 1}, "#d1242f"}};
+    const struct
+    {
+        int page, line, column;
+        bool removed;
+        qsizetype left;
+    } cases[] = {
+        {9, 9, 0, false, 2}, {1, 1, 0, false, 2}, {1, 1, 1, true, 1},
+        {1, 2, 13, true, 0}, {2, 1, 3, false, 2}, {2, 1, 2, true, 1},
+    };
+    for (const auto& k : cases) {
+        view.set_text_highlights(pair);
+        EXPECT_EQ(view.remove_text_highlight_at(k.page, k.line, k.column), k.removed) << k.page << ":" << k.line;
+        EXPECT_EQ(view.text_highlights().size(), k.left) << k.page << ":" << k.line << "@" << k.column;
+    }
+
+    // Past the end of its line stops at the line's end; reversed paints as the
+    // ordered one; a line the transcript lacks paints nothing.
+    auto spans = [&](const QList<TH>& hs) {
+        view.set_text_highlights(hs);
+        QList<std::pair<int, int>> out;
+        for (const QTextEdit::ExtraSelection& s : view.extraSelections())
+            out.append({s.cursor.selectionStart(), s.cursor.selectionEnd()});
+        return out;
+    };
+    const QTextBlock row0 = view.document()->findBlockByNumber(0);
+    const int body0 = row0.length() - 1 - 5;
+    EXPECT_EQ(spans({{{1, 1, 2, 1, 1, 99}, "#1f6feb"}}),
+              (QList<std::pair<int, int>>{{row0.position() + body0 + 2, row0.position() + row0.length() - 1}}));
+    EXPECT_EQ(spans({{{2, 1, 2, 1, 1, 1}, "#1f6feb"}}), spans({{{1, 1, 1, 2, 1, 2}, "#1f6feb"}}));
+    EXPECT_EQ(spans({{{1, 1, 1, 2, 1, 2}, "#1f6feb"}}).size(), 3);
+    EXPECT_TRUE(spans({{{1, 1, 1, 7, 7, 2}, "#1f6feb"}}).isEmpty());
+
+    // On screen: the colour lies over "charlie" and nowhere in the gutter.
+    view.set_text_highlights({{{1, 2, 6, 1, 2, 13}, "#00c853"}});
+    view.moveCursor(QTextCursor::Start); // the user's selection would paint over it
+    view.resize(500, 200);
+    view.show();
+    WAIT_TRUE(view.isVisible());
+    QTextCursor at(view.document());
+    at.setPosition(row1.position() + body + 6);
+    const QRect start = view.cursorRect(at);
+    at.setPosition(row1.position() + body + 13);
+    const QRect end = view.cursorRect(at);
+    const QImage shot = view.viewport()->grab().toImage();
+    auto green_in = [&](int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = start.top(); y <= start.bottom(); ++y)
+                n += shot.pixelColor(x, y) == QColor(0x00, 0xc8, 0x53);
+        return n;
+    };
+    EXPECT_GT(green_in(start.right() + 1, end.left()), (end.left() - start.right()) * start.height() / 3);
+    EXPECT_EQ(green_in(0, view.cursorRect(QTextCursor(row1)).left() + 1), 0) << "the gutter stays white";
+    view.clear_text_highlights();
+    EXPECT_TRUE(view.text_highlights().isEmpty());
+    EXPECT_TRUE(view.extraSelections().isEmpty());
+    view.set_text_highlights(pair);
+    view.load(small_model());
+    EXPECT_TRUE(view.text_highlights().isEmpty()) << "nothing of a previous load stays";
 }
 
 TEST(TranscriptView, PickedRunsBecomeOneClipEachAndTheMenuFollowsTheState)
@@ -785,4 +874,28 @@ TEST_F(TranscriptObjectTest, EditorZoomStaysBetweenTheColumnFitAndItsCeilingAndA
     editor.close();
     EXPECT_EQ(view->transform(), before);
     EXPECT_EQ(view->sceneRect(), slide_rect);
+}
+
+TEST_F(TranscriptObjectTest, EditorDarkensTheRestOfTheStageBehindThePageUntilItLeaves)
+{
+    const QString source = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("Morrow.txt"), TRANSCRIPT));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->scene());
+    GlobalStageCanvas* view = rig->canvas.get();
+    view->resize(1000, 700);
+    view->show();
+    WAIT_TRUE(view->viewport()->width() > 300);
+    const QColor dark(24, 26, 30);
+    auto gutter_colour = [&] { return view->viewport()->grab().toImage().pixelColor(40, 350); };
+    ASSERT_NE(gutter_colour(), dark);
+    const qsizetype items_before = view->scene()->items().size();
+    TranscriptEditor editor(view, nullptr);
+    ASSERT_TRUE(editor.enter(item));
+    EXPECT_EQ(gutter_colour(), dark) << "the gutter left of the page is dark";
+    const QPoint page = view->mapFromScene(item->mapToScene(item->bounding_rect().center()));
+    EXPECT_NE(view->viewport()->grab().toImage().pixelColor(page), dark) << "the page stays above it";
+    editor.close();
+    EXPECT_NE(gutter_colour(), dark);
+    EXPECT_EQ(view->scene()->items().size(), items_before) << "leaving takes the backdrop away";
 }
