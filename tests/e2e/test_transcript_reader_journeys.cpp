@@ -12,7 +12,9 @@
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 
+#include <QColor>
 #include <QGraphicsProxyWidget>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -212,6 +214,8 @@ TEST(TranscriptReaderJourney, ThePageZoomsBetweenItsFitAndFourTimesItAndRefitsWh
     EXPECT_NEAR(view->transform().m11(), fitted, 1e-6) << "the page fills the column right of the gutter";
 
     const QPoint gutter(40, view->viewport()->height() / 2);
+    EXPECT_EQ(view->viewport()->grab().toImage().pixelColor(gutter), QColor(24, 26, 30))
+        << "the rest of the stage is dark behind the page";
     for (int i = 0; i < 30; ++i)
         ctrl_wheel(view, gutter, 120);
     EXPECT_NEAR(view->transform().m11(), 4 * fitted, 1e-6) << "no closer than four times the fit";
