@@ -152,6 +152,70 @@ std::unique_ptr<QMimeData> CopyToPowerPointService::build_mime(const Records& re
     return mime;
 }
 
+namespace {
+
+// Re-encoding keeps the attribute to base64 characters whatever was passed in.
+QString png_data_address(const QByteArray& png)
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+QByteArray decoded_base64(const QString& text)
+{
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return result ? *result : QByteArray();
+}
+
+} // namespace
+
+std::unique_ptr<QMimeData> CopyToPowerPointService::copy_image_and_svg_to_clipboard(const QString& png_base64,
+                                                                                    const QString& svg)
+{
+    const QByteArray png = decoded_base64(png_base64);
+    const QString fill = QStringLiteral("position:absolute;left:0;top:0;width:100%;height:100%;");
+    auto mime = std::make_unique<QMimeData>();
+    mime->setHtml(QStringLiteral("<!DOCTYPE html><html><body><img src=\"%1\" style=\"%2\"/><div style=\"%2\">%3</div>"
+                                 "</body></html>")
+                      .arg(png_data_address(png), fill, svg));
+    const QImage picture = QImage::fromData(png, "PNG");
+    if (!picture.isNull())
+        mime->setImageData(picture);
+    mime->setData(QStringLiteral("image/svg+xml"), svg.toUtf8());
+    return mime;
+}
+
+std::unique_ptr<QMimeData> CopyToPowerPointService::copy_transparent_image_and_shapes_to_clipboard(
+    const QImage& picture, const QList<QRectF>& boxes, QPointF offset)
+{
+    auto mime = std::make_unique<QMimeData>();
+    if (picture.isNull())
+        return mime;
+    add_picture(*mime, picture);
+    const QString base64 = QString::fromLatin1(mime->data(QStringLiteral("image/png")).toBase64());
+    const QString svg = generate_svg_with_boxes(picture.width(), picture.height(), boxes, base64, offset);
+    mime->setData(QStringLiteral("image/svg+xml"), svg.toUtf8());
+    mime->setHtml(QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0;padding:0;\">") + svg +
+                  QStringLiteral("</body></html>"));
+    return mime;
+}
+
+QString CopyToPowerPointService::generate_svg_with_boxes(int width, int height, const QList<QRectF>& boxes,
+                                                         const QString& png_base64, QPointF offset)
+{
+    QString svg = svg_root_open(width, height, true);
+    for (const QRectF& scene_rect : boxes) {
+        const QRectF r = scene_rect.translated(-offset);
+        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                              "style=\"fill:yellow;stroke:none;fill-opacity:1;\"/>")
+                   .arg(number_text(clipboard_sanitize::num(r.x(), 0)), number_text(clipboard_sanitize::num(r.y(), 0)),
+                        number_text(clipboard_sanitize::num(r.width(), 0)),
+                        number_text(clipboard_sanitize::num(r.height(), 0)));
+    }
+    svg += QStringLiteral("<image x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" xlink:href=\"%3\"/>")
+               .arg(QString::number(width), QString::number(height), png_data_address(decoded_base64(png_base64)));
+    return svg + QStringLiteral("</svg>");
+}
+
 std::unique_ptr<QMimeData> CopyToPhotoshopImageService::build_mime(const QImage& picture)
 {
     auto mime = std::make_unique<QMimeData>();

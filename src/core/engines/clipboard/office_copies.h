@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -27,6 +29,17 @@ public:
                                                  const QImage& merged = {});
     // "#aarrggbb" loses its alpha pair; anything else is returned as it is.
     static QString clean_color(const QString& color);
+
+    // Single-page writers kept for trials in receiving programs; they only
+    // build the flavours, the caller puts them on the clipboard.
+    static std::unique_ptr<QMimeData> copy_image_and_svg_to_clipboard(const QString& png_base64, const QString& svg);
+    // Boxes are scene rectangles; the offset moves them into the picture.
+    static std::unique_ptr<QMimeData> copy_transparent_image_and_shapes_to_clipboard(const QImage& picture,
+                                                                                     const QList<QRectF>& boxes,
+                                                                                     QPointF offset = {});
+    // Yellow boxes behind the page picture, which must be transparent there.
+    static QString generate_svg_with_boxes(int width, int height, const QList<QRectF>& boxes, const QString& png_base64,
+                                           QPointF offset = {});
 };
 
 // One merged transparent picture ("Copy as Image").

@@ -1,7 +1,11 @@
 #include "core/engines/clipboard/clipboard_sanitize.h"
 #include "core/engines/clipboard/office_copies.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -158,4 +162,163 @@ TEST(OfficeCopies, MergedPictureFlavoursAndNoneForANullPicture)
     EXPECT_TRUE(mime->hasImage());
     EXPECT_EQ(QImage::fromData(mime->data(QStringLiteral("image/png"))).size(), QSize(4, 3));
     EXPECT_TRUE(CopyToPhotoshopImageService::build_mime(QImage())->formats().isEmpty());
+}
+
+namespace {
+
+struct ParsedSvg
+{
+    QString width, height, aspect;
+    QList<QRectF> rects;
+    QSize image_size;
+    bool image_after_rects = true;
+};
+
+ParsedSvg parse_svg(const QByteArray& bytes)
+{
+    ParsedSvg out;
+    QXmlStreamReader xml(bytes);
+    bool seen_image = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"svg" && out.width.isEmpty()) {
+            out.width = a.value(QLatin1String("width")).toString();
+            out.height = a.value(QLatin1String("height")).toString();
+            out.aspect = a.value(QLatin1String("preserveAspectRatio")).toString();
+            continue;
+        }
+        if (xml.name() == u"rect") {
+            out.image_after_rects = out.image_after_rects && !seen_image;
+            out.rects.append(QRectF(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble(),
+                                    a.value(QLatin1String("width")).toDouble(),
+                                    a.value(QLatin1String("height")).toDouble()));
+        } else if (xml.name() == u"image") {
+            seen_image = true;
+            const QString href =
+                a.value(QStringLiteral("http://www.w3.org/1999/xlink"), QLatin1String("href")).toString();
+            const QString prefix = QStringLiteral("data:image/png;base64,");
+            if (href.startsWith(prefix))
+                out.image_size = QImage::fromData(QByteArray::fromBase64(href.mid(prefix.size()).toLatin1())).size();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return out;
+}
+
+QImage transparent_page(int w, int h)
+{
+    QImage page(w, h, QImage::Format_ARGB32);
+    page.fill(Qt::transparent);
+    return page;
+}
+
+QString png_base64(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+} // namespace
+
+TEST(PowerPointSinglePage, WritersGiveTheirFlavoursAndAReadableSvg)
+{
+    const QString boxes_svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+                                             "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\"/></svg>");
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<QMimeData>()> make;
+        QStringList formats;
+        QSize image_data_size; // invalid: no Qt image data expected
+        QString svg_width, svg_height, aspect;
+        QList<QRectF> rects;
+        QSize svg_image_size; // invalid: no picture in the SVG
+    };
+    const QList<Case> cases{
+        {"image and given svg",
+         [&] {
+             return CopyToPowerPointService::copy_image_and_svg_to_clipboard(png_base64(transparent_page(30, 20)),
+                                                                             boxes_svg);
+         },
+         {QStringLiteral("text/html"), QStringLiteral("image/svg+xml"), QStringLiteral("application/x-qt-image")},
+         QSize(30, 20),
+         QStringLiteral("30"),
+         QStringLiteral("20"),
+         QString(),
+         {QRectF(1, 2, 3, 4)},
+         QSize()},
+        {"not base64 gives no picture",
+         [&] { return CopyToPowerPointService::copy_image_and_svg_to_clipboard(QStringLiteral("\"><x"), boxes_svg); },
+         {QStringLiteral("text/html"), QStringLiteral("image/svg+xml")},
+         QSize(),
+         QStringLiteral("30"),
+         QStringLiteral("20"),
+         QString(),
+         {QRectF(1, 2, 3, 4)},
+         QSize()},
+        {"transparent page with boxes moved by the offset",
+         [] {
+             return CopyToPowerPointService::copy_transparent_image_and_shapes_to_clipboard(
+                 transparent_page(40, 25), {QRectF(110, 205, 10, 5), QRectF(100, 200, 40, 2)}, QPointF(100, 200));
+         },
+         {QStringLiteral("application/x-qt-image"), QStringLiteral("image/png"), QStringLiteral("image/svg+xml"),
+          QStringLiteral("text/html")},
+         QSize(40, 25),
+         QStringLiteral("40"),
+         QStringLiteral("25"),
+         QStringLiteral("none"),
+         {QRectF(10, 5, 10, 5), QRectF(0, 0, 40, 2)},
+         QSize(40, 25)},
+        {"boxes svg without offset",
+         [] {
+             auto mime = std::make_unique<QMimeData>();
+             mime->setData(QStringLiteral("image/svg+xml"),
+                           CopyToPowerPointService::generate_svg_with_boxes(8, 6, {QRectF(1.5, 2, 3, 1)},
+                                                                            png_base64(transparent_page(8, 6)))
+                               .toUtf8());
+             return mime;
+         },
+         {QStringLiteral("image/svg+xml")},
+         QSize(),
+         QStringLiteral("8"),
+         QStringLiteral("6"),
+         QStringLiteral("none"),
+         {QRectF(1.5, 2, 3, 1)},
+         QSize(8, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mime = c.make();
+        for (const QString& format : c.formats)
+            EXPECT_TRUE(mime->hasFormat(format)) << format.toStdString();
+        EXPECT_EQ(mime->hasImage(), c.image_data_size.isValid());
+        if (c.image_data_size.isValid()) {
+            EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), c.image_data_size);
+        }
+        const ParsedSvg svg = parse_svg(mime->data(QStringLiteral("image/svg+xml")));
+        EXPECT_EQ(svg.width, c.svg_width);
+        EXPECT_EQ(svg.height, c.svg_height);
+        EXPECT_EQ(svg.aspect, c.aspect);
+        EXPECT_EQ(svg.rects, c.rects);
+        EXPECT_EQ(svg.image_size, c.svg_image_size);
+        EXPECT_TRUE(svg.image_after_rects);
+        if (mime->hasHtml()) {
+            const QString html = mime->html();
+            EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html><html><body")));
+            EXPECT_TRUE(html.contains(QString::fromUtf8(mime->data(QStringLiteral("image/svg+xml")))));
+            EXPECT_FALSE(html.contains(QStringLiteral("\"><x")));
+        }
+    }
+}
+
+TEST(PowerPointSinglePage, TransparentWriterGivesNothingForANullPicture)
+{
+    EXPECT_TRUE(CopyToPowerPointService::copy_transparent_image_and_shapes_to_clipboard(QImage(), {QRectF(0, 0, 1, 1)})
+                    ->formats()
+                    .isEmpty());
 }
