@@ -42,9 +42,10 @@ struct Slide : BenchSlide<Box>
             objects_list.append(item);
     }
     // Commands are cleared before the items they hold go.
-    ~Slide() { UndoManager::get_instance().clear(); }
+    ~Slide() { undo.clear(); }
 
     QList<QGraphicsObject*> objects_list;
+    UndoManager undo;
 };
 
 void BM_Drag50SelectedItems(benchmark::State& state)
@@ -53,7 +54,7 @@ void BM_Drag50SelectedItems(benchmark::State& state)
     constexpr int MOVES = 20;
     // Argument 1: the release's geometry saves share one commit.
     const bool one_commit = state.range(0) == 1;
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = slide.undo;
     for (auto _ : state) {
         QList<QPointF> old_positions;
         for (QGraphicsObject* item : std::as_const(slide.objects_list))

@@ -34,19 +34,20 @@ struct Rig
         selection.register_items(all);
         selection.sync_from_matrix(ids);
         shortcuts.set_selection_manager(&selection);
-        shortcuts.set_undo_manager(&UndoManager::get_instance());
+        shortcuts.set_undo_manager(&undo);
         router.set_shortcut_manager(&shortcuts);
     }
     // Commands are cleared before the items they hold go.
     ~Rig()
     {
-        UndoManager::get_instance().clear();
+        undo.clear();
         context().keybinding_registry = nullptr;
     }
 
     BenchSlide<Box> slide;
     KeybindingRegistry keys;
     SelectionManager selection;
+    UndoManager undo;
     ShortcutManager shortcuts;
     KeyboardRouter router;
     QList<CanvasObjectItem*> all;
@@ -64,7 +65,7 @@ static void BM_ArrowNudge50(benchmark::State& state)
         QKeyEvent press(QEvent::KeyPress, ++step % 2 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
         benchmark::DoNotOptimize(rig.router.handle_event(nullptr, &press));
     }
-    state.counters["steps"] = UndoManager::get_instance().stack()->count();
+    state.counters["steps"] = rig.undo.stack()->count();
 }
 BENCHMARK(BM_ArrowNudge50)->Unit(benchmark::kMicrosecond);
 
@@ -84,10 +85,10 @@ static void BM_MoveItemCommand50Direct(benchmark::State& state)
         }
         if (batched)
             rig.slide.matrix->begin_batch_update();
-        UndoManager::get_instance().push(new MoveItemCommand(rig.objects, before, after, QStringLiteral("Nudge")));
+        rig.undo.push(new MoveItemCommand(rig.objects, before, after, QStringLiteral("Nudge")));
         if (batched)
             rig.slide.matrix->end_batch_update();
     }
-    state.counters["steps"] = UndoManager::get_instance().stack()->count();
+    state.counters["steps"] = rig.undo.stack()->count();
 }
 BENCHMARK(BM_MoveItemCommand50Direct)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -42,7 +42,7 @@ struct Case
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         context().matrix = matrix.get();
         context().pdf_pages_registry = &page_registry;
-        context().undo_manager = &UndoManager::get_instance();
+        context().undo_manager = &undo;
         const QString pdf = dir.filePath("production.pdf");
         {
             QPdfWriter writer(pdf);
@@ -64,7 +64,7 @@ struct Case
     }
     ~Case()
     {
-        UndoManager::get_instance().clear();
+        undo.clear();
         scene.clear();
         context().matrix = nullptr;
         matrix.reset();
@@ -74,7 +74,7 @@ struct Case
     // Takes every child of the page off again, with its row.
     void clear_children()
     {
-        UndoManager::get_instance().clear();
+        undo.clear();
         const QList<QGraphicsItem*> children = page->childItems();
         for (QGraphicsItem* child : children)
             if (auto* item = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject())) {
@@ -115,6 +115,7 @@ struct Case
     PublishedPdf pdfs;
     QTemporaryDir dir;
     DatabaseManager db;
+    UndoManager undo;
     std::unique_ptr<ProjectObjectRowStore> rows;
     PDFPagesRegistry page_registry; // outlives the items
     std::unique_ptr<MatrixSlideObjects> matrix;

@@ -327,10 +327,11 @@ void AppMainWindow::build_registries()
 
 void AppMainWindow::build_core_models()
 {
-    UndoManager& undo = UndoManager::get_instance(this);
-    context().undo_manager = &undo;
+    auto* undo = new UndoManager(this);
+    m_services->undo = undo;
+    context().undo_manager = undo;
     if (m_parts.menu_dock_tabs)
-        m_parts.menu_dock_tabs->set_undo_manager(&undo);
+        m_parts.menu_dock_tabs->set_undo_manager(undo);
 
     m_object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
     // The program's one object registry; everything that needs it is handed it.
@@ -359,7 +360,7 @@ void AppMainWindow::build_managers()
     setStatusBar(snackbar);
     centre_look::follow(snackbar, [snackbar](bool light) { snackbar->set_light_face(light); });
     context().status_snackbar = snackbar;
-    UndoManager* undo = context().undo_manager;
+    UndoManager* undo = m_services->undo;
     connect(undo, &UndoManager::undone, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::UNDO); });
     connect(undo, &UndoManager::redone, snackbar,
@@ -398,9 +399,7 @@ void AppMainWindow::build_managers()
         return !registry || registry->is_annotations_visible(path, page, book_id);
     });
 
-    SelectionManager& selection = SelectionManager::get_instance(this);
-    context().selection_manager = &selection;
-    ResizeScaleManager::get_instance(context().matrix, &selection);
+    context().selection_manager = new SelectionManager(&matrix, this);
 
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.
@@ -504,7 +503,7 @@ void AppMainWindow::build_canvas()
         m_parts.pdf_canvas->set_mode_manager(context().mode_manager);
         m_parts.pdf_canvas->set_stage_manager(context().mode_stage_manager);
         m_scene_sync->initialize(m_parts.pdf_canvas, context().selection_manager, &matrix);
-        m_parts.pdf_canvas->set_undo_manager(context().undo_manager);
+        m_parts.pdf_canvas->set_undo_manager(m_services->undo);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         // Maps paint from the window's tile services; packs mount at the first map.
@@ -562,6 +561,7 @@ void AppMainWindow::build_canvas()
         m_parts.presentation_timeline = new UIPresentationTimeline(m_parts.slide_list, this);
     m_parts.presentation_timeline->set_presentation_manager(presentation);
     m_parts.presentation_timeline->set_batch_flag_target(&matrix);
+    m_parts.presentation_timeline->set_undo_manager(m_services->undo);
     // The timeline's "Workbench" entry opens that case like any other switch.
     connect(m_parts.presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
             [this](const QString& path) { switch_case(path); });
@@ -659,7 +659,7 @@ void AppMainWindow::build_presentation()
     parts.mode_stage_manager = context().mode_stage_manager;
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
-    parts.undo_manager = context().undo_manager;
+    parts.undo_manager = m_services->undo;
     parts.presentation_timeline = m_parts.presentation_timeline;
     parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
@@ -699,6 +699,7 @@ void AppMainWindow::build_presentation()
     with.presentation_manager = context().presentation_manager;
     with.presentation_service = service;
     with.import_media_manager = context().import_media_manager;
+    with.undo_manager = m_services->undo;
     with.item_types = m_hydrator.get();
     import->initialize(with);
     context().import_service = import;
@@ -706,7 +707,7 @@ void AppMainWindow::build_presentation()
     // document (and the page total) follows what the slide shows.
     connect(import, &ImportService::placed, service, &PresentationService::follow_shown_document);
     for (auto signal : {&UndoManager::command_pushed, &UndoManager::undone, &UndoManager::redone})
-        connect(&UndoManager::get_instance(), signal, service, &PresentationService::follow_shown_document);
+        connect(m_services->undo, signal, service, &PresentationService::follow_shown_document);
     if (ProjectorManager* projector = context().projector_manager)
         if (ProjectorLiveService* live = projector->live_service()) {
             connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);

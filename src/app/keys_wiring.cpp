@@ -1,5 +1,6 @@
 #include "app/keys_wiring.h"
 #include "app/annotation_wiring.h"
+#include "app/shell_services.h"
 
 #include "app/window_parts.h"
 #include "app/window_shell.h"
@@ -156,10 +157,10 @@ void build(WindowParts* parts)
             context().main_scene = scene;
     });
 
-    ShortcutManager* shortcuts = ShortcutManager::get_instance(parts->frame);
+    auto* shortcuts = new ShortcutManager(parts->frame);
     shortcuts->set_view(view);
     shortcuts->set_selection_manager(context().selection_manager);
-    shortcuts->set_undo_manager(context().undo_manager);
+    shortcuts->set_undo_manager(parts->services->undo);
     shortcuts->set_mode_manager(context().mode_manager);
     wire_shortcut_manager(parts, shortcuts);
 
@@ -211,7 +212,7 @@ void build(WindowParts* parts)
     annotation_wiring::install_erase(*actions, parts);
     ClipboardServiceParts clipboard_parts;
     clipboard_parts.provider = get_platform_clipboard(QGuiApplication::clipboard());
-    clipboard_parts.undo = context().undo_manager;
+    clipboard_parts.undo = parts->services->undo;
     clipboard_parts.selection = context().selection_manager;
     clipboard_parts.registry = context().matrix;
     auto* clipboard = new ClipboardService(clipboard_parts, parts->frame);

@@ -11,6 +11,7 @@ class ImageFileRegistry;
 class LiveTileCache;
 class MapPackService;
 class MapTileService;
+class UndoManager;
 
 // Services the window builds once, at their place in its build order, and
 // owns for its lifetime. QObject services are the window's children; the
@@ -23,6 +24,8 @@ struct ShellServices
     ShellServices(const ShellServices&) = delete;
     ShellServices& operator=(const ShellServices&) = delete;
 
+    // The window's one undo history.
+    QPointer<UndoManager> undo;
     // Stopped by the unloader and the finalizer before items go.
     QPointer<AnimationManager> animations;
     // The print sources' picture ids.

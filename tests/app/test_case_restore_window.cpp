@@ -126,7 +126,6 @@ class CaseRestoreWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UndoManager::get_instance().clear();
         window = std::make_unique<AppMainWindow>();
         window->resize(1500, 1000);
         window->show();
@@ -137,7 +136,6 @@ protected:
     {
         db->close_all();
         window.reset();
-        UndoManager::get_instance().clear();
     }
 
     QTemporaryDir cases;
@@ -184,7 +182,7 @@ TEST_F(CaseRestoreWindow, ADeletedSlideComesBackWithItsObjectsOnUndo)
     EXPECT_TRUE(rows_of(project, "SELECT * FROM canvas_objects WHERE slide_id='slide_g2'").isEmpty());
     EXPECT_TRUE(white_page_shown());
 
-    UndoManager::get_instance().undo();
+    context().undo_manager->undo();
     QCoreApplication::processEvents();
     ASSERT_NE(context().presentation_manager->get_slide("slide_g2"), nullptr);
     EXPECT_EQ(timeline->rows.at(0)->slide_ids(), (QStringList{"slide_g1", "slide_g2", "slide_g3"}));

@@ -1,6 +1,7 @@
 #include "app/app_main_window.h"
 #include "config/config.h"
 #include "app/app_finalizer.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/undo/undo_manager.h"
 
@@ -18,12 +19,12 @@ TEST(Shutdown, CloseRunsTheSequenceOnceAndMarksTheSessionClean)
     ASSERT_TRUE(session_state::write_session(config::STATE_DIR(), open));
 
     AppMainWindow window;
-    UndoManager::get_instance().push(new QUndoCommand("Item added"));
-    ASSERT_EQ(UndoManager::get_instance().stack()->count(), 1);
+    context().undo_manager->push(new QUndoCommand("Item added"));
+    ASSERT_EQ(context().undo_manager->stack()->count(), 1);
     window.show();
     window.close();
     EXPECT_TRUE(AppFinalizer::has_run());
-    EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0);
+    EXPECT_EQ(context().undo_manager->stack()->count(), 0);
     ASSERT_TRUE(session_state::read_session(config::STATE_DIR()));
     EXPECT_TRUE(session_state::read_session(config::STATE_DIR())->clean_shutdown);
 

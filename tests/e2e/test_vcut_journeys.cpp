@@ -9,6 +9,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
 #include "core/video/video_controller_item.h"
@@ -54,7 +55,7 @@ QList<Band> stored_bands(const CaseFile& file)
     return out;
 }
 
-int undo_index() { return UndoManager::get_instance().stack()->index(); }
+int undo_index() { return context().undo_manager->stack()->index(); }
 
 } // namespace
 

@@ -58,7 +58,7 @@ void drag_widget(QWidget* w, QPoint from, QPoint to)
     QCoreApplication::processEvents();
 }
 
-int undo_index() { return UndoManager::get_instance().stack()->index(); }
+int undo_index() { return context().undo_manager->stack()->index(); }
 
 } // namespace
 

@@ -131,7 +131,7 @@ bool open_layers(AppMainWindow* w, GlobalStageCanvas* view, VideoControllerItem*
     return wait_for([&] { return annotation_row(layers_panel(w)) != nullptr; });
 }
 
-int undo_count() { return UndoManager::get_instance().stack()->index(); }
+int undo_count() { return context().undo_manager->stack()->index(); }
 
 } // namespace
 

@@ -35,14 +35,6 @@
 
 static Logger& logger = get_logger("core.input.shortcut_manager");
 
-ShortcutManager* ShortcutManager::get_instance(QObject* parent)
-{
-    static QPointer<ShortcutManager> instance;
-    if (!instance)
-        instance = new ShortcutManager(parent);
-    return instance;
-}
-
 ShortcutManager::ShortcutManager(QObject* parent) : QObject(parent) {}
 
 void ShortcutManager::set_view(GlobalStageCanvas* view) { m_view = view; }

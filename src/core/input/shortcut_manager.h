@@ -28,7 +28,6 @@ class ShortcutManager : public QObject
     Q_OBJECT
 
 public:
-    static ShortcutManager* get_instance(QObject* parent = nullptr);
     explicit ShortcutManager(QObject* parent = nullptr);
 
     void set_view(GlobalStageCanvas* view);

@@ -35,8 +35,8 @@ QList<QGraphicsObject*> as_objects(const QList<CanvasObjectItem*>& items)
 
 } // namespace
 
-ResizeHandler::ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection)
-    : m_registry(registry), m_selection(selection)
+ResizeHandler::ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection, UndoManager* undo)
+    : m_registry(registry), m_selection(selection), m_undo(undo)
 {
 }
 
@@ -321,10 +321,8 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     for (CanvasObjectItem* each : std::as_const(items))
         each->set_interacting(false);
     if (changed) {
-        UndoManager* undo = context().undo_manager.data();
-        if (!undo)
-            undo = &UndoManager::get_instance();
-        undo->push(new ResizeItemCommand(as_objects(items), old_states, new_states));
+        if (m_undo)
+            m_undo->push(new ResizeItemCommand(as_objects(items), old_states, new_states));
         if (StatusSnackbar* snackbar = context().status_snackbar.data(); snackbar && item->has_container())
             snackbar->log_event(item->element_name(), SnackbarEventType::SCALE);
     }

@@ -14,6 +14,7 @@ class CanvasObjectItem;
 class MatrixSlideObjects;
 class QGraphicsScene;
 class SelectionManager;
+class UndoManager;
 
 // The eight-handle resize of one item with proportional scaling of the other
 // selected items. One gesture: start_resizing at the press on a handle,
@@ -26,7 +27,8 @@ public:
     // The smallest side a resize leaves, in scene units.
     static constexpr double MIN_SIDE = 1.0;
 
-    ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection);
+    // A changed geometry becomes a step on `undo`; without one it stands alone.
+    ResizeHandler(MatrixSlideObjects* registry, SelectionManager* selection, UndoManager* undo);
 
     bool is_resizing() const { return m_is_resizing; }
     // False when refused (focus mode on a non-annotation, unknown handle, no
@@ -89,6 +91,7 @@ private:
 
     QPointer<MatrixSlideObjects> m_registry;
     QPointer<SelectionManager> m_selection;
+    QPointer<UndoManager> m_undo;
     Tracked m_target;
     Edges m_start_edges;
     QList<Tracked> m_others;

@@ -6,18 +6,15 @@
 
 #include <memory>
 
-// The one owner of the canvas's resize machinery: everything that resizes
-// shares this handler's state. GUI thread only.
+// The owner of a canvas's resize machinery: the selection tool builds one,
+// and everything that resizes through that tool shares this handler's state.
+// GUI thread only.
 class ResizeScaleManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // Built on the first call with the given collaborators; later calls
-    // ignore their arguments.
-    static ResizeScaleManager& get_instance(MatrixSlideObjects* registry = nullptr,
-                                            SelectionManager* selection = nullptr);
-    ResizeScaleManager(MatrixSlideObjects* registry, SelectionManager* selection);
+    ResizeScaleManager(MatrixSlideObjects* registry, SelectionManager* selection, UndoManager* undo);
 
     ResizeHandler& handler() { return *m_handler; }
 

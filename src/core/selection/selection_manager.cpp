@@ -38,16 +38,6 @@ QString display_name(const CanvasObjectItem* item)
 
 } // namespace
 
-SelectionManager& SelectionManager::get_instance(QObject* parent)
-{
-    // Owned by the first caller's parent (the main window); if that owner goes
-    // away a later call builds a fresh one rather than handing out a dead one.
-    static QPointer<SelectionManager> instance;
-    if (!instance)
-        instance = new SelectionManager(context().matrix.data(), parent);
-    return *instance;
-}
-
 SelectionManager::SelectionManager(MatrixSlideObjects* registry, QObject* parent) : QObject(parent), m_matrix(registry)
 {
     if (!registry)

@@ -22,9 +22,7 @@ class SelectionManager : public QObject
 public:
     using ItemList = QList<CanvasObjectItem*>;
 
-    // Created on the first call with `parent`; later calls ignore it.
-    static SelectionManager& get_instance(QObject* parent = nullptr);
-    // A manager on a given registry (tests, tools); `registry` must outlive it.
+    // A manager on a given registry; `registry` must outlive it.
     explicit SelectionManager(MatrixSlideObjects* registry, QObject* parent = nullptr);
 
     MatrixSlideObjects* matrix() const;

@@ -1,17 +1,6 @@
 #include "core/undo/undo_manager.h"
 
-#include <QPointer>
 #include <QUndoStack>
-
-UndoManager& UndoManager::get_instance(QObject* parent)
-{
-    // The first caller's parent (the main window) owns it; if that owner goes
-    // away a later call builds a fresh one rather than handing out a dead one.
-    static QPointer<UndoManager> instance;
-    if (!instance)
-        instance = new UndoManager(parent);
-    return *instance;
-}
 
 UndoManager::UndoManager(QObject* parent) : QObject(parent), m_stack(new QUndoStack(this))
 {

@@ -5,14 +5,14 @@
 class QUndoCommand;
 class QUndoStack;
 
-// The one undo history of the application. Every undoable edit is pushed and
-// stepped through here, so the notices and the menu state follow every step.
+// A window's undo history. The shell builds one and hands it to everything
+// that edits; every undoable edit is pushed and stepped through here, so the
+// notices and the menu state follow every step.
 class UndoManager : public QObject
 {
     Q_OBJECT
 public:
-    // Created on the first call with `parent`; later calls ignore it.
-    static UndoManager& get_instance(QObject* parent = nullptr);
+    explicit UndoManager(QObject* parent = nullptr);
 
     QUndoStack* stack() const { return m_stack; }
 
@@ -32,6 +32,5 @@ signals:
     void redone(const QString& text);
 
 private:
-    explicit UndoManager(QObject* parent);
     QUndoStack* m_stack;
 };

@@ -82,8 +82,7 @@ TEST_F(TextBoxes, RangeColoursRunsAndUndoableHighlights)
         EXPECT_EQ(box->range_highlight_color(c.start, c.length), QLatin1String(c.colour)) << c.start << "," << c.length;
     EXPECT_EQ(box->highlighted_ranges(), (QList<TextBoxItem::HighlightedRange>{{0, 3, "#ffff00"}, {3, 2, "#00c800"}}));
 
-    UndoManager& undo = UndoManager::get_instance();
-    undo.clear();
+    UndoManager undo;
     context().undo_manager = &undo;
     const QString before = box->document()->toHtml();
     EXPECT_TRUE(box->set_range_highlight_undoable(6, 3, yellow));
@@ -297,8 +296,7 @@ TEST_F(TextBoxes, EscapeKeepsTheWordsTypedIntoAnEmptyBoxAndTypingIsStored)
 // entry, for a new box and for one with words.
 TEST_F(TextBoxes, AnEditorClosedWithoutTypingAddsNoUndoStep)
 {
-    UndoManager& undo = UndoManager::get_instance();
-    undo.clear();
+    UndoManager undo;
     context().undo_manager = &undo;
     for (const char* held : {"", "Seen"}) {
         auto* box = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,

@@ -56,7 +56,7 @@ public:
     {
         context().database_manager = db;
         context().pdf_pages_registry = &pages;
-        context().undo_manager = &UndoManager::get_instance();
+        context().undo_manager = &undo;
         context().pdf_service = &pdf_stack.service();
         context().pdf_manager = &pdf_stack.manager();
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
@@ -82,11 +82,13 @@ public:
         });
         canvas = std::make_unique<GlobalStageCanvas>();
         canvas->set_selection_manager(context().selection_manager);
+        canvas->set_undo_manager(&undo);
         context().canvas = canvas.get();
         context().main_scene = canvas->scene();
         timeline = std::make_unique<UIPresentationTimeline>();
         timeline->set_presentation_manager(presentation.get());
         timeline->set_database(db);
+        timeline->set_undo_manager(&undo);
         loader.set_timeline(timeline.get());
         loader.set_slide_list(timeline->slide_list());
         unloader.set_slide_list(timeline->slide_list());
@@ -176,6 +178,8 @@ public:
     QObject guard;
     // The page identities the window publishes; outlives the items.
     PDFPagesRegistry pages;
+    // The runtime's own history, as the window builds one.
+    UndoManager undo;
     std::unique_ptr<DatabaseManager> owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
     DatabaseManager* db = owned_db.get();
     Hydrator hydrator{db};

@@ -17,7 +17,7 @@ class SlideDeletionUndo : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UndoManager::get_instance().clear();
+        history.clear();
         a = f.add_stored_slide("d1", "Opening");
         b = f.add_stored_slide("d1", "Middle");
         c = f.add_stored_slide("d2");
@@ -29,7 +29,7 @@ protected:
         b->state.zoom = 1.25;
         f.db().slides().save_slide(b->id, slide_rows_record(b, 1));
     }
-    void TearDown() override { UndoManager::get_instance().clear(); }
+    void TearDown() override { history.clear(); }
 
     static SlideRecord slide_rows_record(const SlidePtr& s, qint64 order)
     {
@@ -43,13 +43,14 @@ protected:
 
     PresentationFixture f;
     SlidePtr a, b, c;
+    UndoManager history;
 };
 
 } // namespace
 
 TEST_F(SlideDeletionUndo, UndoBringsBackRowsAndPlace)
 {
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = history;
     QSignalSpy restored(&f.manager(), &PresentationManager::slide_restored);
     undo.push(new DeleteSlideCommand(&f.manager(), b->id));
     EXPECT_EQ(f.manager().slides(), (QList<SlidePtr>{a, c}));
@@ -84,7 +85,7 @@ TEST_F(SlideDeletionUndo, UndoBringsBackRowsAndPlace)
 
 TEST_F(SlideDeletionUndo, UnknownSlideLeavesNoCommand)
 {
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = history;
     undo.push(new DeleteSlideCommand(&f.manager(), "slide_unknown"));
     EXPECT_EQ(undo.stack()->count(), 0);
     EXPECT_EQ(f.manager().slides().size(), 3);
@@ -92,7 +93,7 @@ TEST_F(SlideDeletionUndo, UnknownSlideLeavesNoCommand)
 
 TEST_F(SlideDeletionUndo, UndoAfterTheCaseChangedWritesNothing)
 {
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = history;
     undo.push(new DeleteSlideCommand(&f.manager(), b->id));
     const QString other = f.db().create_case_project("Other", QFileInfo(f.case_path()).dir().absolutePath() + "/..");
     f.db().open_project(other);

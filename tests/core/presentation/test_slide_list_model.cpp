@@ -27,13 +27,13 @@ class SlideList : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UndoManager::get_instance().clear();
+        history.clear();
         list.set_presentation_manager(&f.manager());
         list.set_cursor(&cursor, &owner);
         list.add_deck(QStringLiteral("Opening"), QStringLiteral("d1"), true);
         list.add_deck(std::nullopt, QStringLiteral("d2"), true);
     }
-    void TearDown() override { UndoManager::get_instance().clear(); }
+    void TearDown() override { history.clear(); }
 
     SlidePtr slide(const QString& deck_id, const QString& title = {})
     {
@@ -56,6 +56,7 @@ protected:
     SlideListModel list;
     FakeCursor cursor;
     QObject owner;
+    UndoManager history;
 };
 
 } // namespace
@@ -129,12 +130,12 @@ TEST_F(SlideList, DeletedSlideLeavesAndUndoPutsItBack)
     QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
     QSignalSpy placed(&list, &SlideListModel::slide_placed);
 
-    UndoManager::get_instance().push(new DeleteSlideCommand(&f.manager(), b->id));
+    history.push(new DeleteSlideCommand(&f.manager(), b->id));
     EXPECT_EQ(list.slide_ids("d1"), (QStringList{a->id, c->id}));
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed.at(0).at(1).toInt(), 2);
 
-    UndoManager::get_instance().undo();
+    history.undo();
     EXPECT_EQ(list.slide_ids("d1"), (QStringList{a->id, b->id, c->id}));
     ASSERT_EQ(placed.size(), 1);
     EXPECT_EQ(placed.at(0).at(0).toString(), b->id);
@@ -243,7 +244,7 @@ TEST_F(SlideList, AMoveAcrossDecksUndoesAndRedoesInTheListTheDeckAndTheStore)
     // As the timeline does: the drag is applied, then recorded.
     ASSERT_TRUE(f.manager().reorder_slides(after));
     list.set_order(after);
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = history;
     undo.push(new MoveSlidesCommand(&f.manager(), &list, before, after));
     EXPECT_EQ(layout(), (QStringList{"deck:d1", b->id, "deck:d2", c->id, a->id})) << "pushing applies nothing twice";
     EXPECT_EQ(undo.stack()->undoText(), "Move slide");
@@ -273,11 +274,11 @@ TEST_F(SlideList, ASlideAddedAfterAMoveSurvivesItsUndo)
     const MoveSlidesCommand::Manifest after{{b->id, "d1"}, {a->id, "d1"}};
     ASSERT_TRUE(f.manager().reorder_slides(after));
     list.set_order(after);
-    UndoManager::get_instance().push(new MoveSlidesCommand(&f.manager(), &list, before, after));
+    history.push(new MoveSlidesCommand(&f.manager(), &list, before, after));
     const SlidePtr n = slide("d1");
     ASSERT_EQ(f.manager().slides(), (QList<SlidePtr>{b, a, n}));
 
-    UndoManager::get_instance().undo();
+    history.undo();
     EXPECT_EQ(f.manager().slides(), (QList<SlidePtr>{a, b, n}));
     EXPECT_EQ(layout(), (QStringList{"deck:d1", a->id, b->id, n->id, "deck:d2"}));
     f.reopen();

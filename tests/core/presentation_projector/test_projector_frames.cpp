@@ -181,7 +181,7 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
 {
     int refreshes = 0;
     int commits = 0;
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager undo;
     context().undo_manager = &undo;
     ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 40);
     QGraphicsScene scene;

@@ -57,6 +57,7 @@ struct Rig
     QStringList events;
     QGraphicsScene scene{0, 0, 1920, 1080};
     FakeScreens* screens = nullptr;
+    UndoManager history;
     std::unique_ptr<ProjectorManager> manager;
 
     Rig()
@@ -70,7 +71,7 @@ struct Rig
         options.screens = screens;
         manager = std::make_unique<ProjectorManager>(options);
         screens->setParent(manager.get());
-        context().undo_manager = &UndoManager::get_instance();
+        context().undo_manager = &history;
         manager->attach_scene(&scene);
         QObject::connect(manager.get(), &ProjectorManager::blank_changed, manager.get(),
                          [this](bool on) { events << QStringLiteral("blank=%1").arg(on); });
@@ -165,14 +166,14 @@ TEST(ProjectorManager, FreezeHoldsThroughEditsAndUnfreezeCommitsAFreshFrame)
     QGraphicsRectItem* edit = rig.scene.addRect(0, 0, 1920, 1080, Qt::NoPen, QColor(200, 0, 0));
     // A burst of edits: one settled frame with the last state.
     for (int i = 0; i < 4; ++i)
-        emit UndoManager::get_instance().command_pushed(QStringLiteral("edit"));
+        emit rig.history.command_pushed(QStringLiteral("edit"));
     WAIT_TRUE(frames.count() == 1);
     EXPECT_EQ(QColor(frames.last().first().value<QImage>().pixel(960, 540)), QColor(200, 0, 0));
 
     rig.manager->freeze();
     EXPECT_TRUE(rig.manager->is_showing()) << "freezing stays on air";
     edit->setBrush(Qt::blue);
-    emit UndoManager::get_instance().command_pushed(QStringLiteral("edit"));
+    emit rig.history.command_pushed(QStringLiteral("edit"));
     rig.manager->refresh_now();
     // Shows that nothing happens: a settle and a debounce could have run by now.
     QTest::qWait(150);

@@ -53,6 +53,7 @@ void SlideSwitchRig::build()
     timeline = std::make_unique<UIPresentationTimeline>();
     timeline->set_presentation_manager(manager.get());
     timeline->set_batch_flag_target(&matrix);
+    timeline->set_undo_manager(&history);
     service = std::make_unique<PresentationService>();
     snackbar = std::make_unique<StatusSnackbar>();
 
@@ -60,7 +61,7 @@ void SlideSwitchRig::build()
     c.pdf_canvas = canvas.get();
     c.matrix = &matrix;
     c.presentation_manager = manager.get();
-    c.undo_manager = &UndoManager::get_instance();
+    c.undo_manager = &history;
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();

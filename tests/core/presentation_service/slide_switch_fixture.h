@@ -9,6 +9,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include <QTemporaryDir>
@@ -62,6 +63,8 @@ public:
     BoxItem* place(const QString& object_id, const QPointF& pos);
 
     QTemporaryDir* dir = nullptr;
+    // The rig's history, as the window builds one; outlives the service.
+    UndoManager history;
     std::unique_ptr<DatabaseManager> db;
     QString case_path;
     // The rig's own registry, as the window builds it; outlives the items.

@@ -57,16 +57,8 @@ namespace {
 class PresentationServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        UndoManager::get_instance().clear();
-        rig = std::make_unique<SlideSwitchRig>(dir.path());
-    }
-    void TearDown() override
-    {
-        rig.reset();
-        UndoManager::get_instance().clear();
-    }
+    void SetUp() override { rig = std::make_unique<SlideSwitchRig>(dir.path()); }
+    void TearDown() override { rig.reset(); }
 
     QStringList manager_ids() const
     {
@@ -781,7 +773,6 @@ TEST_F(PresentationServiceTest, UndoingASlideDeletionShowsTheSlideWhenItWasShown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UndoManager::get_instance().clear();
         rig.reset();
         QTemporaryDir fresh;
         rig = std::make_unique<SlideSwitchRig>(fresh.path());
@@ -800,7 +791,7 @@ TEST_F(PresentationServiceTest, UndoingASlideDeletionShowsTheSlideWhenItWasShown
         ASSERT_EQ(rig->manager->get_slide(a), nullptr);
         EXPECT_NE(rig->service->current_slide_id, a);
 
-        UndoManager::get_instance().undo();
+        rig->history.undo();
         ASSERT_NE(rig->manager->get_slide(a), nullptr);
         WAIT_EQ(rig->manager->current_slide_id(), a);
         EXPECT_EQ(rig->service->current_slide_id, a);
@@ -881,7 +872,7 @@ TEST_F(PresentationServiceTest, AddSlideIsOneStepThatUndoesBackToTheSlideShownBe
 {
     const QString first = rig->service->current_slide_id;
     rig->place("box-1", {100, 80});
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = rig->history;
     rig->service->capture().add_slide();
     const QString added = rig->service->current_slide_id;
     ASSERT_NE(added, first);
@@ -909,7 +900,7 @@ TEST_F(PresentationServiceTest, AnAddRefusedDuringASwitchRecordsNothing)
     rig->service->capture().add_slide();
     rig->service->set_switching_slide(false);
     EXPECT_EQ(manager_ids().size(), 1);
-    EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0);
+    EXPECT_EQ(rig->history.stack()->count(), 0);
 }
 
 namespace {
@@ -975,7 +966,7 @@ TEST_F(PresentationServiceTest, AFullCanvasThumbnailIsStoredTileSizedAfterOneOpe
     rig->db->slides().save_slide_thumbnail(old_format, full);
 
     rig->reopen_case();
-    const int undo_steps = UndoManager::get_instance().stack()->count();
+    const int undo_steps = rig->history.stack()->count();
     ASSERT_EQ(rig->manager->get_slide(old_format)->image_data, full);
     rig->timeline->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->timeline.get()));
@@ -985,7 +976,7 @@ TEST_F(PresentationServiceTest, AFullCanvasThumbnailIsStoredTileSizedAfterOneOpe
     WAIT_EQ(stored_size(), QSize(304, 171));
     const QByteArray compact = rig->db->slides().get_slide_thumbnail(old_format);
     EXPECT_EQ(rig->manager->get_slide(old_format)->image_data, compact);
-    EXPECT_EQ(UndoManager::get_instance().stack()->count(), undo_steps);
+    EXPECT_EQ(rig->history.stack()->count(), undo_steps);
 
     // The tile of the next open shows what this one showed.
     PresentationSlideWidget* tile = rig->timeline->rows.at(0)->tile_at(1);

@@ -18,7 +18,6 @@ class SlideLinks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UndoManager::get_instance().clear();
         rig = std::make_unique<SlideSwitchRig>(dir.path());
         a = rig->service->current_slide_id;
         rig->service->capture().request_new_slide();
@@ -36,7 +35,6 @@ protected:
         changes.reset();
         nav.reset();
         rig.reset();
-        UndoManager::get_instance().clear();
     }
     QList<bool> announced() const
     {

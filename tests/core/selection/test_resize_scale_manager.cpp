@@ -17,7 +17,7 @@ protected:
     {
         CaseFixture::SetUp();
         grid_system::set_snap_enabled(false);
-        handler = std::make_unique<ResizeHandler>(matrix.get(), selection.get());
+        handler = std::make_unique<ResizeHandler>(matrix.get(), selection.get(), undo);
     }
     void TearDown() override
     {
@@ -27,11 +27,9 @@ protected:
     std::unique_ptr<ResizeHandler> handler;
 };
 
-TEST_F(ResizeScaleTest, TheManagerIsOneInstanceSharingItsHandlersState)
+TEST_F(ResizeScaleTest, TheManagerSharesItsHandlersState)
 {
-    ResizeScaleManager& first = ResizeScaleManager::get_instance(matrix.get(), selection.get());
-    ResizeScaleManager& second = ResizeScaleManager::get_instance(nullptr, nullptr);
-    EXPECT_EQ(&first, &second);
+    ResizeScaleManager first(matrix.get(), selection.get(), undo);
 
     first.set_is_resizing(true);
     EXPECT_TRUE(first.handler().is_resizing());

@@ -28,14 +28,14 @@ protected:
     {
         ImageToolsFixture::SetUp();
         register_stamp_types(*hydrator);
-        context().undo_manager = &UndoManager::get_instance();
-        UndoManager::get_instance().clear();
+        context().undo_manager = &history;
+        history.clear();
         pdf = test_files::write_text_pdf(disk.root_file("production.pdf"), 4);
         manager = std::make_unique<BatesManager>();
     }
     void TearDown() override
     {
-        UndoManager::get_instance().clear();
+        history.clear();
         manager.reset();
         context().undo_manager = nullptr;
         ImageToolsFixture::TearDown();
@@ -58,6 +58,7 @@ protected:
     int stored(const QString& type) { return int(db->objects().get_objects_by_type(type).size()); }
 
     QString pdf;
+    UndoManager history;
     std::unique_ptr<BatesManager> manager;
 };
 
@@ -222,7 +223,7 @@ TEST_F(Stamps, BatchApplyAndRemovalAreOneUndoStepEach)
     SelectablePDFItem* page = page_item(0);
     manager->set_run_settings(BatesRunSettings::from_map({{"prefix", "ABC"}, {"start_number", 100}, {"digits", 5}}));
     EXPECT_EQ(manager->batch_apply_to(page), 4);
-    QUndoStack* stack = UndoManager::get_instance().stack();
+    QUndoStack* stack = history.stack();
     EXPECT_EQ(stack->count(), 1);
     EXPECT_EQ(stored("Bates"), 4);
     stack->undo();

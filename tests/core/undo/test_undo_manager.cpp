@@ -21,9 +21,7 @@ struct Append : QUndoCommand
 
 TEST(UndoManager, PushUndoRedoAnnounceTheirText)
 {
-    UndoManager& um = UndoManager::get_instance();
-    EXPECT_EQ(&um, &UndoManager::get_instance());
-    um.clear();
+    UndoManager um;
     QStringList log;
     QSignalSpy pushed(&um, &UndoManager::command_pushed);
     QSignalSpy undone(&um, &UndoManager::undone);

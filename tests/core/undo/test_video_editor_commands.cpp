@@ -51,7 +51,7 @@ struct Rig
     VideoService service{manager};
     FakeSources sources;
     DesignationService designations;
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager undo;
 
     Rig()
     {

@@ -25,12 +25,7 @@ bool is_live(const QGraphicsScene* scene)
     return false;
 }
 
-UndoManager* undo_manager()
-{
-    if (UndoManager* slot = context().undo_manager)
-        return slot;
-    return &UndoManager::get_instance();
-}
+UndoManager* undo_manager() { return context().undo_manager.data(); }
 
 // An object already on the canvas, added as one step that undo takes off.
 QUndoCommand* record_placed_add(QGraphicsObject* item, const QString& text)

@@ -204,11 +204,8 @@ std::optional<MapObjectItem::Gesture> MapObjectItem::begin_pointer_gesture(const
             const maps::LonLat at = m_viewport.local_to_lonlat(p.x() - m_rect.left(), p.y() - m_rect.top());
             m_marker_armed = false;
             MapMarkerItem* marker = add_marker(at.lon, at.lat);
-            if (marker && scene()) {
-                UndoManager* undo = context().undo_manager.data();
-                UndoManager& stack = undo ? *undo : UndoManager::get_instance();
-                stack.push(new AddItemCommand({marker}, scene(), selection_manager_of(), qh::tr("Add marker")));
-            }
+            if (UndoManager* undo = context().undo_manager.data(); undo && marker && scene())
+                undo->push(new AddItemCommand({marker}, scene(), selection_manager_of(), qh::tr("Add marker")));
             return Gesture::Tap;
         }
         if (controls_visible()) {

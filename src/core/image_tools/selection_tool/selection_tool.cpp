@@ -60,13 +60,6 @@ QPointF scene_pos_of(QGraphicsView* view, QMouseEvent* event) { return view->map
 
 double feedback_radius(const QRectF& r) { return std::max(600.0, 1.5 * std::hypot(r.width(), r.height()) + 200); }
 
-UndoManager& undo_stack()
-{
-    if (UndoManager* undo = context().undo_manager.data())
-        return *undo;
-    return UndoManager::get_instance();
-}
-
 ModeManager* modes_of(const QPointer<ModeManager>& own) { return own ? own.data() : context().mode_manager.data(); }
 
 bool focus_active(const QPointer<ModeManager>& own)
@@ -102,8 +95,11 @@ SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, Q
 {
     if (!matrix)
         matrix = context().matrix.data();
+    // The canvas's own history: the tool's steps undo where its edits show.
+    if (canvas)
+        undo_manager = canvas->undo_manager();
     m_drag = std::make_unique<DragHandler>(matrix.data(), selection);
-    m_resize = &ResizeScaleManager::get_instance(matrix.data(), selection);
+    m_resize = std::make_unique<ResizeScaleManager>(matrix.data(), selection, undo_manager.data());
     m_select = std::make_unique<SelectionHandler>(matrix.data(), selection);
     m_hierarchy = std::make_unique<HierarchyHandler>(matrix.data(), selection, context().status_snackbar.data());
 }
@@ -719,7 +715,8 @@ void SelectionTool::push_drag_step(const DragHandler::Result& result)
         entries.append({item, before, after});
     }
     if (parent_changed) {
-        undo_stack().push(new DragReparentCommand(entries));
+        if (undo_manager)
+            undo_manager->push(new DragReparentCommand(entries));
         return;
     }
     if (result.items.isEmpty())
@@ -732,7 +729,8 @@ void SelectionTool::push_drag_step(const DragHandler::Result& result)
         items.append(item);
         now.append(item->pos());
     }
-    undo_stack().push(new MoveItemCommand(items, result.old_positions, now));
+    if (undo_manager)
+        undo_manager->push(new MoveItemCommand(items, result.old_positions, now));
 }
 
 bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
@@ -849,8 +847,6 @@ CanvasObjectItem* SelectionTool::place_painted_stroke(QGraphicsView* view,
     const QPointF origin = local.boundingRect().topLeft();
     const QPointF scene_origin = page ? page->mapToScene(origin) : origin;
     auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view);
-    if (!undo_manager)
-        undo_manager = &undo_stack();
     CanvasObjectItem* item = spawn_controller(
         [](const QRectF&, CanvasItemOptions options, QGraphicsItem* parent) -> CanvasObjectItem* {
             return make_canvas_item<VectorSelectionManager>(QPainterPath(), std::move(options), parent);
@@ -928,8 +924,9 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
         if (QGraphicsScene* scene = hit->scene()) {
             SelectionManager* selection = context().selection_manager ? context().selection_manager.data()
                                                                       : selection_manager.data();
-            UndoManager& undo = undo_manager ? *undo_manager : undo_stack();
-            undo.push(new DeleteItemCommand({hit}, scene, selection, QStringLiteral("Delete Highlight Box")));
+            if (undo_manager)
+                undo_manager->push(
+                    new DeleteItemCommand({hit}, scene, selection, QStringLiteral("Delete Highlight Box")));
         }
         return true;
     }

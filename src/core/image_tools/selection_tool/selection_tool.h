@@ -129,7 +129,7 @@ private:
     QPointer<CanvasObjectItem> m_callout_source;
     std::optional<QPointF> m_last_valid_virtual_pos;
     std::unique_ptr<DragHandler> m_drag;
-    ResizeScaleManager* m_resize = nullptr;
+    std::unique_ptr<ResizeScaleManager> m_resize;
     std::unique_ptr<SelectionHandler> m_select;
     std::unique_ptr<HierarchyHandler> m_hierarchy;
     // Each selected item's placement at the press, for the gesture's undo step.

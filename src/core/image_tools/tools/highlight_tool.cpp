@@ -267,12 +267,10 @@ bool HighlightTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEven
         return false;
 
     cancel_drawing();
-    UndoManager* undo = context().undo_manager ? context().undo_manager.data()
-        : undo_manager                         ? undo_manager.data()
-                                               : &UndoManager::get_instance();
+    UndoManager* undo = undo_manager ? undo_manager.data() : context().undo_manager.data();
     SelectionManager* selection = context().selection_manager ? context().selection_manager.data()
                                                               : selection_manager.data();
-    if (box->scene())
+    if (undo && box->scene())
         undo->push(new DeleteItemCommand({box}, box->scene(), selection, qh::tr("Delete Highlight Box")));
     return true;
 }

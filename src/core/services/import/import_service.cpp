@@ -135,6 +135,7 @@ void ImportService::initialize(const Collaborators& c)
     m_mode_manager = c.mode_manager;
     m_mode_stage_manager = c.mode_stage_manager;
     m_selection = c.selection_manager;
+    m_undo = c.undo_manager;
     m_snackbar = c.status_snackbar;
     m_presentation_manager = c.presentation_manager;
     m_presentation_service = c.presentation_service;
@@ -1189,10 +1190,10 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             m_canvas->add_to_canvas(item);
         keep_page_scale(item);
         tag_item_to_slide(item);
-        if (removal && item->scene()) {
+        if (removal && item->scene() && m_undo) {
             auto addition = std::make_unique<AddItemCommand>(QList<QGraphicsObject*>{item}, item->scene(),
                                                              m_selection.data(), text);
-            UndoManager::get_instance().push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
+            m_undo->push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
         }
         notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}), SnackbarEventType::IMPORT);
         emit placed();

@@ -31,6 +31,7 @@ class QPixmap;
 class PresentationService;
 class SelectablePDFItem;
 class SelectionManager;
+class UndoManager;
 class StatusSnackbar;
 
 // Turns a file the user picked into a canvas object: a PDF page or a picture
@@ -56,6 +57,8 @@ public:
         PresentationManager* presentation_manager = nullptr;
         PresentationService* presentation_service = nullptr;
         ImportMediaManager* import_media_manager = nullptr;
+        // A replaced page is one step back to the page before.
+        UndoManager* undo_manager = nullptr;
         QObject* zoom_controls = nullptr; // kept, not used
         // Re-creates a placed page's missing annotations.
         const Hydrator* item_types = nullptr;
@@ -196,6 +199,7 @@ private:
     QPointer<ModeManager> m_mode_manager;
     QPointer<ModeStageManager> m_mode_stage_manager;
     QPointer<SelectionManager> m_selection;
+    QPointer<UndoManager> m_undo;
     QPointer<StatusSnackbar> m_snackbar;
     QPointer<PresentationManager> m_presentation_manager;
     QPointer<PresentationService> m_presentation_service;

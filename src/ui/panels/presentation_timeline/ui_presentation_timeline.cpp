@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QUndoCommand>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -427,6 +428,18 @@ DatabaseManager* UIPresentationTimeline::database() const
     return context().database_manager;
 }
 
+void UIPresentationTimeline::set_undo_manager(UndoManager* undo) { m_undo = undo; }
+
+void UIPresentationTimeline::push_step(QUndoCommand* command)
+{
+    if (m_undo) {
+        m_undo->push(command);
+        return;
+    }
+    command->redo();
+    delete command;
+}
+
 void UIPresentationTimeline::set_batch_flag_target(QObject* target)
 {
     m_batch_flag_target = target;
@@ -512,7 +525,7 @@ bool UIPresentationTimeline::delete_selected_slide()
         return false;
     const QString id = row->view->slide_id_at(r);
     if (slides_manager && slides_manager->get_slide(id))
-        UndoManager::get_instance().push(new DeleteSlideCommand(slides_manager, id));
+        push_step(new DeleteSlideCommand(slides_manager, id));
     // The manager's slide_removed took the tile out; an item the manager did
     // not know goes here.
     if (r < row->count() && row->view->slide_id_at(r) == id) {
@@ -553,7 +566,7 @@ void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
     }
     // A slide the user dragged: one undo step back to the order before.
     if (!m_pending_move_id.isEmpty() && changed)
-        UndoManager::get_instance().push(new MoveSlidesCommand(slides_manager, list, before, manifest));
+        push_step(new MoveSlidesCommand(slides_manager, list, before, manifest));
     if (!m_pending_move_id.isEmpty() && changed) {
         for (int p = 0; p < manifest.size(); ++p) {
             if (manifest.at(p).first == m_pending_move_id) {

@@ -17,7 +17,9 @@ class DatabaseManager;
 class LabeledInputTitleRename;
 class PresentationManager;
 class QScrollArea;
+class QUndoCommand;
 class QVBoxLayout;
+class UndoManager;
 
 // The "Presentation Timeline" dock panel: one deck row per deck, each a
 // strip of slide tiles, following a SlideListModel. Owns no slide data; it
@@ -58,6 +60,9 @@ public:
     // The object whose "is_batch_updating" property is set during a drop
     // (the object registry).
     void set_batch_flag_target(QObject* target);
+    // Where a deleted or moved slide becomes a step; without one the change
+    // stands on its own.
+    void set_undo_manager(UndoManager* undo);
 
     // The next five go through the list; the rows follow it.
     void clear_all();
@@ -133,12 +138,15 @@ private:
     void clear_other_selections(TimelineRow* keep);
     void focus_placeholder(TimelineRow* row);
     void open_or_create_workbench();
+    // Onto the history when there is one, else run once. Takes ownership.
+    void push_step(QUndoCommand* command);
     // The row and position of a slide's item, or a null row.
     QPair<TimelineRow*, int> place_of(const QString& slide_id);
 
     QVBoxLayout* m_rows_layout = nullptr;
     QScrollArea* m_scroll = nullptr;
     QPointer<DatabaseManager> m_database;
+    QPointer<UndoManager> m_undo;
     QPointer<QObject> m_batch_flag_target;
     QPointer<SlideListModel> list;
     QList<QMetaObject::Connection> list_connections;

@@ -569,10 +569,9 @@ void InspectorMapSection::on_remove()
     const bool marker = qobject_cast<MapMarkerItem*>(child) != nullptr;
     QPointer<MapObjectItem> map = m_map;
     if (QGraphicsScene* scene = child->scene()) {
-        UndoManager* undo = context().undo_manager.data();
-        UndoManager& stack = undo ? *undo : UndoManager::get_instance();
-        stack.push(new DeleteItemCommand({child}, scene, m_selection,
-                                         marker ? qh::tr("Remove marker") : qh::tr("Remove from map")));
+        if (UndoManager* undo = context().undo_manager.data())
+            undo->push(new DeleteItemCommand({child}, scene, m_selection,
+                                             marker ? qh::tr("Remove marker") : qh::tr("Remove from map")));
     }
     if (!map)
         return;

@@ -92,11 +92,9 @@ void paint_construction_stripes(QPainter& painter, const QRect& square)
 
 } // namespace
 
-DynamicIconGenerator& DynamicIconGenerator::get_instance()
+QString DynamicIconGenerator::program_icons_dir()
 {
-    static auto* instance = new DynamicIconGenerator(
-        app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons")}));
-    return *instance;
+    return app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons")});
 }
 
 void DynamicIconGenerator::set_current_color_provider(std::function<QColor()> provider)
@@ -289,6 +287,7 @@ QIcon DynamicIconGenerator::artwork_icon(const QString& name, const QString& det
 QIcon get_tool_icon(const QString& name, const QVariant& color, const QString& overlay_text, const QString& mode,
                     const QString& detail, const QVariant& detail_color, const QString& badge)
 {
-    return DynamicIconGenerator::get_instance().get_tool_icon(name, color, overlay_text, mode, detail, detail_color,
-                                                              badge);
+    // A read-only cache of painted glyphs: every widget asks the same folder.
+    static auto* shared = new DynamicIconGenerator(DynamicIconGenerator::program_icons_dir());
+    return shared->get_tool_icon(name, color, overlay_text, mode, detail, detail_color, badge);
 }

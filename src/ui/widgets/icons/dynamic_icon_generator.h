@@ -23,8 +23,8 @@ class DynamicIconGenerator : public QObject
 public:
     static constexpr int ICON_SIZE = 64;
 
-    // The process-wide factory over the program's "ui/icons" folder.
-    static DynamicIconGenerator& get_instance();
+    // The program's "ui/icons" folder.
+    static QString program_icons_dir();
 
     // The colour used when a request names none: the user's current colour.
     // The owner of that colour installs the provider; "#0078D7" without one.
@@ -61,7 +61,7 @@ private:
     QSet<QString> m_readable_glyphs;
 };
 
-// Shorthand for DynamicIconGenerator::get_instance().get_tool_icon(...).
+// An icon from the program's folder, through one cache the widgets share.
 QIcon get_tool_icon(const QString& name, const QVariant& color = {}, const QString& overlay_text = {},
                     const QString& mode = QStringLiteral("CENTER_FILL"), const QString& detail = {},
                     const QVariant& detail_color = {}, const QString& badge = {});

@@ -23,7 +23,7 @@ protected:
         CanvasItemFixture::SetUp();
         context().database_manager = db;
         FlagGroupService::instance().load();
-        undo = &UndoManager::get_instance();
+        undo = &history;
         undo->clear();
         context().undo_manager = undo;
         view = std::make_unique<QGraphicsView>(&scene);
@@ -52,6 +52,7 @@ protected:
     }
     bool stored(const QString& id) const { return rows->get_object(id).has_value(); }
 
+    UndoManager history;
     UndoManager* undo = nullptr;
     std::unique_ptr<QGraphicsView> view;
     FlagTimelineItem* t = nullptr;

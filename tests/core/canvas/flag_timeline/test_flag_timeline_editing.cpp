@@ -28,7 +28,7 @@ protected:
         FlagFixture::SetUp();
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&scene, &activate);
-        undo = &UndoManager::get_instance();
+        undo = &history;
         undo->clear();
         context().undo_manager = undo;
         selection = std::make_unique<SelectionManager>(matrix.get());
@@ -63,6 +63,7 @@ protected:
         return section(line->object_id(), QString::fromLatin1(FlagTimelineItem::SECTION));
     }
 
+    UndoManager history;
     UndoManager* undo = nullptr;
     std::unique_ptr<SelectionManager> selection;
     std::unique_ptr<QGraphicsView> view;

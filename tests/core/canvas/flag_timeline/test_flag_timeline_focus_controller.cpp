@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         FlagFixture::SetUp();
-        undo = &UndoManager::get_instance();
+        undo = &history;
         undo->clear();
         context().undo_manager = undo;
         selection = std::make_unique<SelectionManager>(matrix.get());
@@ -81,6 +81,7 @@ protected:
             t->mapRectToScene(t->frame()).width();
     }
 
+    UndoManager history;
     UndoManager* undo = nullptr;
     std::unique_ptr<SelectionManager> selection;
     std::unique_ptr<QGraphicsView> view;

@@ -20,17 +20,18 @@ protected:
     {
         CanvasItemFixture::SetUp();
         register_map_types(hydrator);
-        context().undo_manager = &UndoManager::get_instance();
-        UndoManager::get_instance().clear();
+        context().undo_manager = &history;
+        history.clear();
     }
     void TearDown() override
     {
-        UndoManager::get_instance().clear();
+        history.clear();
         context().undo_manager = nullptr;
         CanvasItemFixture::TearDown();
     }
 
     Hydrator hydrator{nullptr};
+    UndoManager history;
 
     MapObjectItem* new_map(std::optional<QRectF> rect = std::nullopt, const QString& id = {})
     {
@@ -253,7 +254,7 @@ TEST_F(MapObject, AnArmedPressDropsOnePinUnderThePointerAsOneUndoStep)
     MapMarkerItem* pin = map->markers().first();
     EXPECT_LT((pin->pos() - at).manhattanLength(), 1e-6) << "the tip stands under the pointer";
     EXPECT_FALSE(map->marker_armed());
-    QUndoStack* stack = UndoManager::get_instance().stack();
+    QUndoStack* stack = history.stack();
     ASSERT_EQ(stack->count(), 1);
     EXPECT_EQ(stack->text(0), QStringLiteral("Add marker"));
     EXPECT_FALSE(map->begin_pointer_gesture(at, Qt::LeftButton, Qt::NoModifier)) << "the next press is normal";

@@ -102,7 +102,7 @@ protected:
 
     QGraphicsScene* scene() const { return view->scene(); }
     MatrixSlideObjects& registry() const { return *rt.matrix; }
-    QUndoStack& undo() const { return *UndoManager::get_instance().stack(); }
+    QUndoStack& undo() const { return *rt.undo.stack(); }
 
     SelectableRectItem* rect_at(const QPointF& pos, const QRectF& rect = QRectF(0, 0, 100, 60),
                                 QGraphicsItem* parent = nullptr)

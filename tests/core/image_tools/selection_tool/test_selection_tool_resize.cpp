@@ -162,7 +162,7 @@ TEST_F(SelectionToolCase, FocusModeKeepsAHighlightResizeInsideTheCrop)
     context().mode_manager = &modes;
     modes.set_focus_item(page);
 
-    ResizeScaleManager& resize = ResizeScaleManager::get_instance();
+    ResizeScaleManager& resize = tool->resize_manager();
     const QPointF corner = hl->mapToScene(QPointF(80, 20));
     EXPECT_FALSE(resize.start_resizing(page, ItemHandle::Right, page->mapToScene(QPointF(612, 396)), {page}));
     ASSERT_TRUE(resize.start_resizing(hl, ItemHandle::BottomRight, corner, {hl}));

@@ -33,7 +33,7 @@ protected:
     {
         ImageToolsFixture::SetUp();
         pdf = write_pdf(disk.root_file("exhibit.pdf"));
-        undo = &UndoManager::get_instance();
+        undo = &history;
         undo->clear();
         selection = std::make_unique<SelectionManager>(matrix.get());
         selection->set_scene(&scene);
@@ -161,6 +161,7 @@ protected:
     static void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QString pdf;
+    UndoManager history;
     UndoManager* undo = nullptr;
     std::unique_ptr<SelectionManager> selection;
     std::unique_ptr<RegistryInteractionBridge> bridge;

@@ -187,6 +187,7 @@ void ImportRig::build()
     ic.presentation_manager = manager.get();
     ic.presentation_service = service.get();
     ic.import_media_manager = media.get();
+    ic.undo_manager = &history;
     import->initialize(ic);
     // Drops reach the service as the window routes them.
     QObject::connect(canvas.get(), &GlobalStageCanvas::path_dropped, import.get(), &ImportService::handle_path_drop);

@@ -13,6 +13,7 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/project_object_row_store.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
 #include "test_files.h"
@@ -76,6 +77,8 @@ public:
     QString notices() const;
 
     QString root;
+    // The rig's history, as the window builds one; outlives the services.
+    UndoManager history;
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<Hydrator> hydrator;
     std::unique_ptr<ProjectObjectRowStore> rows;

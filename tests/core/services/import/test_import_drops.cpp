@@ -68,14 +68,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        UndoManager::get_instance().clear();
         rig = std::make_unique<ImportRig>(dir.path());
     }
     void TearDown() override
     {
         context().preload_service = nullptr;
         rig.reset();
-        UndoManager::get_instance().clear();
     }
 
     QString desk(const QString& name) const { return dir.filePath("desk/" + name); }
@@ -305,7 +303,7 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
     EXPECT_EQ(rows.count(image->object_id()), 1u);
     EXPECT_FALSE((*context().matrix).has_object(highlight_id));
 
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = rig->history;
     ASSERT_EQ(undo.stack()->count(), 1) << "one step for the replacement";
     EXPECT_EQ(undo.stack()->undoText(), "Replace object");
     const QString image_id = image->object_id();

@@ -74,14 +74,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        UndoManager::get_instance().clear();
         rig = std::make_unique<ImportRig>(dir.path());
     }
-    void TearDown() override
-    {
-        rig.reset();
-        UndoManager::get_instance().clear();
-    }
+    void TearDown() override { rig.reset(); }
 
     QString desk(const QString& name) const { return dir.filePath("desk/" + name); }
     static void settle()

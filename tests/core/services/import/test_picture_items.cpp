@@ -148,7 +148,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        UndoManager::get_instance().clear();
         rig = std::make_unique<ImportRig>(dir.path());
     }
     void TearDown() override
@@ -156,7 +155,6 @@ protected:
         context().undo_manager = nullptr;
         context().matrix = nullptr;
         rig.reset();
-        UndoManager::get_instance().clear();
     }
     void settle() const
     {
@@ -213,8 +211,8 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     image->crop(QRectF(origin + QPointF(900, 900), QSizeF(50, 50)));
     EXPECT_EQ(image->crop_rect(), QRectF(0, 0, 400, 300)) << "nothing changes";
 
-    context().undo_manager = &UndoManager::get_instance();
-    QUndoStack* stack = UndoManager::get_instance().stack();
+    context().undo_manager = &rig->history;
+    QUndoStack* stack = rig->history.stack();
     const int steps = stack->count();
     image->crop(QRectF(origin + QPointF(100, 50), QSizeF(250, 200)));
     EXPECT_EQ(image->crop_rect(), QRectF(100, 50, 250, 200));
@@ -482,7 +480,7 @@ TEST_F(PictureItemsTest, AWhiteRemovalRunIsAloneAndSkipsAPictureDeletedMeanwhile
     SelectableImageItem* image = drop_picture(native);
     ASSERT_NE(image, nullptr);
     const QString shown = image->file_path();
-    UndoManager& undo = UndoManager::get_instance();
+    UndoManager& undo = rig->history;
     context().matrix = rig->registry.get();
     TransparencyProcessor processor;
     TransparencyProcessor::Collaborators with;

@@ -41,7 +41,7 @@ protected:
         context().database_manager = db;
         selection = std::make_unique<SelectionManager>(matrix.get());
         selection->set_scene(&scene);
-        undo = &UndoManager::get_instance();
+        undo = &history;
         undo->clear();
     }
 
@@ -94,6 +94,7 @@ protected:
     std::unique_ptr<ProjectObjectRowStore> rows;
     std::unique_ptr<MatrixSlideObjects> matrix;
     std::unique_ptr<SelectionManager> selection;
+    UndoManager history;
     UndoManager* undo = nullptr;
     QGraphicsScene scene;
     std::optional<QString> current_slide = QStringLiteral("slide_a");

@@ -191,8 +191,7 @@ void expect_drawable_glyph(const QString& glyph)
 {
     SCOPED_TRACE(glyph.toStdString());
     ASSERT_FALSE(glyph.isEmpty());
-    const QString file =
-        QDir(DynamicIconGenerator::get_instance().icons_dir()).filePath(glyph + QStringLiteral(".svg"));
+    const QString file = QDir(DynamicIconGenerator::program_icons_dir()).filePath(glyph + QStringLiteral(".svg"));
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     QSvgRenderer renderer(file);
     ASSERT_TRUE(renderer.isValid());

@@ -121,8 +121,7 @@ TEST(MenuDockTabs, DefaultShowsTheBarOthersTheMenuButtonAndUndoFollowsTheStack)
     EXPECT_EQ(bar->hamburger_menu()->actions().size(), 4) << "every menu of the bar";
     bar->hamburger_menu()->close();
 
-    UndoManager& undo = UndoManager::get_instance();
-    undo.stack()->clear();
+    UndoManager undo;
     bar->set_undo_manager(&undo);
     EXPECT_FALSE(bar->undo_button()->isEnabled()) << "an empty stack: nothing to undo";
     EXPECT_FALSE(bar->action(QStringLiteral("edit.undo"))->isEnabled());

@@ -42,7 +42,7 @@ class Timeline : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UndoManager::get_instance().clear();
+        history.clear();
         ASSERT_TRUE(disk.is_valid());
         db = &disk.db();
         db->set_base_cases_dir(disk.root_file("cases"));
@@ -50,6 +50,7 @@ protected:
         manager.set_database(db);
         panel = std::make_unique<UIPresentationTimeline>();
         panel->set_presentation_manager(&manager);
+        panel->set_undo_manager(&history);
         panel->resize(900, 600);
         panel->show();
         panel->activateWindow();
@@ -59,7 +60,7 @@ protected:
     void TearDown() override
     {
         panel.reset();
-        UndoManager::get_instance().clear();
+        history.clear();
     }
 
     SlidePtr add(const QString& title = {}, const QString& deck = {})
@@ -138,6 +139,7 @@ protected:
     DatabaseManager* db = nullptr;
     QString case_path;
     PresentationManager manager;
+    UndoManager history;
     std::unique_ptr<UIPresentationTimeline> panel;
 };
 
@@ -358,9 +360,9 @@ TEST_F(Timeline, DeleteSelectsNeighbourAndCanBeUndone)
     EXPECT_FALSE(row(1)->view->selectionModel()->hasSelection());
 
     // Both come back in place, with their stored objects.
-    UndoManager::get_instance().undo();
+    history.undo();
     EXPECT_EQ(row(1)->slide_ids(), QStringList{only->id});
-    UndoManager::get_instance().undo();
+    history.undo();
     EXPECT_EQ(row(0)->slide_ids(), (QStringList{a->id, b->id, c->id}));
     EXPECT_EQ(manager_ids(), (QStringList{a->id, b->id, c->id, only->id}));
     EXPECT_EQ(db->objects().get_slide_objects(c->id).size(), 1);
@@ -705,7 +707,7 @@ TEST_F(Timeline, NumberingStaysRightThroughEveryChange)
          {"Slide 1", "Exhibit 4", "Slide 3", "Slide 4", "Slide 5"},
          {"Slide 1"}},
         {"undo the delete",
-         [&] { UndoManager::get_instance().undo(); },
+         [&] { history.undo(); },
          {"Slide 1", "Slide 2", "Exhibit 4", "Slide 4", "Slide 5", "Slide 6"},
          {"Slide 1"}},
         {"rename the fourth",

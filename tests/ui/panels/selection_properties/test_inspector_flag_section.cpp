@@ -23,14 +23,14 @@ protected:
     void SetUp() override
     {
         FlagFixture::SetUp();
-        context().undo_manager = &UndoManager::get_instance();
-        UndoManager::get_instance().clear();
+        context().undo_manager = &history;
+        history.clear();
         panel = std::make_unique<SelectionProperties>();
     }
     void TearDown() override
     {
         panel.reset();
-        UndoManager::get_instance().clear();
+        history.clear();
         context().undo_manager = nullptr;
         FlagFixture::TearDown();
     }
@@ -50,6 +50,7 @@ protected:
         ASSERT_NE(rows(), nullptr);
     }
 
+    UndoManager history;
     std::unique_ptr<SelectionProperties> panel;
 };
 
@@ -102,7 +103,7 @@ TEST_F(InspectorFlags, HeaderChipsStoreTheColourAndNoneClearsIt)
     EXPECT_EQ(skeleton_of(f).value("header_bg").toString().toUpper(), QStringLiteral("#CFE2F3"));
     rows()->background_row()->chip(QStringLiteral("Green"))->click();
     EXPECT_EQ(skeleton_of(f).value("body_bg").toString().toUpper(), QStringLiteral("#D9EAD3"));
-    EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0) << "inspector edits are not undo steps";
+    EXPECT_EQ(history.stack()->count(), 0) << "inspector edits are not undo steps";
     EXPECT_EQ(rows()->header_row()->chip(QStringLiteral("Blue"))->toolTip(), QStringLiteral("Color: Blue"));
 }
 
@@ -235,7 +236,7 @@ TEST_F(InspectorFlags, TheNameBoxRenamesTheFlagWithoutAnUndoStep)
     emit panel->name_box()->editingFinished();
     EXPECT_EQ(f->display_name(), QStringLiteral("Arrest"));
     EXPECT_EQ(skeleton_of(f).value("header_text").toString(), QStringLiteral("Arrest"));
-    EXPECT_EQ(UndoManager::get_instance().stack()->count(), 0);
+    EXPECT_EQ(history.stack()->count(), 0);
 }
 
 TEST_F(InspectorFlags, ATimelineShowsItsRangeReadOnlyName)

@@ -38,12 +38,12 @@ protected:
     void SetUp() override
     {
         CanvasItemFixture::SetUp();
-        context().undo_manager = &UndoManager::get_instance();
-        UndoManager::get_instance().clear();
+        context().undo_manager = &history;
+        history.clear();
     }
     void TearDown() override
     {
-        UndoManager::get_instance().clear();
+        history.clear();
         context().undo_manager = nullptr;
         CanvasItemFixture::TearDown();
     }
@@ -65,6 +65,7 @@ protected:
         return texts;
     }
 
+    UndoManager history;
     InspectorMapSection section;
 };
 
@@ -125,7 +126,7 @@ TEST_F(InspectorMap, RemovingThePinIsOneUndoStepAndTheRestAreRenumbered)
     section.remove_button()->click();
     ASSERT_EQ(map->markers(), QList<MapMarkerItem*>{last});
     EXPECT_EQ(last->order(), 0);
-    QUndoStack* stack = UndoManager::get_instance().stack();
+    QUndoStack* stack = history.stack();
     ASSERT_EQ(stack->count(), 1);
     EXPECT_EQ(stack->text(0), QStringLiteral("Remove marker"));
     stack->undo();

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ImageToolsFixture::SetUp();
-        undo = &UndoManager::get_instance();
+        undo = &history;
         undo->stack()->clear();
     }
     void TearDown() override
@@ -44,6 +44,7 @@ protected:
     // The history position: undone steps do not count.
     int steps() const { return undo->stack()->index(); }
 
+    UndoManager history;
     UndoManager* undo = nullptr;
     QList<CanvasObjectItem*> targets;
 };
