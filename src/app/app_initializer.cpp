@@ -1,4 +1,5 @@
 #include "app/app_initializer.h"
+#include "app/shell_services.h"
 #include "app/annotation_wiring.h"
 #include "app/assistant_wiring.h"
 #include "app/case_export_wiring.h"
@@ -54,6 +55,7 @@
 #include "core/runtime/hydrator.h"
 #include "core/storage/video_store.h"
 #include "core/video/video_manager.h"
+#include "core/video/filmstrip_service.h"
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "config/env_switches.h"
@@ -193,6 +195,10 @@ void AppInitializer::wire_preload()
     context().preload_service = service;
     app->preload_service = service;
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
+    service->set_filmstrip_discard([f = QPointer<FilmstripService>(app->services->filmstrips)] {
+        if (f)
+            f->discard_pending();
+    });
     service->add_busy_check([] {
         PresentationService* presentation = context().presentation_service;
         return presentation && presentation->is_switching_slide();

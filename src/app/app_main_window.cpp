@@ -816,6 +816,7 @@ void AppMainWindow::build_video_engine()
         connect(db, &DatabaseManager::project_opened, exports, [exports](const QString&) { exports->cancel_all(); });
     auto* filmstrips = new FilmstripService(this);
     context().filmstrip_service = filmstrips;
+    m_services->filmstrips = filmstrips;
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
     vengine_wiring::wire(*service, *filmstrips);
     auto* binding = new VideoCanvasBinding(*service, videos, this);

@@ -22,7 +22,7 @@ Logger& logger = get_logger(QStringLiteral("mcp"));
 void register_panel_class()
 {
     ::register_panel_class(QStringLiteral("McpStatusPanel"),
-                           [](const WidgetDeps& deps) { return new McpStatusPanel(nullptr, panel_parent(deps)); });
+                           [](const WidgetDeps& deps) { return new McpStatusPanel(&context(), panel_parent(deps)); });
 }
 
 void wire(WindowParts* parts)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnimationManager;
+class FilmstripService;
 class ImageFileRegistry;
 class LiveTileCache;
 class MapPackService;
@@ -26,6 +27,8 @@ struct ShellServices
 
     // The window's one undo history.
     QPointer<UndoManager> undo;
+    // Built with the video engine; the preloader drops what it still waits for.
+    QPointer<FilmstripService> filmstrips;
     // Stopped by the unloader and the finalizer before items go.
     QPointer<AnimationManager> animations;
     // The print sources' picture ids.

@@ -143,7 +143,7 @@ void wire_canvas_tabs(WindowParts& w)
     };
     auto* manager = new StageManager(host, nullptr, w.frame);
     w.stage_manager = manager;
-    context().stage_manager = manager;
+    context().stage_registry = manager->registry();
     QPointer<StageManager> guard(manager);
     if (floater)
         floater->may_move_canvas = [guard] { return !guard || guard->may_float_canvas(); };

@@ -56,6 +56,8 @@ public:
     void unbind_surface(const QString& surface_id);
 
     void add_busy_check(std::function<bool()> check);
+    // Run by clear(): drops the filmstrip frames still waiting to be made.
+    void set_filmstrip_discard(std::function<void()> discard);
 
     void start();
     void stop();
@@ -99,6 +101,7 @@ private:
     QSet<QString> m_bound_docs;
     QSet<QPair<QString, QString>> m_bound_pairs;
     QList<std::function<bool()>> m_busy_checks;
+    std::function<void()> m_filmstrip_discard;
     bool m_stopped = false;
     QTimer* m_timer = nullptr;
 };

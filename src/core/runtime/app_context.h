@@ -52,6 +52,8 @@ class McpService;
 class CrashReportService;
 class SlideLinkNavigator;
 class SnapshotService;
+class StageRegistry;
+class FilmstripService;
 
 // The process-wide registry of managers and services. It owns nothing: each
 // slot points at a service owned by whoever built it and clears itself when
@@ -87,7 +89,7 @@ public:
     QPointer<DesignationService> designation_service;
     QPointer<PrintService> print_service;
     QPointer<PrintManager> print_manager;
-    QPointer<QObject> stage_manager;
+    QPointer<StageRegistry> stage_registry; // the stages' tabs, with canvas tabs on
     QPointer<AudioWaveManager> audio_wave_manager;
     QPointer<AudioWaveService> audio_wave_service;
     QPointer<ZoomController> zoom_controls;
@@ -107,13 +109,15 @@ public:
     QPointer<KeybindingRegistry> keybinding_registry;
     QPointer<McpService> mcp_service;
     QPointer<CrashReportService> crash_report_service;
+    // A UsageTracker, read through its UsageRecorder face by the registries,
+    // which sit below the tracker's library.
     QPointer<QObject> usage_tracker;
 
     QPointer<ThemeManager> theme_manager;
     QPointer<TranscriptPickController> transcript_pick;
     QPointer<SlideLinkNavigator> slide_link_navigator;
     QPointer<SnapshotService> snapshot_service;
-    QPointer<QObject> filmstrip_service;
+    QPointer<FilmstripService> filmstrip_service;
     QPointer<PreloadService> preload_service;
     QPointer<PreloadController> preload_controller;
 

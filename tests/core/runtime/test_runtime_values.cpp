@@ -46,7 +46,6 @@ TEST(Validity, DeletedObjectsAreInvalid)
 TEST(Context, SlotsStartEmptyAndClearWithTheirService)
 {
     AppContext& ctx = context();
-    EXPECT_EQ(&ctx, &AppContext::get_instance());
     EXPECT_TRUE(ctx.main_window.isNull());
     EXPECT_TRUE(ctx.database_manager.isNull());
     {

@@ -1,6 +1,5 @@
 #include "core/cache/case_cache.h"
 #include "core/lifecycle/preload_service.h"
-#include "core/runtime/app_context.h"
 #include "core/video/filmstrip_service.h"
 #include "video_fixtures.h"
 
@@ -93,19 +92,18 @@ TEST(FilmstripService, BankedSlotsBecomeAStripOnlyWhenWholeAndNeverMixFiles)
     EXPECT_FALSE(service.cached("s"));
 }
 
-// The preloader reaches the strip service by name when a case closes; a name
-// the service does not answer to left half-filled strips of the old case.
+// The preloader drops the strips' pending work when a case closes; without
+// it half-filled strips of the old case stayed.
 TEST(FilmstripService, TheCaseCloseResetDropsHalfFilledStrips)
 {
     QTemporaryDir dir;
     const QString red = make_clip(dir.filePath("1.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
     const FilmstripService::Segments segments{{red, 0, 1000}};
     FilmstripService service;
-    context().filmstrip_service = &service;
     EXPECT_FALSE(service.store_slot("s", 0, "png0", 2, segments));
     PreloadService preload;
+    preload.set_filmstrip_discard([&service] { service.discard_pending(); });
     preload.clear();
-    context().filmstrip_service = nullptr;
     EXPECT_FALSE(service.store_slot("s", 1, "png1", 2, segments)) << "slot 0 of the closed case was kept";
 }
 

@@ -33,11 +33,7 @@ FileSelectionProvider& provider()
     return *p;
 }
 
-StageRegistry* stage_registry()
-{
-    QObject* stages = context().stage_manager;
-    return stages ? stages->findChild<StageRegistry*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
+StageRegistry* stage_registry() { return context().stage_registry.data(); }
 
 std::optional<QString> focused_tab_id(const StageRegistry* registry)
 {

@@ -21,8 +21,7 @@ McpService* service_of(AppContext* context)
 
 } // namespace
 
-McpStatusPanel::McpStatusPanel(AppContext* context, QWidget* parent)
-    : QWidget(parent), m_context(context ? context : &AppContext::get_instance())
+McpStatusPanel::McpStatusPanel(AppContext* context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("McpStatusPanel"));
     auto* layout = new QVBoxLayout(this);

@@ -15,7 +15,7 @@ class McpStatusPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit McpStatusPanel(AppContext* context = nullptr, QWidget* parent = nullptr);
+    explicit McpStatusPanel(AppContext* context, QWidget* parent = nullptr);
 
     void refresh();
     // The Claude Code command, or empty while the server does not run.

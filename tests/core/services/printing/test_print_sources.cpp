@@ -144,7 +144,7 @@ protected:
     {
         print_targets::set_file_selection_provider({});
         context().presentation_manager = nullptr;
-        context().stage_manager = nullptr;
+        context().stage_registry = nullptr;
     }
 };
 
@@ -195,7 +195,7 @@ TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
 {
     QObject stages;
     auto* registry = new StageRegistry(&stages);
-    context().stage_manager = &stages;
+    context().stage_registry = registry;
     PresentationManager manager;
     context().presentation_manager = &manager;
     auto* scene = new QGraphicsScene(&manager);

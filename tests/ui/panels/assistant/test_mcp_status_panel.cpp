@@ -51,7 +51,7 @@ protected:
 
 TEST_F(McpPanel, StoppedItSaysHowToStartAndOffersNothing)
 {
-    McpStatusPanel panel;
+    McpStatusPanel panel(&context());
     EXPECT_EQ(panel.objectName(), QStringLiteral("McpStatusPanel"));
     EXPECT_EQ(child<QLabel>(panel, "McpStatusLabel")->text(),
               QStringLiteral("MCP server: not running (enable with QH_MCP=1 and restart QuillHarbor)"));
@@ -71,7 +71,7 @@ TEST_F(McpPanel, RunningItShowsTheTextsThatConnectAnAssistant)
     service.start(port);
     service.start(port); // running: nothing happens
     ASSERT_TRUE(service.is_running());
-    McpStatusPanel panel;
+    McpStatusPanel panel(&context());
     const QString token = assistant_token::read_token();
     ASSERT_EQ(token.size(), 43);
     const QString url = QStringLiteral("http://127.0.0.1:%1/mcp").arg(port);
@@ -112,7 +112,7 @@ TEST_F(McpPanel, ANewTokenIsStoredButTheRunningOneStaysShownUntilTheNextStart)
 {
     const quint16 port = free_port();
     service.start(port);
-    McpStatusPanel panel;
+    McpStatusPanel panel(&context());
     const QString running = assistant_token::read_token();
     child<QPushButton>(panel, "McpRegenerateTokenButton")->click();
     const QString stored = assistant_token::read_token();
@@ -133,6 +133,6 @@ TEST_F(McpPanel, AStartOnATakenPortThrowsAndLeavesTheServiceStopped)
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
     EXPECT_THROW(service.start(other.serverPort()), McpStartError);
     EXPECT_FALSE(service.is_running());
-    McpStatusPanel panel;
+    McpStatusPanel panel(&context());
     EXPECT_FALSE(child<QPushButton>(panel, "McpRegenerateTokenButton")->isEnabled());
 }
