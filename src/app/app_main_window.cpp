@@ -854,6 +854,7 @@ void AppMainWindow::finalize()
     m_unloader->set_session_dir(session_dir());
     m_unloader->set_pdf_stack(m_parts.pdf_stack);
     m_unloader->set_animations(m_services->animations);
+    m_unloader->set_undo_manager(m_services->undo);
     m_unloader->cancel_ocr = [] {
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();

@@ -1,5 +1,6 @@
 #include "app/dock_wiring.h"
 #include "app/dock_panels.h"
+#include "app/shell_services.h"
 #include "app/assistant_wiring.h"
 #include "app/brush_wiring.h"
 #include "app/case_export_wiring.h"
@@ -191,7 +192,7 @@ void arrange(WindowParts* parts)
     if (!docks)
         return;
     if (auto* log = qobject_cast<LogEventViewer*>(panel(QStringLiteral("Log Event Viewer"))))
-        if (UndoManager* undo = context().undo_manager)
+        if (UndoManager* undo = parts->services->undo)
             log->set_undo_stack(undo->stack());
     if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
         tree->set_presentation_manager(context().presentation_manager);

@@ -3,6 +3,7 @@
 
 #include "core/registries/dock_facade.h"
 
+#include "app/shell_services.h"
 #include "app/window_parts.h"
 #include "app/window_shell.h"
 #include "app/colour_wiring.h"
@@ -140,7 +141,7 @@ Ribbon build_ribbon(WindowParts* parts)
         return made;
     made.palette = switcher;
 
-    UndoManager* undo = context().undo_manager;
+    UndoManager* undo = parts->services->undo;
     ModeManager* modes = context().mode_manager;
 
     // Pages are built under the switcher's pages (one moved in later is

@@ -303,8 +303,9 @@ std::vector<Finding> include_circles(const fs::path& src)
 
 std::vector<Finding> instance_calls(const fs::path& root)
 {
-    // AppContext stays the one instance for now; the rule's own fixtures
-    // hold calls on purpose.
+    // AppContext stays the one instance, and only its own files reach it that
+    // way (everything else is handed it, or calls context()); the rule's own
+    // fixtures hold calls on purpose.
     const std::set<std::string> allowed = {"src/core/runtime/app_context.h", "src/core/runtime/app_context.cpp"};
     const std::string fixtures = "tests/tree/layer_fixtures/";
     const std::string word = "get_instance";
@@ -312,8 +313,9 @@ std::vector<Finding> instance_calls(const fs::path& root)
     for (const char* top : {"src", "tests", "bench", "fuzz"}) {
         for (const std::string& file : sources_under(root / top)) {
             const std::string rel = std::string(top) + "/" + file;
-            if (allowed.count(rel) || rel.rfind(fixtures, 0) == 0)
+            if (rel.rfind(fixtures, 0) == 0)
                 continue;
+            const bool own_files = allowed.count(rel) > 0;
             const std::string text = read_text(root / rel);
             const std::vector<std::string> code = split_lines(without_comments(text, Strings::blank));
             const std::vector<std::string> lines = split_lines(text);
@@ -322,6 +324,8 @@ std::vector<Finding> instance_calls(const fs::path& root)
                 for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
                     const size_t after = line.find_first_not_of(" \t", at + word.size());
                     if ((at > 0 && is_ident_char(line[at - 1])) || after == std::string::npos || line[after] != '(')
+                        continue;
+                    if (own_files && line.find("AppContext") != std::string::npos)
                         continue;
                     found.push_back(std::string(instance_rule) + ": " + rel + ": " + simplified(lines[l]));
                 }

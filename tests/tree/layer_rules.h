@@ -2,7 +2,8 @@
 // source tree and the build's table of library links:
 //   - no library cycle among the qh_* targets;
 //   - no include circle of more than three units (a .h and its .cpp are one);
-//   - no get_instance() outside src/core/runtime/app_context.*;
+//   - no get_instance() but AppContext's, and that only in
+//     src/core/runtime/app_context.*;
 //   - no src/app/*_wiring.* file includes the main window's header.
 // Breaks known when the rules were set are listed in a baseline file; the
 // check fails on a break the list lacks and on a listed one that is gone.
@@ -35,7 +36,7 @@ std::vector<Finding> library_cycles(const std::filesystem::path& table, std::vec
 std::vector<Finding> include_circles(const std::filesystem::path& src);
 
 // get_instance( calls outside comments under root's src, tests, bench and
-// fuzz folders, but for AppContext's own files.
+// fuzz folders, but for AppContext's own in its own files.
 std::vector<Finding> instance_calls(const std::filesystem::path& root);
 
 // src/app/*_wiring.* files that include app/app_main_window.h.

@@ -42,10 +42,12 @@ const std::vector<RuleCase>& rule_cases()
          include_rule,
          {"include circle: 4 units: core/lib/first core/lib/second core/lib/third ui/fourth"},
          "include circle: 4 units: ui/small_a ui/small_b ui/small_c ui/small_d"},
-        // AppContext's own files may; comments, strings and longer names do not count.
+        // AppContext's own files may, for AppContext only; comments, strings
+        // and longer names do not count.
         {"get_instance",
          qh::layers::instance_calls,
-         {"get_instance: src/ui/panel.cpp: AppContext& reach() { return AppContext::get_instance(); }"},
+         {"get_instance: src/core/runtime/app_context.cpp: Cache& Cache::get_instance() { return *new Cache; }",
+          "get_instance: src/ui/panel.cpp: AppContext& reach() { return AppContext::get_instance(); }"},
          "get_instance: src/ui/panel.cpp: return Other::get_instance();"},
         // The initializer may include the window; a wiring file may not, even beside it.
         {"wiring",

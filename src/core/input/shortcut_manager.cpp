@@ -50,10 +50,7 @@ SelectionManager* ShortcutManager::selection() const
     return context().selection_manager ? context().selection_manager.data() : m_selection_manager.data();
 }
 
-UndoManager* ShortcutManager::undo() const
-{
-    return context().undo_manager ? context().undo_manager.data() : m_undo_manager.data();
-}
+UndoManager* ShortcutManager::undo() const { return m_undo_manager.data(); }
 
 ModeManager* ShortcutManager::modes() const
 {

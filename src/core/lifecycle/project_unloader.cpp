@@ -83,6 +83,7 @@ ProjectUnloader::ProjectUnloader(QObject* parent) : QObject(parent)
 ProjectUnloader::~ProjectUnloader() { finish_deletions(); }
 
 void ProjectUnloader::set_animations(AnimationManager* animations) { m_animations = animations; }
+void ProjectUnloader::set_undo_manager(UndoManager* undo) { m_undo = undo; }
 
 qsizetype ProjectUnloader::pending_deletions() { return g_pending_deletions; }
 
@@ -263,8 +264,7 @@ void ProjectUnloader::reset_focus_mode()
 
 void ProjectUnloader::clear_history()
 {
-    step("case history",
-         [] { reset_case_history(context().undo_manager, context().matrix, context().selection_manager); });
+    step("case history", [this] { reset_case_history(m_undo, context().matrix, context().selection_manager); });
 }
 
 void ProjectUnloader::clear_registries()

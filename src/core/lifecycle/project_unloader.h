@@ -16,6 +16,7 @@ class PdfStack;
 class QGraphicsScene;
 class AnimationManager;
 class SlidePreloader;
+class UndoManager;
 
 // Tears the open case's runtime down before another case opens. Background
 // work stops first and every registry that could point at an item is emptied
@@ -37,6 +38,8 @@ public:
     void set_pdf_stack(PdfStack* pdf);
     // The animations stopped before the closing case's items go.
     void set_animations(AnimationManager* animations);
+    // The history emptied with the closing case: its steps name its objects.
+    void set_undo_manager(UndoManager* undo);
 
     // Collaborators that may not exist in this build; skipped when unset.
     std::function<void()> cancel_ocr;
@@ -89,6 +92,7 @@ private:
     QPointer<PdfStack> m_pdf;
     QString m_session_dir;
     QPointer<AnimationManager> m_animations;
+    QPointer<UndoManager> m_undo;
     // Deleting ten thousand shapes took 110 ms of the close: they are
     // deleted in steps of the event loop once out of every scene.
     std::vector<QGraphicsItem*> m_leftovers;

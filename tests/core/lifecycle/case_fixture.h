@@ -95,6 +95,7 @@ public:
         unloader.set_slide_preloader(&preloader);
         unloader.set_session_dir(state.path());
         unloader.set_pdf_stack(&pdf_stack);
+        unloader.set_undo_manager(&undo);
         // The main window's marker hook: the open case is recorded on open.
         QObject::connect(db, &DatabaseManager::project_opened, &guard, [this](const QString& path) {
             SessionState marker;

@@ -267,7 +267,7 @@ bool HighlightTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEven
         return false;
 
     cancel_drawing();
-    UndoManager* undo = undo_manager ? undo_manager.data() : context().undo_manager.data();
+    UndoManager* undo = undo_manager.data();
     SelectionManager* selection = context().selection_manager ? context().selection_manager.data()
                                                               : selection_manager.data();
     if (undo && box->scene())

@@ -503,10 +503,7 @@ void MenuDockTabs::set_undo_manager(UndoManager* manager)
     m_redo_button->setEnabled(manager->stack()->canRedo());
 }
 
-UndoManager* MenuDockTabs::undo_target() const
-{
-    return context().undo_manager ? context().undo_manager.data() : m_undo_manager.data();
-}
+UndoManager* MenuDockTabs::undo_target() const { return m_undo_manager.data(); }
 
 void MenuDockTabs::undo()
 {
