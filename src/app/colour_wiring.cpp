@@ -3,6 +3,7 @@
 #include "app/window_parts.h"
 #include "app/window_shell.h"
 #include "app/dock_panels.h"
+#include "app/shell_services.h"
 #include "core/registries/dock_facade.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
@@ -14,6 +15,7 @@
 #include "core/services/tool_colors/tool_colors.h"
 #include "core/engines/resources/case_index.h"
 #include "core/storage/database_manager.h"
+#include "core/undo/undo_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
@@ -54,6 +56,8 @@ void build_panels(WindowParts* parts)
     auto* inspector = qobject_cast<SelectionProperties*>(dock_panels::panel(SELECTION_PROPERTIES));
     parts->color_picker = picker;
     parts->selection_properties = inspector;
+    if (inspector)
+        inspector->set_undo_manager(parts->services->undo);
     QPointer<UiRegistry> ui = context().ui_registry;
 
     // The window's routing is the first receiver of every picked colour.

@@ -569,9 +569,9 @@ void InspectorMapSection::on_remove()
     const bool marker = qobject_cast<MapMarkerItem*>(child) != nullptr;
     QPointer<MapObjectItem> map = m_map;
     if (QGraphicsScene* scene = child->scene()) {
-        if (UndoManager* undo = context().undo_manager.data())
-            undo->push(new DeleteItemCommand({child}, scene, m_selection,
-                                             marker ? qh::tr("Remove marker") : qh::tr("Remove from map")));
+        if (m_undo)
+            m_undo->push(new DeleteItemCommand({child}, scene, m_selection,
+                                               marker ? qh::tr("Remove marker") : qh::tr("Remove from map")));
     }
     if (!map)
         return;
@@ -667,3 +667,4 @@ void InspectorMapSection::on_pin_toggled(bool on)
 }
 
 void InspectorMapSection::set_selection_manager(SelectionManager* manager) { m_selection = manager; }
+void InspectorMapSection::set_undo_manager(UndoManager* undo) { m_undo = undo; }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class UndoManager;
 #include "core/selection/selection_manager.h"
 
 // The inspector's rows for a map: where it looks, its name, a coordinate
@@ -38,6 +39,8 @@ public:
     // toggle; anything else hides both.
     void set_item(CanvasObjectItem* item);
     void set_selection_manager(SelectionManager* manager);
+    // Where a row's removal becomes a step; none: the row stays.
+    void set_undo_manager(UndoManager* undo);
     void set_open_chooser(FileChooser chooser) { m_open_chooser = std::move(chooser); }
     void set_save_chooser(FileChooser chooser) { m_save_chooser = std::move(chooser); }
     // What the panel shows after a removal selects the map again.
@@ -89,6 +92,7 @@ private:
     QPointer<MapObjectItem> m_child_map;
     QList<QMetaObject::Connection> m_links;
     QPointer<SelectionManager> m_selection;
+    QPointer<UndoManager> m_undo;
     FileChooser m_open_chooser;
     FileChooser m_save_chooser;
     std::function<void(CanvasObjectItem*)> m_show_item;

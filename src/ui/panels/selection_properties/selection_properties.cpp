@@ -367,6 +367,7 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     if (of_a_map && !map_section) {
         map_section = new InspectorMapSection(this);
         map_section->set_show_item([this](CanvasObjectItem* shown) { set_item(shown); });
+        map_section->set_undo_manager(m_undo);
         m_grid->addWidget(map_section, m_map_row, 0, Qt::AlignTop | Qt::AlignLeft);
     }
     if (map_section) {
@@ -381,6 +382,13 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     } else {
         color_widget->hide();
     }
+}
+
+void SelectionProperties::set_undo_manager(UndoManager* undo)
+{
+    m_undo = undo;
+    if (map_section)
+        map_section->set_undo_manager(undo);
 }
 
 bool SelectionProperties::show_flag_object(CanvasObjectItem* item)
@@ -556,8 +564,8 @@ void SelectionProperties::on_name_edited()
     const QString trimmed = text.trimmed();
     if (trimmed == item_command_steps::current_name(*object_id))
         return;
-    if (UndoManager* undo = context().undo_manager)
-        undo->push(new RenameCommand(*object_id, trimmed, qh::tr("Rename object")));
+    if (m_undo)
+        m_undo->push(new RenameCommand(*object_id, trimmed, qh::tr("Rename object")));
 }
 
 void SelectionProperties::on_metadata_changed(const QString& id, const QVariantMap& data)

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class InspectorMapSection;
+class UndoManager;
 class SelectionManager;
 namespace Ui {
 class Form_SelectionProperties;
@@ -89,6 +90,8 @@ public:
     InspectorFlagSection* flag_rows() const { return flag_section; }
     // Wires the flag rows' swatch pair, now or when they are built.
     void set_flag_swatch_wiring(std::function<void(FocusModeColorPick*)> wire);
+    // Where a rename and a map row's removal become steps; none: not done.
+    void set_undo_manager(UndoManager* undo);
 
 signals:
     void editColorRequested(const QString& channel);
@@ -109,6 +112,7 @@ private:
 
     std::unique_ptr<Ui::Form_SelectionProperties> form;
     QPointer<SelectionManager> selection_manager;
+    QPointer<UndoManager> m_undo;
     std::optional<QString> object_id;
     QString name_as_shown;
     std::optional<QString> source_id;

@@ -26,6 +26,7 @@ protected:
         context().undo_manager = &history;
         history.clear();
         panel = std::make_unique<SelectionProperties>();
+        panel->set_undo_manager(&history);
     }
     void TearDown() override
     {

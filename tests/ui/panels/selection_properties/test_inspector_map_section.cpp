@@ -39,7 +39,7 @@ protected:
     {
         CanvasItemFixture::SetUp();
         context().undo_manager = &history;
-        history.clear();
+        section.set_undo_manager(&history);
     }
     void TearDown() override
     {
