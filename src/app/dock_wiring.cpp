@@ -197,6 +197,7 @@ void arrange(WindowParts* parts)
     if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
         tree->set_presentation_manager(context().presentation_manager);
         tree->tree_manager()->set_view(parts->pdf_canvas);
+        tree->tree_manager()->set_undo_manager(parts->services->undo);
         tree->tree_manager()->set_selection_manager(context().selection_manager);
     }
     // The Resource Manager's selection is what the shredder and the scrubber

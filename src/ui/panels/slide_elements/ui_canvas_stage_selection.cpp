@@ -122,6 +122,8 @@ void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
     rebuild();
 }
 
+void SelectionTreeManager::set_undo_manager(UndoManager* undo) { m_undo = undo; }
+
 void SelectionTreeManager::set_view(QGraphicsView* view)
 {
     m_view = view;
@@ -282,8 +284,8 @@ void SelectionTreeManager::on_item_changed(QStandardItem* cell)
     if (typed == item_command_steps::current_name(id) ||
         (context().matrix && typed == context().matrix->labels().short_name(id)))
         return;
-    if (UndoManager* undo = context().undo_manager)
-        undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
+    if (m_undo)
+        m_undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
 }
 
 void SelectionTreeManager::on_rows_moved(const QModelIndex& parent)

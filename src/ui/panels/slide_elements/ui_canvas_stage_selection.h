@@ -20,6 +20,7 @@ class QTreeView;
 #include "core/selection/selection_manager.h"
 class SelectionTreeDelegate;
 class SlideModel;
+class UndoManager;
 
 // Keeps the tree, the canvas selection and the registry in step: updates
 // the rows in place on item and hierarchy changes (in steps for a large
@@ -35,6 +36,8 @@ public:
     QTreeView* tree() const { return m_tree; }
     void set_selection_manager(SelectionManager* manager);
     void set_view(QGraphicsView* view);
+    // Where a rename typed in the tree becomes a step; none: not renamed.
+    void set_undo_manager(UndoManager* undo);
     void rebuild();
     void set_focus_filter(QObject* item);
 
@@ -57,6 +60,7 @@ private:
     SelectionTreeDelegate* m_delegate;
     QPointer<SelectionManager> m_selection_manager;
     QPointer<QGraphicsView> m_view;
+    QPointer<UndoManager> m_undo;
     bool m_lock = false;
     int m_moves_pending = 0;
     bool m_sync_queued = false;
