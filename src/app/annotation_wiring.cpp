@@ -1,4 +1,5 @@
 #include "app/annotation_wiring.h"
+#include "app/shell_services.h"
 #include "core/image_tools/callout_item.h"
 
 #include "app/window_parts.h"
@@ -215,15 +216,15 @@ void install_erase(ActionManager& actions, WindowParts* parts)
             snackbar->set_progress(percent);
     });
     QPointer<TransparencyProcessor> guard(processor);
-    actions.erase = [guard](const QString& subtype) {
+    actions.erase = [guard, undo = QPointer<UndoManager>(parts->services->undo)](const QString& subtype) {
         if (!guard)
             return;
         // Looked up at use: the canvas and its router may come later.
-        guard->initialize({context().canvas, context().mouse_router, context().status_snackbar, context().undo_manager,
-                           []() -> CanvasObjectItem* {
-                               PDFContainer* pdfs = context().pdf_container;
-                               return pdfs ? pdfs->active_item() : nullptr;
-                           }});
+        guard->initialize(
+            {context().canvas, context().mouse_router, context().status_snackbar, undo, []() -> CanvasObjectItem* {
+                 PDFContainer* pdfs = context().pdf_container;
+                 return pdfs ? pdfs->active_item() : nullptr;
+             }});
         guard->apply(subtype);
     };
 }

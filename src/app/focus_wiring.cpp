@@ -1,6 +1,7 @@
 #include "app/focus_wiring.h"
 #include "core/undo/editable_item.h"
 
+#include "app/shell_services.h"
 #include "app/window_parts.h"
 #include "app/window_shell.h"
 #include "app/colour_wiring.h"
@@ -316,6 +317,7 @@ FocusFeatures build(WindowParts* parts)
     hosts.pages = context().pdf_pages_registry;
     hosts.annotations = context().annotation_manager;
     hosts.ui = context().ui_registry;
+    hosts.undo = parts->services->undo;
     hosts.stage = stage;
     hosts.view = view;
     hosts.controller = controller;

@@ -708,7 +708,7 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
         old.append(before.value_or(QColor()));
     }
     auto* command = new FocusColorCommand(ids, old, color, side);
-    if (UndoManager* undo = context().undo_manager)
+    if (UndoManager* undo = m_hosts.undo)
         undo->push(command);
     else {
         command->redo();
@@ -805,7 +805,7 @@ void FocusModeManager::on_text_properties_changed(const QVariantMap& incoming)
     QVariantMap old = current;
     old.insert(QStringLiteral("alignment"), int(box->alignment()));
     auto* command = new ChangeTextPropertiesCommand({box->object_id()}, {old}, wanted);
-    if (UndoManager* undo = context().undo_manager)
+    if (UndoManager* undo = m_hosts.undo)
         undo->push(command);
     else {
         command->redo();

@@ -22,6 +22,7 @@ class PDFPagesRegistry;
 class PDFFocusModeBar;
 class UICanvasStage;
 class UiRegistry;
+class UndoManager;
 
 // The application half of focus mode: a moment after the mode manager names
 // a focus item it swaps in the bar of the item's kind, brings the PDF
@@ -47,6 +48,8 @@ public:
         QPointer<AnnotationManager> annotations;
         // The last colour per kind and the highlight tool's colour.
         QPointer<UiRegistry> ui;
+        // Where colour and text-style changes become steps; none: run once.
+        QPointer<UndoManager> undo;
         // Wires a transcript's reader when `item` is one; false otherwise.
         std::function<bool(QObject* item)> wire_transcript;
         // Makes the last focused transcript's reader quiet again.
