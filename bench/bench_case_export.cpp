@@ -3,7 +3,10 @@
 // worker thread, timed until its result reaches the window's event loop.
 // Beside it, in the same run and alternating with it, the anchor: a fresh
 // `cp -r` of the same files followed by `openssl dgst -sha256` over the
-// copies. 200 files of 1.5 GB in all by default; QH_BENCH_EXPORT_MIB and
+// copies. Beside both, the disk's own bound: the same `cp -r` made durable
+// by one `sync -f` of the file system (which also writes whatever else is
+// pending on it), as the export must make its copies durable before it names
+// them. 200 files of 1.5 GB in all by default; QH_BENCH_EXPORT_MIB and
 // QH_BENCH_EXPORT_FILES scale it (a disk short of three times the total).
 #include "support/fresh_process.h"
 
@@ -114,7 +117,8 @@ void BM_CaseExportBesideCpAndOpenssl(benchmark::State& state)
     QTemporaryDir out;
     const QString script = QStringLiteral(
         "cp -r \"$1\" \"$2\" && openssl dgst -sha256 \"$2\"/exhibits/* > \"$2.sha256\"");
-    std::vector<double> real, anchor, ratios;
+    const QString durable = QStringLiteral("cp -r \"$1\" \"$2\" && sync -f \"$2\"");
+    std::vector<double> real, anchor, ratios, synced, synced_ratios;
     int n = 0;
     for (auto _ : state) {
         const QString mine = out.filePath(QStringLiteral("program_%1").arg(n));
@@ -131,7 +135,15 @@ void BM_CaseExportBesideCpAndOpenssl(benchmark::State& state)
         QDir(mine).removeRecursively();
         QDir(theirs).removeRecursively();
         QFile::remove(theirs + QStringLiteral(".sha256"));
+        const fresh_process::Run d = fresh_process::run(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), durable, QStringLiteral("sh"), c.snapshot.case_dir, theirs}, 600000);
+        QDir(theirs).removeRecursively();
         state.ResumeTiming();
+        if (d.ok) {
+            synced.push_back(d.wall_ms);
+            synced_ratios.push_back(r / std::max(1e-3, d.wall_ms));
+        }
         if (!ok || !a.ok) {
             state.SkipWithError(!ok ? "the export did not complete" : "cp or openssl failed");
             return;
@@ -145,6 +157,8 @@ void BM_CaseExportBesideCpAndOpenssl(benchmark::State& state)
     state.counters["export_ms"] = median(real);
     state.counters["cp_openssl_ms"] = median(anchor);
     state.counters["ratio"] = median(ratios);
+    state.counters["cp_syncfs_ms"] = median(synced);
+    state.counters["ratio_to_cp_syncfs"] = median(synced_ratios);
     state.counters["export_mib_per_s"] = double(c.bytes) / (1 << 20) / (median(real) / 1e3);
     // Where the time goes: the hash the export uses over bytes in memory,
     // beside openssl hashing the case's files (a process, files in the page cache).

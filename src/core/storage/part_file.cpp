@@ -257,6 +257,8 @@ void trim_at_position(QFile& out)
 #endif
 }
 
+void start_write_back(QFile& out, qint64 from, qint64 length) { start_write_back(out.handle(), from, length); }
+
 void sync(QFile& out)
 {
 #ifdef Q_OS_UNIX

@@ -35,6 +35,9 @@ void reserve_rest(QFile& in, QFile& out);
 // After such a copy: `out` cut at its position, so a source that gave fewer
 // bytes than its size said leaves no reserved room behind its last byte.
 void trim_at_position(QFile& out);
+// For such a writer: the disk starts on `length` bytes of `out` at `from`
+// without the caller waiting, so the part's sync later waits for little.
+void start_write_back(QFile& out, qint64 from, qint64 length);
 // The part's data on the disk before its rename makes it visible.
 void sync(QFile& out);
 // The same for a part another program wrote and closed.

@@ -15,9 +15,11 @@
 #include <array>
 #include <condition_variable>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace case_export {
 
@@ -287,6 +289,7 @@ public:
         Sha256 hash;
         QString digest;
         qint64 bytes = 0;
+        qint64 flushed = 0; // bytes whose write-back has been started
         try {
             part_file::PartWriter out(*absolute);
             // Room first: a file that cannot fit fails before its first byte.
@@ -310,8 +313,13 @@ public:
                         return fail(out.file().errorString());
                     bytes += block.size;
                     reader.release();
+                    if (bytes - flushed >= WRITE_BACK_STEP) {
+                        part_file::start_write_back(out.file(), flushed, bytes - flushed);
+                        flushed = bytes;
+                    }
                 }
             }
+            part_file::start_write_back(out.file(), flushed, bytes - flushed);
             digest = hash.hex();
             if (digest.isEmpty())
                 return fail(QStringLiteral("the file's digest could not be computed"));
@@ -322,7 +330,7 @@ public:
             if (!stamped || !QFile::setPermissions(out.part(), info.permissions()))
                 return fail(QStringLiteral("the file's times and permissions could not be copied"));
             // Named with the others of its batch, once their bytes are on the disk.
-            out.hold_in(m_durable, [dest = *absolute](const QString& part) -> part_file::DurableSet::Landing {
+            out.hold_in(*m_durable, [dest = *absolute](const QString& part) -> part_file::DurableSet::Landing {
                 if (!part_file::rename_no_replace(part, dest))
                     throw StorageError(QStringLiteral("io"), QStringLiteral("a file already has its name"));
                 return {dest, false};
@@ -333,32 +341,16 @@ public:
         m_held.append({entry.dest, entry.cls, bytes, digest, source_name, entry.exhibit_id, entry.linked});
         m_held_bytes += bytes;
         if (m_held.size() >= BATCH_FILES || m_held_bytes >= BATCH_BYTES)
-            settle(result);
+            hand_over(result);
         return Copy::Written;
     }
 
-    // The held copies take their names, the marker naming them first: a run
-    // that stops meanwhile leaves each whole under its name or not at all.
+    // Every held copy synced and named, and `result` told of each: what it
+    // says is then what is there. Before anything else writes the marker.
     void settle(ExportResult& result)
     {
-        if (m_held.isEmpty())
-            return;
-        QStringList in_flight;
-        for (const WrittenFile& file : std::as_const(m_held))
-            in_flight << file.dest;
-        tell(result, in_flight);
-        const QList<part_file::DurableSet::Outcome> outcomes = m_durable.finish();
-        for (qsizetype i = 0; i < m_held.size(); ++i) {
-            const QString failure = i < outcomes.size() ? outcomes[i].failure : QStringLiteral("not named");
-            if (failure.isEmpty()) {
-                result.written.append(m_held[i]);
-                continue;
-            }
-            result.failed.append({m_held[i].dest, m_held[i].source_name, redact_text(failure)});
-            logger.warning(QStringLiteral("export: a %1 file could not be copied").arg(to_string(m_held[i].cls)));
-        }
-        m_held.clear();
-        m_held_bytes = 0;
+        hand_over(result);
+        collect(result);
     }
 
     void produce(const RenderedEntry& entry, const RenderFn& render, ExportResult& result)
@@ -421,6 +413,72 @@ public:
 
     bool marker_ours() const { return m_marker_ours; }
 
+private:
+    // A batch of complete copies on its way to their names.
+    struct Batch
+    {
+        QList<WrittenFile> files;
+        std::unique_ptr<part_file::DurableSet> parts;
+    };
+    struct Settled
+    {
+        QList<WrittenFile> written;
+        QList<FailedFile> failed;
+    };
+
+    // The held copies are synced and named on a thread of their own while
+    // the next ones are copied, so the disk never waits for the copy nor the
+    // copy for the disk. One batch at a time: the marker written before a
+    // batch's names counts every earlier batch as it landed.
+    void hand_over(ExportResult& result)
+    {
+        collect(result);
+        if (m_held.isEmpty())
+            return;
+        Batch batch{std::exchange(m_held, {}), std::exchange(m_durable, std::make_unique<part_file::DurableSet>())};
+        m_held_bytes = 0;
+        ExportResult landed;
+        landed.written = result.written;
+        m_settling = std::async(std::launch::async, [this, landed = std::move(landed), batch = std::move(batch)] {
+            return name_batch(landed, batch);
+        });
+    }
+
+    // Waits for the batch being named and records how each copy fared.
+    void collect(ExportResult& result)
+    {
+        if (!m_settling.valid())
+            return;
+        const Settled settled = m_settling.get();
+        result.written += settled.written;
+        result.failed += settled.failed;
+    }
+
+    // The marker names the batch first: a run that stops meanwhile leaves
+    // each whole under its name or not at all. Touches only the batch, the
+    // marker and the write error, none of which the copying thread uses
+    // until it has collected this.
+    Settled name_batch(const ExportResult& landed, const Batch& batch)
+    {
+        QStringList in_flight;
+        for (const WrittenFile& file : batch.files)
+            in_flight << file.dest;
+        tell(landed, in_flight);
+        const QList<part_file::DurableSet::Outcome> outcomes = batch.parts->finish();
+        Settled settled;
+        for (qsizetype i = 0; i < batch.files.size(); ++i) {
+            const QString failure = i < outcomes.size() ? outcomes[i].failure : QStringLiteral("not named");
+            if (failure.isEmpty()) {
+                settled.written.append(batch.files[i]);
+                continue;
+            }
+            settled.failed.append({batch.files[i].dest, batch.files[i].source_name, redact_text(failure)});
+            logger.warning(QStringLiteral("export: a %1 file could not be copied").arg(to_string(batch.files[i].cls)));
+        }
+        return settled;
+    }
+
+public:
     const QString& write_error() const { return m_write_error; }
 
 private:
@@ -430,14 +488,19 @@ private:
     // by a rewrite of the marker, would cost thousands of small files dearly.
     static constexpr int BATCH_FILES = 64;
     static constexpr qint64 BATCH_BYTES = 512LL << 20;
+    // The disk writes a copy as it is made, not all at once when its batch
+    // is synced: the sync then waits for the last few blocks only.
+    static constexpr qint64 WRITE_BACK_STEP = 8LL << 20;
 
     QString m_real_root;
     QString m_write_error;
     bool m_marker_ours = false;
-    part_file::DurableSet m_durable;
+    std::unique_ptr<part_file::DurableSet> m_durable = std::make_unique<part_file::DurableSet>();
     ReadAhead::Buffers m_buffers;
     QList<WrittenFile> m_held;
     qint64 m_held_bytes = 0;
+    // Last: a batch still being named is waited for before anything it uses goes.
+    std::future<Settled> m_settling;
 };
 
 bool manifest_planned(const ExportPlan& plan)

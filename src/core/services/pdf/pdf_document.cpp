@@ -68,21 +68,24 @@ QImage PdfDocument::render_page_qimage(int page, double dpi, bool show_annotatio
     if (page < 0 || page >= page_count() || !(dpi > 0))
         return {};
     const QSize size = render_size::pixel_size(m_api->page_point_size(m_doc, page), dpi);
-    QImage image = m_api->render(m_doc, page, size, show_annotations);
+    const QImage image = m_api->render(m_doc, page, size, show_annotations);
     if (image.isNull())
         return image;
     // Qt Pdf leaves unpainted paper transparent; pages are white paper (OCR and
-    // PNG consumers would otherwise see black or see-through pages). White goes
-    // in behind the page, in place, with Qt's vectorised compositing.
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // PNG consumers would otherwise see black or see-through pages). The page
+    // is laid over white in one pass of Qt's vectorised compositing, which
+    // premultiplies its pixels on the way: half the time of premultiplying
+    // first and putting white behind after, with the same pixels. Opaque
+    // RGB32 is also the format a view paints fastest.
+    QImage paper(image.size(), QImage::Format_RGB32);
+    paper.setDotsPerMeterX(image.dotsPerMeterX());
+    paper.setDotsPerMeterY(image.dotsPerMeterY());
+    paper.fill(Qt::white);
     {
-        QPainter paper(&image);
-        paper.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        paper.fillRect(image.rect(), Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, image);
     }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    return image;
+    return paper;
 }
 
 QByteArray PdfDocument::render_page_png(int page, double dpi, bool show_annotations) const
