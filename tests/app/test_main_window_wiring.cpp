@@ -74,7 +74,7 @@ CanvasObjectItem* first_page_item()
     return nullptr;
 }
 
-std::string current_mode() { return context().mode_manager->current_mode().toStdString(); }
+ApplicationMode current_mode() { return context().mode_manager->current_mode(); }
 
 // The press target of a tool button: the main part of a split button.
 QAbstractButton* press_target(QWidget* control)
@@ -145,14 +145,14 @@ protected:
 TEST_F(Wiring, OneClickArmsAToolAndOnlyTheArmedToolLooksPressed)
 {
     open_case();
-    ASSERT_EQ(current_mode(), std::string(AppMode::SELECT));
+    ASSERT_EQ(current_mode(), ApplicationMode::Select);
     click("Highlight");
-    EXPECT_EQ(current_mode(), std::string(AppMode::HIGHLIGHT));
+    EXPECT_EQ(current_mode(), ApplicationMode::Highlight);
     EXPECT_TRUE(looks_pressed(tool("Highlight")));
     EXPECT_FALSE(looks_pressed(tool("Select")));
 
     click("Select");
-    EXPECT_EQ(current_mode(), std::string(AppMode::SELECT));
+    EXPECT_EQ(current_mode(), ApplicationMode::Select);
     EXPECT_TRUE(looks_pressed(tool("Select")));
     EXPECT_FALSE(looks_pressed(tool("Highlight")));
     // Clicking the armed tool again keeps it pressed: the click's own toggle
@@ -165,11 +165,11 @@ TEST_F(Wiring, EscapeOnTheCanvasPutsTheArmedToolDown)
 {
     open_case();
     click("Highlight");
-    ASSERT_EQ(current_mode(), std::string(AppMode::HIGHLIGHT));
+    ASSERT_EQ(current_mode(), ApplicationMode::Highlight);
     GlobalStageCanvas* view = context().canvas;
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_EQ(current_mode(), std::string(AppMode::SELECT));
+    EXPECT_EQ(current_mode(), ApplicationMode::Select);
     EXPECT_TRUE(looks_pressed(tool("Select")));
     EXPECT_FALSE(looks_pressed(tool("Highlight")));
 }
@@ -188,7 +188,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
             << key << ": " << press_target(control)->toolTip().toStdString();
         QTest::mouseClick(press_target(control), Qt::LeftButton);
         QTest::mouseDClick(press_target(control), Qt::LeftButton);
-        EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
+        EXPECT_EQ(current_mode(), ApplicationMode::Select) << key << " armed a tool that does not exist";
     }
     // Move takes up the hand: the router pans in that mode.
     for (const char* key : {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase",

@@ -115,7 +115,7 @@ void FocusModeController::set_scene(QGraphicsScene* scene)
     if (!m_item.isNull()) {
         on_focus_item_changed(nullptr);
         if (m_modes)
-            m_modes->set_mode(QLatin1String(AppMode::SELECT));
+            m_modes->set_mode(ApplicationMode::Select);
     }
     m_scene = scene;
 }
@@ -261,7 +261,7 @@ void FocusModeController::on_overlay_double_clicked()
 {
     if (!m_modes)
         return;
-    m_modes->set_mode(QLatin1String(AppMode::SELECT));
+    m_modes->set_mode(ApplicationMode::Select);
     m_modes->set_focus_item(nullptr);
 }
 

@@ -68,10 +68,10 @@ ModeManager* ShortcutManager::modes() const
     return context().mode_manager ? context().mode_manager.data() : m_mode_manager.data();
 }
 
-QString ShortcutManager::mode() const
+ApplicationMode ShortcutManager::mode() const
 {
     ModeManager* m = modes();
-    return m ? m->current_mode() : QString::fromLatin1(AppMode::SELECT);
+    return m ? m->current_mode() : ApplicationMode::Select;
 }
 
 QString ShortcutManager::pan_sequence() const
@@ -155,7 +155,7 @@ bool ShortcutManager::handle_key_press(QKeyEvent* event)
     if (editing_text_on(canvas))
         return false;
     if (event->key() == Qt::Key_Shift) {
-        if (canvas && mode() == QLatin1String(AppMode::SELECT))
+        if (canvas && mode() == ApplicationMode::Select)
             canvas->setDragMode(QGraphicsView::RubberBandDrag);
         return true;
     }
@@ -177,9 +177,9 @@ bool ShortcutManager::handle_key_release(QKeyEvent* event)
 {
     if (!event || event->key() != Qt::Key_Shift)
         return false;
-    if (GlobalStageCanvas* canvas = view(); canvas && mode() == QLatin1String(AppMode::SELECT)) {
+    if (GlobalStageCanvas* canvas = view(); canvas && mode() == ApplicationMode::Select) {
         MouseRouter* router = context().mouse_router;
-        ToolHandler* tool = router ? router->tool_handler(QLatin1String(AppMode::SELECT)) : nullptr;
+        ToolHandler* tool = router ? router->tool_handler(ApplicationMode::Select) : nullptr;
         const bool plain = !tool || tool->subtype() == QLatin1String("default");
         canvas->setDragMode(plain ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
     }
@@ -265,8 +265,8 @@ void ShortcutManager::clear_selection()
         logger.warning(
             QStringLiteral("Error during drawing-tool reset — %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    if (m && (m->current_mode() == QLatin1String(AppMode::FOCUS) || m->focused_item())) {
-        m->set_mode(QLatin1String(AppMode::SELECT));
+    if (m && (m->current_mode() == ApplicationMode::Focus || m->focused_item())) {
+        m->set_mode(ApplicationMode::Select);
         m->set_focus_item(nullptr);
         return;
     }

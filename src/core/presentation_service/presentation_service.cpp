@@ -452,10 +452,10 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         m_selection->clear_selection();
     if (m_modes) {
         m_modes->set_focus_item(nullptr);
-        if (m_modes->current_mode() != QLatin1String("select"))
-            m_modes->set_mode(QStringLiteral("select"));
+        if (m_modes->current_mode() != ApplicationMode::Select)
+            m_modes->set_mode(ApplicationMode::Select);
         else if (m_mouse_router)
-            m_mouse_router->set_active_tool(QStringLiteral("select"));
+            m_mouse_router->set_active_tool(ApplicationMode::Select);
     }
     m_defer_row_write = true;
     const auto write_left_row = qScopeGuard([this] {

@@ -173,7 +173,7 @@ void BaseTool::forget_draft()
     m_draft = nullptr;
 }
 
-void BaseTool::on_mode_changed(const QString& mode)
+void BaseTool::on_mode_changed(ApplicationMode mode)
 {
     if (mode == get_tool_mode())
         return;
@@ -291,18 +291,18 @@ void BaseTool::return_to_select()
     // handling ends, so the change waits for the next event-loop turn rather
     // than being lost and leaving a one-shot tool armed.
     if (!registry().is_batch_updating()) {
-        mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+        mode_manager->set_mode(ApplicationMode::Select);
         return;
     }
-    const QString mode = get_tool_mode();
+    const std::optional<ApplicationMode> mode = get_tool_mode();
     QPointer<BaseTool> self(this);
     QTimer::singleShot(0, this, [self, mode] {
         if (!self || !self->mode_manager || self->is_persistent || self->drawing)
             return;
-        if (!mode.isEmpty() && self->mode_manager->current_mode() != mode)
+        if (mode && self->mode_manager->current_mode() != *mode)
             return;
         try {
-            self->mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+            self->mode_manager->set_mode(ApplicationMode::Select);
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("returning to select mode failed: %1").arg(what_of(e)));
         }
