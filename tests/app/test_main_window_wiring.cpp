@@ -7,6 +7,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/input/keybinding_registry.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/video/filmstrip_service.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/surface_spec.h"
@@ -32,6 +33,7 @@
 #include "wait.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -374,6 +376,25 @@ TEST_F(Wiring, UndoAndRedoKeysOnTheFocusedCanvasReachTheCaseFile)
 
 // With video preloading switched on, the Video Editor's playhead warms the
 // filmstrip slot under it; switched off, the playhead queues nothing.
+// A case close clears the preloader; the window hands that on to the strip
+// service, so a strip half filled for the old case is not completed later.
+TEST_F(Wiring, ClearingThePreloaderDropsHalfFilledFilmstrips)
+{
+    auto* filmstrips = qobject_cast<FilmstripService*>(context().filmstrip_service.data());
+    PreloadService* preload = context().preload_service;
+    ASSERT_NE(filmstrips, nullptr);
+    ASSERT_NE(preload, nullptr);
+    QFile clip(cases.filePath(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write("not decoded here");
+    clip.close();
+    const FilmstripService::Segments segments{{clip.fileName(), 0, 1000}};
+    EXPECT_FALSE(filmstrips->store_slot(QStringLiteral("src-old"), 0, "png0", 2, segments));
+    preload->clear();
+    EXPECT_FALSE(filmstrips->store_slot(QStringLiteral("src-old"), 1, "png1", 2, segments))
+        << "the old case's first slot was kept";
+}
+
 TEST(PreloadWiring, ThePlayheadQueuesItsFilmstripSlotOnlyWithVideoPreloadingOn)
 {
     for (const bool on : {true, false}) {

@@ -2,15 +2,16 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/item_abilities.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
+#include "core/input/canvas_pan_controller.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/mouse_router.h"
-#include "core/input/canvas_pan_controller.h"
 #include "core/input/shortcut_def.h"
 #include "core/input/tool_handler.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -332,11 +333,9 @@ void ShortcutManager::arrow(const QString& command)
     // Shift with an arrow pans the first selected map instead of moving it.
     if (held & Qt::ShiftModifier)
         for (CanvasObjectItem* item : selected)
-            if (item && item->property("is_map").toBool()) {
+            if (auto* map = dynamic_cast<GeoAnchoringItem*>(item)) {
                 const char* way = vertical ? (back ? "up" : "down") : (back ? "left" : "right");
-                bool panned = false;
-                QMetaObject::invokeMethod(item, "pan_step", Q_RETURN_ARG(bool, panned),
-                                          Q_ARG(QString, QString::fromLatin1(way)));
+                map->pan_step(QString::fromLatin1(way));
                 return;
             }
     const double step = (held & Qt::ShiftModifier) ? 10.0 : 1.0;

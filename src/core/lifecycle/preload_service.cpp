@@ -115,8 +115,7 @@ void PreloadService::clear()
     }
     m_bound_docs.clear();
     m_bound_pairs.clear();
-    if (QObject* filmstrip = context().filmstrip_service)
-        QMetaObject::invokeMethod(filmstrip, "discard_pending");
+    emit cleared();
     m_queue.clear();
     m_docs.clear();
 }

@@ -67,6 +67,10 @@ public:
     bool is_pumping() const;
     static QString task_id(const QString& doc_id);
 
+signals:
+    // clear() dropped every queued render: strips still waiting go too.
+    void cleared();
+
 private:
     struct Doc
     {

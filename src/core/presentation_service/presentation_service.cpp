@@ -1,4 +1,5 @@
 #include "core/presentation_service/presentation_service.h"
+#include "core/canvas/item_abilities.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/slide_names.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
@@ -525,8 +526,8 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                     item->reload_from_registry({}, target->id);
                     // A page built ahead whose render was dropped since (a
                     // cleared render cache) asks for it now it is shown.
-                    if (!guard.isNull() && item->metaObject()->indexOfMethod("wake_up()") >= 0)
-                        QMetaObject::invokeMethod(item, "wake_up");
+                    if (auto* sleeper = dynamic_cast<WakeableItem*>(item); sleeper && !guard.isNull())
+                        sleeper->wake_up();
                     continue;
                 }
                 if (rows_unchanged)

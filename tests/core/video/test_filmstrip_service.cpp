@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,19 +94,20 @@ TEST(FilmstripService, BankedSlotsBecomeAStripOnlyWhenWholeAndNeverMixFiles)
     EXPECT_FALSE(service.cached("s"));
 }
 
-// The preloader reaches the strip service by name when a case closes; a name
-// the service does not answer to left half-filled strips of the old case.
+// A case close clears the preloader, and the shell hands that on to the
+// strip service (as wire_preload does): half-filled strips of the old case go.
 TEST(FilmstripService, TheCaseCloseResetDropsHalfFilledStrips)
 {
     QTemporaryDir dir;
     const QString red = make_clip(dir.filePath("1.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
     const FilmstripService::Segments segments{{red, 0, 1000}};
     FilmstripService service;
-    context().filmstrip_service = &service;
     EXPECT_FALSE(service.store_slot("s", 0, "png0", 2, segments));
     PreloadService preload;
+    QSignalSpy cleared(&preload, &PreloadService::cleared);
+    QObject::connect(&preload, &PreloadService::cleared, &service, [&service] { service.discard_pending(); });
     preload.clear();
-    context().filmstrip_service = nullptr;
+    EXPECT_EQ(cleared.size(), 1);
     EXPECT_FALSE(service.store_slot("s", 1, "png1", 2, segments)) << "slot 0 of the closed case was kept";
 }
 

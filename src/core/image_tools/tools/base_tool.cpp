@@ -2,12 +2,13 @@
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
-#include "core/image_tools/callout_item.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
+#include "core/image_tools/callout_item.h"
 #include "core/input/mouse_router.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
@@ -15,10 +16,10 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/undo/add_item_command.h"
 #include "core/undo/item_command_steps.h"
 #include "core/undo/undo_manager.h"
-#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -231,7 +232,9 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
             ensure_visible_on_release(parent, true);
         if (live_parent && flag(live_parent, "is_map")) {
             // A map that cannot anchor the child does not stop the commit.
-            if (!QMetaObject::invokeMethod(live_parent, "anchor_child", Q_ARG(QObject*, item)))
+            if (auto* map = dynamic_cast<GeoAnchoringItem*>(live_parent))
+                map->anchor_child(item);
+            else
                 logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
         }
         item->set_is_draft(false);

@@ -3,6 +3,7 @@
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
@@ -281,8 +282,8 @@ ImageFocusModeBar::ImageFocusModeBar(QWidget* parent) : FocusModeToolbar(parent)
 
     connect(native_switch, &ToggleSliderSwitch::toggled, this, [this](bool on) {
         if (m_item)
-            QMetaObject::invokeMethod(m_item.data(), "set_active_version",
-                                      Q_ARG(QString, on ? QStringLiteral("native") : QStringLiteral("edited")));
+            if (auto* image = dynamic_cast<TwoVersionItem*>(m_item.data()))
+                image->set_active_version(on ? QStringLiteral("native") : QStringLiteral("edited"));
     });
 }
 

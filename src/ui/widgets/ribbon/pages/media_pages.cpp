@@ -1,6 +1,7 @@
 #include "ui/widgets/ribbon/pages/media_pages.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
@@ -41,8 +42,8 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
     connect(m_annotations, &QCheckBox::toggled, this, &ImagePage::toggle_annotations);
     connect(m_native, &QCheckBox::toggled, this, [this](bool native) {
         if (m_bound)
-            QMetaObject::invokeMethod(m_bound.data(), "set_active_version",
-                                      Q_ARG(QString, native ? QStringLiteral("native") : QStringLiteral("edited")));
+            if (auto* image = dynamic_cast<TwoVersionItem*>(m_bound.data()))
+                image->set_active_version(native ? QStringLiteral("native") : QStringLiteral("edited"));
     });
 }
 
