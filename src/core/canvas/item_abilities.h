@@ -48,6 +48,10 @@ class TwoVersionItem
 {
 public:
     virtual ~TwoVersionItem() = default;
+    // True when an edited version is stored and its file exists.
+    virtual bool has_edit() const = 0;
+    // "native" or "edited": the version shown.
+    virtual QString active_version() const = 0;
     // "native" or "edited"; false (nothing changes) when it cannot show it.
     virtual bool set_active_version(const QString& version) = 0;
 };

@@ -26,8 +26,6 @@ class SelectableImageItem : public CanvasObjectItem, public CroppableItem, publi
 {
     Q_OBJECT
     // Read by the focus bar's Native switch.
-    Q_PROPERTY(bool has_edit READ has_edit)
-    Q_PROPERTY(QString active_version READ active_version)
 
 public:
     // The largest picture decoded from a file (checked from its header
@@ -103,9 +101,9 @@ public:
     // that file cannot be read (nothing changes then). The crop is kept.
     bool apply_versions(const Versions& versions);
     // True when an edited version is stored and its file exists.
-    bool has_edit() const;
+    bool has_edit() const override;
     // "native" or "edited": the version shown.
-    QString active_version() const;
+    QString active_version() const override;
     // Shows the "native" or "edited" version and stores the choice; false
     // (nothing changes) for another value, the version already shown, or a
     // version whose file is missing or unreadable.

@@ -313,10 +313,11 @@ void ImageFocusModeBar::refresh_switch_state()
         annotations_switch->set_ui_enabled(false);
         return;
     }
-    const bool has_edit = m_item->property("has_edit").toBool();
+    const auto* versions = dynamic_cast<const TwoVersionItem*>(m_item.data());
+    const bool has_edit = versions && versions->has_edit();
     native_switch->set_ui_enabled(has_edit);
     if (has_edit) {
-        const QString version = m_item->property("active_version").toString();
+        const QString version = versions->active_version();
         const QSignalBlocker block(native_switch);
         native_switch->setChecked(version.isEmpty() || version == QLatin1String("native"));
     }

@@ -77,8 +77,9 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
     m_bound = items.first();
     {
         const QSignalBlocker block(m_native);
-        const bool has_edit = m_bound->property("has_edit").toBool();
-        const QString version = m_bound->property("active_version").toString();
+        const auto* versions = dynamic_cast<const TwoVersionItem*>(m_bound.data());
+        const bool has_edit = versions && versions->has_edit();
+        const QString version = versions ? versions->active_version() : QString();
         m_native->setEnabled(has_edit);
         m_native->setChecked(!has_edit || version.isEmpty() || version == QLatin1String("native"));
     }
