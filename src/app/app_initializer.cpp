@@ -29,6 +29,7 @@
 #include "core/lifecycle/preload_controller.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/slide_preloader.h"
+#include "core/video/filmstrip_service.h"
 #include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
@@ -194,11 +195,10 @@ void AppInitializer::wire_preload()
     auto* service = new PreloadService(app->frame);
     context().preload_service = service;
     app->preload_service = service;
+    if (FilmstripService* filmstrips = app->services->filmstrips)
+        QObject::connect(service, &PreloadService::cleared, filmstrips,
+                         [filmstrips] { filmstrips->discard_pending(); });
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
-    service->set_filmstrip_discard([f = QPointer<FilmstripService>(app->services->filmstrips)] {
-        if (f)
-            f->discard_pending();
-    });
     service->add_busy_check([] {
         PresentationService* presentation = context().presentation_service;
         return presentation && presentation->is_switching_slide();

@@ -513,10 +513,10 @@ void AppMainWindow::build_canvas()
         if (MouseRouter* router = context().mouse_router) {
             annotation_wiring::install(&m_parts);
             CanvasToolController* tools = CanvasToolController::attach(m_parts.pdf_canvas, router);
-            ToolHandler* select_tool = tools ? tools->tool(QLatin1String(AppMode::SELECT)) : nullptr;
+            ToolHandler* select_tool = tools ? tools->tool(ApplicationMode::Select) : nullptr;
             if (auto* select = dynamic_cast<SelectionTool*>(select_tool))
                 select->set_scene_sync(m_scene_sync);
-            if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(QLatin1String(AppMode::MAP))) : nullptr)
+            if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(ApplicationMode::Map)) : nullptr)
                 maps->set_tile_services(m_services->map_tile_services());
             if (CanvasToolMenu* menu = m_parts.canvas_stage->canvas_tool_menu) {
                 connect(menu, &CanvasToolMenu::tool_selected, this,
@@ -524,7 +524,10 @@ void AppMainWindow::build_canvas()
                 menu->set_mouse_router(router);
                 annotation_wiring::install_range_highlighter(*menu);
                 // The tools built so far, and the commands this window runs itself.
-                QStringList available = tools ? tools->tool_keys() : QStringList();
+                // The menu's entries are keyed by text: a mode's or a command's.
+                QStringList available;
+                for (ApplicationMode mode : tools ? tools->tool_keys() : QList<ApplicationMode>())
+                    available << AppMode::to_string(mode);
                 available << QStringLiteral("load") << QStringLiteral("erase") << QStringLiteral("paste")
                           << QStringLiteral("special_copy") << QStringLiteral("copy_test_payload")
                           << QLatin1String(AppMode::HAND); // the router pans in it: no tool object
@@ -534,7 +537,7 @@ void AppMainWindow::build_canvas()
             QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
             m_parts.reset_drawing_tools = [] { reset_all_drawing_tools(); };
             m_parts.arm_tool = [r](ApplicationMode tool, const QString& subtype) {
-                if (ToolHandler* handler = r ? r->tool_handler(AppMode::to_string(tool)) : nullptr) {
+                if (ToolHandler* handler = r ? r->tool_handler(tool) : nullptr) {
                     handler->reset_persistence();
                     handler->set_subtype(subtype);
                 }
@@ -932,8 +935,7 @@ void AppMainWindow::on_pdf_document_changed(const QString& path)
 
 std::optional<QString> AppMainWindow::armed_tool_color_key() const
 {
-    if (ModeManager* modes = context().mode_manager;
-        modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT))
+    if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == ApplicationMode::Highlight)
         return QStringLiteral("highlight.box");
     return std::nullopt;
 }
@@ -960,8 +962,7 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, ColourChannel c
     // The brush paints in the fill: every pick that reaches the routing
     // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
     if (channel == ColourChannel::Fill && color.isValid())
-        if (ModeManager* modes = context().mode_manager;
-            modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH))
+        if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == ApplicationMode::Paintbrush)
             if (PaintbrushControls* controls = context().paintbrush_controls)
                 controls->set_color(color);
 }

@@ -48,23 +48,23 @@ void wire_colour(WindowParts*)
     // brush colour: after the mode's other listeners, and without writing
     // it back through the routing.
     if (ModeManager* modes = context().mode_manager)
-        QObject::connect(
-            modes, &ModeManager::mode_changed, picker, [guard = QPointer<UI_ColorPicker>(picker)](const QString& mode) {
-                if (mode != QLatin1String(AppMode::PAINTBRUSH))
-                    return;
-                QTimer::singleShot(0, guard, [guard] {
-                    ModeManager* now = context().mode_manager;
-                    PaintbrushControls* controls = context().paintbrush_controls;
-                    SelectionManager* selection = context().selection_manager;
-                    if (!guard || !controls || !now || now->current_mode() != QLatin1String(AppMode::PAINTBRUSH))
-                        return;
-                    if (selection && !selection->get_selected_items().isEmpty())
-                        return;
-                    const bool was = guard->blockSignals(true);
-                    guard->set_fill_color(QVariant(controls->color()));
-                    guard->blockSignals(was);
-                });
-            });
+        QObject::connect(modes, &ModeManager::mode_changed, picker,
+                         [guard = QPointer<UI_ColorPicker>(picker)](ApplicationMode mode) {
+                             if (mode != ApplicationMode::Paintbrush)
+                                 return;
+                             QTimer::singleShot(0, guard, [guard] {
+                                 ModeManager* now = context().mode_manager;
+                                 PaintbrushControls* controls = context().paintbrush_controls;
+                                 SelectionManager* selection = context().selection_manager;
+                                 if (!guard || !controls || !now || now->current_mode() != ApplicationMode::Paintbrush)
+                                     return;
+                                 if (selection && !selection->get_selected_items().isEmpty())
+                                     return;
+                                 const bool was = guard->blockSignals(true);
+                                 guard->set_fill_color(QVariant(controls->color()));
+                                 guard->blockSignals(was);
+                             });
+                         });
 }
 
 } // namespace brush_wiring

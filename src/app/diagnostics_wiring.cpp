@@ -299,9 +299,10 @@ void wire_usage_analytics(WindowParts* parts)
     auto* tracker = new UsageTracker(options, parts->frame);
     context().usage_tracker = tracker;
     if (ModeManager* modes = context().mode_manager) {
-        QObject::connect(modes, &ModeManager::mode_changed, tracker, [](const QString& mode) {
-            const QString name = AppMode::app_mode_name(mode);
-            usage_actions::record(usage_actions::normalize(QStringLiteral("mode"), name.isEmpty() ? mode : name));
+        QObject::connect(modes, &ModeManager::mode_changed, tracker, [](ApplicationMode mode) {
+            // Counted under the constant's name, as the usage actions list it.
+            const QString name = AppMode::app_mode_name(AppMode::to_string(mode));
+            usage_actions::record(usage_actions::normalize(QStringLiteral("mode"), name));
         });
     }
     if (auto* docks = qobject_cast<PanelDockManager*>(context().dock_manager.data()))

@@ -42,7 +42,7 @@ void wire_editor(GlobalStageCanvas* view, ModeManager* modes)
     QPointer<ModeManager> modes_guard(modes);
     QObject::connect(back, &QToolButton::clicked, editor, [editor, modes_guard] {
         if (!editor->request_exit() && modes_guard) {
-            modes_guard->set_mode(QLatin1String(AppMode::SELECT));
+            modes_guard->set_mode(ApplicationMode::Select);
             modes_guard->set_focus_item(nullptr);
         }
     });

@@ -66,7 +66,7 @@ void open_picker(WindowParts* parts, FocusModeManager* manager, FocusModeColorPi
     else if (SelectionManager* selection = context().selection_manager)
         target = selection->get_last_selected();
     const color_support::Support support = ColorPickerManager::get_color_support(
-        target, modes ? modes->current_mode() : QString(),
+        target, modes ? std::optional(modes->current_mode()) : std::nullopt,
         modes ? modes->current_subtype().value_or(QString()) : QString());
     const bool fill = channel != QLatin1String("line");
     if (target && !(fill ? support.fill : support.line))
@@ -287,7 +287,7 @@ FocusFeatures build(WindowParts* parts)
 
     // A double-click on an object with the selection tool opens it.
     if (auto* tools = view->findChild<CanvasToolController*>())
-        if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(QLatin1String(AppMode::SELECT)))) {
+        if (auto* select = dynamic_cast<SelectionTool*>(tools->tool(ApplicationMode::Select))) {
             QPointer<ModeManager> guard(modes);
             select->set_focus_entry([guard](CanvasObjectItem* target) {
                 // Transcripts open their own editors on a double-click; a map
@@ -298,8 +298,8 @@ FocusFeatures build(WindowParts* parts)
                 if (!guard || !target || guard->is_exit_cooldown_active() ||
                     (FocusModeController::has_own_editor(target) && !is_map && !is_timeline))
                     return false;
-                guard->set_mode(QLatin1String(AppMode::FOCUS));
-                if (guard->current_mode() != QLatin1String(AppMode::FOCUS))
+                guard->set_mode(ApplicationMode::Focus);
+                if (guard->current_mode() != ApplicationMode::Focus)
                     return true;
                 guard->set_focus_item(target);
                 return true;
@@ -430,11 +430,11 @@ FocusFeatures build(WindowParts* parts)
             return;
         QPointer<ModeManager> guard(modes);
         QObject::connect(item, &QObject::destroyed, modes, [guard, item] {
-            if (!guard || guard->current_mode() != QLatin1String(AppMode::FOCUS))
+            if (!guard || guard->current_mode() != ApplicationMode::Focus)
                 return;
             if (guard->focused_item() && guard->focused_item() != item)
                 return;
-            guard->set_mode(QLatin1String(AppMode::SELECT));
+            guard->set_mode(ApplicationMode::Select);
         });
     });
 

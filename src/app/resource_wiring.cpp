@@ -84,7 +84,7 @@ void on_callout_dropped(const QString& object_id, const QPointF& point)
         if (canvas)
             canvas->add_to_canvas(result.item);
         if (ModeManager* modes = context().mode_manager)
-            modes->set_mode(QLatin1String(AppMode::SELECT), QStringLiteral("default"));
+            modes->set_mode(ApplicationMode::Select, QStringLiteral("default"));
         return;
     case Outcome::HomeSlide:
     case Outcome::AlreadyPlaced:
@@ -125,7 +125,7 @@ void on_flag_dropped(const QString& flag_id, const QPointF& point)
         flag_undo::record_standalone_flag_add(copy);
     }
     if (modes)
-        modes->set_mode(QLatin1String(AppMode::SELECT), QStringLiteral("default"));
+        modes->set_mode(ApplicationMode::Select, QStringLiteral("default"));
 }
 
 // A row from the Clips page: the video plays that designation; nothing is placed.

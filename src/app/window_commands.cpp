@@ -79,18 +79,22 @@ void choose_tool(const WindowParts& parts, ModeManager* modes, const QString& to
             parts.run_action(*action, subtype);
         return;
     }
-    if (!modes)
+    // The menu's entry keys are a mode's text or an action's; read once here.
+    const std::optional<ApplicationMode> mode = AppMode::from_string(tool);
+    if (!modes || (!mode && !action))
         return;
     const QString wanted_subtype = subtype.isEmpty() ? QStringLiteral("default") : subtype;
-    if (tool != modes->current_mode() || wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
+    if (mode != modes->current_mode() || wanted_subtype != modes->current_subtype().value_or(QStringLiteral("default")))
         if (parts.reset_drawing_tools)
             parts.reset_drawing_tools();
     if (action && parts.run_action) {
         parts.run_action(*action, subtype);
         return;
     }
-    modes->set_mode(tool, wanted_subtype);
-    if (const std::optional<ApplicationMode> mode = AppMode::from_string(tool); mode && parts.arm_tool)
+    if (!mode)
+        return;
+    modes->set_mode(*mode, wanted_subtype);
+    if (parts.arm_tool)
         parts.arm_tool(*mode, wanted_subtype);
 }
 

@@ -417,7 +417,7 @@ TEST(MainWindowBehaviour, PickerColoursGoToTheArmedChannelOrTheCurrentColour)
     UiRegistry& registry = *context().ui_registry;
     registry.set_current_color(QColor("#112233"));
 
-    modes->set_mode(AppMode::HIGHLIGHT);
+    modes->set_mode(ApplicationMode::Highlight);
     ASSERT_EQ(window.armed_tool_color_key(), std::optional<QString>("highlight.box"));
     const QColor before_box = registry.tool_color("highlight.box");
     window.on_picker_color_changed(QColor("#00ff00"), ColourChannel::Fill);
@@ -428,7 +428,7 @@ TEST(MainWindowBehaviour, PickerColoursGoToTheArmedChannelOrTheCurrentColour)
     window.on_picker_color_changed(QColor("#ff0000"), ColourChannel::Line);
     EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "a box has no outline";
 
-    modes->set_mode(AppMode::SELECT);
+    modes->set_mode(ApplicationMode::Select);
     EXPECT_FALSE(window.armed_tool_color_key().has_value());
     window.reflect_tool_color_into_picker();
     EXPECT_EQ(registry.current_color(), QColor("#ff0000")) << "showing a colour writes nothing";
@@ -450,7 +450,7 @@ TEST(MainWindowBehaviour, ChoosingTheActiveToolAgainDoesNotResetTheDrawingTools)
 
     window_commands::choose_tool(parts, modes, AppMode::HIGHLIGHT, "default");
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(modes->current_mode(), QString(AppMode::HIGHLIGHT));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Highlight);
     window_commands::choose_tool(parts, modes, AppMode::HIGHLIGHT, "default");
     EXPECT_EQ(resets, 1) << "same tool, same subtype";
     window_commands::choose_tool(parts, modes, AppMode::HIGHLIGHT, "text");
@@ -471,22 +471,24 @@ TEST(MainWindowBehaviour, TheToolMenusActionsRunAndItsToolsArm)
         const char* tool;
         const char* subtype;
         std::optional<ToolAction> action;
-        const char* mode_after;
+        ApplicationMode mode_after;
     };
+    using M = ApplicationMode;
     const Case table[] = {
-        {"load", "", ToolAction::Load, AppMode::HIGHLIGHT},
-        {"erase", "white", ToolAction::Erase, AppMode::HIGHLIGHT},
-        {"select", "all", ToolAction::SelectAll, AppMode::HIGHLIGHT},
-        {"select", "none", ToolAction::SelectNone, AppMode::HIGHLIGHT},
-        {"paste", "pixels", ToolAction::Paste, AppMode::HIGHLIGHT},
-        {"special_copy", "png", ToolAction::SpecialCopy, AppMode::HIGHLIGHT},
-        {"export_pdf_annots", "", ToolAction::ExportPdfAnnotations, AppMode::HIGHLIGHT},
-        {"copy_test_payload", "html", ToolAction::CopyTestPayload, AppMode::HIGHLIGHT},
-        {"select", "default", std::nullopt, AppMode::SELECT},
+        {"load", "", ToolAction::Load, M::Highlight},
+        {"erase", "white", ToolAction::Erase, M::Highlight},
+        {"select", "all", ToolAction::SelectAll, M::Highlight},
+        {"select", "none", ToolAction::SelectNone, M::Highlight},
+        {"paste", "pixels", ToolAction::Paste, M::Highlight},
+        {"special_copy", "png", ToolAction::SpecialCopy, M::Highlight},
+        {"export_pdf_annots", "", ToolAction::ExportPdfAnnotations, M::Highlight},
+        {"copy_test_payload", "html", ToolAction::CopyTestPayload, M::Highlight},
+        {"select", "default", std::nullopt, M::Select},
+        {"no_such_tool", "", std::nullopt, M::Highlight},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(std::string(c.tool) + "/" + c.subtype);
-        modes->set_mode(AppMode::HIGHLIGHT, QStringLiteral("default"));
+        modes->set_mode(ApplicationMode::Highlight, QStringLiteral("default"));
         std::optional<ToolAction> ran;
         QString ran_subtype;
         std::optional<ApplicationMode> armed;
@@ -501,8 +503,8 @@ TEST(MainWindowBehaviour, TheToolMenusActionsRunAndItsToolsArm)
         if (c.action) {
             EXPECT_EQ(ran_subtype, QString(c.subtype));
         }
-        EXPECT_EQ(armed.has_value(), !c.action.has_value());
-        EXPECT_EQ(modes->current_mode(), QString(c.mode_after));
+        EXPECT_EQ(armed.has_value(), !c.action.has_value() && c.mode_after != M::Highlight);
+        EXPECT_EQ(modes->current_mode(), c.mode_after);
     }
 }
 

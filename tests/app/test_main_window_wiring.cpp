@@ -7,6 +7,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/input/keybinding_registry.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/video/filmstrip_service.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/surface_spec.h"
@@ -32,6 +33,7 @@
 #include "wait.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsScene>
@@ -74,7 +76,7 @@ CanvasObjectItem* first_page_item()
     return nullptr;
 }
 
-std::string current_mode() { return context().mode_manager->current_mode().toStdString(); }
+ApplicationMode current_mode() { return context().mode_manager->current_mode(); }
 
 // The press target of a tool button: the main part of a split button.
 QAbstractButton* press_target(QWidget* control)
@@ -145,14 +147,14 @@ protected:
 TEST_F(Wiring, OneClickArmsAToolAndOnlyTheArmedToolLooksPressed)
 {
     open_case();
-    ASSERT_EQ(current_mode(), std::string(AppMode::SELECT));
+    ASSERT_EQ(current_mode(), ApplicationMode::Select);
     click("Highlight");
-    EXPECT_EQ(current_mode(), std::string(AppMode::HIGHLIGHT));
+    EXPECT_EQ(current_mode(), ApplicationMode::Highlight);
     EXPECT_TRUE(looks_pressed(tool("Highlight")));
     EXPECT_FALSE(looks_pressed(tool("Select")));
 
     click("Select");
-    EXPECT_EQ(current_mode(), std::string(AppMode::SELECT));
+    EXPECT_EQ(current_mode(), ApplicationMode::Select);
     EXPECT_TRUE(looks_pressed(tool("Select")));
     EXPECT_FALSE(looks_pressed(tool("Highlight")));
     // Clicking the armed tool again keeps it pressed: the click's own toggle
@@ -165,11 +167,11 @@ TEST_F(Wiring, EscapeOnTheCanvasPutsTheArmedToolDown)
 {
     open_case();
     click("Highlight");
-    ASSERT_EQ(current_mode(), std::string(AppMode::HIGHLIGHT));
+    ASSERT_EQ(current_mode(), ApplicationMode::Highlight);
     GlobalStageCanvas* view = context().canvas;
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_EQ(current_mode(), std::string(AppMode::SELECT));
+    EXPECT_EQ(current_mode(), ApplicationMode::Select);
     EXPECT_TRUE(looks_pressed(tool("Select")));
     EXPECT_FALSE(looks_pressed(tool("Highlight")));
 }
@@ -188,7 +190,7 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
             << key << ": " << press_target(control)->toolTip().toStdString();
         QTest::mouseClick(press_target(control), Qt::LeftButton);
         QTest::mouseDClick(press_target(control), Qt::LeftButton);
-        EXPECT_EQ(current_mode(), std::string(AppMode::SELECT)) << key << " armed a tool that does not exist";
+        EXPECT_EQ(current_mode(), ApplicationMode::Select) << key << " armed a tool that does not exist";
     }
     // Move takes up the hand: the router pans in that mode.
     for (const char* key : {"Load", "Highlight", "Line", "Text", "Select", "Callout", "Pen", "Shape", "Erase",
@@ -374,6 +376,25 @@ TEST_F(Wiring, UndoAndRedoKeysOnTheFocusedCanvasReachTheCaseFile)
 
 // With video preloading switched on, the Video Editor's playhead warms the
 // filmstrip slot under it; switched off, the playhead queues nothing.
+// A case close clears the preloader; the window hands that on to the strip
+// service, so a strip half filled for the old case is not completed later.
+TEST_F(Wiring, ClearingThePreloaderDropsHalfFilledFilmstrips)
+{
+    auto* filmstrips = qobject_cast<FilmstripService*>(context().filmstrip_service.data());
+    PreloadService* preload = context().preload_service;
+    ASSERT_NE(filmstrips, nullptr);
+    ASSERT_NE(preload, nullptr);
+    QFile clip(cases.filePath(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write("not decoded here");
+    clip.close();
+    const FilmstripService::Segments segments{{clip.fileName(), 0, 1000}};
+    EXPECT_FALSE(filmstrips->store_slot(QStringLiteral("src-old"), 0, "png0", 2, segments));
+    preload->clear();
+    EXPECT_FALSE(filmstrips->store_slot(QStringLiteral("src-old"), 1, "png1", 2, segments))
+        << "the old case's first slot was kept";
+}
+
 TEST(PreloadWiring, ThePlayheadQueuesItsFilmstripSlotOnlyWithVideoPreloadingOn)
 {
     for (const bool on : {true, false}) {

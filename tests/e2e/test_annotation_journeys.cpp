@@ -65,7 +65,8 @@ TEST(AnnotationJourney, DrawnLineIsStoredUndoneResizedAndReopened)
     ASSERT_NE(line_button, nullptr) << "the toolbar offers Line";
     ASSERT_TRUE(line_button->isEnabled());
     click(line_button);
-    ASSERT_TRUE(wait_for([] { return context().mode_manager && context().mode_manager->current_mode() == "line"; }));
+    ASSERT_TRUE(wait_for(
+        [] { return context().mode_manager && context().mode_manager->current_mode() == ApplicationMode::Line; }));
 
     const QPoint from = view->viewport()->rect().center() - QPoint(80, 40);
     const QPoint to = from + QPoint(160, 80);
@@ -84,7 +85,7 @@ TEST(AnnotationJourney, DrawnLineIsStoredUndoneResizedAndReopened)
     EXPECT_NEAR(on_screen.p2().y(), to.y(), 3);
     EXPECT_EQ(line->start_head(), ArrowHead::None);
     EXPECT_EQ(line->end_head(), ArrowHead::None);
-    EXPECT_TRUE(wait_for([] { return context().mode_manager->current_mode() == "select"; }))
+    EXPECT_TRUE(wait_for([] { return context().mode_manager->current_mode() == ApplicationMode::Select; }))
         << "a one-shot tool returns to select";
 
     // Undo removes the row and the item; redo brings both back.
@@ -140,7 +141,8 @@ TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
     ASSERT_NE(text_button, nullptr) << "the toolbar offers Text";
     ASSERT_TRUE(text_button->isEnabled());
     click(text_button);
-    ASSERT_TRUE(wait_for([] { return context().mode_manager && context().mode_manager->current_mode() == "text"; }));
+    ASSERT_TRUE(wait_for(
+        [] { return context().mode_manager && context().mode_manager->current_mode() == ApplicationMode::Text; }));
 
     // A click places a box ready for typing; Enter commits the words.
     const QPoint at = view->viewport()->rect().center() - QPoint(100, 25);

@@ -162,11 +162,11 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
     ModeManager* modes = context().mode_manager;
     ASSERT_NE(modes, nullptr);
     PanelGroup* q3 = docks->group(QStringLiteral("right_q3"));
-    modes->set_mode(QStringLiteral("paintbrush"));
+    modes->set_mode(ApplicationMode::Paintbrush);
     ASSERT_TRUE(wait_for([&] { return q3->panel_keys() == ids({"Color Picker", "Paintbrushes"}); }));
     EXPECT_EQ(q3->current_panel_key(), QStringLiteral("Paintbrushes"));
     EXPECT_FALSE(docks->is_dock_visible(QStringLiteral("Color Picker")));
-    modes->set_mode(QStringLiteral("select"));
+    modes->set_mode(ApplicationMode::Select);
     ASSERT_TRUE(wait_for([&] { return q3->panel_keys() == ids({"Color Picker"}); }));
     EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Color Picker")));
 }
@@ -319,7 +319,7 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     CanvasObjectItem* box = find_object(view, box_id);
     ASSERT_NE(box, nullptr);
     modes->set_focus_item(box);
-    modes->set_mode(QStringLiteral("focus"));
+    modes->set_mode(ApplicationMode::Focus);
     ASSERT_TRUE(wait_for([&] {
         return model->headerData(1, Qt::Horizontal).toString() == QStringLiteral("Focus Annotations") &&
             model->rowCount() == 1 && model->get_item_by_object_id(box_id);
@@ -327,7 +327,7 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     EXPECT_EQ(model->get_item_by_object_id(box_id)->parent(), nullptr);
     EXPECT_EQ(box->parent_canvas_item(), find_object(view, page_id)) << "the focused child keeps its parent";
     EXPECT_EQ(stored_parent(file, box_id), page_id);
-    modes->set_mode(QStringLiteral("select"));
+    modes->set_mode(ApplicationMode::Select);
     modes->set_focus_item(nullptr);
     ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(page_id) != nullptr; }));
     EXPECT_EQ(stored_parent(file, box_id), page_id);

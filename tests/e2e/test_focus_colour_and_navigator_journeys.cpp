@@ -94,7 +94,7 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
     drag_on_view(view, at, at + QPoint(160, 100));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     const QString id = file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
-    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == ApplicationMode::Select; }));
     CanvasObjectItem* rect = find_object(view, id);
     ASSERT_NE(rect, nullptr);
     ASSERT_TRUE(wait_for([&] { return stored_fill(file, id).isValid(); })) << "the rectangle's fill is stored";
@@ -155,7 +155,7 @@ TEST(Focus2Journey, AHighlightsFillBecomesTheHighlightToolColourOfTheCase)
     }));
     const QString id = box->object_id();
     key(w, Qt::Key_Escape);
-    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == ApplicationMode::Select; }));
     auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
     ASSERT_NE(picker, nullptr);
     click_at(view->viewport(), QPoint(5, 5));

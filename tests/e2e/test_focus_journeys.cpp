@@ -198,7 +198,7 @@ TEST(FocusJourney, DoubleClickFramesThePageAndEscapeCropsItInPlace)
     const QPointF outside(cut.right() + 40, cut.center().y());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(outside));
     EXPECT_TRUE(wait_for([&] { return !modes()->is_focus_active() && focus_manager()->active_key().isEmpty(); }));
-    EXPECT_EQ(modes()->current_mode(), QLatin1String(AppMode::SELECT));
+    EXPECT_EQ(modes()->current_mode(), ApplicationMode::Select);
     EXPECT_NEAR(again->mapRectToScene(again->rect()).width(), cropped_width, 1.5) << "an untouched frame crops nothing";
 }
 
@@ -266,7 +266,7 @@ TEST(FocusJourney, PageTurnsNameTheItemAndStoreThePageAndAnotherDocumentKeepsIts
     FocusModeController* controller = controller_of(view);
     view->remove_shape(page);
     EXPECT_TRUE(wait_for([&] { return !modes()->is_focus_active() && focus_manager()->active_key().isEmpty(); }));
-    EXPECT_EQ(modes()->current_mode(), QLatin1String(AppMode::SELECT));
+    EXPECT_EQ(modes()->current_mode(), ApplicationMode::Select);
     EXPECT_TRUE(wait_for([&] { return !controller->overlay() || !controller->overlay()->scene(); }))
         << "no dimming is left behind";
     EXPECT_FALSE(bar->isVisible());
@@ -457,11 +457,11 @@ TEST(FocusJourney, ATextBoxFocusedThreeTimesTakesOneEditAsOneUndoStep)
     // Focus on the box three times, as the text tool opens it.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(wait_for([&] { return !modes()->is_exit_cooldown_active(); }));
-        modes()->set_mode(QLatin1String(AppMode::FOCUS));
+        modes()->set_mode(ApplicationMode::Focus);
         modes()->set_focus_item(box);
         ASSERT_TRUE(wait_for([&] { return focus_manager()->active_key() == QLatin1String("Text"); }));
         if (i < 2) {
-            modes()->set_mode(QLatin1String(AppMode::SELECT));
+            modes()->set_mode(ApplicationMode::Select);
             ASSERT_TRUE(wait_for([&] { return focus_manager()->active_key().isEmpty(); }));
         }
     }

@@ -192,7 +192,7 @@ TEST(ImageJourney, AShapeDrawnOnAPictureMovesAndScalesWithItAndIsStoredAsItsChil
         << file.object(shape_id)->value("parent_id").toString().toStdString();
 
     // Move the picture by a spot away from the shape.
-    ASSERT_TRUE(wait_for([&] { return modes()->current_mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(wait_for([&] { return modes()->current_mode() == ApplicationMode::Select; }));
     const QPointF shape_before = shape->scenePos();
     const QPointF image_before = image->scenePos();
     const QPoint grip = view_rect_of(view, image).bottomRight() - QPoint(on_view.width() / 6, on_view.height() / 6);

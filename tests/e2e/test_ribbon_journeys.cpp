@@ -173,7 +173,7 @@ TEST(RibbonJourney, SelectedTextBoxShowsTheTextPageAndBoldIsStored)
     key(w, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
 
-    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_mode() == "select"; }));
+    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_mode() == ApplicationMode::Select; }));
     click_at(view->viewport(), view_rect_of(view, box).center());
     ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
     ASSERT_TRUE(wait_for([&] { return shown_page<RibbonTextPage>(w) != nullptr; })) << "the text page shows";
@@ -214,7 +214,7 @@ TEST(RibbonJourney, ATextBoxInFocusTakesBoldFromTheTextPage)
     QTest::keyClicks(view->viewport(), QStringLiteral("Gate log"));
     key(w, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
-    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_mode() == "select"; }));
+    ASSERT_TRUE(wait_for([] { return context().mode_manager->current_mode() == ApplicationMode::Select; }));
 
     // The text tool's double-click opens the box in focus.
     ModeManager* modes = context().mode_manager;

@@ -74,7 +74,7 @@ void drag_widget(QWidget* widget, QPoint from, QPoint to, int steps = 8)
     QCoreApplication::processEvents();
 }
 
-bool arm(QWidget* w, const QString& caption, const char* mode)
+bool arm(QWidget* w, const QString& caption, ApplicationMode mode)
 {
     QAbstractButton* b = button_under_caption(w, caption);
     if (!b)
@@ -119,7 +119,7 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     for (CanvasObjectItem* c : canvas_objects(view))
         if (c->is_pdf_page())
             page = c;
-    ASSERT_TRUE(arm(w, QStringLiteral("Highlight"), "highlight"));
+    ASSERT_TRUE(arm(w, QStringLiteral("Highlight"), ApplicationMode::Highlight));
     const QRect on_page = view_rect_of(view, page);
     drag_on_view(view, on_page.topLeft() + QPoint(20, 20), on_page.topLeft() + QPoint(90, 40));
     ASSERT_TRUE(wait_for([&] { return rows_on(file, first) >= 2; })) << "page and highlight stored";
@@ -132,7 +132,7 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     ASSERT_TRUE(wait_for([&] { return strip->current() == second; }));
     EXPECT_EQ(strip->ids().indexOf(second), strip->ids().indexOf(first) + 1);
     // The shape tools are not built yet: slide 2 carries a line instead of a rectangle.
-    ASSERT_TRUE(arm(w, QStringLiteral("Line"), "line"));
+    ASSERT_TRUE(arm(w, QStringLiteral("Line"), ApplicationMode::Line));
     drag_on_view(view, port.center() - QPoint(60, 40), port.center() + QPoint(60, 40));
     ASSERT_TRUE(wait_for([&] { return rows_on(file, second) >= 1; })) << "a line on slide 2";
 
@@ -144,7 +144,7 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     ASSERT_TRUE(wait_for([&] { return strip->current() == third; }));
     EXPECT_EQ(strip->ids(), (QStringList{MainStageWindow::STARTUP_TAB_ID, first, third, second}))
         << "the plus adds right of the current tab";
-    ASSERT_TRUE(arm(w, QStringLiteral("Text"), "text"));
+    ASSERT_TRUE(arm(w, QStringLiteral("Text"), ApplicationMode::Text));
     click_at(view->viewport(), port.center() - QPoint(100, 25));
     ASSERT_TRUE(wait_for([&] { return rows_on(file, third) >= 1; })) << "a text box on slide 3";
     QTest::keyClicks(view->viewport(), QStringLiteral("Arrival 9:40"));

@@ -723,7 +723,10 @@ bool pick_from_menu(QWidget* window, const QString& caption, const QString& entr
     return false;
 }
 
-QString mode() { return context().mode_manager ? context().mode_manager->current_mode() : QString(); }
+QString mode()
+{
+    return context().mode_manager ? AppMode::to_string(context().mode_manager->current_mode()) : QString();
+}
 
 QByteArray sha256_of(const QString& path)
 {

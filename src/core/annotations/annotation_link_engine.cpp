@@ -135,7 +135,7 @@ bool AnnotationLinkEngine::gesture_in_progress() const
 bool AnnotationLinkEngine::tool_draws_on_host() const
 {
     const MouseRouter* router = context().mouse_router.data();
-    const ToolHandler* tool = router ? router->tool_handler(router->active_tool) : nullptr;
+    const ToolHandler* tool = router ? router->tool_handler(router->active_tool()) : nullptr;
     if (!tool || !tool->drawing)
         return false;
     const QGraphicsItem* current = tool->current_item();

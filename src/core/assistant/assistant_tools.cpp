@@ -224,7 +224,7 @@ QJsonObject get_ui_state()
     ProjectorManager* projector = context().projector_manager;
     return QJsonObject{
         // Without a mode manager nothing is armed: the plain select mode.
-        {QStringLiteral("mode"), modes ? modes->current_mode() : QString::fromLatin1(AppMode::SELECT)},
+        {QStringLiteral("mode"), AppMode::to_string(modes ? modes->current_mode() : ApplicationMode::Select)},
         {QStringLiteral("active_slide_id"), slide_id},
         {QStringLiteral("active_slide_title"), slide_title},
         {QStringLiteral("open_panels"), open},

@@ -1,4 +1,6 @@
 #include "core/canvas/canvas_object_item.h"
+
+#include "core/canvas/ghost_paint.h"
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/stored_metadata.h"
@@ -483,7 +485,7 @@ bool CanvasObjectItem::is_ghost_paint(QWidget* widget) const
     if (!widget)
         return true;
     const QGraphicsScene* s = scene();
-    return s && s->property("is_thumbnail_render").toBool();
+    return ghost_paint::active(s);
 }
 
 void CanvasObjectItem::paint_item(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) {}

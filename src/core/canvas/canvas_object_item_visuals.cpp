@@ -148,7 +148,7 @@ void CanvasObjectItem::update_handles_visibility(std::optional<bool> forced)
     const ModeManager* modes = context().mode_manager.data();
     if (m_selection_frozen)
         visible = false;
-    else if (modes && modes->current_mode() == QLatin1String("pen") &&
+    else if (modes && modes->current_mode() == ApplicationMode::Pen &&
              (modes->current_subtype() == QStringLiteral("anchor_tool") ||
               modes->current_subtype() == QStringLiteral("anchor_move")))
         visible = false;

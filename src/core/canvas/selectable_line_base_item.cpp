@@ -1,10 +1,11 @@
 #include "core/canvas/selectable_line_base_item.h"
 
+#include "core/canvas/ghost_paint.h"
+#include "core/canvas/object_registry.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 #include "core/engines/canvas/line_heads.h"
 #include "core/engines/canvas/paper_pen.h"
-#include "core/canvas/object_registry.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -146,7 +147,7 @@ void SelectableLineBaseItem::paint_item(QPainter* painter, const QStyleOptionGra
 void SelectableLineBaseItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     paint_item(painter, option, widget);
-    const bool ghost = !widget || (scene() && scene()->property("is_thumbnail_render").toBool());
+    const bool ghost = !widget || ghost_paint::active(scene());
     if (ghost || !registry() || !registry()->is_selected(object_id()))
         return;
     const double side = POINT_HANDLE_PX / handle_screen_scale();

@@ -18,7 +18,7 @@ public:
     static CanvasItemOptions line_options();
 
     QLineF line() const { return QLineF(m_p1, m_p2); }
-    Q_INVOKABLE void set_line(const QLineF& line);
+    void set_line(const QLineF& line);
     void set_line(double x1, double y1, double x2, double y2) { set_line(QLineF(x1, y1, x2, y2)); }
     void setLine(const QLineF& line) { set_line(line); }
     ArrowHead start_head() const { return m_start_head; }

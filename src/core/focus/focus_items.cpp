@@ -1,5 +1,6 @@
 #include "core/focus/focus_items.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/canvas/viewport/live_view.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
@@ -24,7 +25,7 @@ const QColor HANDLE_GREY(50, 50, 50);
 bool thumbnail_render(const QGraphicsItem* item)
 {
     const QGraphicsScene* scene = item->scene();
-    return scene && scene->property("is_thumbnail_render").toBool();
+    return ghost_paint::active(scene);
 }
 
 bool is_corner(CropHandle h)

@@ -1,6 +1,7 @@
 #include "core/focus/focus_mode_controller.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/canvas/viewport/live_view.h"
 #include "core/diagnostics/logger.h"
 #include "core/focus/crop_geometry.h"
@@ -115,7 +116,7 @@ void FocusModeController::set_scene(QGraphicsScene* scene)
     if (!m_item.isNull()) {
         on_focus_item_changed(nullptr);
         if (m_modes)
-            m_modes->set_mode(QLatin1String(AppMode::SELECT));
+            m_modes->set_mode(ApplicationMode::Select);
     }
     m_scene = scene;
 }
@@ -209,8 +210,8 @@ void FocusModeController::exit_focus_mode()
     if (g) {
         for (QGraphicsItem* child : g->childItems()) {
             QGraphicsObject* object = child->toGraphicsObject();
-            if (object && object->property("is_focus_tool").toBool())
-                QMetaObject::invokeMethod(object, "clear");
+            if (auto* search = qobject_cast<SearchHighlightItem*>(object))
+                search->clear();
         }
     }
     if (CanvasObjectItem* c = as_canvas(item); c && !c->is_annotation())
@@ -222,7 +223,10 @@ void FocusModeController::exit_focus_mode()
             unchanged = true;
         if (!unchanged) {
             // Pages and pictures have a crop; other items ignore it.
-            cropped = QMetaObject::invokeMethod(item, "crop", Q_ARG(QRectF, final_rect));
+            if (auto* croppable = dynamic_cast<CroppableItem*>(item)) {
+                croppable->crop(final_rect);
+                cropped = true;
+            }
         }
     }
     if (CanvasObjectItem* c = as_canvas(item)) {
@@ -261,7 +265,7 @@ void FocusModeController::on_overlay_double_clicked()
 {
     if (!m_modes)
         return;
-    m_modes->set_mode(QLatin1String(AppMode::SELECT));
+    m_modes->set_mode(ApplicationMode::Select);
     m_modes->set_focus_item(nullptr);
 }
 
@@ -270,7 +274,8 @@ void FocusModeController::update_crop_for_page_change()
     if (m_item.isNull() || !m_crop || !m_crop->scene())
         return;
     QObject* item = m_item.data();
-    QMetaObject::invokeMethod(item, "reset_crop_to_full_page");
+    if (auto* croppable = dynamic_cast<CroppableItem*>(item))
+        croppable->reset_crop_to_full_page();
     const QRectF full = full_scene_rect(item);
     if (full.isEmpty())
         return;

@@ -81,7 +81,7 @@ void PaintbrushControls::watch_modes(ModeManager* modes)
 
 void PaintbrushControls::on_subtype_changed(const QString& subtype)
 {
-    if (!m_modes || m_modes->current_mode() != QLatin1String(AppMode::PAINTBRUSH))
+    if (!m_modes || m_modes->current_mode() != ApplicationMode::Paintbrush)
         return;
     if (subtype.isEmpty() || subtype == QLatin1String("default"))
         return;

@@ -1,4 +1,6 @@
 #include "core/image_tools/selectable_path_item.h"
+
+#include "core/canvas/ghost_paint.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/hierarchy.h"
@@ -553,7 +555,7 @@ void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
         return;
     if (m_active < 0 && m_selected.isEmpty())
         return;
-    if (is_highlight() || (scene() && scene()->property("is_thumbnail_render").toBool()))
+    if (is_highlight() || ghost_paint::active(scene()))
         return;
     draw_path_ui(painter);
 }

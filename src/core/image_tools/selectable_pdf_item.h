@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -17,7 +18,7 @@ class PDFPagesRegistry;
 // keeps a crop of the page in render pixels, and holds the page's annotations
 // as its children. The crop is stored with the object, so a reopened case
 // shows the same part of the page.
-class SelectablePDFItem : public CanvasObjectItem
+class SelectablePDFItem : public CanvasObjectItem, public CroppableItem, public WakeableItem
 {
     Q_OBJECT
 
@@ -36,7 +37,7 @@ public:
     void apply_known_page_size(const QSizeF& size, bool provisional = false) { adopt_page_size(size, provisional); }
     // Shows the page when still dormant: at once from the render cache, else
     // a stand-in now and the sharp page from the render worker when it is done.
-    Q_INVOKABLE void wake_up();
+    void wake_up() override;
     // Renders the bound page through the PDF manager on this thread; false
     // when no image came.
     bool refresh_from_manager();
@@ -54,8 +55,8 @@ public:
     // Whether a render with this ticket is, or was last, this item's.
     bool answers(quint64 ticket) const { return ticket != 0 && (render_ticket == ticket || taken_ticket == ticket); }
     void set_pixmap(const QImage& image);
-    Q_INVOKABLE void crop(const QRectF& scene_crop);
-    Q_INVOKABLE void reset_crop_to_full_page();
+    void crop(const QRectF& scene_crop) override;
+    void reset_crop_to_full_page() override;
 
     bool is_dormant() const { return m_dormant; }
     int dpi() const { return m_dpi; }

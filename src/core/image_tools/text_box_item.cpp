@@ -504,11 +504,11 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
     // Enter or Escape on the focused box leaves focus mode for the mode
     // before it (the text mode gives way to select).
     if (ModeManager* modes = context().mode_manager.data(); exit_focus && modes && modes->focused_item() == this) {
-        QString target = modes->previous_mode();
-        if (target.isEmpty() || target == QLatin1String(AppMode::TEXT) || target == QLatin1String(AppMode::FOCUS))
-            target = QLatin1String(AppMode::SELECT);
+        ApplicationMode target = modes->previous_mode();
+        if (target == ApplicationMode::Text || target == ApplicationMode::Focus)
+            target = ApplicationMode::Select;
         modes->set_focus_item(nullptr);
-        if (target == QLatin1String(AppMode::SELECT))
+        if (target == ApplicationMode::Select)
             modes->set_mode(target);
         else
             modes->set_mode(target, modes->previous_subtype());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/engines/drawing/text_highlight_bands.h"
 
 #include <QGraphicsTextItem>
@@ -61,7 +62,7 @@ private:
 // A rectangle of word-wrapped rich text with a box-level style, an optional
 // fill and highlighted character ranges. Its one document is what paints,
 // edits, undoes and is stored (`content`: the HTML and the box style).
-class TextBoxItem : public CanvasObjectItem
+class TextBoxItem : public CanvasObjectItem, public TextContentItem
 {
     Q_OBJECT
     // Read by layers that cannot link this library (the PDF annotation export).
@@ -80,8 +81,8 @@ public:
     ~TextBoxItem() override;
     static CanvasItemOptions text_options(const QString& element_name = QStringLiteral("Text"));
 
-    Q_INVOKABLE QTextDocument* document() const { return m_document.get(); }
-    Q_INVOKABLE QString to_plain_text() const { return m_document->toPlainText(); }
+    QTextDocument* document() const override { return m_document.get(); }
+    QString to_plain_text() const override { return m_document->toPlainText(); }
     void set_text(const QString& text);
     void set_html(const QString& html);
 

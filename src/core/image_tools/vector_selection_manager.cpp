@@ -1,4 +1,6 @@
 #include "core/image_tools/vector_selection_manager.h"
+
+#include "core/canvas/ghost_paint.h"
 #include "core/runtime/app_context.h"
 
 #include "core/canvas/stored_metadata.h"
@@ -128,7 +130,7 @@ void VectorSelectionManager::paint_item(QPainter* painter, const QStyleOptionGra
 void VectorSelectionManager::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     paint_item(painter, option, widget);
-    if (!widget || (scene() && scene()->property("is_thumbnail_render").toBool()))
+    if (!widget || ghost_paint::active(scene()))
         return;
     const bool selected = registry() && !object_id().isEmpty() && registry()->is_selected(object_id());
     painter->save();

@@ -37,23 +37,20 @@ bool is_page_item(CanvasObjectItem* item)
 
 } // namespace
 
-const QStringList& MouseRouter::TRANSCRIPT_REFUSED_TOOLS()
+const QList<ApplicationMode>& MouseRouter::TRANSCRIPT_REFUSED_TOOLS()
 {
-    static const QStringList* names = new QStringList{QStringLiteral("highlight"), QStringLiteral("shape"),
-                                                      QStringLiteral("pen"),       QStringLiteral("line"),
-                                                      QStringLiteral("text"),      QStringLiteral("paintbrush"),
-                                                      QStringLiteral("callout"),   QStringLiteral("flagtimeline"),
-                                                      QStringLiteral("map")};
-    return *names;
+    using M = ApplicationMode;
+    static const auto* modes = new QList<ApplicationMode>{M::Highlight,  M::Shape,   M::Pen,          M::Line, M::Text,
+                                                          M::Paintbrush, M::Callout, M::FlagTimeline, M::Map};
+    return *modes;
 }
 
-const QStringList& MouseRouter::HOVER_PREVIEW_TOOLS()
+const QList<ApplicationMode>& MouseRouter::HOVER_PREVIEW_TOOLS()
 {
-    static const QStringList* names = new QStringList{QStringLiteral("highlight"),    QStringLiteral("shape"),
-                                                      QStringLiteral("pen"),          QStringLiteral("line"),
-                                                      QStringLiteral("text"),         QStringLiteral("paintbrush"),
-                                                      QStringLiteral("flagtimeline"), QStringLiteral("map")};
-    return *names;
+    using M = ApplicationMode;
+    static const auto* modes = new QList<ApplicationMode>{M::Highlight, M::Shape,      M::Pen,          M::Line,
+                                                          M::Text,      M::Paintbrush, M::FlagTimeline, M::Map};
+    return *modes;
 }
 
 MouseRouter::MouseRouter(ModeManager* mode_manager, QObject* parent) : CanvasEventRouter(parent)
@@ -90,7 +87,7 @@ MatrixSlideObjects* MouseRouter::registry() const
     return context().matrix;
 }
 
-void MouseRouter::register_tool_handler(const QString& tool, ToolHandler* handler)
+void MouseRouter::register_tool_handler(ApplicationMode tool, ToolHandler* handler)
 {
     for (auto& entry : m_handlers) {
         if (entry.first == tool) {
@@ -101,7 +98,7 @@ void MouseRouter::register_tool_handler(const QString& tool, ToolHandler* handle
     m_handlers.append({tool, QPointer<ToolHandler>(handler)});
 }
 
-ToolHandler* MouseRouter::tool_handler(const QString& tool) const
+ToolHandler* MouseRouter::tool_handler(ApplicationMode tool) const
 {
     for (const auto& entry : m_handlers)
         if (entry.first == tool)
@@ -109,17 +106,17 @@ ToolHandler* MouseRouter::tool_handler(const QString& tool) const
     return nullptr;
 }
 
-QStringList MouseRouter::tool_names() const
+QList<ApplicationMode> MouseRouter::tool_modes() const
 {
-    QStringList names;
+    QList<ApplicationMode> modes;
     for (const auto& entry : m_handlers)
-        names.append(entry.first);
-    return names;
+        modes.append(entry.first);
+    return modes;
 }
 
-void MouseRouter::on_mode_changed(const QString& mode)
+void MouseRouter::on_mode_changed(ApplicationMode mode)
 {
-    if (mode == QLatin1String(AppMode::SELECT))
+    if (mode == ApplicationMode::Select)
         reset_tools();
 }
 
@@ -151,14 +148,14 @@ bool MouseRouter::route_mouse(GlobalStageCanvas* view, QMouseEvent* event)
     if (transitioning || m_is_busy) {
         if (press)
             logger.debug(QStringLiteral("click SWALLOWED by guard: is_transitioning=%1 _is_busy=%2 active_tool=%3")
-                             .arg(yes_no(transitioning), yes_no(m_is_busy), active_tool));
+                             .arg(yes_no(transitioning), yes_no(m_is_busy), AppMode::to_string(m_active_tool)));
         return true;
     }
 
     if (event->button() == Qt::RightButton) {
         if (press)
             reset_all_drawing_tools();
-        else if (type == QEvent::MouseButtonRelease && active_tool == QLatin1String(AppMode::SELECT))
+        else if (type == QEvent::MouseButtonRelease && m_active_tool == ApplicationMode::Select)
             show_context_menu(view, event);
         return true;
     }
@@ -184,7 +181,7 @@ bool MouseRouter::route_mouse(GlobalStageCanvas* view, QMouseEvent* event)
 
 bool MouseRouter::refuse_for_transcript(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (!view || !TRANSCRIPT_REFUSED_TOOLS().contains(active_tool))
+    if (!view || !TRANSCRIPT_REFUSED_TOOLS().contains(m_active_tool))
         return false;
     // A view that does not offer the query refuses nothing.
     const QVariant owned = view->property("_transcript_editor_active");
@@ -198,10 +195,11 @@ bool MouseRouter::refuse_for_transcript(GlobalStageCanvas* view, QMouseEvent* ev
 
 bool MouseRouter::delegate(GlobalStageCanvas* view, QEvent* event)
 {
-    ToolHandler* handler = tool_handler(active_tool);
+    ToolHandler* handler = tool_handler(m_active_tool);
     if (!handler) {
         if (event->type() == QEvent::MouseButtonPress)
-            logger.debug(QStringLiteral("click UNROUTED: active_tool=%1 not registered").arg(active_tool));
+            logger.debug(
+                QStringLiteral("click UNROUTED: active_tool=%1 not registered").arg(AppMode::to_string(m_active_tool)));
         return false;
     }
     QPointer<ToolHandler> guard(handler);
@@ -230,7 +228,7 @@ void MouseRouter::set_annotation_manager(AnnotationManager* annotations) { m_ann
 
 void MouseRouter::hover_preview(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (!view || !view->scene() || !HOVER_PREVIEW_TOOLS().contains(active_tool))
+    if (!view || !view->scene() || !HOVER_PREVIEW_TOOLS().contains(m_active_tool))
         return;
     MatrixSlideObjects* matrix = registry();
     if (matrix && matrix->is_in_drawing_mode())
@@ -288,10 +286,10 @@ void MouseRouter::show_context_menu(GlobalStageCanvas* view, QMouseEvent* event)
 
 bool MouseRouter::is_dragging(const std::optional<QString>& object_id) const
 {
-    ToolHandler* handler = tool_handler(active_tool);
+    ToolHandler* handler = tool_handler(m_active_tool);
     if (!handler)
         return false;
-    if (active_tool == QLatin1String(AppMode::SELECT)) {
+    if (m_active_tool == ApplicationMode::Select) {
         if (!object_id)
             return handler->is_dragging() || handler->is_selecting();
         if (!handler->is_dragging() || !m_selection_manager)
@@ -320,7 +318,7 @@ bool MouseRouter::has_persistent_tool() const
     return false;
 }
 
-bool MouseRouter::set_tool_persistent(const QString& tool)
+bool MouseRouter::set_tool_persistent(ApplicationMode tool)
 {
     ToolHandler* handler = tool_handler(tool);
     if (!handler)
@@ -341,7 +339,8 @@ void MouseRouter::reset_tools()
         try {
             handler->cancel_drawing();
         } catch (const std::exception& e) {
-            logger.debug(QStringLiteral("reset of %1 failed: %2").arg(entry.first, QString::fromUtf8(e.what())));
+            logger.debug(QStringLiteral("reset of %1 failed: %2")
+                             .arg(AppMode::to_string(entry.first), QString::fromUtf8(e.what())));
         }
     }
 }
@@ -349,37 +348,36 @@ void MouseRouter::reset_tools()
 void MouseRouter::reset_all_drawing_tools()
 {
     ModeManager* mode_manager = modes();
-    if (mode_manager && mode_manager->current_mode() != QLatin1String(AppMode::SELECT))
-        mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+    if (mode_manager && mode_manager->current_mode() != ApplicationMode::Select)
+        mode_manager->set_mode(ApplicationMode::Select);
     reset_tools();
 }
 
-void MouseRouter::apply_cursor_and_drag_mode(const QString& mode)
+void MouseRouter::apply_cursor_and_drag_mode(ApplicationMode mode)
 {
     apply_cursor_and_drag_mode(m_view ? m_view.data() : context().canvas.data(), mode);
 }
 
-void MouseRouter::apply_cursor_and_drag_mode(GlobalStageCanvas* view, const QString& mode)
+void MouseRouter::apply_cursor_and_drag_mode(GlobalStageCanvas* view, ApplicationMode mode)
 {
     if (m_pan_controller)
-        m_pan_controller->set_tool_pan(mode == QLatin1String(AppMode::HAND));
+        m_pan_controller->set_tool_pan(mode == ApplicationMode::Hand);
     if (!view || !view->viewport())
         return;
-    static const QStringList* cross = new QStringList{QStringLiteral("highlight"),    QStringLiteral("pen"),
-                                                      QStringLiteral("paintbrush"),   QStringLiteral("line"),
-                                                      QStringLiteral("shape"),        QStringLiteral("callout"),
-                                                      QStringLiteral("flagtimeline"), QStringLiteral("map")};
+    using M = ApplicationMode;
+    static const auto* cross = new QList<ApplicationMode>{M::Highlight, M::Pen,     M::Paintbrush,   M::Line,
+                                                          M::Shape,     M::Callout, M::FlagTimeline, M::Map};
     QWidget* viewport = view->viewport();
     QGraphicsView::DragMode drag = QGraphicsView::NoDrag;
-    if (mode == QLatin1String(AppMode::HAND)) {
+    if (mode == ApplicationMode::Hand) {
         viewport->setCursor(Qt::OpenHandCursor);
     } else if (cross->contains(mode)) {
         viewport->setCursor(Qt::CrossCursor);
-    } else if (mode == QLatin1String(AppMode::TEXT)) {
+    } else if (mode == ApplicationMode::Text) {
         viewport->setCursor(Qt::IBeamCursor);
-    } else if (mode == QLatin1String(AppMode::SELECT)) {
+    } else if (mode == ApplicationMode::Select) {
         viewport->setCursor(Qt::ArrowCursor);
-        ToolHandler* selection = tool_handler(QLatin1String(AppMode::SELECT));
+        ToolHandler* selection = tool_handler(ApplicationMode::Select);
         const bool plain = !selection || selection->subtype() == QLatin1String("default");
         drag = plain ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag;
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/stage/canvas_event_router.h"
+#include "core/modes/app_mode.h"
 
 #include <QList>
 #include <QPair>
@@ -32,23 +33,23 @@ class MouseRouter : public CanvasEventRouter
 
 public:
     // The tools that may not draw while the transcript editor owns the view.
-    static const QStringList& TRANSCRIPT_REFUSED_TOOLS();
+    static const QList<ApplicationMode>& TRANSCRIPT_REFUSED_TOOLS();
     // The tools whose hovering previews a page's hidden annotations.
-    static const QStringList& HOVER_PREVIEW_TOOLS();
+    static const QList<ApplicationMode>& HOVER_PREVIEW_TOOLS();
 
     // Without a mode manager, the `mode_manager` slot of context, else the
     // process-wide one. Entering "select" resets the tools.
     explicit MouseRouter(ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
     ~MouseRouter() override;
 
-    // Registration; a later handler under the same name replaces the earlier.
-    void register_tool_handler(const QString& tool, ToolHandler* handler);
-    ToolHandler* tool_handler(const QString& tool) const;
-    // The registered names, in registration order.
-    QStringList tool_names() const;
+    // Registration; a later handler for the same mode replaces the earlier.
+    void register_tool_handler(ApplicationMode tool, ToolHandler* handler);
+    ToolHandler* tool_handler(ApplicationMode tool) const;
+    // The registered modes, in registration order.
+    QList<ApplicationMode> tool_modes() const;
 
-    QString active_tool = QStringLiteral("select");
-    void set_active_tool(const QString& tool) override { active_tool = tool; }
+    ApplicationMode active_tool() const { return m_active_tool; }
+    void set_active_tool(ApplicationMode tool) override { m_active_tool = tool; }
 
     void set_selection_manager(SelectionManager* manager);
     SelectionManager* selection_manager() const;
@@ -97,7 +98,7 @@ public:
     bool is_dragging(const std::optional<QString>& object_id = std::nullopt) const;
     bool is_drawing() const override;
     bool has_persistent_tool() const override;
-    bool set_tool_persistent(const QString& tool) override;
+    bool set_tool_persistent(ApplicationMode tool) override;
 
     // Every idle handler becomes one-shot and has its gesture cancelled.
     void reset_tools();
@@ -105,8 +106,8 @@ public:
     // open), then reset_tools.
     void reset_all_drawing_tools();
 
-    void apply_cursor_and_drag_mode(const QString& mode) override;
-    void apply_cursor_and_drag_mode(GlobalStageCanvas* view, const QString& mode);
+    void apply_cursor_and_drag_mode(ApplicationMode mode) override;
+    void apply_cursor_and_drag_mode(GlobalStageCanvas* view, ApplicationMode mode);
 
 private:
     ModeManager* modes() const;
@@ -116,9 +117,10 @@ private:
     bool refuse_for_transcript(GlobalStageCanvas* view, QMouseEvent* event);
     void hover_preview(GlobalStageCanvas* view, QMouseEvent* event);
     void show_context_menu(GlobalStageCanvas* view, QMouseEvent* event);
-    void on_mode_changed(const QString& mode);
+    void on_mode_changed(ApplicationMode mode);
 
-    QList<QPair<QString, QPointer<ToolHandler>>> m_handlers;
+    QList<QPair<ApplicationMode, QPointer<ToolHandler>>> m_handlers;
+    ApplicationMode m_active_tool = ApplicationMode::Select;
     QPointer<ModeManager> m_mode_manager;
     QPointer<SelectionManager> m_selection_manager;
     QPointer<ContextMenuService> m_context_menu;

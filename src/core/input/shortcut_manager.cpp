@@ -2,15 +2,16 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/item_abilities.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
+#include "core/input/canvas_pan_controller.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/mouse_router.h"
-#include "core/input/canvas_pan_controller.h"
 #include "core/input/shortcut_def.h"
 #include "core/input/tool_handler.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -57,10 +58,10 @@ ModeManager* ShortcutManager::modes() const
     return context().mode_manager ? context().mode_manager.data() : m_mode_manager.data();
 }
 
-QString ShortcutManager::mode() const
+ApplicationMode ShortcutManager::mode() const
 {
     ModeManager* m = modes();
-    return m ? m->current_mode() : QString::fromLatin1(AppMode::SELECT);
+    return m ? m->current_mode() : ApplicationMode::Select;
 }
 
 QString ShortcutManager::pan_sequence() const
@@ -144,7 +145,7 @@ bool ShortcutManager::handle_key_press(QKeyEvent* event)
     if (editing_text_on(canvas))
         return false;
     if (event->key() == Qt::Key_Shift) {
-        if (canvas && mode() == QLatin1String(AppMode::SELECT))
+        if (canvas && mode() == ApplicationMode::Select)
             canvas->setDragMode(QGraphicsView::RubberBandDrag);
         return true;
     }
@@ -166,9 +167,9 @@ bool ShortcutManager::handle_key_release(QKeyEvent* event)
 {
     if (!event || event->key() != Qt::Key_Shift)
         return false;
-    if (GlobalStageCanvas* canvas = view(); canvas && mode() == QLatin1String(AppMode::SELECT)) {
+    if (GlobalStageCanvas* canvas = view(); canvas && mode() == ApplicationMode::Select) {
         MouseRouter* router = context().mouse_router;
-        ToolHandler* tool = router ? router->tool_handler(QLatin1String(AppMode::SELECT)) : nullptr;
+        ToolHandler* tool = router ? router->tool_handler(ApplicationMode::Select) : nullptr;
         const bool plain = !tool || tool->subtype() == QLatin1String("default");
         canvas->setDragMode(plain ? QGraphicsView::RubberBandDrag : QGraphicsView::NoDrag);
     }
@@ -254,8 +255,8 @@ void ShortcutManager::clear_selection()
         logger.warning(
             QStringLiteral("Error during drawing-tool reset — %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    if (m && (m->current_mode() == QLatin1String(AppMode::FOCUS) || m->focused_item())) {
-        m->set_mode(QLatin1String(AppMode::SELECT));
+    if (m && (m->current_mode() == ApplicationMode::Focus || m->focused_item())) {
+        m->set_mode(ApplicationMode::Select);
         m->set_focus_item(nullptr);
         return;
     }
@@ -321,11 +322,9 @@ void ShortcutManager::arrow(const QString& command)
     // Shift with an arrow pans the first selected map instead of moving it.
     if (held & Qt::ShiftModifier)
         for (CanvasObjectItem* item : selected)
-            if (item && item->property("is_map").toBool()) {
+            if (auto* map = dynamic_cast<GeoAnchoringItem*>(item)) {
                 const char* way = vertical ? (back ? "up" : "down") : (back ? "left" : "right");
-                bool panned = false;
-                QMetaObject::invokeMethod(item, "pan_step", Q_RETURN_ARG(bool, panned),
-                                          Q_ARG(QString, QString::fromLatin1(way)));
+                map->pan_step(QString::fromLatin1(way));
                 return;
             }
     const double step = (held & Qt::ShiftModifier) ? 10.0 : 1.0;

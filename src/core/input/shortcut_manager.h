@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/modes/app_mode.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -64,7 +66,7 @@ private:
     SelectionManager* selection() const;
     UndoManager* undo() const;
     ModeManager* modes() const;
-    QString mode() const;
+    ApplicationMode mode() const;
     void clear_selection();
     // With nothing deletable selected, `or_the_slide` deletes the timeline's
     // slide when the timeline holds the focus.

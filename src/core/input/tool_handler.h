@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/modes/app_mode.h"
+
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class GlobalStageCanvas;
 class QGraphicsItem;
@@ -48,8 +52,8 @@ public:
 
     // Abandons the gesture in progress; true when one was cancelled.
     virtual bool cancel_drawing() { return false; }
-    // The AppMode name of the tool; empty when it has none.
-    virtual QString get_tool_mode() const { return {}; }
+    // The mode the tool draws in; none for a tool of no mode.
+    virtual std::optional<ApplicationMode> get_tool_mode() const { return std::nullopt; }
     // The tool's subtype ("default" when it has none); the selection tool's
     // decides the view's drag mode in select mode.
     virtual QString subtype() const { return QStringLiteral("default"); }

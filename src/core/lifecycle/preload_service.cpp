@@ -115,8 +115,7 @@ void PreloadService::clear()
     }
     m_bound_docs.clear();
     m_bound_pairs.clear();
-    if (m_filmstrip_discard)
-        m_filmstrip_discard();
+    emit cleared();
     m_queue.clear();
     m_docs.clear();
 }
@@ -144,8 +143,6 @@ void PreloadService::add_busy_check(std::function<bool()> check)
     if (check)
         m_busy_checks.append(std::move(check));
 }
-
-void PreloadService::set_filmstrip_discard(std::function<void()> discard) { m_filmstrip_discard = std::move(discard); }
 
 void PreloadService::start()
 {

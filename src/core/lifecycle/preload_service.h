@@ -56,8 +56,6 @@ public:
     void unbind_surface(const QString& surface_id);
 
     void add_busy_check(std::function<bool()> check);
-    // Run by clear(): drops the filmstrip frames still waiting to be made.
-    void set_filmstrip_discard(std::function<void()> discard);
 
     void start();
     void stop();
@@ -68,6 +66,10 @@ public:
     bool is_stopped() const { return m_stopped; }
     bool is_pumping() const;
     static QString task_id(const QString& doc_id);
+
+signals:
+    // clear() dropped every queued render: strips still waiting go too.
+    void cleared();
 
 private:
     struct Doc
@@ -101,7 +103,6 @@ private:
     QSet<QString> m_bound_docs;
     QSet<QPair<QString, QString>> m_bound_pairs;
     QList<std::function<bool()>> m_busy_checks;
-    std::function<void()> m_filmstrip_discard;
     bool m_stopped = false;
     QTimer* m_timer = nullptr;
 };

@@ -255,8 +255,8 @@ void ProjectUnloader::reset_focus_mode()
         ModeManager* modes = context().mode_manager;
         if (!modes)
             return;
-        if (modes->focused_item() || modes->current_mode() == QLatin1String("focus")) {
-            modes->set_mode(QStringLiteral("select"));
+        if (modes->focused_item() || modes->current_mode() == ApplicationMode::Focus) {
+            modes->set_mode(ApplicationMode::Select);
             modes->set_focus_item(nullptr);
         }
     });

@@ -36,10 +36,12 @@ color_support::ItemFacts ColorPickerManager::item_facts(const CanvasObjectItem* 
     return facts;
 }
 
-color_support::Support ColorPickerManager::get_color_support(const CanvasObjectItem* item, const QString& mode,
+color_support::Support ColorPickerManager::get_color_support(const CanvasObjectItem* item,
+                                                             std::optional<ApplicationMode> mode,
                                                              const QString& subtype)
 {
-    return color_support::get_color_support(item_facts(item), mode, subtype);
+    // The engine keeps to plain values: the mode crosses as its text.
+    return color_support::get_color_support(item_facts(item), mode ? AppMode::to_string(*mode) : QString(), subtype);
 }
 
 ColorPickerManager::ItemColors ColorPickerManager::get_item_colors(const CanvasObjectItem* item)
@@ -113,14 +115,15 @@ void ColorPickerManager::update_pickers(const color_support::Support& support, c
 void ColorPickerManager::sync_with_item(CanvasObjectItem* item)
 {
     ColorPanelSurface* live_panel = panel_object ? panel : nullptr;
-    const QString mode = modes ? modes->current_mode() : QString();
+    const std::optional<ApplicationMode> mode = modes ? std::optional(modes->current_mode()) : std::nullopt;
     const QString subtype = modes ? modes->current_subtype().value_or(QString()) : QString();
     const color_support::Support support = get_color_support(item, mode, subtype);
     const bool colourable = support.any();
-    logger().debug(QStringLiteral("sync %1 in %2/%3: fill %4 line %5")
-                       .arg(item ? item->object_id() : QStringLiteral("-"), mode, subtype)
-                       .arg(support.fill)
-                       .arg(support.line));
+    logger().debug(
+        QStringLiteral("sync %1 in %2/%3: fill %4 line %5")
+            .arg(item ? item->object_id() : QStringLiteral("-"), mode ? AppMode::to_string(*mode) : QString(), subtype)
+            .arg(support.fill)
+            .arg(support.line));
 
     if (!item && !colourable) {
         if (live_panel)

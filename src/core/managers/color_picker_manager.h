@@ -2,6 +2,7 @@
 
 #include "core/engines/ui/color_support.h"
 #include "core/managers/color_surfaces.h"
+#include "core/modes/app_mode.h"
 
 #include <QColor>
 #include <QList>
@@ -33,7 +34,8 @@ public:
     ColorPickerManager(ModeManager* modes, SelectionManager* selection, QObject* parent = nullptr);
 
     static color_support::ItemFacts item_facts(const CanvasObjectItem* item);
-    static color_support::Support get_color_support(const CanvasObjectItem* item, const QString& mode = {},
+    static color_support::Support get_color_support(const CanvasObjectItem* item,
+                                                    std::optional<ApplicationMode> mode = std::nullopt,
                                                     const QString& subtype = {});
     static ItemColors get_item_colors(const CanvasObjectItem* item);
 

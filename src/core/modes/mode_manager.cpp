@@ -22,7 +22,7 @@ QString shown(const std::optional<QString>& subtype) { return subtype ? *subtype
 
 } // namespace
 
-ModeManager::ModeManager(QObject* parent, const QString& initial_mode) : QObject(parent), m_current_mode(initial_mode)
+ModeManager::ModeManager(QObject* parent, ApplicationMode initial_mode) : QObject(parent), m_current_mode(initial_mode)
 {
     m_cooldown_timer.setSingleShot(true);
     m_cooldown_timer.setInterval(FOCUS_EXIT_COOLDOWN_MS);
@@ -45,47 +45,47 @@ bool ModeManager::stage_is_canvas() const
     return stage.isNull() || stage->is_canvas_mode();
 }
 
-void ModeManager::set_mode(const QString& mode, const std::optional<QString>& subtype)
+void ModeManager::set_mode(ApplicationMode mode, const std::optional<QString>& subtype)
 {
     if (m_registry && m_registry->is_batch_updating()) {
         logger().debug(QStringLiteral("Movement active. Mode change ignored."));
         return;
     }
-    const bool to_focus = mode == QLatin1String(AppMode::FOCUS);
+    const bool to_focus = mode == ApplicationMode::Focus;
     if (to_focus && m_exit_cooldown_active) {
         logger().debug(QStringLiteral("Focus mode re-entry blocked by cooldown."));
         return;
     }
 
-    QString target = mode;
+    ApplicationMode target = mode;
     bool mode_changed_now = target != m_current_mode;
     const bool subtype_changed_now = subtype != m_current_subtype;
     if (!mode_changed_now && !subtype_changed_now)
         return;
 
     logger().info(QStringLiteral("Changing mode from %1(%2) to %3(%4)")
-                      .arg(m_current_mode, shown(m_current_subtype), target, shown(subtype)));
+                      .arg(AppMode::to_string(m_current_mode), shown(m_current_subtype), AppMode::to_string(target),
+                           shown(subtype)));
 
-    emit drawing_state_changed(AppMode::is_drawing_mode(target));
+    emit drawing_state_changed(AppMode::is_drawing(target));
 
-    const bool in_focus = m_current_mode == QLatin1String(AppMode::FOCUS);
+    const bool in_focus = m_current_mode == ApplicationMode::Focus;
     if (to_focus && !in_focus) {
         m_previous_mode = m_current_mode;
         m_previous_subtype = m_current_subtype;
     }
 
-    if (in_focus && !to_focus && !AppMode::is_non_canvas_mode(target)) {
+    if (in_focus && !to_focus && !AppMode::is_non_canvas(target)) {
         // Leaving focus mode; the cooldown keeps the click that ended it
         // from opening it again at once.
         m_exit_cooldown_active = true;
         m_cooldown_timer.start();
         m_focused_item = nullptr;
         emit focus_item_changed(nullptr);
-    } else if (!AppMode::is_non_canvas_mode(target) && AppMode::is_non_canvas_mode(m_current_mode) &&
-               !m_focused_item.isNull()) {
+    } else if (!AppMode::is_non_canvas(target) && AppMode::is_non_canvas(m_current_mode) && !m_focused_item.isNull()) {
         // Back from the resource manager with an item still focused: resume
         // focus mode instead of the requested tool.
-        target = QLatin1String(AppMode::FOCUS);
+        target = ApplicationMode::Focus;
         mode_changed_now = target != m_current_mode;
     }
 
@@ -96,9 +96,10 @@ void ModeManager::set_mode(const QString& mode, const std::optional<QString>& su
         emit mode_changed(m_current_mode);
     if (subtype_changed_now)
         emit subtype_changed(m_current_subtype.value_or(QString()));
-    emit stage_lockdown_changed(AppMode::is_non_canvas_mode(m_current_mode) || !stage_is_canvas());
+    emit stage_lockdown_changed(AppMode::is_non_canvas(m_current_mode) || !stage_is_canvas());
 
-    logger().info(QStringLiteral("Mode updated to %1 (subtype: %2)").arg(m_current_mode, shown(m_current_subtype)));
+    logger().info(QStringLiteral("Mode updated to %1 (subtype: %2)")
+                      .arg(AppMode::to_string(m_current_mode), shown(m_current_subtype)));
 }
 
 void ModeManager::set_focus_item(QObject* item)

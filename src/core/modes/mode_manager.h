@@ -22,16 +22,14 @@ public:
     static constexpr int FOCUS_EXIT_COOLDOWN_MS = 500;
 
     // The shell builds one and publishes it; tests build their own.
-    explicit ModeManager(QObject* parent = nullptr, const QString& initial_mode = QStringLiteral("select"));
+    explicit ModeManager(QObject* parent = nullptr, ApplicationMode initial_mode = ApplicationMode::Select);
 
     // The object registry, asked whether a batch (drag, resize) is open.
     void set_registry(InteractionHost* registry) { m_registry = registry; }
 
-    QString current_mode() const { return m_current_mode; }
-    // The current mode as the closed set; none for a name outside it.
-    std::optional<ApplicationMode> mode() const { return AppMode::from_string(m_current_mode); }
+    ApplicationMode current_mode() const { return m_current_mode; }
     std::optional<QString> current_subtype() const { return m_current_subtype; }
-    QString previous_mode() const { return m_previous_mode; }
+    ApplicationMode previous_mode() const { return m_previous_mode; }
     std::optional<QString> previous_subtype() const { return m_previous_subtype; }
     QObject* focused_item() const { return m_focused_item.data(); }
     // The focused item's "object_id" property; none without an item or property.
@@ -43,14 +41,15 @@ public:
     bool is_transitioning() const { return m_is_transitioning; }
     void set_is_transitioning(bool value) { m_is_transitioning = value; }
 
-    // The one way to change mode.
-    void set_mode(const QString& mode, const std::optional<QString>& subtype = std::nullopt);
+    // The one way to change mode. The subtype stays text: it is the shape id,
+    // resource page or tool variant each mode's own registry keys on.
+    void set_mode(ApplicationMode mode, const std::optional<QString>& subtype = std::nullopt);
     // Stores the item for focus mode; the mode is not touched.
     void set_focus_item(QObject* item);
     void remove_all_bates();
 
 signals:
-    void mode_changed(const QString& mode);
+    void mode_changed(ApplicationMode mode);
     void subtype_changed(const QString& subtype); // the empty text for none
     void drawing_state_changed(bool drawing);
     void stage_lockdown_changed(bool canvas_hidden);
@@ -61,9 +60,9 @@ private:
     bool stage_is_canvas() const;
 
     InteractionHost* m_registry = nullptr;
-    QString m_current_mode;
+    ApplicationMode m_current_mode;
     std::optional<QString> m_current_subtype;
-    QString m_previous_mode = QStringLiteral("select");
+    ApplicationMode m_previous_mode = ApplicationMode::Select;
     std::optional<QString> m_previous_subtype;
     QPointer<QObject> m_focused_item;
     bool m_exit_cooldown_active = false;

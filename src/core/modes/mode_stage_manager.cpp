@@ -41,7 +41,8 @@ void ModeStageManager::set_mode(StageMode mode)
     // Each change delivers its own flag (the freeze is counted), on the next
     // turn, when the listeners of mode_changed have rebuilt the stage.
     const QPointer<ModeManager> modes = context().mode_manager;
-    const bool hidden = mode != StageMode::Canvas || (modes && modes->mode() == ApplicationMode::ResourceManager);
+    const bool hidden = mode != StageMode::Canvas ||
+        (modes && modes->current_mode() == ApplicationMode::ResourceManager);
     QTimer::singleShot(0, this, [this, hidden] {
         if (m_registry)
             m_registry->set_audit_frozen(hidden);

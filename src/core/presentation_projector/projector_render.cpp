@@ -1,5 +1,6 @@
 #include "core/presentation_projector/projector_render.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/stage/stage_background_item.h"
 
 #include <QGraphicsItem>
@@ -12,24 +13,6 @@
 namespace projector_render {
 
 namespace {
-
-// Sets the ghost flag for one render and puts the old value back, also when
-// the render throws.
-class GhostRender
-{
-public:
-    explicit GhostRender(QGraphicsScene* scene) : scene(scene), before(scene->property("is_thumbnail_render"))
-    {
-        scene->setProperty("is_thumbnail_render", true);
-    }
-    ~GhostRender() { scene->setProperty("is_thumbnail_render", before); }
-    GhostRender(const GhostRender&) = delete;
-    GhostRender& operator=(const GhostRender&) = delete;
-
-private:
-    QGraphicsScene* scene;
-    QVariant before;
-};
 
 } // namespace
 
@@ -60,7 +43,7 @@ void render_scene_rows(QGraphicsScene* scene, const QRectF& source, QImage& imag
     const QRectF rows_source(source.left(), source.top() + (first - target.top()) / ratio, source.width(),
                              (last - first) / ratio);
     const bool whole = first <= target.top() && last >= target.bottom();
-    GhostRender ghost(scene);
+    const ghost_paint::Scope ghost(scene);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

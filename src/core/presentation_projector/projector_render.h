@@ -16,7 +16,7 @@ class QGraphicsScene;
 namespace projector_render {
 
 // The source rectangle of the scene drawn into a fresh premultiplied image
-// of `size` on `background`, aspect kept. The scene's `is_thumbnail_render`
+// of `size` on `background`, aspect kept. The scene's ghost paint
 // is raised meanwhile and set back to the value it had, so editing
 // decorations stay out and an outer capture keeps its own flag. A degenerate
 // size gives a null image; no scene or an empty rectangle a plain frame.

@@ -1,4 +1,5 @@
 #include "core/presentation_service/presentation_service.h"
+#include "core/canvas/item_abilities.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/slide_names.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
@@ -452,10 +453,10 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
         m_selection->clear_selection();
     if (m_modes) {
         m_modes->set_focus_item(nullptr);
-        if (m_modes->current_mode() != QLatin1String("select"))
-            m_modes->set_mode(QStringLiteral("select"));
+        if (m_modes->current_mode() != ApplicationMode::Select)
+            m_modes->set_mode(ApplicationMode::Select);
         else if (m_mouse_router)
-            m_mouse_router->set_active_tool(QStringLiteral("select"));
+            m_mouse_router->set_active_tool(ApplicationMode::Select);
     }
     m_defer_row_write = true;
     const auto write_left_row = qScopeGuard([this] {
@@ -525,8 +526,8 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
                     item->reload_from_registry({}, target->id);
                     // A page built ahead whose render was dropped since (a
                     // cleared render cache) asks for it now it is shown.
-                    if (!guard.isNull() && item->metaObject()->indexOfMethod("wake_up()") >= 0)
-                        QMetaObject::invokeMethod(item, "wake_up");
+                    if (auto* sleeper = dynamic_cast<WakeableItem*>(item); sleeper && !guard.isNull())
+                        sleeper->wake_up();
                     continue;
                 }
                 if (rows_unchanged)

@@ -1,5 +1,6 @@
 #include "core/presentation_service/thumbnail_generator.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/services/canvas/canvas_renderer.h"
 
 #include <QBuffer>
@@ -19,19 +20,9 @@ QImage ThumbnailGenerator::render_tile(QGraphicsScene* scene, const QRectF& rend
 {
     if (!scene || render_rect.isEmpty())
         return {};
-    QImage image;
-    // The value found is put back: a render nested in another capture must
-    // not switch the outer capture's ghost paint off.
-    const QVariant before = scene->property("is_thumbnail_render");
-    scene->setProperty("is_thumbnail_render", true);
-    try {
-        image = CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects, TILE_SIZE);
-    } catch (...) {
-        scene->setProperty("is_thumbnail_render", before);
-        throw;
-    }
-    scene->setProperty("is_thumbnail_render", before);
-    return image;
+    // A render nested in another capture keeps the outer one's ghost paint.
+    const ghost_paint::Scope ghost(scene);
+    return CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects, TILE_SIZE);
 }
 
 std::optional<CanvasRenderer::ThumbnailFrame> ThumbnailGenerator::tile_frame(const QRectF& render_rect)
@@ -45,15 +36,8 @@ void ThumbnailGenerator::render_tile_rows(QGraphicsScene* scene, CanvasRenderer:
 {
     if (!scene)
         return;
-    const QVariant before = scene->property("is_thumbnail_render");
-    scene->setProperty("is_thumbnail_render", true);
-    try {
-        CanvasRenderer::render_slide_thumbnail_rows(scene, frame, canvas_item, objects, top, bottom);
-    } catch (...) {
-        scene->setProperty("is_thumbnail_render", before);
-        throw;
-    }
-    scene->setProperty("is_thumbnail_render", before);
+    const ghost_paint::Scope ghost(scene);
+    CanvasRenderer::render_slide_thumbnail_rows(scene, frame, canvas_item, objects, top, bottom);
 }
 
 QByteArray ThumbnailGenerator::encode_png(const QImage& tile)

@@ -48,13 +48,13 @@ public:
     static constexpr QSize TILE_SIZE{304, 172};
 
     // The page rectangle scaled to fit TILE_SIZE; a null image for an empty
-    // rectangle. The scene carries `is_thumbnail_render` meanwhile.
+    // rectangle. The scene paints as a ghost meanwhile (ghost_paint).
     static QImage render_tile(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
                               const QList<QGraphicsItem*>& objects);
     // render_tile a band of rows at a time (see CanvasRenderer's
     // render_slide_thumbnail_rows): the blank tile for the rectangle, none
     // where render_tile is drawn at once, then its rows drawn, the scene
-    // carrying `is_thumbnail_render` meanwhile.
+    // painting as a ghost meanwhile.
     static std::optional<CanvasRenderer::ThumbnailFrame> tile_frame(const QRectF& render_rect);
     static void render_tile_rows(QGraphicsScene* scene, CanvasRenderer::ThumbnailFrame& frame,
                                  QGraphicsItem* canvas_item, const CanvasRenderer::IsRegistered& objects, int top,

@@ -1,4 +1,5 @@
 #include "core/runtime/hydrator.h"
+#include "core/canvas/item_abilities.h"
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -1163,9 +1164,14 @@ void Hydrator::finish_job(Job& job)
         });
     }
 
-    for (CanvasObjectItem* item : built)
-        if (says_map(item) && !QMetaObject::invokeMethod(item, "reproject_children"))
+    for (CanvasObjectItem* item : built) {
+        if (!says_map(item))
+            continue;
+        if (auto* map = dynamic_cast<GeoAnchoringItem*>(item))
+            map->reproject_children();
+        else
             log().warning(QStringLiteral("Map %1: could not place geo-anchored children").arg(item->object_id()));
+    }
 
     // The views held still while it was built paint the whole slide once,
     // in the next turn: this step and the first paint of ten thousand
@@ -1197,11 +1203,12 @@ int Hydrator::wake_up_slide(QGraphicsScene* scene)
     int woken = 0;
     for (QGraphicsItem* item : scene->items()) {
         auto* obj = dynamic_cast<QGraphicsObject*>(item);
-        if (!obj || obj->metaObject()->indexOfMethod("wake_up()") < 0)
+        auto* sleeper = dynamic_cast<WakeableItem*>(item);
+        if (!obj || !sleeper)
             continue;
         try {
-            if (QMetaObject::invokeMethod(obj, "wake_up"))
-                ++woken;
+            sleeper->wake_up();
+            ++woken;
         } catch (const std::exception& e) {
             const QString id = obj->property("object_id").toString();
             log().warning(QStringLiteral("wake_up() failed for %1: %2")

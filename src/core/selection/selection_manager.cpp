@@ -291,7 +291,7 @@ void SelectionManager::unregister_items(const ItemList& items)
         if (ModeManager* modes = context().mode_manager.data(); modes && modes->focused_item() == item) {
             logger.debug(QStringLiteral("Clearing focus for deleted item: %1").arg(id_or_placeholder(item)));
             modes->set_focus_item(nullptr);
-            modes->set_mode(QString::fromLatin1(AppMode::SELECT));
+            modes->set_mode(ApplicationMode::Select);
         }
         if (is_tracked(item)) {
             m_tracked.remove(item);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/modes/app_mode.h"
+
 #include <QObject>
-#include <QString>
 
 class GlobalStageCanvas;
 class QEvent;
@@ -17,13 +18,13 @@ public:
 
     virtual bool handle_event(GlobalStageCanvas* view, QEvent* event) = 0;
     // The application mode became the active tool.
-    virtual void set_active_tool(const QString& mode) { (void)mode; }
-    virtual void apply_cursor_and_drag_mode(const QString& mode) { (void)mode; }
+    virtual void set_active_tool(ApplicationMode mode) { (void)mode; }
+    virtual void apply_cursor_and_drag_mode(ApplicationMode mode) { (void)mode; }
     // A drawing in progress, or a tool the user locked (double click).
     virtual bool is_drawing() const { return false; }
     virtual bool has_persistent_tool() const { return false; }
-    // Keeps a named tool armed after each drawing; false without that tool.
-    virtual bool set_tool_persistent(const QString& tool)
+    // Keeps a mode's tool armed after each drawing; false without that tool.
+    virtual bool set_tool_persistent(ApplicationMode tool)
     {
         (void)tool;
         return false;

@@ -74,12 +74,11 @@ QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(
 
 } // namespace
 
-const QStringList& GlobalStageCanvas::drawing_modes()
+const QList<ApplicationMode>& GlobalStageCanvas::drawing_modes()
 {
-    static const QStringList* modes = new QStringList{QStringLiteral("highlight"),   QStringLiteral("pen"),
-                                                      QStringLiteral("paintbrush"),  QStringLiteral("line"),
-                                                      QStringLiteral("shape"),       QStringLiteral("text"),
-                                                      QStringLiteral("flagtimeline")};
+    using M = ApplicationMode;
+    static const auto* modes = new QList<ApplicationMode>{M::Highlight, M::Pen,  M::Paintbrush,  M::Line,
+                                                          M::Shape,     M::Text, M::FlagTimeline};
     return *modes;
 }
 
@@ -500,7 +499,7 @@ void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
         refit_focused_item();
 }
 
-void GlobalStageCanvas::on_mode_changed(const QString& mode)
+void GlobalStageCanvas::on_mode_changed(ApplicationMode mode)
 {
     m_drag_drop_manager->cancel_drag();
     if (m_mouse_router)
@@ -780,10 +779,9 @@ void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Escape && m_mode_manager) {
         // Escape always puts an armed tool down before anything else.
-        const QString mode = m_mode_manager->current_mode();
-        if (mode != QLatin1String(AppMode::SELECT) && mode != QLatin1String(AppMode::FOCUS) &&
-            !AppMode::is_non_canvas_mode(mode)) {
-            m_mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+        const ApplicationMode mode = m_mode_manager->current_mode();
+        if (mode != ApplicationMode::Select && mode != ApplicationMode::Focus && !AppMode::is_non_canvas(mode)) {
+            m_mode_manager->set_mode(ApplicationMode::Select);
             event->accept();
             return;
         }

@@ -122,7 +122,7 @@ public:
     void set_focus_fit_by_editor(bool on) { m_focus_fit_by_editor = on; }
     // A full-canvas editor bounding every zoom route while it is open; empty: none.
     void set_zoom_clamp(std::function<double(double)> clamp) { m_zoom_clamp = std::move(clamp); }
-    void on_mode_changed(const QString& mode);
+    void on_mode_changed(ApplicationMode mode);
     void on_stage_mode_changed(StageMode mode);
     QImage render_to_image(const QList<QGraphicsItem*>& items = {}, QList<QGraphicsItem*>* exclude_items = nullptr,
                            const QRectF& render_rect = {});
@@ -166,7 +166,7 @@ public:
     void host_set_free_pan(bool on) override { m_free_pan = on; }
     QRectF host_fit_rect(QGraphicsItem* item) const override;
 
-    static const QStringList& drawing_modes();
+    static const QList<ApplicationMode>& drawing_modes();
 
     // True while a slide too large for one turn is still being painted in
     // bands (some of the viewport still shows what it showed before).

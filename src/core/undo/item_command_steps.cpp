@@ -3,6 +3,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/selectable_line_base_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -126,19 +127,19 @@ bool apply_geometry(QGraphicsObject* item, const QVariant& geometry)
     auto* editable = dynamic_cast<EditableItem*>(item);
     if (geometry.typeId() == QMetaType::QRectF) {
         const QRectF rect = geometry.toRectF();
-        if (CanvasObjectItem* canvas = as_canvas(item)) {
+        CanvasObjectItem* canvas = as_canvas(item);
+        if (canvas)
             canvas->set_rect(rect);
-            return true;
-        }
-        return QMetaObject::invokeMethod(item, "set_rect", Q_ARG(QRectF, rect)) ||
-            QMetaObject::invokeMethod(item, "setRect", Q_ARG(QRectF, rect));
+        return canvas != nullptr;
     }
     if (geometry.typeId() == QMetaType::QLineF) {
         const QLineF line = geometry.toLineF();
         if (editable && editable->set_line(line))
             return true;
-        return QMetaObject::invokeMethod(item, "set_line", Q_ARG(QLineF, line)) ||
-            QMetaObject::invokeMethod(item, "setLine", Q_ARG(QLineF, line));
+        auto* line_item = qobject_cast<SelectableLineBaseItem*>(item);
+        if (line_item)
+            line_item->set_line(line);
+        return line_item != nullptr;
     }
     return false;
 }

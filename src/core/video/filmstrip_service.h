@@ -65,8 +65,7 @@ public:
     static QByteArray encode(const Frames& frames);
     static std::optional<Frames> decode_json(const QByteArray& bytes);
     bool store_slot(const QString& source_id, int slot, const QByteArray& png, int count, const Segments& segments);
-    // Invoked by name from the preloader, which cannot see this area.
-    Q_INVOKABLE void discard_pending(const std::optional<QString>& source_id = std::nullopt);
+    void discard_pending(const std::optional<QString>& source_id = std::nullopt);
     // The source changed: its strip goes from memory and from the disk.
     void drop(const QString& source_id);
 

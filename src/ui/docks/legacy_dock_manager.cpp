@@ -129,8 +129,8 @@ DockManager::DockManager(QMainWindow* main_window, QHash<QString, QObject*> deps
         m_layouts.insert(id, spec->area);
     }
     if (modes)
-        connect(modes, &ModeManager::mode_changed, this, [this](const QString& mode) {
-            if (mode == QLatin1String(AppMode::PAINTBRUSH))
+        connect(modes, &ModeManager::mode_changed, this, [this](ApplicationMode mode) {
+            if (mode == ApplicationMode::Paintbrush)
                 show_dock(PAINTBRUSHES);
             else
                 hide_dock(PAINTBRUSHES);

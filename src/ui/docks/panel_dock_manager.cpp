@@ -434,9 +434,9 @@ QStringList PanelDockManager::stashed_ids() const
     return ids;
 }
 
-void PanelDockManager::on_mode_changed(const QString& mode)
+void PanelDockManager::on_mode_changed(ApplicationMode mode)
 {
-    if (mode == QLatin1String(AppMode::PAINTBRUSH))
+    if (mode == ApplicationMode::Paintbrush)
         show_dock(PAINTBRUSHES);
     else
         hide_dock(PAINTBRUSHES);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/registries/dock_facade.h"
+#include "core/modes/app_mode.h"
 
 #include <QHash>
 #include <QList>
@@ -63,7 +64,7 @@ public:
     void reset_layout();
 
     // The paintbrush rule: "paintbrush" shows Paintbrushes, any other mode hides it.
-    void on_mode_changed(const QString& mode);
+    void on_mode_changed(ApplicationMode mode);
 
 signals:
     // A panel left out of the first build was built (on first show or ask).

@@ -120,7 +120,7 @@ CanvasPane* ActiveCanvasCoordinator::register_pane(CanvasPane* pane)
         return pane;
     m_panes << pane;
     QObject* object = pane->pane_object();
-    connect(object, SIGNAL(focus_requested()), this, SLOT(on_focus_requested()));
+    pane->watch_focus_requests(this, [this, pane] { activate(pane); });
     connect(object, &QObject::destroyed, this, [this, pane] {
         if (m_active == pane)
             m_active = nullptr;
@@ -132,15 +132,6 @@ CanvasPane* ActiveCanvasCoordinator::register_pane(CanvasPane* pane)
             pane->set_live(m_live);
     }
     return pane;
-}
-
-void ActiveCanvasCoordinator::on_focus_requested()
-{
-    for (CanvasPane* pane : m_panes)
-        if (pane->pane_object() == sender()) {
-            activate(pane);
-            return;
-        }
 }
 
 void ActiveCanvasCoordinator::unregister_pane(CanvasPane* pane)

@@ -24,6 +24,9 @@ public:
     virtual void set_live(QWidget* view) = 0;
     virtual void set_snapshot(const QPixmap& picture) = 0;
     virtual QObject* pane_object() = 0;
+    // Runs on_request (in receiver's context) each time the pane asks to be
+    // the active one.
+    virtual void watch_focus_requests(QObject* receiver, std::function<void()> on_request) = 0;
 };
 
 // A floating window showing one slide beside the canvas; a click or focus
@@ -38,6 +41,10 @@ public:
     void set_live(QWidget* view) override;
     void set_snapshot(const QPixmap& picture) override;
     QObject* pane_object() override { return this; }
+    void watch_focus_requests(QObject* receiver, std::function<void()> on_request) override
+    {
+        connect(this, &ComparePane::focus_requested, receiver, std::move(on_request));
+    }
     bool is_live() const;
     void set_active(bool active);
     bool is_active() const { return m_active; }
@@ -84,9 +91,6 @@ public:
 signals:
     void active_changed(const QString& slide_id);
 
-private slots:
-    void on_focus_requested();
-
 private:
     Switcher m_switcher;
     Grabber m_grabber;
@@ -106,6 +110,10 @@ public:
     void set_live(QWidget*) override {}
     void set_snapshot(const QPixmap&) override {}
     QObject* pane_object() override { return this; }
+    void watch_focus_requests(QObject* receiver, std::function<void()> on_request) override
+    {
+        connect(this, &PrimaryCanvasPane::focus_requested, receiver, std::move(on_request));
+    }
 
 signals:
     void focus_requested();

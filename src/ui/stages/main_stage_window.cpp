@@ -99,8 +99,8 @@ void MainStageWindow::bring_in_front(QWidget* page)
 {
     if (!page || m_stack->indexOf(page) < 0)
         return;
-    if (page->metaObject()->indexOfMethod("ensure_built()") >= 0)
-        QMetaObject::invokeMethod(page, "ensure_built");
+    if (auto* deferred = dynamic_cast<DeferredStagePage*>(page))
+        deferred->ensure_built();
     if (m_stack->currentWidget() == page)
         return;
     m_stack->setCurrentWidget(page);
@@ -170,9 +170,8 @@ void MainStageWindow::show_utility_tab(const QString& id)
     tab_bar->set_current(id);
     choose_tab(id);
     if (!picture.isNull())
-        if (QWidget* page = m_utility_pages.value(id);
-            page && page->metaObject()->indexOfMethod("attach_capture(QImage)") >= 0)
-            QMetaObject::invokeMethod(page, "attach_capture", Q_ARG(QImage, picture));
+        if (auto* taker = dynamic_cast<CaptureTakingPage*>(m_utility_pages.value(id).data()))
+            taker->attach_capture(picture);
 }
 
 QImage MainStageWindow::recapture_for_surface()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/stages/stage_page.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -15,7 +17,7 @@ class ShellEmptyState;
 
 // A page of the main stage finished the first time it comes in front
 // (bring_in_front calls ensure_built) or shows by any other way.
-class DeferredPage : public QWidget
+class DeferredPage : public QWidget, public DeferredStagePage
 {
     Q_OBJECT
 
@@ -23,7 +25,7 @@ public:
     explicit DeferredPage(QWidget* parent = nullptr) : QWidget(parent) {}
     // Runs once, before the page first shows.
     void on_first_show(std::function<void()> build) { m_build = std::move(build); }
-    Q_INVOKABLE void ensure_built();
+    void ensure_built() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

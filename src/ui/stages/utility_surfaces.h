@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/stages/stage_page.h"
+
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
@@ -17,13 +19,13 @@ QString title(const QString& tab_id);
 // The page of a utility surface whose own page is not built yet. Its words
 // are laid out when it first comes in front: a hidden page's labels load
 // their font faces for the stack's size.
-class UtilitySurface : public QWidget
+class UtilitySurface : public QWidget, public DeferredStagePage
 {
     Q_OBJECT
 
 public:
     explicit UtilitySurface(const QString& tab_id, QWidget* parent = nullptr);
-    Q_INVOKABLE void ensure_built();
+    void ensure_built() override;
     QString tab_id;
     QLabel* heading = nullptr;
     QLabel* body = nullptr;
@@ -35,7 +37,7 @@ protected:
 // What the centre shows when the strip holds no tab: the wordmark, the open
 // case's name and the keys of the live operations, read again on each show.
 // Built when it first comes in front, like the utility pages.
-class ShellEmptyState : public QWidget
+class ShellEmptyState : public QWidget, public DeferredStagePage
 {
     Q_OBJECT
 
@@ -46,7 +48,7 @@ public:
                                                          QStringLiteral("app.preferences")};
 
     explicit ShellEmptyState(QWidget* parent = nullptr);
-    Q_INVOKABLE void ensure_built();
+    void ensure_built() override;
     void refresh();
     static QColor wordmark_color() { return QColor(0x2e, 0x2e, 0x33); }
 

@@ -1,3 +1,4 @@
+#include "core/canvas/ghost_paint.h"
 #include "canvas_item_fixture.h"
 
 #include "core/canvas/canvas_object_container.h"
@@ -416,9 +417,10 @@ TEST_F(CanvasObjectItemTest, SelectedItemsPaintAFrameOnLiveViewsOnly)
     QWidget widget;
     EXPECT_GT(paint_with(&widget), 40) << "the blue frame";
     EXPECT_EQ(paint_with(nullptr), 0) << "off-screen renders paint content only";
-    scene.setProperty("is_thumbnail_render", true);
-    EXPECT_EQ(paint_with(&widget), 0) << "thumbnails too";
-    scene.setProperty("is_thumbnail_render", false);
+    {
+        const ghost_paint::Scope ghost(&scene);
+        EXPECT_EQ(paint_with(&widget), 0) << "thumbnails too";
+    }
     matrix->clear_selection();
     EXPECT_EQ(paint_with(&widget), 0) << "neither selected nor hovered";
 }

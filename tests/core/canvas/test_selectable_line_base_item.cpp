@@ -1,3 +1,4 @@
+#include "core/canvas/ghost_paint.h"
 #include "canvas_item_fixture.h"
 
 #include "core/canvas/selectable_line_base_item.h"
@@ -86,6 +87,6 @@ TEST_F(SelectableLineTest, FrozenLinesTurnGreyAndOnlyLiveSelectedPaintsShowEndPo
     EXPECT_FALSE(line->handles_visible()) << "never the rectangular handles";
     EXPECT_GT(count(render(line, &widget), bluish), 0) << "end-point squares";
     EXPECT_EQ(count(render(line, nullptr), bluish), 0);
-    scene.setProperty("is_thumbnail_render", true);
+    const ghost_paint::Scope ghost(&scene);
     EXPECT_EQ(count(render(line, &widget), bluish), 0);
 }

@@ -53,19 +53,20 @@ TEST(PaintbrushControls, TheMenusBrushTypesCountOnlyInPaintbrushMode)
     controls.watch_modes(&modes);
     struct Case
     {
-        const char* mode;
+        ApplicationMode mode;
         const char* subtype;
         const char* expected;
     };
-    const Case cases[] = {{"paintbrush", "calligraphy", "calligraphy"},
-                          {"paintbrush", "default", "calligraphy"},
-                          {"paintbrush", "", "calligraphy"},
-                          {"select", "flat", "calligraphy"},
-                          {"paintbrush", "flat", "flat"}};
+    const Case cases[] = {{ApplicationMode::Paintbrush, "calligraphy", "calligraphy"},
+                          {ApplicationMode::Paintbrush, "default", "calligraphy"},
+                          {ApplicationMode::Paintbrush, "", "calligraphy"},
+                          {ApplicationMode::Select, "flat", "calligraphy"},
+                          {ApplicationMode::Paintbrush, "flat", "flat"}};
     for (const Case& c : cases) {
-        modes.set_mode(QLatin1String(c.mode));
+        modes.set_mode(c.mode);
         emit modes.subtype_changed(QLatin1String(c.subtype));
-        EXPECT_EQ(controls.paintbrush_type(), QLatin1String(c.expected)) << c.mode << " " << c.subtype;
+        EXPECT_EQ(controls.paintbrush_type(), QLatin1String(c.expected))
+            << AppMode::to_string(c.mode).toStdString() << " " << c.subtype;
     }
 }
 

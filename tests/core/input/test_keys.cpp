@@ -77,7 +77,7 @@ protected:
         mouse->set_view(view.get());
         tool = new KeyTool;
         tool->setParent(mouse.get());
-        mouse->register_tool_handler(QStringLiteral("select"), tool);
+        mouse->register_tool_handler(ApplicationMode::Select, tool);
         shortcuts = std::make_unique<ShortcutManager>();
         shortcuts->set_view(view.get());
         shortcuts->set_selection_manager(selection.get());

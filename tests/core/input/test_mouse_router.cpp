@@ -108,9 +108,9 @@ protected:
         select->setParent(router.get());
         highlight = new RecordingTool;
         highlight->setParent(router.get());
-        for (const char* name : {"select", "focus", "paintbrush"})
-            router->register_tool_handler(QString::fromLatin1(name), select);
-        router->register_tool_handler(QStringLiteral("highlight"), highlight);
+        for (ApplicationMode mode : {ApplicationMode::Select, ApplicationMode::Focus, ApplicationMode::Paintbrush})
+            router->register_tool_handler(mode, select);
+        router->register_tool_handler(ApplicationMode::Highlight, highlight);
         view->resize(800, 600);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -127,7 +127,8 @@ protected:
     }
 
     QWidget* vp() const { return view->viewport(); }
-    void set_mode(const char* mode) { modes->set_mode(QString::fromLatin1(mode)); }
+    void set_mode(const char* mode) { modes->set_mode(mode_of(mode)); }
+    static ApplicationMode mode_of(const char* text) { return AppMode::from_string(QString::fromLatin1(text)).value(); }
     void key(QEvent::Type type)
     {
         QKeyEvent event(type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
@@ -155,7 +156,7 @@ protected:
 TEST_F(MouseRouterTest, EventsReachTheToolOfTheActiveMode)
 {
     set_mode("highlight");
-    EXPECT_EQ(router->active_tool, QStringLiteral("highlight"));
+    EXPECT_EQ(router->active_tool(), ApplicationMode::Highlight);
     gesture();
     QTest::mouseDClick(vp(), Qt::LeftButton, {}, QPoint(100, 100));
     key(QEvent::KeyPress);
@@ -237,7 +238,7 @@ TEST_F(MouseRouterTest, RightClickResetsToolsAndOpensTheMenuInSelectMode)
     QTest::mouseClick(vp(), Qt::RightButton, {}, QPoint(300, 300));
     EXPECT_FALSE(highlight->is_persistent);
     EXPECT_GE(highlight->cancels, 1);
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("highlight"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Highlight);
     EXPECT_TRUE(menu.shown.isEmpty());
     EXPECT_TRUE(highlight->seen.isEmpty());
 
@@ -271,9 +272,9 @@ TEST_F(MouseRouterTest, PanTakesItsWholeGestureFromTheTool)
     gesture(Qt::LeftButton);
     EXPECT_EQ(highlight->seen.size(), 3);
 
-    router->apply_cursor_and_drag_mode(view.get(), QStringLiteral("hand"));
+    router->apply_cursor_and_drag_mode(view.get(), ApplicationMode::Hand);
     EXPECT_TRUE(pan.tool_pan);
-    router->apply_cursor_and_drag_mode(view.get(), QStringLiteral("select"));
+    router->apply_cursor_and_drag_mode(view.get(), ApplicationMode::Select);
     EXPECT_FALSE(pan.tool_pan);
 }
 
@@ -283,22 +284,22 @@ TEST_F(MouseRouterTest, TranscriptEditorRefusesTheDrawingTools)
 {
     auto* tool = new RecordingTool;
     tool->setParent(router.get());
-    for (const QString& name : MouseRouter::TRANSCRIPT_REFUSED_TOOLS())
-        router->register_tool_handler(name, tool);
+    for (ApplicationMode mode : MouseRouter::TRANSCRIPT_REFUSED_TOOLS())
+        router->register_tool_handler(mode, tool);
     view->setProperty("_transcript_editor_active", true);
     ASSERT_EQ(MouseRouter::TRANSCRIPT_REFUSED_TOOLS().size(), 9);
-    for (const QString& name : MouseRouter::TRANSCRIPT_REFUSED_TOOLS()) {
-        router->set_active_tool(name);
+    for (ApplicationMode mode : MouseRouter::TRANSCRIPT_REFUSED_TOOLS()) {
+        router->set_active_tool(mode);
         vp()->setCursor(Qt::ArrowCursor);
         gesture();
-        EXPECT_EQ(vp()->cursor().shape(), Qt::ForbiddenCursor) << name.toStdString();
+        EXPECT_EQ(vp()->cursor().shape(), Qt::ForbiddenCursor) << AppMode::to_string(mode).toStdString();
     }
     EXPECT_TRUE(tool->seen.isEmpty());
-    router->set_active_tool(QStringLiteral("select"));
+    router->set_active_tool(ApplicationMode::Select);
     gesture();
     EXPECT_EQ(select->seen.size(), 3);
     view->setProperty("_transcript_editor_active", false);
-    router->set_active_tool(QStringLiteral("pen"));
+    router->set_active_tool(ApplicationMode::Pen);
     gesture();
     EXPECT_EQ(tool->seen.size(), 3);
 }
@@ -370,9 +371,9 @@ TEST_F(MouseRouterTest, ResetLeavesBusyToolsAlone)
     router->reset_tools();
     EXPECT_FALSE(highlight->is_persistent);
     EXPECT_FALSE(router->has_persistent_tool());
-    EXPECT_TRUE(router->set_tool_persistent(QStringLiteral("highlight")));
+    EXPECT_TRUE(router->set_tool_persistent(ApplicationMode::Highlight));
     EXPECT_TRUE(router->has_persistent_tool());
-    EXPECT_FALSE(router->set_tool_persistent(QStringLiteral("line")));
+    EXPECT_FALSE(router->set_tool_persistent(ApplicationMode::Line));
 }
 
 TEST_F(MouseRouterTest, CursorAndDragModeFollowTheMode)
@@ -390,7 +391,7 @@ TEST_F(MouseRouterTest, CursorAndDragModeFollowTheMode)
         {"focus", std::nullopt, QGraphicsView::NoDrag},      {"resource_manager", std::nullopt, QGraphicsView::NoDrag},
     };
     for (const Case& c : cases) {
-        router->apply_cursor_and_drag_mode(view.get(), QString::fromLatin1(c.mode));
+        router->apply_cursor_and_drag_mode(view.get(), mode_of(c.mode));
         if (c.cursor)
             EXPECT_EQ(vp()->cursor().shape(), *c.cursor) << c.mode;
         else
@@ -398,6 +399,6 @@ TEST_F(MouseRouterTest, CursorAndDragModeFollowTheMode)
         EXPECT_EQ(view->dragMode(), c.drag) << c.mode;
     }
     select->kind = QStringLiteral("lasso");
-    router->apply_cursor_and_drag_mode(QStringLiteral("select")); // the view it was given
+    router->apply_cursor_and_drag_mode(ApplicationMode::Select); // the view it was given
     EXPECT_EQ(view->dragMode(), QGraphicsView::NoDrag);
 }

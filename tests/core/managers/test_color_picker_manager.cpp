@@ -106,7 +106,7 @@ TEST(ColorPickerManager, ArmedToolWithoutSelectionShowsTheCurrentColours)
 {
     Rig r;
     // Arming the tool is enough: the manager follows the mode.
-    r.modes.set_mode(QStringLiteral("highlight"), QStringLiteral("rect"));
+    r.modes.set_mode(ApplicationMode::Highlight, QStringLiteral("rect"));
     EXPECT_EQ(r.panel.enabled, true);
     EXPECT_EQ(r.panel.line, QColor(1, 1, 1));
     EXPECT_EQ(r.panel.fill, QColor(2, 2, 2));
@@ -115,7 +115,7 @@ TEST(ColorPickerManager, ArmedToolWithoutSelectionShowsTheCurrentColours)
     EXPECT_FALSE(r.inspector.fill.has_value());
     EXPECT_FALSE(r.inspector.supports_fill || r.inspector.supports_line);
 
-    r.modes.set_mode(QStringLiteral("paintbrush"));
+    r.modes.set_mode(ApplicationMode::Paintbrush);
     EXPECT_EQ(r.panel.no_fill, false);
     EXPECT_EQ(r.panel.no_line, true);
 }
@@ -138,10 +138,10 @@ TEST(ColorPickerManager, StraightLineCrossesOutTheFillEverywhere)
     EXPECT_TRUE(r.inspector.supports_line);
 
     // The arrow subtype of the line tool gives it a fill; the line subtype does not.
-    r.modes.set_mode(QStringLiteral("line"), QStringLiteral("arrow"));
+    r.modes.set_mode(ApplicationMode::Line, QStringLiteral("arrow"));
     r.manager.sync_with_item(line.get());
     EXPECT_EQ(r.first.no_fill, false);
-    r.modes.set_mode(QStringLiteral("line"), QStringLiteral("line"));
+    r.modes.set_mode(ApplicationMode::Line, QStringLiteral("line"));
     r.manager.sync_with_item(line.get());
     EXPECT_EQ(r.first.no_fill, true);
 }

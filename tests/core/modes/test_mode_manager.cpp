@@ -46,7 +46,8 @@ protected:
         stage.set_registry(&host);
         context().mode_manager = &modes;
         context().mode_stage_manager = &stage;
-        QObject::connect(&modes, &ModeManager::mode_changed, [this](const QString& m) { events << "mode " + m; });
+        QObject::connect(&modes, &ModeManager::mode_changed,
+                         [this](ApplicationMode m) { events << "mode " + AppMode::to_string(m); });
         QObject::connect(&modes, &ModeManager::subtype_changed, [this](const QString& s) { events << "subtype " + s; });
         QObject::connect(&modes, &ModeManager::drawing_state_changed,
                          [this](bool d) { events << QStringLiteral("drawing %1").arg(d); });
@@ -60,7 +61,7 @@ protected:
     void enter_focus()
     {
         modes.set_focus_item(&item);
-        modes.set_mode(AppMode::FOCUS);
+        modes.set_mode(ApplicationMode::Focus);
         events.clear();
     }
 
@@ -75,9 +76,9 @@ protected:
 
 TEST_F(ModesTest, InitialStateAndNames)
 {
-    EXPECT_EQ(modes.current_mode(), "select");
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Select);
     EXPECT_FALSE(modes.current_subtype());
-    EXPECT_EQ(modes.previous_mode(), "select");
+    EXPECT_EQ(modes.previous_mode(), ApplicationMode::Select);
     EXPECT_FALSE(modes.is_focus_active());
     EXPECT_EQ(stage.current_mode(), StageMode::Canvas);
     EXPECT_EQ(AppMode::values().size(), 13);
@@ -94,24 +95,30 @@ TEST_F(ModesTest, SignalsOfEachKindOfChange)
     struct Case
     {
         const char* what;
-        const char* mode;
+        ApplicationMode mode;
         std::optional<QString> subtype;
         QStringList expected;
     } cases[] = {
-        {"a drawing tool", "pen", std::nullopt, {"drawing 1", "mode pen", "lockdown 0"}},
-        {"the same mode again", "pen", std::nullopt, {}},
-        {"only the subtype", "pen", QString("thick"), {"drawing 1", "subtype thick", "lockdown 0"}},
-        {"back to select", "select", std::nullopt, {"drawing 0", "mode select", "subtype ", "lockdown 0"}},
-        {"subtype default on select", "select", QString("default"), {"drawing 0", "subtype default", "lockdown 0"}},
-        {"an empty subtype is not none", "select", QString(""), {"drawing 0", "subtype ", "lockdown 0"}},
+        {"a drawing tool", ApplicationMode::Pen, std::nullopt, {"drawing 1", "mode pen", "lockdown 0"}},
+        {"the same mode again", ApplicationMode::Pen, std::nullopt, {}},
+        {"only the subtype", ApplicationMode::Pen, QString("thick"), {"drawing 1", "subtype thick", "lockdown 0"}},
+        {"back to select",
+         ApplicationMode::Select,
+         std::nullopt,
+         {"drawing 0", "mode select", "subtype ", "lockdown 0"}},
+        {"subtype default on select",
+         ApplicationMode::Select,
+         QString("default"),
+         {"drawing 0", "subtype default", "lockdown 0"}},
+        {"an empty subtype is not none", ApplicationMode::Select, QString(""), {"drawing 0", "subtype ", "lockdown 0"}},
         {"resource manager hides the canvas",
-         "resource_manager",
+         ApplicationMode::ResourceManager,
          QString("Videos"),
          {"drawing 0", "mode resource_manager", "subtype Videos", "lockdown 1"}},
-        {"any text is stored",
-         "no-such-tool",
+        {"a canvas tool shows the canvas again",
+         ApplicationMode::Map,
          std::nullopt,
-         {"drawing 0", "mode no-such-tool", "subtype ", "lockdown 0"}},
+         {"drawing 1", "mode map", "subtype ", "lockdown 0"}},
     };
     for (const auto& c : cases) {
         events.clear();
@@ -125,10 +132,10 @@ TEST_F(ModesTest, SignalsOfEachKindOfChange)
 TEST_F(ModesTest, RefusedWhileARegistryBatchRuns)
 {
     host.batch = true;
-    modes.set_mode(AppMode::PEN);
+    modes.set_mode(ApplicationMode::Pen);
     stage.set_mode(StageMode::PageViewer);
     EXPECT_TRUE(events.isEmpty());
-    EXPECT_EQ(modes.current_mode(), "select");
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Select);
     EXPECT_EQ(stage.current_mode(), StageMode::Canvas);
 
     host.batch = false;
@@ -141,42 +148,42 @@ TEST_F(ModesTest, FocusModeRemembersAndRestores)
 {
     item.setObjectName("page");
     item.setProperty("object_id", "pdf_0123456789ab");
-    modes.set_mode(AppMode::SHAPE, QString("star"));
+    modes.set_mode(ApplicationMode::Shape, QString("star"));
     modes.set_focus_item(&item);
     EXPECT_EQ(modes.focused_item_id(), "pdf_0123456789ab");
-    modes.set_mode(AppMode::FOCUS);
-    EXPECT_EQ(modes.previous_mode(), "shape");
+    modes.set_mode(ApplicationMode::Focus);
+    EXPECT_EQ(modes.previous_mode(), ApplicationMode::Shape);
     EXPECT_EQ(modes.previous_subtype(), "star");
     EXPECT_TRUE(modes.is_focus_active());
 
     // The resource manager suspends focus mode; any canvas tool resumes it.
     events.clear();
-    modes.set_mode(AppMode::RESOURCE_MANAGER, QString("Exhibits"));
+    modes.set_mode(ApplicationMode::ResourceManager, QString("Exhibits"));
     EXPECT_EQ(modes.focused_item(), &item);
     EXPECT_FALSE(modes.is_exit_cooldown_active());
     events.clear();
-    modes.set_mode(AppMode::PEN);
-    EXPECT_EQ(modes.current_mode(), "focus");
+    modes.set_mode(ApplicationMode::Pen);
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Focus);
     EXPECT_EQ(events, (QStringList{"drawing 1", "mode focus", "subtype ", "lockdown 0"}));
     EXPECT_EQ(modes.focused_item(), &item);
-    EXPECT_EQ(modes.previous_mode(), "shape") << "resuming is not a new entry";
+    EXPECT_EQ(modes.previous_mode(), ApplicationMode::Shape) << "resuming is not a new entry";
 
     // Leaving for a canvas mode ends focus and starts the cooldown.
     events.clear();
-    modes.set_mode(AppMode::SELECT);
+    modes.set_mode(ApplicationMode::Select);
     EXPECT_EQ(events, (QStringList{"drawing 0", "focus none", "mode select", "lockdown 0"}));
     EXPECT_FALSE(modes.is_focus_active());
     EXPECT_TRUE(modes.is_exit_cooldown_active());
 
     modes.set_focus_item(&item);
     events.clear();
-    modes.set_mode(AppMode::FOCUS);
+    modes.set_mode(ApplicationMode::Focus);
     EXPECT_TRUE(events.isEmpty()) << "re-entry is refused during the cooldown";
-    EXPECT_EQ(modes.current_mode(), "select");
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Select);
 
     WAIT_TRUE_WITHIN(!modes.is_exit_cooldown_active(), 5000);
-    modes.set_mode(AppMode::FOCUS);
-    EXPECT_EQ(modes.current_mode(), "focus");
+    modes.set_mode(ApplicationMode::Focus);
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Focus);
 }
 
 TEST_F(ModesTest, FocusItemChangesAreAnnouncedOnce)
@@ -211,14 +218,14 @@ TEST_F(ModesTest, StageModeLocksDownAndFreezesOnTheNextTurn)
     QCoreApplication::processEvents();
     EXPECT_EQ(host.freezes, QList<bool>{true});
 
-    modes.set_mode(AppMode::PEN);
+    modes.set_mode(ApplicationMode::Pen);
     EXPECT_EQ(events.last(), "lockdown 1") << "page viewer hides the canvas in any mode";
 
-    modes.set_mode(AppMode::RESOURCE_MANAGER);
+    modes.set_mode(ApplicationMode::ResourceManager);
     stage.set_current_mode(StageMode::Canvas);
     QCoreApplication::processEvents();
     EXPECT_EQ(host.freezes, (QList<bool>{true, true})) << "the resource manager keeps the canvas hidden";
-    modes.set_mode(AppMode::SELECT);
+    modes.set_mode(ApplicationMode::Select);
     stage.set_mode(StageMode::PageViewer);
     stage.set_mode(StageMode::Canvas);
     QCoreApplication::processEvents();
@@ -273,7 +280,8 @@ TEST(ModeSpellings, EachModeReadsBackFromItsText)
     EXPECT_EQ(stage_mode::from_string("canvas"), StageMode::Canvas);
     EXPECT_FALSE(stage_mode::from_string("").has_value());
 
-    ModeManager modes;
-    modes.set_mode(AppMode::HIGHLIGHT);
-    EXPECT_EQ(modes.mode(), ApplicationMode::Highlight);
+    ModeManager modes(nullptr, ApplicationMode::Hand);
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Hand);
+    modes.set_mode(ApplicationMode::Highlight);
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Highlight);
 }

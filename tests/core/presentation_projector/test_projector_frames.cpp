@@ -1,5 +1,6 @@
 // The projector's frames: detached renders, the settle and freeze
 // controller, the live refresh triggers, the crossfade and the window.
+#include "core/canvas/ghost_paint.h"
 #include "core/animations/animation_manager.h"
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <thread>
 
 namespace {
@@ -41,10 +44,10 @@ public:
     using QGraphicsRectItem::QGraphicsRectItem;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
     {
-        seen.append(scene()->property("is_thumbnail_render"));
+        seen.append(ghost_paint::active(scene()));
         QGraphicsRectItem::paint(painter, option, widget);
     }
-    QList<QVariant> seen;
+    QList<bool> seen;
 };
 
 class Background : public QGraphicsObject
@@ -58,17 +61,18 @@ public:
 
 TEST(ProjectorRender, GhostFlagIsRaisedAndPutBack)
 {
-    for (const QVariant& before : {QVariant(), QVariant(false), QVariant(true)}) {
+    for (const bool before : {false, true}) {
         QGraphicsScene scene;
         auto* probe = new FlagProbe(0, 0, 100, 100);
         scene.addItem(probe);
-        if (before.isValid())
-            scene.setProperty("is_thumbnail_render", before);
+        std::optional<ghost_paint::Scope> outer; // an outer capture already running
+        if (before)
+            outer.emplace(&scene);
         const QImage frame = projector_render::render_scene_snapshot(&scene, {0, 0, 100, 100}, {200, 200});
         ASSERT_FALSE(frame.isNull());
         ASSERT_FALSE(probe->seen.isEmpty());
-        EXPECT_TRUE(probe->seen.last().toBool()) << "items paint as a ghost during the render";
-        EXPECT_EQ(scene.property("is_thumbnail_render"), before) << "the value found is put back";
+        EXPECT_TRUE(probe->seen.last()) << "items paint as a ghost during the render";
+        EXPECT_EQ(ghost_paint::active(&scene), before) << "the value found is put back";
     }
 }
 

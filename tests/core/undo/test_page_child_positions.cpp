@@ -51,11 +51,11 @@ public:
 TEST_P(PageChildPositions, ComeBackWhereTheLastStepLeftThem)
 {
     const PositionCase& c = GetParam();
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     drag(on(page, c.drawn_at), on(page, c.drawn_at + QPointF(100, 60)));
     ASSERT_EQ(highlights_on(page).size(), 1);
     box = highlights_on(page).first();
-    ASSERT_EQ(modes->current_mode(), QStringLiteral("select"));
+    ASSERT_EQ(modes->current_mode(), ApplicationMode::Select);
     const QString id = box->object_id();
     const QString page_id = page->object_id();
 

@@ -12,7 +12,7 @@ class PageDelete : public ToolRig
 protected:
     QString draw(QPointF from)
     {
-        modes->set_mode(QStringLiteral("highlight"));
+        modes->set_mode(ApplicationMode::Highlight);
         drag(on(page, from), on(page, from + QPointF(120, 40)));
         return highlights_on(page).last()->object_id();
     }

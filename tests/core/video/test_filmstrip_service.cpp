@@ -1,11 +1,13 @@
 #include "core/cache/case_cache.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/runtime/app_context.h"
 #include "core/video/filmstrip_service.h"
 #include "video_fixtures.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,8 +94,8 @@ TEST(FilmstripService, BankedSlotsBecomeAStripOnlyWhenWholeAndNeverMixFiles)
     EXPECT_FALSE(service.cached("s"));
 }
 
-// The preloader drops the strips' pending work when a case closes; without
-// it half-filled strips of the old case stayed.
+// A case close clears the preloader, and the shell hands that on to the
+// strip service (as wire_preload does): half-filled strips of the old case go.
 TEST(FilmstripService, TheCaseCloseResetDropsHalfFilledStrips)
 {
     QTemporaryDir dir;
@@ -102,8 +104,10 @@ TEST(FilmstripService, TheCaseCloseResetDropsHalfFilledStrips)
     FilmstripService service;
     EXPECT_FALSE(service.store_slot("s", 0, "png0", 2, segments));
     PreloadService preload;
-    preload.set_filmstrip_discard([&service] { service.discard_pending(); });
+    QSignalSpy cleared(&preload, &PreloadService::cleared);
+    QObject::connect(&preload, &PreloadService::cleared, &service, [&service] { service.discard_pending(); });
     preload.clear();
+    EXPECT_EQ(cleared.size(), 1);
     EXPECT_FALSE(service.store_slot("s", 1, "png1", 2, segments)) << "slot 0 of the closed case was kept";
 }
 

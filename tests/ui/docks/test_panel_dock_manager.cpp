@@ -184,14 +184,14 @@ TEST(PanelDockManager, PaintbrushModeAddsPaintbrushesToTheColourGroup)
 {
     Window w;
     PanelGroup* q3 = w.group("right_q3");
-    w.manager->on_mode_changed(QStringLiteral("paintbrush"));
+    w.manager->on_mode_changed(ApplicationMode::Paintbrush);
     EXPECT_EQ(q3->panel_keys(), ids({"Color Picker", "Paintbrushes"}));
     EXPECT_EQ(q3->current_panel_key(), QStringLiteral("Paintbrushes"));
     const auto picker = w.manager->docks(QStringLiteral("Color Picker"));
     ASSERT_TRUE(picker);
     EXPECT_FALSE(picker->visible) << "behind the Paintbrushes tab";
     EXPECT_EQ(picker->widget, w.manager->get_dock(QStringLiteral("Color Picker")));
-    w.manager->on_mode_changed(QStringLiteral("select"));
+    w.manager->on_mode_changed(ApplicationMode::Select);
     EXPECT_EQ(q3->panel_keys(), ids({"Color Picker"}));
     EXPECT_EQ(q3->current_panel_key(), QStringLiteral("Color Picker"));
     EXPECT_TRUE(w.manager->is_dock_visible(QStringLiteral("Color Picker")));

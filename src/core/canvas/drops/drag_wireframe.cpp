@@ -1,5 +1,6 @@
 #include "core/canvas/drops/drag_wireframe.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/runtime/translation.h"
 
 #include <QFontMetrics>
@@ -27,7 +28,7 @@ QString DragWireframe::caption() const { return m_replacement ? qh::tr("Drop to 
 
 void DragWireframe::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
-    if (scene() && scene()->property("is_thumbnail_render").toBool())
+    if (ghost_paint::active(scene()))
         return;
     QGraphicsRectItem::paint(painter, option, widget);
     if (!m_replacement)

@@ -173,9 +173,9 @@ bool FlagTimelineFocusController::handle_double_click(const QPointF& view_pos)
         return timeline->handle_editor_double_click(local);
     // Outside the timeline: back to the mode the editor was opened from.
     if (modes()) {
-        const QString previous = modes()->previous_mode();
-        const bool plain = previous == QLatin1String(AppMode::SELECT) || previous == QLatin1String(AppMode::FOCUS);
-        modes()->set_mode(plain ? QString::fromLatin1(AppMode::SELECT) : previous,
+        const ApplicationMode previous = modes()->previous_mode();
+        const bool plain = previous == ApplicationMode::Select || previous == ApplicationMode::Focus;
+        modes()->set_mode(plain ? ApplicationMode::Select : previous,
                           plain ? std::nullopt : modes()->previous_subtype());
         modes()->set_focus_item(nullptr);
     }
@@ -241,7 +241,7 @@ bool reveal_timeline(const QString& timeline_id)
                     break;
         if (timeline && modes) {
             modes->set_focus_item(timeline);
-            modes->set_mode(QLatin1String(AppMode::FOCUS));
+            modes->set_mode(ApplicationMode::Focus);
         }
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("The timeline editor did not open: %1").arg(what_of(e)));

@@ -141,7 +141,7 @@ bool FullCanvasEditor::request_exit()
     if (!is_active())
         return false;
     if (m_modes) {
-        m_modes->set_mode(QLatin1String(AppMode::SELECT));
+        m_modes->set_mode(ApplicationMode::Select);
         m_modes->set_focus_item(nullptr);
     }
     if (is_active())

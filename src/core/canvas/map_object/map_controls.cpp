@@ -1,12 +1,13 @@
 #include "core/canvas/map_object/map_object_item.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/undo/add_item_command.h"
 #include "core/undo/undo_manager.h"
-#include "core/runtime/app_context.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -75,7 +76,7 @@ QRectF MapObjectItem::zoom_slider_rect() const { return control_geometry().slide
 
 bool MapObjectItem::controls_visible() const
 {
-    if (scene() && scene()->property("is_thumbnail_render").toBool())
+    if (ghost_paint::active(scene()))
         return false;
     if (m_fill_saved_rect)
         return false;

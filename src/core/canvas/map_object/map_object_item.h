@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/engines/maps/map_query.h"
 #include "core/engines/maps/map_viewport.h"
 #include "core/engines/maps/marker_rows.h"
@@ -29,7 +30,7 @@ class SelectionManager;
 // anchor; the map re-projects them on every pan, zoom and resize, with its
 // reprojecting flag raised so that a child tells the map's moves from the
 // user's.
-class MapObjectItem : public CanvasObjectItem, public EditableItem
+class MapObjectItem : public CanvasObjectItem, public EditableItem, public GeoAnchoringItem
 {
     Q_OBJECT
     Q_PROPERTY(bool is_map READ is_map_flag CONSTANT)
@@ -120,7 +121,7 @@ public:
     void persist_state() override;
 
     // ---- children and markers -------------------------------------------
-    Q_INVOKABLE int reproject_children();
+    int reproject_children() override;
     bool is_reprojecting() const { return m_reprojecting; }
     // The marker children in path order.
     QList<MapMarkerItem*> markers() const;
@@ -142,7 +143,7 @@ public:
     bool has_anchored_children() const;
     bool fit_to_children();
     // Anchors a child from where it sits now and places it; the record.
-    Q_INVOKABLE QVariantMap anchor_child(QObject* child);
+    QVariantMap anchor_child(QObject* child) override;
     // Repaints (the connector follows the markers) and emits markers_changed.
     void notify_markers_changed();
     void notify_contents_changed();
@@ -159,8 +160,7 @@ public:
     QPair<QRectF, QRectF> zoom_button_rects() const;
     QRectF zoom_slider_rect() const;
     bool controls_visible() const;
-    // "up", "down", "left" or "right": a quarter of the frame; false otherwise.
-    Q_INVOKABLE bool pan_step(const QString& direction);
+    bool pan_step(const QString& direction) override;
     std::optional<Gesture> begin_pointer_gesture(const QPointF& local, Qt::MouseButton button,
                                                  Qt::KeyboardModifiers modifiers);
     void drag_pointer_gesture(const QPointF& local);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/engines/transcript/line_key.h"
 #include "core/engines/transcript/transcript_model.h"
 #include "core/services/designation/designation_manager.h"
@@ -23,7 +24,7 @@ class TranscriptView;
 // source's designations as bands in their colours and following the spoken
 // line. On a slide the reader is inert; the Transcript Editor makes it
 // interactive and stretches it without changing the stored size.
-class TranscriptControllerItem : public CanvasObjectItem
+class TranscriptControllerItem : public CanvasObjectItem, public WakeableItem
 {
     Q_OBJECT
 
@@ -60,7 +61,7 @@ public:
     void set_source_id(const QString& source_id);
     void restore_transcript_meta(const QVariantMap& section);
 
-    Q_INVOKABLE void wake_up();
+    void wake_up() override;
     void reload_source_model();
     void refresh_highlights_from_designations();
     // Selects the lines of a designation of this object's source (picked

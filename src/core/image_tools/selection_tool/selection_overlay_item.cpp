@@ -1,5 +1,6 @@
 #include "core/image_tools/selection_tool/selection_overlay_item.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/runtime/overlay_mark.h"
 
 #include <QGraphicsScene>
@@ -91,7 +92,7 @@ QRectF SelectionOverlayItem::boundingRect() const
 
 void SelectionOverlayItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (scene() && scene()->property("is_thumbnail_render").toBool())
+    if (ghost_paint::active(scene()))
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     if (m_shape_type == QLatin1String("paintbrush_select")) {

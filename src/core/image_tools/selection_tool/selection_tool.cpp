@@ -233,10 +233,10 @@ bool SelectionTool::cancel_drawing()
     return was_busy;
 }
 
-void SelectionTool::on_mode_changed(const QString& mode)
+void SelectionTool::on_mode_changed(ApplicationMode mode)
 {
     BaseTool::on_mode_changed(mode);
-    if (mode == QLatin1String(AppMode::PAINTBRUSH))
+    if (mode == ApplicationMode::Paintbrush)
         set_subtype(QStringLiteral("paintbrush"));
 }
 
@@ -297,7 +297,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
     MatrixSlideObjects* registry = reg();
 
     if (event->button() == Qt::LeftButton) {
-        if (modes && modes->current_mode() == QLatin1String(AppMode::PAINTBRUSH)) {
+        if (modes && modes->current_mode() == ApplicationMode::Paintbrush) {
             if (auto* canvas_view = qobject_cast<GlobalStageCanvas*>(view);
                 canvas_view && is_handle_hit(canvas_view, event))
                 return false;
@@ -315,7 +315,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
                     tool && tool->property("is_focus_crop_rect").toBool())
                     return false;
         QStringList priority;
-        if ((modes && modes->current_mode() == QLatin1String(AppMode::HIGHLIGHT)) || focus_active(mode_manager))
+        if ((modes && modes->current_mode() == ApplicationMode::Highlight) || focus_active(mode_manager))
             priority = {QStringLiteral("ANNOTATION"), QStringLiteral("SHAPE")};
         std::optional<QString> id = selection_hit_test::get_id_at(scene, point, priority, registry);
         CanvasObjectItem* hit = id ? pick_clone(*id, point) : nullptr;

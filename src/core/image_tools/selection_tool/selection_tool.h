@@ -45,8 +45,8 @@ public:
     bool mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* event) override;
 
     bool cancel_drawing() override;
-    void on_mode_changed(const QString& mode) override;
-    QString get_tool_mode() const override { return QStringLiteral("select"); }
+    void on_mode_changed(ApplicationMode mode) override;
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Select; }
     QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override;
 

@@ -2,12 +2,13 @@
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
-#include "core/image_tools/callout_item.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
+#include "core/image_tools/callout_item.h"
 #include "core/input/mouse_router.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
@@ -15,10 +16,10 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/undo/add_item_command.h"
 #include "core/undo/item_command_steps.h"
 #include "core/undo/undo_manager.h"
-#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -173,7 +174,7 @@ void BaseTool::forget_draft()
     m_draft = nullptr;
 }
 
-void BaseTool::on_mode_changed(const QString& mode)
+void BaseTool::on_mode_changed(ApplicationMode mode)
 {
     if (mode == get_tool_mode())
         return;
@@ -231,7 +232,9 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
             ensure_visible_on_release(parent, true);
         if (live_parent && flag(live_parent, "is_map")) {
             // A map that cannot anchor the child does not stop the commit.
-            if (!QMetaObject::invokeMethod(live_parent, "anchor_child", Q_ARG(QObject*, item)))
+            if (auto* map = dynamic_cast<GeoAnchoringItem*>(live_parent))
+                map->anchor_child(item);
+            else
                 logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
         }
         item->set_is_draft(false);
@@ -291,18 +294,18 @@ void BaseTool::return_to_select()
     // handling ends, so the change waits for the next event-loop turn rather
     // than being lost and leaving a one-shot tool armed.
     if (!registry().is_batch_updating()) {
-        mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+        mode_manager->set_mode(ApplicationMode::Select);
         return;
     }
-    const QString mode = get_tool_mode();
+    const std::optional<ApplicationMode> mode = get_tool_mode();
     QPointer<BaseTool> self(this);
     QTimer::singleShot(0, this, [self, mode] {
         if (!self || !self->mode_manager || self->is_persistent || self->drawing)
             return;
-        if (!mode.isEmpty() && self->mode_manager->current_mode() != mode)
+        if (mode && self->mode_manager->current_mode() != *mode)
             return;
         try {
-            self->mode_manager->set_mode(QLatin1String(AppMode::SELECT));
+            self->mode_manager->set_mode(ApplicationMode::Select);
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("returning to select mode failed: %1").arg(what_of(e)));
         }

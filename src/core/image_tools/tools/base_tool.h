@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/modes/app_mode.h"
 #include "core/input/tool_handler.h"
 
 #include <QPointF>
@@ -51,7 +52,7 @@ public:
     bool cancel_drawing() override;
     // Any change to a mode other than this tool's cancels a gesture and ends
     // the persistence.
-    virtual void on_mode_changed(const QString& mode);
+    virtual void on_mode_changed(ApplicationMode mode);
     // The tool was picked afresh: one-shot again.
     void reset_persistence() override;
 

@@ -24,7 +24,7 @@ public:
     CalloutTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
                 ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override { return QStringLiteral("callout"); }
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Callout; }
 
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;

@@ -74,18 +74,18 @@ GlobalStageCanvas* CanvasToolController::view() const { return m_view.data(); }
 
 MouseRouter* CanvasToolController::router() const { return m_router.data(); }
 
-void CanvasToolController::keep(const QString& key, ToolHandler* tool)
+void CanvasToolController::keep(ApplicationMode key, ToolHandler* tool)
 {
     m_tools.append({key, QPointer<ToolHandler>(tool)});
 }
 
-void CanvasToolController::add_tool(const char* mode, ToolHandler* tool)
+void CanvasToolController::add_tool(ApplicationMode mode, ToolHandler* tool)
 {
-    m_router->register_tool_handler(QLatin1String(mode), tool);
-    keep(QLatin1String(mode), tool);
+    m_router->register_tool_handler(mode, tool);
+    keep(mode, tool);
 }
 
-void CanvasToolController::add_relayed_tool(const char* mode, BaseTool* tool)
+void CanvasToolController::add_relayed_tool(ApplicationMode mode, BaseTool* tool)
 {
     QPointer<GlobalStageCanvas> target(m_view.data());
     connect(tool, &BaseTool::item_position_changed, m_view.data(),
@@ -96,7 +96,7 @@ void CanvasToolController::add_relayed_tool(const char* mode, BaseTool* tool)
     add_tool(mode, tool);
 }
 
-ToolHandler* CanvasToolController::tool(const QString& key) const
+ToolHandler* CanvasToolController::tool(ApplicationMode key) const
 {
     for (const auto& entry : m_tools)
         if (entry.first == key)
@@ -104,9 +104,9 @@ ToolHandler* CanvasToolController::tool(const QString& key) const
     return nullptr;
 }
 
-QStringList CanvasToolController::tool_keys() const
+QList<ApplicationMode> CanvasToolController::tool_keys() const
 {
-    QStringList keys;
+    QList<ApplicationMode> keys;
     for (const auto& entry : m_tools)
         keys.append(entry.first);
     return keys;
@@ -124,38 +124,40 @@ void CanvasToolController::initialize_tools()
 
     if (const SelectionToolFactory& make = selection_factory()) {
         if (ToolHandler* select = make(router, selection, view)) {
-            for (const char* name : {AppMode::SELECT, AppMode::FOCUS, AppMode::PAINTBRUSH})
-                router->register_tool_handler(QLatin1String(name), select);
-            keep(QLatin1String(AppMode::SELECT), select);
+            for (ApplicationMode mode : {ApplicationMode::Select, ApplicationMode::Focus, ApplicationMode::Paintbrush})
+                router->register_tool_handler(mode, select);
+            keep(ApplicationMode::Select, select);
             // Paintbrush mode paints strokes through the same tool.
-            keep(QLatin1String(AppMode::PAINTBRUSH), select);
+            keep(ApplicationMode::Paintbrush, select);
         }
     }
 
-    add_relayed_tool(AppMode::HIGHLIGHT, new HighlightTool(view, selection, undo, modes, view));
-    add_relayed_tool(AppMode::CALLOUT, new CalloutTool(view, selection, undo, modes, view));
+    add_relayed_tool(ApplicationMode::Highlight, new HighlightTool(view, selection, undo, modes, view));
+    add_relayed_tool(ApplicationMode::Callout, new CalloutTool(view, selection, undo, modes, view));
 
     auto* line_tool = new LineTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         line_tool->set_colour_source(colours);
-    add_relayed_tool(AppMode::LINE, line_tool);
+    add_relayed_tool(ApplicationMode::Line, line_tool);
 
     auto* shape_tool = new ShapeTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         shape_tool->set_colour_source(colours);
-    add_relayed_tool(AppMode::SHAPE, shape_tool);
+    add_relayed_tool(ApplicationMode::Shape, shape_tool);
 
-    add_relayed_tool(AppMode::FLAGTIMELINE, new FlagTimelineTool(view, selection, undo, modes, view));
-    add_relayed_tool(AppMode::MAP, new MapTool(view, selection, undo, modes, view));
+    add_relayed_tool(ApplicationMode::FlagTimeline, new FlagTimelineTool(view, selection, undo, modes, view));
+    add_relayed_tool(ApplicationMode::Map, new MapTool(view, selection, undo, modes, view));
 
     auto* pen_tool = new PenTool(view, selection, undo, modes, view);
     if (const LineTool::ColourSource& colours = colour_source())
         pen_tool->set_line_colour_source([colours]() { return colours().line; });
-    add_tool(AppMode::PEN, pen_tool);
+    add_tool(ApplicationMode::Pen, pen_tool);
 
-    add_tool(AppMode::TEXT, new TextTool(view, selection, undo, modes, view));
+    add_tool(ApplicationMode::Text, new TextTool(view, selection, undo, modes, view));
 
-    const QStringList keys = tool_keys();
+    QStringList keys;
+    for (ApplicationMode key : tool_keys())
+        keys.append(AppMode::to_string(key));
     const QString line = QStringLiteral("CanvasToolController: registered %1 tools (%2)")
                              .arg(keys.size())
                              .arg(keys.join(QStringLiteral(", ")));

@@ -45,20 +45,20 @@ public:
     void initialize_tools();
 
     // The tools by key (their first router name), in registration order.
-    ToolHandler* tool(const QString& key) const;
-    QStringList tool_keys() const;
+    ToolHandler* tool(ApplicationMode key) const;
+    QList<ApplicationMode> tool_keys() const;
     GlobalStageCanvas* view() const;
     MouseRouter* router() const;
 
 private:
-    void keep(const QString& key, ToolHandler* tool);
+    void keep(ApplicationMode key, ToolHandler* tool);
     // Registers `tool` for `mode` with the router and keeps it under that key.
-    void add_tool(const char* mode, ToolHandler* tool);
+    void add_tool(ApplicationMode mode, ToolHandler* tool);
     // As add_tool, for a drawing tool whose drafts' moves the view reports as
     // its own items' moves.
-    void add_relayed_tool(const char* mode, BaseTool* tool);
+    void add_relayed_tool(ApplicationMode mode, BaseTool* tool);
 
     QPointer<GlobalStageCanvas> m_view;
     QPointer<MouseRouter> m_router;
-    QList<QPair<QString, QPointer<ToolHandler>>> m_tools;
+    QList<QPair<ApplicationMode, QPointer<ToolHandler>>> m_tools;
 };

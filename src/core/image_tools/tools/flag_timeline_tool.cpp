@@ -17,7 +17,7 @@ FlagTimelineTool::FlagTimelineTool(GlobalStageCanvas* canvas_view, SelectionMana
 {
 }
 
-QString FlagTimelineTool::get_tool_mode() const { return QLatin1String(AppMode::FLAGTIMELINE); }
+std::optional<ApplicationMode> FlagTimelineTool::get_tool_mode() const { return ApplicationMode::FlagTimeline; }
 
 bool FlagTimelineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 {

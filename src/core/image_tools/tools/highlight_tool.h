@@ -21,7 +21,7 @@ public:
     HighlightTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
                   ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override { return QStringLiteral("highlight"); }
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Highlight; }
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event) override;

@@ -30,7 +30,7 @@ public:
     LineTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
              ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override { return QStringLiteral("line"); }
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Line; }
     QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override;
     void set_colour_source(ColourSource source) { m_colours = std::move(source); }

@@ -17,7 +17,7 @@ MapTool::MapTool(GlobalStageCanvas* canvas_view, SelectionManager* selection, Un
 {
 }
 
-QString MapTool::get_tool_mode() const { return QString::fromLatin1(AppMode::MAP); }
+std::optional<ApplicationMode> MapTool::get_tool_mode() const { return ApplicationMode::Map; }
 
 QGraphicsItem* MapTool::current_item() const { return draft(); }
 

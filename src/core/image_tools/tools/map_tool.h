@@ -16,7 +16,7 @@ public:
     MapTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
             ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override;
+    std::optional<ApplicationMode> get_tool_mode() const override;
     void set_subtype(const QString&) override {}
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;

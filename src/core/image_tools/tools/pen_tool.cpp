@@ -491,7 +491,7 @@ void PenTool::forget_path()
     clear_drag();
 }
 
-void PenTool::on_mode_changed(const QString& mode)
+void PenTool::on_mode_changed(ApplicationMode mode)
 {
     BaseTool::on_mode_changed(mode);
     // An adopted path that was never extended is let go with the mode.

@@ -31,7 +31,7 @@ public:
     PenTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
             ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override { return QStringLiteral("pen"); }
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Pen; }
     QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override;
     void set_line_colour_source(LineColourSource source) { m_line_colour = std::move(source); }
@@ -42,7 +42,7 @@ public:
     bool key_press_event(GlobalStageCanvas* view, QKeyEvent* event) override;
     bool key_release_event(GlobalStageCanvas* view, QKeyEvent* event) override;
     bool cancel_drawing() override;
-    void on_mode_changed(const QString& mode) override;
+    void on_mode_changed(ApplicationMode mode) override;
     QGraphicsItem* current_item() const override;
 
     bool undo_point();

@@ -8,8 +8,8 @@
 void reset_all_drawing_tools()
 {
     ModeManager* modes = context().mode_manager;
-    if (modes && modes->current_mode() != QLatin1String(AppMode::SELECT))
-        modes->set_mode(QLatin1String(AppMode::SELECT));
+    if (modes && modes->current_mode() != ApplicationMode::Select)
+        modes->set_mode(ApplicationMode::Select);
     MouseRouter* router = context().mouse_router.data();
     if (!router)
         return;

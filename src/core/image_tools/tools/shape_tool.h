@@ -34,7 +34,7 @@ public:
     ShapeTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
               ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override { return QStringLiteral("shape"); }
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Shape; }
     QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override;
     void set_colour_source(LineTool::ColourSource source) { m_colours = std::move(source); }

@@ -130,7 +130,7 @@ bool TextTool::mouse_double_click_event(GlobalStageCanvas* view, QMouseEvent* ev
     if (!box)
         return false;
     if (mode_manager) {
-        mode_manager->set_mode(QLatin1String(AppMode::FOCUS));
+        mode_manager->set_mode(ApplicationMode::Focus);
         mode_manager->set_focus_item(box);
     }
     box->start_editing();

@@ -20,7 +20,7 @@ public:
     TextTool(GlobalStageCanvas* canvas, SelectionManager* selection_manager, UndoManager* undo_manager = nullptr,
              ModeManager* mode_manager = nullptr, QObject* parent = nullptr);
 
-    QString get_tool_mode() const override { return QStringLiteral("text"); }
+    std::optional<ApplicationMode> get_tool_mode() const override { return ApplicationMode::Text; }
     QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override { m_subtype = subtype; }
 

@@ -513,7 +513,7 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         m.set_in_drawing_mode(false);
         if (auto_focus && m_mode_manager) {
             m_mode_manager->set_focus_item(item);
-            m_mode_manager->set_mode(QString::fromLatin1(AppMode::FOCUS));
+            m_mode_manager->set_mode(ApplicationMode::Focus);
         }
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing page %1 of a document failed: %2").arg(page).arg(what_of(e)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/pictures/picture_reader.h"
 #include "core/services/canvas/canvas_object_factory.h"
 
@@ -21,12 +22,10 @@ class MatrixSlideObjects;
 // `geometry.crop_rect`, the key pages use), hosts the annotations drawn on it
 // as children that move and scale with it, and knows a native and an edited
 // version of its file.
-class SelectableImageItem : public CanvasObjectItem
+class SelectableImageItem : public CanvasObjectItem, public CroppableItem, public TwoVersionItem
 {
     Q_OBJECT
     // Read by the focus bar's Native switch.
-    Q_PROPERTY(bool has_edit READ has_edit)
-    Q_PROPERTY(QString active_version READ active_version)
 
 public:
     // The largest picture decoded from a file (checked from its header
@@ -58,7 +57,7 @@ public:
     // later crop can widen it again. Children keep their spot on the picture.
     // Rectangles under one unit or outside the picture change nothing.
     // Each crop is one undo step, found again by object id.
-    Q_INVOKABLE void crop(const QRectF& scene_crop);
+    void crop(const QRectF& scene_crop) override;
     // What a crop changes: the crop, the content rectangle and the place.
     struct CropState
     {
@@ -102,13 +101,13 @@ public:
     // that file cannot be read (nothing changes then). The crop is kept.
     bool apply_versions(const Versions& versions);
     // True when an edited version is stored and its file exists.
-    bool has_edit() const;
+    bool has_edit() const override;
     // "native" or "edited": the version shown.
-    QString active_version() const;
+    QString active_version() const override;
     // Shows the "native" or "edited" version and stores the choice; false
     // (nothing changes) for another value, the version already shown, or a
     // version whose file is missing or unreadable.
-    Q_INVOKABLE bool set_active_version(const QString& version);
+    bool set_active_version(const QString& version) override;
     // The file a stored `source` section shows: the edited one when it is
     // active and exists, else the native one, else `file_path`.
     static QString shown_path(const QVariantMap& source);

@@ -1,6 +1,7 @@
 #include "core/services/pdf/annotation_export_dialog.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/canvas/page_coords.h"
@@ -29,11 +30,6 @@ namespace {
 
 using annotation_writer::AnnotSpec;
 
-bool has_invokable(const QObject* object, const char* signature)
-{
-    return object && object->metaObject()->indexOfMethod(signature) >= 0;
-}
-
 const CanvasObjectItem* as_object(const QGraphicsItem* item)
 {
     const QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
@@ -47,25 +43,18 @@ bool is_highlight_child(const CanvasObjectItem* c)
 }
 
 // A text box offers its plain text and its rich-text document.
-bool is_text_child(const CanvasObjectItem* c)
-{
-    return has_invokable(c, "to_plain_text()") && has_invokable(c, "document()");
-}
+bool is_text_child(const CanvasObjectItem* c) { return dynamic_cast<const TextContentItem*>(c) != nullptr; }
 
 QString plain_text_of(const CanvasObjectItem* c)
 {
-    QString text;
-    QMetaObject::invokeMethod(const_cast<CanvasObjectItem*>(c), "to_plain_text", Qt::DirectConnection,
-                              Q_RETURN_ARG(QString, text));
-    return text;
+    const auto* text = dynamic_cast<const TextContentItem*>(c);
+    return text ? text->to_plain_text() : QString();
 }
 
 QTextDocument* document_of(const CanvasObjectItem* c)
 {
-    QTextDocument* doc = nullptr;
-    QMetaObject::invokeMethod(const_cast<CanvasObjectItem*>(c), "document", Qt::DirectConnection,
-                              Q_RETURN_ARG(QTextDocument*, doc));
-    return doc;
+    const auto* text = dynamic_cast<const TextContentItem*>(c);
+    return text ? text->document() : nullptr;
 }
 
 std::array<double, 3> rgb_of(const QColor& c) { return {c.redF(), c.greenF(), c.blueF()}; }

@@ -37,19 +37,20 @@ namespace {
 Logger& logger = get_logger("ui.panels.canvas_stage.canvas_tool_menu");
 
 // Mode to the button that mirrors it.
-const QList<QPair<QString, QString>>& mode_buttons()
+const QList<QPair<ApplicationMode, QString>>& mode_buttons()
 {
-    static const auto* map = new QList<QPair<QString, QString>>{{"select", "Select"},
-                                                                {"hand", "Move"},
-                                                                {"highlight", "Highlight"},
-                                                                {"callout", "Callout"},
-                                                                {"pen", "Pen"},
-                                                                {"shape", "Shape"},
-                                                                {"text", "Text"},
-                                                                {"line", "Line"},
-                                                                {"paintbrush", "Paintbrush"},
-                                                                {"flagtimeline", "Timeline"},
-                                                                {"map", "Map"}};
+    using M = ApplicationMode;
+    static const auto* map = new QList<QPair<ApplicationMode, QString>>{{M::Select, "Select"},
+                                                                        {M::Hand, "Move"},
+                                                                        {M::Highlight, "Highlight"},
+                                                                        {M::Callout, "Callout"},
+                                                                        {M::Pen, "Pen"},
+                                                                        {M::Shape, "Shape"},
+                                                                        {M::Text, "Text"},
+                                                                        {M::Line, "Line"},
+                                                                        {M::Paintbrush, "Paintbrush"},
+                                                                        {M::FlagTimeline, "Timeline"},
+                                                                        {M::Map, "Map"}};
     return *map;
 }
 
@@ -488,7 +489,7 @@ QList<QObject*> CanvasToolMenu::highlight_targets() const
     return targets;
 }
 
-void CanvasToolMenu::on_mode_changed(const QString& mode)
+void CanvasToolMenu::on_mode_changed(ApplicationMode mode)
 {
     const bool has_targets = !highlight_targets().isEmpty();
     for (const auto& [mapped_mode, key] : mode_buttons()) {
@@ -609,8 +610,9 @@ bool CanvasToolMenu::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && !m_built && (watched == m_canvas_ops || watched == m_annotations))
         ensure_built();
     if (event->type() == QEvent::MouseButtonDblClick) {
-        for (const auto& [key, mode] :
-             QList<QPair<QString, QString>>{{"Highlight", "highlight"}, {"Line", "line"}, {"Callout", "callout"}}) {
+        for (const auto& [key, mode] : QList<QPair<QString, ApplicationMode>>{{"Highlight", ApplicationMode::Highlight},
+                                                                              {"Line", ApplicationMode::Line},
+                                                                              {"Callout", ApplicationMode::Callout}}) {
             auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(key));
             if (!split || (watched != split->main_button && watched != split->dropdown_button))
                 continue;

@@ -82,7 +82,7 @@ public:
     // colour); redrawn only when its colour or text badge differs from what
     // it shows. True when it was redrawn.
     bool update_highlight_icon();
-    void on_mode_changed(const QString& mode);
+    void on_mode_changed(ApplicationMode mode);
     void on_highlight_clicked();
     void on_highlight_color_picked(const QColor& color);
     // The scene being typed in: the first view above the focus widget.

@@ -2,6 +2,7 @@
 
 #include "core/engines/feedback/feedback_draft.h"
 #include "core/snackbar_events/snackbar_event_type.h"
+#include "ui/stages/stage_page.h"
 
 #include <QDialog>
 #include <QHash>
@@ -109,15 +110,15 @@ private:
 
 // The page of the Feedback surface; builds its form only on first use, so
 // unless the user opens Feedback no stored draft is read.
-class FeedbackSurface : public QWidget
+class FeedbackSurface : public QWidget, public DeferredStagePage, public CaptureTakingPage
 {
     Q_OBJECT
 
 public:
     explicit FeedbackSurface(QWidget* parent = nullptr, UiRegistry* ui = nullptr);
 
-    Q_INVOKABLE void ensure_built();
-    Q_INVOKABLE bool attach_capture(const QImage& image);
+    void ensure_built() override;
+    bool attach_capture(const QImage& image) override;
     Q_INVOKABLE void mark_screenshots_stale();
     Q_INVOKABLE bool save_now();
     FeedbackPanel* panel() const { return m_panel; }

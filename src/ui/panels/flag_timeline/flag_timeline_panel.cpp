@@ -352,7 +352,7 @@ FlagTimelinePanelController::FlagTimelinePanelController(FlagTimelinePanel* pane
     connect(panel, &FlagTimelinePanel::exit_requested, this, [this] {
         if (!m_modes)
             return;
-        m_modes->set_mode(QString::fromLatin1(AppMode::SELECT));
+        m_modes->set_mode(ApplicationMode::Select);
         m_modes->set_focus_item(nullptr);
     });
     if (dock)

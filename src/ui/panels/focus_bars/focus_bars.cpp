@@ -3,6 +3,7 @@
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
@@ -281,8 +282,8 @@ ImageFocusModeBar::ImageFocusModeBar(QWidget* parent) : FocusModeToolbar(parent)
 
     connect(native_switch, &ToggleSliderSwitch::toggled, this, [this](bool on) {
         if (m_item)
-            QMetaObject::invokeMethod(m_item.data(), "set_active_version",
-                                      Q_ARG(QString, on ? QStringLiteral("native") : QStringLiteral("edited")));
+            if (auto* image = dynamic_cast<TwoVersionItem*>(m_item.data()))
+                image->set_active_version(on ? QStringLiteral("native") : QStringLiteral("edited"));
     });
 }
 
@@ -312,10 +313,11 @@ void ImageFocusModeBar::refresh_switch_state()
         annotations_switch->set_ui_enabled(false);
         return;
     }
-    const bool has_edit = m_item->property("has_edit").toBool();
+    const auto* versions = dynamic_cast<const TwoVersionItem*>(m_item.data());
+    const bool has_edit = versions && versions->has_edit();
     native_switch->set_ui_enabled(has_edit);
     if (has_edit) {
-        const QString version = m_item->property("active_version").toString();
+        const QString version = versions->active_version();
         const QSignalBlocker block(native_switch);
         native_switch->setChecked(version.isEmpty() || version == QLatin1String("native"));
     }

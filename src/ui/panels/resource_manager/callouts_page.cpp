@@ -350,7 +350,7 @@ CalloutsWidget::CalloutsWidget(QWidget* parent, PDFManager* pdf_manager) : QWidg
     auto* empty = new CalloutsEmptyState(m_stack);
     connect(empty, &CalloutsEmptyState::create_callout_clicked, this, [] {
         if (ModeManager* modes = context().mode_manager)
-            modes->set_mode(QStringLiteral("callout"), QStringLiteral("default"));
+            modes->set_mode(ApplicationMode::Callout, QStringLiteral("default"));
     });
     m_stack->addWidget(empty);
     const CardList cards = make_card_list(m_stack, QStringLiteral("CalloutsContainer"));

@@ -128,7 +128,7 @@ qint64 next_unique_id()
 bool focus_mode_on()
 {
     ModeManager* modes = context().mode_manager;
-    return modes && modes->current_mode() == QLatin1String(AppMode::FOCUS);
+    return modes && modes->current_mode() == ApplicationMode::Focus;
 }
 
 // The object the item hangs under on the canvas; none for the stage

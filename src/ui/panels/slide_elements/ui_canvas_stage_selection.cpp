@@ -361,12 +361,12 @@ void UICanvasStageSelection::on_exit_requested()
 {
     logger.info(QStringLiteral("UI_CanvasStageSelection: Exit focus mode requested via header button."));
     if (ModeManager* m = context().mode_manager)
-        m->set_mode(QString::fromLatin1(AppMode::SELECT));
+        m->set_mode(ApplicationMode::Select);
 }
 
-void UICanvasStageSelection::on_mode_changed(const QString& mode)
+void UICanvasStageSelection::on_mode_changed(ApplicationMode mode)
 {
-    const bool focus = mode == QLatin1String(AppMode::FOCUS);
+    const bool focus = mode == ApplicationMode::Focus;
     m_focus_header->setVisible(focus);
     ModeManager* modes = context().mode_manager;
     show_focused(focus && modes ? modes->focused_item() : nullptr);
@@ -375,7 +375,7 @@ void UICanvasStageSelection::on_mode_changed(const QString& mode)
 void UICanvasStageSelection::on_focus_item_changed(QObject* item)
 {
     ModeManager* modes = context().mode_manager;
-    if (modes && modes->current_mode() == QLatin1String(AppMode::FOCUS))
+    if (modes && modes->current_mode() == ApplicationMode::Focus)
         show_focused(item);
     else
         show_focused(nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/modes/app_mode.h"
+
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
@@ -86,7 +88,7 @@ public:
 
 private:
     void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);
-    void on_mode_changed(const QString& mode);
+    void on_mode_changed(ApplicationMode mode);
     // The focus mode and its item are set in either order: each handler
     // shows what is known once both are.
     void on_focus_item_changed(QObject* item);

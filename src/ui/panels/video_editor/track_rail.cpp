@@ -1,5 +1,7 @@
 #include "ui/panels/video_editor/track_rail.h"
 
+#include "ui/panels/video_editor/layers/lane_relay.h"
+
 #include "core/engines/designation/designation_color.h"
 #include "core/runtime/translation.h"
 
@@ -88,6 +90,12 @@ void TrackRail::set_name(const QString& name)
     const QString fallback = kind.left(1) + kind.mid(1).toLower();
     const bool is_default = name == fallback || name == qh::tr(fallback.toUtf8().constData());
     setText(name.isEmpty() || is_default ? m_label : name);
+}
+
+void TrackRail::connect_relay(LaneRelay& relay)
+{
+    connect(this, &TrackRail::pressed, &relay, &LaneRelay::on_rail_pressed);
+    connect(this, &TrackRail::renamed, &relay, &LaneRelay::on_rail_renamed);
 }
 
 void TrackRail::set_selected(bool on)

@@ -51,6 +51,7 @@ public:
     // gave shows as it is.
     void set_name(const QString& name) override;
     void set_selected(bool on) override;
+    void connect_relay(LaneRelay& relay) override;
     bool is_selected() const { return m_selected; }
     void begin_rename();
     QLineEdit* name_edit() const { return m_edit; }

@@ -18,6 +18,7 @@
 #include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/layers/clip_lane.h"
 #include "ui/panels/video_editor/layers/lane_contract.h"
+#include "ui/panels/video_editor/layers/lane_relay.h"
 #include "ui/panels/video_editor/layers/layer_stack_binding.h"
 #include "ui/panels/video_editor/layers/layer_stack_widget.h"
 #include "ui/panels/video_editor/layers/layer_track_row.h"
@@ -120,6 +121,18 @@ public:
     QStringList clip_ids_within(qint64 in_ms, qint64 out_ms) const override
     {
         return m_lane->clip_ids_within(in_ms, out_ms);
+    }
+    void connect_relay(LaneRelay& relay, bool marquee) override
+    {
+        // The ruler cuts but draws no marquee: it declares only the blade.
+        if constexpr (requires { &W::marquee_changed; }) {
+            if (marquee) {
+                QObject::connect(m_lane, &W::marquee_changed, &relay, &LaneRelay::on_marquee_changed);
+                QObject::connect(m_lane, &W::marquee_committed, &relay, &LaneRelay::on_marquee_committed);
+                QObject::connect(m_lane, &W::marquee_cleared, &relay, &LaneRelay::on_marquee_cleared);
+            }
+        }
+        QObject::connect(m_lane, &W::blade_cut, &relay, &LaneRelay::on_blade_cut);
     }
 
 private:

@@ -355,7 +355,7 @@ void VerticalNavMenu::on_tile(const QString& key)
     if (!clicked || !clicked->isEnabled())
         return;
     if (m_modes)
-        m_modes->set_mode(QString::fromLatin1(AppMode::RESOURCE_MANAGER), key);
+        m_modes->set_mode(ApplicationMode::ResourceManager, key);
     // Reported even when the mode manager refused or nothing changed.
     emit button_clicked(key);
 }
@@ -377,9 +377,9 @@ void VerticalNavMenu::update_all_icons()
         each->set_icon(get_tool_icon(QStringLiteral("highlight_frame"), colour, symbol_for(each->title())));
 }
 
-void VerticalNavMenu::on_mode_changed(const QString& mode)
+void VerticalNavMenu::on_mode_changed(ApplicationMode mode)
 {
-    if (mode == QLatin1String(AppMode::RESOURCE_MANAGER))
+    if (mode == ApplicationMode::ResourceManager)
         return;
     for (VertNavBtn* each : m_buttons)
         each->set_active(false);
@@ -387,7 +387,7 @@ void VerticalNavMenu::on_mode_changed(const QString& mode)
 
 void VerticalNavMenu::on_subtype_changed(const QString& subtype)
 {
-    if (!m_modes || m_modes->current_mode() != QLatin1String(AppMode::RESOURCE_MANAGER))
+    if (!m_modes || m_modes->current_mode() != ApplicationMode::ResourceManager)
         return;
     for (VertNavBtn* each : m_buttons)
         each->set_active(each->title() == subtype);

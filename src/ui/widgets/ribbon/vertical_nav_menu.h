@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/modes/app_mode.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QList>
@@ -79,7 +81,7 @@ public:
     void update_all_icons();
     // The current colour its tiles are drawn in; redrawn as it changes.
     void set_ui_registry(UiRegistry* registry);
-    void on_mode_changed(const QString& mode);
+    void on_mode_changed(ApplicationMode mode);
     void on_subtype_changed(const QString& subtype);
     void scroll_up();
     void scroll_down();

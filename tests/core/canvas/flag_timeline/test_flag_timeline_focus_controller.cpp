@@ -54,7 +54,7 @@ protected:
 
     void open(FlagTimelineItem* t)
     {
-        modes->set_mode(QLatin1String(AppMode::FOCUS));
+        modes->set_mode(ApplicationMode::Focus);
         modes->set_focus_item(t);
     }
     std::optional<bool> stored_visibility(const QString& id) const
@@ -117,7 +117,7 @@ TEST_F(FlagTimelineEditorTest, EnteringHidesTheRestForDisplayOnlyFitsTheWidthAnd
     EXPECT_EQ(view->transform().m12(), 0.0); // the rotation is dropped
     EXPECT_EQ(selection->get_selected_items(), (SelectionManager::ItemList{line}));
 
-    modes->set_mode(QLatin1String(AppMode::SELECT));
+    modes->set_mode(ApplicationMode::Select);
     EXPECT_FALSE(editor->is_active());
     EXPECT_TRUE(beside->isVisible());
     EXPECT_FALSE(line->edit_mode());
@@ -136,7 +136,7 @@ TEST_F(FlagTimelineEditorTest, AResizeWhileOpenFitsAgainAndLeavingRestoresTheSli
     ASSERT_NEAR(view->transform().m11(), fitted_scale(line), 1e-9);
     view->resize(600, 500);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(view->transform().m11() - fitted_scale(line)) < 1e-9; }));
-    modes->set_mode(QLatin1String(AppMode::SELECT));
+    modes->set_mode(ApplicationMode::Select);
     EXPECT_EQ(view->transform(), before);
     view->resize(700, 500);
     QCoreApplication::processEvents();
@@ -184,14 +184,14 @@ TEST_F(FlagTimelineEditorTest, AVeryWideTimelineGetsTheSmallestScale)
 
 TEST_F(FlagTimelineEditorTest, RequestExitWhileIdleChangesNothing)
 {
-    modes->set_mode(QLatin1String(AppMode::PEN));
+    modes->set_mode(ApplicationMode::Pen);
     EXPECT_FALSE(editor->request_exit());
-    EXPECT_EQ(modes->current_mode(), QLatin1String(AppMode::PEN));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Pen);
 
     open(line);
     EXPECT_TRUE(editor->request_exit());
     EXPECT_FALSE(editor->is_active());
-    EXPECT_EQ(modes->current_mode(), QLatin1String(AppMode::SELECT));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_EQ(modes->focused_item(), nullptr);
 }
 
@@ -212,7 +212,7 @@ TEST_F(FlagTimelineEditorTest, TheEditorTakesTheTimelinesKeysAndEscapeLeaves)
 
 TEST_F(FlagTimelineEditorTest, ADoubleClickOnTheAxisAddsAFlagAndOneOutsideLeavesToThePreviousMode)
 {
-    modes->set_mode(QLatin1String(AppMode::SELECT));
+    modes->set_mode(ApplicationMode::Select);
     open(line);
     const double x = line->content_to_local_x(3.25);
     double_click_at_scene(line->mapToScene(QPointF(x, line->axis_y())));
@@ -221,7 +221,7 @@ TEST_F(FlagTimelineEditorTest, ADoubleClickOnTheAxisAddsAFlagAndOneOutsideLeaves
 
     double_click_at_scene(line->mapToScene(QPointF(-100, -100)));
     EXPECT_FALSE(editor->is_active());
-    EXPECT_EQ(modes->current_mode(), QLatin1String(AppMode::SELECT));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_EQ(modes->focused_item(), nullptr);
 }
 
@@ -259,5 +259,5 @@ TEST_F(FlagTimelineEditorTest, RevealOpensTheEditorOfALiveTimelineWithoutASlideS
     EXPECT_FALSE(reveal_timeline(line->object_id()));
     context().mode_manager = nullptr;
     EXPECT_EQ(editor->timeline(), line);
-    EXPECT_EQ(modes->current_mode(), QLatin1String(AppMode::FOCUS));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Focus);
 }

@@ -42,7 +42,7 @@ protected:
 
     void focus(QObject* item)
     {
-        modes->set_mode(QLatin1String(AppMode::FOCUS));
+        modes->set_mode(ApplicationMode::Focus);
         modes->set_focus_item(item);
     }
 
@@ -77,7 +77,7 @@ TEST_F(MapEditor, OpeningHidesTheRestForDisplayOnlyAndLeavingShowsItAgain)
     EXPECT_FALSE(map->is_filling());
     EXPECT_FALSE(map->is_focused);
     EXPECT_EQ(view->transform(), transform_before);
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_FALSE(editor->request_exit()) << "nothing to leave";
 }
 

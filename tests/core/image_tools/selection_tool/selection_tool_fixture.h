@@ -64,7 +64,7 @@ protected:
         router = std::make_unique<MouseRouter>(&modes);
         router->set_selection_manager(context().selection_manager);
         tool = new SelectionTool(router.get(), context().selection_manager, view);
-        router->register_tool_handler(QStringLiteral("select"), tool);
+        router->register_tool_handler(ApplicationMode::Select, tool);
         view->set_mouse_router(router.get());
     }
 

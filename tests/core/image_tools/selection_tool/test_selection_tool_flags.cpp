@@ -30,7 +30,7 @@ protected:
         anchor = line->create_anchor_flag();
         tool->set_focus_entry([this](CanvasObjectItem* target) {
             opened = target;
-            modes.set_mode(QLatin1String(AppMode::FOCUS));
+            modes.set_mode(ApplicationMode::Focus);
             modes.set_focus_item(target);
             return true;
         });
@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         context().mode_manager = nullptr;
-        modes.set_mode(QLatin1String(AppMode::SELECT));
+        modes.set_mode(ApplicationMode::Select);
         modes.set_focus_item(nullptr);
         SelectionToolCase::TearDown();
     }
@@ -90,7 +90,7 @@ TEST_F(SelectionToolFlags, ADoubleClickOnALegendBesideItsTimelineOpensTheTimelin
         EXPECT_EQ(opened, nullptr) << "the legend itself is never focused";
         EXPECT_EQ(modes.focused_item(), c.opens ? static_cast<QObject*>(line) : nullptr);
         EXPECT_EQ(modes.is_focus_active(), c.opens);
-        modes.set_mode(QLatin1String(AppMode::SELECT));
+        modes.set_mode(ApplicationMode::Select);
         modes.set_focus_item(nullptr);
         delete legend;
     }
@@ -109,7 +109,7 @@ TEST_F(SelectionToolFlags, ADoubleClickOnTheAxisOnASlideAddsAFlagAsOneStep)
 TEST_F(SelectionToolFlags, InTheEditorAClickOnAFlagsRowPicksThatPartAndRecordsNoStep)
 {
     line->set_focus_mode(true);
-    modes.set_mode(QLatin1String(AppMode::FOCUS));
+    modes.set_mode(ApplicationMode::Focus);
     modes.set_focus_item(line);
     const QPointF row = on_row(anchor, FlagPartId::body(0));
     click(row);

@@ -23,7 +23,7 @@ protected:
         context().database_manager = nullptr;
     }
 
-    void arm() { modes->set_mode(QLatin1String(AppMode::FLAGTIMELINE)); }
+    void arm() { modes->set_mode(ApplicationMode::FlagTimeline); }
 
     QList<FlagTimelineItem*> timelines() const
     {
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(FlagTimelineToolTest, ABareClickPlacesADefaultTimelineAtThePointAsOneStep)
 {
-    ASSERT_NE(qobject_cast<FlagTimelineTool*>(controller->tool(QStringLiteral("flagtimeline"))), nullptr);
+    ASSERT_NE(qobject_cast<FlagTimelineTool*>(controller->tool(ApplicationMode::FlagTimeline)), nullptr);
     arm();
     const int before = commands();
     const QPointF at(120, 80);
@@ -70,7 +70,7 @@ TEST_F(FlagTimelineToolTest, ABareClickPlacesADefaultTimelineAtThePointAsOneStep
     EXPECT_EQ(t->parentItem(), nullptr) << "a stage object";
     EXPECT_EQ(commands(), before + 1);
     EXPECT_EQ(undo->stack()->text(undo->stack()->index() - 1), QStringLiteral("Add Flag Timeline"));
-    EXPECT_EQ(modes->current_mode(), QLatin1String(AppMode::SELECT));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_DOUBLE_EQ(stored_transform(t->object_id()).value(QStringLiteral("width")).toDouble(), 600);
 
     undo->undo();
@@ -127,7 +127,7 @@ TEST_F(FlagTimelineToolTest, ACancelledDrawingLeavesNothingBehind)
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on_scene(QPointF(100, 100)));
     QTest::mouseMove(viewport(), on_scene(QPointF(500, 400)));
     ASSERT_EQ(timeline_rows().size(), 1) << "the draft has its row while it is drawn";
-    ASSERT_TRUE(controller->tool(QStringLiteral("flagtimeline"))->cancel_drawing());
+    ASSERT_TRUE(controller->tool(ApplicationMode::FlagTimeline)->cancel_drawing());
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, on_scene(QPointF(500, 400)));
     QCoreApplication::processEvents();
     flush_deletes();

@@ -27,8 +27,8 @@ class HighlightToolTest : public ToolRig
 // the case is reopened.
 TEST_F(HighlightToolTest, HighlightOnPageTwoIsStoredUndoableAndComesBack)
 {
-    modes->set_mode(QStringLiteral("highlight"));
-    ASSERT_EQ(router->active_tool, QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
+    ASSERT_EQ(router->active_tool(), ApplicationMode::Highlight);
     const int before = commands();
 
     drag(on(page, {100, 100}), on(page, {300, 160}));
@@ -47,7 +47,7 @@ TEST_F(HighlightToolTest, HighlightOnPageTwoIsStoredUndoableAndComesBack)
     // One command per gesture, and the one-shot tool handed back to select.
     EXPECT_EQ(commands(), before + 1);
     EXPECT_EQ(undo->stack()->text(commands() - 1), QStringLiteral("Add Highlight Box"));
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_FALSE(highlight_tool()->drawing);
     EXPECT_FALSE(matrix->is_batch_updating());
     EXPECT_FALSE(matrix->is_in_drawing_mode());
@@ -100,7 +100,7 @@ TEST_F(HighlightToolTest, BoxSpansFromThePressPointInEveryDirection)
         {{100, 500}, {180, 420}, {100, 420}, {80, 80}},
     };
     for (const Case& c : cases) {
-        modes->set_mode(QStringLiteral("highlight"));
+        modes->set_mode(ApplicationMode::Highlight);
         const int before = commands();
         drag(on(page, c.from), on(page, c.to));
         ASSERT_EQ(commands(), before + 1);
@@ -110,7 +110,7 @@ TEST_F(HighlightToolTest, BoxSpansFromThePressPointInEveryDirection)
         EXPECT_NEAR(box->rect().height(), c.size.height(), 1.0);
     }
 
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const int before = commands();
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, on(page, {450, 700}));
     QCoreApplication::processEvents();
@@ -120,13 +120,13 @@ TEST_F(HighlightToolTest, BoxSpansFromThePressPointInEveryDirection)
     EXPECT_EQ(highlight_rows().size(), 3);
     EXPECT_FALSE(highlight_tool()->drawing);
     EXPECT_FALSE(matrix->is_in_drawing_mode());
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("highlight"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Highlight);
 }
 
 // A gesture that is abandoned leaves neither a row nor an undo command.
 TEST_F(HighlightToolTest, CancelledGestureLeavesNoRowAndNoCommand)
 {
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const int before = commands();
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on(page, {50, 50}));
     QTest::mouseMove(viewport(), on(page, {150, 120}));
@@ -138,7 +138,7 @@ TEST_F(HighlightToolTest, CancelledGestureLeavesNoRowAndNoCommand)
 
     // Another tool is picked mid-gesture (once the press's batch is over).
     matrix->end_batch_update();
-    modes->set_mode(QStringLiteral("pen"));
+    modes->set_mode(ApplicationMode::Pen);
     flush_deletes();
     EXPECT_FALSE(highlight_tool()->drawing);
     EXPECT_FALSE(draft);
@@ -156,7 +156,7 @@ TEST_F(HighlightToolTest, CancelledGestureLeavesNoRowAndNoCommand)
 // exactly one row and one command for the gesture that is finished.
 TEST_F(HighlightToolTest, LostReleaseDoesNotLeaveAnOrphanBox)
 {
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const int before = commands();
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on(page, {50, 50}));
     QTest::mouseMove(viewport(), on(page, {150, 120}));
@@ -175,12 +175,12 @@ TEST_F(HighlightToolTest, LostReleaseDoesNotLeaveAnOrphanBox)
 // a right click ends the persistence without leaving the mode.
 TEST_F(HighlightToolTest, PersistentModeDrawsUntilRightClick)
 {
-    modes->set_mode(QStringLiteral("highlight"));
-    ASSERT_TRUE(router->set_tool_persistent(QStringLiteral("highlight")));
+    modes->set_mode(ApplicationMode::Highlight);
+    ASSERT_TRUE(router->set_tool_persistent(ApplicationMode::Highlight));
     const int before = commands();
     for (int i = 0; i < 3; ++i) {
         drag(on_scene({250.0 + 60 * i, 700}), on_scene({290.0 + 60 * i, 740}));
-        EXPECT_EQ(modes->current_mode(), QStringLiteral("highlight")) << i;
+        EXPECT_EQ(modes->current_mode(), ApplicationMode::Highlight) << i;
     }
     EXPECT_EQ(commands(), before + 3);
     // Drawn on the stage: top-level objects with no stored parent.
@@ -196,11 +196,11 @@ TEST_F(HighlightToolTest, PersistentModeDrawsUntilRightClick)
 
     right_click(on_scene({300, 300}));
     EXPECT_FALSE(highlight_tool()->is_persistent);
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("highlight")); // refused inside the press's batch
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Highlight); // refused inside the press's batch
     EXPECT_EQ(commands(), before + 3);
 
     drag(on_scene({450, 700}), on_scene({490, 740}));
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_EQ(commands(), before + 4);
 }
 
@@ -209,22 +209,22 @@ TEST_F(HighlightToolTest, PersistentModeDrawsUntilRightClick)
 TEST_F(HighlightToolTest, WithoutUndoManagerTheToolStillReturnsToSelect)
 {
     highlight_tool()->undo_manager = nullptr;
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const int before = commands();
     drag(on(page, {100, 100}), on(page, {200, 150}));
     EXPECT_EQ(commands(), before);
     ASSERT_EQ(highlights_on(page).size(), 1);
     EXPECT_TRUE(matrix->is_selected(highlights_on(page).first()->object_id()));
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
 }
 
 // A press on a shown resize handle is left to the object.
 TEST_F(HighlightToolTest, PressOnAResizeHandleStartsNoBox)
 {
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     drag(on(page, {100, 100}), on(page, {300, 200}));
     SelectableHighlightItem* box = highlights_on(page).first();
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     box->create_handles();
     box->show_handles();
     ASSERT_TRUE(box->handles_visible());
@@ -242,10 +242,10 @@ TEST_F(HighlightToolTest, PressOnAResizeHandleStartsNoBox)
 // nothing happens in focus mode.
 TEST_F(HighlightToolTest, DoubleClickDeletesTheHighlightUnderThePointer)
 {
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     drag(on(page, {100, 100}), on(page, {300, 200}));
     const QString id = highlights_on(page).first()->object_id();
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const QPoint inside = on(page, {200, 150});
 
     modes->set_focus_item(page);
@@ -273,7 +273,7 @@ TEST_F(HighlightToolTest, HoverPreviewShowsHiddenAnnotationsOnlyWhileOverThePage
     ASSERT_NE(pages, nullptr);
     const QString page_id = page->pdf_page_id();
     annotations->set_page_visibility(page_id, false);
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     matrix->set_in_drawing_mode(false);
     QSignalSpy redraw(matrix.get(), &MatrixSlideObjects::pdf_page_redraw_requested);
 
@@ -295,30 +295,30 @@ TEST_F(HighlightToolTest, HoverPreviewShowsHiddenAnnotationsOnlyWhileOverThePage
 // controller lists what it built.
 TEST_F(HighlightToolTest, ControllerRegistersTheBuiltTools)
 {
-    EXPECT_EQ(router->tool_handler(QStringLiteral("highlight")), controller->tool(QStringLiteral("highlight")));
-    EXPECT_TRUE(controller->tool_keys().contains(QStringLiteral("highlight")));
-    EXPECT_EQ(highlight_tool()->get_tool_mode(), QStringLiteral("highlight"));
+    EXPECT_EQ(router->tool_handler(ApplicationMode::Highlight), controller->tool(ApplicationMode::Highlight));
+    EXPECT_TRUE(controller->tool_keys().contains(ApplicationMode::Highlight));
+    EXPECT_EQ(highlight_tool()->get_tool_mode(), ApplicationMode::Highlight);
     EXPECT_EQ(highlight_tool()->canvas, view.get());
-    EXPECT_EQ(router->tool_handler(QStringLiteral("hand")), nullptr);
+    EXPECT_EQ(router->tool_handler(ApplicationMode::Hand), nullptr);
     // Picking the tool again through the router makes it one-shot.
-    ASSERT_TRUE(router->set_tool_persistent(QStringLiteral("highlight")));
-    router->tool_handler(QStringLiteral("highlight"))->reset_persistence();
+    ASSERT_TRUE(router->set_tool_persistent(ApplicationMode::Highlight));
+    router->tool_handler(ApplicationMode::Highlight)->reset_persistence();
     EXPECT_FALSE(highlight_tool()->is_persistent);
     // Every drawing tool stands under its mode; the moves of the drafts of
     // those that draw boxes and lines reach the view as its items' moves.
     const struct
     {
-        const char* mode;
+        ApplicationMode mode;
         bool relayed;
-    } tools[] = {{"highlight", true}, {"callout", true}, {"line", true},
-                 {"shape", true},     {"pen", false},    {"text", false}};
+    } tools[] = {{ApplicationMode::Highlight, true}, {ApplicationMode::Callout, true}, {ApplicationMode::Line, true},
+                 {ApplicationMode::Shape, true},     {ApplicationMode::Pen, false},    {ApplicationMode::Text, false}};
     QSignalSpy moved(view.get(), &GlobalStageCanvas::item_position_changed);
     for (const auto& t : tools) {
-        SCOPED_TRACE(t.mode);
-        ToolHandler* handler = controller->tool(QLatin1String(t.mode));
+        SCOPED_TRACE(AppMode::to_string(t.mode).toStdString());
+        ToolHandler* handler = controller->tool(t.mode);
         ASSERT_NE(handler, nullptr);
-        EXPECT_EQ(router->tool_handler(QLatin1String(t.mode)), handler);
-        EXPECT_TRUE(controller->tool_keys().contains(QLatin1String(t.mode)));
+        EXPECT_EQ(router->tool_handler(t.mode), handler);
+        EXPECT_TRUE(controller->tool_keys().contains(t.mode));
         if (!t.relayed)
             continue;
         auto* tool = qobject_cast<BaseTool*>(handler);
@@ -329,9 +329,9 @@ TEST_F(HighlightToolTest, ControllerRegistersTheBuiltTools)
         EXPECT_EQ(moved.last().at(1).toDouble(), 3.0);
         EXPECT_EQ(moved.last().at(2).toDouble(), 4.0);
     }
-    if (ToolHandler* select = controller->tool(QStringLiteral("select"))) {
-        EXPECT_EQ(router->tool_handler(QStringLiteral("focus")), select);
-        EXPECT_EQ(router->tool_handler(QStringLiteral("paintbrush")), select);
+    if (ToolHandler* select = controller->tool(ApplicationMode::Select)) {
+        EXPECT_EQ(router->tool_handler(ApplicationMode::Focus), select);
+        EXPECT_EQ(router->tool_handler(ApplicationMode::Paintbrush), select);
     }
 }
 
@@ -343,14 +343,14 @@ TEST_F(HighlightToolTest, TextContextTogglesTheTextHighlightInsteadOfDrawing)
     text->setPos(250, 300);
     text->is_highlightable = true;
     ui.set_text_context(true);
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const int before = commands();
 
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, on(text, {60, 30}));
     EXPECT_TRUE(text->is_text_highlighted());
     EXPECT_EQ(text->brush().color(), QColor(QStringLiteral("#ffff00")));
     EXPECT_TRUE(matrix->is_selected(text->object_id()));
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("highlight"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Highlight);
 
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, on(text, {60, 30}));
     EXPECT_FALSE(text->is_text_highlighted());
@@ -364,20 +364,20 @@ TEST_F(HighlightToolTest, TextContextTogglesTheTextHighlightInsteadOfDrawing)
 // progress ends through the mode change, leaving nothing stored.
 TEST_F(HighlightToolTest, GlobalResetReturnsToSelectAndEndsPersistence)
 {
-    modes->set_mode(QStringLiteral("highlight"));
-    ASSERT_TRUE(router->set_tool_persistent(QStringLiteral("highlight")));
+    modes->set_mode(ApplicationMode::Highlight);
+    ASSERT_TRUE(router->set_tool_persistent(ApplicationMode::Highlight));
     reset_all_drawing_tools();
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_FALSE(highlight_tool()->is_persistent);
 
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     highlight_tool()->is_persistent = true;
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on(page, {50, 50}));
     QTest::mouseMove(viewport(), on(page, {120, 90}));
     matrix->end_batch_update();
     reset_all_drawing_tools();
     flush_deletes();
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_FALSE(highlight_tool()->drawing);
     EXPECT_FALSE(highlight_tool()->is_persistent);
     EXPECT_TRUE(highlight_rows().isEmpty());
@@ -420,7 +420,7 @@ TEST_F(HighlightToolTest, TargetParentFollowsWhatIsUnderThePointer)
     modes->set_focus_item(nullptr);
 
     // Drawn over the image: its child, in its coordinates.
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     drag(on(image, {10, 10}), on(image, {60, 40}));
     ASSERT_EQ(highlights_on(image).size(), 1);
     expect_near(highlights_on(image).first()->pos(), {10, 10}, "position in the image");
@@ -432,12 +432,12 @@ TEST_F(HighlightToolTest, TargetParentFollowsWhatIsUnderThePointer)
 // the drawn highlight picks it, a click on empty stage drops the selection.
 TEST_F(HighlightToolTest, SelectModePressesReachTheSelectionTool)
 {
-    if (!controller->tool(QStringLiteral("select")))
+    if (!controller->tool(ApplicationMode::Select))
         GTEST_SKIP() << "the selection tool is not built";
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     drag(on(page, {100, 100}), on(page, {300, 200}));
     const QString id = highlights_on(page).first()->object_id();
-    ASSERT_EQ(modes->current_mode(), QStringLiteral("select"));
+    ASSERT_EQ(modes->current_mode(), ApplicationMode::Select);
 
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, on_scene({250, 950}));
     QCoreApplication::processEvents();
@@ -470,7 +470,7 @@ TEST_P(HighlightRightClick, NeverLosesOrShrinksTheHighlight)
     const QPointF from = c.on_page ? page->mapToScene(100, 100) : QPointF(250, 700);
     const QPointF to = from + QPointF(120, 50);
     const QPoint empty = on_scene({60, 950});
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
 
     QTest::mousePress(viewport(), Qt::LeftButton, {}, on_scene(from));
     QTest::mouseMove(viewport(), on_scene((from + to) / 2));
@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
 // box, its row and its undo step in place.
 TEST_F(HighlightToolTest, AResetDuringTheCommitKeepsTheCommittedBox)
 {
-    modes->set_mode(QStringLiteral("highlight"));
+    modes->set_mode(ApplicationMode::Highlight);
     const int before = commands();
     const QMetaObject::Connection hook = QObject::connect(undo, &UndoManager::command_pushed, undo,
                                                           [] { reset_all_drawing_tools(); });
@@ -546,7 +546,7 @@ TEST_F(HighlightToolTest, AResetDuringTheCommitKeepsTheCommittedBox)
     EXPECT_FALSE(file_row(id).isEmpty());
     EXPECT_EQ(commands(), before + 1);
     EXPECT_FALSE(highlight_tool()->drawing);
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     undo->undo();
     EXPECT_TRUE(file_row(id).isEmpty());
     undo->redo();

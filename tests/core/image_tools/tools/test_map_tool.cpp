@@ -9,7 +9,7 @@ namespace {
 class MapToolTest : public ToolRig
 {
 protected:
-    void arm() { modes->set_mode(QLatin1String(AppMode::MAP)); }
+    void arm() { modes->set_mode(ApplicationMode::Map); }
     QList<MapObjectItem*> maps() const
     {
         QList<MapObjectItem*> found;
@@ -54,7 +54,7 @@ TEST_P(MapToolSizes, ABoxUnderTheMinimumGivesTheDefaultMapAndOneUndoStep)
     EXPECT_FALSE(map->is_draft());
     ASSERT_EQ(commands(), 1);
     EXPECT_EQ(undo->stack()->text(0), QStringLiteral("Add Map"));
-    EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     EXPECT_TRUE(matrix->is_selected(map->object_id()));
     const QVariantMap stored = section(map->object_id(), QStringLiteral("transform"));
     EXPECT_NEAR(stored.value(QStringLiteral("width")).toDouble(), c.frame.width(), 2.0) << "the frame is stored";
@@ -96,7 +96,7 @@ TEST_F(MapToolTest, ACancelledDragDropsTheDraftAndRecordsNothing)
     QTest::mouseMove(viewport(), free_spot() + QPoint(200, 150));
     ASSERT_EQ(maps().size(), 1);
     const QString id = maps().first()->object_id();
-    EXPECT_TRUE(controller->tool(QStringLiteral("map"))->cancel_drawing());
+    EXPECT_TRUE(controller->tool(ApplicationMode::Map)->cancel_drawing());
     QCoreApplication::processEvents();
     flush_deletes();
     EXPECT_TRUE(maps().isEmpty());

@@ -20,9 +20,9 @@
 class ShapePenToolTest : public ToolRig
 {
 protected:
-    ShapeTool* shape_tool() const { return qobject_cast<ShapeTool*>(controller->tool("shape")); }
-    PenTool* pen_tool() const { return qobject_cast<PenTool*>(controller->tool("pen")); }
-    void arm(const QString& mode, const QString& subtype)
+    ShapeTool* shape_tool() const { return qobject_cast<ShapeTool*>(controller->tool(ApplicationMode::Shape)); }
+    PenTool* pen_tool() const { return qobject_cast<PenTool*>(controller->tool(ApplicationMode::Pen)); }
+    void arm(ApplicationMode mode, const QString& subtype)
     {
         modes->set_mode(mode, subtype);
         router->tool_handler(mode)->set_subtype(subtype);
@@ -87,7 +87,7 @@ TEST_F(ShapePenToolTest, EverySubtypeClickedGivesItsFiftyByFiftyShape)
     QPointF at(80, 900);
     for (const Row& r : table) {
         SCOPED_TRACE(r.subtype);
-        arm(QStringLiteral("shape"), QLatin1String(r.subtype));
+        arm(ApplicationMode::Shape, QLatin1String(r.subtype));
         const QStringList before = all_ids();
         const int steps = commands();
         click(on_scene(at));
@@ -102,7 +102,7 @@ TEST_F(ShapePenToolTest, EverySubtypeClickedGivesItsFiftyByFiftyShape)
         EXPECT_GE(path->bounding_rect().width(), 20);
         EXPECT_EQ(commands(), steps + 1);
         EXPECT_EQ(undo->stack()->text(commands() - 1), QLatin1String(r.step));
-        EXPECT_EQ(modes->current_mode(), QStringLiteral("select")) << "one-shot";
+        EXPECT_EQ(modes->current_mode(), ApplicationMode::Select) << "one-shot";
         EXPECT_FALSE(matrix->is_in_drawing_mode());
         at += QPointF(60, 0);
     }
@@ -112,7 +112,7 @@ TEST_F(ShapePenToolTest, EverySubtypeClickedGivesItsFiftyByFiftyShape)
 // Shift drag with Ctrl held as well is not squared.
 TEST_F(ShapePenToolTest, ShapeDraggedOnThePageIsItsChild)
 {
-    arm(QStringLiteral("shape"), QStringLiteral("rect"));
+    arm(ApplicationMode::Shape, QStringLiteral("rect"));
     const QStringList before = all_ids();
     drag(on(page, {100, 100}), on(page, {260, 180}));
     const QStringList added = new_ids(before);
@@ -144,7 +144,7 @@ TEST_F(ShapePenToolTest, AShiftDragSquaresTheShapeOnItsShorterSide)
     double y = 100;
     for (const Row& r : table) {
         SCOPED_TRACE(r.modifiers.toInt());
-        arm(QStringLiteral("shape"), QStringLiteral("rect"));
+        arm(ApplicationMode::Shape, QStringLiteral("rect"));
         const QStringList before = all_ids();
         const QPoint from = on(page, {100, y}), to = on(page, {260, y + 80});
         QTest::mouseEvent(QTest::MousePress, window, Qt::LeftButton, r.modifiers, at(from));
@@ -172,7 +172,7 @@ TEST_F(ShapePenToolTest, BlockArrowTakesTheLineColourAndIsRebuiltAsAnOutline)
         return LineTool::Colours{QColor(Qt::black), QColor(Qt::white)};
     });
     shape_tool()->set_colour_source([] { return LineTool::Colours{QColor(Qt::black), QColor(Qt::white)}; });
-    arm(QStringLiteral("shape"), QStringLiteral("arrow_shape"));
+    arm(ApplicationMode::Shape, QStringLiteral("arrow_shape"));
     const QStringList before = all_ids();
     drag(on_scene({100, 900}), on_scene({220, 960}));
     const QStringList added = new_ids(before);
@@ -198,7 +198,7 @@ TEST_F(ShapePenToolTest, BlockArrowTakesTheLineColourAndIsRebuiltAsAnOutline)
 // half-added points.
 TEST_F(ShapePenToolTest, CancelAfterAdoptingAPathRestoresItsEarlierPoints)
 {
-    arm(QStringLiteral("pen"), QStringLiteral("default"));
+    arm(ApplicationMode::Pen, QStringLiteral("default"));
     const QStringList before = all_ids();
     click(on_scene({100, 900}));
     click(on_scene({300, 900}));
@@ -214,12 +214,12 @@ TEST_F(ShapePenToolTest, CancelAfterAdoptingAPathRestoresItsEarlierPoints)
     const QList<PathPoint> drawn = path->points();
     ASSERT_EQ(drawn.size(), 3);
 
-    arm(QStringLiteral("pen"), QStringLiteral("default"));
+    arm(ApplicationMode::Pen, QStringLiteral("default"));
     selection->clear_selection();
     click(on(path, (drawn.at(0).anchor + drawn.at(1).anchor) / 2 + QPointF(30, 0)));
     click(on_scene({400, 1000}));
     EXPECT_EQ(path->points().size(), 4) << "the adopted path was extended";
-    modes->set_mode(QStringLiteral("select"));
+    modes->set_mode(ApplicationMode::Select);
     flush_deletes();
     ASSERT_EQ(find<SelectablePathItem>(id), path);
     EXPECT_EQ(path->points(), drawn);
@@ -231,7 +231,7 @@ TEST_F(ShapePenToolTest, CancelAfterAdoptingAPathRestoresItsEarlierPoints)
 // and its row, recording nothing.
 TEST_F(ShapePenToolTest, BackspaceOnTheOnlyPointRemovesThePath)
 {
-    arm(QStringLiteral("pen"), QStringLiteral("default"));
+    arm(ApplicationMode::Pen, QStringLiteral("default"));
     const QStringList before = all_ids();
     const int steps = commands();
     click(on_scene({100, 900}));
@@ -385,7 +385,7 @@ TEST_F(ShapePenToolTest, AFlatOrTinyDragCallsOutWhatWasSpanned)
     ASSERT_GT(reference.width(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arm(QStringLiteral("callout"), QStringLiteral("default"));
+        arm(ApplicationMode::Callout, QStringLiteral("default"));
         view->centerOn(page->mapToScene(c.from));
         const QStringList before = all_ids();
         drag(on(page, c.from), on(page, c.to));
@@ -402,7 +402,7 @@ TEST_F(ShapePenToolTest, AFlatOrTinyDragCallsOutWhatWasSpanned)
         auto* callout = find<CalloutItem>(added.first());
         ASSERT_NE(callout, nullptr);
         EXPECT_EQ(callout->bounding_rect().size(), c.box);
-        EXPECT_EQ(modes->current_mode(), QStringLiteral("select"));
+        EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
     }
 }
 
@@ -417,7 +417,7 @@ TEST_F(ShapePenToolTest, CalloutCitationsCountOnPastTheHighest)
     outside->setPos(500, 600);
     QStringList callouts;
     const auto draw = [&](QPointF from) {
-        arm(QStringLiteral("callout"), QStringLiteral("default"));
+        arm(ApplicationMode::Callout, QStringLiteral("default"));
         const QStringList before = all_ids();
         drag(on(page, from), on(page, from + QPointF(100, 50)));
         const QStringList added = new_ids(before);
@@ -454,7 +454,7 @@ TEST_F(ShapePenToolTest, ResizeCursorsOverTheMirroredHandlesOfASelectedAnnotatio
 {
     auto* box = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 20), options("Highlight Box"), page);
     box->setPos(130, 115);
-    arm(QStringLiteral("callout"), QStringLiteral("default"));
+    arm(ApplicationMode::Callout, QStringLiteral("default"));
     const QStringList before = all_ids();
     drag(on(page, {100, 100}), on(page, {200, 150}));
     const QStringList added = new_ids(before);

@@ -112,7 +112,10 @@ protected:
         return item;
     }
 
-    HighlightTool* highlight_tool() const { return qobject_cast<HighlightTool*>(controller->tool("highlight")); }
+    HighlightTool* highlight_tool() const
+    {
+        return qobject_cast<HighlightTool*>(controller->tool(ApplicationMode::Highlight));
+    }
     QWidget* viewport() const { return view->viewport(); }
     QPoint on(QGraphicsItem* item, QPointF local) const { return view->mapFromScene(item->mapToScene(local)); }
     QPoint on_scene(QPointF point) const { return view->mapFromScene(point); }

@@ -388,7 +388,7 @@ TEST_F(ImportDropsTest, InThePageViewerAPdfBecomesTheDocumentThenOnlyItsPageChan
     EXPECT_TRUE(pdf_manager->is_pdf_loaded());
     EXPECT_EQ(rig->modes->focused_item(), rig->objects_of<SelectablePDFItem>().first());
     rig->modes->set_focus_item(nullptr);
-    rig->modes->set_mode(AppMode::SELECT);
+    rig->modes->set_mode(ApplicationMode::Select);
 
     rig->import->handle_path_drop(pdf + "#page=3", QPointF(10, 10));
     settle();

@@ -421,10 +421,10 @@ TEST_F(ImportServiceTest, LoadDocumentPlacesOnePageOnTheCurrentSlideAndFocusesIt
     EXPECT_EQ(letter->pdf_page_num(), 0);
     EXPECT_EQ(rig->metadata(letter->object_id()).value("slide_id").toString(), slide);
     EXPECT_EQ(rig->modes->focused_item(), letter);
-    EXPECT_EQ(rig->modes->current_mode(), AppMode::FOCUS);
+    EXPECT_EQ(rig->modes->current_mode(), ApplicationMode::Focus);
     EXPECT_EQ(rig->snackbar->progress_value(), 100);
     rig->modes->set_focus_item(nullptr);
-    rig->modes->set_mode(AppMode::SELECT);
+    rig->modes->set_mode(ApplicationMode::Select);
 
     // The page from the "#page=" suffix, or the explicit number over it.
     SelectablePDFItem* tall = rig->import->load_document_from_path(pdf + "#page=2", std::nullopt, false);

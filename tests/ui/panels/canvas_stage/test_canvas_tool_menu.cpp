@@ -162,23 +162,23 @@ TEST(CanvasToolMenu, ButtonsMirrorTheModeAndDoubleClickKeepsTheToolArmed)
     };
     struct Case
     {
-        const char* mode;
+        ApplicationMode mode;
         const char* key;
     };
-    for (const Case& c :
-         {Case{"pen", "Pen"}, Case{"flagtimeline", "Timeline"}, Case{"map", "Map"}, Case{"hand", "Move"}}) {
-        modes.set_mode(QString::fromLatin1(c.mode));
-        EXPECT_TRUE(pressed(c.key)) << c.mode;
-        EXPECT_FALSE(pressed("Select")) << c.mode;
+    for (const Case& c : {Case{ApplicationMode::Pen, "Pen"}, Case{ApplicationMode::FlagTimeline, "Timeline"},
+                          Case{ApplicationMode::Map, "Map"}, Case{ApplicationMode::Hand, "Move"}}) {
+        modes.set_mode(c.mode);
+        EXPECT_TRUE(pressed(c.key)) << c.key;
+        EXPECT_FALSE(pressed("Select")) << c.key;
     }
-    modes.set_mode("focus");
+    modes.set_mode(ApplicationMode::Focus);
     for (const char* key : {"Select", "Pen", "Move", "Map", "Timeline", "Line"})
         EXPECT_FALSE(pressed(key)) << key;
 
     QSignalSpy picked(&menu, &CanvasToolMenu::tool_selected);
     auto* line = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value("Line"));
     QTest::mouseDClick(line->main_button, Qt::LeftButton);
-    EXPECT_EQ(modes.current_mode(), "line");
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Line);
     EXPECT_TRUE(pressed("Line"));
     QTest::mouseRelease(line->main_button, Qt::LeftButton); // swallowed
     EXPECT_TRUE(picked.isEmpty());

@@ -257,12 +257,13 @@ TEST(GlobalStageCanvas, DrawingModesTurnMouseTrackingOn)
     canvas.set_mode_manager(&modes);
     struct Case
     {
-        const char* mode;
+        ApplicationMode mode;
         bool tracking;
     };
-    for (const Case& c : {Case{"pen", true}, Case{"callout", false}, Case{"highlight", true}, Case{"map", false}}) {
-        modes.set_mode(QString::fromLatin1(c.mode));
-        EXPECT_EQ(canvas.viewport()->hasMouseTracking(), c.tracking) << c.mode;
+    for (const Case& c : {Case{ApplicationMode::Pen, true}, Case{ApplicationMode::Callout, false},
+                          Case{ApplicationMode::Highlight, true}, Case{ApplicationMode::Map, false}}) {
+        modes.set_mode(c.mode);
+        EXPECT_EQ(canvas.viewport()->hasMouseTracking(), c.tracking) << AppMode::to_string(c.mode).toStdString();
     }
 }
 
@@ -276,9 +277,10 @@ TEST(GlobalStageCanvas, HoverItemsKeepTheViewportTrackedOutsideDrawingModes)
     QGraphicsScene slide;
     canvas.set_scene(&slide);
     slide.addRect(QRectF(0, 0, 40, 20))->setAcceptHoverEvents(true);
-    for (const char* mode : {"pen", "select", "callout", "highlight", "select"}) {
-        modes.set_mode(QString::fromLatin1(mode));
-        EXPECT_TRUE(canvas.viewport()->hasMouseTracking()) << mode;
+    for (ApplicationMode mode : {ApplicationMode::Pen, ApplicationMode::Select, ApplicationMode::Callout,
+                                 ApplicationMode::Highlight, ApplicationMode::Select}) {
+        modes.set_mode(mode);
+        EXPECT_TRUE(canvas.viewport()->hasMouseTracking()) << AppMode::to_string(mode).toStdString();
     }
     canvas.setScene(canvas.startup_scene());
 }

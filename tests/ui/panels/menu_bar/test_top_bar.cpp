@@ -139,10 +139,10 @@ TEST(VerticalNavMenu, WithoutACaseEveryTileIsDisabledAndTheModeMarksTheActiveTil
     QTest::mouseClick(nav.tile(QStringLiteral("Videos")), Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 0) << "a disabled tile reports nothing";
 
-    modes.set_mode(QStringLiteral("resource_manager"), QStringLiteral("Videos"));
+    modes.set_mode(ApplicationMode::ResourceManager, QStringLiteral("Videos"));
     EXPECT_TRUE(nav.tile(QStringLiteral("Videos"))->is_active());
     EXPECT_FALSE(nav.tile(QStringLiteral("Clips"))->is_active());
-    modes.set_mode(QStringLiteral("select"));
+    modes.set_mode(ApplicationMode::Select);
     EXPECT_FALSE(nav.tile(QStringLiteral("Videos"))->is_active()) << "another mode clears the mark";
     nav.on_subtype_changed(QStringLiteral("Clips"));
     EXPECT_FALSE(nav.tile(QStringLiteral("Clips"))->is_active()) << "outside the mode a subtype changes nothing";

@@ -41,7 +41,7 @@ TEST_F(SlideElementsFocusHeader, ShowsInFocusModeWithItsCloseButtonAndLeadsBackT
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible()) << "hidden outside focus mode";
 
-    modes.set_mode(QStringLiteral("focus"));
+    modes.set_mode(ApplicationMode::Focus);
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->height(), 30);
     EXPECT_LT(bar->geometry().bottom(), panel.tree_view()->geometry().top()) << "above the tree";
@@ -69,6 +69,6 @@ TEST_F(SlideElementsFocusHeader, ShowsInFocusModeWithItsCloseButtonAndLeadsBackT
     EXPECT_EQ(QColor(face.pixel(face.width() / 2, face.height() - 1)), QColor(QStringLiteral("#1a1a1a")));
 
     QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_EQ(modes.current_mode(), QStringLiteral("select"));
+    EXPECT_EQ(modes.current_mode(), ApplicationMode::Select);
     EXPECT_FALSE(bar->isVisible());
 }

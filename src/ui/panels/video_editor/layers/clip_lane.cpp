@@ -1,5 +1,7 @@
 #include "ui/panels/video_editor/layers/clip_lane.h"
 
+#include "ui/panels/video_editor/layers/lane_relay.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -50,6 +52,16 @@ void ClipLane::set_editable(bool on)
     if (!on)
         m_drag.reset();
     update();
+}
+
+void ClipLane::connect_relay(LaneRelay& relay, bool marquee)
+{
+    if (marquee) {
+        connect(this, &ClipLane::marquee_changed, &relay, &LaneRelay::on_marquee_changed);
+        connect(this, &ClipLane::marquee_committed, &relay, &LaneRelay::on_marquee_committed);
+        connect(this, &ClipLane::marquee_cleared, &relay, &LaneRelay::on_marquee_cleared);
+    }
+    connect(this, &ClipLane::blade_cut, &relay, &LaneRelay::on_blade_cut);
 }
 
 void ClipLane::set_blade(bool armed)

@@ -45,6 +45,7 @@ public:
     void set_selection(std::optional<std::pair<qint64, qint64>> span) override;
     bool is_marqueeing() const override { return m_marquee.has_value(); }
     QStringList clip_ids_within(qint64 in_ms, qint64 out_ms) const override;
+    void connect_relay(LaneRelay& relay, bool marquee) override;
 
 signals:
     void clip_clicked(const QString& clip_id);

@@ -1,15 +1,8 @@
 #pragma once
 
 // What the layer stack asks of a lane and a rail it adopts. A lane is a
-// QWidget that implements AdoptableLane and declares the signals
-//   marquee_changed(qint64 lo, qint64 hi)
-//   marquee_committed(qint64 lo, qint64 hi, QStringList ids)
-//   marquee_cleared()
-//   blade_cut(qint64 ms)
-// and a rail is a QWidget that implements AdoptableRail and declares
-//   pressed(QString kind, Qt::KeyboardModifiers modifiers)
-//   renamed(QString name)
-// The stack connects them by these signatures.
+// QWidget that implements AdoptableLane and a rail one that implements
+// AdoptableRail; each connects its own signals to the stack's relay.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+class LaneRelay;
 class QWidget;
 
 // The shared time axis of the timeline's lanes (the viewport adapts to it).
@@ -40,6 +34,8 @@ public:
     virtual bool is_marqueeing() const = 0;
     // Ids of this lane's bands overlapping [in, out), in lane order.
     virtual QStringList clip_ids_within(qint64 in_ms, qint64 out_ms) const = 0;
+    // The blade's cuts, and with `marquee` the marquee's span, reach the relay.
+    virtual void connect_relay(LaneRelay& relay, bool marquee) = 0;
 };
 
 class AdoptableRail
@@ -49,4 +45,6 @@ public:
     virtual QWidget* rail_widget() = 0;
     virtual void set_name(const QString& name) = 0;
     virtual void set_selected(bool on) = 0;
+    // Presses and renames reach the relay.
+    virtual void connect_relay(LaneRelay& relay) = 0;
 };

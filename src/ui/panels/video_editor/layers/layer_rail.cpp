@@ -1,5 +1,7 @@
 #include "ui/panels/video_editor/layers/layer_rail.h"
 
+#include "ui/panels/video_editor/layers/lane_relay.h"
+
 #include "core/runtime/translation.h"
 
 #include <QEvent>
@@ -88,6 +90,12 @@ QString LayerRail::display_layer_name(const QString& name)
 }
 
 void LayerRail::set_name(const QString& name) { m_label->setText(name); }
+
+void LayerRail::connect_relay(LaneRelay& relay)
+{
+    connect(this, &LayerRail::pressed, &relay, &LaneRelay::on_rail_pressed);
+    connect(this, &LayerRail::renamed, &relay, &LaneRelay::on_rail_renamed);
+}
 
 void LayerRail::set_selected(bool on)
 {

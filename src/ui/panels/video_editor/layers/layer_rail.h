@@ -30,6 +30,7 @@ public:
     QWidget* rail_widget() override { return this; }
     void set_name(const QString& name) override;
     void set_selected(bool on) override;
+    void connect_relay(LaneRelay& relay) override;
     bool is_selected() const { return m_selected; }
     QLabel* name_label() const { return m_label; }
     QLineEdit* name_edit() const { return m_edit; }

@@ -167,24 +167,18 @@ void LayerStackWidget::register_lane(AdoptableLane* lane, const QString& kind, A
             layer->name = name;
             emit layer_renamed(layer->id, name);
         };
-        connect(rail->rail_widget(), SIGNAL(pressed(QString, Qt::KeyboardModifiers)), relay,
-                SLOT(on_rail_pressed(QString, Qt::KeyboardModifiers)));
-        connect(rail->rail_widget(), SIGNAL(renamed(QString)), relay, SLOT(on_rail_renamed(QString)));
+        rail->connect_relay(*relay);
     }
     if (marquee) {
         relay->marquee_changed = [this, w](qint64 lo, qint64 hi) { on_marquee_changed(w, lo, hi); };
         relay->marquee_committed = [this](qint64 lo, qint64 hi) { commit_span(lo, hi); };
         relay->marquee_cleared = [this] { on_marquee_cleared(); };
-        connect(w, SIGNAL(marquee_changed(qint64, qint64)), relay, SLOT(on_marquee_changed(qint64, qint64)));
-        connect(w, SIGNAL(marquee_committed(qint64, qint64, QStringList)), relay,
-                SLOT(on_marquee_committed(qint64, qint64, QStringList)));
-        connect(w, SIGNAL(marquee_cleared()), relay, SLOT(on_marquee_cleared()));
     }
     relay->blade_cut = [this, kind](qint64 ms) {
         const LayerPtr layer = kind.isEmpty() ? nullptr : first_of_kind(kind);
         emit blade_cut(layer ? layer->id : QString(), ms);
     };
-    connect(w, SIGNAL(blade_cut(qint64)), relay, SLOT(on_blade_cut(qint64)));
+    lane->connect_relay(*relay, marquee);
     lane->set_blade(m_blade);
     rebuild();
 }

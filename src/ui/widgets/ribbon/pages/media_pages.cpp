@@ -1,6 +1,7 @@
 #include "ui/widgets/ribbon/pages/media_pages.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
@@ -41,8 +42,8 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
     connect(m_annotations, &QCheckBox::toggled, this, &ImagePage::toggle_annotations);
     connect(m_native, &QCheckBox::toggled, this, [this](bool native) {
         if (m_bound)
-            QMetaObject::invokeMethod(m_bound.data(), "set_active_version",
-                                      Q_ARG(QString, native ? QStringLiteral("native") : QStringLiteral("edited")));
+            if (auto* image = dynamic_cast<TwoVersionItem*>(m_bound.data()))
+                image->set_active_version(native ? QStringLiteral("native") : QStringLiteral("edited"));
     });
 }
 
@@ -76,8 +77,9 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
     m_bound = items.first();
     {
         const QSignalBlocker block(m_native);
-        const bool has_edit = m_bound->property("has_edit").toBool();
-        const QString version = m_bound->property("active_version").toString();
+        const auto* versions = dynamic_cast<const TwoVersionItem*>(m_bound.data());
+        const bool has_edit = versions && versions->has_edit();
+        const QString version = versions ? versions->active_version() : QString();
         m_native->setEnabled(has_edit);
         m_native->setChecked(!has_edit || version.isEmpty() || version == QLatin1String("native"));
     }
@@ -91,7 +93,7 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
     }
     if (!m_swatches)
         return;
-    const QString mode = m_modes ? m_modes->current_mode() : QString();
+    const std::optional<ApplicationMode> mode = m_modes ? std::optional(m_modes->current_mode()) : std::nullopt;
     const QString subtype = m_modes ? m_modes->current_subtype().value_or(QString()) : QString();
     const color_support::Support support = ColorPickerManager::get_color_support(m_bound, mode, subtype);
     m_swatches->set_no_fill_mode(!support.fill);

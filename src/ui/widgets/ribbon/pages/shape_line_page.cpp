@@ -135,7 +135,7 @@ void ShapeLinePage::populate(const QList<CanvasObjectItem*>& items)
             m_shape->set_subtype(subtype);
     if (!m_swatches)
         return;
-    const QString mode = m_modes ? m_modes->current_mode() : QString();
+    const std::optional<ApplicationMode> mode = m_modes ? std::optional(m_modes->current_mode()) : std::nullopt;
     const QString subtype = m_modes ? m_modes->current_subtype().value_or(QString()) : QString();
     const color_support::Support support = ColorPickerManager::get_color_support(item, mode, subtype);
     m_swatches->set_no_fill_mode(!support.fill);
