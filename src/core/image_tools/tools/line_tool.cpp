@@ -77,7 +77,9 @@ bool LineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    const auto [scene_pos, parent] = press_target(v, event);
+    const PressTarget target = press_target(v, event);
+    const QPointF scene_pos = target.scene_pos;
+    QGraphicsItem* const parent = target.parent;
     ensure_visible_on_press(parent);
     m_start_pos = QPointF(0, 0);
     if (selection_manager)
