@@ -897,12 +897,6 @@ void AppMainWindow::load_document()
         m_parts.load_document_from_path(path);
 }
 
-void AppMainWindow::handle_delete_slide_request()
-{
-    if (PresentationService* service = context().presentation_service)
-        service->request_delete_slide();
-}
-
 void AppMainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (m_parts.handle_key && m_parts.handle_key(event)) {

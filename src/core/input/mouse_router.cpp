@@ -109,14 +109,6 @@ ToolHandler* MouseRouter::tool_handler(const QString& tool) const
     return nullptr;
 }
 
-QStringList MouseRouter::tool_names() const
-{
-    QStringList names;
-    for (const auto& entry : m_handlers)
-        names.append(entry.first);
-    return names;
-}
-
 void MouseRouter::on_mode_changed(const QString& mode)
 {
     if (mode == QLatin1String(AppMode::SELECT))

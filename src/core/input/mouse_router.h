@@ -44,8 +44,6 @@ public:
     // Registration; a later handler under the same name replaces the earlier.
     void register_tool_handler(const QString& tool, ToolHandler* handler);
     ToolHandler* tool_handler(const QString& tool) const;
-    // The registered names, in registration order.
-    QStringList tool_names() const;
 
     QString active_tool = QStringLiteral("select");
     void set_active_tool(const QString& tool) override { active_tool = tool; }

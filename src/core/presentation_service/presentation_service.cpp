@@ -747,13 +747,6 @@ void PresentationService::clear_canvas()
     scene->update();
 }
 
-void PresentationService::safe_sync_with_scene(QGraphicsScene* scene)
-{
-    const QPointer<QGraphicsScene> guard(scene);
-    if (!guard.isNull() && m_selection)
-        m_selection->sync_with_scene(scene);
-}
-
 // ---- capture and thumbnails ---------------------------------------------
 
 void PresentationService::stop_tile_bands() { m_thumbnails->stop_tile_bands(); }

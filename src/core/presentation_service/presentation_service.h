@@ -147,7 +147,6 @@ public slots:
     void on_slide_moved(const QString& slide_name, int new_index);
     void save_slide_state(bool restore_selection = true);
     void clear_canvas();
-    void safe_sync_with_scene(QGraphicsScene* scene);
 
 public:
     // The slide's row written, at its place in the deck unless `order` is

@@ -48,7 +48,6 @@ public:
     explicit ShellEmptyState(QWidget* parent = nullptr);
     Q_INVOKABLE void ensure_built();
     void refresh();
-    static QColor wordmark_color() { return QColor(0x2e, 0x2e, 0x33); }
 
     QLabel* wordmark = nullptr;
     QLabel* case_label = nullptr;

@@ -395,8 +395,6 @@ bool BaseTool::redirect_through_callout(QGraphicsItem*& target, QPointF& scene_p
     return true;
 }
 
-CalloutItem* BaseTool::redirecting_callout() const { return m_redirect_page ? m_redirect_callout.data() : nullptr; }
-
 void BaseTool::refresh_redirect_view() const
 {
     if (m_redirect_callout)

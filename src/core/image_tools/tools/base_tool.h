@@ -125,8 +125,6 @@ public:
     // (sizes shrink by the magnification). True when redirected; the
     // redirection ends with the gesture.
     bool redirect_through_callout(QGraphicsItem*& target, QPointF& scene_pos);
-    // The callout a redirected gesture draws through, or null.
-    CalloutItem* redirecting_callout() const;
     // Repaints the callout so its mirror follows a redirected draft.
     void refresh_redirect_view() const;
     // The view an event came through, else the tool's own canvas.
