@@ -660,7 +660,7 @@ void AppMainWindow::build_presentation()
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
     parts.undo_manager = context().undo_manager;
-    parts.presentation_timeline = m_parts.presentation_timeline;
+    parts.presentation_timeline = m_parts.presentation_timeline.data();
     parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
     parts.wake_up_slide = &Hydrator::wake_up_slide;
