@@ -144,8 +144,8 @@ QList<MenuEntry> style_entries(const ClickContext& click)
     const QList<std::pair<QString, Qt::PenStyle>> styles{
         {qh::tr("Solid"), Qt::SolidLine}, {qh::tr("Dashed"), Qt::DashLine}, {qh::tr("Dotted"), Qt::DotLine}};
     for (const auto& [label, pen_style] : styles)
-        entries.append(entry(style, label, with_items([pen_style](const QList<CanvasObjectItem*>& now) {
-                                 return new ChangeLineStyleCommand(now, pen_style);
+        entries.append(entry(style, label, with_items([pen = pen_style](const QList<CanvasObjectItem*>& now) {
+                                 return new ChangeLineStyleCommand(now, pen);
                              })));
 
     QStringList line_ids;

@@ -663,7 +663,7 @@ void AppMainWindow::build_presentation()
     parts.status_snackbar = context().status_snackbar;
     parts.presentation_manager = context().presentation_manager;
     parts.undo_manager = m_services->undo;
-    parts.presentation_timeline = m_parts.presentation_timeline;
+    parts.presentation_timeline = m_parts.presentation_timeline.data();
     parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
     parts.wake_up_slide = &Hydrator::wake_up_slide;
@@ -901,12 +901,6 @@ void AppMainWindow::load_document()
                                                       qh::tr("PDF Files (*.pdf);;All Files (*)"));
     if (!path.isEmpty() && m_parts.load_document_from_path)
         m_parts.load_document_from_path(path);
-}
-
-void AppMainWindow::handle_delete_slide_request()
-{
-    if (PresentationService* service = context().presentation_service)
-        service->request_delete_slide();
 }
 
 void AppMainWindow::keyPressEvent(QKeyEvent* event)

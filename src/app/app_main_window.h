@@ -48,9 +48,7 @@ public:
     ~AppMainWindow() override;
 
     QColor current_fill_color() const override { return m_current_fill_color; }
-    void set_current_fill_color(QColor value) { m_current_fill_color = value; }
     QColor current_line_color() const override { return m_current_line_color; }
-    void set_current_line_color(QColor value) { m_current_line_color = value; }
 
 public:
     // The window's parts as its wiring steps built them.
@@ -70,8 +68,6 @@ public:
     void show_startup_tab();
     void show_surface_tab(const QString& surface_id) override;
     bool is_canvas_surface_visible() const;
-    // Puts the start screen widget on the main stage (built with the screens).
-    void set_start_screen(QWidget* screen);
 
     // The program's name, after the open case's name when one is open.
     void update_window_title();
@@ -91,7 +87,6 @@ public:
     void open_preferences() override;
     QPointer<AppPreferenceSettings> preferences_window() const { return m_preferences; }
     void load_document() override;
-    void handle_delete_slide_request();
     void on_tool_selected(const QString& tool_name, const QString& subtype = {});
     void on_pdf_document_changed(const QString& path);
     void on_dashboard_case_selected(const start_screen::CaseOpenRequest& request);

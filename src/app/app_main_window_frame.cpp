@@ -76,12 +76,6 @@ bool AppMainWindow::nativeEvent(const QByteArray& event_type, void* message, qin
 
 // ---- surfaces -------------------------------------------------------------
 
-void AppMainWindow::set_start_screen(QWidget* screen)
-{
-    if (m_parts.main_stage)
-        m_parts.main_stage->replace_start_screen(screen);
-}
-
 void AppMainWindow::show_canvas_surface()
 {
     if (m_parts.main_stage)

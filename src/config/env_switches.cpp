@@ -22,7 +22,6 @@ bool canvas_tabs_enabled() { return equals("QH_CANVAS_TABS", "1", "1"); }
 bool canvas_compare_enabled() { return equals("QH_CANVAS_COMPARE", "1", "0"); }
 bool clipboard_harness() { return equals("QH_CLIPBOARD_HARNESS", "1", "0"); }
 bool ribbon_enabled() { return equals("QH_RIBBON", "1", "1"); }
-QString ribbon_text() { return value("QH_RIBBON_TEXT"); }
 bool ribbon_text_enabled() { return equals("QH_RIBBON_TEXT", "1", "1"); }
 QString palette_allocator() { return value("QH_PALETTE_ALLOCATOR"); }
 QString language() { return value("QH_LANG"); }

@@ -17,7 +17,6 @@ bool canvas_tabs_enabled(); // QH_CANVAS_TABS, default "1"
 bool canvas_compare_enabled(); // QH_CANVAS_COMPARE == "1"
 bool clipboard_harness(); // QH_CLIPBOARD_HARNESS == "1"
 bool ribbon_enabled(); // QH_RIBBON, default "1"
-QString ribbon_text(); // QH_RIBBON_TEXT
 bool ribbon_text_enabled(); // QH_RIBBON_TEXT, default "1"
 QString palette_allocator(); // QH_PALETTE_ALLOCATOR
 QString language(); // QH_LANG

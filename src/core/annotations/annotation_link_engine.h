@@ -40,9 +40,6 @@ public:
     // True when the children were reconciled with the records.
     bool reload(const QString& originator_id = {}, const QString& slide_id = {});
 
-    bool is_syncing() const { return m_is_syncing; }
-    bool is_loading() const { return m_is_loading; }
-
     // Whether a child of a page counts as one of its annotations.
     static bool is_annotation(const CanvasObjectItem* child);
     // A child's record: its container refreshed from the live item, as a map.

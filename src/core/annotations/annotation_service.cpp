@@ -27,11 +27,3 @@ bool AnnotationService::refresh_visibility(QGraphicsScene* scene)
         return false;
     }
 }
-
-void AnnotationService::apply_mode_filters(QGraphicsScene* scene, const QString&)
-{
-    if (scene)
-        refresh_visibility(scene);
-}
-
-bool AnnotationService::sync_to_matrix(QGraphicsScene* scene) { return refresh_visibility(scene); }

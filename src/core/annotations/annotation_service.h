@@ -17,7 +17,4 @@ public:
     // the current page carries annotations (false for no scene, or when the
     // pass did not run).
     static bool refresh_visibility(QGraphicsScene* scene);
-    // refresh_visibility; the mode is not used.
-    static void apply_mode_filters(QGraphicsScene* scene, const QString& mode = {});
-    static bool sync_to_matrix(QGraphicsScene* scene);
 };

@@ -270,7 +270,6 @@ public:
     // Drops the item's connections to the registry's signals.
     virtual void disconnect_signals();
     void reconnect_matrix_signals();
-    void add_registry_connection(const QMetaObject::Connection& connection);
     // Revives an item whose object was deleted (undo of a delete).
     virtual bool restore_after_delete();
     // Re-writes the object's own sections after a revival; base: `geometry`.
@@ -392,7 +391,6 @@ protected:
 
 public:
     bool is_deleting() const { return m_is_deleting; }
-    void set_deleting(bool value) { m_is_deleting = value; }
 
 protected:
     bool m_is_deleting = false;
@@ -442,7 +440,6 @@ protected:
     double m_last_interaction_time = 0;
 
 public:
-    QPointer<CanvasObjectItem> last_parent_pdf() const { return m_last_parent_pdf; }
     void set_last_parent_pdf(const QPointer<CanvasObjectItem>& value) { m_last_parent_pdf = value; }
 
 protected:
@@ -555,6 +552,3 @@ Item* make_canvas_item(Args&&... args)
 // The type text of a live item: its element name, else its container's; none
 // when both are empty.
 std::optional<QString> type_of(const CanvasObjectItem* item);
-
-// The name the container-facing code uses for the base.
-using ObjectContainerController = CanvasObjectItem;

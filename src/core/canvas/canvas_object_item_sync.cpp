@@ -261,11 +261,6 @@ void CanvasObjectItem::reconnect_matrix_signals()
     registry()->follow(m_hub_id, this);
 }
 
-void CanvasObjectItem::add_registry_connection(const QMetaObject::Connection& connection)
-{
-    m_registry_connections.append(connection);
-}
-
 bool CanvasObjectItem::restore_after_delete()
 {
     if (!m_attached)

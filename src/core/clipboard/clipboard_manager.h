@@ -38,7 +38,6 @@ public:
                       bool whole_slide = false);
     // The native objects when there are any, else the foreign content.
     std::optional<clipboard_content::ClipboardContent> get_clipboard_content() const;
-    QStringList get_all_formats() const { return m_provider.get_formats(); }
 
 private:
     BaseClipboardProvider& m_provider;

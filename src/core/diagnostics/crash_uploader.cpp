@@ -47,9 +47,9 @@ CrashUploader::CrashUploader(QString outbox_dir, QString endpoint, QString token
                     if (status < 300)
                         QMetaObject::invokeMethod(
                             QCoreApplication::instance(),
-                            [self, id] {
+                            [self, sent = id] {
                                 if (self)
-                                    emit self->report_sent(id);
+                                    emit self->report_sent(sent);
                             },
                             Qt::QueuedConnection);
                 } else {

@@ -330,12 +330,6 @@ void SearchHighlightItem::set_highlights(const QList<QRectF>& rects, int current
     update();
 }
 
-void SearchHighlightItem::set_current_index(int index)
-{
-    m_current = index;
-    update();
-}
-
 void SearchHighlightItem::clear() { set_highlights({}, -1); }
 
 void SearchHighlightItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

@@ -23,12 +23,9 @@ public:
     QRectF rect() const { return m_rect; }
     void set_rect(const QRectF& rect);
     void set_constraint_rect(const std::optional<QRectF>& scene_rect);
-    std::optional<QRectF> constraint_rect() const { return m_constraint; }
     void set_snap_bypass(bool on) { m_snap_bypass = on; }
     QRectF scene_rect() const;
-    QRectF get_scene_rect() const { return scene_rect(); }
     const std::array<QRectF, 8>& handle_rects() const { return m_handles; }
-    std::optional<focus_crop::CropHandle> dragged_handle() const { return m_drag_handle; }
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -72,7 +69,6 @@ public:
     explicit FocusOverlayItem(QGraphicsItem* parent = nullptr);
     void set_overlay_rect(const QRectF& rect);
     void set_focus_rect(const QRectF& rect);
-    QRectF overlay_rect() const { return m_overlay; }
     QRectF focus_rect() const { return m_focus; }
 
     QRectF boundingRect() const override { return m_overlay; }
@@ -99,7 +95,6 @@ class SearchHighlightItem : public QGraphicsObject
 public:
     explicit SearchHighlightItem(QGraphicsItem* parent = nullptr);
     void set_highlights(const QList<QRectF>& rects, int current = 0);
-    void set_current_index(int index);
     Q_INVOKABLE void clear();
     QList<QRectF> rects() const { return m_rects; }
     int current_index() const { return m_current; }

@@ -30,7 +30,6 @@ public:
     FocusCropRectItem* crop_rect() const { return m_crop.data(); }
     FocusOverlayItem* overlay() const { return m_overlay.data(); }
     CanvasObjectItem* focused_item() const;
-    QRectF initial_crop_rect() const { return m_initial; }
 
     // Items with full-canvas editors of their own, and highlight boxes, get
     // no frame.

@@ -165,17 +165,6 @@ void CalloutItem::set_citation(const QString& citation)
                                {{QStringLiteral("citation"), citation}}, this);
 }
 
-void CalloutItem::set_annotations_hidden(bool hidden)
-{
-    if (hidden == m_annotations_hidden)
-        return;
-    m_annotations_hidden = hidden;
-    if (registry() && is_attached() && !m_is_loading_registry)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
-                               {{QStringLiteral("annotations_hidden"), hidden}}, this);
-    update();
-}
-
 void CalloutItem::hide_child(const QString& id)
 {
     if (id.isEmpty() || m_hidden.contains(id))
@@ -192,8 +181,6 @@ void CalloutItem::show_child(const QString& id)
     persist_hidden();
     update();
 }
-
-void CalloutItem::toggle_child(const QString& id) { m_hidden.contains(id) ? show_child(id) : hide_child(id); }
 
 void CalloutItem::persist_hidden()
 {

@@ -33,12 +33,8 @@ public:
 
     QString citation() const { return m_citation; }
     void set_citation(const QString& citation);
-    bool annotations_hidden() const { return m_annotations_hidden; }
-    void set_annotations_hidden(bool hidden);
     void hide_child(const QString& id);
     void show_child(const QString& id);
-    void toggle_child(const QString& id);
-    bool is_child_hidden(const QString& id) const { return m_hidden.contains(id); }
 
     // The source object (live, preferably in this scene), or null.
     CanvasObjectItem* find_source_parent() const;

@@ -27,7 +27,6 @@ public:
     double opacity() const { return m_opacity; }
     QColor color() const { return m_color; }
     QString paintbrush_type() const { return m_paintbrush_type; }
-    bool is_pressure_sensitive() const { return m_is_pressure_sensitive; }
     // The type a stroke paints with: "hard_round" for none.
     QString effective_type() const;
 

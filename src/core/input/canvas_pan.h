@@ -31,7 +31,6 @@ public:
 
     void set_pan_key_armed(bool armed);
     bool is_armed() const { return m_armed; }
-    bool tool_pan_active() const { return m_tool_pan_active; }
     // A pan began during the current hold of the pan key (a drag, not a tap).
     bool mouse_used_during_hold() const { return m_mouse_used_during_hold; }
     void clear_mouse_used_during_hold() { m_mouse_used_during_hold = false; }

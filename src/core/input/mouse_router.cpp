@@ -106,14 +106,6 @@ ToolHandler* MouseRouter::tool_handler(ApplicationMode tool) const
     return nullptr;
 }
 
-QList<ApplicationMode> MouseRouter::tool_modes() const
-{
-    QList<ApplicationMode> modes;
-    for (const auto& entry : m_handlers)
-        modes.append(entry.first);
-    return modes;
-}
-
 void MouseRouter::on_mode_changed(ApplicationMode mode)
 {
     if (mode == ApplicationMode::Select)

@@ -45,8 +45,6 @@ public:
     // Registration; a later handler for the same mode replaces the earlier.
     void register_tool_handler(ApplicationMode tool, ToolHandler* handler);
     ToolHandler* tool_handler(ApplicationMode tool) const;
-    // The registered modes, in registration order.
-    QList<ApplicationMode> tool_modes() const;
 
     ApplicationMode active_tool() const { return m_active_tool; }
     void set_active_tool(ApplicationMode tool) override { m_active_tool = tool; }

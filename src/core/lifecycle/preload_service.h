@@ -63,7 +63,6 @@ public:
 
     int pending() const { return m_queue.pending(); }
     int failed() const { return m_queue.failed(); }
-    bool is_stopped() const { return m_stopped; }
     bool is_pumping() const;
     static QString task_id(const QString& doc_id);
 

@@ -93,11 +93,6 @@ void ColorPickerManager::push_color_to_context_pickers(const QColor& color, cons
     }
 }
 
-void ColorPickerManager::on_picker_panel_mode_changed(const QString&)
-{
-    // The focus bar on the stage follows the panel's channel once focus bars exist.
-}
-
 void ColorPickerManager::update_pickers(const color_support::Support& support, const ItemColors& colors)
 {
     // A deleted pair is dropped; the others still follow.

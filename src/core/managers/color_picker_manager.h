@@ -46,7 +46,6 @@ public:
     void register_context_picker(ColorPairSurface* pair);
     int context_picker_count() const { return static_cast<int>(pickers.size()); }
     void push_color_to_context_pickers(const QColor& color, const QString& channel);
-    void on_picker_panel_mode_changed(const QString& mode);
     void sync_with_item(CanvasObjectItem* item);
 
 private:

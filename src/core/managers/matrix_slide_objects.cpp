@@ -195,8 +195,6 @@ void MatrixSlideObjects::emit_node_updated(const NodePtr& node)
     emit node_updated(node);
 }
 
-void MatrixSlideObjects::notify_selection_dirty() { selection.timer().start(); }
-
 void MatrixSlideObjects::emit_z_stack_changed(const QStringList& stack) { emit z_stack_changed(stack); }
 
 void MatrixSlideObjects::emit_global_interaction_state_changed() { emit global_interaction_state_changed(); }

@@ -287,7 +287,6 @@ public:
 
     // Hooks for the storage half and the managers.
     void emit_node_updated(const NodePtr& node) override;
-    void notify_selection_dirty();
     void emit_z_stack_changed(const QStringList& stack);
     void emit_global_interaction_state_changed();
 

@@ -33,13 +33,6 @@ public:
     SlidePtr get_slide_by_id(const QString& slide_id) const;
     int index_of(const QString& slide_id) const;
 
-    bool isVisible() const { return is_visible; }
-    std::nullptr_t parentItem() const { return nullptr; }
-    std::nullptr_t scene() const { return nullptr; }
-    QRectF boundingRect() const { return {}; }
-    QRectF sceneBoundingRect() const { return {}; }
-    QRectF rect() const { return {}; }
-
     bool operator==(const DeckModel& other) const { return id == other.id; }
 };
 

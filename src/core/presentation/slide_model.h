@@ -54,14 +54,6 @@ public:
     bool is_internal = false;
     bool is_visible = true;
 
-    // What canvas code asks of whatever it holds.
-    bool isVisible() const { return is_visible; }
-    std::nullptr_t parentItem() const { return nullptr; }
-    std::nullptr_t scene() const { return nullptr; }
-    QRectF boundingRect() const { return {}; }
-    QRectF sceneBoundingRect() const { return {}; }
-    QRectF rect() const { return {}; }
-
     bool operator==(const SlideModel& other) const { return id == other.id; }
 };
 

@@ -34,7 +34,6 @@ public:
     ~ProjectorService() override;
 
     ProjectorController* controller() const { return frame_controller; }
-    QSize output_size() const { return size; }
     void set_output_size(const QSize& output) { size = output; }
 
     void attach_scene(QGraphicsScene* scene, SourceRect source_rect = {});

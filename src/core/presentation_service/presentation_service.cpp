@@ -112,30 +112,14 @@ void PresentationService::initialize(const Collaborators& c)
     pictures.mouse_router = c.mouse_router;
     pictures.mode_stage_manager = c.mode_stage_manager;
     pictures.presentation_manager = c.presentation_manager;
-    pictures.presentation_timeline = c.presentation_timeline;
+    pictures.presentation_timeline = c.presentation_timeline.get();
     pictures.slide_list = c.slide_list;
     pictures.is_closing = [this] { return m_is_closing; };
     pictures.is_switching = [this] { return m_is_switching_slide; };
     pictures.capture = [this](const QImage* drawn) { m_capture->capture_shown(drawn); };
     m_thumbnails->initialize(pictures);
 
-    SlideCapture::Collaborators taking;
-    taking.slides = this;
-    taking.thumbnails = m_thumbnails;
-    taking.pdf_canvas = c.pdf_canvas;
-    taking.matrix = m_matrix;
-    taking.selection_manager = c.selection_manager;
-    taking.mode_manager = c.mode_manager;
-    taking.mode_stage_manager = c.mode_stage_manager;
-    taking.mouse_router = c.mouse_router;
-    taking.status_snackbar = c.status_snackbar;
-    taking.presentation_manager = c.presentation_manager;
-    taking.undo_manager = c.undo_manager;
-    taking.presentation_timeline = c.presentation_timeline;
-    taking.slide_list = c.slide_list;
-    taking.current_pdf_path = [this] { return current_pdf_path(); };
-    taking.set_page = c.pdf.set_page;
-    m_capture->initialize(taking);
+    m_capture->initialize(*this, *m_thumbnails, c);
 
     if (m_manager) {
         connect(m_manager, &PresentationManager::slide_removed, this, &PresentationService::on_slide_removed);
@@ -746,13 +730,6 @@ void PresentationService::clear_canvas()
         m_selection->clear_registered_items();
     }
     scene->update();
-}
-
-void PresentationService::safe_sync_with_scene(QGraphicsScene* scene)
-{
-    const QPointer<QGraphicsScene> guard(scene);
-    if (!guard.isNull() && m_selection)
-        m_selection->sync_with_scene(scene);
 }
 
 // ---- capture and thumbnails ---------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
+#include "core/presentation_service/slide_collaborators.h"
 #include "core/snackbar_events/snackbar_event_type.h"
 
 #include <QObject>
@@ -41,31 +42,12 @@ class PresentationService : public QObject
     Q_OBJECT
 
 public:
-    // The open document as the service needs it; every hook may be empty.
-    struct PdfHooks
-    {
-        std::function<QString()> current_path;
-        std::function<void(const QString& path)> load_pdf;
-        std::function<void(int page, bool force)> set_page;
-        std::function<void()> close_pdf;
-    };
+    using PdfHooks = SlideCollaborators::PdfHooks;
 
-    // Every collaborator but the registry may be missing.
-    struct Collaborators
+    // The capture's collaborators and the switch's own.
+    struct Collaborators : SlideCollaborators
     {
-        GlobalStageCanvas* pdf_canvas = nullptr;
-        MatrixSlideObjects* matrix = nullptr;
-        SelectionManager* selection_manager = nullptr;
-        ModeManager* mode_manager = nullptr;
-        ModeStageManager* mode_stage_manager = nullptr;
-        CanvasEventRouter* mouse_router = nullptr;
-        StatusSnackbar* status_snackbar = nullptr;
-        PresentationManager* presentation_manager = nullptr;
-        UndoManager* undo_manager = nullptr; // none: Add slide records no step
-        SlideTimeline* presentation_timeline = nullptr;
-        SlideListModel* slide_list = nullptr; // the decks and slides the timeline shows
         QObject* sync_orchestrator = nullptr;
-        PdfHooks pdf{};
         // Lets the items of a freshly shown scene render (the hydrator's wake-up).
         std::function<int(QGraphicsScene*)> wake_up_slide;
         // Asks for the renders of the stored pages of a slide not built yet,
@@ -147,7 +129,6 @@ public slots:
     void on_slide_moved(const QString& slide_name, int new_index);
     void save_slide_state(bool restore_selection = true);
     void clear_canvas();
-    void safe_sync_with_scene(QGraphicsScene* scene);
 
 public:
     // The slide's row written, at its place in the deck unless `order` is

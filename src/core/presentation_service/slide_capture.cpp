@@ -43,30 +43,22 @@ double now_seconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000
 
 SlideCapture::SlideCapture(QObject* parent) : QObject(parent) {}
 
-void SlideCapture::initialize(const Collaborators& c)
+void SlideCapture::initialize(PresentationService& slides, ThumbnailPipeline& thumbnails,
+                              const SlideCollaborators& collaborators)
 {
-    m_slides = c.slides;
-    m_thumbnails = c.thumbnails;
-    m_canvas = c.pdf_canvas;
-    m_matrix = c.matrix;
-    m_selection = c.selection_manager;
-    m_modes = c.mode_manager;
-    m_stage_modes = c.mode_stage_manager;
-    m_mouse_router = c.mouse_router;
-    m_snackbar = c.status_snackbar;
-    m_manager = c.presentation_manager;
-    m_undo = c.undo_manager;
-    m_timeline = c.presentation_timeline;
-    m_slide_list = c.slide_list;
-    m_current_pdf_path = c.current_pdf_path;
-    m_set_page = c.set_page;
+    m_slides = &slides;
+    m_thumbnails = &thumbnails;
+    m_c = collaborators;
 }
 
-MatrixSlideObjects& SlideCapture::matrix() const { return *m_matrix; }
+MatrixSlideObjects& SlideCapture::matrix() const { return *m_c.matrix; }
 
-bool SlideCapture::is_canvas_mode() const { return !m_stage_modes || m_stage_modes->is_canvas_mode(); }
+bool SlideCapture::is_canvas_mode() const
+{
+    return !m_c.mode_stage_manager || m_c.mode_stage_manager->is_canvas_mode();
+}
 
-QString SlideCapture::current_pdf_path() const { return m_current_pdf_path ? m_current_pdf_path() : QString(); }
+QString SlideCapture::current_pdf_path() const { return m_c.pdf.current_path ? m_c.pdf.current_path() : QString(); }
 
 void SlideCapture::capture_current_slide(bool force_new, bool clear_items)
 {
@@ -89,10 +81,10 @@ void SlideCapture::capture_shown(const QImage* drawn)
 void SlideCapture::capture_steps(bool force_new, bool clear_items, const QImage* drawn)
 {
     PresentationService* slides = m_slides;
-    if (!slides || !m_thumbnails || !m_matrix || slides->is_closing() || !m_canvas || !m_timeline ||
-        slides->is_switching_slide())
+    if (!slides || !m_thumbnails || !m_c.matrix || slides->is_closing() || !m_c.pdf_canvas ||
+        !m_c.presentation_timeline || slides->is_switching_slide())
         return;
-    if (m_mouse_router && m_mouse_router->is_drawing())
+    if (m_c.mouse_router && m_c.mouse_router->is_drawing())
         return;
     if (matrix().is_batch_updating())
         return;
@@ -110,35 +102,35 @@ void SlideCapture::capture_steps(bool force_new, bool clear_items, const QImage*
     MatrixSlideObjects& m = matrix();
     const QString& shown = slides->current_slide_id;
     if (clear_items) {
-        if (!shown.isEmpty() && m_manager)
-            m_manager->set_scene(shown, m_canvas->scene());
+        if (!shown.isEmpty() && m_c.presentation_manager)
+            m_c.presentation_manager->set_scene(shown, m_c.pdf_canvas->scene());
         m.park_slide(shown);
-        if (m_selection) {
-            m_selection->clear_registered_items();
-            m_selection->clear_selection();
+        if (m_c.selection_manager) {
+            m_c.selection_manager->clear_registered_items();
+            m_c.selection_manager->clear_selection();
         }
         // A new slide shows no page of the open document, as a switch to a
         // slide without one says.
-        if (m_set_page && current_pdf_path().isEmpty())
-            m_set_page(0, true);
-        else if (m_set_page)
-            m_set_page(-1, false);
+        if (m_c.pdf.set_page && current_pdf_path().isEmpty())
+            m_c.pdf.set_page(0, true);
+        else if (m_c.pdf.set_page)
+            m_c.pdf.set_page(-1, false);
     }
-    auto* scene = new QGraphicsScene(m_canvas.data());
-    scene->setSceneRect(m_canvas->sceneRect());
+    auto* scene = new QGraphicsScene(m_c.pdf_canvas.data());
+    scene->setSceneRect(m_c.pdf_canvas->sceneRect());
     m_thumbnails->reconnect_scene_signals(scene);
-    m_canvas->set_scene(scene);
-    if (!clear_items && m_manager && !m_manager->current_slide_id().isEmpty())
-        m.hydrate_canvas(m_manager->current_slide_id(), scene);
+    m_c.pdf_canvas->set_scene(scene);
+    if (!clear_items && m_c.presentation_manager && !m_c.presentation_manager->current_slide_id().isEmpty())
+        m.hydrate_canvas(m_c.presentation_manager->current_slide_id(), scene);
     capture(true, nullptr);
 }
 
 void SlideCapture::capture(bool force_new, const QImage* drawn)
 {
     PresentationService* slides = m_slides;
-    QRectF rect = m_canvas->canvas_rect();
+    QRectF rect = m_c.pdf_canvas->canvas_rect();
     if (rect.isEmpty() || !rect.isValid())
-        rect = QRectF(0, 0, m_canvas->canvas_width(), m_canvas->canvas_height());
+        rect = QRectF(0, 0, m_c.pdf_canvas->canvas_width(), m_c.pdf_canvas->canvas_height());
     const bool canvas_mode = is_canvas_mode();
     QImage tile;
     if (drawn) {
@@ -149,12 +141,12 @@ void SlideCapture::capture(bool force_new, const QImage* drawn)
             objects.append(item);
         // Rendered here, encoded on the encoder's thread: the compare is of
         // the pixels, so an unchanged slide is never encoded at all.
-        tile = ThumbnailGenerator::render_tile(m_canvas->scene(), rect, canvas_mode ? m_canvas->canvas_item() : nullptr,
-                                               objects);
+        tile = ThumbnailGenerator::render_tile(m_c.pdf_canvas->scene(), rect,
+                                               canvas_mode ? m_c.pdf_canvas->canvas_item() : nullptr, objects);
     }
     const quint64 pixels = ThumbnailGenerator::pixels_hash(tile);
 
-    CanvasStateNode state = slides->with_document(m_canvas->get_viewport_state());
+    CanvasStateNode state = slides->with_document(m_c.pdf_canvas->get_viewport_state());
     if (!canvas_mode && !rect.isEmpty())
         state.center = rect.center();
     const QString pdf_path = current_pdf_path();
@@ -167,14 +159,16 @@ void SlideCapture::capture(bool force_new, const QImage* drawn)
 
     QString target = slides->current_slide_id;
     if (target.isEmpty() && !force_new)
-        target = m_timeline->get_active_slide_id();
+        target = m_c.presentation_timeline->get_active_slide_id();
     if (target.isEmpty() && !force_new && top.isEmpty() && !canvas_mode) {
         logger().debug(QStringLiteral("Skipping auto-generation of slide as stage is empty."));
         return;
     }
 
     ThumbnailGenerator* generator = m_thumbnails->generator();
-    const SlidePtr existing = (!force_new && !target.isEmpty() && m_manager) ? m_manager->get_slide(target) : nullptr;
+    const SlidePtr existing = (!force_new && !target.isEmpty() && m_c.presentation_manager)
+        ? m_c.presentation_manager->get_slide(target)
+        : nullptr;
     if (existing) {
         // A render that failed keeps the picture the slide has.
         const bool same_picture = tile.isNull() || m_thumbnails->shows_picture(*existing, pixels);
@@ -210,26 +204,27 @@ void SlideCapture::capture(bool force_new, const QImage* drawn)
     if (!tile.isNull())
         m_thumbnails->ask_encode(slide, tile, pixels);
     slides->current_slide_id = slide->id;
-    if (m_manager) {
-        m_manager->switch_to_slide(slide->id);
-        m_manager->add_slide(slide, m_canvas->scene());
+    if (m_c.presentation_manager) {
+        m_c.presentation_manager->switch_to_slide(slide->id);
+        m_c.presentation_manager->add_slide(slide, m_c.pdf_canvas->scene());
     }
-    if (m_slide_list)
-        m_slide_list->add_slide(slide, force_new);
-    if (m_manager) {
-        const int at = m_manager->deck().index_of(slide->id);
-        slides->write_slide_row(slide, at < 0 ? qint64(m_manager->slides().size() - 1) : qint64(at));
+    if (m_c.slide_list)
+        m_c.slide_list->add_slide(slide, force_new);
+    if (m_c.presentation_manager) {
+        const int at = m_c.presentation_manager->deck().index_of(slide->id);
+        slides->write_slide_row(slide, at < 0 ? qint64(m_c.presentation_manager->slides().size() - 1) : qint64(at));
     }
-    if (force_new && m_snackbar)
-        m_snackbar->log_event(slide_name_at(m_manager, slide->id, QStringLiteral("New Slide")),
-                              SnackbarEventType::ADD_SLIDE);
+    if (force_new && m_c.status_snackbar)
+        m_c.status_snackbar->log_event(slide_name_at(m_c.presentation_manager, slide->id, QStringLiteral("New Slide")),
+                                       SnackbarEventType::ADD_SLIDE);
 }
 
 void SlideCapture::capture_left_slide()
 {
     PresentationService* slides = m_slides;
-    if (!slides || !m_thumbnails || !m_matrix || !m_thumbnails->is_dirty() || slides->current_slide_id.isEmpty() ||
-        !m_canvas || !m_canvas->scene() || !m_manager || !m_manager->get_slide(slides->current_slide_id))
+    if (!slides || !m_thumbnails || !m_c.matrix || !m_thumbnails->is_dirty() || slides->current_slide_id.isEmpty() ||
+        !m_c.pdf_canvas || !m_c.pdf_canvas->scene() || !m_c.presentation_manager ||
+        !m_c.presentation_manager->get_slide(slides->current_slide_id))
         return;
     // A large slide's render would hold the switch past a frame: it keeps
     // its picture until it is captured on screen again. Counted up to the
@@ -255,21 +250,22 @@ void SlideCapture::request_new_slide()
     state_store().set_active_slide(nullptr);
     // A page in focus shows in the inspector without being selected: the
     // switch must tell it, as it tells of a selection, that it is gone.
-    const bool had_selection = m_selection &&
-        (!m_selection->get_selected_items().isEmpty() || (m_modes && m_modes->is_focus_active()));
-    const bool was_blocked = m_selection ? m_selection->blockSignals(true) : false;
+    const bool had_selection = m_c.selection_manager &&
+        (!m_c.selection_manager->get_selected_items().isEmpty() ||
+         (m_c.mode_manager && m_c.mode_manager->is_focus_active()));
+    const bool was_blocked = m_c.selection_manager ? m_c.selection_manager->blockSignals(true) : false;
     try {
         capture_current_slide(true, true);
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("new slide failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
-    if (m_selection) {
-        m_selection->blockSignals(was_blocked);
+    if (m_c.selection_manager) {
+        m_c.selection_manager->blockSignals(was_blocked);
         if (had_selection)
-            m_selection->notify_selection();
+            m_c.selection_manager->notify_selection();
     }
-    if (m_slides && !m_slides->current_slide_id.isEmpty() && m_manager)
-        state_store().set_active_slide(m_manager->get_slide(m_slides->current_slide_id));
+    if (m_slides && !m_slides->current_slide_id.isEmpty() && m_c.presentation_manager)
+        state_store().set_active_slide(m_c.presentation_manager->get_slide(m_slides->current_slide_id));
 }
 
 void SlideCapture::add_slide()
@@ -280,7 +276,8 @@ void SlideCapture::add_slide()
     request_new_slide();
     const QString added = m_slides->current_slide_id;
     // Refused (a switch or a drawing under way): no slide, no step.
-    if (added.isEmpty() || added == shown_before || !m_manager || !m_manager->get_slide(added) || !m_undo)
+    if (added.isEmpty() || added == shown_before || !m_c.presentation_manager ||
+        !m_c.presentation_manager->get_slide(added) || !m_c.undo_manager)
         return;
     const QPointer<PresentationService> slides = m_slides;
     AddSlideCommand::Screen screen{[slides] { return slides ? slides->current_slide_id : QString(); },
@@ -292,5 +289,5 @@ void SlideCapture::add_slide()
                                        if (slides)
                                            slides->clear_canvas();
                                    }};
-    m_undo->push(new AddSlideCommand(std::move(screen), m_manager, added, shown_before));
+    m_c.undo_manager->push(new AddSlideCommand(std::move(screen), m_c.presentation_manager, added, shown_before));
 }

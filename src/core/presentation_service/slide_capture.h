@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/slide_timeline.h"
+#include "core/presentation_service/slide_collaborators.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,19 +8,10 @@
 
 #include <functional>
 
-class CanvasEventRouter;
-class GlobalStageCanvas;
 class MatrixSlideObjects;
-class ModeManager;
-class ModeStageManager;
-class PresentationManager;
 class PresentationService;
 class QImage;
-class SelectionManager;
-class SlideListModel;
-class StatusSnackbar;
 class ThumbnailPipeline;
-class UndoManager;
 
 // Takes the canvas into slides: the slide on screen recorded (view, page,
 // objects, picture) when edited since, and a new slide made of the canvas,
@@ -31,31 +22,12 @@ class SlideCapture : public QObject
     Q_OBJECT
 
 public:
-    // Every collaborator but the service may be missing.
-    struct Collaborators
-    {
-        PresentationService* slides = nullptr;
-        ThumbnailPipeline* thumbnails = nullptr;
-        GlobalStageCanvas* pdf_canvas = nullptr;
-        MatrixSlideObjects* matrix = nullptr;
-        SelectionManager* selection_manager = nullptr;
-        ModeManager* mode_manager = nullptr;
-        ModeStageManager* mode_stage_manager = nullptr;
-        CanvasEventRouter* mouse_router = nullptr;
-        StatusSnackbar* status_snackbar = nullptr;
-        PresentationManager* presentation_manager = nullptr;
-        UndoManager* undo_manager = nullptr; // none: Add slide records no step
-        SlideTimeline* presentation_timeline = nullptr;
-        SlideListModel* slide_list = nullptr;
-        // The open document's path, and a page of it shown (-1: none, keep
-        // it open; 0 with `force`: no document).
-        std::function<QString()> current_pdf_path;
-        std::function<void(int page, bool force)> set_page;
-    };
-
     explicit SlideCapture(QObject* parent = nullptr);
 
-    void initialize(const Collaborators& collaborators);
+    // The service whose slides this takes, its pictures, and the
+    // collaborators the service was handed.
+    void initialize(PresentationService& slides, ThumbnailPipeline& thumbnails,
+                    const SlideCollaborators& collaborators);
 
     // `force_new`: a new slide of the canvas (`clear_items`: an empty one);
     // otherwise the slide on screen recorded when edited since.
@@ -86,17 +58,5 @@ private:
 
     QPointer<PresentationService> m_slides;
     QPointer<ThumbnailPipeline> m_thumbnails;
-    QPointer<GlobalStageCanvas> m_canvas;
-    MatrixSlideObjects* m_matrix = nullptr;
-    QPointer<SelectionManager> m_selection;
-    QPointer<ModeManager> m_modes;
-    QPointer<ModeStageManager> m_stage_modes;
-    QPointer<CanvasEventRouter> m_mouse_router;
-    QPointer<StatusSnackbar> m_snackbar;
-    QPointer<PresentationManager> m_manager;
-    QPointer<UndoManager> m_undo;
-    SlideTimelinePtr m_timeline;
-    QPointer<SlideListModel> m_slide_list;
-    std::function<QString()> m_current_pdf_path;
-    std::function<void(int, bool)> m_set_page;
+    SlideCollaborators m_c;
 };

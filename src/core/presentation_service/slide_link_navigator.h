@@ -25,8 +25,6 @@ public:
     explicit SlideLinkNavigator(PresentationManager* manager, SwitchFunction switch_function = {},
                                 QObject* parent = nullptr);
 
-    void set_switch_function(SwitchFunction switch_function) { m_switch = std::move(switch_function); }
-
     bool can_go_back() const override { return !m_stack.isEmpty(); }
     int depth() const { return int(m_stack.size()); }
     QStringList stack() const { return m_stack; }

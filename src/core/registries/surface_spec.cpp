@@ -52,8 +52,6 @@ const QList<SurfaceSpec>& SURFACE_SPECS()
     return *specs;
 }
 
-QList<SurfaceSpec> all_surfaces() { return SURFACE_SPECS(); }
-
 const SurfaceSpec* surface(const QString& id)
 {
     for (const SurfaceSpec& spec : SURFACE_SPECS())

@@ -50,7 +50,6 @@ struct SurfaceSpec
 namespace surfaces {
 
 const QList<SurfaceSpec>& SURFACE_SPECS();
-QList<SurfaceSpec> all_surfaces();
 const SurfaceSpec* surface(const QString& id);
 
 void register_surface_class(const QString& factory, SurfaceFactory constructor);

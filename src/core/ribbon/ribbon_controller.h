@@ -25,7 +25,6 @@ public:
                      MatrixSlideObjects* registry, QObject* parent = nullptr);
 
     bool is_wired() const { return m_wired; }
-    QString last_shown() const { return m_last_shown; }
 
     // The selection steps with the current selection, without a signal: the
     // window calls it when another canvas window takes focus.

@@ -20,7 +20,6 @@ public:
     ~ThemeManager() override;
 
     QString current_theme() const { return m_current; }
-    QString styles_dir() const { return m_styles_dir; }
 
     void load_saved_theme();
     // Sets the saved theme's sheet on the application only (no signal, no

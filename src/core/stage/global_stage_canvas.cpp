@@ -458,8 +458,6 @@ void GlobalStageCanvas::refresh_page_items()
     viewport()->update();
 }
 
-void GlobalStageCanvas::refresh_all_items() { viewport()->update(); }
-
 void GlobalStageCanvas::on_selection_changed(const QStringList& ids)
 {
     // A case closing clears a selection that was already empty: repainting

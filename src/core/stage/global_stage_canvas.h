@@ -95,7 +95,6 @@ public:
     // in one turn held the window past a frame. The page items' visibility
     // pass of a scene set meanwhile runs in that turn too.
     void defer_paint_to_next_turn();
-    bool is_paint_deferred() const { return m_paint_deferred; }
     // Whether a scene left by this view keeps its activation for its return.
     bool holds_activation(const QGraphicsScene* scene) const;
     // A scene this view parked that is retired for good (its case closed).
@@ -109,7 +108,6 @@ public:
     void resize_canvas(double width, double height);
     void refresh_page_items();
     void refresh_visibility() { refresh_page_items(); }
-    void refresh_all_items();
     void on_selection_changed(const QStringList& ids);
     // Fits the focused item on the next event-loop turn; requests while one
     // is pending (the fit's own resize included) are dropped.

@@ -53,12 +53,6 @@ bool ExhibitStickerItem::set_exhibit_number(const QString& number)
     return true;
 }
 
-void ExhibitStickerItem::set_sticker_visible(bool visible)
-{
-    m_sticker_visible = visible;
-    update();
-}
-
 void ExhibitStickerItem::set_color(const QColor& color)
 {
     if (!color.isValid() || color.alpha() == 0)

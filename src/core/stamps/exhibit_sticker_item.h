@@ -29,8 +29,6 @@ public:
     // Keeps the number and stores it as the identity's `exhibit_no`.
     void set_number(const QString& number);
     bool set_exhibit_number(const QString& number) override;
-    void set_sticker_visible(bool visible);
-    bool is_sticker_visible() const { return m_sticker_visible; }
     // A new fill (stored as the object's brush); a transparent colour changes nothing.
     void set_color(const QColor& color);
     // The fill drawn: the object's brush when it paints, else the yellow.

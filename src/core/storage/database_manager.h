@@ -60,7 +60,6 @@ public:
 
     ObjectStore& objects() { return m_core->objects(); }
     SlideStore& slides() { return m_core->slides(); }
-    TagStore& tags() { return m_core->tags(); }
     ExhibitStore& exhibits() { return m_core->exhibits(); }
     IdentityStore& identities() { return m_core->identities(); }
     DesignationStore& designations() { return m_core->designations(); }

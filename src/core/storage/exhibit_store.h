@@ -43,7 +43,6 @@ public:
     // {"added": [...], "missing": [...]}; writes nothing.
     QVariantMap sync_assets() const;
 
-    void set_structure_reader(StructureReader reader) { m_reader = std::move(reader); }
     // The built-in reader: only regular files starting with "%PDF-" are parsed.
     static DocumentInfo read_pdf_structure(const QString& path);
 

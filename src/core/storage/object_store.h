@@ -51,7 +51,6 @@ public:
     // Deletes the object's row and all its placements in one transaction;
     // the rows of its children are left alone.
     void delete_object(const QString& object_id);
-    void clear_slide(const QString& slide_id);
 
     // True when a row was written.
     bool upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values);

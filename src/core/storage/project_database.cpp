@@ -15,7 +15,6 @@
 #include "core/storage/slide_store.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"
-#include "core/storage/tag_store.h"
 #include "core/storage/video_store.h"
 
 #include <QDateTime>
@@ -130,7 +129,6 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
     }
     m_objects = std::make_unique<ObjectStore>(*this);
     m_slides = std::make_unique<SlideStore>(*this);
-    m_tags = std::make_unique<TagStore>(*this);
     m_exhibits = std::make_unique<ExhibitStore>(*this);
     m_identities = std::make_unique<IdentityStore>(*this);
     m_designations = std::make_unique<DesignationStore>(*this);

@@ -15,7 +15,6 @@
 
 class ObjectStore;
 class SlideStore;
-class TagStore;
 class ExhibitStore;
 class IdentityStore;
 class DesignationStore;
@@ -126,7 +125,6 @@ public:
 
     ObjectStore& objects() { return *m_objects; }
     SlideStore& slides() { return *m_slides; }
-    TagStore& tags() { return *m_tags; }
     ExhibitStore& exhibits() { return *m_exhibits; }
     IdentityStore& identities() { return *m_identities; }
     DesignationStore& designations() { return *m_designations; }
@@ -156,7 +154,6 @@ private:
 
     std::unique_ptr<ObjectStore> m_objects;
     std::unique_ptr<SlideStore> m_slides;
-    std::unique_ptr<TagStore> m_tags;
     std::unique_ptr<ExhibitStore> m_exhibits;
     std::unique_ptr<IdentityStore> m_identities;
     std::unique_ptr<DesignationStore> m_designations;

@@ -156,14 +156,6 @@ FilmstripService::Frames FilmstripService::generate(const Segments& segments, in
     return frames;
 }
 
-QByteArray FilmstripService::extract_slot(const Segments& segments, int slot, int count, int height)
-{
-    const QList<Slot> planned = plan(segments, count);
-    if (slot < 0 || slot >= planned.size())
-        return {};
-    return extract(planned.at(slot).path, planned.at(slot).local_ms, height);
-}
-
 namespace {
 
 constexpr char FILMSTRIP_ARTIFACT[] = "filmstrip.json";

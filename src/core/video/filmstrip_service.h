@@ -50,8 +50,6 @@ public:
                            const std::function<void(int slot, const QByteArray& png)>& on_frame = {},
                            const std::function<bool()>& cancelled = {},
                            const std::function<std::optional<qint64>()>& playhead = {});
-    static QByteArray extract_slot(const Segments& segments, int slot, int count = DEFAULT_COUNT,
-                                   int height = DEFAULT_HEIGHT);
 
     // GUI thread. Without segments (given or found by the lookup) the disk
     // entry cannot be validated and is neither read nor written.

@@ -244,18 +244,4 @@ void persist_layer_edits(ProjectDatabase& db, const QString& source_id, LayerSta
     write_stack(db, source_id, stack, false);
 }
 
-LayerStack load_stack(ProjectDatabase& db, const QString& source_id)
-{
-    QList<LayerPtr> layers;
-    for (const QVariant& v : db.video().get_layers(source_id))
-        if (LayerPtr layer = layer_from_row(db, v.toMap()))
-            layers.append(layer);
-    return LayerStack(layers);
-}
-
-void save_stack(ProjectDatabase& db, const QString& source_id, LayerStack& stack)
-{
-    write_stack(db, source_id, stack, true);
-}
-
 } // namespace layer_store

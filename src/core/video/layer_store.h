@@ -32,8 +32,4 @@ LayerStack build_layer_stack(ProjectDatabase& db, const QString& source_id, std:
 // propagate; the transaction is then rolled back whole.
 void persist_layer_edits(ProjectDatabase& db, const QString& source_id, LayerStack& stack);
 
-// The full mirror: every layer with its stored bands, whatever its kind.
-LayerStack load_stack(ProjectDatabase& db, const QString& source_id);
-void save_stack(ProjectDatabase& db, const QString& source_id, LayerStack& stack);
-
 } // namespace layer_store

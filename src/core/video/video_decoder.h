@@ -41,7 +41,6 @@ public:
     // before they reach here).
     void load(const QString& folder, const QList<qh::transcript::VideoSegment>& segments);
     void release();
-    bool is_released() const { return released; }
     bool has_source() const { return !released && timeline != nullptr; }
 
     void add_surface(QObject* surface);

@@ -73,15 +73,6 @@ void VideoManager::remove_surface(QObject* surface)
         pool.unsubscribe(*active, surface);
 }
 
-QList<QObject*> VideoManager::output_surfaces() const
-{
-    QList<QObject*> out;
-    for (const auto& s : outputs)
-        if (s)
-            out << s.data();
-    return out;
-}
-
 void VideoManager::unload()
 {
     if (!active)

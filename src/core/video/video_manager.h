@@ -51,7 +51,6 @@ public:
     void register_output_surface(QObject* surface);
     void add_surface(QObject* surface) { register_output_surface(surface); }
     void remove_surface(QObject* surface);
-    QList<QObject*> output_surfaces() const;
     void unload();
 
     void play();

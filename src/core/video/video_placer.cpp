@@ -50,8 +50,6 @@ void VideoPlacer::on_media_copied(const QString& source_id, const QString& copy,
 
 VideoPlacer::~VideoPlacer() { poster_pool->waitForDone(); }
 
-void VideoPlacer::wait_for_posters() { poster_pool->waitForDone(); }
-
 CanvasObjectItem* VideoPlacer::handle_media_import(const QString& video_path, bool on_current_slide)
 {
     return handle_media_import(video_path, QString(), on_current_slide);

@@ -44,8 +44,6 @@ public:
     // came back with its slide), from its file or else its source's first
     // segment.
     void load_poster(VideoControllerItem* item);
-    // Waits for the poster grabs still running (tests, shutdown).
-    void wait_for_posters();
 
 signals:
     // A poster reached its object: what shows the slide draws it again.

@@ -415,20 +415,6 @@ void VideoService::shutdown()
         m_copies->shutdown();
 }
 
-void VideoService::discard_source(const QString& source_id)
-{
-    segment_cache.remove(source_id);
-    videos.memory().release(source_id);
-    if (DatabaseManager* db = open_case()) {
-        try {
-            db->video().delete_video_source(source_id);
-        } catch (const std::exception& e) {
-            logger.warning(
-                QStringLiteral("discarding a source failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        }
-    }
-}
-
 void VideoService::reset()
 {
     cancel_jobs();

@@ -104,8 +104,6 @@ public:
     // the decoder reloads it. False, changing nothing, for a file that is
     // not a playable video.
     bool replace_source_video(const QString& source_id, const QString& video_path);
-    // Drops the source's row and its decoder.
-    void discard_source(const QString& source_id);
 
     // With QH_VIDEO_TRANSCODE=1 and a codec that decodes or seeks badly, a
     // VP9 working copy is made in the case's Videos folder (named by the
@@ -181,7 +179,6 @@ public:
     // cannot be stored: their clip edits answer false.
     bool set_layer_order(const QString& source_id, const QStringList& layer_ids);
     bool set_layer_visible(const QString& source_id, const QString& layer_id, bool visible);
-    bool set_layer_locked(const QString& source_id, const QString& layer_id, bool locked);
     bool set_layer_name(const QString& source_id, const QString& layer_id, const QString& name);
     bool set_layer_clip_range(const QString& source_id, const QString& layer_id, const QString& clip_id, qint64 in_ms,
                               qint64 out_ms);

@@ -115,19 +115,6 @@ bool VideoService::set_layer_visible(const QString& source_id, const QString& la
         false);
 }
 
-bool VideoService::set_layer_locked(const QString& source_id, const QString& layer_id, bool locked)
-{
-    return edit_layers(
-        source_id,
-        [&](LayerStack& stack) {
-            const LayerPtr layer = stack.get(layer_id);
-            if (layer)
-                layer->locked = locked;
-            return layer != nullptr;
-        },
-        false);
-}
-
 bool VideoService::set_layer_name(const QString& source_id, const QString& layer_id, const QString& name)
 {
     return edit_layers(

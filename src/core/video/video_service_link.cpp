@@ -185,8 +185,7 @@ void VideoService::link_transcript(const QString& source_id, const QString& tran
             logger.warning(QStringLiteral("transcript copy failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
         }
     }
-    const auto [video_path, old_transcript] = source_paths(source_id);
-    Q_UNUSED(old_transcript);
+    const QString video_path = source_paths(source_id).first;
     QString stored_sbf;
     try {
         if (const auto row = db->video().get_video_source(source_id))

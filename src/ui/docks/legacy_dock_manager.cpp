@@ -70,7 +70,6 @@ DockTitleBar::DockTitleBar(const QString& title, QDockWidget* dock, QWidget* ext
     });
 }
 
-void DockTitleBar::update_title(const QString& text) { m_label->setText(text); }
 QString DockTitleBar::title() const { return m_label->text(); }
 
 void DockTitleBar::mousePressEvent(QMouseEvent* event) { event->ignore(); }

@@ -21,7 +21,6 @@ class PanelMiniTopBarMenu : public QWidget
     Q_OBJECT
 public:
     explicit PanelMiniTopBarMenu(QWidget* parent = nullptr);
-    QHBoxLayout* main_layout() const { return m_layout; }
 
 private:
     QHBoxLayout* m_layout;
@@ -33,7 +32,6 @@ class DockTitleBar : public QWidget
     Q_OBJECT
 public:
     DockTitleBar(const QString& title, QDockWidget* dock, QWidget* extra = nullptr);
-    void update_title(const QString& text);
     QString title() const;
 
 protected:

@@ -56,8 +56,6 @@ public:
     // Takes over a tab drag another strip started (a tab torn into this
     // strip's new group): the moves and the release come here now.
     void adopt_drag(const QString& key, const QPoint& global);
-    // Whether a press on the strip is still being followed.
-    bool in_gesture() const { return m_mode != Mode::None; }
 
     QSize sizeHint() const override;
     // Wide enough for the widest title in bold, the way the tab in front draws it.

@@ -105,9 +105,6 @@ public:
     // The narrowest the content can be laid out (grip row included): a bar's
     // minimum width, and so part of its window's.
     int content_min_width() const;
-    // The width the strip policy last imposed (or a release left); none
-    // before the first plan.
-    std::optional<int> imposed_width() const { return m_imposed_w; }
     // Marks the widget's geometry dirty and lays out its direct parent again,
     // one level only.
     static void invalidate_upwards(QWidget* widget);

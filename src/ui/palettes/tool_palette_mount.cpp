@@ -96,15 +96,6 @@ void ToolPaletteMount::host_canvas_menu(CanvasToolMenu* menu)
         contextual_palette->content->host_canvas_ops(ops);
 }
 
-void ToolPaletteMount::mount_color(QWidget* picker)
-{
-    if (!picker || color_palette || !canvas_region)
-        return;
-    color_palette = new ColorPalette(picker);
-    canvas_region->addDockWidget(Qt::RightDockWidgetArea, color_palette);
-    color_palette->set_home_host(canvas_region);
-}
-
 void ToolPaletteMount::save_state(QSettings& settings)
 {
     if (!canvas_region)

@@ -40,9 +40,7 @@ public:
     // Builds the Flag Timeline palette once; called by mount, so a restored
     // layout finds it in the region.
     ToolPaletteDock* mount_flag_timeline();
-    bool is_mounted() const { return m_mounted; }
     void host_canvas_menu(CanvasToolMenu* menu);
-    void mount_color(QWidget* picker);
     void save_state(QSettings& settings);
     bool restore_state(QSettings& settings);
     void reset_layout();

@@ -51,7 +51,6 @@ public:
     void host_canvas_ops(QWidget* ops);
     bool is_tab_switching_enabled() const { return m_switching; }
     QStringList available_tabs() const { return m_available; }
-    bool is_tab_visible(const QString& key) const { return m_available.contains(key); }
     QString watermark_text() const;
     // The faint page name: placed where no control of the shown page lies
     // (right of those at the top-left), hidden where the row has no room.

@@ -247,8 +247,6 @@ snapshot_settings::SnapshotFormat SnapshotPage::selected_format() const
     return snapshot_settings::format_for(format_box->currentData().toString());
 }
 
-int SnapshotPage::selected_dpi() const { return dpi_box->currentData().toInt(); }
-
 bool SnapshotPage::apply_dir(const QString& text)
 {
     if (const std::optional<QString> reason = snapshot_folder::validate_snapshot_dir(text)) {

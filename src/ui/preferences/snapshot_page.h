@@ -50,7 +50,6 @@ public:
 
     void refresh_placeholder();
     snapshot_settings::SnapshotFormat selected_format() const;
-    int selected_dpi() const;
     bool apply_dir(const QString& text);
 
     QLineEdit* dir_edit = nullptr;

@@ -322,12 +322,6 @@ void CanvasTabBar::scroll_tab_to_front(const QString& id)
     update();
 }
 
-void CanvasTabBar::ensure_visible(const QString& id)
-{
-    if (scroll_into_view(id))
-        update();
-}
-
 bool CanvasTabBar::scroll_into_view(const QString& id)
 {
     const int i = index_of(id);

@@ -102,13 +102,9 @@ public:
     void set_dirty(const QString& id, bool dirty);
     bool is_dirty(const QString& id) const { return m_dirty.contains(id); }
     void set_window_controls(bool on);
-    bool has_window_controls() const { return m_window_controls; }
 
     void scroll_tabs(int step);
     void scroll_tab_to_front(const QString& id);
-    void ensure_visible(const QString& id);
-    int first_visible_index() const { return m_first_visible; }
-    bool is_overflowing() const { return layout_now().overflowing; }
 
     // Pointer behaviour.
     Region region_at(QPoint point) const;

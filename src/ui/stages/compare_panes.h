@@ -82,7 +82,6 @@ public:
     ActiveCanvasCoordinator(Switcher switcher, Grabber grabber = {}, QWidget* live_view = nullptr,
                             QObject* parent = nullptr);
 
-    QList<CanvasPane*> panes() const { return m_panes; }
     CanvasPane* active_pane() const { return m_active; }
     CanvasPane* register_pane(CanvasPane* pane);
     void unregister_pane(CanvasPane* pane);

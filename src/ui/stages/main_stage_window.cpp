@@ -256,19 +256,3 @@ void MainStageWindow::reclaim_surface_page(const QString& id, QWidget* page)
     if (tab_bar->current() == id)
         choose_tab(id);
 }
-
-void MainStageWindow::replace_start_screen(QWidget* screen)
-{
-    if (!screen || screen == m_start)
-        return;
-    QWidget* old = m_start;
-    const bool showing = old && m_stack->currentWidget() == old;
-    m_stack->insertWidget(0, screen);
-    m_start = screen;
-    if (old && !m_lent.contains(STARTUP_TAB_ID)) {
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    if (showing)
-        m_stack->setCurrentWidget(screen);
-}

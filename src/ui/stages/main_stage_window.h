@@ -71,10 +71,6 @@ public:
     QWidget* utility_page(const QString& tab_id) const;
     // The page only when it has been built (lent or not).
     QWidget* built_page(const QString& tab_id) const { return m_utility_pages.value(tab_id).data(); }
-    QWidget* canvas_page() const { return m_canvas; }
-    QWidget* start_screen_page() const { return m_start; }
-    // Puts another start screen in place of the current one.
-    void replace_start_screen(QWidget* screen);
 
     // Raises whatever hosts a lent page (the stage wiring sets it).
     std::function<void(const QString& tab_id)> raise_lent_page;

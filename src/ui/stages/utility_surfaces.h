@@ -50,7 +50,6 @@ public:
     explicit ShellEmptyState(QWidget* parent = nullptr);
     void ensure_built() override;
     void refresh();
-    static QColor wordmark_color() { return QColor(0x2e, 0x2e, 0x33); }
 
     QLabel* wordmark = nullptr;
     QLabel* case_label = nullptr;

@@ -2,7 +2,6 @@
 #include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/storage_error.h"
-#include "core/storage/tag_store.h"
 #include "storage_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@ protected:
     void SetUp() override { f.open_case(); }
     ObjectStore& objects() { return f.db().objects(); }
     SlideStore& slides() { return f.db().slides(); }
-    TagStore& tags() { return f.db().tags(); }
     QStringList ids(const QVariantList& rows, const char* column = "object_id")
     {
         QStringList out;
@@ -201,42 +199,6 @@ TEST_F(ObjectStoreTest, SlidesDecksAndThumbnails)
     EXPECT_EQ(ids(slides().get_ordered_decks(), "deck_id"), QStringList{"d1"});
 }
 
-TEST_F(ObjectStoreTest, TagsLinkTargetsAndRefuseUnknownTypes)
-{
-    const QString t1 = tags().create_tag("Hot", "issue", "#f00");
-    const int after = f.writes;
-    EXPECT_EQ(tags().create_tag("Hot", "issue"), t1);
-    EXPECT_EQ(f.writes, after);
-    const QString t2 = tags().create_tag("Hot", "witness");
-    const QString t0 = tags().create_tag("Alpha");
-    EXPECT_NE(t1, t2);
-    EXPECT_EQ(ids(tags().list_tags(), "tag_id"), (QStringList{t0, t1, t2}));
-
-    tags().add_tag(t1, "object", "o1");
-    tags().add_tag(t1, "object", "o1");
-    tags().add_tag(t0, "object", "o1");
-    tags().add_tag(t1, "file", "Exhibits/a.pdf");
-    EXPECT_EQ(ids(tags().get_tags_for_target("object", "o1"), "name"), (QStringList{"Alpha", "Hot"}));
-    EXPECT_EQ(tags().get_targets_for_tag(t1).size(), 2);
-    EXPECT_EQ(tags().get_targets_for_tag(t1, "file"), (QList<QPair<QString, QString>>{{"file", "Exhibits/a.pdf"}}));
-    tags().remove_tag(t1, "file", "Exhibits/a.pdf");
-    tags().remove_target("object", "o1");
-    EXPECT_TRUE(tags().get_tags_for_target("object", "o1").isEmpty());
-    EXPECT_EQ(tags().list_tags().size(), 3);
-    tags().add_tag(t2, "callout", "c1");
-    tags().delete_tag(t2);
-    EXPECT_TRUE(tags().get_targets_for_tag(t2).isEmpty());
-
-    f.db().close_project();
-    try {
-        tags().add_tag(t1, "slide", "s1");
-        FAIL() << "expected a refusal";
-    } catch (const StorageError& e) {
-        EXPECT_EQ(e.code(), QStringLiteral("invalid_argument"));
-        EXPECT_TRUE(e.message().startsWith("invalid target_type 'slide'"));
-    }
-}
-
 TEST(ObjectStoreClosed, NoCaseOpenGivesEmptyValuesAndWritesNothing)
 {
     StorageFixture f;
@@ -249,7 +211,6 @@ TEST(ObjectStoreClosed, NoCaseOpenGivesEmptyValuesAndWritesNothing)
     EXPECT_TRUE(db.objects().get_distinct_slide_ids().isEmpty());
     EXPECT_TRUE(db.slides().get_ordered_slides().isEmpty());
     EXPECT_TRUE(db.slides().get_slide_thumbnail("s1").isEmpty());
-    EXPECT_TRUE(db.tags().create_tag("x").isEmpty());
     EXPECT_EQ(f.writes, 0);
 }
 

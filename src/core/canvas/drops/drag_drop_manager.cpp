@@ -274,11 +274,6 @@ void DragDropManager::cleanup()
     unset(m_canvas);
 }
 
-void DragDropManager::process_path_drop(const QString& path, const QPointF& scene_point)
-{
-    emit path_dropped(path, scene_point);
-}
-
 void DragDropManager::run_deferred(const char* what, std::function<void()> action)
 {
     const QString name = QString::fromLatin1(what);

@@ -43,7 +43,6 @@ public:
     void handle_drop(QDropEvent* event);
     void cancel_drag();
     void cleanup();
-    void process_path_drop(const QString& path, const QPointF& scene_point);
 
     DragWireframe* wireframe() const { return m_wireframe_scene.isNull() ? nullptr : m_wireframe; }
     // The object a drop at this view point would replace; none over a map.

@@ -15,7 +15,6 @@ public:
     // The words shown over the object; empty for a plain placement.
     QString caption() const;
     bool is_internal() const { return true; }
-    bool is_wireframe() const { return true; }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

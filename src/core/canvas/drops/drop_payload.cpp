@@ -89,7 +89,6 @@ QMimeData* designation_clip(const QString& source_id, const QString& designation
     return with(DESIGNATION_CLIP_MIME, source_id + QLatin1Char(':') + designation_id);
 }
 QMimeData* callout(const QString& object_id) { return with(CALLOUT_MIME, object_id); }
-QMimeData* transcript_source(const QString& source_id) { return with(TRANSCRIPT_SOURCE_MIME, source_id); }
 QMimeData* flag(const QString& object_id) { return with(FLAG_MIME, object_id); }
 QMimeData* case_path(const QString& path) { return with(CASE_PATH_MIME, path); }
 

@@ -50,7 +50,6 @@ QString preview_key(const Payload& payload);
 // Builders for the program's drag sources.
 QMimeData* designation_clip(const QString& source_id, const QString& designation_id);
 QMimeData* callout(const QString& object_id);
-QMimeData* transcript_source(const QString& source_id);
 QMimeData* flag(const QString& object_id);
 QMimeData* case_path(const QString& path);
 

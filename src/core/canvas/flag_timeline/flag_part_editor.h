@@ -25,7 +25,6 @@ public:
 
     FlagItem* flag() const { return m_flag.data(); }
     const FlagPartId& part() const { return m_part; }
-    const QString& starting_text() const { return m_starting_text; }
     bool is_closed() const { return m_closed; }
 
     // Applies the typed text as one step and closes; nothing when closed.

@@ -46,11 +46,6 @@ std::optional<QDateTime> FlagTimelineItem::flag_end_datetime(const FlagItem& fla
     return m_dates.content_x_to_datetime(*end);
 }
 
-std::pair<QDateTime, std::optional<QDateTime>> FlagTimelineItem::flag_span(const FlagItem& flag) const
-{
-    return {flag_datetime(flag), flag_end_datetime(flag)};
-}
-
 void FlagTimelineItem::set_flag_date(FlagItem* flag, const QDate& date)
 {
     set_flag_datetime(flag, TimelineDateModel::naive(date));
@@ -182,11 +177,6 @@ std::optional<FlagGroup> FlagTimelineItem::rename_group(const QString& id, const
 std::optional<FlagGroup> FlagTimelineItem::recolor_group(const QString& id, const QString& color)
 {
     return FlagGroupService::instance().recolor(id, color);
-}
-
-std::optional<FlagGroup> FlagTimelineItem::reorder_group(const QString& id, int new_index)
-{
-    return FlagGroupService::instance().reorder(id, new_index);
 }
 
 std::optional<FlagGroup> FlagTimelineItem::remove_group(const QString& id)

@@ -151,7 +151,6 @@ public:
         int slot = 1;
     };
     Placement placement_at_local_y(double local_y) const;
-    int pole_slot_at_local_y(double local_y) const { return placement_at_local_y(local_y).slot; }
     void set_flag_placement(FlagItem* flag, double local_y);
     void set_flag_pole_position(FlagItem* flag, int slot);
     void set_flag_content_x(FlagItem* flag, double content_x);
@@ -161,7 +160,6 @@ public:
     void set_flag_span_end_x(FlagItem* flag, double content_x);
     // Keeps the span's length.
     void move_flag_span_x(FlagItem* flag, double content_x);
-    bool snapping_enabled() const { return m_snapping; }
     void set_snapping_enabled(bool enabled) { m_snapping = enabled; }
     // Snaps to whole days and the other flags' dates within 8 px.
     double snap_drag_content_x(double content_x, const FlagItem* dragged, bool disabled = false) const;
@@ -180,7 +178,6 @@ public:
     QDateTime flag_datetime(const FlagItem& flag) const;
     // None for a flag without an end.
     std::optional<QDateTime> flag_end_datetime(const FlagItem& flag) const;
-    std::pair<QDateTime, std::optional<QDateTime>> flag_span(const FlagItem& flag) const;
     void set_flag_date(FlagItem* flag, const QDate& date);
     // Puts the flag on exactly that moment. The range is fitted again around
     // every flag's date, so the others keep their calendar dates and times.
@@ -199,7 +196,6 @@ public:
     FlagGroup add_group(const QString& name, const std::optional<QString>& color = std::nullopt);
     std::optional<FlagGroup> rename_group(const QString& id, const QString& name);
     std::optional<FlagGroup> recolor_group(const QString& id, const QString& color);
-    std::optional<FlagGroup> reorder_group(const QString& id, int new_index);
     std::optional<FlagGroup> remove_group(const QString& id);
     bool is_flag_visible(const FlagItem& flag) const { return is_flag_shown(flag); }
     void set_group_visible(const QString& group_id, bool visible);

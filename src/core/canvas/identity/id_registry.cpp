@@ -442,19 +442,6 @@ NodePtr IDRegistry::get_model(const QString& object_id)
     return node_from_row(*row);
 }
 
-QHash<QString, NodePtr> IDRegistry::get_all_models()
-{
-    QHash<QString, NodePtr> out;
-    ObjectRowStore* rows = store();
-    if (!rows)
-        return out;
-    for (const QVariantMap& row : rows->get_all_objects()) {
-        const NodePtr node = node_from_row(row);
-        out.insert(node->object_id, node);
-    }
-    return out;
-}
-
 void IDRegistry::clear()
 {
     m_state->live.clear();

@@ -67,7 +67,6 @@ public:
     QList<QObject*> get_all();
 
     NodePtr get_model(const QString& object_id);
-    QHash<QString, NodePtr> get_all_models();
     static NodePtr node_from_row(const QVariantMap& row);
     // The same, its metadata parsed from `metadata_utf8`, the row's
     // metadata_json as stored.

@@ -114,11 +114,6 @@ MapMarkerItem* MapObjectItem::add_marker(double lon, double lat, const QString& 
     return marker;
 }
 
-int MapObjectItem::import_markers(const QString& geojson_text, bool replace)
-{
-    return import_rows(maps::geojson_to_markers(geojson_text), replace);
-}
-
 int MapObjectItem::import_rows(QList<maps::MarkerRow> rows, bool replace)
 {
     if (replace)

@@ -66,12 +66,6 @@ MapObjectItem::ControlRects MapObjectItem::control_geometry() const
     return c;
 }
 
-QPair<QRectF, QRectF> MapObjectItem::zoom_button_rects() const
-{
-    const ControlRects c = control_geometry();
-    return {c.plus, c.minus};
-}
-
 QRectF MapObjectItem::zoom_slider_rect() const { return control_geometry().slider; }
 
 bool MapObjectItem::controls_visible() const

@@ -30,14 +30,6 @@ MapFocusController::~MapFocusController() = default;
 
 void MapFocusController::set_key_bindings(KeybindingRegistry* keys) { m_keys = keys; }
 
-void MapFocusController::set_visible_render_only(QGraphicsItem* item, bool visible)
-{
-    if (!item)
-        return;
-    // The plain item setter: a canvas object's own one would store the change.
-    item->QGraphicsItem::setVisible(visible);
-}
-
 void MapFocusController::on_focus_item_changed(QObject* item)
 {
     if (is_active())

@@ -36,9 +36,6 @@ public:
     void refit();
     void on_focus_item_changed(QObject* item);
 
-    // Shows or hides without storing the change (plain item visibility).
-    static void set_visible_render_only(QGraphicsItem* item, bool visible);
-
 signals:
     // The edited map, or none once the editor has closed.
     void map_editor_changed(MapObjectItem* map);

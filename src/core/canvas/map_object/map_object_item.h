@@ -78,9 +78,6 @@ public:
     int zoom() const { return m_viewport.zoom(); }
     bool can_zoom_in() const { return m_viewport.zoom() < m_viewport.max_zoom(); }
     bool can_zoom_out() const { return m_viewport.zoom() > m_viewport.effective_min_zoom(); }
-    // The last paint drew at least one tile from real data.
-    bool has_coverage() const { return m_last_tiles_drawn > 0; }
-    int last_tiles_drawn() const { return m_last_tiles_drawn; }
 
     // Trimmed; an unchanged name does nothing.
     void set_name(const QString& name);
@@ -126,9 +123,6 @@ public:
     // The marker children in path order.
     QList<MapMarkerItem*> markers() const;
     MapMarkerItem* add_marker(double lon, double lat, const QString& label = {}, const QString& color = {});
-    // Throws maps::GeoJsonError (the reader's message) before anything
-    // changes when the text is not GeoJSON; returns the points read.
-    int import_markers(const QString& geojson_text, bool replace = false);
     // Rows already read (off this thread, see marker_file): added in
     // ascending "order" after the pins there; returns how many.
     int import_rows(QList<maps::MarkerRow> rows, bool replace = false);
@@ -157,7 +151,6 @@ public:
         QRectF bounds;
     };
     ControlRects control_geometry() const;
-    QPair<QRectF, QRectF> zoom_button_rects() const;
     QRectF zoom_slider_rect() const;
     bool controls_visible() const;
     bool pan_step(const QString& direction) override;

@@ -122,21 +122,9 @@ void TranscriptView::highlight_line(int page, int line)
     }
 }
 
-void TranscriptView::clear_line_highlight()
-{
-    follow.reset();
-    rebuild_layers();
-}
-
 void TranscriptView::set_highlights(const QList<Band>& new_bands)
 {
     bands = new_bands;
-    rebuild_layers();
-}
-
-void TranscriptView::clear_highlights()
-{
-    bands.clear();
     rebuild_layers();
 }
 
@@ -386,27 +374,11 @@ void TranscriptView::copy_selection()
     emit copy_requested();
 }
 
-bool TranscriptView::mark_selection_as_designation()
-{
-    const std::optional<LineRange> r = selected_range();
-    if (!r)
-        return false;
-    emit designation_requested((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
-    return true;
-}
-
 void TranscriptView::set_interactive(bool on)
 {
     interactive = on;
     setTextInteractionFlags(on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-void TranscriptView::set_own_scrollbars_visible(bool visible)
-{
-    const Qt::ScrollBarPolicy policy = visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    setVerticalScrollBarPolicy(policy);
-    setHorizontalScrollBarPolicy(policy);
 }
 
 void TranscriptView::mouseReleaseEvent(QMouseEvent* event)

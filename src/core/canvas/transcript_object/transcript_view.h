@@ -50,11 +50,9 @@ public:
     std::shared_ptr<const qh::transcript::TranscriptModel> model() const { return shown; }
 
     void highlight_line(int page, int line);
-    void clear_line_highlight();
     std::optional<qh::transcript::LineKey> follow_line() const { return follow; }
     void set_highlights(const QList<Band>& bands);
     QList<Band> user_highlights() const { return bands; }
-    void clear_highlights();
     // Toggles a band over the selected rows; false without a selection.
     bool highlight_selection();
 
@@ -74,14 +72,11 @@ public:
     std::optional<int> page_at_top() const;
     QString selected_transcript_text() const;
     void copy_selection();
-    bool mark_selection_as_designation();
     // The row a page:line renders, or none.
     std::optional<int> row_of(int page, int line) const;
     std::optional<qh::transcript::LineKey> line_of_row(int row) const;
 
     void set_interactive(bool on);
-    bool is_interactive() const { return interactive; }
-    void set_own_scrollbars_visible(bool visible);
 
     // Lines picked for clips (Ctrl+click toggles one, a Ctrl drag paints or
     // erases a run), and their runs of consecutive rows as ranges, in

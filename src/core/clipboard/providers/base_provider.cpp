@@ -10,9 +10,3 @@ void BaseClipboardProvider::set_mime_data(std::unique_ptr<QMimeData> mime)
     if (m_clipboard && mime)
         m_clipboard->setMimeData(mime.release(), mode()); // the clipboard owns it
 }
-
-QStringList BaseClipboardProvider::get_formats() const
-{
-    const QMimeData* mime = get_mime_data();
-    return mime ? mime->formats() : QStringList();
-}

@@ -19,7 +19,6 @@ public:
 
     virtual const QMimeData* get_mime_data() const;
     virtual void set_mime_data(std::unique_ptr<QMimeData> mime);
-    QStringList get_formats() const;
 
 protected:
     virtual QClipboard::Mode mode() const { return QClipboard::Clipboard; }

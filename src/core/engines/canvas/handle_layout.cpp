@@ -11,11 +11,6 @@ QRectF centred_square(const QPointF& centre, double side)
     return QRectF(centre.x() - side / 2.0, centre.y() - side / 2.0, side, side);
 }
 
-QRectF centred_rect(const QPointF& centre, double w, double h)
-{
-    return QRectF(centre.x() - w / 2.0, centre.y() - h / 2.0, w, h);
-}
-
 // The frame handles lead the enum in FRAME_HANDLES order, so a frame
 // handle's place in either is the same.
 constexpr bool frame_handles_lead()
@@ -163,72 +158,6 @@ FrameHandleRects selection_handle_rects(const QRectF& rect, double zoom_scale, d
     for (const ItemHandle handle : FRAME_HANDLES)
         out.set(handle, selection_handle_rect(rect, zoom_scale, handle, handle_size));
     return out;
-}
-
-FrameHandleRects crop_handle_rects(const QRectF& rect, double corner_size, double bar_length, double bar_thickness)
-{
-    const double horizontal = std::min(bar_length, 0.8 * rect.width());
-    const double vertical = std::min(bar_length, 0.8 * rect.height());
-    const double cx = rect.center().x();
-    const double cy = rect.center().y();
-    FrameHandleRects out;
-    out.set(ItemHandle::TopLeft, centred_square(rect.topLeft(), corner_size));
-    out.set(ItemHandle::TopRight, centred_square(rect.topRight(), corner_size));
-    out.set(ItemHandle::BottomLeft, centred_square(rect.bottomLeft(), corner_size));
-    out.set(ItemHandle::BottomRight, centred_square(rect.bottomRight(), corner_size));
-    out.set(ItemHandle::Top, centred_rect(QPointF(cx, rect.top()), horizontal, bar_thickness));
-    out.set(ItemHandle::Bottom, centred_rect(QPointF(cx, rect.bottom()), horizontal, bar_thickness));
-    out.set(ItemHandle::Left, centred_rect(QPointF(rect.left(), cy), bar_thickness, vertical));
-    out.set(ItemHandle::Right, centred_rect(QPointF(rect.right(), cy), bar_thickness, vertical));
-    return out;
-}
-
-double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom, double base_size,
-                        double smallest_size)
-{
-    if (item_screen_scale) {
-        if (*item_screen_scale > 0.0)
-            return std::max(smallest_size, base_size / *item_screen_scale);
-        return base_size;
-    }
-    if (view_zoom && *view_zoom > 0.0)
-        return std::max(smallest_size, base_size / *view_zoom);
-    return base_size;
-}
-
-QRectF apply_handle_drag(const QRectF& rect, ItemHandle handle, const QPointF& point)
-{
-    QRectF r = rect;
-    switch (handle) {
-    case ItemHandle::TopLeft:
-        r.setTopLeft(point);
-        break;
-    case ItemHandle::TopRight:
-        r.setTopRight(point);
-        break;
-    case ItemHandle::BottomLeft:
-        r.setBottomLeft(point);
-        break;
-    case ItemHandle::BottomRight:
-        r.setBottomRight(point);
-        break;
-    case ItemHandle::Top:
-        r.setTop(point.y());
-        break;
-    case ItemHandle::Bottom:
-        r.setBottom(point.y());
-        break;
-    case ItemHandle::Left:
-        r.setLeft(point.x());
-        break;
-    case ItemHandle::Right:
-        r.setRight(point.x());
-        break;
-    case ItemHandle::LineStart:
-    case ItemHandle::LineEnd:
-        break;
-    }
-    return r.normalized();
 }
 
 } // namespace handle_layout

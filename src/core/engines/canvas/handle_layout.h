@@ -22,12 +22,10 @@ enum class ItemHandle {
     LineEnd,
 };
 
-// Where the resize handles of a selected object and of the focus-mode crop
-// rectangle lie, and how large handles are drawn at the current zoom.
+// Where the resize handles of a selected object lie.
 namespace handle_layout {
 
 inline constexpr double DEFAULT_HANDLE_SIZE = 8.0;
-inline constexpr double MIN_HANDLE_SIZE = 3.0;
 
 // The eight frame handles in hit-test order: corners first, then edges.
 inline constexpr std::array<ItemHandle, 8> FRAME_HANDLES{
@@ -74,21 +72,5 @@ QRectF selection_handle_rect(const QRectF& rect, double zoom_scale, ItemHandle h
 // local-to-screen scale keeps handles the same on screen at any zoom.
 FrameHandleRects selection_handle_rects(const QRectF& rect, double zoom_scale,
                                         double handle_size = DEFAULT_HANDLE_SIZE);
-
-// The crop rectangle's handles: corner-sized squares on the corners, bars on
-// the edges never longer than 80 % of the side they sit on.
-FrameHandleRects crop_handle_rects(const QRectF& rect, double corner_size, double bar_length, double bar_thickness);
-
-// Handle size in scene units. item_screen_scale is the item's local-to-screen
-// scale when it offers one; view_zoom is the horizontal zoom of the scene's
-// live view when there is one. The caller looks both up, so this stays free of
-// scenes and views.
-double zoom_handle_size(std::optional<double> item_screen_scale, std::optional<double> view_zoom,
-                        double base_size = DEFAULT_HANDLE_SIZE, double smallest_size = MIN_HANDLE_SIZE);
-
-// Moves what the crop handle moves to the point and returns the normalised
-// rectangle, so a drag past the opposite edge flips instead of going
-// negative. A line's end point changes nothing.
-QRectF apply_handle_drag(const QRectF& rect, ItemHandle handle, const QPointF& point);
 
 } // namespace handle_layout

@@ -127,18 +127,6 @@ const QList<Term>& sync_statuses()
     return *table;
 }
 
-const QList<Term>& exhibit_statuses()
-{
-    static const auto* table = new QList<Term>{
-        {u"marked"_s, u"Mkd"_s, u"Marked for identification"_s, u"Marked as an exhibit, not yet offered."_s, {}},
-        {u"offered"_s, u"Off."_s, u"Offered"_s, u"Offered into evidence, awaiting a ruling."_s, {}},
-        {u"admitted"_s, u"Adm."_s, u"Admitted"_s, u"Admitted by the court."_s, {}},
-        {u"refused"_s, u"Ref."_s, u"Refused"_s, u"Not admitted."_s, {}},
-        {u"withdrawn"_s, u"With."_s, u"Withdrawn"_s, u"Withdrawn by the offering party."_s, {}},
-    };
-    return *table;
-}
-
 const QList<Term>& court_chart_columns()
 {
     static const auto* table = new QList<Term>{

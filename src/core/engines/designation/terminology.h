@@ -43,7 +43,6 @@ const QList<Term>& objection_statuses();
 const QList<Term>& objection_rollup();
 const QList<Term>& grounds();
 const QList<Term>& sync_statuses();
-const QList<Term>& exhibit_statuses();
 const QList<Term>& court_chart_columns();
 const QList<ListGroup>& designation_list_groups();
 const QList<RuleGloss>& rules();

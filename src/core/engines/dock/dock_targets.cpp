@@ -65,19 +65,4 @@ std::optional<SplitTarget> compute_split_target(const QRect& n, const QPoint& cu
     return SplitTarget{place, QRect(n.x(), bottom_of(n) - depth, n.width(), depth)};
 }
 
-QString place_name(SplitPlace place)
-{
-    switch (place) {
-    case SplitPlace::Left:
-        return QStringLiteral("left");
-    case SplitPlace::Right:
-        return QStringLiteral("right");
-    case SplitPlace::Above:
-        return QStringLiteral("above");
-    case SplitPlace::Below:
-        return QStringLiteral("below");
-    }
-    return {};
-}
-
 } // namespace dock_targets

@@ -48,6 +48,4 @@ std::optional<SplitTarget> compute_split_target(const QRect& neighbour, const QP
                                                 std::optional<int> thickness = std::nullopt,
                                                 std::optional<SplitPlace> previous = std::nullopt);
 
-QString place_name(SplitPlace place); // "left", "right", "above", "below"
-
 } // namespace dock_targets

@@ -108,34 +108,4 @@ Decision resolve_panel_drop(const QPoint& cursor, const QList<Candidate>& candid
     return {};
 }
 
-QString side_name(Side side)
-{
-    switch (side) {
-    case Side::Left:
-        return QStringLiteral("left");
-    case Side::Right:
-        return QStringLiteral("right");
-    case Side::Top:
-        return QStringLiteral("top");
-    case Side::Bottom:
-        return QStringLiteral("bottom");
-    }
-    return {};
-}
-
-QString corner_name(Corner corner)
-{
-    switch (corner) {
-    case Corner::TopLeft:
-        return QStringLiteral("TL");
-    case Corner::TopRight:
-        return QStringLiteral("TR");
-    case Corner::BottomLeft:
-        return QStringLiteral("BL");
-    case Corner::BottomRight:
-        return QStringLiteral("BR");
-    }
-    return {};
-}
-
 } // namespace panel_drop

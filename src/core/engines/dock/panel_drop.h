@@ -42,7 +42,4 @@ struct Decision
 // else float.
 Decision resolve_panel_drop(const QPoint& cursor, const QList<Candidate>& candidates, const QRect& host);
 
-QString side_name(Side side); // "left", "right", "top", "bottom"
-QString corner_name(Corner corner); // "TL", "TR", "BL", "BR"
-
 } // namespace panel_drop

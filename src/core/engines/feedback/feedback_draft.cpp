@@ -70,14 +70,6 @@ std::optional<FeedbackQuestion> question(const QString& id)
     return std::nullopt;
 }
 
-QStringList question_ids()
-{
-    QStringList ids;
-    for (const FeedbackQuestion& q : FEEDBACK_QUESTIONS())
-        ids.append(q.id);
-    return ids;
-}
-
 bool is_valid_score(int score) { return score >= UNANSWERED && score <= MAX_SCORE; }
 
 std::optional<int> score_from_json(const QJsonValue& value)

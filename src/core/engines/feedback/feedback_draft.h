@@ -42,7 +42,6 @@ struct FeedbackQuestion
 // The questions in display order.
 const QList<FeedbackQuestion>& FEEDBACK_QUESTIONS();
 std::optional<FeedbackQuestion> question(const QString& question_id);
-QStringList question_ids();
 
 bool is_valid_score(int score);
 // A score as stored: only a whole number from 0 to 5; a boolean, a fraction

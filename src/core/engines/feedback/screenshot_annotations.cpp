@@ -19,14 +19,6 @@ QString tool_key(AnnotationTool tool)
     return {};
 }
 
-std::optional<AnnotationTool> tool_from_key(const QString& key)
-{
-    for (AnnotationTool tool : TOOLS)
-        if (tool_key(tool) == key)
-            return tool;
-    return std::nullopt;
-}
-
 bool is_redaction(AnnotationTool tool) { return tool == AnnotationTool::Redact; }
 
 bool is_two_point(AnnotationTool tool) { return tool != AnnotationTool::Pen; }
@@ -85,14 +77,6 @@ bool Annotations::undo()
         return false;
     m_strokes.removeLast();
     return true;
-}
-
-bool Annotations::has_redactions() const
-{
-    for (const Stroke& stroke : m_strokes)
-        if (is_redaction(stroke.tool))
-            return true;
-    return false;
 }
 
 } // namespace feedback

@@ -21,7 +21,6 @@ inline constexpr double ARROW_HEAD = 14.0;
 inline constexpr double ARROW_BARB_DEGREES = 28.0;
 
 QString tool_key(AnnotationTool tool);
-std::optional<AnnotationTool> tool_from_key(const QString& key);
 // The one place that decides whether a tool hides content.
 bool is_redaction(AnnotationTool tool);
 bool is_two_point(AnnotationTool tool);
@@ -47,7 +46,6 @@ public:
     bool commit();
     bool undo();
     void clear() { m_strokes.clear(); }
-    bool has_redactions() const;
     int count() const { return int(m_strokes.size()); }
     const QList<Stroke>& strokes() const { return m_strokes; }
     Stroke* last() { return m_strokes.isEmpty() ? nullptr : &m_strokes.last(); }

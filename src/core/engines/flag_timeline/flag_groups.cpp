@@ -73,14 +73,6 @@ std::optional<FlagGroup> FlagGroup::from_dict(const QVariantMap& record)
 
 FlagGroupSet::FlagGroupSet(std::vector<FlagGroup> groups) : m_groups(std::move(groups)) { renumber(); }
 
-QStringList FlagGroupSet::default_palette()
-{
-    QStringList colours;
-    for (const char* c : qh::color::OKABE_ITO)
-        colours.append(QLatin1String(c));
-    return colours;
-}
-
 void FlagGroupSet::renumber()
 {
     for (std::size_t i = 0; i < m_groups.size(); ++i)

@@ -39,9 +39,6 @@ public:
     FlagGroupSet() = default;
     explicit FlagGroupSet(std::vector<FlagGroup> groups);
 
-    // The shared eight-colour palette, in order.
-    static QStringList default_palette();
-
     // A new group at the end: without a colour it takes the palette entry of
     // the number of groups already there (wrapping); without an id (or with
     // an empty one) it gets a new one.

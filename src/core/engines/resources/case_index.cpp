@@ -208,16 +208,6 @@ QList<FileEntry> entries_for_pages(const QString& pdf_path, int first, int last,
     return out;
 }
 
-bool number_matches(const std::optional<QString>& value, const QString& query)
-{
-    if (!value || value->isEmpty())
-        return false;
-    const QString text = value->toLower();
-    if (text.contains(query))
-        return true;
-    return all_digits(query) && all_digits(text) && without_leading_zeros(query) == without_leading_zeros(text);
-}
-
 QList<FileEntry> match_entries(const QList<FileEntry>& entries, const QString& query, const QStringList& kinds)
 {
     const QString q = query.trimmed().toLower();

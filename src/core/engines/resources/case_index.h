@@ -72,9 +72,6 @@ QList<FileEntry> entries_for_pdf(const QString& pdf_path, int page_count, const 
 // Pages first to last (counted from 1) only: a long PDF's entries come as its rows do.
 QList<FileEntry> entries_for_pages(const QString& pdf_path, int first, int last, const PageText& bates = {},
                                    const PageText& exhibit = {});
-// The query (trimmed, lower-cased) against a Bates text or exhibit number:
-// contained text, or equal whole numbers when both are all digits.
-bool number_matches(const std::optional<QString>& value, const QString& query);
 QList<FileEntry> match_entries(const QList<FileEntry>& entries, const QString& query, const QStringList& kinds = {});
 
 // The page key of a PDF page, counted from 1.

@@ -41,10 +41,11 @@ DragHandler::Start& DragHandler::start_of(CanvasObjectItem* item)
     return m_drag_starts.last();
 }
 
-void DragHandler::start_drag(const QList<CanvasObjectItem*>& items, const QPointF& scene_pos)
+void DragHandler::start_drag(const QList<CanvasObjectItem*>& items, const QPointF& scene_pos, Route route)
 {
     reset();
     m_is_dragging = true;
+    m_route = route;
     m_press_scene_pos = scene_pos;
     for (CanvasObjectItem* item : items) {
         if (!item)
@@ -54,10 +55,11 @@ void DragHandler::start_drag(const QList<CanvasObjectItem*>& items, const QPoint
     }
 }
 
-void DragHandler::rebase(CanvasObjectItem* item, const QPointF& scene_pos)
+void DragHandler::rebase(CanvasObjectItem* item, const QPointF& scene_pos, Route route)
 {
     if (!m_is_dragging || !item)
         return;
+    m_route = route;
     // Every other item keeps its displacement from the new press point.
     const QPointF old_press = m_press_scene_pos.value_or(scene_pos);
     for (Start& start : m_drag_starts) {
@@ -111,6 +113,7 @@ bool DragHandler::do_drag(const QPointF& scene_pos)
 DragHandler::Result DragHandler::finish_drag()
 {
     Result result;
+    result.route = m_route;
     for (const Start& start : std::as_const(m_drag_starts)) {
         CanvasObjectItem* item = start.item.data();
         if (!item || start.pos == item->pos())
@@ -131,6 +134,7 @@ void DragHandler::cancel() { reset(); }
 void DragHandler::reset()
 {
     m_is_dragging = false;
+    m_route = Route::Direct;
     m_press_scene_pos.reset();
     m_drag_starts.clear();
 }

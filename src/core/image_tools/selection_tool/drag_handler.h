@@ -28,32 +28,42 @@ public:
         QPointF pos;
     };
 
+    // How the cursor moves the objects: directly, or through a callout's
+    // window onto the page it shows.
+    enum class Route {
+        Direct,
+        ThroughCallout,
+    };
+
     // What a finished drag moved. `old_positions` are the starts in each
     // item's current parent (re-expressed after a re-parenting during the
-    // drag); `origins` are the placements before the drag began.
+    // drag); `origins` are the placements before the drag began; `route`
+    // is how the drag was moving them when it ended.
     struct Result
     {
         QList<CanvasObjectItem*> items;
         QList<QPointF> old_positions;
         QList<QPointF> new_positions;
         QList<Placement> origins;
+        Route route = Route::Direct;
     };
 
     DragHandler(MatrixSlideObjects* registry, SelectionManager* selection);
 
-    void start_drag(const QList<CanvasObjectItem*>& items, const QPointF& scene_pos);
-    // Re-anchors the drag after `item` moved to another parent.
-    void rebase(CanvasObjectItem* item, const QPointF& scene_pos);
+    void start_drag(const QList<CanvasObjectItem*>& items, const QPointF& scene_pos, Route route = Route::Direct);
+    // Re-anchors the drag after `item` moved to another parent, which the
+    // drag now reaches by `route`.
+    void rebase(CanvasObjectItem* item, const QPointF& scene_pos, Route route);
     // False when no drag is in progress.
     bool do_drag(const QPointF& scene_pos);
     Result finish_drag();
     void cancel();
 
     bool is_dragging() const { return m_is_dragging; }
-    void set_dragging(bool value) { m_is_dragging = value; }
 
 private:
     bool m_is_dragging = false;
+    Route m_route = Route::Direct;
 
 public:
     static Placement placement_of(const QGraphicsItem* item);

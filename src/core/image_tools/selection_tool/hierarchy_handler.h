@@ -36,8 +36,6 @@ public:
     // kept and the case file records the new parent.
     void update_canvas_hierarchy(CanvasObjectItem* child, CanvasObjectItem* parent, QGraphicsView* view);
 
-    CanvasObjectItem* hinted_target() const { return m_hinted_target.data(); }
-
 private:
     bool is_registered(const CanvasObjectItem* item) const;
 

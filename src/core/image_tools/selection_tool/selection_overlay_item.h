@@ -28,7 +28,6 @@ public:
     // A brush track with its outline (by `brush_outline`); a selection
     // draws the outline dashed, a painting the track in black.
     void set_paintbrush_path(const QPainterPath& path, double size, const QString& type, bool is_selection);
-    QPainterPath stroke_path() const { return m_stroke_path; }
 
     // The swept outline of a brush track: square caps for "flat" (bevel
     // joins) and "calligraphy" (miter joins), round otherwise.

@@ -522,7 +522,7 @@ bool SelectionTool::start_portal_edit(QGraphicsView* view, CalloutItem* callout,
         if (!m_resize->start_resizing(annotation, *handle, virtual_point, selected))
             logger.debug(QStringLiteral("resize of %1 refused").arg(id));
     } else {
-        m_drag->start_drag(selected, virtual_point);
+        m_drag->start_drag(selected, virtual_point, DragHandler::Route::ThroughCallout);
         for (CanvasObjectItem* item : selected)
             raise_for_drag(item);
         annotation->setProperty("_grab_local", annotation->mapFromScene(virtual_point));
@@ -581,7 +581,7 @@ void SelectionTool::extract_annotation_from_callout(const QPointF& raw)
     else
         annotation->setPos(annotation->parentItem() ? annotation->parentItem()->mapFromScene(raw) : raw);
     reg()->update_node_pos(annotation->object_id(), annotation->pos(), std::nullopt);
-    m_drag->rebase(annotation, raw);
+    m_drag->rebase(annotation, raw, DragHandler::Route::Direct);
     end_portal_edit();
 }
 
@@ -620,7 +620,7 @@ void SelectionTool::absorb_annotation_into_callout(const QPointF& point, QGraphi
     else
         item->setPos(source->mapFromScene(virtual_point));
     reg()->update_node_pos(item->object_id(), item->pos(), source->object_id());
-    m_drag->rebase(item, virtual_point);
+    m_drag->rebase(item, virtual_point, DragHandler::Route::ThroughCallout);
     callout->update();
 }
 
@@ -769,15 +769,15 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     } clear_interaction{this};
 
     const bool selecting = m_select->is_selecting();
-    // An annotation moved through a callout's window stays where that move
-    // put it on its page: it was not dropped onto the callout.
-    const bool through_callout = m_callout != nullptr;
     end_portal_edit();
     DragHandler::Result dragged;
     if (!was_resizing && m_drag->is_dragging())
         dragged = m_drag->finish_drag();
 
     if (!was_resizing && !m_press_placements.isEmpty()) {
+        // An annotation moved through a callout's window stays where that
+        // move put it on its page: it was not dropped onto the callout.
+        const bool through_callout = dragged.route == DragHandler::Route::ThroughCallout;
         if (!selecting && !focus_active(mode_manager) && selected.size() == 1 &&
             (through_callout || !m_hierarchy->check_callout_drop(selected.first(), view)))
             m_hierarchy->check_auto_grouping(selected.first(), view);

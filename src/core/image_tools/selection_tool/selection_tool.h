@@ -81,13 +81,10 @@ public:
     DragHandler& drag_handler() { return *m_drag; }
     HierarchyHandler& hierarchy_handler() { return *m_hierarchy; }
     SelectionHandler& selection_handler() { return *m_select; }
-    ResizeScaleManager& resize_manager() { return *m_resize; }
 
     // The gesture flags the router and the view read, kept equal to the
     // handlers' own after every event.
     bool is_resizing() const;
-    // The stroke object the last paintbrush release made, if still alive.
-    CanvasObjectItem* last_painted_stroke() const { return m_last_stroke.data(); }
 
 private:
     bool do_press(QGraphicsView* view, QMouseEvent* event);

@@ -174,6 +174,27 @@ void BaseTool::forget_draft()
     m_draft = nullptr;
 }
 
+bool BaseTool::release_draft(GlobalStageCanvas* view, QMouseEvent* event, const DraftRelease& release)
+{
+    if (event->button() != Qt::LeftButton || !drawing)
+        return false;
+    GlobalStageCanvas* v = event_view(view);
+    if (CanvasObjectItem* item = draft()) {
+        if (release.fit)
+            release.fit(*item);
+        commit_item(item, item->parentItem());
+        if (release.select_after)
+            registry().set_interaction_mode(item->object_id(), QStringLiteral("Select"));
+        registry().save_item_position(item->object_id(), item);
+        if (release.store)
+            release.store(*item);
+        push_placed_item(item, v, release.step_text);
+    }
+    forget_draft();
+    finish_drawing(v);
+    return true;
+}
+
 void BaseTool::on_mode_changed(ApplicationMode mode)
 {
     if (mode == get_tool_mode())
@@ -397,8 +418,6 @@ bool BaseTool::redirect_through_callout(QGraphicsItem*& target, QPointF& scene_p
     target = page;
     return true;
 }
-
-CalloutItem* BaseTool::redirecting_callout() const { return m_redirect_page ? m_redirect_callout.data() : nullptr; }
 
 void BaseTool::refresh_redirect_view() const
 {

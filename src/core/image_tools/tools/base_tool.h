@@ -126,8 +126,6 @@ public:
     // (sizes shrink by the magnification). True when redirected; the
     // redirection ends with the gesture.
     bool redirect_through_callout(QGraphicsItem*& target, QPointF& scene_pos);
-    // The callout a redirected gesture draws through, or null.
-    CalloutItem* redirecting_callout() const;
     // Repaints the callout so its mirror follows a redirected draft.
     void refresh_redirect_view() const;
     // The view an event came through, else the tool's own canvas.
@@ -159,6 +157,22 @@ protected:
     void hold_draft(CanvasObjectItem* item, QMetaObject::Connection position_relay);
     CanvasObjectItem* draft() const { return m_draft.data(); }
     void forget_draft();
+    // What a tool that drags a draft out adds to the release every such
+    // tool shares: the draft committed, left selectable, its position
+    // stored, its addition one undo step, the gesture ended.
+    struct DraftRelease
+    {
+        QString step_text;
+        // Before the commit: a click or a drag too small to keep sized up.
+        std::function<void(CanvasObjectItem& item)> fit;
+        // After its position is stored: the rest of what changed while it
+        // was a draft (which stores nothing).
+        std::function<void(CanvasObjectItem& item)> store;
+        bool select_after = true;
+    };
+    // The left release of such a drag; a release whose draft went away
+    // ends the gesture with nothing recorded. False for any other release.
+    bool release_draft(GlobalStageCanvas* view, QMouseEvent* event, const DraftRelease& release);
     // A left press on the slide's stage by a tool that drags a slide-level
     // object out (a timeline, a map): the view, the stage and the snapped
     // scene point, or nothing. A draft left open (its release never came)

@@ -48,11 +48,6 @@ void CanvasToolController::set_drawing_colour_source(LineTool::ColourSource sour
     colour_source() = std::move(source);
 }
 
-void CanvasToolController::set_selection_tool_factory(SelectionToolFactory factory)
-{
-    selection_factory() = std::move(factory);
-}
-
 CanvasToolController* CanvasToolController::attach(GlobalStageCanvas* view, MouseRouter* router)
 {
     if (!view || !router)

@@ -30,7 +30,6 @@ public:
     // those names have no handler.
     using SelectionToolFactory =
         std::function<ToolHandler*(MouseRouter* router, SelectionManager* selection, GlobalStageCanvas* view)>;
-    static void set_selection_tool_factory(SelectionToolFactory factory);
     // The window's current line and fill colours for the drawing tools
     // built afterwards.
     static void set_drawing_colour_source(LineTool::ColourSource source);

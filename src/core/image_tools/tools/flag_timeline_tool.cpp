@@ -61,34 +61,25 @@ bool FlagTimelineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* ev
 
 bool FlagTimelineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !drawing)
-        return false;
-    GlobalStageCanvas* v = event_view(view);
-    auto* timeline = qobject_cast<FlagTimelineItem*>(draft());
-    if (!timeline) {
-        forget_draft();
-        finish_drawing(v);
-        return true;
-    }
-    const QRectF frame = timeline->frame();
-    if (frame.width() < MIN_TL_W || frame.height() < MIN_TL_H)
-        timeline->set_rect(QRectF(0, 0, FlagTimelineItem::DEFAULT_TL_W, FlagTimelineItem::DEFAULT_TL_H));
-    commit_item(timeline, timeline->parentItem());
-    registry().set_interaction_mode(timeline->object_id(), QStringLiteral("Select"));
-    // The frame changed while the timeline was a draft, which stores no
-    // transform; the finished one is stored now.
-    registry().save_item_position(timeline->object_id(), timeline);
-    const QRectF drawn = timeline->frame();
-    stored_metadata::write(registry(), timeline->object_id(), MetadataSection::Transform,
-                           {{QStringLiteral("rect_x"), drawn.x()},
-                            {QStringLiteral("rect_y"), drawn.y()},
-                            {QStringLiteral("width"), drawn.width()},
-                            {QStringLiteral("height"), drawn.height()}},
-                           timeline);
-    timeline->create_anchor_flag();
-    timeline->update();
-    push_add_undo(timeline, v, qh::tr("Add Flag Timeline"));
-    forget_draft();
-    finish_drawing(v);
-    return true;
+    // The tool's drafts are timelines (its press makes nothing else).
+    DraftRelease release;
+    release.step_text = qh::tr("Add Flag Timeline");
+    release.fit = [](CanvasObjectItem& item) {
+        auto& timeline = static_cast<FlagTimelineItem&>(item);
+        const QRectF frame = timeline.frame();
+        if (frame.width() < MIN_TL_W || frame.height() < MIN_TL_H)
+            timeline.set_rect(QRectF(0, 0, FlagTimelineItem::DEFAULT_TL_W, FlagTimelineItem::DEFAULT_TL_H));
+    };
+    release.store = [this](CanvasObjectItem& item) {
+        auto& timeline = static_cast<FlagTimelineItem&>(item);
+        const QRectF drawn = timeline.frame();
+        stored_metadata::write(registry(), timeline.object_id(), MetadataSection::Transform,
+                               {{QStringLiteral("rect_x"), drawn.x()},
+                                {QStringLiteral("rect_y"), drawn.y()},
+                                {QStringLiteral("width"), drawn.width()},
+                                {QStringLiteral("height"), drawn.height()}},
+                               &timeline);
+        timeline.create_anchor_flag();
+    };
+    return release_draft(view, event, release);
 }

@@ -16,8 +16,6 @@ namespace {
 
 Logger& logger = get_logger("core.image_tools.tools.line_tool");
 
-const QString INTERACTION_SELECT = QStringLiteral("Select");
-
 QString capitalised(const QString& text) { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); }
 
 bool unset_for_arrow(const std::optional<QColor>& colour)
@@ -77,7 +75,9 @@ bool LineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
     if (drawing)
         cancel_drawing();
 
-    const auto [scene_pos, parent] = press_target(v, event);
+    const PressTarget target = press_target(v, event);
+    const QPointF scene_pos = target.scene_pos;
+    QGraphicsItem* const parent = target.parent;
     ensure_visible_on_press(parent);
     m_start_pos = QPointF(0, 0);
     if (selection_manager)
@@ -162,30 +162,16 @@ bool LineTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
 
 bool LineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !drawing)
-        return false;
-    GlobalStageCanvas* v = event_view(view);
-    CanvasObjectItem* item = draft();
-    if (!item) {
-        forget_draft();
-        finish_drawing(v);
-        return true;
-    }
-    commit_item(item, item->parentItem());
-    registry().set_interaction_mode(item->object_id(), INTERACTION_SELECT);
-    // The line and rectangle changed while the item was a draft, which
-    // stores nothing; the finished geometry is stored now.
-    registry().save_item_position(item->object_id(), item);
-    item->persist_geometry();
-
     const QString kind = capitalised(m_subtype);
-    const bool empty = is_line_like() ? (item->item_line() && item->item_line()->length() == 0)
-                                      : item->bounding_rect().isEmpty();
-    if (empty)
-        logger.warning(QStringLiteral("LineTool: Empty %1 created.").arg(kind));
-    item->update_pen();
-    push_placed_item(item, v, qh::tr("Add %1").arg(kind));
-    forget_draft();
-    finish_drawing(v);
-    return true;
+    DraftRelease release;
+    release.step_text = qh::tr("Add %1").arg(kind);
+    release.store = [this, kind](CanvasObjectItem& item) {
+        item.persist_geometry();
+        const bool empty = is_line_like() ? (item.item_line() && item.item_line()->length() == 0)
+                                          : item.bounding_rect().isEmpty();
+        if (empty)
+            logger.warning(QStringLiteral("LineTool: Empty %1 created.").arg(kind));
+        item.update_pen();
+    };
+    return release_draft(view, event, release);
 }

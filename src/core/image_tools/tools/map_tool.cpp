@@ -62,29 +62,24 @@ bool MapTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
 
 bool MapTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !drawing)
-        return false;
-    GlobalStageCanvas* v = event_view(view);
-    if (auto* map = qobject_cast<MapObjectItem*>(draft())) {
-        const QRectF frame = map->bounding_rect();
+    // A map keeps the interaction mode it was made with.
+    DraftRelease release;
+    release.step_text = qh::tr("Add Map");
+    release.select_after = false;
+    release.fit = [](CanvasObjectItem& map) {
+        const QRectF frame = map.bounding_rect();
         if (frame.width() < MapObjectItem::MIN_MAP_W || frame.height() < MapObjectItem::MIN_MAP_H)
-            map->apply_rect_change(
+            map.apply_rect_change(
                 QRectF(frame.topLeft(), QSizeF(MapObjectItem::DEFAULT_MAP_W, MapObjectItem::DEFAULT_MAP_H)));
-        commit_item(map, map->parentItem());
-        // The frame changed while the map was a draft, which stores no
-        // transform; the finished map is stored now.
-        registry().save_item_position(map->object_id(), map);
-        const QRectF finished = map->bounding_rect();
-        stored_metadata::write(registry(), map->object_id(), MetadataSection::Transform,
+    };
+    release.store = [this](CanvasObjectItem& map) {
+        const QRectF finished = map.bounding_rect();
+        stored_metadata::write(registry(), map.object_id(), MetadataSection::Transform,
                                {{QStringLiteral("rect_x"), finished.x()},
                                 {QStringLiteral("rect_y"), finished.y()},
                                 {QStringLiteral("width"), finished.width()},
                                 {QStringLiteral("height"), finished.height()}},
                                nullptr);
-        map->update();
-        push_add_undo(map, v, qh::tr("Add Map"));
-    }
-    forget_draft();
-    finish_drawing(v);
-    return true;
+    };
+    return release_draft(view, event, release);
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString INTERACTION_SELECT = QStringLiteral("Select");
 constexpr qint64 SYNC_INTERVAL_MS = 16;
 constexpr double CLICK_SIZE = 50;
 
@@ -219,35 +218,23 @@ bool ShapeTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
 
 bool ShapeTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !drawing)
-        return false;
-    GlobalStageCanvas* v = event_view(view);
-    CanvasObjectItem* item = draft();
-    if (!item) {
-        forget_draft();
-        finish_drawing(v);
-        return true;
-    }
-    const QRectF box = item->bounding_rect();
-    if (box.width() < 2 && box.height() < 2)
-        set_shape_box(item, QRectF(0, 0, CLICK_SIZE, CLICK_SIZE));
-
-    commit_item(item, item->parentItem());
-    registry().set_interaction_mode(item->object_id(), INTERACTION_SELECT);
-    // The outline and rectangle changed while the item was a draft, which
-    // stores nothing; the finished shape is stored now.
-    registry().save_item_position(item->object_id(), item);
-    item->persist_geometry();
-    QVariantMap colours;
-    if (const auto fill = item->custom_brush_color())
-        colours.insert(QStringLiteral("brush_color"), stored_metadata::color_text(*fill));
-    if (const auto line = item->custom_pen_color())
-        colours.insert(QStringLiteral("pen_color"), stored_metadata::color_text(*line));
-    if (!colours.isEmpty())
-        stored_metadata::write(registry(), item->object_id(), MetadataSection::Visuals, colours, item);
-    item->update_pen();
-    push_placed_item(item, v, qh::tr("Add %1").arg(capitalised(m_subtype)));
-    forget_draft();
-    finish_drawing(v);
-    return true;
+    DraftRelease release;
+    release.step_text = qh::tr("Add %1").arg(capitalised(m_subtype));
+    release.fit = [this](CanvasObjectItem& item) {
+        const QRectF box = item.bounding_rect();
+        if (box.width() < 2 && box.height() < 2)
+            set_shape_box(&item, QRectF(0, 0, CLICK_SIZE, CLICK_SIZE));
+    };
+    release.store = [this](CanvasObjectItem& item) {
+        item.persist_geometry();
+        QVariantMap colours;
+        if (const auto fill = item.custom_brush_color())
+            colours.insert(QStringLiteral("brush_color"), stored_metadata::color_text(*fill));
+        if (const auto line = item.custom_pen_color())
+            colours.insert(QStringLiteral("pen_color"), stored_metadata::color_text(*line));
+        if (!colours.isEmpty())
+            stored_metadata::write(registry(), item.object_id(), MetadataSection::Visuals, colours, &item);
+        item.update_pen();
+    };
+    return release_draft(view, event, release);
 }

@@ -38,7 +38,6 @@ public:
     QString subtype() const override { return m_subtype; }
     void set_subtype(const QString& subtype) override;
     void set_colour_source(LineTool::ColourSource source) { m_colours = std::move(source); }
-    QList<PathPoint> get_points_for_subtype(const QRectF& rect) const { return points_for(m_subtype, rect); }
 
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;

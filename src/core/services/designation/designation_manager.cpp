@@ -32,14 +32,6 @@ QString DesignationManager::party_key(Party value)
     return {};
 }
 
-DesignationManager::Party DesignationManager::party_from_key(const QString& key)
-{
-    for (Party p : {Party::Plaintiff, Party::Defendant, Party::ThirdParty})
-        if (party_key(p) == key)
-            return p;
-    return Party::None;
-}
-
 QString DesignationManager::counter_key(CounterKind kind)
 {
     switch (kind) {

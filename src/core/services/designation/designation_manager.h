@@ -28,7 +28,6 @@ public:
     using LineRange = std::array<int, 4>;
 
     static QString party_key(Party party);
-    static Party party_from_key(const QString& key);
     static QString counter_key(CounterKind kind);
     // The label a filed clip carries: the party's and the kind's short
     // forms and the cited lines, "Pl. Aff. 12:5-12:9".

@@ -150,7 +150,6 @@ public:
     std::optional<Span> propose_trim(const QString& source_id, const CharRange& range);
     std::optional<InexactNote> last_inexact() const { return inexact; }
     Span set_trim(const QString& designation_id, qint64 start_trim_ms = 0, qint64 end_trim_ms = 0);
-    Span clear_trim(const QString& designation_id) { return set_trim(designation_id, 0, 0); }
     std::optional<Span> played_span_ms(const QString& designation_id) const;
     // A missing designation answers false and announces nothing.
     bool move(const QString& designation_id, qint64 start_ms, qint64 end_ms,

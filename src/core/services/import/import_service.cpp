@@ -562,8 +562,8 @@ void ImportService::handle_file_import(const QString& file_path)
             }
             const QString name = base_name(file);
             show_content = place_built_object(
-                               [file, name]() -> CanvasObjectItem* {
-                                   auto* svg = SelectableSvgItem::from_file(file);
+                               [svg_file = file, name]() -> CanvasObjectItem* {
+                                   auto* svg = SelectableSvgItem::from_file(svg_file);
                                    if (svg)
                                        svg->set_display_name(QStringLiteral("SVG: ") + name);
                                    return svg;

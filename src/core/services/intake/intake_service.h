@@ -42,7 +42,6 @@ public:
     // a worker runs.
     bool file_drop(const QStringList& paths, const QString& case_folder,
                    intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT, const QString& project_path = {});
-    bool prioritise(const QString& dest);
     std::optional<qsizetype> files_ahead_of(const QString& dest) const;
     void cancel();
     // True when no worker thread is left running. A thread that does not stop

@@ -23,7 +23,6 @@ public:
     // A copy run over `queue` (which holds the plan's entries).
     IntakeWorker(intake::IntakePlan plan, std::shared_ptr<intake::IntakeQueue> queue);
 
-    bool is_preview() const { return m_preview; }
     void request_cancel() { m_cancel.store(true); }
     bool cancel_requested() const { return m_cancel.load(); }
 

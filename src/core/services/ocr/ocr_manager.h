@@ -39,9 +39,7 @@ public:
     void cancel_all();
     void shutdown();
 
-    bool is_enabled() const { return enabled; }
     std::optional<QString> running_key() const { return running; }
-    int queued_count() const { return int(queue.size()); }
 
 signals:
     void document_indexed(const QString& key);

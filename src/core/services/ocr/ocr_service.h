@@ -58,7 +58,6 @@ public:
     void cancel();
     void clear_indexes() { indexes.clear(); }
     void shutdown();
-    bool is_shut_down() const { return !alive; }
 
 signals:
     void started(const QString& key, int page_count);

@@ -41,8 +41,6 @@ public:
     static QString kind_value(FormatKind kind);
     // The kind of the file's extension from the built-in list of accepted formats.
     static std::optional<FormatKind> default_kind_for(const QString& path);
-    // Lets the case intake's format catalogue decide instead.
-    void set_kind_resolver(KindResolver resolver) { m_kind_for = std::move(resolver); }
 
     LoadedFile load_file(const QString& path, int page_index = 0, bool make_current = true);
     static std::pair<QString, int> parse_virtual_path(const QString& path);

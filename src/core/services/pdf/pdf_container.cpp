@@ -87,8 +87,6 @@ void PDFContainer::set_mode_manager(ModeManager* modes) { m_modes = modes; }
 
 void PDFContainer::set_annotation_manager(AnnotationManager* annotations) { m_annotations = annotations; }
 
-QGraphicsView* PDFContainer::attached_view() const { return m_view.data(); }
-
 ModeManager* PDFContainer::modes() const { return m_modes.data(); }
 
 AnnotationManager* PDFContainer::annotations() const { return m_annotations.data(); }

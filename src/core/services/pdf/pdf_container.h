@@ -78,7 +78,6 @@ public:
 
     // Attaching the view already attached does nothing.
     void attach_view(QGraphicsView* view, ViewHooks hooks);
-    QGraphicsView* attached_view() const;
 
 signals:
     void page_updated(int page);

@@ -75,7 +75,6 @@ public:
     using RangeHighlighter = std::function<bool(const live_view_rules::LiveTextRange& range)>;
     using ObjectHighlighter = std::function<bool(const QList<QObject*>& targets)>;
     void set_range_highlighter(RangeHighlighter highlighter) { m_range_highlighter = std::move(highlighter); }
-    void set_object_highlighter(ObjectHighlighter highlighter) { m_object_highlighter = std::move(highlighter); }
 
     void update_all_icons();
     // The Highlight button's swatch alone (the only glyph drawn in a tool

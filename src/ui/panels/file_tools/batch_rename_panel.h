@@ -96,7 +96,6 @@ public:
 
     QTableWidget* preview_table() const { return m_preview; }
     QPushButton* rename_button() const { return m_run; }
-    ToggleSliderSwitch* case_switch() const { return m_case; }
     const QList<RenameActionAccordion*>& accordions() const { return m_accordions; }
 
 signals:

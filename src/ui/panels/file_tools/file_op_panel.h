@@ -68,7 +68,6 @@ class UIFileScrubber : public FileOpPanel
 public:
     explicit UIFileScrubber(QWidget* parent = nullptr);
     ScrubService* service() { return &m_service; }
-    QCheckBox* deep_box() const { return m_deep; }
     void inspect_row(int row);
 
 protected:
@@ -91,7 +90,6 @@ public:
     void set_confirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void refresh_recycle();
     void secure_empty();
-    QLabel* recycle_label() const { return m_recycle_label; }
 
 protected:
     bool confirm_run(const QStringList& files) override;

@@ -79,7 +79,6 @@ public:
     void set_focused_item(CanvasObjectItem* item);
     CanvasObjectItem* focused_item() const;
     void connect_to_manager(SelectionManager* manager);
-    void set_bates_controls_visible(bool visible) { bates.set_visible(visible); }
     void update_search_results(int current, int total, bool indexing = false);
     void clear_search();
     void update_annotation_state(bool has_annotations);
@@ -154,5 +153,4 @@ public:
     explicit BatesFocusModeBar(QWidget* parent = nullptr);
     BatesControls bates;
     TextPropertiesPanel* text_properties = nullptr;
-    void set_bates_controls_visible(bool visible) { bates.set_visible(visible); }
 };

@@ -115,26 +115,6 @@ FlowLayout* FocusModeToolbar::row_layout(QFrame* row) const
     return row ? qobject_cast<FlowLayout*>(row->layout()) : nullptr;
 }
 
-void FocusModeToolbar::set_left_widget(QWidget* widget)
-{
-    if (!left_side_area)
-        return;
-    QLayout* layout = left_side_area->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget(); old && old != widget)
-            old->deleteLater();
-        delete item;
-    }
-    if (widget != color_picker)
-        color_picker = nullptr;
-    if (!widget) {
-        left_side_area->hide();
-        return;
-    }
-    layout->addWidget(widget);
-    left_side_area->show();
-}
-
 void FocusModeToolbar::set_color_picker_visible(bool visible)
 {
     if (left_side_area)
@@ -186,18 +166,4 @@ void FocusModeToolbar::add_spacing_to_row2(int pixels)
 {
     if (FlowLayout* l = row_layout(row2))
         l->addItem(new QSpacerItem(pixels, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
-}
-
-void FocusModeToolbar::clear_rows()
-{
-    for (QFrame* row : {row1, row2}) {
-        FlowLayout* l = row_layout(row);
-        if (!l)
-            continue;
-        while (QLayoutItem* item = l->takeAt(0)) {
-            if (QWidget* w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
-    }
 }

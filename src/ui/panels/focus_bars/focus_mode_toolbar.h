@@ -27,7 +27,6 @@ public:
     QFrame* exit_button_area = nullptr;
     QToolButton* exit_button = nullptr;
 
-    void set_left_widget(QWidget* widget);
     void set_color_picker_visible(bool visible);
     void set_color_picker_text_mode(bool is_text);
     void set_color_picker_no_fill_mode(bool no_fill);
@@ -38,7 +37,6 @@ public:
     void add_stretch_to_row2();
     void add_spacing_to_row1(int pixels);
     void add_spacing_to_row2(int pixels);
-    void clear_rows();
 
 signals:
     void exit_requested();

@@ -30,16 +30,12 @@ public:
     explicit MenuDockTabs(QWidget* parent = nullptr);
 
     QMenuBar* menu_bar() const { return m_menu_bar; }
-    QMenu* file_menu() const { return m_file; }
-    QMenu* edit_menu() const { return m_edit; }
     QMenu* window_tools_menu() const { return m_window_tools; }
     QMenu* settings_menu() const { return m_settings; }
-    QMenu* recent_menu() const { return m_recent; }
     HamburgerMenuButton* hamburger() const { return m_hamburger; }
     PrintToolButton* print_button() const { return m_print; }
     SnapshotToolButton* snapshot_button() const { return m_snapshot; }
     QPushButton* undo_button() const { return m_undo_button; }
-    QPushButton* redo_button() const { return m_redo_button; }
     // The action bound to a shortcut id, or null.
     QAction* action(const QString& shortcut_id) const { return m_bound.value(shortcut_id); }
     // The popup the hamburger opens: every menu of the bar, in bar order.
@@ -76,8 +72,6 @@ public:
 
 signals:
     void switch_case_requested(const QString& project_path);
-    void reset_layout_requested();
-    void tool_palette_toggle_requested(const QString& palette_key);
     void start_screen_requested();
     void surface_requested(const QString& surface_id);
     void printRequested();

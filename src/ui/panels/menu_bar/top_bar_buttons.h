@@ -32,7 +32,6 @@ public:
     void set_theme(const QString& theme);
     // Per channel c1 + (c2 - c1) t, truncated; always opaque.
     static QColor lerp(const QColor& c1, const QColor& c2, double t);
-    double hover_progress() const { return m_t; }
     QColor dim() const { return m_dim; }
     QColor bright() const { return m_bright; }
 
@@ -90,7 +89,6 @@ public:
     void refresh_shortcuts();
     void show_menu();
     QAction* mode_action(const QString& mode) const { return m_entries.value(mode); }
-    QAction* reveal_action() const { return m_reveal; }
     MenuHeader* header() const { return m_header; }
 
     static QStringList modes();

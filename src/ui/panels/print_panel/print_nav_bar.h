@@ -35,8 +35,6 @@ public:
     QPushButton* zoom_out_button() const { return m_zoom_out; }
     QPushButton* zoom_in_button() const { return m_zoom_in; }
     QLabel* zoom_label() const { return m_zoom_label; }
-    QPushButton* fit_page_button() const { return m_fit_page; }
-    QPushButton* fit_width_button() const { return m_fit_width; }
 
 signals:
     void pageRequested(int sheet);

@@ -386,25 +386,6 @@ ResourceManagerIconFileStatus::ResourceManagerIconFileStatus(int icon_px, QWidge
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
-void ResourceManagerIconFileStatus::set_badges(const file_badges::FileBadges& badges, const QString& info)
-{
-    m_state.badges = badges;
-    m_state.info = info;
-    update();
-}
-
-void ResourceManagerIconFileStatus::set_link_status(std::optional<case_links::CaseLinkStatus> status)
-{
-    m_state.link = status;
-    update();
-}
-
-void ResourceManagerIconFileStatus::set_sync_status(const QString& state)
-{
-    m_state.sync_state = state;
-    update();
-}
-
 void ResourceManagerIconFileStatus::set_info_text(const QString& text)
 {
     m_state.info = text;

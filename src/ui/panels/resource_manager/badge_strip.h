@@ -76,9 +76,6 @@ public:
     explicit ResourceManagerIconFileStatus(int icon_px = 14, QWidget* parent = nullptr);
 
     const BadgeStripState& state() const { return m_state; }
-    void set_badges(const file_badges::FileBadges& badges, const QString& info = {});
-    void set_link_status(std::optional<case_links::CaseLinkStatus> status);
-    void set_sync_status(const QString& state);
     void set_info_text(const QString& text);
     QSize sizeHint() const override;
 

@@ -41,7 +41,6 @@ public:
     // private format the canvas acts on (outside text never places).
     static QMimeData* drag_data(const QString& object_id);
     QString citation() const;
-    QLineEdit* notes_edit() const { return m_notes; }
     bool has_thumbnail() const;
 
 signals:

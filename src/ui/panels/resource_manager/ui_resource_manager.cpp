@@ -251,16 +251,6 @@ void UIResourceManager::set_pdf_manager(PDFManager* manager)
     update_total_pages_label(manager->get_total_pages());
 }
 
-void UIResourceManager::populate_page_list()
-{
-    if (!m_pdf_manager) {
-        logger.debug(QStringLiteral("cannot populate the page list: no pdf_manager or case_files_view"));
-        return;
-    }
-    m_case_files->set_pdf_manager(m_pdf_manager);
-    update_total_pages_label(m_pdf_manager->get_total_pages());
-}
-
 void UIResourceManager::refresh_views(const QStringList& new_paths)
 {
     if (new_paths.isEmpty())

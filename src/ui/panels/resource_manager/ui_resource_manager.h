@@ -54,7 +54,6 @@ public:
     void switch_view(const QString& key);
     QStringList selected_files() const;
     void set_pdf_manager(PDFManager* manager);
-    void populate_page_list();
     // No paths: a rebuild; paths: each shown without one.
     void refresh_views(const QStringList& new_paths = {});
     bool show_new_file(const QString& path);

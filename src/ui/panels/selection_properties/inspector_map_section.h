@@ -53,12 +53,8 @@ public:
     QLabel* zoom_label() const { return m_zoom; }
     QPushButton* zoom_in_button() const { return m_plus; }
     QPushButton* zoom_out_button() const { return m_minus; }
-    QPushButton* marker_button() const { return m_marker; }
     QPushButton* remove_button() const { return m_remove; }
-    QPushButton* fit_button() const { return m_fit; }
     QPushButton* import_button() const { return m_import; }
-    // Shown while a chosen file is read; the Import button waits meanwhile.
-    QProgressBar* import_progress() const { return m_import_progress; }
     bool importing() const { return m_import_watch.isRunning(); }
     QPushButton* export_button() const { return m_export; }
     QListWidget* contents_list() const { return m_list; }

@@ -82,7 +82,6 @@ public:
     // kept; a write to the object (or another case) drops them.
     void forget(const QString& object_id);
     void forget_all();
-    QByteArray last_drag_token() const { return m_drag_token; }
 
 private:
     struct Planned

@@ -29,7 +29,6 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
     void set_drop_info(const QModelIndex& index, DropPosition position);
-    DropPosition drop_position() const { return m_position; }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -84,7 +84,6 @@ public:
     SelectionTreeManager* tree_manager() const { return m_manager; }
     QTreeView* tree_view() const { return m_tree; }
     void set_presentation_manager(PresentationManager* manager);
-    FocusModeSelectionPanelHeader* focus_header() const { return m_focus_header; }
 
 private:
     void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);

@@ -37,9 +37,7 @@ public:
 
     QSpinBox* digits_box() const { return m_digits; }
     QSpinBox* start_box() const { return m_start; }
-    QSpinBox* increment_box() const { return m_increment; }
     QLineEdit* prefix_edit() const { return m_prefix; }
-    QLineEdit* suffix_edit() const { return m_suffix; }
 
 signals:
     void properties_changed(const QVariantMap& record);

@@ -31,7 +31,6 @@ public:
 
     QString state() const { return m_state; }
     ChoiceSplit* band() const { return m_band; }
-    QWidget* title_block() const { return m_title_block; }
     double title_opacity() const;
 
 signals:

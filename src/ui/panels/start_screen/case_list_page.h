@@ -47,7 +47,6 @@ public:
     void remove_pending(const QString& path);
     // auto_sort, copy_linked, ocr; empty without filing options.
     QVariantMap filing_options() const;
-    bool has_filing_options() const { return !m_boxes.isEmpty(); }
 
     QLineEdit* search_edit() const { return m_search; }
     QListWidget* case_list() const { return m_list; }
@@ -57,7 +56,6 @@ public:
     QPushButton* back_button() const { return m_back; }
     QPushButton* disclosure() const { return m_disclosure; }
     QWidget* held_box() const { return m_held_box; }
-    QCheckBox* filing_box(const QString& key) const { return m_boxes.value(key); }
     bool rows_built() const { return m_rows_built; }
 
 signals:

@@ -31,7 +31,6 @@ public:
     void set_pulse(double value);
     // The release flare: the pulse from 1 to 0.
     void flare();
-    QPropertyAnimation* flare_animation() const { return m_flare; }
 
     // Blend of a rest colour towards its lit colour by max(lit, pulse).
     static QColor blend(const QColor& rest, const QColor& on, double amount);

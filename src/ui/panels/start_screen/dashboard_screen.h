@@ -99,14 +99,11 @@ public:
     IntakeService* intake_service();
     // Drops waiting for or being filed.
     bool is_filing() const { return flows->is_filing(); }
-    // The flows behind the screen.
-    StartFlowController* flow_controller() const { return flows.get(); }
 
     DashboardActionButton* button(const QString& key) const { return m_buttons.value(key); }
     QString selected_key() const { return m_selected_key; }
     QStackedWidget* stack() const { return m_stack; }
     QWidget* left_column() const { return m_left; }
-    QSplitter* splitter() const { return m_splitter; }
     // Only the welcome page is built with the screen; the others are built
     // the first time they come in front or are asked for here.
     QWidget* page(int index) const;

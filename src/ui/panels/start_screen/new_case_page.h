@@ -51,10 +51,7 @@ public:
 
     QLineEdit* name_edit() const { return m_name; }
     QLineEdit* number_edit() const { return m_number; }
-    QLineEdit* court_edit() const { return m_court; }
-    QLineEdit* bates_prefix_edit() const { return m_bates_prefix; }
     QSpinBox* bates_start_spin() const { return m_bates_start; }
-    QSpinBox* bates_digits_spin() const { return m_bates_digits; }
     QCheckBox* auto_sort_box() const { return m_auto_sort; }
     QCheckBox* copy_linked_box() const { return m_copy_linked; }
     QCheckBox* ocr_box() const { return m_ocr; }
@@ -65,7 +62,6 @@ public:
     QPushButton* more_button() const { return m_more; }
     QWidget* more_box() const { return m_more_box; }
     QLabel* count_label() const { return m_count; }
-    QLabel* error_label() const { return m_error; }
     // Shown while the folder name differs from the typed name.
     QLabel* name_note_label() const { return name_note; }
 

@@ -55,7 +55,6 @@ public:
     void set_in_out(std::optional<qint64> in, std::optional<qint64> out);
     std::pair<std::optional<qint64>, std::optional<qint64>> in_out() const { return {m_in, m_out}; }
     void set_scissors(bool on);
-    bool scissors() const { return m_scissors; }
     void set_pending(std::optional<qint64> start, std::optional<qint64> end);
     std::optional<qh::video_editor::MsSpan> pending() const { return m_pending; }
     void set_waveform(const std::optional<WaveformData>& peaks, const QString& source_id);

@@ -153,12 +153,6 @@ void TranscriptLinkPanel::bind(const std::optional<QString>& source_id, VideoSer
     refresh();
 }
 
-void TranscriptLinkPanel::link_to(const QString& path)
-{
-    if (m_service && m_source && !path.isEmpty())
-        m_service->link_transcript(*m_source, path);
-}
-
 void TranscriptLinkPanel::browse()
 {
     if (!m_service || !m_source)

@@ -49,7 +49,6 @@ public:
     explicit TranscriptLinkPanel(QWidget* parent = nullptr);
 
     void bind(const std::optional<QString>& source_id, VideoService* service);
-    void link_to(const QString& path);
     void refresh();
 
     QLabel* video_label = nullptr;

@@ -23,7 +23,6 @@ public:
     explicit VideoEditorDockPanel(SelectionManager* selection = nullptr, QWidget* parent = nullptr);
 
     VideoPage* video_page() const { return m_page; }
-    CanvasObjectItem* bound_video() const { return m_bound; }
     // Raises a dock tab by its name; the window supplies it.
     void set_show_dock(std::function<void(const QString& name)> show) { m_show_dock = std::move(show); }
     void on_selection(const QList<CanvasObjectItem*>& items);

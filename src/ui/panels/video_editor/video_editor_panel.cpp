@@ -59,26 +59,6 @@ VideoEditorPanel::VideoEditorPanel(QWidget* parent)
     });
 }
 
-void VideoEditorPanel::load_depo(const QString& folder)
-{
-    if (!m_service)
-        return;
-    const VideoService::Imported imported = m_service->import_depo(folder);
-    m_source = imported.source_id;
-    m_index = m_service->sync_index_for_source(m_source);
-    transcript_list->clear();
-    m_rows.clear();
-    m_active.reset();
-    if (const auto model = m_service->model_for_source(m_source))
-        for (const auto& line : model->lines()) {
-            auto* item = new QListWidgetItem(
-                QStringLiteral("%1:%2 %3").arg(line.page, 3).arg(line.line, -2).arg(line.text), transcript_list);
-            item->setData(Qt::UserRole, QPoint(line.page, line.line));
-            m_rows.insert({line.page, line.line}, transcript_list->count() - 1);
-        }
-    refresh_designations();
-}
-
 void VideoEditorPanel::on_position(int global_ms)
 {
     if (!m_index)

@@ -28,8 +28,6 @@ class VideoEditorPanel : public QWidget
 public:
     explicit VideoEditorPanel(QWidget* parent = nullptr);
 
-    // Imports the deposition folder; throws the service's DepoImportError.
-    void load_depo(const QString& folder);
     void create_designation_from_selection();
 
     QListWidget* transcript_list = nullptr;

@@ -64,8 +64,6 @@ VideoService* VideoMediaLoader::video_service() const
     return m_service ? m_service.data() : context().video_service.data();
 }
 
-int VideoMediaLoader::active_jobs() const { return m_pool->activeThreadCount(); }
-
 void VideoMediaLoader::load(const QString& source_id, VideoControllerItem* poster_target)
 {
     const int generation = ++m_generation;

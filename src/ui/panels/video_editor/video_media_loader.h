@@ -51,8 +51,6 @@ public:
     static int shutdown_all(int timeout_ms = DRAIN_TIMEOUT_MS);
 
     int generation() const { return m_generation.load(); }
-    std::optional<QString> current_source() const { return m_current; }
-    int active_jobs() const;
     // Background jobs this loader has started (a cached result starts none).
     int started_jobs() const { return m_started; }
 

@@ -200,11 +200,6 @@ VideoPage::VideoPage(QWidget* parent) : RibbonPage({}, parent)
 
 VideoPage::~VideoPage() = default;
 
-bool VideoPage::applies_to(const QList<CanvasObjectItem*>& items) const
-{
-    return !items.isEmpty() && qobject_cast<VideoControllerItem*>(items.first());
-}
-
 void VideoPage::notify(const QString& text, bool failure) const
 {
     if (StatusSnackbar* snackbar = context().status_snackbar)

@@ -34,7 +34,6 @@ public:
     explicit VideoPage(QWidget* parent = nullptr);
     ~VideoPage() override;
 
-    bool applies_to(const QList<CanvasObjectItem*>& items) const;
     void populate(const QList<CanvasObjectItem*>& items) override;
     void clear_editor();
 

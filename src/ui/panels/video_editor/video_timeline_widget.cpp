@@ -830,9 +830,9 @@ void VideoTimelineWidget::skip_cut_gap(qint64 ms)
             m_skip_to = a;
             QMetaObject::invokeMethod(
                 this,
-                [this, a] {
-                    if (m_manager && m_skip_to == a) {
-                        m_manager->seek_global(a);
+                [this, to = a] {
+                    if (m_manager && m_skip_to == to) {
+                        m_manager->seek_global(to);
                         m_manager->play();
                     }
                     m_skip_to.reset();

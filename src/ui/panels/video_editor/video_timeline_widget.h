@@ -104,7 +104,6 @@ public:
     void clear();
     void set_video_name(const QString& name);
     void set_designations(const QVariantList& rows, const std::optional<QVariantList>& scheme = std::nullopt);
-    int pending_designation_count() const { return m_pending_count; }
     // Overlay rows (overlay_id, label, start_ms, end_ms); rows without both
     // ends are not drawn.
     void set_media_overlays(const QVariantList& rows);
@@ -115,7 +114,6 @@ public:
     // running search (with its percentage when known) and a running link.
     void set_transcript_link_state(bool linked, const std::optional<QString>& path = std::nullopt);
     void set_detecting(bool active, std::optional<int> percent = std::nullopt);
-    bool detecting() const { return m_detecting; }
     void set_link_progress_active(bool active);
     void set_link_progress(int percent);
     std::optional<QString> bound_source() const { return m_source; }
@@ -139,7 +137,6 @@ public:
     // What the transcript layer plays once cut (empty: never cut). Play
     // jumps over what was cut; the ruler shows it hatched.
     void set_play_spans(const QList<std::pair<qint64, qint64>>& spans);
-    const QList<std::pair<qint64, qint64>>& play_spans() const { return m_play_spans; }
     // Cuts the layers chosen on their rails (else the layers owning a
     // selected band, else the video track) at `ms`, as one undo step; the
     // number of layers cut. Locked layers are never cut.
@@ -160,7 +157,6 @@ public:
     std::optional<std::pair<qint64, qint64>> current_span() const;
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
     std::optional<std::pair<qint64, qint64>> layer_selection() const { return m_selection; }
-    QStringList layer_selection_ids() const { return m_selection_ids; }
     // The settled marquee as (start page, start line, end page, end line):
     // none without a sync, or when the span lies before the first sync point.
     std::optional<std::array<int, 4>> selection_page_lines() const;
@@ -185,7 +181,6 @@ public:
     // Mute and volume, in the header so they are reached without scrolling.
     AudioControls* audio_controls() const { return m_audio_controls; }
     QLabel* link_badge() const { return m_link_badge; }
-    QLabel* transcript_page_icon() const { return m_transcript_page_icon; }
     QProgressBar* transcript_progress() const { return m_transcript_progress; }
     // The editor's make-clip and bracket-trim keys, as bound when built.
     QShortcut* make_clip_key() const { return m_make_clip_key; }

@@ -73,8 +73,6 @@ AccordionWidget::AccordionWidget(const QString& title, QWidget* parent) : QWidge
     hide();
 }
 
-void AccordionWidget::add_widget(QWidget* widget) { m_content_layout->addWidget(widget); }
-
 void AccordionWidget::toggle_expand()
 {
     m_expanded = !m_expanded;

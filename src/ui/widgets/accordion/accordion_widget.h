@@ -26,7 +26,6 @@ public:
 
     explicit AccordionWidget(const QString& title = {}, QWidget* parent = nullptr);
 
-    void add_widget(QWidget* widget);
     void toggle_expand();
     bool expanded() const { return m_expanded; }
     QString title() const { return m_title; }

@@ -31,7 +31,6 @@ public:
 
     // The wheel's own enabled flag: disabled, it paints grey and ignores the mouse.
     void set_enabled(bool enabled);
-    bool is_wheel_enabled() const { return wheel_enabled; }
     // A colour or colour text; emits nothing.
     void set_color(const QVariant& color);
     QColor color() const;

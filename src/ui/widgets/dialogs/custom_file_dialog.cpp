@@ -105,22 +105,6 @@ CustomFileDialog::CustomFileDialog(Mode mode, const QString& title, const QStrin
     relist();
 }
 
-std::optional<QString> CustomFileDialog::get_open_path(QWidget* parent, const QString& title,
-                                                       const QString& start_folder, const QList<FileFilter>& filters)
-{
-    CustomFileDialog dialog(Mode::Open, title.isEmpty() ? qh::tr("Import") : title, start_folder, filters, {}, parent);
-    return dialog.exec() == QDialog::Accepted ? dialog.selected_path() : std::nullopt;
-}
-
-std::optional<QString> CustomFileDialog::get_save_path(QWidget* parent, const QString& title,
-                                                       const QString& start_folder, const QList<FileFilter>& filters,
-                                                       const QString& default_name)
-{
-    CustomFileDialog dialog(Mode::Save, title.isEmpty() ? qh::tr("Export") : title, start_folder, filters, default_name,
-                            parent);
-    return dialog.exec() == QDialog::Accepted ? dialog.selected_path() : std::nullopt;
-}
-
 std::optional<QString> CustomFileDialog::selected_path() const { return m_selected; }
 
 int CustomFileDialog::current_filter_index() const { return std::max(0, m_filter_combo->currentIndex()); }

@@ -26,11 +26,6 @@ public:
     CustomFileDialog(Mode mode, const QString& title, const QString& start_folder, QList<FileFilter> filters,
                      const QString& default_name = {}, QWidget* parent = nullptr);
 
-    static std::optional<QString> get_open_path(QWidget* parent, const QString& title, const QString& start_folder,
-                                                const QList<FileFilter>& filters);
-    static std::optional<QString> get_save_path(QWidget* parent, const QString& title, const QString& start_folder,
-                                                const QList<FileFilter>& filters, const QString& default_name);
-
     std::optional<QString> selected_path() const;
     // The extensions of the filter chosen in the type box (readable after close).
     QStringList current_exts() const;

@@ -43,7 +43,6 @@ public:
 
     QLabel* part_label() const { return m_part_label; }
     const QList<QPushButton*>& chips() const { return m_chips; }
-    QPushButton* custom_color_button() const { return m_custom; }
     QToolButton* bold_button() const { return m_bold; }
     QToolButton* italic_button() const { return m_italic; }
     QSpinBox* size_field() const { return m_size; }

@@ -59,7 +59,6 @@ public:
     explicit RowSpinner(const QString& object_id, QWidget* parent = nullptr, int size = 12);
     ~RowSpinner() override;
     bool is_spinning() const { return m_token.has_value(); }
-    bool is_wanted() const { return m_wanted; }
 
 signals:
     void spinningChanged(bool spinning);

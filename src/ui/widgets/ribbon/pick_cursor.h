@@ -41,7 +41,6 @@ public:
     void attach(QWidget* widget, HitTest hit_test, PressHandler press = {});
     bool update_cursor(QWidget* widget, const QPoint& pos);
     bool consume_press(QWidget* widget, const QPoint& pos);
-    bool is_pushed() const { return pushed; }
     std::optional<bool> is_lit() const { return lit; }
 
 protected:

@@ -87,8 +87,6 @@ public:
     void scroll_down();
     void update_arrow_visibility();
     void update_enabled();
-    QPushButton* up_arrow() const { return m_up; }
-    QPushButton* down_arrow() const { return m_down; }
     // Tiles whose page is not built stay disabled whatever the case says.
     void mark_unavailable(const QString& key, const QString& feature);
 

@@ -24,7 +24,6 @@ public:
     // For holders that report a flag: counts once per source while true;
     // repeating a state changes nothing.
     void set_source_busy(const QString& source, bool busy);
-    bool source_busy(const QString& source) const { return m_sources.contains(source); }
 
     bool is_busy() const { return m_count > 0; }
     int count() const { return m_count; }

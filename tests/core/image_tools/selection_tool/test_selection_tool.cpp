@@ -272,6 +272,42 @@ TEST_F(SelectionToolCase, AHighlightReleasedMostlyOverACalloutLandsInTheRegionIt
     }
 }
 
+TEST_F(SelectionToolCase, AHighlightMovedInsideACalloutsWindowStaysWhereTheMovePutItOnItsPage)
+{
+    SelectablePDFItem* page = page_at(QPointF(0, 0));
+    const QRectF ref = page->norm_reference_rect();
+    ASSERT_GT(ref.width(), 0);
+    // The window lies over the page itself and shows 0.2..0.6 across and
+    // 0.1..0.4 down it, magnified.
+    const viewport_mapping::SourceRegion region{0.2, 0.1, 0.4, 0.3};
+    auto* callout = make_canvas_item<CalloutItem>(QRectF(0, 0, 400, 300), CalloutItem::rect_options("Callout"),
+                                                  page->object_id(), region);
+    scene()->addItem(callout);
+    callout->setPos(100, 100);
+    callout->setZValue(page->zValue() + 100);
+    ASSERT_EQ(callout->find_source_parent(), page);
+    const QPointF on_page(0.3 * ref.width(), 0.2 * ref.height());
+    SelectableHighlightItem* hl = highlight_on(page, on_page, QRectF(0, 0, 80, 20));
+    hl->setZValue(callout->zValue() - 10);
+    const QPointF start = hl->pos();
+    const QPointF scale(400 / (region.src_rel_w * ref.width()), 300 / (region.src_rel_h * ref.height()));
+    // The highlight's mirror in the window, a little inside its left edge.
+    const QPointF mirror = callout->mapToScene(
+        QPointF((start.x() / ref.width() - region.src_rel_x) / region.src_rel_w * 400 + 10 * scale.x(),
+                (start.y() / ref.height() - region.src_rel_y) / region.src_rel_h * 300 + 10 * scale.y()));
+    ASSERT_FALSE(hl->sceneBoundingRect().contains(mirror)) << "the press reaches the mirror, not the highlight";
+
+    drag(mirror, mirror + QPointF(20 * scale.x(), 10 * scale.y()));
+
+    ASSERT_EQ(hl->parentItem(), page);
+    // Moved by the cursor's way through the window, not dropped onto the
+    // callout (which would put it where the window shows its released box).
+    EXPECT_NEAR(hl->pos().x(), start.x() + 20, 0.5);
+    EXPECT_NEAR(hl->pos().y(), start.y() + 10, 0.5);
+    expect_row_matches(hl, "moved through the window");
+    EXPECT_EQ(undo().count(), 1);
+}
+
 TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)
 {
     SelectableRectItem* below = rect_at(QPointF(320, 120), QRectF(0, 0, 60, 60));

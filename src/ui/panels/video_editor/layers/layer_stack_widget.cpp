@@ -51,12 +51,6 @@ void LayerStackWidget::set_stack(StackPtr stack, std::optional<qint64> span_ms)
     rebuild();
 }
 
-void LayerStackWidget::set_span_ms(qint64 span_ms)
-{
-    m_span_ms = span_ms;
-    rebuild();
-}
-
 LayerTrackRow* LayerStackWidget::row_for(const QString& layer_id) const
 {
     for (LayerTrackRow* row : m_rows)
@@ -368,16 +362,4 @@ bool LayerStackWidget::move_layer(const QString& layer_id, int index)
     rebuild();
     emit layers_reordered(m_stack->ids());
     return true;
-}
-
-bool LayerStackWidget::move_up(const QString& layer_id)
-{
-    const int i = m_stack ? m_stack->index_of(layer_id) : -1;
-    return i > 0 && move_layer(layer_id, i - 1);
-}
-
-bool LayerStackWidget::move_down(const QString& layer_id)
-{
-    const int i = m_stack ? m_stack->index_of(layer_id) : -1;
-    return i >= 0 && i < m_stack->size() - 1 && move_layer(layer_id, i + 1);
 }

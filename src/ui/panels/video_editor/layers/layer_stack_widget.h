@@ -38,7 +38,6 @@ public:
     // Another stack object is another deposition: both selections go.
     void set_stack(StackPtr stack, std::optional<qint64> span_ms = std::nullopt);
     StackPtr stack() const { return m_stack; }
-    void set_span_ms(qint64 span_ms);
     QList<LayerTrackRow*> rows() const { return m_rows; }
     LayerTrackRow* row_for(const QString& layer_id) const;
     void rebuild();
@@ -52,16 +51,12 @@ public:
     QStringList selected_layers() const { return m_selected_layers; }
     void select_layers(const QStringList& layer_ids);
     std::optional<std::pair<qint64, qint64>> selection() const { return m_span; }
-    QStringList selected_clip_ids() const { return m_span_ids; }
     void clear_selection();
 
     bool move_row(const QString& layer_id, int gap);
     bool move_layer(const QString& layer_id, int index);
-    bool move_up(const QString& layer_id);
-    bool move_down(const QString& layer_id);
     // The row gap under a screen y (gap i is above row i).
     int gap_at(int screen_y) const;
-    QFrame* drop_indicator() const { return m_indicator; }
 
 signals:
     void layer_renamed(const QString& layer_id, const QString& name);

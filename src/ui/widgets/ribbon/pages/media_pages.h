@@ -58,7 +58,6 @@ public:
 
     void populate(const QList<CanvasObjectItem*>& items) override;
     CanvasObjectItem* bound_item() const { return m_bound; }
-    QPushButton* exhibit_sticker_button() const { return m_sticker; }
     QPushButton* bates_button() const { return m_bates; }
     PDFFocusModeBar* focus_bar() const { return m_bar; }
     // The Bates entries of the top bar: the button opens them for the page.

@@ -49,7 +49,6 @@ public:
     // An unknown head id shows "None".
     void set_ends(const QString& start, const QString& end);
     QPair<QString, QString> ends() const;
-    QComboBox* start_combo() const { return m_start; }
     QComboBox* end_combo() const { return m_end; }
 signals:
     void endsChanged(const QString& start, const QString& end);

@@ -69,11 +69,6 @@ TranscriptPage::TranscriptPage(DesignationService* designation_service, Designat
 // One row of fields FIELD_H tall.
 int TranscriptPage::declared_height(QWidget*) { return MARGINS.top() + FIELD_H + MARGINS.bottom(); }
 
-bool TranscriptPage::applies_to(const QList<CanvasObjectItem*>& items) const
-{
-    return !items.isEmpty() && qobject_cast<TranscriptControllerItem*>(items.first()) != nullptr;
-}
-
 QStringList TranscriptPage::known_groups() const
 {
     QStringList names;

@@ -26,7 +26,6 @@ public:
     // Its height under `host` before it is built (see RibbonPage::group_height).
     static int declared_height(QWidget* host);
 
-    bool applies_to(const QList<CanvasObjectItem*>& items) const;
     void populate(const QList<CanvasObjectItem*>& items) override;
     TranscriptControllerItem* transcript() const { return bound; }
     QStringList known_groups() const;
