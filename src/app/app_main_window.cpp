@@ -134,6 +134,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTimer>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <optional>
 #include <utility>
@@ -746,10 +749,20 @@ void AppMainWindow::build_video_engine()
     // finalizer's teardown of the decoders.
     auto* decoders = new VideoMemoryManager(std::nullopt, {}, this);
     VideoManager& videos = *new VideoManager(*decoders, this);
-    // Waits for the start-up warm-up's verdict if it is still probing.
     videos.set_gpu_probe(&graphics_probe::is_capable);
-    videos.apply_gpu_policy();
-    performance_settings::apply_to(&videos);
+    // The adapter query spawns a shell and can take seconds: the window does
+    // not wait for it. The verdict, then the performance preferences, apply
+    // when the pool has it (no video plays before the window shows).
+    auto verdict = std::make_shared<QPromise<bool>>();
+    verdict->start();
+    verdict->future().then(&videos, [&videos](bool) {
+        videos.apply_gpu_policy();
+        performance_settings::apply_to(&videos);
+    });
+    QThreadPool::globalInstance()->start([verdict] {
+        verdict->addResult(graphics_probe::is_capable());
+        verdict->finish();
+    });
     context().video_manager = &videos;
     auto* service = new VideoService(videos, this);
     context().video_service = service;
