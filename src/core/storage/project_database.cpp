@@ -149,8 +149,8 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
         try {
             create_global_database(path);
         } catch (const StorageError& e) {
-            logger.warning(QStringLiteral("Global database not prepared whole, made in place: %1")
-                               .arg(redact_text(e.message())));
+            logger.warning(
+                QStringLiteral("Global database not prepared whole, made in place: %1").arg(redact_text(e.message())));
         }
     }
     private_files::create_file(path);
