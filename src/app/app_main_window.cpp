@@ -473,6 +473,18 @@ void AppMainWindow::build_canvas()
         if (menu)
             menu->ensure_built();
     });
+    // The tool buttons are made while the start screen waits for the user,
+    // a step a turn, so the first open does not carry them (a turn of 20 to
+    // 40 ms inside the switch). Counted from the first turn of the loop: the
+    // window has shown by then.
+    auto ahead = std::make_shared<std::function<void()>>();
+    *ahead = [ahead, menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
+        if (menu && menu->build_ahead_step())
+            QTimer::singleShot(STEP_DELAY_MS, menu, *ahead);
+        else
+            *ahead = nullptr;
+    };
+    QTimer::singleShot(0, central, [central, ahead] { QTimer::singleShot(IDLE_BUILD_DELAY_MS, central, *ahead); });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {
