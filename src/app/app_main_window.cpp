@@ -142,6 +142,9 @@
 #include <utility>
 
 namespace {
+// After the window's first turn, when the canvas tools are made ahead.
+constexpr int TOOLS_AHEAD_DELAY_MS = 250;
+
 Logger& log()
 {
     static Logger& l = get_logger(QStringLiteral("app.app_main_window"));
@@ -484,7 +487,7 @@ void AppMainWindow::build_canvas()
         else
             *ahead = nullptr;
     };
-    QTimer::singleShot(0, central, [central, ahead] { QTimer::singleShot(IDLE_BUILD_DELAY_MS, central, *ahead); });
+    QTimer::singleShot(0, central, [central, ahead] { QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, *ahead); });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {

@@ -87,8 +87,6 @@ public:
     // one that goes on with the case does so once it has settled.
     void switch_case(const QString& project_path) override;
     static constexpr int STEP_DELAY_MS = 1;
-    // After the window first shows, when the canvas tools are made ahead.
-    static constexpr int IDLE_BUILD_DELAY_MS = 250;
     bool is_switching_case() const { return m_switch_in_flight; }
     void open_preferences() override;
     QPointer<AppPreferenceSettings> preferences_window() const { return m_preferences; }
