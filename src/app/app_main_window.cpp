@@ -134,11 +134,17 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTimer>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <optional>
 #include <utility>
 
 namespace {
+// After the window's first turn, when the canvas tools are made ahead.
+constexpr int TOOLS_AHEAD_DELAY_MS = 250;
+
 Logger& log()
 {
     static Logger& l = get_logger(QStringLiteral("app.app_main_window"));
@@ -469,6 +475,18 @@ void AppMainWindow::build_canvas()
         if (menu)
             menu->ensure_built();
     });
+    // The tool buttons are made while the start screen waits for the user,
+    // a step a turn, so the first open does not carry them (a turn of 20 to
+    // 40 ms inside the switch). Counted from the first turn of the loop: the
+    // window has shown by then.
+    auto ahead = std::make_shared<std::function<void()>>();
+    *ahead = [ahead, menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
+        if (menu && menu->build_ahead_step())
+            QTimer::singleShot(STEP_DELAY_MS, menu, *ahead);
+        else
+            *ahead = nullptr;
+    };
+    QTimer::singleShot(0, central, [central, ahead] { QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, *ahead); });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {
@@ -750,10 +768,20 @@ void AppMainWindow::build_video_engine()
     // finalizer's teardown of the decoders.
     auto* decoders = new VideoMemoryManager(std::nullopt, {}, this);
     VideoManager& videos = *new VideoManager(*decoders, this);
-    // Waits for the start-up warm-up's verdict if it is still probing.
     videos.set_gpu_probe(&graphics_probe::is_capable);
-    videos.apply_gpu_policy();
-    performance_settings::apply_to(&videos);
+    // The adapter query spawns a shell and can take seconds: the window does
+    // not wait for it. The verdict, then the performance preferences, apply
+    // when the pool has it (no video plays before the window shows).
+    auto verdict = std::make_shared<QPromise<bool>>();
+    verdict->start();
+    verdict->future().then(&videos, [&videos](bool) {
+        videos.apply_gpu_policy();
+        performance_settings::apply_to(&videos);
+    });
+    QThreadPool::globalInstance()->start([verdict] {
+        verdict->addResult(graphics_probe::is_capable());
+        verdict->finish();
+    });
     context().video_manager = &videos;
     auto* service = new VideoService(videos, this);
     context().video_service = service;

@@ -41,6 +41,22 @@ void follow_editor_with_dock(ModeManager* modes)
         follow(modes->focused_item());
 }
 
+// The palette waits until first asked for; a timeline opening in its editor
+// asks, and the palette built inside that signal is handed the timeline.
+void build_palette_with_editor(ToolPaletteMount* mount, ModeManager* modes)
+{
+    if (!mount || !modes)
+        return;
+    QPointer<ToolPaletteMount> held(mount);
+    QObject::connect(modes, &ModeManager::focus_item_changed, mount, [held](QObject* item) {
+        if (!held || held->flag_timeline_dock || !qobject_cast<FlagTimelineItem*>(item))
+            return;
+        if (ToolPaletteDock* dock = held->mount_flag_timeline())
+            if (auto* panel = dock->findChild<FlagTimelinePanel*>())
+                panel->on_focus_changed(item);
+    });
+}
+
 void place_dropped_types(WindowParts* parts, ModeManager* modes)
 {
     GlobalStageCanvas* view = parts->pdf_canvas;
@@ -78,6 +94,7 @@ void wire(WindowParts* parts)
         return;
     ModeManager* modes = context().mode_manager;
     follow_editor_with_dock(modes);
+    build_palette_with_editor(parts->tool_palette_mount, modes);
     place_dropped_types(parts, modes);
 }
 
@@ -86,7 +103,7 @@ ToolPaletteMount::FlagTimelineFactory palette_factory(ModeManager* modes, Select
     QPointer<ModeManager> held_modes(modes);
     QPointer<SelectionManager> held_selection(selection);
     return [held_modes, held_selection](QMainWindow* region) -> ToolPaletteDock* {
-        FlagTimelinePanelController* controller = mount_flag_timeline_panel(region, held_modes, held_selection);
+        FlagTimelinePanelController* controller = build_flag_timeline_palette(region, held_modes, held_selection);
         return controller ? controller->dock_widget.data() : nullptr;
     };
 }

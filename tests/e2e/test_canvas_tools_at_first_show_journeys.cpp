@@ -79,8 +79,9 @@ void expect_tools_work(AppMainWindow* w)
 
 } // namespace
 
-// The start screen builds no tool button; a case created at once shows them
-// all in the palettes, and a rectangle drawn with them is stored.
+// The window shows before any tool button is made; they are made while the
+// start screen waits, and a case created then shows them all in the
+// palettes, and a rectangle drawn with them is stored.
 TEST(Start3Journey, ANewCaseMadeAtOnceHasEveryToolAndDrawsWithThem)
 {
     Session s;
@@ -88,8 +89,9 @@ TEST(Start3Journey, ANewCaseMadeAtOnceHasEveryToolAndDrawsWithThem)
     AppMainWindow* w = s.window.get();
     CanvasToolMenu* menu = tool_menu(w);
     ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(menu->is_built()) << "the start screen shows no tool";
-    EXPECT_TRUE(menu->buttons.isEmpty());
+    EXPECT_FALSE(menu->is_built()) << "the window waited for the tools";
+    EXPECT_TRUE(wait_for([&] { return menu->is_built(); })) << "made while the start screen waits";
+    EXPECT_FALSE(w->is_canvas_surface_visible()) << "the start screen is still what shows";
 
     ASSERT_TRUE(create_case(w, QStringLiteral("Quince v. Rowan")));
     CaseFile file(s.project());

@@ -1,8 +1,8 @@
 // Start-up journeys through the real main window, for controls that wait
-// until the user first reaches them. The Flag Timeline palette is mounted
-// hidden with the other palettes (so its saved place can come back); Window
-// Tools shows it, a second choice hides it, and a timeline then opened in its
-// editor shows it bound to that timeline.
+// until the user first reaches them. The Flag Timeline palette waits unbuilt
+// (or hidden, when its saved place came back); Window Tools shows it, a
+// second choice hides it, and a timeline then opened in its editor shows it
+// bound to that timeline.
 #include "flag_journey_support.h"
 #include "user_driver.h"
 
@@ -26,8 +26,7 @@ TEST(Startup2Journey, TheFlagTimelinePaletteWaitsHiddenUntilAskedForAndBindsTheE
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
     auto palette = [&] { return w->findChild<QDockWidget*>(QStringLiteral("flag_timeline_panel")); };
-    ASSERT_NE(palette(), nullptr) << "mounted with the other palettes";
-    EXPECT_FALSE(palette()->isVisible()) << "shown before anyone asked for it";
+    EXPECT_TRUE(!palette() || !palette()->isVisible()) << "shown before anyone asked for it";
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
     ASSERT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "the entry shows the palette";

@@ -20,6 +20,7 @@
 #include "ui/stages/stage_window.h"
 #include "ui/widgets/effects/glow_watermark.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -177,7 +178,7 @@ TEST(FlagPaletteRestartJourney, PaletteChild)
     auto& [s, w, project, file, view] = started;
     CanvasRegion* region = w->parts().tool_palette_mount->canvas_region;
     auto palette = [&] { return w->findChild<ToolPaletteDock*>(QStringLiteral("flag_timeline_panel")); };
-    if (phase == QLatin1String("move")) {
+    if (phase == QLatin1String("move") || phase == QLatin1String("move-hide")) {
         ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
         ASSERT_TRUE(wait_for([&] { return palette() && palette()->isVisible(); }));
         EXPECT_EQ(region->dockWidgetArea(palette()), Qt::LeftDockWidgetArea);
@@ -187,6 +188,17 @@ TEST(FlagPaletteRestartJourney, PaletteChild)
         ASSERT_TRUE(wait_for([&] {
             return region->dockWidgetArea(palette()) == Qt::RightDockWidgetArea && !palette()->isFloating();
         })) << "the Flag Timeline palette docked on the right";
+        if (phase == QLatin1String("move-hide")) {
+            ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
+            ASSERT_TRUE(wait_for([&] { return !palette()->isVisible(); })) << "the second choice hides it";
+        }
+    } else if (phase == QLatin1String("check-hidden")) {
+        EXPECT_TRUE(!palette() || !palette()->isVisible()) << "hidden as the user left it";
+        ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
+        ASSERT_TRUE(wait_for([&] { return palette() && palette()->isVisible(); })) << "the entry shows it";
+        EXPECT_EQ(region->dockWidgetArea(palette()), Qt::RightDockWidgetArea) << "where the user had put it";
+        EXPECT_FALSE(palette()->isFloating());
+        EXPECT_NE(palette()->findChild<QAbstractButton*>(), nullptr) << "it shows its flag types";
     } else {
         ASSERT_NE(palette(), nullptr) << "the palette is there at start";
         EXPECT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "shown, as it was when the user quit";
@@ -207,5 +219,19 @@ TEST(FlagPaletteRestartJourney, TheFlagTimelinePaletteIsWhereTheUserLeftItAfterA
     const ChildRun moved = run_phase("move");
     ASSERT_TRUE(moved.finished && moved.exit_code == 0) << moved.out.toStdString();
     const ChildRun checked = run_phase("check");
+    EXPECT_TRUE(checked.finished && checked.exit_code == 0) << checked.out.toStdString();
+}
+
+// Left hidden on the right, the palette is not built at the next start; Window
+// Tools then shows it on the right, where the user had put it.
+TEST(FlagPaletteRestartJourney, AHiddenFlagTimelinePaletteComesBackWhereTheUserPutItWhenAskedFor)
+{
+    const auto run_phase = [](const char* phase) {
+        return run_child(QStringLiteral("FlagPaletteRestartJourney.PaletteChild"),
+                         {{QLatin1String(PHASE_ENV), QString::fromLatin1(phase)}});
+    };
+    const ChildRun moved = run_phase("move-hide");
+    ASSERT_TRUE(moved.finished && moved.exit_code == 0) << moved.out.toStdString();
+    const ChildRun checked = run_phase("check-hidden");
     EXPECT_TRUE(checked.finished && checked.exit_code == 0) << checked.out.toStdString();
 }

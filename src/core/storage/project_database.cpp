@@ -35,6 +35,37 @@ static Logger& logger = get_logger(QStringLiteral("core.storage.project_database
 
 namespace {
 
+void create_global_tables(const SqliteConnection& global)
+{
+    SqliteTransaction tx(global);
+    global.exec("CREATE TABLE IF NOT EXISTS app_preferences (key TEXT PRIMARY KEY, value TEXT)");
+    global.exec("CREATE TABLE IF NOT EXISTS recent_projects (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                " path TEXT UNIQUE, last_opened TEXT)");
+    tx.commit();
+}
+
+// A first start's global database, whole before it takes its name: its
+// tables and the WAL flag written under a part name without syncs, then one
+// sync of the file and one of the folder. Made in place, turning the empty
+// file to WAL and committing the tables took seven syncs, which a busy disk
+// stretched to 40-500 ms of the first window's wait. False (nothing named)
+// when another start named it first.
+bool create_global_database(const QString& path)
+{
+    part_file::remove_stale(QFileInfo(path).absolutePath());
+    part_file::PartWriter writer(path);
+    private_files::restrict_database(writer.part());
+    {
+        SqliteConnection fresh;
+        fresh.open(writer.part(), SqliteConnection::Mode::ReadWrite, SqliteConnection::Journal::AsFound);
+        fresh.exec("PRAGMA synchronous=OFF");
+        fresh.use_wal();
+        create_global_tables(fresh);
+        // Closing checkpoints the tables into the file and removes its log.
+    }
+    return writer.commit(part_file::PartWriter::Naming::Keep);
+}
+
 void remove_database_files(const QString& path)
 {
     QFile::remove(path);
@@ -113,6 +144,14 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
     if (!private_files::ensure_dir(m_global_db_dir, true))
         throw StorageError(QStringLiteral("io"), QStringLiteral("Could not create folder: %1").arg(m_global_db_dir));
     const QString path = QDir(m_global_db_dir).filePath(QString::fromLatin1(GLOBAL_DB_NAME));
+    if (!QFileInfo::exists(path)) {
+        try {
+            create_global_database(path);
+        } catch (const StorageError& e) {
+            logger.warning(
+                QStringLiteral("Global database not prepared whole, made in place: %1").arg(redact_text(e.message())));
+        }
+    }
     private_files::create_file(path);
     private_files::restrict_database(path);
     m_global.open(path, SqliteConnection::Mode::ReadWriteCreate);
@@ -120,13 +159,7 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
     // the window thread, and a sync per commit there waited on a busy disk.
     // In WAL a lost power can cost the last entries, never the file.
     m_global.exec("PRAGMA synchronous=NORMAL");
-    {
-        SqliteTransaction tx(m_global);
-        m_global.exec("CREATE TABLE IF NOT EXISTS app_preferences (key TEXT PRIMARY KEY, value TEXT)");
-        m_global.exec("CREATE TABLE IF NOT EXISTS recent_projects (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                      " path TEXT UNIQUE, last_opened TEXT)");
-        tx.commit();
-    }
+    create_global_tables(m_global);
     m_objects = std::make_unique<ObjectStore>(*this);
     m_slides = std::make_unique<SlideStore>(*this);
     m_exhibits = std::make_unique<ExhibitStore>(*this);

@@ -20,6 +20,9 @@
 
 namespace {
 Logger& log() { return get_logger(QStringLiteral("ui.palettes.mount")); }
+const QString FLAG_TIMELINE_NAME = QStringLiteral("flag_timeline_panel");
+// Whether the Flag Timeline palette showed when the layout was saved.
+const QString FLAG_TIMELINE_SHOWN_KEY = QStringLiteral("tool_palettes/flag_timeline_shown");
 } // namespace
 
 ToolPaletteMount::ToolPaletteMount(QMainWindow* window, UICanvasStage* stage, QObject* parent)
@@ -74,8 +77,8 @@ void ToolPaletteMount::mount()
     canvas_region->addDockWidget(Qt::LeftDockWidgetArea, annotations_palette);
     contextual_palette->set_home_host(canvas_region);
     annotations_palette->set_home_host(canvas_region);
-    // Below the Annotations palette, hidden until the timeline editor asks.
-    mount_flag_timeline();
+    // The Flag Timeline palette is built when first asked for (see
+    // mount_flag_timeline); building it here cost a sixteenth of a start.
     // The region's controller adopts no palette: a palette becomes managed
     // when its grip drops it into a host that has one.
     if (PaletteLayoutController::enabled()) {
@@ -100,7 +103,9 @@ void ToolPaletteMount::save_state(QSettings& settings)
 {
     if (!canvas_region)
         return;
-    if (!palette_layout::save_state(canvas_region, settings))
+    if (palette_layout::save_state(canvas_region, settings))
+        settings.setValue(FLAG_TIMELINE_SHOWN_KEY, flag_timeline_dock && flag_timeline_dock->isVisible());
+    else
         log().info(QStringLiteral("palette layout not saved: a palette is away, floating or collapsed"));
     QHash<QString, QString> hosts;
     if (stage_regions)
@@ -129,6 +134,13 @@ bool ToolPaletteMount::restore_state(QSettings& settings)
 {
     if (!canvas_region)
         return false;
+    const QHash<QString, QString> hosts = palette_layout::load_stage_hosts(settings);
+    // A Flag Timeline palette left showing, or in a stage window, is wanted
+    // now; a hidden one finds its saved place when it is first built. A
+    // layout stored without the flag is read as showing it.
+    if (settings.contains(palette_layout::DOCK_STATE_KEY) &&
+        (settings.value(FLAG_TIMELINE_SHOWN_KEY, true).toBool() || hosts.contains(FLAG_TIMELINE_NAME)))
+        mount_flag_timeline();
     const bool restored = palette_layout::restore_state(canvas_region, settings);
     if (restored)
         for (ToolPaletteDock* dock : canvas_region->findChildren<ToolPaletteDock*>())
@@ -139,7 +151,6 @@ bool ToolPaletteMount::restore_state(QSettings& settings)
         annotations_palette->show();
     if (is_stranded(contextual_palette) || is_stranded(annotations_palette))
         restack_core_palettes();
-    const QHash<QString, QString> hosts = palette_layout::load_stage_hosts(settings);
     if (!hosts.isEmpty() && stage_regions) {
         const auto regions = stage_regions();
         for (ToolPaletteDock* dock : canvas_region->findChildren<ToolPaletteDock*>()) {
@@ -194,12 +205,22 @@ ToolPaletteDock* ToolPaletteMount::mount_flag_timeline()
     if (flag_timeline_dock || !m_flag_timeline_factory || !canvas_region)
         return flag_timeline_dock;
     flag_timeline_dock = m_flag_timeline_factory(canvas_region);
-    if (flag_timeline_dock)
-        flag_timeline_dock->set_home_host(canvas_region);
+    if (!flag_timeline_dock)
+        return nullptr;
+    flag_timeline_dock->set_home_host(canvas_region);
+    // Built after the saved layout was restored, it goes where the region
+    // kept its place (docking it anywhere first would forget that place).
+    if (canvas_region->restoreDockWidget(flag_timeline_dock))
+        flag_timeline_dock->end_fresh_start();
+    else
+        canvas_region->addDockWidget(Qt::LeftDockWidgetArea, flag_timeline_dock);
     return flag_timeline_dock;
 }
 
-bool ToolPaletteMount::has_palette(const QString& key) const { return dock_for(key); }
+bool ToolPaletteMount::has_palette(const QString& key) const
+{
+    return dock_for(key) || (key == QLatin1String("flag_timeline") && m_flag_timeline_factory && canvas_region);
+}
 
 ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key) const
 {
@@ -216,7 +237,7 @@ ToolPaletteDock* ToolPaletteMount::dock_for(const QString& key) const
 
 bool ToolPaletteMount::toggle_palette(const QString& key)
 {
-    ToolPaletteDock* dock = dock_for(key);
+    ToolPaletteDock* dock = key == QLatin1String("flag_timeline") ? mount_flag_timeline() : dock_for(key);
     if (!dock)
         return false;
     dock->setVisible(!dock->isVisible());

@@ -27,18 +27,19 @@ class ToolPaletteMount : public QObject
     Q_OBJECT
 
 public:
-    // Builds the Flag Timeline palette into the region it is given, hidden,
-    // and answers its dock (null when it cannot be built).
+    // Builds the Flag Timeline palette under the region it is given, hidden
+    // and not docked (the mount places it), and answers its dock (null when
+    // it cannot be built).
     using FlagTimelineFactory = std::function<ToolPaletteDock*(QMainWindow* region)>;
 
     ToolPaletteMount(QMainWindow* main_window, UICanvasStage* canvas_stage, QObject* parent = nullptr);
     ~ToolPaletteMount() override;
 
-    // Set before mount, which builds the Flag Timeline palette with it.
     void set_flag_timeline_factory(FlagTimelineFactory factory);
     void mount();
-    // Builds the Flag Timeline palette once; called by mount, so a restored
-    // layout finds it in the region.
+    // Builds the Flag Timeline palette once, where the restored layout left
+    // it: at restore when it was left showing, else when first asked for
+    // (the Window menu, the timeline editor).
     ToolPaletteDock* mount_flag_timeline();
     void host_canvas_menu(CanvasToolMenu* menu);
     void save_state(QSettings& settings);
@@ -61,7 +62,7 @@ public:
     QPointer<AnnotationsPalette> annotations_palette;
     QPointer<ContextualControlsPalette> canvas_tools_palette;
     QPointer<ColorPalette> color_palette;
-    // Null until mounted, or when no factory could build it.
+    // Null until first asked for, or when no factory could build it.
     QPointer<ToolPaletteDock> flag_timeline_dock;
 
 private:

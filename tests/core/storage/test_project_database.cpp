@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -325,4 +326,39 @@ TEST(ProjectDatabase, DefaultLogNamesNoCaseOrDocument)
     for (const QByteArray& line : std::as_const(log_lines))
         for (const char* word : {"Roe", "Acme", "medical", "records"})
             EXPECT_FALSE(line.contains(word)) << line.constData();
+}
+
+// A first start's per-user database takes its name whole: in WAL, with its
+// tables, owner-only, and nothing of its making left beside it (a part left
+// by a start that died is swept). Read by an outside reader, and kept by the
+// next start.
+TEST(ProjectDatabase, AFirstStartsGlobalDatabaseTakesItsNameWhole)
+{
+    QTemporaryDir tmp;
+    const QString state = tmp.filePath(QStringLiteral("state"));
+    ASSERT_TRUE(QDir().mkpath(state));
+    const QString stale = QDir(state).filePath(QStringLiteral(".quillharbor_db.sqlite.0badf00d.part"));
+    {
+        QFile dead(stale);
+        ASSERT_TRUE(dead.open(QIODevice::WriteOnly));
+        dead.write("half a database");
+    }
+    const QString global = QDir(state).filePath(QString::fromLatin1(ProjectDatabase::GLOBAL_DB_NAME));
+    {
+        ProjectDatabase db(state);
+        db.set_preference(QStringLiteral("base_cases_dir"), QStringLiteral("/cases"));
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(global).constData(), &st), 0);
+        EXPECT_EQ(int(st.st_mode & 0777), 0600);
+        for (const QString& name : QDir(state).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.endsWith(QLatin1String(".part"))) << name.toStdString();
+    }
+    EXPECT_EQ(sqlite3_cli(global, QStringLiteral("PRAGMA journal_mode;")), QStringList{QStringLiteral("wal")});
+    EXPECT_EQ(sqlite3_cli(global,
+                          QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
+                                         "LIKE 'sqlite_%' ORDER BY name;")),
+              (QStringList{QStringLiteral("app_preferences"), QStringLiteral("recent_projects")}));
+    EXPECT_EQ(sqlite3_cli(global, QStringLiteral("PRAGMA integrity_check;")), QStringList{QStringLiteral("ok")});
+    ProjectDatabase next(state);
+    EXPECT_EQ(next.get_preference(QStringLiteral("base_cases_dir")), QStringLiteral("/cases"));
 }

@@ -228,8 +228,9 @@ TEST(ToolPaletteMount, ToggleKeysAnswerWhetherAPaletteWasThere)
 }
 
 // The shell's order: a mount over a real canvas panel, mounted, then the
-// saved layout restored. The Flag Timeline palette exists by then, so the
-// place the user gave it in one run is where the next run puts it.
+// saved layout restored. The Flag Timeline palette is built at the restore
+// when it was left showing, else when first asked for; either way the place
+// the user gave it in one run is where the next run puts it.
 struct MountedPanel
 {
     QMainWindow window;
@@ -245,7 +246,6 @@ struct MountedPanel
             auto* dock = new ToolPaletteDock(QStringLiteral("Flag Timeline"), QStringLiteral("flag_timeline_panel"),
                                              region, Qt::Horizontal, true);
             dock->host(new QLabel(QStringLiteral("flag types")));
-            region->addDockWidget(Qt::LeftDockWidgetArea, dock);
             dock->hide();
             return dock;
         });
@@ -264,8 +264,10 @@ TEST(ToolPaletteMount, TheFlagTimelinePalettesPlaceComesBackInTheNextRun)
     QSettings settings(dir.filePath(QStringLiteral("palettes.ini")), QSettings::IniFormat);
     {
         MountedPanel first;
-        ToolPaletteDock* dock = first.mount.flag_timeline_dock;
-        ASSERT_NE(dock, nullptr) << "mounted with the core palettes";
+        EXPECT_EQ(first.mount.flag_timeline_dock, nullptr) << "built before anyone asked for it";
+        EXPECT_EQ(first.built, 0);
+        ToolPaletteDock* dock = first.mount.mount_flag_timeline();
+        ASSERT_NE(dock, nullptr);
         EXPECT_EQ(first.built, 1);
         EXPECT_EQ(dock->parent(), first.mount.canvas_region.data());
         EXPECT_EQ(dock->palette_home_host, first.mount.canvas_region.data());
@@ -294,6 +296,52 @@ TEST(ToolPaletteMount, TheFlagTimelinePalettesPlaceComesBackInTheNextRun)
     EXPECT_EQ(second.mount.canvas_region->dockWidgetArea(dock), Qt::RightDockWidgetArea) << "where the user left it";
     EXPECT_TRUE(dock->isVisible());
     EXPECT_FALSE(dock->isFloating());
+}
+
+// Left hidden, the palette is not built at the next start; asked for later,
+// it comes back where the user had put it, not at its default place.
+TEST(ToolPaletteMount, AHiddenFlagTimelinePaletteIsBuiltWhenAskedForAtItsSavedPlace)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("palettes.ini")), QSettings::IniFormat);
+    {
+        MountedPanel first;
+        first.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&first.window));
+        ASSERT_TRUE(first.mount.toggle_palette(QStringLiteral("flag_timeline")));
+        ToolPaletteDock* dock = first.mount.flag_timeline_dock;
+        ASSERT_NE(dock, nullptr) << "the entry builds it";
+        EXPECT_EQ(first.mount.canvas_region->dockWidgetArea(dock), Qt::LeftDockWidgetArea) << "its default place";
+        first.mount.canvas_region->addDockWidget(Qt::RightDockWidgetArea, dock);
+        ASSERT_TRUE(first.mount.toggle_palette(QStringLiteral("flag_timeline")));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return palette_layout::poisoned(first.mount.canvas_region) == Poison::NONE;
+        })) << int(palette_layout::poisoned(first.mount.canvas_region));
+        EXPECT_FALSE(dock->isVisible());
+        first.mount.save_state(settings);
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the run after" : "a run that never asked for it, then one more");
+        MountedPanel next;
+        ASSERT_TRUE(next.mount.restore_state(settings));
+        next.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&next.window));
+        EXPECT_EQ(next.built, 0) << "a hidden palette is not built at start";
+        EXPECT_TRUE(next.mount.has_palette(QStringLiteral("flag_timeline"))) << "the Window entry stays enabled";
+        if (run == 0) {
+            // Saved again without having been built: its place is kept.
+            next.mount.save_state(settings);
+            continue;
+        }
+        ASSERT_TRUE(next.mount.toggle_palette(QStringLiteral("flag_timeline")));
+        ToolPaletteDock* dock = next.mount.flag_timeline_dock;
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(next.built, 1);
+        EXPECT_EQ(dock->parent(), next.mount.canvas_region.data());
+        EXPECT_EQ(next.mount.canvas_region->dockWidgetArea(dock), Qt::RightDockWidgetArea) << "where the user left it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dock->isVisible(); }));
+        EXPECT_FALSE(dock->isFloating());
+    }
 }
 
 } // namespace

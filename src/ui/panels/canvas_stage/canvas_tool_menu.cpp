@@ -85,17 +85,41 @@ void CanvasToolMenu::ensure_built()
     if (m_built)
         return;
     m_built = true;
-    build_tools();
+    if (!m_buttons_made) {
+        m_buttons_made = true;
+        build_tools();
+    }
     if (m_available_tools)
         mark_unavailable(*m_available_tools);
     if (m_mode_manager)
         on_mode_changed(m_mode_manager->current_mode());
-    update_all_icons();
+    // Drawn ahead, they were kept up to date since: every colour or theme
+    // change draws them again.
+    if (!m_icons_drawn)
+        update_all_icons();
     // Built into a strip already on screen: its groups show with it.
     for (QWidget* group : canvas_ops_groups + annotation_groups)
         if (group->parentWidget() && group->parentWidget()->isVisible())
             group->show();
     emit tools_built();
+}
+
+bool CanvasToolMenu::build_ahead_step()
+{
+    if (m_built)
+        return false;
+    if (!m_buttons_made) {
+        m_buttons_made = true;
+        build_tools();
+        return true;
+    }
+    if (!m_icons_drawn) {
+        update_all_icons();
+        m_icons_drawn = true;
+        return true;
+    }
+    ensure_built();
+    return false;
 }
 
 void CanvasToolMenu::build_tools()

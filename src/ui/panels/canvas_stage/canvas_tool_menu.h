@@ -48,6 +48,10 @@ public:
     // group lists stay empty until then.
     void ensure_built();
     bool is_built() const { return m_built; }
+    // One step of ensure_built's work, for a caller that makes the menu
+    // ahead while nothing waits (the buttons, their glyphs, then the rest);
+    // true while steps remain.
+    bool build_ahead_step();
 
     QWidget* canvas_ops_widget() const { return m_canvas_ops; }
     // Equalises the annotation group widths first (a grid of identical tiles).
@@ -133,6 +137,8 @@ private:
     ObjectHighlighter m_object_highlighter;
     bool m_swallow_release = false;
     bool m_built = false;
+    bool m_buttons_made = false;
+    bool m_icons_drawn = false;
     std::optional<QStringList> m_available_tools;
     // Button key to the tools its picks arm, and to the name its tooltip uses.
     QHash<QString, QStringList> m_button_tools;

@@ -363,6 +363,15 @@ FlagTimelinePanelController* mount_flag_timeline_panel(QMainWindow* window, Mode
                                                        SelectionManager* selection,
                                                        std::optional<Qt::DockWidgetArea> area)
 {
+    FlagTimelinePanelController* controller = build_flag_timeline_palette(window, modes, selection);
+    if (controller)
+        window->addDockWidget(area.value_or(Qt::LeftDockWidgetArea), controller->dock_widget);
+    return controller;
+}
+
+FlagTimelinePanelController* build_flag_timeline_palette(QMainWindow* window, ModeManager* modes,
+                                                         SelectionManager* selection)
+{
     if (!window)
         return nullptr;
     auto* dock = new ToolPaletteDock(qh::tr("Flag Timeline"), QStringLiteral("flag_timeline_panel"), window,
@@ -377,6 +386,5 @@ FlagTimelinePanelController* mount_flag_timeline_panel(QMainWindow* window, Mode
     scroll->setWidget(panel);
     scroll->setMinimumWidth(panel->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     dock->host(scroll);
-    window->addDockWidget(area.value_or(Qt::LeftDockWidgetArea), dock);
     return new FlagTimelinePanelController(panel, dock, modes, selection, window);
 }

@@ -127,6 +127,10 @@ private:
 FlagTimelinePanelController* mount_flag_timeline_panel(QMainWindow* window, ModeManager* modes,
                                                        SelectionManager* selection = nullptr,
                                                        std::optional<Qt::DockWidgetArea> area = std::nullopt);
+// The palette dock under the window, hidden and not docked yet: the caller
+// places it (a saved layout may hold its place).
+FlagTimelinePanelController* build_flag_timeline_palette(QMainWindow* window, ModeManager* modes,
+                                                         SelectionManager* selection = nullptr);
 
 // "2020-03-01 14:30  Name", the name else "Anchor" else the given fallback.
 QString flag_row_text(const QDateTime& moment, const QString& name, bool is_anchor, const QString& unnamed);

@@ -347,3 +347,37 @@ TEST(CanvasToolMenu, OnlyAChangedToolColourRedrawsTheHighlightSwatch)
             blue = drawn.pixelColor(x, y).rgb() == QColor("#0099ff").rgb();
     EXPECT_TRUE(blue) << "the swatch shows the case's box colour";
 }
+
+// Made ahead a step at a time, the menu is built only by its last step: the
+// buttons and their glyphs come first, announced once; a first show meanwhile
+// finishes it, and later steps do nothing.
+TEST(CanvasToolMenu, MadeAheadStepByStepItIsAnnouncedOnceWhenWhole)
+{
+    for (const int shown_after : {1, 99}) {
+        SCOPED_TRACE(shown_after == 1 ? "shown after the first step" : "every step made ahead");
+        QWidget ops_host;
+        QWidget grid_host;
+        CanvasToolMenu menu(nullptr, &ops_host, &grid_host, CanvasToolMenu::Build::WhenShown);
+        int announced = 0;
+        QObject::connect(&menu, &CanvasToolMenu::tools_built, [&] { ++announced; });
+        EXPECT_TRUE(menu.build_ahead_step()) << "the buttons";
+        EXPECT_FALSE(menu.buttons.isEmpty());
+        EXPECT_FALSE(menu.is_built());
+        EXPECT_EQ(announced, 0);
+        int steps = 1;
+        if (shown_after == 1)
+            menu.ensure_built();
+        else
+            while (menu.build_ahead_step())
+                ++steps;
+        EXPECT_TRUE(menu.is_built());
+        EXPECT_EQ(announced, 1);
+        EXPECT_FALSE(menu.build_ahead_step()) << "nothing left";
+        menu.ensure_built();
+        EXPECT_EQ(announced, 1) << "announced once";
+        EXPECT_LE(steps, 3);
+        auto* pen = qobject_cast<QWidget*>(menu.buttons.value(QStringLiteral("Pen")));
+        ASSERT_NE(pen, nullptr);
+        EXPECT_EQ(pen->window(), grid_host.window()) << "built in the strip that shows it";
+    }
+}
