@@ -5,12 +5,15 @@
 class QUndoCommand;
 class QUndoStack;
 
-// The one undo history of the application. Every undoable edit is pushed and
-// stepped through here, so the notices and the menu state follow every step.
+// The undo history of the open case (the case document holds it). Every
+// undoable edit is pushed and stepped through here, so the notices and the
+// menu state follow every step.
 class UndoManager : public QObject
 {
     Q_OBJECT
 public:
+    explicit UndoManager(QObject* parent = nullptr);
+
     // Created on the first call with `parent`; later calls ignore it.
     static UndoManager& get_instance(QObject* parent = nullptr);
 
@@ -32,6 +35,5 @@ signals:
     void redone(const QString& text);
 
 private:
-    explicit UndoManager(QObject* parent);
     QUndoStack* m_stack;
 };

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/models/object_record.h"
+#include "core/models/slide_id.h"
+#include "core/presentation/slide_model.h"
+#include "core/undo/undo_manager.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class DatabaseManager;
+class MatrixSlideObjects;
+class SlideListModel;
+
+// Carries out a slide switch for the document: the presentation service
+// parks the slide left, builds or restores the one asked for and, once it is
+// settled, tells the document through `set_active_slide`.
+class SlideSwitcher
+{
+public:
+    virtual ~SlideSwitcher() = default;
+    // False when the switch was refused (same slide, one running, unknown).
+    virtual bool switch_to(const SlideId& slide) = 0;
+};
+
+// The open case as the views see it: its object records, its undo history,
+// its slide list and the active slide. Views ask it to change and follow its
+// signals; they never write an object's row themselves. Every request
+// answers false with nothing changed and nothing announced when it was
+// refused (no case, an unknown id, the database said no).
+class CaseDocument : public QObject
+{
+    Q_OBJECT
+public:
+    struct Collaborators
+    {
+        DatabaseManager* database = nullptr;
+        // The live items' registry: an object shown on the canvas is removed
+        // through it, so its items and its selection go with the row.
+        MatrixSlideObjects* registry = nullptr;
+        SlideListModel* slides = nullptr;
+        SlideSwitcher* switcher = nullptr;
+    };
+    // Whether a request becomes a step of the undo history. A file placed
+    // from outside the case is not undone (as a double-click is not).
+    enum class History { Recorded, NotRecorded };
+
+    explicit CaseDocument(QObject* parent = nullptr);
+    ~CaseDocument() override;
+
+    void set_collaborators(const Collaborators& collaborators);
+    const Collaborators& collaborators() const { return m_c; }
+
+    UndoManager& undo() { return m_undo; }
+    SlideListModel* slides() const { return m_c.slides; }
+
+    // The stored record; none for an unknown id or without a case.
+    std::optional<ObjectRecord> object(const QString& object_id) const;
+
+    // Requests.
+    // Writes the record's row once; an empty slide is the active one.
+    bool add_object(ObjectRecord record, History history = History::Recorded);
+    bool move_object(const QString& object_id, const ObjectTransform& transform, History history = History::Recorded);
+    bool set_section(const QString& object_id, MetadataSection section, const QVariantMap& values,
+                     History history = History::Recorded);
+    bool remove_object(const QString& object_id, History history = History::Recorded);
+    bool switch_slide(const SlideId& slide);
+
+    // The active slide, told by whoever settled a switch (or opened,
+    // closed the case). Announces every call, also for the slide already
+    // active, as views repaint on it.
+    void set_active_slide(const SlidePtr& slide);
+    SlidePtr active_slide_record() const { return m_active; }
+    SlideId active_slide() const { return m_active ? SlideId(m_active->id) : SlideId(); }
+
+    // The steps behind the undo commands: the same writes without a step.
+    bool write_and_announce_added(const ObjectRecord& record);
+    bool write_and_announce_changed(const ObjectRecord& record, ChangedFlags changed);
+    bool delete_and_announce(const QString& object_id);
+
+signals:
+    void object_added(const QString& object_id);
+    void object_changed(const QString& object_id, ChangedFlags changed);
+    void object_removed(const QString& object_id);
+    void active_slide_changed(const SlideId& slide);
+
+private:
+    DatabaseManager* open_case() const;
+
+    Collaborators m_c;
+    UndoManager m_undo;
+    SlidePtr m_active;
+};
