@@ -41,6 +41,8 @@
 #include "core/services/canvas/scene_sync_service.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/document/case_document.h"
+#include "core/stage/stage_document_observer.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
@@ -652,6 +654,11 @@ void AppMainWindow::build_presentation()
     build_projector();
 
     context().import_media_manager = ImportMediaManager::get_instance();
+    m_document = new CaseDocument(this);
+    m_document->set_collaborators({context().database_manager, context().matrix, slide_list, nullptr});
+    new StageDocumentObserver(m_document, pdf_canvas, context().matrix, m_document);
+    m_document->set_active_slide(state_store().active_slide());
+    connect(&state_store(), &GlobalStateStore::active_slide_changed, m_document, &CaseDocument::set_active_slide);
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
     with.pdf_canvas = pdf_canvas;

@@ -47,6 +47,7 @@ class PreloadService;
 class SlidePreloader;
 class UIPresentationTimeline;
 class SlideListModel;
+class CaseDocument;
 class UICanvasStage;
 class ObjectRowStore;
 class QSettings;
@@ -249,6 +250,8 @@ private:
     QWidget* m_shell = nullptr;
     QVBoxLayout* m_shell_column = nullptr;
     std::unique_ptr<ObjectRowStore> m_object_row_store;
+    // The open case's objects, history and active slide, as the views see them.
+    QPointer<CaseDocument> m_document;
     QPointer<DatabaseTaskProgressStore> m_task_progress_store;
     QPointer<RegistryInteractionBridge> m_interaction_bridge;
     // Made at the first opening; lives as long as the window.

@@ -2,7 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/document/document_commands.h"
+#include <QUndoCommand>
 #include "core/managers/matrix_slide_objects.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
@@ -20,6 +20,57 @@ Logger& logger()
 }
 
 QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
+
+// One undo step per request. It keeps the records before and after and
+// writes them through the document, found by id at every step. The
+// request's own write has been made: the first redo does nothing.
+class DocumentCommand : public QUndoCommand
+{
+public:
+    // `before` is none for an addition, `after` none for a removal.
+    DocumentCommand(CaseDocument* document, std::optional<ObjectRecord> before, std::optional<ObjectRecord> after,
+                    ChangedFlags changed, const QString& text)
+        : QUndoCommand(text),
+          m_document(document),
+          m_before(std::move(before)),
+          m_after(std::move(after)),
+          m_changed(changed)
+    {
+    }
+
+    void undo() override
+    {
+        put(m_after, m_before);
+        m_done = false;
+    }
+
+    void redo() override
+    {
+        if (m_done)
+            return;
+        put(m_before, m_after);
+        m_done = true;
+    }
+
+private:
+    void put(const std::optional<ObjectRecord>& from, const std::optional<ObjectRecord>& to)
+    {
+        if (!m_document)
+            return;
+        if (to && !from)
+            m_document->write_and_announce_added(*to);
+        else if (to)
+            m_document->write_and_announce_changed(*to, m_changed);
+        else if (from)
+            m_document->delete_and_announce(from->id);
+    }
+
+    QPointer<CaseDocument> m_document;
+    std::optional<ObjectRecord> m_before;
+    std::optional<ObjectRecord> m_after;
+    ChangedFlags m_changed;
+    bool m_done = true;
+};
 
 } // namespace
 

@@ -75,7 +75,7 @@ public:
     SlidePtr active_slide_record() const { return m_active; }
     SlideId active_slide() const { return m_active ? SlideId(m_active->id) : SlideId(); }
 
-    // The steps behind the undo commands: the same writes without a step.
+    // The steps behind the undo steps: the same writes, recording nothing.
     bool write_and_announce_added(const ObjectRecord& record);
     bool write_and_announce_changed(const ObjectRecord& record, ChangedFlags changed);
     bool delete_and_announce(const QString& object_id);

@@ -7,6 +7,8 @@
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
+#include "core/document/case_document.h"
+#include "core/services/import/placers/pdf_page_placer.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/engines/preload/band.h"
@@ -969,6 +971,71 @@ void ImportService::land_at(CanvasObjectItem* item, const QPointF& pos)
         matrix().save_item_position(item->object_id(), item);
 }
 
+SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed)
+{
+    const std::optional<QVariantMap> row = exhibit_row(file);
+    const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
+    // The drag's preview has read the page's size through the shared
+    // document store: the record takes it rather than a provisional one
+    // corrected by a second write.
+    const std::optional<QSizeF> measured = size ? size : pdf_page_point_size(file, page);
+    // Pages of one document show at one width.
+    std::optional<double> document_width;
+    // A placed object lands on top of the slide's others.
+    double top_z = std::max<double>(IMAGE_Z, double(matrix().get_z_stack().size()));
+    for (CanvasObjectItem* object : matrix().get_all_controllers())
+        if (object && !object->parentItem())
+            top_z = std::max(top_z, object->zValue() + 1.0);
+    if (m_canvas && m_canvas->scene())
+        for (QGraphicsItem* g : m_canvas->scene()->items()) {
+            auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
+            if (!document_width && other && normalised(other->file_path()) == file)
+                document_width = full_size(other).width() * other->scale();
+        }
+    DatabaseManager* db = open_case();
+    placers::Landing landing;
+    landing.drop = pos;
+    landing.canvas = canvas_size();
+    landing.slide = SlideId(current_slide());
+    landing.case_folder = db ? db->get_project_dir() : QString();
+    landing.z = top_z;
+    const ObjectRecord record = placers::pdf_page(file, page, measured.value_or(LETTER_PT), landing, document_width);
+    if (!m_c.document->add_object(record, CaseDocument::History::NotRecorded)) {
+        logger.warning(QStringLiteral("the dropped page was not added to the case"));
+        return nullptr;
+    }
+    const CloneList* live = matrix().get_controller(record.id);
+    auto* pdf = live && !live->isEmpty() ? qobject_cast<SelectablePDFItem*>(live->first().data()) : nullptr;
+    if (!pdf)
+        return nullptr;
+    const QPointer<SelectablePDFItem> guard(pdf);
+    if (size) {
+        std::optional<int> pages;
+        if (row->value(QStringLiteral("page_count")).toInt() > 0)
+            pages = row->value(QStringLiteral("page_count")).toInt();
+        focus_preloader_on(file, page, pages, pdf->object_id());
+        QTimer::singleShot(0, this, [this, guard, file]() {
+            if (guard)
+                wake_and_verify(guard, file);
+        });
+        copy_failed = !auto_copy_to_exhibits(file);
+    } else {
+        QTimer::singleShot(0, this, [this, guard, file, page]() {
+            if (guard)
+                adopt_and_correct(file, guard, page);
+        });
+    }
+    // The dropped PDF is the one on show: the page field and the total
+    // follow it, a turn later so the drop itself opens nothing more.
+    QTimer::singleShot(0, this, [this, file]() {
+        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
+        if (m_pdf_manager && QFileInfo(file).isFile() && (open.isEmpty() || normalised(open) != file))
+            m_pdf_manager->load_pdf(file);
+    });
+    adopt_into_map(pdf, pos);
+    return pdf;
+}
+
 void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
 {
     try {
@@ -1035,6 +1102,15 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 normalised(m_pdf_service->pdf_file_path()) == normal) {
                 if (m_pdf_manager)
                     m_pdf_manager->set_page(page);
+                return;
+            }
+            if (canvas_mode && m_c.document) {
+                SelectablePDFItem* page_item = add_dropped_page(normal, page, pos, copy_failed);
+                if (!page_item)
+                    return;
+                if (!copy_failed)
+                    notice(base_name(normal), int(SnackbarEventType::IMPORT));
+                emit placed();
                 return;
             }
             const std::optional<QVariantMap> row = exhibit_row(normal);

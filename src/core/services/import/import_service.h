@@ -12,6 +12,7 @@
 #include <optional>
 
 class CanvasObjectItem;
+class CaseDocument;
 class FileLoader;
 class QGraphicsScene;
 class GlobalStageCanvas;
@@ -51,6 +52,9 @@ public:
         PresentationManager* presentation_manager = nullptr;
         PresentationService* presentation_service = nullptr;
         ImportMediaManager* import_media_manager = nullptr;
+        // A page dropped on the stage is added to the case through it; the
+        // canvas builds the item from the record.
+        CaseDocument* document = nullptr;
         QObject* zoom_controls = nullptr; // kept, not used
         // The resource manager: its page list again, and its views with the
         // new paths (empty: everything).
@@ -168,6 +172,8 @@ private:
     // Whether the content-only view follows.
     bool import_document(const QString& path, const QString& file, int page);
     bool import_picture(const QString& path, const QString& file);
+    // A page dropped on the stage, added as a record; none when refused.
+    SelectablePDFItem* add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed);
     CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
     MatrixSlideObjects& matrix() const;
     FileLoader* loader() const;
