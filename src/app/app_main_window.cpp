@@ -655,7 +655,9 @@ void AppMainWindow::build_presentation()
 
     context().import_media_manager = ImportMediaManager::get_instance();
     m_document = new CaseDocument(this);
-    m_document->set_collaborators({context().database_manager, context().matrix, slide_list, nullptr});
+    m_document->set_collaborators({context().database_manager, context().matrix, slide_list, service});
+    if (presentation_timeline)
+        presentation_timeline->set_document(m_document);
     new StageDocumentObserver(m_document, pdf_canvas, context().matrix, m_document);
     m_document->set_active_slide(state_store().active_slide());
     connect(&state_store(), &GlobalStateStore::active_slide_changed, m_document, &CaseDocument::set_active_slide);

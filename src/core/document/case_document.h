@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/object_record.h"
+#include "core/document/slide_switcher.h"
 #include "core/models/slide_id.h"
 #include "core/presentation/slide_model.h"
 #include "core/undo/undo_manager.h"
@@ -13,17 +14,6 @@
 class DatabaseManager;
 class MatrixSlideObjects;
 class SlideListModel;
-
-// Carries out a slide switch for the document: the presentation service
-// parks the slide left, builds or restores the one asked for and, once it is
-// settled, tells the document through `set_active_slide`.
-class SlideSwitcher
-{
-public:
-    virtual ~SlideSwitcher() = default;
-    // False when the switch was refused (same slide, one running, unknown).
-    virtual bool switch_to(const SlideId& slide) = 0;
-};
 
 // The open case as the views see it: its object records, its undo history,
 // its slide list and the active slide. Views ask it to change and follow its

@@ -43,7 +43,7 @@ void AddSlideCommand::undo()
     if (!back && !slides.isEmpty())
         back = slides.at(std::clamp(index - 1, 0, int(slides.size()) - 1));
     if (back)
-        m_service->request_slide_switch_to(back);
+        m_service->request_slide_switch(SlideId(back->id));
     else
         m_service->clear_canvas(); // as deleting the last slide leaves it
 }

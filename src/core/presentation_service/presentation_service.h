@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/slide_switcher.h"
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
@@ -34,7 +35,7 @@ class StatusSnackbar;
 // a new one, applies page and viewport, and announces the active slide once
 // the switch has settled. Also captures the canvas into slides and keeps
 // their thumbnails fresh. GUI thread only.
-class PresentationService : public QObject
+class PresentationService : public QObject, public SlideSwitcher
 {
     Q_OBJECT
 
@@ -133,10 +134,12 @@ public:
     // the open document becomes the one the slide shows, or none when the
     // slide no longer shows a page. Coalesced to one check a turn later.
     void follow_shown_document();
+    bool switch_to(const SlideId& slide) override { return request_slide_switch(slide); }
 
 public slots:
-    void request_slide_switch(const QVariant& slide_data);
-    void request_slide_switch_to(const SlidePtr& slide) { request_slide_switch(QVariant::fromValue(slide)); }
+    // True once the slide asked for is the one shown and settled; refused
+    // (same slide, a switch running, unknown id): false, nothing changed.
+    bool request_slide_switch(const SlideId& slide);
     void capture_current_slide(bool force_new = false, bool clear_items = false);
     void request_new_slide();
     // The user's Add slide: a new slide as one undo step.
@@ -177,7 +180,7 @@ private:
         QString pdf_path;
         std::optional<CanvasStateNode> state;
     };
-    std::optional<Target> resolve_target(const QVariant& slide_data, QString* resolved_id) const;
+    std::optional<Target> resolve_target(const SlideId& slide) const;
     bool interaction_blocks_capture() const;
     bool write_slide_row(const SlidePtr& slide, std::optional<qint64> order = std::nullopt) const;
     void write_thumbnail(const QString& slide_id, const QByteArray& png) const;
@@ -185,7 +188,7 @@ private:
     QString current_pdf_path() const;
     CanvasStateNode with_document(CanvasStateNode state) const;
     bool is_canvas_mode() const;
-    void switch_steps(const QVariant& slide_data, bool* landed);
+    void switch_steps(const SlideId& slide, bool* landed);
     void on_slide_removed(const QString& slide_id);
     void on_slide_restored(const QString& slide_id);
     bool shows_page_of(const QString& document) const;

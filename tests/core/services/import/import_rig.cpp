@@ -148,7 +148,7 @@ void ImportRig::build()
     service->initialize(c);
     PresentationService* s = service.get();
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
-                     &PresentationService::request_slide_switch_to);
+                     [s](const SlidePtr& slide) { s->request_slide_switch(SlideId(slide->id)); });
     QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, s, &PresentationService::reconnect_scene_signals);
     s->reconnect_scene_signals(canvas->scene());
     // Case open, as the window opens one.
