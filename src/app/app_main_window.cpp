@@ -653,7 +653,8 @@ void AppMainWindow::build_presentation()
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();
 
-    context().import_media_manager = ImportMediaManager::get_instance();
+    context().import_media_manager = new ImportMediaManager(
+        context().pdf_service ? context().pdf_service->file_loader() : nullptr, this);
     m_document = new CaseDocument(this);
     m_document->set_collaborators({context().database_manager, context().matrix, slide_list, service});
     if (presentation_timeline)

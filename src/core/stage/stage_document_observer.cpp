@@ -9,7 +9,6 @@
 #include "core/storage/object_store.h"
 
 #include <QGraphicsScene>
-#include <QScopeGuard>
 
 namespace {
 
@@ -50,13 +49,9 @@ void StageDocumentObserver::build(const QString& object_id)
     QVariantMap metadata = record->other_metadata;
     for (const auto& [section, values] : record->sections)
         metadata_sections::put(metadata, section, values);
-    // Built as a slide's rows are: the item takes its row as it stands and
-    // writes nothing back while it settles.
-    m_registry->set_hydrating(true);
-    const auto lower = qScopeGuard([registry = m_registry] {
-        if (registry)
-            registry->set_hydrating(false);
-    });
+    // Built as a slide's rows are, then mounted as a placed object is: the
+    // registry sees a new copy of a stored row and the pages around it hear
+    // of it, so nothing is written back.
     CanvasObjectItem* item = Hydrator::get_instance().create_item(record->kind, metadata, row, nullptr, object_id);
     if (!item) {
         logger().warning(QStringLiteral("no item type for a %1 record").arg(record->kind));

@@ -160,6 +160,15 @@ FileLoader* ImportService::loader() const
     return FileLoader::get_instance();
 }
 
+QPixmap ImportService::picture_of(const QString& path) const
+{
+    if (!m_media) {
+        logger.warning(QStringLiteral("no media importer to read a picture with"));
+        return {};
+    }
+    return m_media->import_from_path(path);
+}
+
 QSizeF ImportService::canvas_size() const
 {
     if (m_canvas)
@@ -671,8 +680,7 @@ bool ImportService::import_picture(const QString& path, const QString& file)
 {
     if (file_sidecar(file))
         return false;
-    ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-    const QPixmap pixmap = media->import_from_path(path);
+    const QPixmap pixmap = picture_of(path);
     if (pixmap.isNull()) {
         refuse_picture(file);
         return false;
@@ -975,17 +983,18 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
 {
     const std::optional<QVariantMap> row = exhibit_row(file);
     const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
-    // The drag's preview has read the page's size through the shared
-    // document store: the record takes it rather than a provisional one
-    // corrected by a second write.
-    const std::optional<QSizeF> measured = size ? size : pdf_page_point_size(file, page);
+    // A page never parses its file before it shows; a drag's preview has
+    // usually read it through the shared document store already, and then
+    // the record takes its size rather than a provisional one that a second
+    // write corrects.
+    const std::optional<QSizeF> measured = size || !DocumentStore::get_instance()->is_open(file)
+        ? size
+        : pdf_page_point_size(file, page);
     // Pages of one document show at one width.
     std::optional<double> document_width;
     // A placed object lands on top of the slide's others.
-    double top_z = std::max<double>(IMAGE_Z, double(matrix().get_z_stack().size()));
-    for (CanvasObjectItem* object : matrix().get_all_controllers())
-        if (object && !object->parentItem())
-            top_z = std::max(top_z, object->zValue() + 1.0);
+    // Its place in the slide's stack, as a new object's row records it.
+    const double top_z = double(matrix().get_z_stack().size());
     if (m_canvas && m_canvas->scene())
         for (QGraphicsItem* g : m_canvas->scene()->items()) {
             auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
@@ -1157,8 +1166,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             svg->set_display_name(QStringLiteral("SVG: ") + name);
             item = svg;
         } else {
-            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-            const QPixmap pixmap = media->import_from_path(file);
+            const QPixmap pixmap = picture_of(file);
             if (pixmap.isNull()) {
                 refuse_picture(file);
                 return;
@@ -1232,8 +1240,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                 item = pdf;
             }
         } else {
-            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-            const QPixmap pixmap = media->import_from_path(path);
+            const QPixmap pixmap = picture_of(path);
             if (!pixmap.isNull()) {
                 const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
                 auto* image = make_canvas_item<SelectableImageItem>(pixmap);

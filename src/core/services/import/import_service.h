@@ -177,6 +177,8 @@ private:
     CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
     MatrixSlideObjects& matrix() const;
     FileLoader* loader() const;
+    // The picture the media importer reads; null without one.
+    QPixmap picture_of(const QString& path) const;
     QSizeF canvas_size() const;
     QString current_slide() const;
     void notice(const QString& text, int event_type) const;
