@@ -8,6 +8,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/object_store.h"
 
+#include <QDateTime>
 #include <QGraphicsScene>
 
 namespace {
@@ -61,8 +62,12 @@ void StageDocumentObserver::build(const QString& object_id)
     if (record->transform.rotation != item->rotation())
         item->setRotation(record->transform.rotation);
     item->setZValue(record->transform.z);
-    m_canvas->add_to_canvas(item, false);
+    m_canvas->mount_built(item);
     item->settle_after_build(metadata);
+    // Just placed, as a placed item's own first write marks it: a sync from
+    // the rows in the next moments does not pull it back over a change the
+    // user made meanwhile.
+    item->set_last_interaction_time(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
 void StageDocumentObserver::take_away(const QString& object_id)

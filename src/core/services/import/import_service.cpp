@@ -21,6 +21,7 @@
 #include "core/modes/stage_mode.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/resolution.h"
 #include "core/runtime/translation.h"
@@ -1008,7 +1009,13 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
     landing.slide = SlideId(current_slide());
     landing.case_folder = db ? db->get_project_dir() : QString();
     landing.z = top_z;
-    const ObjectRecord record = placers::pdf_page(file, page, measured.value_or(LETTER_PT), landing, document_width);
+    placers::PageIds ids;
+    if (PDFPagesRegistry* pages = m_c.pdf_pages_registry) {
+        ids.book = pages->get_pdf_book_id(file);
+        ids.page = pages->get_pdf_page_id(file, page, ids.book);
+    }
+    const ObjectRecord record = placers::pdf_page(file, page, measured.value_or(LETTER_PT), landing, document_width,
+                                                  ids);
     if (!m_c.document->add_object(record, CaseDocument::History::NotRecorded)) {
         logger.warning(QStringLiteral("the dropped page was not added to the case"));
         return nullptr;
@@ -1018,6 +1025,10 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
     if (!pdf)
         return nullptr;
     const QPointer<SelectablePDFItem> guard(pdf);
+    // Not read yet: shown at the provisional size, which its first picture
+    // corrects (a measurement, written then).
+    if (!measured)
+        pdf->set_pdf_info(file, page, LETTER_PT, true, true);
     if (size) {
         std::optional<int> pages;
         if (row->value(QStringLiteral("page_count")).toInt() > 0)
@@ -1042,6 +1053,14 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
             m_pdf_manager->load_pdf(file);
     });
     adopt_into_map(pdf, pos);
+    // Selected, as every placed object is: the inspector and the colour
+    // routing hear of it.
+    if (m_selection) {
+        m_selection->select_item(pdf, true);
+        m_selection->notify_selection();
+    } else {
+        matrix().select(pdf->object_id(), true);
+    }
     return pdf;
 }
 

@@ -21,6 +21,7 @@ class MatrixSlideObjects;
 class ModeManager;
 class ModeStageManager;
 class PDFManager;
+class PDFPagesRegistry;
 class PDFService;
 class PresentationManager;
 class QPixmap;
@@ -55,6 +56,9 @@ public:
         // A page dropped on the stage is added to the case through it; the
         // canvas builds the item from the record.
         CaseDocument* document = nullptr;
+        // The case's catalogue of documents and pages: a dropped page's
+        // record carries its durable ids.
+        PDFPagesRegistry* pdf_pages_registry = nullptr;
         QObject* zoom_controls = nullptr; // kept, not used
         // The resource manager: its page list again, and its views with the
         // new paths (empty: everything).

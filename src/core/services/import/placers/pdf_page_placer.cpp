@@ -10,7 +10,7 @@
 namespace placers {
 
 ObjectRecord pdf_page(const QString& file, int page, const QSizeF& page_pt, const Landing& landing,
-                      std::optional<double> document_width)
+                      std::optional<double> document_width, const PageIds& ids)
 {
     double scale = 1.0;
     const QSizeF canvas = landing.canvas;
@@ -30,8 +30,8 @@ ObjectRecord pdf_page(const QString& file, int page, const QSizeF& page_pt, cons
     r.transform.rel_size = page_pt;
     r.transform.z = z;
     r.sections[MetadataSection::Identity] = {
-        {QStringLiteral("pdf_book_id"), QVariant()},
-        {QStringLiteral("pdf_page_id"), QVariant()},
+        {QStringLiteral("pdf_book_id"), ids.book.isEmpty() ? QVariant() : QVariant(ids.book)},
+        {QStringLiteral("pdf_page_id"), ids.page.isEmpty() ? QVariant() : QVariant(ids.page)},
         {QStringLiteral("page_num"), page},
         {QStringLiteral("file_path"), document_reference(file, landing.case_folder)},
         {QStringLiteral("element_name"), QStringLiteral("PDF")},

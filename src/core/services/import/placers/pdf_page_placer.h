@@ -22,6 +22,13 @@ struct Landing
     double z = 2.0;
 };
 
+// The page's durable ids in the case's catalogue; empty when not known.
+struct PageIds
+{
+    QString book;
+    QString page;
+};
+
 // Pages fit inside this share of the canvas.
 inline constexpr double PAGE_FIT = 0.85;
 
@@ -29,6 +36,6 @@ inline constexpr double PAGE_FIT = 0.85;
 // provisional Letter): fitted into the canvas, or at `document_width` (the
 // width another page of the same document shows at), centred on the drop.
 ObjectRecord pdf_page(const QString& file, int page, const QSizeF& page_pt, const Landing& landing,
-                      std::optional<double> document_width = std::nullopt);
+                      std::optional<double> document_width = std::nullopt, const PageIds& ids = {});
 
 } // namespace placers
