@@ -11,6 +11,8 @@ class UndoManager : public QObject
 {
     Q_OBJECT
 public:
+    explicit UndoManager(QObject* parent = nullptr);
+
     // Created on the first call with `parent`; later calls ignore it.
     static UndoManager& get_instance(QObject* parent = nullptr);
 
@@ -32,6 +34,5 @@ signals:
     void redone(const QString& text);
 
 private:
-    explicit UndoManager(QObject* parent);
     QUndoStack* m_stack;
 };

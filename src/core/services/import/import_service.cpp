@@ -8,6 +8,8 @@
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
+#include "core/document/case_document.h"
+#include "core/services/import/placers/pdf_page_placer.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/engines/preload/band.h"
@@ -21,6 +23,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/resolution.h"
 #include "core/runtime/translation.h"
@@ -152,6 +155,15 @@ QImage ImportService::render_page(const QString& file, int page, double zoom) co
     if (!loader && m_media)
         loader = m_media->file_loader();
     return loader ? loader->render_pdf_page_image(file, page, zoom) : QImage();
+}
+
+QPixmap ImportService::picture_of(const QString& path) const
+{
+    if (!m_media) {
+        logger.warning(QStringLiteral("no media importer to read a picture with"));
+        return {};
+    }
+    return m_media->import_from_path(path);
 }
 
 QSizeF ImportService::canvas_size() const
@@ -665,8 +677,7 @@ bool ImportService::import_picture(const QString& path, const QString& file)
 {
     if (file_sidecar(file))
         return false;
-    ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-    const QPixmap pixmap = media->import_from_path(path);
+    const QPixmap pixmap = picture_of(path);
     if (pixmap.isNull()) {
         refuse_picture(file);
         return false;
@@ -965,6 +976,91 @@ void ImportService::land_at(CanvasObjectItem* item, const QPointF& pos)
         matrix().save_item_position(item->object_id(), item);
 }
 
+SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed)
+{
+    const std::optional<QVariantMap> row = exhibit_row(file);
+    const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
+    // A page never parses its file before it shows; a drag's preview has
+    // usually read it through the shared document store already, and then
+    // the record takes its size rather than a provisional one that a second
+    // write corrects.
+    DocumentStore* store = m_c.document_store;
+    const std::optional<QSizeF> measured = size || !store || !store->is_open(file)
+        ? size
+        : pdf_page_point_size(*store, file, page);
+    // Pages of one document show at one width.
+    std::optional<double> document_width;
+    // A placed object lands on top of the slide's others.
+    // Its place in the slide's stack, as a new object's row records it.
+    const double top_z = double(matrix().get_z_stack().size());
+    if (m_canvas && m_canvas->scene())
+        for (QGraphicsItem* g : m_canvas->scene()->items()) {
+            auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
+            if (!document_width && other && normalised(other->file_path()) == file)
+                document_width = full_size(other).width() * other->scale();
+        }
+    DatabaseManager* db = open_case();
+    placers::Landing landing;
+    landing.drop = pos;
+    landing.canvas = canvas_size();
+    landing.slide = SlideId(current_slide());
+    landing.case_folder = db ? db->get_project_dir() : QString();
+    landing.z = top_z;
+    placers::PageIds ids;
+    if (PDFPagesRegistry* pages = m_c.pdf_pages_registry) {
+        ids.book = pages->get_pdf_book_id(file);
+        ids.page = pages->get_pdf_page_id(file, page, ids.book);
+    }
+    const ObjectRecord record = placers::pdf_page(file, page, measured.value_or(LETTER_PT), landing, document_width,
+                                                  ids);
+    if (!m_c.document->add_object(record, CaseDocument::History::NotRecorded)) {
+        logger.warning(QStringLiteral("the dropped page was not added to the case"));
+        return nullptr;
+    }
+    const CloneList* live = matrix().get_controller(record.id);
+    auto* pdf = live && !live->isEmpty() ? qobject_cast<SelectablePDFItem*>(live->first().data()) : nullptr;
+    if (!pdf)
+        return nullptr;
+    const QPointer<SelectablePDFItem> guard(pdf);
+    // Not read yet: shown at the provisional size, which its first picture
+    // corrects (a measurement, written then).
+    if (!measured)
+        pdf->set_pdf_info(file, page, LETTER_PT, true, true);
+    if (size) {
+        std::optional<int> pages;
+        if (row->value(QStringLiteral("page_count")).toInt() > 0)
+            pages = row->value(QStringLiteral("page_count")).toInt();
+        focus_preloader_on(file, page, pages, pdf->object_id());
+        QTimer::singleShot(0, this, [this, guard, file]() {
+            if (guard)
+                wake_and_verify(guard, file);
+        });
+        copy_failed = !auto_copy_to_exhibits(file);
+    } else {
+        QTimer::singleShot(0, this, [this, guard, file, page]() {
+            if (guard)
+                adopt_and_correct(file, guard, page);
+        });
+    }
+    // The dropped PDF is the one on show: the page field and the total
+    // follow it, a turn later so the drop itself opens nothing more.
+    QTimer::singleShot(0, this, [this, file]() {
+        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
+        if (m_pdf_manager && QFileInfo(file).isFile() && (open.isEmpty() || normalised(open) != file))
+            m_pdf_manager->load_pdf(file);
+    });
+    adopt_into_map(pdf, pos);
+    // Selected, as every placed object is: the inspector and the colour
+    // routing hear of it.
+    if (m_selection) {
+        m_selection->select_item(pdf, true);
+        m_selection->notify_selection();
+    } else {
+        matrix().select(pdf->object_id(), true);
+    }
+    return pdf;
+}
+
 void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
 {
     try {
@@ -1033,6 +1129,15 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                     m_pdf_manager->set_page(page);
                 return;
             }
+            if (canvas_mode && m_c.document) {
+                SelectablePDFItem* page_item = add_dropped_page(normal, page, pos, copy_failed);
+                if (!page_item)
+                    return;
+                if (!copy_failed)
+                    notice(base_name(normal), SnackbarEventType::IMPORT);
+                emit placed();
+                return;
+            }
             const std::optional<QVariantMap> row = exhibit_row(normal);
             const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
             auto* pdf = make_canvas_item<SelectablePDFItem>();
@@ -1077,8 +1182,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             svg->set_display_name(QStringLiteral("SVG: ") + name);
             item = svg;
         } else {
-            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-            const QPixmap pixmap = media->import_from_path(file);
+            const QPixmap pixmap = picture_of(file);
             if (pixmap.isNull()) {
                 refuse_picture(file);
                 return;
@@ -1151,8 +1255,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                 item = pdf;
             }
         } else {
-            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-            const QPixmap pixmap = media->import_from_path(path);
+            const QPixmap pixmap = picture_of(path);
             if (!pixmap.isNull()) {
                 const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
                 auto* image = make_canvas_item<SelectableImageItem>(pixmap);
