@@ -710,6 +710,9 @@ void AppMainWindow::build_presentation()
     with.presentation_service = service;
     with.import_media_manager = context().import_media_manager;
     with.item_types = m_hydrator.get();
+    with.document = document;
+    with.pdf_pages_registry = context().pdf_pages_registry;
+    with.document_store = &m_parts.pdf_stack->store();
     import->initialize(with);
     context().import_service = import;
     // A page dropped, replaced or removed on the slide shown: the open

@@ -62,9 +62,12 @@ void StageDocumentObserver::build(const QString& object_id)
     item->setPos(record->transform.rel_pos);
     if (record->transform.rotation != item->rotation())
         item->setRotation(record->transform.rotation);
-    item->setZValue(record->transform.z);
     m_canvas->mount_built(item);
     item->settle_after_build(metadata);
+    // Slide Elements numbers the stack from 1 at the bottom and sets each
+    // item's z so (mounting set the stored index); the item takes its
+    // number at once and shows in its place before the panel's next pass.
+    item->setZValue(record->transform.z + 1);
     // Just placed, as a placed item's own first write marks it: a sync from
     // the rows in the next moments does not pull it back over a change the
     // user made meanwhile.

@@ -1023,9 +1023,10 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
         return nullptr;
     const QPointer<SelectablePDFItem> guard(pdf);
     // Not read yet: shown at the provisional size, which its first picture
-    // corrects (a measurement, written then).
+    // corrects (a measurement, written then). The record carries the page's
+    // identity already.
     if (!measured)
-        pdf->set_pdf_info(file, page, LETTER_PT, true, true);
+        pdf->apply_known_page_size(LETTER_PT, true);
     if (size) {
         std::optional<int> pages;
         if (row->value(QStringLiteral("page_count")).toInt() > 0)
@@ -1099,6 +1100,23 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             return;
         }
 
+        ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
+                                                       : context().mode_stage_manager.data();
+        const bool canvas_mode = !stage || stage->is_canvas_mode();
+        // A page on the stage is added to the case as its record and the
+        // canvas builds it: outside a registry batch, whose close would save
+        // every item's position again.
+        if (kind == FormatKind::DOCUMENT && canvas_mode && m_c.document) {
+            const QString normal = normalised(file);
+            bool copy_failed = false;
+            if (!add_dropped_page(normal, page, pos, copy_failed))
+                return;
+            if (!copy_failed)
+                notice(base_name(normal), SnackbarEventType::IMPORT);
+            emit placed();
+            return;
+        }
+
         MatrixSlideObjects& m = matrix();
         m.begin_batch_update();
         const auto end_batch = qScopeGuard([&m]() {
@@ -1108,9 +1126,6 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
             }
         });
-        ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
-                                                       : context().mode_stage_manager.data();
-        const bool canvas_mode = !stage || stage->is_canvas_mode();
 
         CanvasObjectItem* item = nullptr;
         QString name;
@@ -1127,15 +1142,6 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
                 normalised(m_pdf_service->pdf_file_path()) == normal) {
                 if (m_pdf_manager)
                     m_pdf_manager->set_page(page);
-                return;
-            }
-            if (canvas_mode && m_c.document) {
-                SelectablePDFItem* page_item = add_dropped_page(normal, page, pos, copy_failed);
-                if (!page_item)
-                    return;
-                if (!copy_failed)
-                    notice(base_name(normal), SnackbarEventType::IMPORT);
-                emit placed();
                 return;
             }
             const std::optional<QVariantMap> row = exhibit_row(normal);
