@@ -186,6 +186,14 @@ private:
     // Whether the content-only view follows.
     bool import_document(const QString& path, const QString& file, int page);
     bool import_picture(const QString& path, const QString& file);
+    // The placer of each kind of file dropped on the canvas.
+    void drop_video(const QString& file, const QPointF& pos);
+    void drop_transcript(const QString& file, const QPointF& pos);
+    void drop_document(const QString& normal, int page, const QPointF& pos, bool canvas_mode);
+    void drop_picture(const QString& file, const QPointF& pos, bool canvas_mode);
+    // A dropped item fitted, laid out, tagged to the slide and announced.
+    void land_dropped(CanvasObjectItem* item, const QString& name, const QPointF& pos, bool canvas_mode,
+                      bool copy_failed);
     // A page dropped on the stage, added as a record; none when refused.
     SelectablePDFItem* add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed);
     CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
