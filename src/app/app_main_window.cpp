@@ -697,6 +697,10 @@ void AppMainWindow::build_presentation()
     new StageDocumentObserver(document, m_parts.pdf_canvas, context().matrix, *m_hydrator, document);
     document->set_active_slide(state_store().active_slide());
     connect(&state_store(), &GlobalStateStore::active_slide_changed, document, &CaseDocument::set_active_slide);
+    // The courtroom follows the document's active slide.
+    if (ProjectorManager* projector = context().projector_manager)
+        if (ProjectorLiveService* live = projector->live_service())
+            live->set_document(document);
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
     with.pdf_canvas = m_parts.pdf_canvas;
