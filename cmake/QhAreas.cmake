@@ -55,6 +55,7 @@ set(QH_AREAS
     core/canvas/drops
     core/stage
     core/managers
+    core/document
     core/annotations
     core/selection
     core/services

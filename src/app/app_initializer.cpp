@@ -166,8 +166,6 @@ void AppInitializer::wire_presentation_signals()
     PresentationService* service = context().presentation_service;
     if (!timeline || !service)
         return;
-    QObject::connect(timeline, &UIPresentationTimeline::slide_selected, service,
-                     &PresentationService::request_slide_switch_to);
     QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, &service->capture(),
                      &SlideCapture::add_slide);
     QObject::connect(timeline, &UIPresentationTimeline::capture_new_slide_requested, &service->capture(),
@@ -252,7 +250,7 @@ void AppInitializer::wire_slide_link_navigator()
     QPointer<PresentationService> service = context().presentation_service;
     auto* navigator = new SlideLinkNavigator(
         manager,
-        [service](const QVariant& slide) {
+        [service](const SlideId& slide) {
             if (service)
                 service->request_slide_switch(slide);
         },

@@ -45,6 +45,8 @@
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/document/case_document.h"
+#include "core/stage/stage_document_observer.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
@@ -706,8 +708,20 @@ void AppMainWindow::build_presentation()
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();
 
-    context().import_media_manager = ImportMediaManager::get_instance();
-    context().import_media_manager->set_file_loader(&m_parts.pdf_stack->loader());
+    context().import_media_manager = new ImportMediaManager(&m_parts.pdf_stack->loader(), this);
+    auto* document = new CaseDocument(this);
+    document->set_collaborators(
+        {context().database_manager, context().matrix, m_parts.slide_list, service, context().undo_manager});
+    m_parts.document = document;
+    if (m_parts.presentation_timeline)
+        m_parts.presentation_timeline->set_document(document);
+    new StageDocumentObserver(document, m_parts.pdf_canvas, context().matrix, *m_hydrator, document);
+    document->set_active_slide(state_store().active_slide());
+    connect(&state_store(), &GlobalStateStore::active_slide_changed, document, &CaseDocument::set_active_slide);
+    // The courtroom follows the document's active slide.
+    if (ProjectorManager* projector = context().projector_manager)
+        if (ProjectorLiveService* live = projector->live_service())
+            live->set_document(document);
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
     with.pdf_canvas = m_parts.pdf_canvas;
@@ -722,6 +736,9 @@ void AppMainWindow::build_presentation()
     with.import_media_manager = context().import_media_manager;
     with.undo_manager = m_services->undo;
     with.item_types = m_hydrator.get();
+    with.document = document;
+    with.pdf_pages_registry = context().pdf_pages_registry;
+    with.document_store = &m_parts.pdf_stack->store();
     import->initialize(with);
     context().import_service = import;
     // A page dropped, replaced or removed on the slide shown: the open

@@ -294,8 +294,8 @@ void wire_canvas_compare(WindowParts& w)
         [service_guard, deck_guard](const QString& slide_id) {
             if (!service_guard || !deck_guard || slide_id.isEmpty())
                 return;
-            if (SlidePtr slide = deck_guard->get_slide(slide_id))
-                service_guard->request_slide_switch_to(slide);
+            if (deck_guard->get_slide(slide_id))
+                service_guard->request_slide_switch(SlideId(slide_id));
         },
         deck, w.pdf_canvas, w.frame);
     w.canvas_compare_controller = compare;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class CanvasCompareController;
+class CaseDocument;
 class CaseTitleBar;
 class ColorPickerManager;
 class DesignationManager;
@@ -92,6 +93,8 @@ struct WindowParts
     QPointer<GlobalStageCanvas> pdf_canvas;
     QPointer<UIPresentationTimeline> presentation_timeline;
     QPointer<SlideListModel> slide_list;
+    // The open case's objects and active slide as the views see them.
+    QPointer<CaseDocument> document;
     // Built by the wiring's preload step; stopped when the window closes.
     QPointer<SlidePreloader> slide_preloader;
     QPointer<PreloadService> preload_service;

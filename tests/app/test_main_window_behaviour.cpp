@@ -665,7 +665,7 @@ TEST(MainWindowBehaviour, AHighlightDrawnThroughTheWindowIsStoredOnItsPageAndCom
     // The case opens on its first slide; the page lives on the slide the
     // import made, which is rebuilt when it is shown.
     const QString slide_id = db->objects().get_object(page_id)->value("slide_id").toString();
-    context().presentation_service->request_slide_switch(QVariant(slide_id));
+    context().presentation_service->request_slide_switch(SlideId(slide_id));
     WAIT_TRUE(first_page_item() != nullptr);
     page = first_page_item();
     ASSERT_NE(page, nullptr);

@@ -69,6 +69,14 @@ const QString& key(MetadataSection section)
     return identity;
 }
 
+std::optional<MetadataSection> from_key(const QString& name)
+{
+    for (int s = int(MetadataSection::Identity); s <= int(MetadataSection::FlagLegend); ++s)
+        if (key(MetadataSection(s)) == name)
+            return MetadataSection(s);
+    return std::nullopt;
+}
+
 QVariantMap read(const QVariantMap& metadata, MetadataSection section) { return metadata.value(key(section)).toMap(); }
 
 QVariantMap read(const QVariant& metadata, MetadataSection section) { return read(metadata.toMap(), section); }

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 // The sections of an object's metadata document. Their stored names are
 // spelled only in metadata_sections.cpp; everything else names a section by
 // this enum.
@@ -39,6 +41,8 @@ namespace metadata_sections {
 
 // The section's stored name ("transform", ...).
 const QString& key(MetadataSection section);
+// The section stored under that name; none for any other entry.
+std::optional<MetadataSection> from_key(const QString& name);
 
 // The one reader: the section of a metadata document (a map or a variant
 // holding one); empty when absent.

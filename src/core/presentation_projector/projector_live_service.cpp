@@ -1,5 +1,6 @@
 #include "core/presentation_projector/projector_live_service.h"
 
+#include "core/document/case_document.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/global_state_store.h"
@@ -29,7 +30,8 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     PDFManager* pdf = context().pdf_manager.data();
     PageRenderService* renders = pdf ? pdf->render_service() : nullptr;
     LiveTileCache* tiles = m_tiles.data();
-    const Sources sources{undo, matrix, renders, tiles};
+    CaseDocument* document = m_document.data();
+    const Sources sources{undo, matrix, renders, tiles, document};
     if (m_connected == sources) {
         debounce.stop();
         attached = scene;
@@ -38,8 +40,12 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     detach();
     attached = scene;
     m_connected = sources;
-    connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
-                           &ProjectorLiveService::on_slide_changed);
+    if (document)
+        connections << connect(document, &CaseDocument::active_slide_changed, this,
+                               &ProjectorLiveService::on_slide_changed);
+    else
+        connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
+                               &ProjectorLiveService::on_slide_changed);
     if (undo) {
         connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
         connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
@@ -85,6 +91,15 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
 void ProjectorLiveService::set_tile_cache(LiveTileCache* tiles)
 {
     m_tiles = tiles;
+    if (QGraphicsScene* scene = attached) {
+        m_connected.reset();
+        attach(scene);
+    }
+}
+
+void ProjectorLiveService::set_document(CaseDocument* document)
+{
+    m_document = document;
     if (QGraphicsScene* scene = attached) {
         m_connected.reset();
         attach(scene);

@@ -10,6 +10,7 @@
 
 #include <QGraphicsScene>
 
+class CaseDocument;
 class LiveTileCache;
 
 // Decides when the projected slide is rendered again: a slide switch at
@@ -34,6 +35,9 @@ public:
     // The online map tiles whose landing renders again; none: maps repaint
     // only with edits.
     void set_tile_cache(LiveTileCache* tiles);
+    // The open case's document, whose active slide the courtroom follows;
+    // without one (a projector built alone) the shared slide state's.
+    void set_document(CaseDocument* document);
     // While the courtroom sees the output a slide switch commits at once;
     // a preview only waits for the debounce, so a switch is not held up by
     // a render nobody in the courtroom sees.
@@ -66,11 +70,14 @@ private:
         QPointer<QObject> matrix;
         QPointer<QObject> renders;
         QPointer<QObject> tiles;
+        QPointer<QObject> document;
         bool operator==(const Sources& other) const
         {
-            return undo == other.undo && matrix == other.matrix && renders == other.renders && tiles == other.tiles;
+            return undo == other.undo && matrix == other.matrix && renders == other.renders && tiles == other.tiles &&
+                document == other.document;
         }
     };
     QPointer<LiveTileCache> m_tiles;
+    QPointer<CaseDocument> m_document;
     std::optional<Sources> m_connected;
 };

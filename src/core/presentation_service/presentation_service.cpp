@@ -56,13 +56,6 @@ QString normalised_path(const QString& path)
     return out;
 }
 
-CanvasStateNode state_from(const QVariant& value)
-{
-    if (value.canConvert<QVariantMap>() && value.typeId() != QMetaType::QString)
-        return CanvasStateNode::from_json(QJsonObject::fromVariantMap(value.toMap()));
-    return CanvasStateNode::from_json_text(value.toString());
-}
-
 // The view a slide is left with, or the one it was shown with when they
 // differ by less than a few screen pixels of centre: putting a view back
 // lands within a scroll bar's rounding of it, and that is no change to store.
@@ -144,8 +137,8 @@ void PresentationService::on_slide_restored(const QString& slide_id)
     QTimer::singleShot(0, this, [this, slide_id, was_shown] {
         if (m_is_closing || !m_manager || (!was_shown && !current_slide_id.isEmpty()) || slide_id == current_slide_id)
             return;
-        if (const SlidePtr slide = m_manager->get_slide(slide_id))
-            request_slide_switch_to(slide);
+        if (m_manager->get_slide(slide_id))
+            request_slide_switch(SlideId(slide_id));
     });
 }
 
@@ -250,51 +243,24 @@ void PresentationService::post_notice(SnackbarEventType event_type, const QStrin
 
 // ---- slide switch ------------------------------------------------------
 
-std::optional<PresentationService::Target> PresentationService::resolve_target(const QVariant& data,
-                                                                               QString* resolved_id) const
+std::optional<PresentationService::Target> PresentationService::resolve_target(const SlideId& id) const
 {
-    if (data.canConvert<SlidePtr>() && data.metaType() == QMetaType::fromType<SlidePtr>()) {
-        const SlidePtr slide = data.value<SlidePtr>();
-        if (!slide)
-            return std::nullopt;
-        *resolved_id = slide->id;
-        return Target{slide->id, slide->page_number, slide->pdf_path, slide->state};
-    }
-    if (data.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap record = data.toMap();
-        if (!record.contains(QStringLiteral("id")))
-            return std::nullopt;
-        Target t;
-        t.id = record.value(QStringLiteral("id")).toString();
-        *resolved_id = t.id;
-        t.page_number = record.value(QStringLiteral("page_number"), 0).toInt();
-        t.pdf_path = record.value(QStringLiteral("pdf_path")).toString();
-        if (record.contains(QStringLiteral("state")))
-            t.state = state_from(record.value(QStringLiteral("state")));
-        else if (record.contains(QStringLiteral("metadata")))
-            t.state = state_from(record.value(QStringLiteral("metadata")));
-        return t;
-    }
-    if (data.typeId() == QMetaType::QString) {
-        const SlidePtr slide = m_manager ? m_manager->get_slide(data.toString()) : nullptr;
-        if (!slide)
-            return std::nullopt;
-        *resolved_id = slide->id;
-        return Target{slide->id, slide->page_number, slide->pdf_path, slide->state};
-    }
-    return std::nullopt;
+    const SlidePtr slide = m_manager && id.is_valid() ? m_manager->get_slide(id.value()) : nullptr;
+    if (!slide)
+        return std::nullopt;
+    return Target{slide->id, slide->page_number, slide->pdf_path, slide->state};
 }
 
-void PresentationService::request_slide_switch(const QVariant& slide_data)
+bool PresentationService::request_slide_switch(const SlideId& slide)
 {
-    QString early_id;
-    const bool known = resolve_target(slide_data, &early_id).has_value();
+    const QString& early_id = slide.value();
+    const bool known = resolve_target(slide).has_value();
     if (!early_id.isEmpty() && early_id == current_slide_id)
-        return;
+        return false;
     if (m_is_switching_slide) {
         if (m_timeline)
             m_timeline->select_slide_by_id(current_slide_id);
-        return;
+        return false;
     }
     // A slide not parked is built from its rows: its pages are asked
     // for first, so the render worker draws while the slide left is captured
@@ -319,7 +285,7 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
         (!m_selection->get_selected_items().isEmpty() || (m_modes && m_modes->is_focus_active()));
     bool landed = false;
     try {
-        switch_steps(slide_data, &landed);
+        switch_steps(slide, &landed);
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("slide switch failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
     }
@@ -345,6 +311,7 @@ void PresentationService::request_slide_switch(const QVariant& slide_data)
     // switch released, so a listener sees the settled slide.
     if (landed && m_manager)
         state_store().set_active_slide(m_manager->get_slide(current_slide_id));
+    return landed;
 }
 
 void PresentationService::show_document(const QString& pdf_path, int page_number, const QString& slide_id)
@@ -431,7 +398,7 @@ QString PresentationService::page_document(const QGraphicsScene* scene)
     return {};
 }
 
-void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
+void PresentationService::switch_steps(const SlideId& slide, bool* landed)
 {
     if (m_selection)
         m_selection->clear_selection();
@@ -450,14 +417,9 @@ void PresentationService::switch_steps(const QVariant& slide_data, bool* landed)
     });
     save_slide_state(false);
 
-    QString target_id;
-    const std::optional<Target> target = resolve_target(slide_data, &target_id);
+    const std::optional<Target> target = resolve_target(slide);
     if (!target) {
-        if (slide_data.typeId() == QMetaType::QString)
-            logger().warning(QStringLiteral("Invalid slide selection data (string): %1").arg(slide_data.toString()));
-        else
-            logger().warning(QStringLiteral("Invalid slide selection data (type %1): %2")
-                                 .arg(QString::fromLatin1(slide_data.typeName()), slide_data.toString()));
+        logger().warning(QStringLiteral("No slide %1 to switch to").arg(slide.value()));
         return;
     }
 

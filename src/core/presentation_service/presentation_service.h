@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/slide_switcher.h"
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
@@ -37,7 +38,7 @@ class QTimer;
 // a new one, applies page and viewport, and announces the active slide once
 // the switch has settled. Its capture takes the canvas into slides, its
 // thumbnail pipeline keeps their pictures fresh. GUI thread only.
-class PresentationService : public QObject
+class PresentationService : public QObject, public SlideSwitcher
 {
     Q_OBJECT
 
@@ -121,10 +122,12 @@ public:
     // the open document becomes the one the slide shows, or none when the
     // slide no longer shows a page. Coalesced to one check a turn later.
     void follow_shown_document();
+    bool switch_to(const SlideId& slide) override { return request_slide_switch(slide); }
 
 public slots:
-    void request_slide_switch(const QVariant& slide_data);
-    void request_slide_switch_to(const SlidePtr& slide) { request_slide_switch(QVariant::fromValue(slide)); }
+    // True once the slide asked for is the one shown and settled; refused
+    // (same slide, a switch running, unknown id): false, nothing changed.
+    bool request_slide_switch(const SlideId& slide);
     void request_delete_slide();
     void on_slide_moved(const QString& slide_name, int new_index);
     void save_slide_state(bool restore_selection = true);
@@ -145,11 +148,11 @@ private:
         QString pdf_path;
         std::optional<CanvasStateNode> state;
     };
-    std::optional<Target> resolve_target(const QVariant& slide_data, QString* resolved_id) const;
+    std::optional<Target> resolve_target(const SlideId& slide) const;
     void post_notice(SnackbarEventType event_type, const QString& name, int index = -1) const;
     QString current_pdf_path() const;
     bool is_canvas_mode() const;
-    void switch_steps(const QVariant& slide_data, bool* landed);
+    void switch_steps(const SlideId& slide, bool* landed);
     void on_slide_removed(const QString& slide_id);
     void on_slide_restored(const QString& slide_id);
     bool shows_page_of(const QString& document) const;

@@ -283,7 +283,7 @@ void SlideCapture::add_slide()
     AddSlideCommand::Screen screen{[slides] { return slides ? slides->current_slide_id : QString(); },
                                    [slides](const SlidePtr& slide) {
                                        if (slides)
-                                           slides->request_slide_switch_to(slide);
+                                           slides->request_slide_switch(SlideId(slide->id));
                                    },
                                    [slides] {
                                        if (slides)

@@ -28,8 +28,7 @@ void SlideLinkNavigator::switch_to(const QString& slide_id)
     m_navigating = true;
     try {
         if (m_switch) {
-            const SlidePtr slide = m_manager ? m_manager->get_slide(slide_id) : nullptr;
-            m_switch(slide ? QVariant::fromValue(slide) : QVariant(slide_id));
+            m_switch(SlideId(slide_id));
         } else if (m_manager) {
             m_manager->switch_to_slide(slide_id);
         }

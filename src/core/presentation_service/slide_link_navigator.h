@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/models/slide_id.h"
 #include "core/stage/slide_back_navigator.h"
 
 #include <functional>
@@ -19,8 +20,8 @@ class SlideLinkNavigator : public QObject, public SlideBackNavigator
     Q_INTERFACES(SlideBackNavigator)
 
 public:
-    // Takes a slide record or a slide id (the presentation service's switch).
-    using SwitchFunction = std::function<void(const QVariant& slide)>;
+    // The presentation service's switch.
+    using SwitchFunction = std::function<void(const SlideId& slide)>;
 
     explicit SlideLinkNavigator(PresentationManager* manager, SwitchFunction switch_function = {},
                                 QObject* parent = nullptr);

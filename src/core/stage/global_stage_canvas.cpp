@@ -381,6 +381,21 @@ CanvasObjectItem* GlobalStageCanvas::add_to_canvas(CanvasObjectItem* item, bool 
     return item;
 }
 
+void GlobalStageCanvas::mount_built(CanvasObjectItem* item)
+{
+    if (!item || !scene())
+        return;
+    if (!item->scene())
+        scene()->addItem(item);
+    if (!item->object_id().isEmpty())
+        m_matrix->register_clone(item->object_id(), item);
+    item->update_handles();
+    item->update_handles_visibility();
+    relay_item_signals(item);
+    adjust_scene_rect();
+    refresh_page_items();
+}
+
 void GlobalStageCanvas::remove_shape(CanvasObjectItem* item)
 {
     if (!item)

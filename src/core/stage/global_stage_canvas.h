@@ -101,6 +101,10 @@ public:
     void forget_parked_scene(const QGraphicsScene* scene);
     QGraphicsItem* initialize_scene(QGraphicsScene* scene);
     CanvasObjectItem* add_to_canvas(CanvasObjectItem* item, bool register_selection = true);
+    // An item built from its stored row, mounted as add_to_canvas mounts one
+    // but inside the caller's registry batch, if any: closing a batch saves
+    // every item's position, and a stored row needs no save.
+    void mount_built(CanvasObjectItem* item);
     void remove_shape(CanvasObjectItem* item);
     void center_item_on_canvas(QGraphicsItem* item);
     void update_selected_item_position(double x, double y);

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using store_values::keep_allowed;
 
@@ -64,6 +65,86 @@ std::optional<QVariantMap> ObjectStore::get_object(const QString& object_id) con
     if (!st.step())
         return std::nullopt;
     return st.row();
+}
+
+namespace {
+
+QVariantMap metadata_of(const QVariant& text)
+{
+    const QByteArray bytes = text.toString().toUtf8().trimmed();
+    if (bytes.isEmpty())
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
+}
+
+} // namespace
+
+ObjectRecord ObjectStore::record_from_row(const QVariantMap& row)
+{
+    ObjectRecord r;
+    r.id = row.value(QStringLiteral("object_id")).toString();
+    r.kind = row.value(QStringLiteral("object_type")).toString();
+    r.slide = SlideId(row.value(QStringLiteral("slide_id")).toString());
+    r.parent = row.value(QStringLiteral("parent_id")).toString();
+    r.transform.rel_pos = {row.value(QStringLiteral("rel_x")).toDouble(),
+                           row.value(QStringLiteral("rel_y")).toDouble()};
+    r.transform.rel_size = {row.value(QStringLiteral("rel_w")).toDouble(),
+                            row.value(QStringLiteral("rel_h")).toDouble()};
+    r.transform.rel_rect = {row.value(QStringLiteral("rel_rect_x")).toDouble(),
+                            row.value(QStringLiteral("rel_rect_y")).toDouble()};
+    r.transform.rotation = row.value(QStringLiteral("rotation")).toDouble();
+    r.transform.z = row.value(QStringLiteral("z_index")).toInt();
+    r.locked = row.value(QStringLiteral("is_locked")).toInt() != 0;
+    const QVariantMap metadata = metadata_of(row.value(QStringLiteral("metadata_json")));
+    for (auto it = metadata.cbegin(); it != metadata.cend(); ++it) {
+        const std::optional<MetadataSection> section = metadata_sections::from_key(it.key());
+        // A section that is not an object is kept as it is, with the rest.
+        if (section && it.value().typeId() == QMetaType::QVariantMap)
+            r.sections[*section] = it.value().toMap();
+        else
+            r.other_metadata.insert(it.key(), it.value());
+    }
+    return r;
+}
+
+QVariantMap ObjectStore::row_from_record(const ObjectRecord& r)
+{
+    QVariantMap metadata = r.other_metadata;
+    for (const auto& [section, values] : r.sections)
+        metadata_sections::put(metadata, section, values);
+    const QString json = QString::fromUtf8(
+        QJsonDocument(QJsonObject::fromVariantMap(metadata)).toJson(QJsonDocument::Compact));
+    return {
+        {QStringLiteral("object_type"), r.kind},
+        {QStringLiteral("slide_id"), r.slide.is_valid() ? QVariant(r.slide.value()) : QVariant()},
+        {QStringLiteral("parent_id"), r.parent.isEmpty() ? QVariant() : QVariant(r.parent)},
+        {QStringLiteral("rel_x"), r.transform.rel_pos.x()},
+        {QStringLiteral("rel_y"), r.transform.rel_pos.y()},
+        {QStringLiteral("rel_w"), r.transform.rel_size.width()},
+        {QStringLiteral("rel_h"), r.transform.rel_size.height()},
+        {QStringLiteral("rel_rect_x"), r.transform.rel_rect.x()},
+        {QStringLiteral("rel_rect_y"), r.transform.rel_rect.y()},
+        {QStringLiteral("rotation"), r.transform.rotation},
+        {QStringLiteral("z_index"), r.transform.z},
+        {QStringLiteral("is_locked"), r.locked ? 1 : 0},
+        {QStringLiteral("metadata_json"), json},
+    };
+}
+
+bool ObjectStore::write_record(const ObjectRecord& record)
+{
+    if (record.id.isEmpty())
+        return false;
+    return update_object(record.id, row_from_record(record));
+}
+
+std::optional<ObjectRecord> ObjectStore::read_record(const QString& object_id) const
+{
+    const std::optional<QVariantMap> row = get_object(object_id);
+    if (!row)
+        return std::nullopt;
+    return record_from_row(*row);
 }
 
 QVariantList ObjectStore::get_name_rows(const QStringList& object_ids) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/object_record.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,14 @@ public:
     bool update_object(const QString& object_id, const QVariantMap& values);
     bool sync_object(const QString& object_id, const QVariantMap& values) { return update_object(object_id, values); }
     std::optional<QVariantMap> get_object(const QString& object_id) const;
+
+    // The typed face of the same rows: a record is written as one upsert of
+    // its columns (nothing when they are as stored) and read back whole.
+    // The columns and the metadata text are the ones the map writes give.
+    bool write_record(const ObjectRecord& record);
+    std::optional<ObjectRecord> read_record(const QString& object_id) const;
+    static ObjectRecord record_from_row(const QVariantMap& row);
+    static QVariantMap row_from_record(const ObjectRecord& record);
     // Top-level rows first, then the others; each group by z_index.
     QVariantList get_slide_objects(const QString& slide_id) const;
     // The same rows, in the same order, through another connection on the

@@ -335,11 +335,10 @@ bool StageManager::switch_to(const QString& slide_id)
         return false;
     if (service->current_slide_id == slide_id)
         return true;
-    if (deck)
-        if (SlidePtr slide = deck->get_slide(slide_id)) {
-            service->request_slide_switch_to(slide);
-            return service->current_slide_id == slide_id;
-        }
+    if (deck && deck->get_slide(slide_id)) {
+        service->request_slide_switch(SlideId(slide_id));
+        return service->current_slide_id == slide_id;
+    }
     return false;
 }
 

@@ -41,7 +41,7 @@ struct LoaderRig
         c.status_snackbar = &snackbar;
         service->initialize(c);
         QObject::connect(rt.timeline.get(), &UIPresentationTimeline::slide_selected, service.get(),
-                         &PresentationService::request_slide_switch_to);
+                         [s = service.get()](const SlidePtr& slide) { s->request_slide_switch(SlideId(slide->id)); });
         rt.loader.set_presentation_service(service.get());
         rt.loader.set_snackbar(&snackbar);
     }

@@ -5,6 +5,7 @@
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/document/case_document.h"
 #include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
@@ -226,6 +227,25 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     EXPECT_EQ(commits, 2);
     EXPECT_TRUE(live.is_pending());
     WAIT_TRUE(refreshes == before + 1);
+}
+
+// Given the case document, the courtroom follows the slide the document
+// settles on; the shared slide state alone switches nothing any more.
+TEST(ProjectorLiveService, WithTheCaseDocumentASwitchIsHeardFromTheDocument)
+{
+    int commits = 0;
+    ProjectorLiveService live([] {}, [&] { ++commits; }, nullptr, 40);
+    CaseDocument document;
+    QGraphicsScene scene;
+    live.set_active(true);
+    live.attach(&scene);
+    live.set_document(&document);
+
+    document.set_active_slide(
+        std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), QStringLiteral("slide-2")));
+    EXPECT_EQ(commits, 1) << "the document's switch commits at once";
+    emit state_store().active_slide_changed(SlidePtr());
+    EXPECT_EQ(commits, 1) << "heard once, from the document";
 }
 
 // A map's pan or zoom is no undo step, yet the courtroom must see it; other

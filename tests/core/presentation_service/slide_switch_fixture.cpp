@@ -98,7 +98,7 @@ void SlideSwitchRig::build()
 
     PresentationService* s = service.get();
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
-                     &PresentationService::request_slide_switch_to);
+                     [s](const SlidePtr& slide) { s->request_slide_switch(SlideId(slide->id)); });
     QObject::connect(timeline.get(), &UIPresentationTimeline::new_slide_requested, &s->capture(),
                      &SlideCapture::request_new_slide);
     QObject::connect(timeline.get(), &UIPresentationTimeline::delete_slide_requested, s,

@@ -157,7 +157,7 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     });
 
     const int hydrations = rig->hydrations;
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     EXPECT_EQ(rig->service->current_slide_id, a);
     EXPECT_EQ(rig->canvas->scene(), scene_a);
     EXPECT_EQ(rig->hydrations, hydrations) << "a visited slide is not rebuilt";
@@ -178,18 +178,19 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     // Refused or empty requests: nothing changes, nothing is told.
     seen.clear();
     rig->service->thumbnail_update_timer->stop();
-    rig->service->request_slide_switch(a); // already shown
+    rig->service->request_slide_switch(SlideId(a)); // already shown
     EXPECT_FALSE(rig->service->thumbnail_update_timer->isActive());
-    for (const QVariant& bad :
-         {QVariant(QStringLiteral("no-such-slide")), QVariant(42), QVariant(QVariantMap{{"page_number", 3}})}) {
-        rig->service->request_slide_switch(bad);
-        EXPECT_EQ(rig->service->current_slide_id, a) << bad.toString().toStdString();
+    // A request names a slide by its typed id only: an unknown or empty id
+    // is the one refusal left to try.
+    for (const QString& bad : {QStringLiteral("no-such-slide"), QString()}) {
+        EXPECT_FALSE(rig->service->request_slide_switch(SlideId(bad)));
+        EXPECT_EQ(rig->service->current_slide_id, a) << bad.toStdString();
         EXPECT_EQ(rig->canvas->scene(), scene_a);
     }
     EXPECT_TRUE(seen.isEmpty());
 
     // The other slide, visited before but empty, is rebuilt from the case.
-    rig->service->request_slide_switch(b);
+    rig->service->request_slide_switch(SlideId(b));
     EXPECT_EQ(rig->service->current_slide_id, b);
     EXPECT_EQ(rig->hydrations, hydrations + 1);
     EXPECT_NEAR(rig->canvas->get_viewport_state().zoom, 0.5, 1e-6);
@@ -230,7 +231,7 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
                 {{"metadata_json",
                   QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(meta)).toJson(QJsonDocument::Compact))}});
         }
-        rig->service->request_slide_switch(a);
+        rig->service->request_slide_switch(SlideId(a));
         ASSERT_EQ(rig->service->current_slide_id, a);
         EXPECT_EQ(box->scene(), rig->canvas->scene());
         EXPECT_EQ((*context().matrix).restored_rows_unchanged(), !c.write_row);
@@ -243,22 +244,22 @@ TEST_F(PresentationServiceTest, SwitchingBackRereadsItemsOnlyWhenARowWasWritten)
 TEST_F(PresentationServiceTest, LeavingAnUnchangedSlideWritesNoRow)
 {
     const auto [a, b] = leave_slide_with_box();
-    rig->service->request_slide_switch(a);
-    rig->service->request_slide_switch(b);
+    rig->service->request_slide_switch(SlideId(a));
+    rig->service->request_slide_switch(SlideId(b));
     rig->service->thumbnail_update_timer->stop();
 
     const CommitWatch watch(rig->case_path);
     ASSERT_TRUE(watch.is_open());
     const qint64 before = watch.version();
     for (int round = 0; round < 3; ++round) {
-        rig->service->request_slide_switch(a);
-        rig->service->request_slide_switch(b);
+        rig->service->request_slide_switch(SlideId(a));
+        rig->service->request_slide_switch(SlideId(b));
         rig->service->thumbnail_update_timer->stop();
     }
     EXPECT_EQ(watch.version(), before) << "a switch with nothing changed committed a write";
     // A real change is still stored.
     rig->canvas->set_zoom(3.0);
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     EXPECT_NE(watch.version(), before);
     EXPECT_DOUBLE_EQ(CanvasStateNode::from_json_text(stored_row(b).value("state_json").toString()).zoom, 3.0);
 }
@@ -306,21 +307,21 @@ TEST_F(PresentationServiceTest, TheSlidesDocumentIsOpenedAgainOnReopenAndOnSwitc
 
     // The same document on the next slide is not opened again.
     pages.clear();
-    rig->service->request_slide_switch(b);
+    rig->service->request_slide_switch(SlideId(b));
     ASSERT_EQ(rig->service->current_slide_id, b);
     EXPECT_EQ(loads, QStringList{exhibit});
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_FALSE(pages.last().second) << "an unchanged document is not forced";
 
     // A capture of the shown slide, then leaving it unchanged: no write.
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     rig->service->thumbnails().generator()->mark_dirty();
     rig->service->capture().capture_current_slide();
     const CommitWatch watch(rig->case_path);
     ASSERT_TRUE(watch.is_open());
     const qint64 before = watch.version();
-    rig->service->request_slide_switch(b);
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(b));
+    rig->service->request_slide_switch(SlideId(a));
     rig->service->thumbnail_update_timer->stop();
     EXPECT_EQ(watch.version(), before) << "leaving a captured, unchanged slide wrote its row";
 }
@@ -363,18 +364,18 @@ TEST_F(PresentationServiceTest, ASwitchAsksForTheStoredPagesOfASlideNotBuiltBefo
         return 0;
     };
     const int before = rig->hydrations;
-    rig->service->request_slide_switch(b);
+    rig->service->request_slide_switch(SlideId(b));
     ASSERT_EQ(rig->service->current_slide_id, b);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().first, b);
     EXPECT_EQ(asked.first().second, before) << "asked before the slide was built";
     EXPECT_GT(rig->hydrations, before);
 
-    rig->service->request_slide_switch(a);
-    rig->service->request_slide_switch(b);
+    rig->service->request_slide_switch(SlideId(a));
+    rig->service->request_slide_switch(SlideId(b));
     ASSERT_EQ(rig->service->current_slide_id, b);
     EXPECT_EQ(asked.size(), 1) << "parked slides are not asked for again";
-    rig->service->request_slide_switch(b); // already shown: refused, asks nothing
+    rig->service->request_slide_switch(SlideId(b)); // already shown: refused, asks nothing
     EXPECT_EQ(asked.size(), 1);
 }
 
@@ -391,7 +392,7 @@ TEST_F(PresentationServiceTest, ASwitchRunsNoPostedWork)
         ran = true;
         during_switch = rig->service->is_switching_slide();
     });
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     EXPECT_EQ(rig->service->current_slide_id, a);
     EXPECT_FALSE(ran) << "posted work ran inside the switch";
     WAIT_TRUE(ran);
@@ -408,11 +409,11 @@ TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
     // A listener of the manager's change runs inside the switch.
     QObject::connect(rig->manager.get(), &PresentationManager::slide_changed, &listener, [&](const QString& id) {
         if (id == a) {
-            rig->service->request_slide_switch(b);
+            rig->service->request_slide_switch(SlideId(b));
             nested_result = rig->service->current_slide_id;
         }
     });
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     EXPECT_EQ(rig->service->current_slide_id, a);
     EXPECT_EQ(nested_result, a);
     EXPECT_FALSE(rig->service->is_switching_slide());
@@ -638,7 +639,7 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
               (QStringList{"\"Slide 4\" Deleted", "\"Slide 1\" moved to 3", "Slide Added: Slide 6"}));
 
     // The slide now shown has a viewport the exit flush must keep.
-    rig->service->request_slide_switch(last);
+    rig->service->request_slide_switch(SlideId(last));
     rig->canvas->set_zoom(1.5);
     const double last_zoom = rig->canvas->get_viewport_state().zoom;
     // The box placed on the last slide is in the picture the case keeps.
@@ -666,7 +667,7 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
     EXPECT_EQ(state_store().active_slide_id(), order.first());
     EXPECT_NEAR(rig->manager->get_slide(last)->state.zoom, last_zoom, 1e-6);
 
-    rig->service->request_slide_switch(last);
+    rig->service->request_slide_switch(SlideId(last));
     const QList<CanvasObjectItem*> objects = rig->service->top_level_objects();
     ASSERT_EQ(objects.size(), 1);
     EXPECT_EQ(objects.first()->object_id(), "box-on-last");
@@ -780,7 +781,7 @@ TEST_F(PresentationServiceTest, UndoingASlideDeletionShowsTheSlideWhenItWasShown
         ASSERT_FALSE(a.isEmpty());
         if (c.second_slide) {
             rig->service->capture().request_new_slide();
-            rig->service->request_slide_switch(a);
+            rig->service->request_slide_switch(SlideId(a));
             ASSERT_EQ(rig->service->current_slide_id, a);
         }
         rig->timeline->select_slide_by_id(a);

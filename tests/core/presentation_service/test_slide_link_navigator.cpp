@@ -24,10 +24,10 @@ protected:
         b = rig->service->current_slide_id;
         rig->service->capture().request_new_slide();
         c = rig->service->current_slide_id;
-        rig->service->request_slide_switch(a);
+        rig->service->request_slide_switch(SlideId(a));
         PresentationService* s = rig->service.get();
         nav = std::make_unique<SlideLinkNavigator>(rig->manager.get(),
-                                                   [s](const QVariant& slide) { s->request_slide_switch(slide); });
+                                                   [s](const SlideId& slide) { s->request_slide_switch(slide); });
         changes = std::make_unique<QSignalSpy>(nav.get(), &SlideLinkNavigator::can_go_back_changed);
     }
     void TearDown() override
@@ -82,7 +82,7 @@ TEST_F(SlideLinks, FollowTwiceThenBackTwice)
 TEST_F(SlideLinks, RefusedSwitchesPushAndPopNothing)
 {
     delete_slide(c);
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     changes->clear();
     EXPECT_FALSE(nav->follow(c)) << "a deleted target";
     EXPECT_EQ(shown(), a);
@@ -107,7 +107,7 @@ TEST_F(SlideLinks, ManualChangesForgetTheWayAndBackSkipsDeletedSlides)
     // A switch the navigator did not make forgets the way back.
     changes->clear();
     rig->timeline->select_slide_by_id(a);
-    rig->service->request_slide_switch(a);
+    rig->service->request_slide_switch(SlideId(a));
     EXPECT_EQ(shown(), a);
     EXPECT_EQ(nav->depth(), 0);
     EXPECT_EQ(announced(), (QList<bool>{false}));

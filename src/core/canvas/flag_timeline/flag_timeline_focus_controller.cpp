@@ -224,7 +224,7 @@ bool reveal_timeline(const QString& timeline_id)
                                                                        : std::nullopt;
         const QString slide_id = row ? row->value(QStringLiteral("slide_id")).toString() : QString();
         if (PresentationService* presentation = context().presentation_service; presentation && !slide_id.isEmpty()) {
-            presentation->request_slide_switch(slide_id);
+            presentation->request_slide_switch(SlideId(slide_id));
             switched = true;
         }
     } catch (const std::exception& e) {

@@ -103,7 +103,7 @@ QString reveal_transcript_line(const QString& source_id, std::optional<int> page
         return QString::fromLatin1(UNAVAILABLE);
     try {
         // The switch builds the slide's objects before it returns.
-        presentation->request_slide_switch(QVariant(*slide));
+        presentation->request_slide_switch(SlideId(*slide));
     } catch (const std::exception&) {
         return QString::fromLatin1(UNAVAILABLE);
     }

@@ -30,14 +30,6 @@ std::optional<int> suffix_page(const QString& path)
 
 } // namespace
 
-ImportMediaManager* ImportMediaManager::get_instance()
-{
-    static QPointer<ImportMediaManager>* instance = new QPointer<ImportMediaManager>();
-    if (instance->isNull())
-        *instance = new ImportMediaManager();
-    return instance->data();
-}
-
 ImportMediaManager::ImportMediaManager(FileLoader* loader, QObject* parent) : QObject(parent), m_loader(loader) {}
 
 FileLoader* ImportMediaManager::file_loader() const { return m_loader.data(); }

@@ -10,15 +10,13 @@
 class FileLoader;
 
 // Turns an image file, or one page of a PDF, into a pixmap for placing on
-// the canvas. One process-wide instance; GUI thread only.
+// the canvas. The shell makes one and hands it to the import service; GUI
+// thread only.
 class ImportMediaManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // The process-wide instance, created on first use (owned by no one).
-    static ImportMediaManager* get_instance();
-
     // Without a loader (until one is set) nothing is turned into a pixmap.
     explicit ImportMediaManager(FileLoader* loader = nullptr, QObject* parent = nullptr);
 

@@ -8,6 +8,8 @@
 #include "core/case/case_layout.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
+#include "core/document/case_document.h"
+#include "core/services/import/placers/pdf_page_placer.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/engines/preload/band.h"
@@ -21,6 +23,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/resolution.h"
 #include "core/runtime/translation.h"
@@ -143,6 +146,31 @@ void ImportService::initialize(const Collaborators& c)
     m_zoom_controls = c.zoom_controls;
 }
 
+namespace {
+
+// One registry batch over a placement by items; closing it saves the
+// positions of the items placed.
+class RegistryBatch
+{
+public:
+    explicit RegistryBatch(MatrixSlideObjects& registry) : m_registry(registry) { m_registry.begin_batch_update(); }
+    ~RegistryBatch()
+    {
+        try {
+            m_registry.end_batch_update();
+        } catch (const std::exception& e) {
+            logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
+        }
+    }
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+private:
+    MatrixSlideObjects& m_registry;
+};
+
+} // namespace
+
 // ---- helpers ---------------------------------------------------------------
 
 MatrixSlideObjects& ImportService::matrix() const { return *context().matrix; }
@@ -153,6 +181,15 @@ QImage ImportService::render_page(const QString& file, int page, double zoom) co
     if (!loader && m_media)
         loader = m_media->file_loader();
     return loader ? loader->render_pdf_page_image(file, page, zoom) : QImage();
+}
+
+QPixmap ImportService::picture_of(const QString& path) const
+{
+    if (!m_media) {
+        logger.warning(QStringLiteral("no media importer to read a picture with"));
+        return {};
+    }
+    return m_media->import_from_path(path);
 }
 
 QSizeF ImportService::canvas_size() const
@@ -666,8 +703,7 @@ bool ImportService::import_picture(const QString& path, const QString& file)
 {
     if (file_sidecar(file))
         return false;
-    ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-    const QPixmap pixmap = media->import_from_path(path);
+    const QPixmap pixmap = picture_of(path);
     if (pixmap.isNull()) {
         refuse_picture(file);
         return false;
@@ -966,6 +1002,92 @@ void ImportService::land_at(CanvasObjectItem* item, const QPointF& pos)
         matrix().save_item_position(item->object_id(), item);
 }
 
+SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed)
+{
+    const std::optional<QVariantMap> row = exhibit_row(file);
+    const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
+    // A page never parses its file before it shows; a drag's preview has
+    // usually read it through the shared document store already, and then
+    // the record takes its size rather than a provisional one that a second
+    // write corrects.
+    DocumentStore* store = m_c.document_store;
+    const std::optional<QSizeF> measured = size || !store || !store->is_open(file)
+        ? size
+        : pdf_page_point_size(*store, file, page);
+    // Pages of one document show at one width.
+    std::optional<double> document_width;
+    // A placed object lands on top of the slide's others.
+    // Its place in the slide's stack, as a new object's row records it.
+    const double top_z = double(matrix().get_z_stack().size());
+    if (m_canvas && m_canvas->scene())
+        for (QGraphicsItem* g : m_canvas->scene()->items()) {
+            auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
+            if (!document_width && other && normalised(other->file_path()) == file)
+                document_width = full_size(other).width() * other->scale();
+        }
+    DatabaseManager* db = open_case();
+    placers::Landing landing;
+    landing.drop = pos;
+    landing.canvas = canvas_size();
+    landing.slide = SlideId(current_slide());
+    landing.case_folder = db ? db->get_project_dir() : QString();
+    landing.z = top_z;
+    placers::PageIds ids;
+    if (PDFPagesRegistry* pages = m_c.pdf_pages_registry) {
+        ids.book = pages->get_pdf_book_id(file);
+        ids.page = pages->get_pdf_page_id(file, page, ids.book);
+    }
+    const ObjectRecord record = placers::pdf_page(file, page, measured.value_or(LETTER_PT), landing, document_width,
+                                                  ids);
+    if (!m_c.document->add_object(record, CaseDocument::History::NotRecorded)) {
+        logger.warning(QStringLiteral("the dropped page was not added to the case"));
+        return nullptr;
+    }
+    const CloneList* live = matrix().get_controller(record.id);
+    auto* pdf = live && !live->isEmpty() ? qobject_cast<SelectablePDFItem*>(live->first().data()) : nullptr;
+    if (!pdf)
+        return nullptr;
+    const QPointer<SelectablePDFItem> guard(pdf);
+    // Not read yet: shown at the provisional size, which its first picture
+    // corrects (a measurement, written then). The record carries the page's
+    // identity already.
+    if (!measured)
+        pdf->apply_known_page_size(LETTER_PT, true);
+    if (size) {
+        std::optional<int> pages;
+        if (row->value(QStringLiteral("page_count")).toInt() > 0)
+            pages = row->value(QStringLiteral("page_count")).toInt();
+        focus_preloader_on(file, page, pages, pdf->object_id());
+        QTimer::singleShot(0, this, [this, guard, file]() {
+            if (guard)
+                wake_and_verify(guard, file);
+        });
+        copy_failed = !auto_copy_to_exhibits(file);
+    } else {
+        QTimer::singleShot(0, this, [this, guard, file, page]() {
+            if (guard)
+                adopt_and_correct(file, guard, page);
+        });
+    }
+    // The dropped PDF is the one on show: the page field and the total
+    // follow it, a turn later so the drop itself opens nothing more.
+    QTimer::singleShot(0, this, [this, file]() {
+        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
+        if (m_pdf_manager && QFileInfo(file).isFile() && (open.isEmpty() || normalised(open) != file))
+            m_pdf_manager->load_pdf(file);
+    });
+    adopt_into_map(pdf, pos);
+    // Selected, as every placed object is: the inspector and the colour
+    // routing hear of it.
+    if (m_selection) {
+        m_selection->select_item(pdf, true);
+        m_selection->notify_selection();
+    } else {
+        matrix().select(pdf->object_id(), true);
+    }
+    return pdf;
+}
+
 void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
 {
     try {
@@ -981,20 +1103,12 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             m_c.import_deposition(file);
             return;
         }
-        // A video lands on the current slide; without the video engine the
-        // file is only kept in the case.
         if (kind == FormatKind::VIDEO) {
-            if (m_c.import_video)
-                land_at(m_c.import_video(file, true), pos);
-            else
-                file_unplaceable(file);
+            drop_video(file, pos);
             return;
         }
         if (is_transcript_file(file)) {
-            if (m_c.place_transcript)
-                land_at(place_transcript_from_path(file, pos), pos);
-            else
-                file_unplaceable(file);
+            drop_transcript(file, pos);
             return;
         }
         if (file_sidecar(file))
@@ -1003,123 +1117,154 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             logger.warning(QStringLiteral("no canvas to place a dropped file on"));
             return;
         }
-
-        MatrixSlideObjects& m = matrix();
-        m.begin_batch_update();
-        const auto end_batch = qScopeGuard([&m]() {
-            try {
-                m.end_batch_update();
-            } catch (const std::exception& e) {
-                logger.error(QStringLiteral("closing the registry batch failed: %1").arg(what_of(e)));
-            }
-        });
         ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
                                                        : context().mode_stage_manager.data();
         const bool canvas_mode = !stage || stage->is_canvas_mode();
-
-        CanvasObjectItem* item = nullptr;
-        QString name;
-        // A copy into Exhibits that failed has said so; no "added" after it.
-        bool copy_failed = false;
-        if (kind == FormatKind::DOCUMENT) {
-            const QString normal = normalised(file);
-            const bool open = m_pdf_manager && m_pdf_manager->is_pdf_loaded();
-            if (!canvas_mode && !open) {
-                load_document_from_path(normal, page, true);
-                return;
-            }
-            if (!canvas_mode && m_pdf_service && !m_pdf_service->pdf_file_path().isEmpty() &&
-                normalised(m_pdf_service->pdf_file_path()) == normal) {
-                if (m_pdf_manager)
-                    m_pdf_manager->set_page(page);
-                return;
-            }
-            const std::optional<QVariantMap> row = exhibit_row(normal);
-            const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
-            auto* pdf = make_canvas_item<SelectablePDFItem>();
-            const QPointer<SelectablePDFItem> guard(pdf);
-            name = base_name(normal);
-            if (size) {
-                pdf->set_pdf_info(normal, page, size, page != 0, true);
-                std::optional<int> pages;
-                if (row->value(QStringLiteral("page_count")).toInt() > 0)
-                    pages = row->value(QStringLiteral("page_count")).toInt();
-                focus_preloader_on(normal, page, pages, pdf->object_id());
-                QTimer::singleShot(0, this, [this, guard, normal]() {
-                    if (guard)
-                        wake_and_verify(guard, normal);
-                });
-                copy_failed = !auto_copy_to_exhibits(normal);
-            } else {
-                pdf->set_pdf_info(normal, page, LETTER_PT, true, true);
-                QTimer::singleShot(0, this, [this, guard, normal, page = page]() {
-                    if (guard)
-                        adopt_and_correct(normal, guard, page);
-                });
-            }
-            // The dropped PDF is the one on show, as an imported one is: the
-            // page field and the page total follow it. A turn later, so the
-            // drop itself opens nothing more.
-            QTimer::singleShot(0, this, [this, normal]() {
-                const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
-                if (m_pdf_manager && QFileInfo(normal).isFile() && (open.isEmpty() || normalised(open) != normal))
-                    m_pdf_manager->load_pdf(normal);
-            });
-            item = pdf;
-        } else if (is_svg_file(file)) {
-            // Drawn as a vector picture, never as pixels; a refused one places nothing.
-            QString refusal;
-            auto* svg = SelectableSvgItem::from_file(file, &refusal);
-            if (!svg) {
-                notice(refusal, SnackbarEventType::FAILURE);
-                return;
-            }
-            name = base_name(file);
-            svg->set_display_name(QStringLiteral("SVG: ") + name);
-            item = svg;
-        } else {
-            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-            const QPixmap pixmap = media->import_from_path(file);
-            if (pixmap.isNull()) {
-                refuse_picture(file);
-                return;
-            }
-            auto* image = make_canvas_item<SelectableImageItem>(pixmap);
-            const QString source = auto_copy_to_scrap(normalised(file));
-            image->set_file_path(source);
-            image->set_is_video(false);
-            name = base_name(file);
-            image->set_display_name(QStringLiteral("Image: ") + name);
-            image->set_info_text(QStringLiteral("Source: ") + base_name(source));
-            item = image;
-        }
-
-        item->setZValue(IMAGE_Z);
-        const QSizeF canvas = canvas_size();
-        const QRectF r = item->bounding_rect();
-        if (!r.isEmpty() && (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
-            item->setScale(std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height()));
-        if (item->is_pdf_page() && m_canvas->scene()) {
-            // Pages of one document show at one width.
-            for (QGraphicsItem* g : m_canvas->scene()->items()) {
-                auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
-                if (!other || other == item || other->file_path() != item->file_path())
-                    continue;
-                const double own_w = full_size(item).width();
-                if (own_w > 0)
-                    item->setScale(full_size(other).width() * other->scale() / own_w);
-                break;
-            }
-        }
-        lay_out_drop(item, pos, canvas_mode);
-        keep_page_scale(item);
-        tag_item_to_slide(item);
-        if (!copy_failed)
-            notice(name, SnackbarEventType::IMPORT);
-        emit placed();
+        if (kind == FormatKind::DOCUMENT)
+            drop_document(normalised(file), page, pos, canvas_mode);
+        else
+            drop_picture(file, pos, canvas_mode);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing a dropped file failed: %1").arg(what_of(e)));
     }
+}
+
+// A video lands on the current slide; without the video engine the file is
+// only kept in the case.
+void ImportService::drop_video(const QString& file, const QPointF& pos)
+{
+    if (m_c.import_video)
+        land_at(m_c.import_video(file, true), pos);
+    else
+        file_unplaceable(file);
+}
+
+void ImportService::drop_transcript(const QString& file, const QPointF& pos)
+{
+    if (m_c.place_transcript)
+        land_at(place_transcript_from_path(file, pos), pos);
+    else
+        file_unplaceable(file);
+}
+
+void ImportService::drop_document(const QString& normal, int page, const QPointF& pos, bool canvas_mode)
+{
+    const bool open = m_pdf_manager && m_pdf_manager->is_pdf_loaded();
+    if (!canvas_mode && !open) {
+        load_document_from_path(normal, page, true);
+        return;
+    }
+    if (!canvas_mode && m_pdf_service && !m_pdf_service->pdf_file_path().isEmpty() &&
+        normalised(m_pdf_service->pdf_file_path()) == normal) {
+        if (m_pdf_manager)
+            m_pdf_manager->set_page(page);
+        return;
+    }
+    // A page on the stage is added to the case as its record and the canvas
+    // builds it: outside a registry batch, whose close would save every
+    // item's position again.
+    if (canvas_mode && m_c.document) {
+        bool copy_failed = false;
+        if (!add_dropped_page(normal, page, pos, copy_failed))
+            return;
+        if (!copy_failed)
+            notice(base_name(normal), SnackbarEventType::IMPORT);
+        emit placed();
+        return;
+    }
+    const RegistryBatch batch(matrix());
+    // A copy into Exhibits that failed has said so; no "added" after it.
+    bool copy_failed = false;
+    const std::optional<QVariantMap> row = exhibit_row(normal);
+    const std::optional<QSizeF> size = row ? page_size_of(*row) : std::nullopt;
+    auto* pdf = make_canvas_item<SelectablePDFItem>();
+    const QPointer<SelectablePDFItem> guard(pdf);
+    if (size) {
+        pdf->set_pdf_info(normal, page, size, page != 0, true);
+        std::optional<int> pages;
+        if (row->value(QStringLiteral("page_count")).toInt() > 0)
+            pages = row->value(QStringLiteral("page_count")).toInt();
+        focus_preloader_on(normal, page, pages, pdf->object_id());
+        QTimer::singleShot(0, this, [this, guard, normal]() {
+            if (guard)
+                wake_and_verify(guard, normal);
+        });
+        copy_failed = !auto_copy_to_exhibits(normal);
+    } else {
+        pdf->set_pdf_info(normal, page, LETTER_PT, true, true);
+        QTimer::singleShot(0, this, [this, guard, normal, page]() {
+            if (guard)
+                adopt_and_correct(normal, guard, page);
+        });
+    }
+    // The dropped PDF is the one on show, as an imported one is: the
+    // page field and the page total follow it. A turn later, so the
+    // drop itself opens nothing more.
+    QTimer::singleShot(0, this, [this, normal]() {
+        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
+        if (m_pdf_manager && QFileInfo(normal).isFile() && (open.isEmpty() || normalised(open) != normal))
+            m_pdf_manager->load_pdf(normal);
+    });
+    land_dropped(pdf, base_name(normal), pos, canvas_mode, copy_failed);
+}
+
+void ImportService::drop_picture(const QString& file, const QPointF& pos, bool canvas_mode)
+{
+    const RegistryBatch batch(matrix());
+    CanvasObjectItem* item = nullptr;
+    if (is_svg_file(file)) {
+        // Drawn as a vector picture, never as pixels; a refused one places nothing.
+        QString refusal;
+        auto* svg = SelectableSvgItem::from_file(file, &refusal);
+        if (!svg) {
+            notice(refusal, SnackbarEventType::FAILURE);
+            return;
+        }
+        svg->set_display_name(QStringLiteral("SVG: ") + base_name(file));
+        item = svg;
+    } else {
+        const QPixmap pixmap = picture_of(file);
+        if (pixmap.isNull()) {
+            refuse_picture(file);
+            return;
+        }
+        auto* image = make_canvas_item<SelectableImageItem>(pixmap);
+        const QString source = auto_copy_to_scrap(normalised(file));
+        image->set_file_path(source);
+        image->set_is_video(false);
+        image->set_display_name(QStringLiteral("Image: ") + base_name(file));
+        image->set_info_text(QStringLiteral("Source: ") + base_name(source));
+        item = image;
+    }
+    land_dropped(item, base_name(file), pos, canvas_mode, false);
+}
+
+void ImportService::land_dropped(CanvasObjectItem* item, const QString& name, const QPointF& pos, bool canvas_mode,
+                                 bool copy_failed)
+{
+    item->setZValue(IMAGE_Z);
+    const QSizeF canvas = canvas_size();
+    const QRectF r = item->bounding_rect();
+    if (!r.isEmpty() && (r.width() > PAGE_FIT * canvas.width() || r.height() > PAGE_FIT * canvas.height()))
+        item->setScale(std::min(PAGE_FIT * canvas.width() / r.width(), PAGE_FIT * canvas.height() / r.height()));
+    if (item->is_pdf_page() && m_canvas->scene()) {
+        // Pages of one document show at one width.
+        for (QGraphicsItem* g : m_canvas->scene()->items()) {
+            auto* other = qobject_cast<SelectablePDFItem*>(g->toGraphicsObject());
+            if (!other || other == item || other->file_path() != item->file_path())
+                continue;
+            const double own_w = full_size(item).width();
+            if (own_w > 0)
+                item->setScale(full_size(other).width() * other->scale() / own_w);
+            break;
+        }
+    }
+    lay_out_drop(item, pos, canvas_mode);
+    keep_page_scale(item);
+    tag_item_to_slide(item);
+    if (!copy_failed)
+        notice(name, SnackbarEventType::IMPORT);
+    emit placed();
 }
 
 void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const QString& path, const QPointF& pos)
@@ -1152,8 +1297,7 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                 item = pdf;
             }
         } else {
-            ImportMediaManager* media = m_media ? m_media.data() : ImportMediaManager::get_instance();
-            const QPixmap pixmap = media->import_from_path(path);
+            const QPixmap pixmap = picture_of(path);
             if (!pixmap.isNull()) {
                 const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
                 auto* image = make_canvas_item<SelectableImageItem>(pixmap);

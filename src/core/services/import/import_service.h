@@ -16,6 +16,7 @@
 
 class Hydrator;
 class CanvasObjectItem;
+class CaseDocument;
 class DocumentStore;
 class FileLoader;
 class QGraphicsScene;
@@ -25,6 +26,7 @@ class MatrixSlideObjects;
 class ModeManager;
 class ModeStageManager;
 class PDFManager;
+class PDFPagesRegistry;
 class PDFService;
 class PresentationManager;
 class QPixmap;
@@ -59,6 +61,15 @@ public:
         ImportMediaManager* import_media_manager = nullptr;
         // A replaced page is one step back to the page before.
         UndoManager* undo_manager = nullptr;
+        // A page dropped on the stage is added to the case through it; the
+        // canvas builds the item from the record.
+        CaseDocument* document = nullptr;
+        // The case's catalogue of documents and pages: a dropped page's
+        // record carries its durable ids.
+        PDFPagesRegistry* pdf_pages_registry = nullptr;
+        // The shared open documents: a page a drag preview has read already
+        // is measured from it rather than shown at a provisional size.
+        DocumentStore* document_store = nullptr;
         QObject* zoom_controls = nullptr; // kept, not used
         // Re-creates a placed page's missing annotations.
         const Hydrator* item_types = nullptr;
@@ -178,11 +189,23 @@ private:
     // Whether the content-only view follows.
     bool import_document(const QString& path, const QString& file, int page);
     bool import_picture(const QString& path, const QString& file);
+    // The placer of each kind of file dropped on the canvas.
+    void drop_video(const QString& file, const QPointF& pos);
+    void drop_transcript(const QString& file, const QPointF& pos);
+    void drop_document(const QString& normal, int page, const QPointF& pos, bool canvas_mode);
+    void drop_picture(const QString& file, const QPointF& pos, bool canvas_mode);
+    // A dropped item fitted, laid out, tagged to the slide and announced.
+    void land_dropped(CanvasObjectItem* item, const QString& name, const QPointF& pos, bool canvas_mode,
+                      bool copy_failed);
+    // A page dropped on the stage, added as a record; none when refused.
+    SelectablePDFItem* add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed);
     CanvasObjectItem* place_picture(const QString& file, const QPixmap& pixmap);
     MatrixSlideObjects& matrix() const;
     // A page through the PDF service's loader (else the media manager's);
     // a null image without either.
     QImage render_page(const QString& file, int page, double zoom) const;
+    // The picture the media importer reads; null without one.
+    QPixmap picture_of(const QString& path) const;
     QSizeF canvas_size() const;
     QString current_slide() const;
     void notice(const QString& text, SnackbarEventType event_type) const;

@@ -1,5 +1,7 @@
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
+#include "core/document/case_document.h"
+
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/presentation/timeline_nav.h"
@@ -358,13 +360,13 @@ void UIPresentationTimeline::on_slide_placed(const QString& slide_id, bool annou
     const bool take_focus = !focus || holds_focus(focus);
     if (slides_manager)
         if (SlidePtr slide = slides_manager->get_slide(slide_id)) {
-            emit slide_selected(slide);
+            pick(slide);
             if (take_focus)
                 target->view->setFocus(Qt::OtherFocusReason);
             return;
         }
     if (SlidePtr slide = list->slide_at(list->row_of_slide(slide_id)))
-        emit slide_selected(slide);
+        pick(slide);
     if (take_focus)
         target->view->setFocus(Qt::OtherFocusReason);
 }
@@ -579,12 +581,21 @@ void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
     m_pending_move_name.clear();
 }
 
+void UIPresentationTimeline::set_document(CaseDocument* document) { m_document = document; }
+
+void UIPresentationTimeline::pick(const SlidePtr& slide)
+{
+    emit slide_selected(slide);
+    if (m_document && slide)
+        m_document->switch_slide(SlideId(slide->id));
+}
+
 void UIPresentationTimeline::on_slide_clicked(const QString& slide_id)
 {
     if (m_sync_selecting || !slides_manager)
         return;
     if (SlidePtr slide = slides_manager->get_slide(slide_id))
-        emit slide_selected(slide);
+        pick(slide);
 }
 
 int UIPresentationTimeline::row_index(TimelineRow* row) const { return int(rows.indexOf(row)); }

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class CaseDocument;
 class DatabaseManager;
 class LabeledInputTitleRename;
 class PresentationManager;
@@ -57,6 +58,8 @@ public:
     // Passed to the list.
     void set_database(DatabaseManager* database);
     DatabaseManager* database() const;
+    // A slide picked here is switched to through the case document.
+    void set_document(CaseDocument* document);
     // The object whose "is_batch_updating" property is set during a drop
     // (the object registry).
     void set_batch_flag_target(QObject* target);
@@ -120,6 +123,10 @@ signals:
     void switch_case_requested(const QString& project_path);
 
 private:
+    // A slide the user picked: announced, and asked of the document.
+    void pick(const SlidePtr& slide);
+    QPointer<CaseDocument> m_document;
+
     void follow(SlideListModel* model);
     void number_all_slides(TimelineRow::TilePace pace);
     void rebuild_rows();

@@ -157,7 +157,7 @@ void ImportRig::build()
     service->initialize(c);
     PresentationService* s = service.get();
     QObject::connect(timeline.get(), &UIPresentationTimeline::slide_selected, s,
-                     &PresentationService::request_slide_switch_to);
+                     [s](const SlidePtr& slide) { s->request_slide_switch(SlideId(slide->id)); });
     QObject::connect(canvas.get(), &GlobalStageCanvas::scene_changed, &s->thumbnails(),
                      &ThumbnailPipeline::reconnect_scene_signals);
     s->thumbnails().reconnect_scene_signals(canvas->scene());

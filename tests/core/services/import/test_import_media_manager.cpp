@@ -73,7 +73,6 @@ TEST_F(ImportMediaManagerTest, NothingForFilesThatAreNotPictures)
                                 write_file(file("bad.pdf"), "%PDF-1.4 nothing")})
         EXPECT_TRUE(media.import_from_path(path).isNull()) << path.toStdString();
     EXPECT_FALSE(media.import_from_path(write_png(file("edge.png"), SelectableImageItem::MAX_SIDE, 2)).isNull());
-    EXPECT_EQ(ImportMediaManager::get_instance(), ImportMediaManager::get_instance());
 }
 
 // A phone photo stored sideways shows upright on the slide (the import's

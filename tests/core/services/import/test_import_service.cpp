@@ -475,7 +475,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
     rig->reopen_case();
     ASSERT_EQ(rig->slide_count(), 3);
 
-    rig->service->request_slide_switch_to(rig->manager->get_slide(pdf_slide));
+    rig->service->request_slide_switch(SlideId(pdf_slide));
     settle();
     ASSERT_EQ(rig->current_slide(), pdf_slide);
     const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();
@@ -488,7 +488,7 @@ TEST_F(ImportServiceTest, ReopenedCaseRebuildsThePageAndThePicture)
     EXPECT_EQ(pages.first()->pos(), page_pos);
     EXPECT_NEAR(pages.first()->scale(), 918.0 / 1008.0, 1e-9);
 
-    rig->service->request_slide_switch_to(rig->manager->get_slide(image_slide));
+    rig->service->request_slide_switch(SlideId(image_slide));
     settle();
     ASSERT_EQ(rig->current_slide(), image_slide);
     const QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();

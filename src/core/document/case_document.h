@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/models/object_record.h"
+#include "core/document/slide_switcher.h"
+#include "core/models/slide_id.h"
+#include "core/presentation/slide_model.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class DatabaseManager;
+class QUndoCommand;
+class UndoManager;
+class MatrixSlideObjects;
+class SlideListModel;
+
+// The open case as the views see it: its object records, its undo history,
+// its slide list and the active slide. Views ask it to change and follow its
+// signals; they never write an object's row themselves. Every request
+// answers false with nothing changed and nothing announced when it was
+// refused (no case, an unknown id, the database said no).
+class CaseDocument : public QObject
+{
+    Q_OBJECT
+public:
+    struct Collaborators
+    {
+        DatabaseManager* database = nullptr;
+        // The live items' registry: an object shown on the canvas is removed
+        // through it, so its items and its selection go with the row.
+        MatrixSlideObjects* registry = nullptr;
+        SlideListModel* slides = nullptr;
+        SlideSwitcher* switcher = nullptr;
+        // The window's undo history; without one nothing is recorded.
+        UndoManager* undo = nullptr;
+    };
+    // Whether a request becomes a step of the undo history. A file placed
+    // from outside the case is not undone (as a double-click is not).
+    enum class History { Recorded, NotRecorded };
+
+    explicit CaseDocument(QObject* parent = nullptr);
+    ~CaseDocument() override;
+
+    void set_collaborators(const Collaborators& collaborators);
+    const Collaborators& collaborators() const { return m_c; }
+
+    UndoManager* undo() const { return m_c.undo; }
+    SlideListModel* slides() const { return m_c.slides; }
+
+    // The stored record; none for an unknown id or without a case.
+    std::optional<ObjectRecord> object(const QString& object_id) const;
+
+    // Requests.
+    // Writes the record's row once; an empty slide is the active one.
+    bool add_object(ObjectRecord record, History history = History::Recorded);
+    bool move_object(const QString& object_id, const ObjectTransform& transform, History history = History::Recorded);
+    bool set_section(const QString& object_id, MetadataSection section, const QVariantMap& values,
+                     History history = History::Recorded);
+    bool remove_object(const QString& object_id, History history = History::Recorded);
+    bool switch_slide(const SlideId& slide);
+
+    // The active slide, told by whoever settled a switch (or opened,
+    // closed the case). Announces every call, also for the slide already
+    // active, as views repaint on it.
+    void set_active_slide(const SlidePtr& slide);
+    SlidePtr active_slide_record() const { return m_active; }
+    SlideId active_slide() const { return m_active ? SlideId(m_active->id) : SlideId(); }
+
+    // The steps behind the undo steps: the same writes, recording nothing.
+    bool write_and_announce_added(const ObjectRecord& record);
+    bool write_and_announce_changed(const ObjectRecord& record, ChangedFlags changed);
+    bool delete_and_announce(const QString& object_id);
+
+signals:
+    void object_added(const QString& object_id);
+    void object_changed(const QString& object_id, ChangedFlags changed);
+    void object_removed(const QString& object_id);
+    void active_slide_changed(const SlideId& slide);
+
+private:
+    DatabaseManager* open_case() const;
+
+    void remember(QUndoCommand* step, History history);
+
+    Collaborators m_c;
+    SlidePtr m_active;
+};

@@ -1,0 +1,234 @@
+#include "case_on_disk.h"
+
+#include "core/document/case_document.h"
+#include "core/undo/undo_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/project_database.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reads a row through a connection of its own, as another program would.
+std::optional<QVariantMap> stored_row(const QString& project, const QString& id)
+{
+    SqliteConnection conn;
+    conn.open(project, SqliteConnection::Mode::ReadOnly);
+    auto st = conn.prepare("SELECT * FROM canvas_objects WHERE object_id=?");
+    st.bind(1, id);
+    if (!st.step())
+        return std::nullopt;
+    return st.row();
+}
+
+class CaseDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(disk.is_valid());
+        document.set_collaborators({&disk.db(), nullptr, nullptr, nullptr, &history});
+        slide = std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), QStringLiteral("slide-1"));
+        document.set_active_slide(slide);
+    }
+
+    quint64 object_writes() const { return disk.db().core().object_rows_revision(); }
+
+    static ObjectRecord picture(const QString& id)
+    {
+        ObjectRecord r;
+        r.id = id;
+        r.kind = QStringLiteral("Image");
+        r.transform = {{120.0, 80.0}, {300.0, 200.0}, {}, 15.0, 2};
+        r.sections[MetadataSection::Identity] = {{QStringLiteral("element_name"), QStringLiteral("Image")}};
+        r.sections[MetadataSection::Transform] = {{QStringLiteral("x"), 120.0}, {QStringLiteral("y"), 80.0}};
+        r.other_metadata = {{QStringLiteral("slide_id"), QStringLiteral("slide-1")}};
+        return r;
+    }
+
+    CaseOnDisk disk;
+    UndoManager history;
+    CaseDocument document;
+    SlidePtr slide;
+};
+
+TEST_F(CaseDocumentTest, AddWritesTheRowOnceAndAnnouncesIt)
+{
+    QSignalSpy added(&document, &CaseDocument::object_added);
+    const quint64 before = object_writes();
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-1"))));
+    EXPECT_EQ(object_writes() - before, 1u);
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("pic-1"));
+
+    const std::optional<QVariantMap> row = stored_row(disk.project(), QStringLiteral("pic-1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(QStringLiteral("object_type")).toString(), QStringLiteral("Image"));
+    EXPECT_EQ(row->value(QStringLiteral("slide_id")).toString(), QStringLiteral("slide-1"));
+    EXPECT_TRUE(row->value(QStringLiteral("parent_id")).isNull());
+    EXPECT_DOUBLE_EQ(row->value(QStringLiteral("rel_x")).toDouble(), 120.0);
+    EXPECT_DOUBLE_EQ(row->value(QStringLiteral("rel_h")).toDouble(), 200.0);
+    EXPECT_DOUBLE_EQ(row->value(QStringLiteral("rotation")).toDouble(), 15.0);
+    EXPECT_EQ(row->value(QStringLiteral("z_index")).toInt(), 2);
+    EXPECT_EQ(row->value(QStringLiteral("metadata_json")).toString(),
+              QStringLiteral(R"({"identity":{"element_name":"Image"},"slide_id":"slide-1",)"
+                             R"("transform":{"x":120,"y":80}})"));
+}
+
+TEST_F(CaseDocumentTest, RefusedRequestsChangeAndAnnounceNothing)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-1"))));
+    QSignalSpy added(&document, &CaseDocument::object_added);
+    QSignalSpy changed(&document, &CaseDocument::object_changed);
+    QSignalSpy removed(&document, &CaseDocument::object_removed);
+    const quint64 before = object_writes();
+    const int steps = history.stack()->count();
+
+    EXPECT_FALSE(document.add_object(picture(QStringLiteral("pic-1")))); // taken id
+    ObjectRecord typeless = picture(QStringLiteral("pic-2"));
+    typeless.kind.clear();
+    EXPECT_FALSE(document.add_object(typeless));
+    EXPECT_FALSE(document.move_object(QStringLiteral("nobody"), {}));
+    EXPECT_FALSE(document.set_section(QStringLiteral("nobody"), MetadataSection::Visuals, {}));
+    EXPECT_FALSE(document.remove_object(QStringLiteral("nobody")));
+    EXPECT_FALSE(document.switch_slide(SlideId(QStringLiteral("slide-2")))); // no switcher
+    // No case open: nothing reaches a file.
+    disk.db().close_project();
+    EXPECT_FALSE(document.add_object(picture(QStringLiteral("pic-3"))));
+
+    EXPECT_EQ(object_writes(), before);
+    EXPECT_EQ(added.count() + changed.count() + removed.count(), 0);
+    EXPECT_EQ(history.stack()->count(), steps);
+}
+
+// Each request is one undo step: do, check, undo, check the original, redo.
+TEST_F(CaseDocumentTest, EveryRequestUndoesAndRedoes)
+{
+    const QString id = QStringLiteral("pic-1");
+    QSignalSpy added(&document, &CaseDocument::object_added);
+    QSignalSpy removed(&document, &CaseDocument::object_removed);
+    QSignalSpy changed(&document, &CaseDocument::object_changed);
+    ASSERT_TRUE(document.add_object(picture(id)));
+    const std::optional<QVariantMap> first = stored_row(disk.project(), id);
+
+    const ObjectTransform moved{{10.0, 20.0}, {300.0, 200.0}, {}, 0.0, 5};
+    ASSERT_TRUE(document.move_object(id, moved));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(1).value<ChangedFlags>(), ChangedFlags(ObjectChange::Transform | ObjectChange::Z));
+    EXPECT_EQ(document.object(id)->transform, moved);
+
+    const QVariantMap red{{QStringLiteral("pen_color"), QStringLiteral("#ff0000")}};
+    ASSERT_TRUE(document.set_section(id, MetadataSection::Visuals, red));
+    EXPECT_EQ(changed.at(1).at(1).value<ChangedFlags>(), ChangedFlags(ObjectChange::Sections));
+    EXPECT_EQ(document.object(id)->section(MetadataSection::Visuals), red);
+
+    ASSERT_TRUE(document.remove_object(id));
+    EXPECT_FALSE(stored_row(disk.project(), id));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(history.stack()->count(), 4);
+
+    history.undo(); // the removal
+    EXPECT_EQ(added.count(), 2);
+    EXPECT_EQ(document.object(id)->section(MetadataSection::Visuals), red);
+    history.undo(); // the colour
+    EXPECT_TRUE(document.object(id)->section(MetadataSection::Visuals).isEmpty());
+    history.undo(); // the move
+    EXPECT_EQ(document.object(id)->transform, picture(id).transform);
+    EXPECT_EQ(stored_row(disk.project(), id), first); // as first written, byte for byte
+    history.undo(); // the addition
+    EXPECT_FALSE(stored_row(disk.project(), id));
+    EXPECT_EQ(removed.count(), 2);
+
+    for (int i = 0; i < 4; ++i)
+        history.redo();
+    EXPECT_FALSE(stored_row(disk.project(), id));
+    history.undo();
+    EXPECT_EQ(document.object(id)->transform, moved);
+    EXPECT_EQ(document.object(id)->section(MetadataSection::Visuals), red);
+}
+
+TEST_F(CaseDocumentTest, NotRecordedRequestsLeaveTheHistoryAlone)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-1")), CaseDocument::History::NotRecorded));
+    ASSERT_TRUE(document.move_object(QStringLiteral("pic-1"), {}, CaseDocument::History::NotRecorded));
+    EXPECT_EQ(history.stack()->count(), 0);
+    EXPECT_TRUE(document.object(QStringLiteral("pic-1")));
+}
+
+// A row written by the older map writes reads into a record that, written
+// back, leaves every column as it was: no write at all.
+TEST_F(CaseDocumentTest, RecordsRoundTripStoredRowsUnchanged)
+{
+    const QString id = QStringLiteral("legacy");
+    const QString json = QStringLiteral(R"({"geo":[1,2],"hierarchy":{"z_index":3},"is_internal":false,)"
+                                        R"("transform":{"height":40.5,"width":60}})");
+    ASSERT_TRUE(disk.db().objects().update_object(id,
+                                                  {{QStringLiteral("object_type"), QStringLiteral("Callout")},
+                                                   {QStringLiteral("slide_id"), QStringLiteral("slide-1")},
+                                                   {QStringLiteral("parent_id"), QStringLiteral("page-7")},
+                                                   {QStringLiteral("rel_x"), 0.25},
+                                                   {QStringLiteral("rel_rect_y"), -3.5},
+                                                   {QStringLiteral("z_index"), 3},
+                                                   {QStringLiteral("is_locked"), 1},
+                                                   {QStringLiteral("metadata_json"), json}}));
+    const std::optional<QVariantMap> stored = stored_row(disk.project(), id);
+    const std::optional<ObjectRecord> record = document.object(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->parent, QStringLiteral("page-7"));
+    EXPECT_TRUE(record->locked);
+    EXPECT_EQ(record->section(MetadataSection::Hierarchy).value(QStringLiteral("z_index")).toInt(), 3);
+    // "geo" holds no object here: kept beside the sections, not lost.
+    EXPECT_TRUE(record->other_metadata.contains(QStringLiteral("geo")));
+
+    const quint64 before = object_writes();
+    EXPECT_FALSE(disk.db().objects().write_record(*record));
+    EXPECT_EQ(object_writes(), before);
+    EXPECT_EQ(stored_row(disk.project(), id), stored);
+}
+
+class FakeSwitcher : public SlideSwitcher
+{
+public:
+    explicit FakeSwitcher(CaseDocument& d) : document(d) {}
+    bool switch_to(const SlideId& slide) override
+    {
+        asked << slide;
+        if (slide.value() == QStringLiteral("unknown"))
+            return false;
+        document.set_active_slide(
+            std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), slide.value()));
+        return true;
+    }
+    CaseDocument& document;
+    QList<SlideId> asked;
+};
+
+TEST_F(CaseDocumentTest, SwitchGoesThroughTheSwitcherAndAnnouncesTheSettledSlide)
+{
+    FakeSwitcher switcher(document);
+    document.set_collaborators({&disk.db(), nullptr, nullptr, &switcher, &history});
+    QSignalSpy active(&document, &CaseDocument::active_slide_changed);
+
+    EXPECT_TRUE(document.switch_slide(SlideId(QStringLiteral("slide-2"))));
+    ASSERT_EQ(active.count(), 1);
+    EXPECT_EQ(active.at(0).at(0).value<SlideId>(), SlideId(QStringLiteral("slide-2")));
+    EXPECT_EQ(document.active_slide(), SlideId(QStringLiteral("slide-2")));
+
+    EXPECT_FALSE(document.switch_slide(SlideId(QStringLiteral("unknown"))));
+    EXPECT_FALSE(document.switch_slide(SlideId()));
+    EXPECT_EQ(active.count(), 1);
+    EXPECT_EQ(switcher.asked.size(), 2); // the empty id never reaches it
+
+    // A new object goes to the slide now active.
+    ObjectRecord r = picture(QStringLiteral("pic-2"));
+    r.slide = SlideId();
+    ASSERT_TRUE(document.add_object(r));
+    EXPECT_EQ(document.object(QStringLiteral("pic-2"))->slide, SlideId(QStringLiteral("slide-2")));
+}
+
+} // namespace
