@@ -28,6 +28,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <utility>
 
 #include <algorithm>
@@ -54,6 +58,16 @@ Logger& log()
 }
 
 const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
+
+// From this many rows a slide's spent read is handed back to the system.
+constexpr qsizetype LARGE_SLIDE_ROWS = 1000;
+
+void return_free_heap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // A map child's anchor and any object's slide link live in their sections
 // and in the container's properties; a rebuilt item gets the mirror back.
@@ -642,11 +656,21 @@ struct Hydrator::Job final : HeldRowSource
         // The parsed documents of ten thousand rows take a while to free:
         // a pool thread lets go of them, not the window's.
         release_evicted_views();
-        if (parsed || !rows.empty())
-            QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_rows = std::move(rows)]() mutable {
+        if (parsed || read || !rows.empty()) {
+            const bool large = rows.size() >= LARGE_SLIDE_ROWS;
+            QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_read = std::move(read),
+                                                  spent_rows = std::move(rows), large]() mutable {
                 spent_rows.clear();
+                spent_read.reset();
                 spent.reset();
+                // A large slide's read, parse and build left tens of
+                // megabytes free in the heap (several arenas, as the
+                // parsers ran on their own threads) that the allocator
+                // keeps resident: they go back to the system here, once.
+                if (large)
+                    return_free_heap();
             });
+        }
     }
 };
 
