@@ -62,6 +62,46 @@ const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 // From this many rows a slide's spent read is handed back to the system.
 constexpr qsizetype LARGE_SLIDE_ROWS = 1000;
 
+// Whether a column's value is a short text an item keeps (its id, type,
+// slide, parent); the stored document is long and is let go with its row.
+bool is_short_text(const QVariant& value)
+{
+    constexpr qsizetype SHORT_TEXT = 256;
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    return !text.isEmpty() && text.size() < SHORT_TEXT;
+}
+
+// The short texts of the rows read on the worker outlive the rows in the
+// items and lists built from them. Read in place, one live id per row kept
+// most of the pages of the spent rows resident after the open (about 4 kB
+// a row at ten thousand rows); copied side by side once the read is done,
+// those pages can go back to the system.
+void pack_short_texts(QVariantList& rows)
+{
+    std::vector<QString> copies;
+    for (const QVariant& row : std::as_const(rows)) {
+        if (row.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const auto& map = *static_cast<const QVariantMap*>(row.constData());
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (is_short_text(*it)) {
+                const auto& text = *static_cast<const QString*>(it->constData());
+                copies.emplace_back(text.constData(), text.size());
+            }
+    }
+    size_t next = 0;
+    for (QVariant& row : rows) {
+        if (row.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        auto& map = *static_cast<QVariantMap*>(row.data());
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (is_short_text(*it))
+                *it = QVariant(std::move(copies[next++]));
+    }
+}
+
 void return_free_heap()
 {
 #if defined(__GLIBC__)
@@ -810,6 +850,7 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
                     SqliteConnection conn;
                     conn.open(project_path, SqliteConnection::Mode::ReadOnly);
                     rows = ObjectStore::read_slide_objects(conn, slide_id, metadata);
+                    pack_short_texts(rows);
                     read->ok = true;
                 } catch (const std::exception& e) {
                     read->error = QString::fromUtf8(e.what());
