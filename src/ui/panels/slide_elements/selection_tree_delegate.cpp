@@ -44,8 +44,12 @@ void SelectionTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const int y = option.rect.bottom() - GAP_SIZE / 2;
         painter->drawLine(option.rect.left(), y, option.rect.right(), y);
     } else if (!drop) {
-        painter->setPen(QPen(separator_color(option.palette), 1));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        // A one-pixel row, filled: the raster engine hands a line's spans
+        // to its thread pool, and the row's paint then waited for a pool
+        // thread to wake (the listing of a slide switched to, milliseconds
+        // on a busy machine).
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                          separator_color(option.palette));
     }
     painter->restore();
 }
