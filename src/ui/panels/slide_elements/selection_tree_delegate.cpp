@@ -17,11 +17,18 @@ bool SelectionTreeDelegate::is_drop_cell(const QModelIndex& index) const
 
 QSize SelectionTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    const bool gap = is_drop_cell(index) && (m_position == DropPosition::Above || m_position == DropPosition::Below);
+    const int height = ROW_HEIGHT + (gap ? GAP_SIZE : 0);
+    // Rows are all one height, and of the widths only the eye column's is
+    // read (the view fits that column to its cells; the names' column takes
+    // what is left): the names are not laid out to be measured. The view
+    // asks every row again each time a slide is listed.
+    if (index.isValid() && index.column() > 0)
+        return {0, height};
     QSize hint = QStyledItemDelegate::sizeHint(option, index);
     if (!hint.isValid())
         return hint;
-    const bool gap = is_drop_cell(index) && (m_position == DropPosition::Above || m_position == DropPosition::Below);
-    hint.setHeight(ROW_HEIGHT + (gap ? GAP_SIZE : 0));
+    hint.setHeight(height);
     return hint;
 }
 
