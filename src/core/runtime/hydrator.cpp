@@ -29,6 +29,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <utility>
 
 #include <algorithm>
@@ -55,6 +59,56 @@ Logger& log()
 }
 
 const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
+
+// From this many rows a slide's spent read is handed back to the system.
+constexpr qsizetype LARGE_SLIDE_ROWS = 1000;
+
+// Whether a column's value is a short text an item keeps (its id, type,
+// slide, parent); the stored document is long and is let go with its row.
+bool is_short_text(const QVariant& value)
+{
+    constexpr qsizetype SHORT_TEXT = 256;
+    if (value.metaType().id() != QMetaType::QString)
+        return false;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    return !text.isEmpty() && text.size() < SHORT_TEXT;
+}
+
+// The short texts of the rows read on the worker outlive the rows in the
+// items and lists built from them. Read in place, one live id per row kept
+// most of the pages of the spent rows resident after the open (about 4 kB
+// a row at ten thousand rows); copied side by side once the read is done,
+// those pages can go back to the system.
+void pack_short_texts(QVariantList& rows)
+{
+    std::vector<QString> copies;
+    for (const QVariant& row : std::as_const(rows)) {
+        if (row.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        const auto& map = *static_cast<const QVariantMap*>(row.constData());
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (is_short_text(*it)) {
+                const auto& text = *static_cast<const QString*>(it->constData());
+                copies.emplace_back(text.constData(), text.size());
+            }
+    }
+    size_t next = 0;
+    for (QVariant& row : rows) {
+        if (row.metaType().id() != QMetaType::QVariantMap)
+            continue;
+        auto& map = *static_cast<QVariantMap*>(row.data());
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (is_short_text(*it))
+                *it = QVariant(std::move(copies[next++]));
+    }
+}
+
+void return_free_heap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // A map child's anchor and any object's slide link live in their sections
 // and in the container's properties; a rebuilt item gets the mirror back.
@@ -643,11 +697,21 @@ struct Hydrator::Job final : HeldRowSource
         // The parsed documents of ten thousand rows take a while to free:
         // a pool thread lets go of them, not the window's.
         release_evicted_views();
-        if (parsed || !rows.empty())
-            QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_rows = std::move(rows)]() mutable {
+        if (parsed || read || !rows.empty()) {
+            const bool large = rows.size() >= LARGE_SLIDE_ROWS;
+            QThreadPool::globalInstance()->start([spent = std::move(parsed), spent_read = std::move(read),
+                                                  spent_rows = std::move(rows), large]() mutable {
                 spent_rows.clear();
+                spent_read.reset();
                 spent.reset();
+                // A large slide's read, parse and build left tens of
+                // megabytes free in the heap (several arenas, as the
+                // parsers ran on their own threads) that the allocator
+                // keeps resident: they go back to the system here, once.
+                if (large)
+                    return_free_heap();
             });
+        }
     }
 };
 
@@ -787,6 +851,7 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
                     SqliteConnection conn;
                     conn.open(project_path, SqliteConnection::Mode::ReadOnly);
                     rows = ObjectStore::read_slide_objects(conn, slide_id, metadata);
+                    pack_short_texts(rows);
                     read->ok = true;
                 } catch (const std::exception& e) {
                     read->error = QString::fromUtf8(e.what());

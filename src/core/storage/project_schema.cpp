@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QUuid>
 
+#include <future>
+
 static Logger& logger = get_logger(QStringLiteral("core.storage.project_schema"));
 
 namespace {
@@ -253,17 +255,28 @@ QSet<QString> ProjectSchema::structure(const SqliteConnection& conn)
     return out;
 }
 
+const QSet<QString>* ProjectSchema::expected_structure(bool wait)
+{
+    // What a new file holds, worked out once from a database in memory, on
+    // a thread of its own: it was a tenth of a process's first open of a
+    // case, and the window's start asks for it ahead.
+    static const std::shared_future<QSet<QString>> expected = std::async(std::launch::async, [] {
+                                                                  SqliteConnection memory;
+                                                                  memory.open(QStringLiteral(":memory:"),
+                                                                              SqliteConnection::Mode::ReadWriteCreate);
+                                                                  full_setup(memory);
+                                                                  return structure(memory);
+                                                              }).share();
+    return wait ? &expected.get() : nullptr;
+}
+
+void ProjectSchema::prepare_current_check() { expected_structure(false); }
+
 bool ProjectSchema::is_current(const SqliteConnection& conn)
 {
-    // What a new file holds, worked out once from a database in memory.
-    static const QSet<QString>* expected = [] {
-        SqliteConnection memory;
-        memory.open(QStringLiteral(":memory:"), SqliteConnection::Mode::ReadWriteCreate);
-        full_setup(memory);
-        return new QSet<QString>(structure(memory));
-    }();
+    const QSet<QString>& expected = *expected_structure(true);
     const QSet<QString> present = structure(conn);
-    if (!present.contains(*expected) || present.contains(QStringLiteral("table exhibits.id")))
+    if (!present.contains(expected) || present.contains(QStringLiteral("table exhibits.id")))
         return false;
     if (conn.prepare("SELECT COUNT(*) FROM designation_color_scheme").scalar().toLongLong() == 0)
         return false;

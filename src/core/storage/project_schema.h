@@ -25,6 +25,9 @@ public:
     // index of a new file is present, no legacy exhibits table, colour rules
     // present and no designation waiting for a backfill.
     static bool is_current(const SqliteConnection& conn);
+    // Starts working out, on a thread of its own, what a new file holds, so
+    // that the first is_current of the process finds it done. Any thread.
+    static void prepare_current_check();
     // Table and column names come only from the fixed lists in this class.
     static void migrate_add_columns(const SqliteConnection& conn, const char* table, const ColumnList& columns);
     static void migrate_designations(const SqliteConnection& conn);
@@ -39,6 +42,8 @@ public:
     static QString new_hex_id();
 
 private:
+    // Started at the first call; waited for when `wait`, else none.
+    static const QSet<QString>* expected_structure(bool wait);
     static void full_setup(const SqliteConnection& conn);
     static QSet<QString> structure(const SqliteConnection& conn);
 };

@@ -17,11 +17,18 @@ bool SelectionTreeDelegate::is_drop_cell(const QModelIndex& index) const
 
 QSize SelectionTreeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    const bool gap = is_drop_cell(index) && (m_position == DropPosition::Above || m_position == DropPosition::Below);
+    const int height = ROW_HEIGHT + (gap ? GAP_SIZE : 0);
+    // Rows are all one height, and of the widths only the eye column's is
+    // read (the view fits that column to its cells; the names' column takes
+    // what is left): the names are not laid out to be measured. The view
+    // asks every row again each time a slide is listed.
+    if (index.isValid() && index.column() > 0)
+        return {0, height};
     QSize hint = QStyledItemDelegate::sizeHint(option, index);
     if (!hint.isValid())
         return hint;
-    const bool gap = is_drop_cell(index) && (m_position == DropPosition::Above || m_position == DropPosition::Below);
-    hint.setHeight(ROW_HEIGHT + (gap ? GAP_SIZE : 0));
+    hint.setHeight(height);
     return hint;
 }
 
@@ -44,8 +51,12 @@ void SelectionTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const int y = option.rect.bottom() - GAP_SIZE / 2;
         painter->drawLine(option.rect.left(), y, option.rect.right(), y);
     } else if (!drop) {
-        painter->setPen(QPen(separator_color(option.palette), 1));
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        // A one-pixel row, filled: the raster engine hands a line's spans
+        // to its thread pool, and the row's paint then waited for a pool
+        // thread to wake (the listing of a slide switched to, milliseconds
+        // on a busy machine).
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
+                          separator_color(option.palette));
     }
     painter->restore();
 }
