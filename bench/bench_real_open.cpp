@@ -331,7 +331,7 @@ void BM_ColdSwitchToPdfSlide(benchmark::State& state)
         QMetaObject::Connection settled;
         const double gap = longest_gap_until(
             [&] {
-                service->request_slide_switch(QVariant(QStringLiteral("slide_1")));
+                service->request_slide_switch(SlideId(QStringLiteral("slide_1")));
                 switch_call = double(clock.nsecsElapsed()) / 1e6;
                 SelectablePDFItem* page = page_on_canvas();
                 was_cold = page && page->is_dormant();

@@ -287,7 +287,7 @@ void BM_SlideSwitchGap(benchmark::State& state)
         const auto show = [&](const char* id) {
             return longest_gap_ms(
                 [&] {
-                    service->request_slide_switch(QVariant(QString::fromLatin1(id)));
+                    service->request_slide_switch(SlideId(QString::fromLatin1(id)));
                     context().canvas->viewport()->update();
                 },
                 &Bench::settled);
@@ -320,7 +320,7 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     const QStringList ids{QStringLiteral("slide_0"), QStringLiteral("slide_1")};
     b.settle_window();
     for (const QString& id : ids) {
-        service->request_slide_switch(QVariant(id));
+        service->request_slide_switch(SlideId(id));
         QCoreApplication::processEvents();
     }
     // The last switch's queued work (panel listings, tile and tab updates,
@@ -338,7 +338,7 @@ void BM_CachedSlideSwitch(benchmark::State& state)
             std::unique_ptr<PaintCount> paints;
             if (next == 0 && real.size() == 4)
                 paints = std::make_unique<PaintCount>();
-            service->request_slide_switch(QVariant(ids.at(next)));
+            service->request_slide_switch(SlideId(ids.at(next)));
             switch_cpu.push_back(thread_cpu_ms() - cpu);
             canvas->viewport()->repaint();
         }
@@ -365,7 +365,7 @@ void BM_CachedSlideSwitch(benchmark::State& state)
     }
     const double gap = longest_gap_ms(
         [&] {
-            service->request_slide_switch(QVariant(ids.at(next)));
+            service->request_slide_switch(SlideId(ids.at(next)));
             canvas->viewport()->repaint();
         },
         &Bench::settled);
@@ -384,7 +384,7 @@ void BM_CachedSlideSwitch(benchmark::State& state)
             std::unique_ptr<PaintCount> paints;
             if (n == 1)
                 paints = std::make_unique<PaintCount>();
-            service->request_slide_switch(QVariant(ids.at(next)));
+            service->request_slide_switch(SlideId(ids.at(next)));
             canvas->viewport()->repaint();
         }
         QH_COLLECT(false);

@@ -89,10 +89,10 @@ void BM_SlideSwitchCached(benchmark::State& state)
 {
     Rig rig;
     for (const QString& id : rig.ids) // every slide visited once
-        rig.service.request_slide_switch(id);
+        rig.service.request_slide_switch(SlideId(id));
     int next = 0;
     for (auto _ : state) {
-        rig.service.request_slide_switch(rig.ids.at(next));
+        rig.service.request_slide_switch(SlideId(rig.ids.at(next)));
         next = (next + 1) % SLIDES;
     }
     rig.service.thumbnail_update_timer->stop();
@@ -107,7 +107,7 @@ void BM_SlideSwitchUncached(benchmark::State& state)
         state.PauseTiming();
         rig.forget_caches();
         state.ResumeTiming();
-        rig.service.request_slide_switch(rig.ids.at(next));
+        rig.service.request_slide_switch(SlideId(rig.ids.at(next)));
         next = (next + 1) % SLIDES;
     }
     rig.service.thumbnail_update_timer->stop();
@@ -117,7 +117,7 @@ BENCHMARK(BM_SlideSwitchUncached)->Unit(benchmark::kMillisecond);
 void BM_ThumbnailRender(benchmark::State& state)
 {
     Rig rig;
-    rig.service.request_slide_switch(rig.ids.first());
+    rig.service.request_slide_switch(SlideId(rig.ids.first()));
     QList<QGraphicsItem*> objects;
     for (CanvasObjectItem* item : rig.matrix.get_all_controllers())
         objects.append(item);

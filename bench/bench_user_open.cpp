@@ -26,6 +26,7 @@
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
+#include "core/document/case_document.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
@@ -254,20 +255,22 @@ int child_switch(int argc, char** argv)
         return 4;
     wait_until_idle(*s.window, watch);
     PresentationService* service = context().presentation_service;
+    // A user's switch: the timeline asks the case document.
+    CaseDocument* document = s.window->parts().document;
     GlobalStageCanvas* canvas = context().canvas;
-    if (!service || !canvas)
+    if (!service || !document || !canvas)
         return 5;
     watch.watch_paint(canvas->viewport(), [] { return true; });
     const auto settled = [&] { return window_settled(*s.window); };
     const QStringList ids{QStringLiteral("slide_1"), QStringLiteral("slide_0")};
     for (const QString& id : ids) {
-        watch.time_step([&] { service->request_slide_switch(QVariant(id)); }, settled);
+        watch.time_step([&] { document->switch_slide(SlideId(id)); }, settled);
         watch.drain(500);
     }
     std::vector<double> sw, rp, sw_later, rp_later, sw_stall, rp_stall;
     for (int i = 0; i < pairs; ++i) {
         const QString id = ids.at(i % 2);
-        sw.push_back(watch.time_step([&] { service->request_slide_switch(QVariant(id)); }, settled));
+        sw.push_back(watch.time_step([&] { document->switch_slide(SlideId(id)); }, settled));
         sw_stall.push_back(watch.longest_stall_ms());
         sw_later.push_back(watch.drain(300));
         rp.push_back(watch.time_step([&] { canvas->viewport()->update(); }, settled));

@@ -5948,5 +5948,21 @@ para crear su primera llamada.</translation>
         <source>{name} — no sync (.sbf) found</source>
         <translation>{name}: no se encontró sincronización (.sbf)</translation>
     </message>
+    <message>
+        <source>Add object</source>
+        <translation>Añadir objeto</translation>
+    </message>
+    <message>
+        <source>Move object</source>
+        <translation>Mover objeto</translation>
+    </message>
+    <message>
+        <source>Change object</source>
+        <translation>Cambiar objeto</translation>
+    </message>
+    <message>
+        <source>Delete object</source>
+        <translation>Eliminar objeto</translation>
+    </message>
 </context>
 </TS>

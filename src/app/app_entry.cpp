@@ -32,7 +32,10 @@
 namespace {
 
 int interrupt_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t event_loop_running = 0;
+// Before the loop runs, after it, while it runs.
+enum LoopState : int { LOOP_NOT_YET = 0, LOOP_RUNNING = 1, LOOP_ENDED = 2 };
+volatile std::sig_atomic_t loop_state = LOOP_NOT_YET;
+volatile std::sig_atomic_t queued_before_loop = 0;
 
 constexpr char CLOSED_BY_USER[] = "\nApplication closed by user.\n";
 
@@ -44,7 +47,14 @@ constexpr char BY_TERMINATE = 2;
 void on_interrupt(int signal_number)
 {
     const bool terminate = signal_number == SIGTERM;
-    if (event_loop_running && interrupt_pipe[1] >= 0) {
+    // A signal that comes while the window is still being built waits in the
+    // pipe and takes the ordered close once the loop runs, so a logout during
+    // start-up still leaves the session marked clean. A second one before the
+    // loop runs ends the run at once.
+    const bool ordered = loop_state == LOOP_RUNNING || (loop_state == LOOP_NOT_YET && !queued_before_loop);
+    if (ordered && interrupt_pipe[1] >= 0) {
+        if (loop_state == LOOP_NOT_YET)
+            queued_before_loop = 1;
         const char byte = terminate ? BY_TERMINATE : BY_INTERRUPT;
         [[maybe_unused]] auto n = ::write(interrupt_pipe[1], &byte, 1);
         return;
@@ -211,9 +221,9 @@ int run_application(int argc, char** argv)
     warn_if_elevated_blocks_dnd();
 
     watch_interrupts(app, *window);
-    event_loop_running = 1;
+    loop_state = LOOP_RUNNING;
     const int status = app.exec();
-    event_loop_running = 0;
+    loop_state = LOOP_ENDED;
     window.reset();
     return status;
 }

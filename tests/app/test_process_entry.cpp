@@ -112,10 +112,8 @@ TEST(ProcessEntry, InterruptClosesWithMessageAndStatusZero)
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
     }
-    // The program shows no sign of its event loop running; this gives the
-    // loop time to start so the interrupt takes the ordered close. Both paths
-    // print the message and exit 0.
-    QThread::msleep(300);
+    // The window is still being built or the loop already runs: either way
+    // the interrupt takes the ordered close.
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(30000));
     out += p.readAllStandardOutput();
@@ -150,8 +148,7 @@ TEST(ProcessEntry, TerminateClosesInOrderQuietlyAndMarksTheSessionClean)
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
     }
-    // As above: time for the loop to start so the signal takes the ordered close.
-    QThread::msleep(300);
+    // Sent while the window is built or after: the close is ordered either way.
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(30000));
     out += p.readAllStandardOutput();

@@ -2,12 +2,13 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include <QUndoCommand>
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/undo/undo_manager.h"
 
+#include <QUndoCommand>
 #include <QUuid>
 
 #include <exception>
@@ -177,7 +178,7 @@ bool CaseDocument::add_object(ObjectRecord record, History history)
         return false;
     if (!write_and_announce_added(record))
         return false;
-    remember(new DocumentCommand(this, std::nullopt, record, {}, tr("Add object")), history);
+    remember(new DocumentCommand(this, std::nullopt, record, {}, qh::tr("Add object")), history);
     return true;
 }
 
@@ -193,7 +194,7 @@ bool CaseDocument::move_object(const QString& object_id, const ObjectTransform& 
         changed |= ObjectChange::Z;
     if (!write_and_announce_changed(after, changed))
         return false;
-    remember(new DocumentCommand(this, before, after, changed, tr("Move object")), history);
+    remember(new DocumentCommand(this, before, after, changed, qh::tr("Move object")), history);
     return true;
 }
 
@@ -207,7 +208,7 @@ bool CaseDocument::set_section(const QString& object_id, MetadataSection section
     after.sections[section] = values;
     if (!write_and_announce_changed(after, ObjectChange::Sections))
         return false;
-    remember(new DocumentCommand(this, before, after, ObjectChange::Sections, tr("Change object")), history);
+    remember(new DocumentCommand(this, before, after, ObjectChange::Sections, qh::tr("Change object")), history);
     return true;
 }
 
@@ -216,7 +217,7 @@ bool CaseDocument::remove_object(const QString& object_id, History history)
     const std::optional<ObjectRecord> before = object(object_id);
     if (!before || !delete_and_announce(object_id))
         return false;
-    remember(new DocumentCommand(this, before, std::nullopt, {}, tr("Delete object")), history);
+    remember(new DocumentCommand(this, before, std::nullopt, {}, qh::tr("Delete object")), history);
     return true;
 }
 

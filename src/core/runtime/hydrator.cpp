@@ -29,7 +29,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#if defined(__GLIBC__)
+#ifdef QH_HAVE_MALLOC_TRIM
 #include <malloc.h>
 #endif
 
@@ -105,7 +105,7 @@ void pack_short_texts(QVariantList& rows)
 
 void return_free_heap()
 {
-#if defined(__GLIBC__)
+#ifdef QH_HAVE_MALLOC_TRIM
     malloc_trim(0);
 #endif
 }

@@ -81,6 +81,7 @@ public:
     DragHandler& drag_handler() { return *m_drag; }
     HierarchyHandler& hierarchy_handler() { return *m_hierarchy; }
     SelectionHandler& selection_handler() { return *m_select; }
+    ResizeScaleManager& resize_manager() { return *m_resize; }
 
     // The gesture flags the router and the view read, kept equal to the
     // handlers' own after every event.

@@ -39,7 +39,7 @@ protected:
 struct Row
 {
     const char* name;
-    const char* mode;
+    ApplicationMode mode;
     const char* subtype;
     const char* step;
     // Left in select mode once placed (a map keeps its own).
@@ -53,20 +53,20 @@ struct Row
 TEST_F(DragDrawnReleaseTest, EachToolsReleaseStoresTheDraggedObjectAsOneStep)
 {
     const Row table[] = {
-        {"line", AppMode::LINE, "line", "Add Line", true, 0},
-        {"arrow", AppMode::LINE, "arrow", "Add Arrow", true, 0},
-        {"rectangle", AppMode::SHAPE, "rect", "Add Rect", true, 0},
-        {"ellipse", AppMode::SHAPE, "ellipse", "Add Ellipse", true, 0},
-        {"flag timeline", AppMode::FLAGTIMELINE, "", "Add Flag Timeline", true, 1},
-        {"map", AppMode::MAP, "", "Add Map", false, 0},
+        {"line", ApplicationMode::Line, "line", "Add Line", true, 0},
+        {"arrow", ApplicationMode::Line, "arrow", "Add Arrow", true, 0},
+        {"rectangle", ApplicationMode::Shape, "rect", "Add Rect", true, 0},
+        {"ellipse", ApplicationMode::Shape, "ellipse", "Add Ellipse", true, 0},
+        {"flag timeline", ApplicationMode::FlagTimeline, "", "Add Flag Timeline", true, 1},
+        {"map", ApplicationMode::Map, "", "Add Map", false, 0},
     };
     const QPointF from(300, 150);
     const QPointF to(1000, 560);
     for (const Row& r : table) {
         SCOPED_TRACE(r.name);
-        modes->set_mode(QLatin1String(r.mode), QLatin1String(r.subtype));
+        modes->set_mode(r.mode, QLatin1String(r.subtype));
         if (*r.subtype)
-            router->tool_handler(QLatin1String(r.mode))->set_subtype(QLatin1String(r.subtype));
+            router->tool_handler(r.mode)->set_subtype(QLatin1String(r.subtype));
         const QStringList before = object_ids();
         const int steps = undo->stack()->index();
 
@@ -91,7 +91,7 @@ TEST_F(DragDrawnReleaseTest, EachToolsReleaseStoresTheDraggedObjectAsOneStep)
         const QString id = item->object_id();
         EXPECT_FALSE(item->is_draft());
         EXPECT_FALSE(matrix->is_in_drawing_mode());
-        EXPECT_EQ(modes->current_mode(), QLatin1String(AppMode::SELECT)) << "one-shot";
+        EXPECT_EQ(modes->current_mode(), ApplicationMode::Select) << "one-shot";
         ASSERT_EQ(undo->stack()->index(), steps + 1);
         EXPECT_EQ(undo->stack()->text(steps), QLatin1String(r.step));
 
