@@ -112,6 +112,7 @@
 #include "core/services/pdf/pdf_stack.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/project_schema.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/project_database.h"
 #include "core/storage/project_object_row_store.h"
@@ -489,6 +490,11 @@ void AppMainWindow::build_canvas()
             *ahead = nullptr;
     };
     QTimer::singleShot(0, central, [central, ahead] { QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, *ahead); });
+    // What a new case file holds, worked out while the start screen waits, so
+    // the first open does not (a run that quits at once never starts it).
+    QTimer::singleShot(0, central, [central] {
+        QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, [] { ProjectSchema::prepare_current_check(); });
+    });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);
     presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {

@@ -3,7 +3,6 @@
 #include "config/config.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/storage/project_schema.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -22,8 +21,6 @@ QString DatabaseManager::qt_default_cases_dir()
 
 DatabaseManager::DatabaseManager(const QString& global_db_dir, QObject* parent) : QObject(parent)
 {
-    // Ready before the first case opens.
-    ProjectSchema::prepare_current_check();
     m_save_timer.setSingleShot(true);
     m_save_timer.setInterval(SAVE_DEBOUNCE_MS);
     connect(&m_save_timer, &QTimer::timeout, this, [this] {
