@@ -114,34 +114,31 @@ std::optional<ObjectRecord> CaseDocument::object(const QString& object_id) const
     }
 }
 
-bool CaseDocument::write_and_announce_added(const ObjectRecord& record)
+bool CaseDocument::write(const ObjectRecord& record)
 {
     DatabaseManager* db = open_case();
     if (!db || db->is_read_only())
         return false;
     try {
-        if (!db->objects().write_record(record))
-            return false;
+        return db->objects().write_record(record);
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("writing the record of %1 failed: %2").arg(record.id, what_of(e)));
         return false;
     }
+}
+
+bool CaseDocument::write_and_announce_added(const ObjectRecord& record)
+{
+    if (!write(record))
+        return false;
     emit object_added(record.id);
     return true;
 }
 
 bool CaseDocument::write_and_announce_changed(const ObjectRecord& record, ChangedFlags changed)
 {
-    DatabaseManager* db = open_case();
-    if (!db || db->is_read_only())
+    if (!write(record))
         return false;
-    try {
-        if (!db->objects().write_record(record))
-            return false;
-    } catch (const std::exception& e) {
-        logger().error(QStringLiteral("writing the record of %1 failed: %2").arg(record.id, what_of(e)));
-        return false;
-    }
     emit object_changed(record.id, changed);
     return true;
 }

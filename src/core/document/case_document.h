@@ -80,6 +80,8 @@ signals:
     void active_slide_changed(const SlideId& slide);
 
 private:
+    // One row written through the store; false when no writable case is open.
+    bool write(const ObjectRecord& record);
     DatabaseManager* open_case() const;
 
     void remember(QUndoCommand* step, History history);

@@ -1069,13 +1069,7 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
                 adopt_and_correct(file, guard, page);
         });
     }
-    // The dropped PDF is the one on show: the page field and the total
-    // follow it, a turn later so the drop itself opens nothing more.
-    QTimer::singleShot(0, this, [this, file]() {
-        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
-        if (m_pdf_manager && QFileInfo(file).isFile() && (open.isEmpty() || normalised(open) != file))
-            m_pdf_manager->load_pdf(file);
-    });
+    show_dropped_document(file);
     adopt_into_map(pdf, pos);
     // Selected, as every placed object is: the inspector and the colour
     // routing hear of it.
@@ -1197,14 +1191,7 @@ void ImportService::drop_document(const QString& normal, int page, const QPointF
                 adopt_and_correct(normal, guard, page);
         });
     }
-    // The dropped PDF is the one on show, as an imported one is: the
-    // page field and the page total follow it. A turn later, so the
-    // drop itself opens nothing more.
-    QTimer::singleShot(0, this, [this, normal]() {
-        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
-        if (m_pdf_manager && QFileInfo(normal).isFile() && (open.isEmpty() || normalised(open) != normal))
-            m_pdf_manager->load_pdf(normal);
-    });
+    show_dropped_document(normal);
     land_dropped(pdf, base_name(normal), pos, canvas_mode, copy_failed);
 }
 
@@ -1344,4 +1331,15 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("replacing an object by a dropped file failed: %1").arg(what_of(e)));
     }
+}
+
+void ImportService::show_dropped_document(const QString& file)
+{
+    // The page field and the page total follow it, as they follow an
+    // imported one; a turn later, so the drop itself opens nothing more.
+    QTimer::singleShot(0, this, [this, file]() {
+        const QString open = m_pdf_service ? m_pdf_service->pdf_file_path() : QString();
+        if (m_pdf_manager && QFileInfo(file).isFile() && (open.isEmpty() || normalised(open) != file))
+            m_pdf_manager->load_pdf(file);
+    });
 }

@@ -194,6 +194,8 @@ private:
     void drop_transcript(const QString& file, const QPointF& pos);
     void drop_document(const QString& normal, int page, const QPointF& pos, bool canvas_mode);
     void drop_picture(const QString& file, const QPointF& pos, bool canvas_mode);
+    // Makes a dropped PDF the document on show, a turn later.
+    void show_dropped_document(const QString& file);
     // A dropped item fitted, laid out, tagged to the slide and announced.
     void land_dropped(CanvasObjectItem* item, const QString& name, const QPointF& pos, bool canvas_mode,
                       bool copy_failed);
