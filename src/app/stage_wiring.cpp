@@ -256,7 +256,7 @@ void wire_canvas_tabs(WindowParts& w)
                      [guard, window, deck_guard](const SlideId& slide) {
                          if (!guard || !window || !slide.is_valid())
                              return;
-                         const QString id = slide.value();
+                         const QString& id = slide.value();
                          StageRegistry* reg = guard->registry();
                          const QString stage = reg->owner_of(id).value_or(
                              reg->focused_stage().value_or(StageRegistry::MAIN_STAGE_ID));
