@@ -30,7 +30,7 @@
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/slide_preloader.h"
 #include "core/video/filmstrip_service.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/stage/global_stage_canvas.h"
@@ -187,8 +187,9 @@ void AppInitializer::wire_preload()
         MouseRouter* router = context().mouse_router;
         return router && router->is_dragging();
     };
-    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, slides,
-                     &SlidePreloader::on_slide_changed);
+    if (CaseDocument* document = app->document)
+        QObject::connect(document, &CaseDocument::active_slide_changed, slides,
+                         [slides, document] { slides->on_slide_changed(document->active_slide_record()); });
 
     auto* service = new PreloadService(app->frame);
     context().preload_service = service;

@@ -52,7 +52,6 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
-#include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
@@ -680,7 +679,13 @@ void AppMainWindow::build_canvas()
 void AppMainWindow::build_presentation()
 {
     auto* service = new PresentationService(this);
+    // Made before the service so a settled switch tells it from the first one.
+    auto* document = new CaseDocument(this);
+    m_parts.document = document;
+    if (PDFPagesRegistry* pages = context().pdf_pages_registry)
+        pages->set_document(document);
     PresentationService::Collaborators parts;
+    parts.document = document;
     parts.pdf_canvas = m_parts.pdf_canvas;
     parts.matrix = context().matrix;
     parts.selection_manager = context().selection_manager;
@@ -700,9 +705,9 @@ void AppMainWindow::build_presentation()
 
     // The session marker follows the settled slide, written once the switch
     // has painted (a synced file write, and paging fast needs only the last).
-    connect(&state_store(), &GlobalStateStore::active_slide_changed, this, [this](const SlidePtr& slide) {
+    connect(document, &CaseDocument::active_slide_changed, this, [this](const SlideId& slide) {
         const bool queued = m_marker_slide.has_value();
-        m_marker_slide = slide ? slide->id : QString();
+        m_marker_slide = slide.value();
         if (queued)
             return;
         QTimer::singleShot(0, this, [this] {
@@ -715,15 +720,11 @@ void AppMainWindow::build_presentation()
     build_projector();
 
     context().import_media_manager = new ImportMediaManager(&m_parts.pdf_stack->loader(), this);
-    auto* document = new CaseDocument(this);
     document->set_collaborators(
         {context().database_manager, context().matrix, m_parts.slide_list, service, context().undo_manager});
-    m_parts.document = document;
     if (m_parts.presentation_timeline)
         m_parts.presentation_timeline->set_document(document);
     new StageDocumentObserver(document, m_parts.pdf_canvas, context().matrix, *m_hydrator, document);
-    document->set_active_slide(state_store().active_slide());
-    connect(&state_store(), &GlobalStateStore::active_slide_changed, document, &CaseDocument::set_active_slide);
     // The courtroom follows the document's active slide.
     if (ProjectorManager* projector = context().projector_manager)
         if (ProjectorLiveService* live = projector->live_service())
@@ -924,6 +925,7 @@ void AppMainWindow::finalize()
     // The loader alone rebuilds decks and slides; the service is told the
     // slide it shows.
     m_loader->set_presentation_service(context().presentation_service);
+    m_loader->set_document(m_parts.document);
 
     restore_after_crash();
 }

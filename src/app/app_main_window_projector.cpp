@@ -13,7 +13,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/modes/mode_stage_manager.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation_projector/caption_sync.h"
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -68,7 +68,8 @@ void AppMainWindow::build_projector()
     if (PDFContainer* container = context().pdf_container)
         connect(container, &PDFContainer::page_items_shown_changed, projector->live_service(),
                 &ProjectorLiveService::note_change);
-    connect(&state_store(), &GlobalStateStore::active_slide_changed, this, [this] { sync_projector_captions(); });
+    if (CaseDocument* document = m_parts.document)
+        connect(document, &CaseDocument::active_slide_changed, this, [this] { sync_projector_captions(); });
     sync_projector_captions();
     projector->apply_caption_settings();
 

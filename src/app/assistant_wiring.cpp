@@ -3,6 +3,7 @@
 #include "app/window_parts.h"
 #include "config/env_switches.h"
 #include "core/assistant/mcp_service.h"
+#include "core/document/case_document.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/panel_spec.h"
@@ -30,6 +31,7 @@ void wire(WindowParts* parts)
     auto* service = new McpService(parts->frame);
     context().mcp_service = service;
     service->initialize(&context());
+    service->set_document(parts->document);
     if (env_switches::mcp_enabled()) {
         try {
             service->start(env_switches::mcp_port());

@@ -9,6 +9,7 @@
 #include "app/video_editor_wiring.h"
 
 #include "app/window_parts.h"
+#include "core/document/case_document.h"
 #include "app/colour_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/flag_dock_wiring.h"
@@ -196,6 +197,7 @@ void arrange(WindowParts* parts)
             log->set_undo_stack(undo->stack());
     if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
         tree->set_presentation_manager(context().presentation_manager);
+        tree->set_document(parts->document);
         tree->tree_manager()->set_view(parts->pdf_canvas);
         tree->tree_manager()->set_undo_manager(parts->services->undo);
         tree->tree_manager()->set_selection_manager(context().selection_manager);

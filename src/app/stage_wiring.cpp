@@ -6,7 +6,7 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "config/env_switches.h"
 #include "core/diagnostics/logger.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/presentation_service.h"
@@ -249,11 +249,14 @@ void wire_canvas_tabs(WindowParts& w)
     // Every settled slide: its tab on the strip of the stage that holds it
     // (the focused stage for a slide no stage holds), current there, and the
     // canvas in that stage.
-    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, manager,
-                     [guard, window, deck_guard](const SlidePtr& slide) {
-                         if (!guard || !window || !slide)
+    CaseDocument* document = w.document;
+    if (!document)
+        return;
+    QObject::connect(document, &CaseDocument::active_slide_changed, manager,
+                     [guard, window, deck_guard](const SlideId& slide) {
+                         if (!guard || !window || !slide.is_valid())
                              return;
-                         const QString id = slide->id;
+                         const QString& id = slide.value();
                          StageRegistry* reg = guard->registry();
                          const QString stage = reg->owner_of(id).value_or(
                              reg->focused_stage().value_or(StageRegistry::MAIN_STAGE_ID));

@@ -9,7 +9,7 @@
 #include "core/runtime/startup_reporter.h"
 #include "core/settings/theme_manager.h"
 #include "config/config.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/runtime/session_state.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
@@ -87,7 +87,8 @@ TEST(MainWindow, OpeningACaseWritesAFreshSessionMarker)
     // The settled slide is merged into the marker.
     auto slide = std::make_shared<SlideModel>();
     slide->id = QStringLiteral("slide_00000000abcd");
-    state_store().set_active_slide(slide);
+    ASSERT_NE(window.parts().document, nullptr);
+    window.parts().document->set_active_slide(slide);
     // Written once the switch has painted, in a later turn of the event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return session_state::read_session(db->core().global_dir())->active_slide_id == QString("slide_00000000abcd");

@@ -6,7 +6,7 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_window.h"
 #include "core/runtime/app_context.h"
@@ -186,9 +186,11 @@ TEST(ProjectorPartsJourney, ACaseSwitchNeverLeavesTheSlideElementsPanelWithoutAS
     // case's slide straight to the new case's first.
     TitleLog log(panel);
     QStringList announced;
+    CaseDocument* document = w->parts().document;
+    ASSERT_NE(document, nullptr);
     const QMetaObject::Connection watch = QObject::connect(
-        &state_store(), &GlobalStateStore::active_slide_changed, w,
-        [&](const SlidePtr& slide) { announced << (slide ? slide->id : QStringLiteral("(none)")); });
+        document, &CaseDocument::active_slide_changed, w,
+        [&](const SlideId& slide) { announced << (slide.is_valid() ? slide.value() : QStringLiteral("(none)")); });
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
     ASSERT_NE(s.project(), alder_path);
@@ -197,7 +199,7 @@ TEST(ProjectorPartsJourney, ACaseSwitchNeverLeavesTheSlideElementsPanelWithoutAS
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(birch.count(QStringLiteral("slides"), QStringLiteral("slide_id = '%1'").arg(first)), 1)
         << "the canvas shows the new case's own slide";
-    ASSERT_TRUE(wait_for([&] { return state_store().active_slide_id() == first; }));
+    ASSERT_TRUE(wait_for([&] { return document->active_slide() == SlideId(first); }));
     QCoreApplication::processEvents();
     QObject::disconnect(watch);
     EXPECT_FALSE(announced.contains(QStringLiteral("(none)"))) << announced.join(' ').toStdString();

@@ -9,7 +9,7 @@
 #include "core/input/shortcut_def.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/button_spec.h"
 #include "core/registries/dock_facade.h"
@@ -178,13 +178,13 @@ QJsonObject describe_capability(const QString& panel_id, const KnowledgeProvider
                        {QStringLiteral("doc"), doc}};
 }
 
-QJsonObject get_ui_state()
+QJsonObject get_ui_state(const CaseDocument* document)
 {
     ModeManager* modes = context().mode_manager;
 
     QJsonValue slide_id = QJsonValue::Null;
     QJsonValue slide_title = QJsonValue::Null;
-    if (const SlidePtr slide = state_store().active_slide()) {
+    if (const SlidePtr slide = document ? document->active_slide_record() : SlidePtr()) {
         slide_id = slide->id;
         QString title = slide->title;
         if (title.isEmpty())

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+class CaseDocument;
 class KnowledgeProvider;
 
 // What the assistant may ask of the running program: the declared panels,
@@ -20,7 +21,8 @@ QJsonArray list_shortcuts();
 QJsonArray list_modes();
 // {panel, shortcuts, doc} for a panel id; `knowledge` may be null.
 QJsonObject describe_capability(const QString& panel_id, const KnowledgeProvider* knowledge);
-QJsonObject get_ui_state();
+// `document` may be null: no slide is active then.
+QJsonObject get_ui_state(const CaseDocument* document);
 
 QJsonObject open_panel(const QString& panel_id);
 QJsonObject highlight_widget(const QString& target_id);

@@ -1,6 +1,7 @@
 #include "core/assistant/mcp_app.h"
 
 #include "core/assistant/assistant_tools.h"
+#include "core/document/case_document.h"
 #include "core/assistant/gui_bridge.h"
 #include "core/assistant/knowledge.h"
 #include "core/runtime/app_version.h"
@@ -320,7 +321,8 @@ McpApp::Outcome McpApp::tools_call(const QJsonValue& id, const QJsonObject& para
             }};
 }
 
-QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, std::shared_ptr<const GuiBridge> bridge)
+QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, std::shared_ptr<const GuiBridge> bridge,
+                           QPointer<const CaseDocument> document)
 {
     // A GUI tool's logic on the GUI thread when there is a bridge.
     auto on_gui = [bridge](std::function<QJsonValue(const QJsonObject&)> logic) {
@@ -366,7 +368,7 @@ QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, s
                   QStringLiteral("A live snapshot of the running app's GUI state."),
                   {},
                   true,
-                  on_gui([](const QJsonObject&) { return QJsonValue(get_ui_state()); })});
+                  on_gui([document](const QJsonObject&) { return QJsonValue(get_ui_state(document.data())); })});
     tools.append({QStringLiteral("open_panel"),
                   QStringLiteral("Show/raise the dock for ``panel_id``."),
                   {QStringLiteral("panel_id")},
@@ -407,7 +409,8 @@ QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, s
 
 std::unique_ptr<McpApp> build_app(const QString& token, quint16 port,
                                   std::shared_ptr<const KnowledgeProvider> knowledge,
-                                  std::shared_ptr<const GuiBridge> bridge)
+                                  std::shared_ptr<const GuiBridge> bridge, QPointer<const CaseDocument> document)
 {
-    return std::make_unique<McpApp>(token, port, build_tools(std::move(knowledge), std::move(bridge)));
+    return std::make_unique<McpApp>(token, port,
+                                    build_tools(std::move(knowledge), std::move(bridge), std::move(document)));
 }

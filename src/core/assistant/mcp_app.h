@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class CaseDocument;
 class GuiBridge;
 class KnowledgeProvider;
 
@@ -52,7 +54,8 @@ struct McpTool
 
 // The eleven assistant tools, in their published order. Without a bridge
 // the GUI tools run on the calling thread.
-QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, std::shared_ptr<const GuiBridge> bridge);
+QList<McpTool> build_tools(std::shared_ptr<const KnowledgeProvider> knowledge, std::shared_ptr<const GuiBridge> bridge,
+                           QPointer<const CaseDocument> document = {});
 
 // The guarded protocol endpoint at "/mcp": the bearer-token check on every
 // request, then the host and origin checks against DNS rebinding, all on the
@@ -119,4 +122,4 @@ private:
 // The guarded application with every tool registered.
 std::unique_ptr<McpApp> build_app(const QString& token, quint16 port,
                                   std::shared_ptr<const KnowledgeProvider> knowledge,
-                                  std::shared_ptr<const GuiBridge> bridge);
+                                  std::shared_ptr<const GuiBridge> bridge, QPointer<const CaseDocument> document = {});

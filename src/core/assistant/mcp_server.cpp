@@ -4,6 +4,7 @@
 #include "core/assistant/http_endpoint_module_api.h"
 #include "core/assistant/knowledge.h"
 #include "core/assistant/mcp_app.h"
+#include "core/document/case_document.h"
 #include "core/runtime/engine_module.h"
 
 #include <QElapsedTimer>
@@ -71,6 +72,8 @@ McpServer::McpServer(std::shared_ptr<const GuiBridge> bridge, std::shared_ptr<co
 
 McpServer::~McpServer() { stop(); }
 
+void McpServer::set_document(const CaseDocument* document) { m_document = document; }
+
 QString McpServer::url() const
 {
     return QStringLiteral("http://%1:%2%3").arg(m_host).arg(m_port).arg(QLatin1String(McpApp::ENDPOINT_PATH));
@@ -82,7 +85,8 @@ void McpServer::start(int timeout_ms)
 {
     if (m_thread)
         return;
-    auto thread = std::make_unique<McpServerThread>(build_app(m_token, m_port, m_knowledge, m_bridge), m_host, m_port);
+    auto thread = std::make_unique<McpServerThread>(build_app(m_token, m_port, m_knowledge, m_bridge, m_document),
+                                                    m_host, m_port);
     thread->start();
     QElapsedTimer clock;
     clock.start();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 #include <stdexcept>
 
+class CaseDocument;
 class GuiBridge;
 class KnowledgeProvider;
 class McpServerThread;
@@ -42,12 +44,15 @@ public:
 
     // Returns once the server listens; throws McpStartError otherwise (the
     // port taken, or no listening within the timeout), leaving it stopped.
+    // Whose active slide the state tool names; set before start.
+    void set_document(const CaseDocument* document);
     void start(int timeout_ms = DEFAULT_TIMEOUT_MS);
     void stop(int timeout_ms = DEFAULT_TIMEOUT_MS);
 
 private:
     std::shared_ptr<const GuiBridge> m_bridge;
     std::shared_ptr<const KnowledgeProvider> m_knowledge;
+    QPointer<const CaseDocument> m_document;
     QString m_token;
     QString m_host;
     quint16 m_port;

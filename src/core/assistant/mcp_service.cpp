@@ -4,6 +4,7 @@
 #include "core/assistant/knowledge.h"
 #include "core/assistant/mcp_server.h"
 #include "core/assistant/token_store.h"
+#include "core/document/case_document.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,8 @@ McpService::~McpService() { stop(); }
 
 void McpService::initialize(AppContext* context) { m_context = context; }
 
+void McpService::set_document(const CaseDocument* document) { m_document = document; }
+
 void McpService::start(quint16 port)
 {
     if (m_server)
@@ -29,6 +32,7 @@ void McpService::start(quint16 port)
     auto knowledge = std::make_shared<const OnDiskKnowledge>();
     auto server = std::make_unique<McpServer>(bridge, knowledge, token, QString::fromLatin1(McpServer::DEFAULT_HOST),
                                               port);
+    server->set_document(m_document);
     server->start();
     m_server = std::move(server);
     emit running_changed(true);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class AppContext;
+class CaseDocument;
 class McpServer;
 
 // What a user pastes into an assistant program to connect to the running
@@ -34,6 +36,8 @@ public:
 
     // Stores the context; never starts anything.
     void initialize(AppContext* context);
+    // The window's document, whose active slide the assistant is told.
+    void set_document(const CaseDocument* document);
 
     // Nothing when running; throws McpStartError (or std::runtime_error when
     // the token cannot be written) when the server does not listen.
@@ -51,5 +55,6 @@ signals:
 
 private:
     AppContext* m_context = nullptr;
+    QPointer<const CaseDocument> m_document;
     std::unique_ptr<McpServer> m_server;
 };

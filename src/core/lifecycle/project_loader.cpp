@@ -4,7 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_rows.h"
 #include "core/presentation_service/presentation_service.h"
@@ -80,6 +80,8 @@ void ProjectLoader::set_canvas(QGraphicsView* canvas) { m_canvas = canvas; }
 void ProjectLoader::set_matrix(MatrixSlideObjects* matrix) { m_matrix = matrix; }
 void ProjectLoader::set_snackbar(StatusSnackbar* snackbar) { m_snackbar = snackbar; }
 void ProjectLoader::set_presentation_service(PresentationService* service) { m_presentation_service = service; }
+
+void ProjectLoader::set_document(CaseDocument* document) { m_document = document; }
 
 DatabaseManager* ProjectLoader::db() const
 {
@@ -325,7 +327,8 @@ void ProjectLoader::restore_existing_slides(const QVariantList& rows)
     pm->switch_to_slide(first_id);
     if (service)
         service->current_slide_id = first_id;
-    state_store().set_active_slide(slides.first());
+    if (m_document)
+        m_document->set_active_slide(slides.first());
     if (m_timeline)
         m_timeline->select_slide_by_id(first_id);
     if (service) {

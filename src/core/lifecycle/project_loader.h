@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class CaseDocument;
 class DatabaseManager;
 class MatrixSlideObjects;
 class PresentationManager;
@@ -40,6 +41,8 @@ public:
     // The service that passes the canvas from slide to slide: told the slide
     // shown, given each new scene and asked for the stored thumbnails.
     void set_presentation_service(PresentationService* service);
+    // Told the case's first slide once it is shown.
+    void set_document(CaseDocument* document);
 
     bool run(const QString& project_path);
     // The two halves of run, for a switch spread over turns of the event
@@ -76,6 +79,7 @@ private:
     QPointer<MatrixSlideObjects> m_matrix;
     QPointer<StatusSnackbar> m_snackbar;
     QPointer<PresentationService> m_presentation_service;
+    QPointer<CaseDocument> m_document;
     QString m_case_name;
     QString m_restore_error;
     QString m_open_error;

@@ -3,7 +3,6 @@
 #include "core/document/case_document.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/presentation/global_state_store.h"
 #include "core/runtime/app_context.h"
 #include "core/services/maps/live_tile_cache.h"
 #include "core/services/pdf/page_render_service.h"
@@ -42,9 +41,6 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     m_connected = sources;
     if (document)
         connections << connect(document, &CaseDocument::active_slide_changed, this,
-                               &ProjectorLiveService::on_slide_changed);
-    else
-        connections << connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
                                &ProjectorLiveService::on_slide_changed);
     if (undo) {
         connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);

@@ -36,7 +36,7 @@ public:
     // only with edits.
     void set_tile_cache(LiveTileCache* tiles);
     // The open case's document, whose active slide the courtroom follows;
-    // without one (a projector built alone) the shared slide state's.
+    // without one no switch commits at once.
     void set_document(CaseDocument* document);
     // While the courtroom sees the output a slide switch commits at once;
     // a preview only waits for the debounce, so a switch is not held up by

@@ -11,7 +11,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_rows.h"
 #include "core/runtime/overlay_mark.h"
@@ -91,6 +91,7 @@ void PresentationService::initialize(const Collaborators& c)
     m_mouse_router = c.mouse_router;
     m_snackbar = c.status_snackbar;
     m_manager = c.presentation_manager;
+    m_document = c.document;
     m_timeline = c.presentation_timeline;
     slide_list = c.slide_list;
     m_sync_orchestrator = c.sync_orchestrator;
@@ -309,8 +310,8 @@ bool PresentationService::request_slide_switch(const SlideId& slide)
 
     // Told only now, with scene, objects, page and viewport in place and the
     // switch released, so a listener sees the settled slide.
-    if (landed && m_manager)
-        state_store().set_active_slide(m_manager->get_slide(current_slide_id));
+    if (landed && m_manager && m_document)
+        m_document->set_active_slide(m_manager->get_slide(current_slide_id));
     return landed;
 }
 

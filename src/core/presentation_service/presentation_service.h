@@ -172,6 +172,7 @@ private:
     QPointer<CanvasEventRouter> m_mouse_router;
     QPointer<StatusSnackbar> m_snackbar;
     QPointer<PresentationManager> m_manager;
+    QPointer<CaseDocument> m_document;
     SlideTimelinePtr m_timeline;
     QPointer<SlideListModel> slide_list;
     QPointer<QObject> m_sync_orchestrator;

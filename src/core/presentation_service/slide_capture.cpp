@@ -6,7 +6,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/add_slide_command.h"
@@ -247,7 +247,8 @@ void SlideCapture::settle_thumbnails()
 
 void SlideCapture::request_new_slide()
 {
-    state_store().set_active_slide(nullptr);
+    if (m_c.document)
+        m_c.document->set_active_slide(nullptr);
     // A page in focus shows in the inspector without being selected: the
     // switch must tell it, as it tells of a selection, that it is gone.
     const bool had_selection = m_c.selection_manager &&
@@ -264,8 +265,8 @@ void SlideCapture::request_new_slide()
         if (had_selection)
             m_c.selection_manager->notify_selection();
     }
-    if (m_slides && !m_slides->current_slide_id.isEmpty() && m_c.presentation_manager)
-        state_store().set_active_slide(m_c.presentation_manager->get_slide(m_slides->current_slide_id));
+    if (m_slides && !m_slides->current_slide_id.isEmpty() && m_c.presentation_manager && m_c.document)
+        m_c.document->set_active_slide(m_c.presentation_manager->get_slide(m_slides->current_slide_id));
 }
 
 void SlideCapture::add_slide()

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CanvasEventRouter;
+class CaseDocument;
 class GlobalStageCanvas;
 class MatrixSlideObjects;
 class ModeManager;
@@ -44,5 +45,6 @@ struct SlideCollaborators
     QPointer<UndoManager> undo_manager; // none: Add slide records no step
     SlideTimelinePtr presentation_timeline;
     QPointer<SlideListModel> slide_list; // the decks and slides the timeline shows
+    QPointer<CaseDocument> document; // told the active slide once a switch settled
     PdfHooks pdf{};
 };

@@ -5,7 +5,7 @@
 #include "core/canvas/identity/id_manager.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/identity_store.h"
@@ -334,9 +334,11 @@ void PDFPagesRegistry::purge_book(const QString& book_id)
     logger.debug(QStringLiteral("Purged book %1 (%2 pages)").arg(book_id).arg(pages.size()));
 }
 
+void PDFPagesRegistry::set_document(CaseDocument* document) { m_document = document; }
+
 QString PDFPagesRegistry::bucket_key(const QString& id, const std::optional<QString>& slide_id) const
 {
-    QString slide = slide_id.value_or(state_store().active_slide_id());
+    QString slide = slide_id.value_or(m_document ? m_document->active_slide().value() : QString());
     if (slide.isEmpty())
         slide = QStringLiteral("global");
     return slide + QLatin1Char(':') + id;

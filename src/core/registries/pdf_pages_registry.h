@@ -11,6 +11,7 @@
 #include <optional>
 
 class CanvasObjectItem;
+class CaseDocument;
 class DatabaseManager;
 class QGraphicsScene;
 
@@ -38,6 +39,8 @@ public:
 
     // The database to use; without one, context().database_manager.
     void set_database(DatabaseManager* db);
+    // Whose active slide keys the annotations saved without a slide.
+    void set_document(CaseDocument* document);
 
     QString get_pdf_book_id(const QString& pdf_path);
     QString get_pdf_page_id(const QString& pdf_path, int page_number, const QString& book_id = {});
@@ -96,6 +99,7 @@ private:
     bool page_switch(const QString& page_id) const { return m_page_annotations_visible.value(page_id, true); }
 
     QPointer<DatabaseManager> m_db;
+    QPointer<CaseDocument> m_document;
     QHash<QString, QString> m_pdf_book_ids;
     QHash<QPair<QString, int>, QString> m_pdf_page_ids;
     QHash<QString, QPair<QString, int>> m_page_id_to_context;

@@ -4,7 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/input/keybinding_registry.h"
 #include "core/modes/app_mode.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 
@@ -80,10 +80,10 @@ protected:
         set_log_sink_for_tests(nullptr);
         context().dock_manager = nullptr;
         context().keybinding_registry = nullptr;
-        state_store().set_active_slide(nullptr);
     }
 
     FakeDocks docks;
+    CaseDocument document;
 };
 
 } // namespace
@@ -231,7 +231,7 @@ TEST_F(AssistantTools, EveryGuideActionLeavesOneAuditLineAlsoWhenRefused)
 
 TEST_F(AssistantTools, TheStateNamesTheSlideAndTheOpenDeclaredPanels)
 {
-    const QJsonObject empty = assistant_tools::get_ui_state();
+    const QJsonObject empty = assistant_tools::get_ui_state(&document);
     EXPECT_TRUE(empty.value(QStringLiteral("active_slide_id")).isNull());
     EXPECT_TRUE(empty.value(QStringLiteral("active_slide_title")).isNull());
     const QJsonObject selection = empty.value(QStringLiteral("selection")).toObject();
@@ -247,15 +247,15 @@ TEST_F(AssistantTools, TheStateNamesTheSlideAndTheOpenDeclaredPanels)
                   QStringLiteral("MCP Server")};
     docks.hidden = {QStringLiteral("MCP Server")};
     auto slide = std::make_shared<SlideModel>(3, QByteArray(), CanvasStateNode{}, QString(), QStringLiteral("s-3"));
-    state_store().set_active_slide(slide);
-    const QJsonObject state = assistant_tools::get_ui_state();
+    document.set_active_slide(slide);
+    const QJsonObject state = assistant_tools::get_ui_state(&document);
     EXPECT_EQ(state.value(QStringLiteral("open_panels")).toArray(),
               QJsonArray({QStringLiteral("Resource Manager"), QStringLiteral("Projector")}));
     EXPECT_EQ(state.value(QStringLiteral("active_slide_id")).toString(), QStringLiteral("s-3"));
     EXPECT_EQ(state.value(QStringLiteral("active_slide_title")).toString(), QStringLiteral("Slide 3"));
 
     slide->title = QStringLiteral("Opening");
-    EXPECT_EQ(assistant_tools::get_ui_state().value(QStringLiteral("active_slide_title")).toString(),
+    EXPECT_EQ(assistant_tools::get_ui_state(&document).value(QStringLiteral("active_slide_title")).toString(),
               QStringLiteral("Opening"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/lifecycle/slide_preloader.h"
@@ -91,6 +92,7 @@ public:
         timeline->set_undo_manager(&undo);
         loader.set_timeline(timeline.get());
         loader.set_slide_list(timeline->slide_list());
+        loader.set_document(&document);
         unloader.set_slide_list(timeline->slide_list());
         unloader.set_slide_preloader(&preloader);
         unloader.set_session_dir(state.path());
@@ -181,6 +183,8 @@ public:
     PDFPagesRegistry pages;
     // The runtime's own history, as the window builds one.
     UndoManager undo;
+    // Told the case's first slide by the loader.
+    CaseDocument document;
     std::unique_ptr<DatabaseManager> owned_db = std::make_unique<DatabaseManager>(DatabaseManager::GLOBAL_DB_DIR());
     DatabaseManager* db = owned_db.get();
     Hydrator hydrator{db};

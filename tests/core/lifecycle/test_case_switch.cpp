@@ -1,6 +1,5 @@
 #include "case_fixture.h"
 
-#include "core/presentation/global_state_store.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/canvas/node_update_hub.h"
 #include "core/storage/sqlite_connection.h"
@@ -89,7 +88,7 @@ TEST(CaseSwitch, ReopenedCaseRebuildsTheFirstSlideAsStored)
         EXPECT_EQ(rt.db->objects().get_object("a_label")->value("parent_id").toString(), "a_frame");
         ASSERT_EQ(rt.presentation->slides().size(), 3);
         EXPECT_EQ(rt.presentation->current_slide_id(), "slide_one");
-        EXPECT_EQ(state_store().active_slide_id(), "slide_one");
+        EXPECT_EQ(rt.document.active_slide(), SlideId("slide_one"));
         EXPECT_EQ(rt.timeline->get_active_slide_id(), "slide_one");
         EXPECT_TRUE(rt.registry_ids().contains("a_frame"));
         EXPECT_FALSE(rt.registry_ids().contains("a_two"));
@@ -109,7 +108,7 @@ TEST(CaseSwitch, FiftySwitchesShowOnlyEachCasesOwnObjects)
         const QString own = even ? "a_" : "b_";
         ASSERT_TRUE(rt.switch_to(project)) << i;
         // The neighbours are prepared too, as the slide preloader would.
-        rt.preloader.on_slide_changed(state_store().active_slide());
+        rt.preloader.on_slide_changed(rt.document.active_slide_record());
         while (rt.preloader.has_pending())
             rt.preloader.hydrate_next();
 
@@ -133,7 +132,7 @@ TEST(CaseSwitch, FiftySwitchesShowOnlyEachCasesOwnObjects)
     EXPECT_TRUE(rt.live_objects().empty());
     EXPECT_TRUE(rt.matrix->get_all_controllers().isEmpty());
     EXPECT_TRUE(rt.matrix->parked_slide_ids().isEmpty());
-    EXPECT_EQ(state_store().active_slide_id(), "slide_one") << "the closed case's last slide stays active";
+    EXPECT_EQ(rt.document.active_slide(), SlideId("slide_one")) << "the closed case's last slide stays active";
     EXPECT_FALSE(session_state::read_session(rt.state.path()).has_value());
 }
 
@@ -143,23 +142,23 @@ TEST(CaseSwitch, AClosedCasesLastSlideStaysActiveUntilTheNextCaseSetsItsOwn)
     const QString alpha = rt.make_case("Alpha", three_slides("a"), kSlides);
     const QString beta = rt.make_case("Beta", three_slides("b"), kSlides);
     ASSERT_TRUE(rt.switch_to(alpha));
-    const SlidePtr last = state_store().active_slide();
+    const SlidePtr last = rt.document.active_slide_record();
     ASSERT_NE(last, nullptr);
 
-    QList<SlidePtr> told;
-    const QMetaObject::Connection watch = QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed,
-                                                           [&](const SlidePtr& slide) { told.append(slide); });
+    QList<SlideId> told;
+    const QMetaObject::Connection watch = QObject::connect(&rt.document, &CaseDocument::active_slide_changed,
+                                                           [&](const SlideId& slide) { told.append(slide); });
     rt.unloader.run();
     EXPECT_TRUE(told.isEmpty()) << "closing announces no slide";
-    EXPECT_EQ(state_store().active_slide(), last) << "the closed case's slide, not nothing";
-    EXPECT_EQ(state_store().active_slide_id(), "slide_one");
+    EXPECT_EQ(rt.document.active_slide_record(), last) << "the closed case's slide, not nothing";
+    EXPECT_EQ(rt.document.active_slide(), SlideId("slide_one"));
 
     ASSERT_TRUE(rt.switch_to(beta));
     QObject::disconnect(watch);
     ASSERT_FALSE(told.isEmpty());
-    EXPECT_FALSE(told.contains(nullptr)) << "no moment without a slide across the switch";
-    EXPECT_NE(state_store().active_slide(), last) << "the next case's own first slide";
-    EXPECT_EQ(rt.presentation->get_slide("slide_one"), state_store().active_slide());
+    EXPECT_FALSE(told.contains(SlideId())) << "no moment without a slide across the switch";
+    EXPECT_NE(rt.document.active_slide_record(), last) << "the next case's own first slide";
+    EXPECT_EQ(rt.presentation->get_slide("slide_one"), rt.document.active_slide_record());
 }
 
 TEST(CaseSwitch, OlderAndEmptyAndDamagedCases)

@@ -2,7 +2,6 @@
 // wires it; the case file is checked through a second connection.
 #include "case_fixture.h"
 
-#include "core/presentation/global_state_store.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/sqlite_connection.h"
@@ -39,6 +38,7 @@ struct LoaderRig
         c.presentation_manager = rt.presentation.get();
         c.presentation_timeline = rt.timeline.get();
         c.status_snackbar = &snackbar;
+        c.document = &rt.document;
         service->initialize(c);
         QObject::connect(rt.timeline.get(), &UIPresentationTimeline::slide_selected, service.get(),
                          [s = service.get()](const SlidePtr& slide) { s->request_slide_switch(SlideId(slide->id)); });
@@ -135,7 +135,7 @@ TEST(ProjectLoader, ACaseOfObjectRowsOnlyGetsItsSlidesAndShowsTheirObjects)
         EXPECT_EQ(rig.rt.timeline->rows.first()->slide_ids(), (QStringList{"slide_late", "slide_early"}));
 
         EXPECT_EQ(rig.service->current_slide_id, "slide_late");
-        EXPECT_EQ(state_store().active_slide_id(), "slide_late");
+        EXPECT_EQ(rig.rt.document.active_slide(), SlideId("slide_late"));
         EXPECT_EQ(rig.shown(), (std::set<QString>{"x1", "x3"}));
         rig.pick("slide_early");
         EXPECT_EQ(rig.service->current_slide_id, "slide_early");
@@ -286,7 +286,7 @@ TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)
     ASSERT_TRUE(rig.rt.switch_to(project));
     EXPECT_TRUE(rig.rt.loader.restore_error().isEmpty()) << rig.rt.loader.restore_error().toStdString();
     EXPECT_EQ(rig.service->current_slide_id, "s1");
-    EXPECT_EQ(state_store().active_slide_id(), "s1");
+    EXPECT_EQ(rig.rt.document.active_slide(), SlideId("s1"));
     EXPECT_EQ(rig.shown(), std::set<QString>{"x1"});
     rig.rt.unloader.run();
     EXPECT_TRUE(rig.shown().empty());

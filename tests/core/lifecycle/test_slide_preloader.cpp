@@ -1,7 +1,6 @@
 #include "case_fixture.h"
 
 #include "core/lifecycle/offscreen_hydration.h"
-#include "core/presentation/global_state_store.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +55,7 @@ TEST(SlidePreloader, OffscreenHydrationKeepsTheLiveSlideAndCachesScenes)
             throw std::runtime_error("damaged slide");
         rt.hydrator.hydrate_canvas(slide_id, scene, m);
     });
-    rt.preloader.on_slide_changed(state_store().active_slide());
+    rt.preloader.on_slide_changed(rt.document.active_slide_record());
     EXPECT_EQ(rt.preloader.queue(), QStringList({"slide_two", "slide_three"}));
     while (rt.preloader.has_pending())
         rt.preloader.hydrate_next();
@@ -73,7 +72,7 @@ TEST(SlidePreloader, OffscreenHydrationKeepsTheLiveSlideAndCachesScenes)
     EXPECT_EQ(offscreen_hydration::hydrate_offscreen("slide_three"), three);
     // Busy: nothing is hydrated and the queue stays.
     rt.preloader.is_dragging = [] { return true; };
-    rt.preloader.on_slide_changed(state_store().active_slide());
+    rt.preloader.on_slide_changed(rt.document.active_slide_record());
     rt.preloader.hydrate_next();
     EXPECT_EQ(rt.preloader.queue(), QStringList({"slide_two"}));
     rt.preloader.stop();

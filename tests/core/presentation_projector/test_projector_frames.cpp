@@ -6,7 +6,6 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/document/case_document.h"
-#include "core/presentation/global_state_store.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
 #include "core/presentation_projector/projector_live_service.h"
@@ -189,6 +188,8 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     UndoManager undo;
     context().undo_manager = &undo;
     ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 40);
+    CaseDocument document;
+    live.set_document(&document);
     QGraphicsScene scene;
     live.attach(&scene);
 
@@ -208,22 +209,22 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
 
     emit undo.command_pushed(QStringLiteral("edit"));
     ASSERT_TRUE(live.is_pending());
-    emit state_store().active_slide_changed(SlidePtr());
+    document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 1) << "a slide switch commits at once";
     EXPECT_FALSE(live.is_pending()) << "and drops the pending edit";
 
     live.attach(&scene);
-    emit state_store().active_slide_changed(SlidePtr());
+    document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 2) << "attaching again never doubles a connection";
     live.set_active(false);
-    emit state_store().active_slide_changed(SlidePtr());
+    document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 2);
 
     // A preview only: the switch is not held up by the render.
     live.set_active(true);
     live.set_immediate(false);
     const int before = refreshes;
-    emit state_store().active_slide_changed(SlidePtr());
+    document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 2);
     EXPECT_TRUE(live.is_pending());
     WAIT_TRUE(refreshes == before + 1);
@@ -244,8 +245,9 @@ TEST(ProjectorLiveService, WithTheCaseDocumentASwitchIsHeardFromTheDocument)
     document.set_active_slide(
         std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), QStringLiteral("slide-2")));
     EXPECT_EQ(commits, 1) << "the document's switch commits at once";
-    emit state_store().active_slide_changed(SlidePtr());
-    EXPECT_EQ(commits, 1) << "heard once, from the document";
+    live.set_document(&document);
+    document.set_active_slide(nullptr);
+    EXPECT_EQ(commits, 2) << "heard once, however often it was given";
 }
 
 // A map's pan or zoom is no undo step, yet the courtroom must see it; other
@@ -285,11 +287,13 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     int refreshes = 0;
     int commits = 0;
     ProjectorLiveService live([&] { ++refreshes; }, [&] { ++commits; }, nullptr, 10);
+    CaseDocument document;
+    live.set_document(&document);
     QGraphicsScene scene;
     live.attach(&scene);
     live.set_active(true);
     live.set_immediate(false);
-    emit state_store().active_slide_changed(SlidePtr());
+    document.set_active_slide(nullptr);
     WAIT_TRUE(asked >= 3);
     EXPECT_EQ(refreshes, 0) << "nothing rendered while the slide is being built";
     EXPECT_TRUE(live.is_pending()) << "the render is still owed";
@@ -300,7 +304,7 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     // While the courtroom sees it, a switch still commits at once.
     building = true;
     live.set_immediate(true);
-    emit state_store().active_slide_changed(SlidePtr());
+    document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 1);
     live.detach();
     context().matrix = nullptr;

@@ -65,6 +65,7 @@ void SlideSwitchRig::build()
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
+    c.document = &document;
     c.pdf = pdf;
     c.request_slide_pages = [this](const QString& slide_id) {
         return request_slide_pages ? request_slide_pages(slide_id) : 0;
@@ -122,6 +123,7 @@ void SlideSwitchRig::build()
     loader->set_matrix(&matrix);
     loader->set_snackbar(snackbar.get());
     loader->set_presentation_service(s);
+    loader->set_document(&document);
     opened = loader->run(case_path);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/document/case_document.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -65,6 +66,8 @@ public:
     QTemporaryDir* dir = nullptr;
     // The rig's history, as the window builds one; outlives the service.
     UndoManager history;
+    // Told the active slide by the switches and the open; outlives the service.
+    CaseDocument document;
     std::unique_ptr<DatabaseManager> db;
     QString case_path;
     // The rig's own registry, as the window builds it; outlives the items.

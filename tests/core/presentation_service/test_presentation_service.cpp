@@ -4,7 +4,6 @@
 
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
-#include "core/presentation/global_state_store.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/thumbnail_generator.h"
@@ -151,8 +150,8 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     };
     QList<Seen> seen;
     QObject listener;
-    QObject::connect(&state_store(), &GlobalStateStore::active_slide_changed, &listener, [&](const SlidePtr& s) {
-        seen.append({s ? s->id : QString(), rig->canvas->scene(), rig->service->is_switching_slide(),
+    QObject::connect(&rig->document, &CaseDocument::active_slide_changed, &listener, [&](const SlideId& s) {
+        seen.append({s.value(), rig->canvas->scene(), rig->service->is_switching_slide(),
                      int(rig->service->top_level_objects().size())});
     });
 
@@ -664,7 +663,7 @@ TEST_F(PresentationServiceTest, DecksOrderNamesAndThumbnailsSurviveReopening)
         EXPECT_EQ(s->deck_id, decks.value(s->id));
     }
     EXPECT_EQ(rig->service->current_slide_id, order.first());
-    EXPECT_EQ(state_store().active_slide_id(), order.first());
+    EXPECT_EQ(rig->document.active_slide(), SlideId(order.first()));
     EXPECT_NEAR(rig->manager->get_slide(last)->state.zoom, last_zoom, 1e-6);
 
     rig->service->request_slide_switch(SlideId(last));

@@ -8,7 +8,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
-#include "core/presentation/global_state_store.h"
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
 #include "core/registries/panel_spec.h"
@@ -345,11 +345,19 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
     m_follow_timer.setInterval(0);
     connect(&m_follow_timer, &QTimer::timeout, this,
             [this] { on_active_slide_changed(std::exchange(m_next_slide, {})); });
-    connect(&state_store(), &GlobalStateStore::active_slide_changed, this,
-            [this](const std::shared_ptr<SlideModel>& slide) {
-                m_next_slide = slide;
-                m_follow_timer.start();
-            });
+}
+
+void UICanvasStageSelection::set_document(CaseDocument* document)
+{
+    if (m_document)
+        disconnect(m_document, &CaseDocument::active_slide_changed, this, nullptr);
+    m_document = document;
+    if (!document)
+        return;
+    connect(document, &CaseDocument::active_slide_changed, this, [this] {
+        m_next_slide = m_document ? m_document->active_slide_record() : nullptr;
+        m_follow_timer.start();
+    });
 }
 
 void UICanvasStageSelection::set_presentation_manager(PresentationManager* manager)

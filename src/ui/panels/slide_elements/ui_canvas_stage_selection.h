@@ -11,6 +11,7 @@
 #include <memory>
 
 class CanvasObjectItem;
+class CaseDocument;
 class CanvasSelectionTreeModel;
 class FocusModeSelectionPanelHeader;
 class PresentationManager;
@@ -84,6 +85,8 @@ public:
     SelectionTreeManager* tree_manager() const { return m_manager; }
     QTreeView* tree_view() const { return m_tree; }
     void set_presentation_manager(PresentationManager* manager);
+    // The list follows this document's active slide.
+    void set_document(CaseDocument* document);
 
 private:
     void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);
@@ -98,6 +101,7 @@ private:
     SelectionTreeManager* m_manager;
     FocusModeSelectionPanelHeader* m_focus_header;
     QPointer<PresentationManager> m_presentation_manager;
+    QPointer<CaseDocument> m_document;
     // The slide to follow once the event loop has turned (painted the switch).
     std::shared_ptr<SlideModel> m_next_slide;
     QTimer m_follow_timer;

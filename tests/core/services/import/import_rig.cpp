@@ -96,6 +96,7 @@ void ImportRig::build()
     if (!pages)
         pages = std::make_unique<PDFPagesRegistry>();
     pages->set_database(db.get());
+    pages->set_document(&document);
     context().pdf_pages_registry = pages.get();
     PDFManager* pdf = &pdf_stack.manager();
     pdf->set_case_folder(case_folder);
@@ -151,6 +152,7 @@ void ImportRig::build()
     c.presentation_timeline = timeline.get();
     c.slide_list = timeline->slide_list();
     c.status_snackbar = snackbar.get();
+    c.document = &document;
     c.mode_manager = modes.get();
     c.mode_stage_manager = stage;
     c.wake_up_slide = &Hydrator::wake_up_slide;
@@ -172,6 +174,7 @@ void ImportRig::build()
     loader.set_matrix(&matrix);
     loader.set_snackbar(snackbar.get());
     loader.set_presentation_service(s);
+    loader.set_document(&document);
     loader.run(case_path);
 
     import = std::make_unique<ImportService>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
 #include "core/presentation/presentation_manager.h"
@@ -79,6 +80,8 @@ public:
     QString root;
     // The rig's history, as the window builds one; outlives the services.
     UndoManager history;
+    // Told the active slide, as the window's is; outlives the services.
+    CaseDocument document;
     std::unique_ptr<DatabaseManager> db;
     std::unique_ptr<Hydrator> hydrator;
     std::unique_ptr<ProjectObjectRowStore> rows;
