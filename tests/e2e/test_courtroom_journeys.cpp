@@ -3,6 +3,7 @@
 // change to the live slide reaches it, a crossfade never dims what the old
 // and new pictures share, and a page's annotations switched off stay off.
 #include "focus_journey_support.h"
+#include "courtroom_picture_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -38,11 +39,12 @@ using namespace user;
 
 namespace {
 
+using courtroom_view::expected_picture;
+using courtroom_view::mean_difference;
+
 ProjectorManager* projector() { return context().projector_manager; }
 
 ProjectorWindow* courtroom() { return projector() ? projector()->window() : nullptr; }
-
-double mean_difference(const QImage& a, const QImage& b);
 
 // Draws the courtroom at the start, middle and end of the latest fade, at
 // that fade's first paint, and puts the fade back where it was.
@@ -109,29 +111,6 @@ QImage settled_courtroom()
         return {};
     wait_for([&] { return !window->fader()->is_fading(); });
     return grab_courtroom();
-}
-
-// What the courtroom should see of the slide on the canvas now.
-QImage expected_picture(GlobalStageCanvas* view)
-{
-    return projector_render::render_scene_snapshot(view->scene(), view->canvas_rect(), {1920, 1080}, Qt::black)
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-double mean_difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    double total = 0;
-    long samples = 0;
-    for (int y = 0; y < a.height(); y += 4)
-        for (int x = 0; x < a.width(); x += 4) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            ++samples;
-        }
-    return total / (3.0 * double(samples));
 }
 
 bool run_ffmpeg(const QStringList& args)

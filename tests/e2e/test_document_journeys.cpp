@@ -2,6 +2,7 @@
 // the timeline while the courtroom shows reaches the canvas and the
 // projector alike; a page dropped on the canvas is written once.
 #include "test_files.h"
+#include "courtroom_picture_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -27,40 +28,12 @@ using namespace user;
 
 namespace {
 
+using courtroom_view::expected_picture;
+using courtroom_view::mean_difference;
+
 ProjectorManager* projector() { return context().projector_manager; }
 
-// The courtroom's picture once any crossfade has ended.
-QImage courtroom_picture()
-{
-    ProjectorWindow* window = projector() ? projector()->window() : nullptr;
-    if (!window)
-        return {};
-    wait_for([&] { return !window->fader()->is_fading(); });
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What the courtroom should see of the canvas's slide.
-QImage expected_picture(GlobalStageCanvas* view)
-{
-    return projector_render::render_scene_snapshot(view->scene(), view->canvas_rect(), {1920, 1080}, Qt::black)
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-double mean_difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    double total = 0;
-    long samples = 0;
-    for (int y = 0; y < a.height(); y += 4)
-        for (int x = 0; x < a.width(); x += 4) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            ++samples;
-        }
-    return total / (3.0 * double(samples));
-}
+QImage courtroom_picture() { return courtroom_view::settled_picture(projector()); }
 
 // A flat picture made by ImageMagick.
 QString make_png(const QString& path, const char* colour)

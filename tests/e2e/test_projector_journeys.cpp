@@ -2,6 +2,7 @@
 // on the second screen, freeze holds the courtroom picture through edits,
 // blank blacks it out, Escape ends it, and closing the program takes it
 // down. Runs over two offscreen screens.
+#include "courtroom_picture_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -37,6 +38,9 @@
 using namespace user;
 
 namespace {
+
+using courtroom_view::expected_picture;
+using courtroom_view::mean_difference;
 
 CanvasObjectItem* page_item(GlobalStageCanvas* view)
 {
@@ -94,38 +98,7 @@ bool prepare_slide(Session& s, SlideWithPage& slide)
 
 ProjectorManager* projector() { return context().projector_manager; }
 
-// The courtroom picture once any crossfade has ended.
-QImage courtroom_picture()
-{
-    ProjectorWindow* window = projector() ? projector()->window() : nullptr;
-    if (!window)
-        return {};
-    wait_for([&] { return !window->fader()->is_fading(); });
-    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What the courtroom should see: the page rendered off screen, 1920 x 1080.
-QImage expected_picture(GlobalStageCanvas* view)
-{
-    return projector_render::render_scene_snapshot(view->scene(), view->canvas_rect(), {1920, 1080}, Qt::black)
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-double mean_difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    double total = 0;
-    long samples = 0;
-    for (int y = 0; y < a.height(); y += 4)
-        for (int x = 0; x < a.width(); x += 4) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            ++samples;
-        }
-    return total / (3.0 * double(samples));
-}
+QImage courtroom_picture() { return courtroom_view::settled_picture(projector()); }
 
 int count_colour(const QImage& image, const QColor& colour, int tolerance = 8)
 {
