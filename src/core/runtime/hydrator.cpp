@@ -22,6 +22,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonDocument>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QPointer>
@@ -102,6 +103,9 @@ void pack_short_texts(QVariantList& rows)
                 *it = QVariant(std::move(copies[next++]));
     }
 }
+
+// After a large slide's build, when its spent heap goes back.
+constexpr int HEAP_TRIM_DELAY_MS = 1000;
 
 void return_free_heap()
 {
@@ -707,9 +711,18 @@ struct Hydrator::Job final : HeldRowSource
                 // A large slide's read, parse and build left tens of
                 // megabytes free in the heap (several arenas, as the
                 // parsers ran on their own threads) that the allocator
-                // keeps resident: they go back to the system here, once.
+                // keeps resident. They go back to the system once the
+                // slide's bands and tile are likely painted: trimmed
+                // meanwhile, the window thread's paint waits on the arena
+                // and then faults the pages in again.
                 if (large)
-                    return_free_heap();
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [] {
+                            QTimer::singleShot(HEAP_TRIM_DELAY_MS, QCoreApplication::instance(),
+                                               [] { QThreadPool::globalInstance()->start(return_free_heap); });
+                        },
+                        Qt::QueuedConnection);
             });
         }
     }
