@@ -153,6 +153,14 @@ Logger& log()
     return l;
 }
 
+// One step of the tool buttons made ahead, the next a turn later; nothing
+// is held once the menu or the window is gone.
+void build_tools_ahead(const QPointer<CanvasToolMenu>& menu)
+{
+    if (menu && menu->build_ahead_step())
+        QTimer::singleShot(AppMainWindow::STEP_DELAY_MS, menu, [menu] { build_tools_ahead(menu); });
+}
+
 // The open document as a slide switch sees it. A slide's number is its place
 // in the deck, not a page, and in the page viewer the manager's page decides
 // which page items show: so the page only ever moves to one that a page item
@@ -481,14 +489,9 @@ void AppMainWindow::build_canvas()
     // a step a turn, so the first open does not carry them (a turn of 20 to
     // 40 ms inside the switch). Counted from the first turn of the loop: the
     // window has shown by then.
-    auto ahead = std::make_shared<std::function<void()>>();
-    *ahead = [ahead, menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
-        if (menu && menu->build_ahead_step())
-            QTimer::singleShot(STEP_DELAY_MS, menu, *ahead);
-        else
-            *ahead = nullptr;
-    };
-    QTimer::singleShot(0, central, [central, ahead] { QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, *ahead); });
+    QTimer::singleShot(0, central, [central, menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
+        QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, [menu] { build_tools_ahead(menu); });
+    });
     // What a new case file holds, worked out while the start screen waits, so
     // the first open does not (a run that quits at once never starts it).
     QTimer::singleShot(0, central, [central] {
