@@ -193,6 +193,8 @@ private:
     // Calls `then` once, when the next switch to settle has settled.
     void after_case_switch(std::function<void(const QString& project_path, bool opened)> then);
     // Runs the run's next step; false once it has settled or was replaced.
+    // The run's next step a turn from now, and on until it is done.
+    void schedule_case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
     bool case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
     void settle_case_switch(CaseSwitchRun& run, bool opened);
     // The canvas keeps the closing slide's last picture through the close

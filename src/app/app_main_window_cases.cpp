@@ -147,22 +147,17 @@ void AppMainWindow::switch_case(const QString& project_path)
     // 70 ms where each alone took under 40. A timer of 1 ms, not 0: a zero single shot is a
     // posted call, and the posted calls of all the steps ran in one pass,
     // input and paints after.
-    QPointer<AppMainWindow> self(this);
-    auto next = std::make_shared<std::function<void()>>();
-    const auto later = [self, next] {
-        QTimer::singleShot(STEP_DELAY_MS, self, [next] {
-            if (*next)
-                (*next)();
-        });
-    };
-    *next = [self, run, next, later] {
-        if (!self || !self->case_switch_step(run)) {
-            *next = nullptr; // the cycle through the capture ends here
-            return;
-        }
-        later();
-    };
-    later();
+    schedule_case_switch_step(run);
+}
+
+void AppMainWindow::schedule_case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
+{
+    // Holds only the run: a window closed between steps cancels the timer
+    // and the run goes with it.
+    QTimer::singleShot(STEP_DELAY_MS, this, [this, run] {
+        if (case_switch_step(run))
+            schedule_case_switch_step(run);
+    });
 }
 
 void AppMainWindow::after_case_switch(std::function<void(const QString& project_path, bool opened)> then)
