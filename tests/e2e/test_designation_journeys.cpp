@@ -326,7 +326,9 @@ TEST(DesignationJourney, PlayReelPlaysTheDepositionsClipsInOrderAndSkipsWhatLies
     const int first_end = 3 * MS_PER_LINE;
     for (int ms : heard)
         EXPECT_FALSE(ms > first_end + 300 && ms < second_start - 300) << "played testimony between the clips at " << ms;
-    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](int ms) {
-        return ms >= 2 * MS_PER_LINE && ms < first_end;
-    })) << "the earlier clip played first";
+    // The first position heard after Play is in the earlier clip (the frame
+    // that covers its start may begin a little before it; on a loaded machine
+    // the next report may already lie past its end).
+    EXPECT_GE(heard.first(), 2 * MS_PER_LINE - 300) << "the earlier clip played first";
+    EXPECT_LT(heard.first(), first_end + 300) << "the earlier clip played first";
 }
