@@ -488,14 +488,13 @@ void AppMainWindow::build_canvas()
     // The tool buttons are made while the start screen waits for the user,
     // a step a turn, so the first open does not carry them (a turn of 20 to
     // 40 ms inside the switch). Counted from the first turn of the loop: the
-    // window has shown by then.
+    // window has shown by then. What a new case file holds is worked out then
+    // too, on a thread of its own (a run that quits at once starts neither).
     QTimer::singleShot(0, central, [central, menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
-        QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, [menu] { build_tools_ahead(menu); });
-    });
-    // What a new case file holds, worked out while the start screen waits, so
-    // the first open does not (a run that quits at once never starts it).
-    QTimer::singleShot(0, central, [central] {
-        QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, [] { ProjectSchema::prepare_current_check(); });
+        QTimer::singleShot(TOOLS_AHEAD_DELAY_MS, central, [menu] {
+            ProjectSchema::prepare_current_check();
+            build_tools_ahead(menu);
+        });
     });
     auto* presentation = new PresentationManager(this);
     presentation->set_database(context().database_manager);

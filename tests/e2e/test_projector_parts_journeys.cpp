@@ -125,6 +125,25 @@ bool link_transcript(AppMainWindow* w, GlobalStageCanvas* view, TranscriptContro
     return true;
 }
 
+// The video dropped top left and its transcript bottom right, then linked,
+// until the courtroom's captions follow the video's source.
+void drop_linked_deposition(AppMainWindow* w, GlobalStageCanvas* view, const QString& video, const QString& transcript,
+                            QString& source, TranscriptControllerItem*& item)
+{
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
+    source = first_object_of<VideoControllerItem>(view)->source_id();
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    item = first_object_of<TranscriptControllerItem>(view);
+    ASSERT_TRUE(link_transcript(w, view, item));
+    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+    ASSERT_TRUE(wait_for([&] { return projector()->caption_sync()->has_source(); }));
+}
+
 // A click on the video editor's ruler at the moment line `line` is spoken.
 void seek_to_line(video_editor::VideoTimelineWidget* timeline, int line)
 {
@@ -261,19 +280,11 @@ TEST(ProjectorPartsJourney, TheCourtroomCaptionHoldsThroughARelinkAndAShowAfterA
     StartedCase started(QStringLiteral("Reyes Captions"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    const QRect port = view->viewport()->rect();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
-    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
-    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
-    ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
-    ASSERT_TRUE(
-        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
-    ASSERT_TRUE(link_transcript(w, view, item));
-    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+    QString source;
+    TranscriptControllerItem* item = nullptr;
+    drop_linked_deposition(w, view, video, transcript, source, item);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     ProjectorManager* courtroom_feed = projector();
-    ASSERT_TRUE(wait_for([&] { return courtroom_feed->caption_sync()->has_source(); }));
     EXPECT_EQ(file.count(QStringLiteral("video_sources"),
                          QStringLiteral("source_id = '%1' AND transcript_path <> ''").arg(source)),
               1)
@@ -362,19 +373,11 @@ TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPoi
     StartedCase started(QStringLiteral("Ortiz Clip"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    const QRect port = view->viewport()->rect();
-    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
-    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(view) != nullptr; }));
-    const QString source = first_object_of<VideoControllerItem>(view)->source_id();
-    ASSERT_TRUE(wait_for([&] { return context().video_manager->active_source() == source; }));
-    ASSERT_TRUE(
-        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
-    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
-    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
-    ASSERT_TRUE(link_transcript(w, view, item));
-    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; })) << "linked";
+    QString source;
+    TranscriptControllerItem* item = nullptr;
+    drop_linked_deposition(w, view, video, transcript, source, item);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     ProjectorManager* courtroom_feed = projector();
-    ASSERT_TRUE(wait_for([&] { return courtroom_feed->caption_sync()->has_source(); }));
 
     // The razor marks 8 s to 18 s on the ruler; the clip button places
     // that stretch as a clip of its own, which the editor then plays.
