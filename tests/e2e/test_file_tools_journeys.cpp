@@ -365,6 +365,71 @@ TEST(FileToolsJourney, PurgingACaseWhoseExhibitSharesAnOutsideFilesDataIsRefused
     EXPECT_EQ(file.count(QStringLiteral("project_metadata"), QStringLiteral("key = 'case_name'")), 1);
 }
 
+// While the shred confirmation is up, another program moves an exhibit aside
+// and puts a different file under its name: the shredder refuses that file,
+// and the purge removes only what it shredded. Both files stay, with their
+// folder, and the user is told which.
+TEST(FileToolsJourney, APurgeLeavesAFileTheShredderRefusedWithItsFolderAndNamesIt)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Swapped")));
+    const QString victim = s.project();
+    const QString folder = QFileInfo(victim).absolutePath();
+    const QString exhibit = test_files::write_bytes(folder + QStringLiteral("/Exhibits/memo.pdf"), "the original");
+    const QString aside = folder + QStringLiteral("/Exhibits/memo-aside.pdf");
+    test_files::write_bytes(folder + QStringLiteral("/Images/photo.png"), "a picture");
+    ASSERT_TRUE(pick_for_purge_after_opening(w, QStringLiteral("Swapped"), QStringLiteral("Other")));
+
+    QStringList seen;
+    bool swapped = false;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+            return;
+        }
+        if (!qobject_cast<ShredConfirmDialog*>(modal))
+            return;
+        if (!swapped) {
+            swapped = QFile::rename(exhibit, aside) && !test_files::write_bytes(exhibit, "a stranger").isEmpty();
+            return;
+        }
+        for (const QString& label : {QStringLiteral("Confirm Shred"), QStringLiteral("Confirm")})
+            if (QAbstractButton* b = button(modal, label); b && b->isVisible()) {
+                b->click();
+                return;
+            }
+    });
+    answers.start(50);
+    click(button(w, QStringLiteral("Shred  Remove Case")));
+    ASSERT_TRUE(wait_for([&] { return !seen.filter(QStringLiteral("Purge incomplete")).isEmpty(); }, 20000))
+        << seen.join(QLatin1Char('|')).toStdString();
+    answers.stop();
+    ASSERT_TRUE(swapped);
+
+    // The shredder said why it left the file; the purge names what stays.
+    EXPECT_EQ(seen.filter(QStringLiteral("memo.pdf — refused: changed since it was confirmed")).size(), 1)
+        << seen.join(QLatin1Char('|')).toStdString();
+    const QString left = seen.filter(QStringLiteral("Purge incomplete")).value(0);
+    EXPECT_TRUE(left.contains(QStringLiteral("Exhibits/memo.pdf"))) << left.toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("Exhibits/memo-aside.pdf"))) << left.toStdString();
+    EXPECT_EQ(read(exhibit), QByteArray("a stranger"));
+    EXPECT_EQ(read(aside), QByteArray("the original"));
+    // What was shredded is gone, and so are the folders it emptied.
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Images")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Exhibits")});
+    EXPECT_EQ(CaseFile(s.project()).count(QStringLiteral("project_metadata"), QStringLiteral("key = 'case_name'")), 1)
+        << "the open case is untouched";
+}
+
 TEST(FileToolsJourney, TheFileShredderRefusesAFileWhoseDataAnotherNameKeeps)
 {
     Session s;

@@ -74,7 +74,15 @@ QList<Confirmed> confirm(const QStringList& paths)
     for (const QString& path : paths) {
         const Look l = look(path);
         const bool regular = l.verdict == Verdict::Destroyable || l.verdict == Verdict::SharedData;
-        out.append({path, regular ? l.identity : Identity{}});
+        Identity folder;
+#ifdef Q_OS_UNIX
+        struct stat st
+        {
+        };
+        if (regular && ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st) == 0)
+            folder = identity_of(st);
+#endif
+        out.append({path, regular ? l.identity : Identity{}, folder});
     }
     return out;
 }
@@ -138,6 +146,10 @@ std::optional<Opened> Opened::open(const Confirmed& file, QString* why)
     struct stat st
     {
     };
+    // Bound to its folder too: the same name in another folder (one swapped
+    // in for the confirmed folder, or reached through a link) is not it.
+    if (file.folder != Identity{} && (::fstat(folder, &st) != 0 || identity_of(st) != file.folder))
+        return refuse(CHANGED);
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return refuse(QStringLiteral("not a file"));
     Look now = look_at(st);

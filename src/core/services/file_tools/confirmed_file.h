@@ -23,6 +23,8 @@ struct Confirmed
 {
     QString path;
     Identity identity; // zero when no regular file was there
+    // The folder that held it; zero: whichever folder its path leads to.
+    Identity folder;
 };
 
 enum class Verdict {
@@ -42,7 +44,7 @@ struct Look
 
 // What is at `path` now; a link at the last component is not followed.
 Look look(const QString& path);
-// Each path bound to what it names now.
+// Each path bound to what it names now, and to the folder it is in.
 QList<Confirmed> confirm(const QStringList& paths);
 // Why a file with that look is not destroyed ("skipped: symlink", "not a
 // file", "refused: 2 hard links …"); empty for a destroyable one.

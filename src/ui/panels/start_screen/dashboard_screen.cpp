@@ -52,6 +52,17 @@ namespace {
 // Entries a refused purge names; beyond them only how many more.
 constexpr qsizetype LINKED_LIST_CAP = 10;
 
+// Paths below `folder` as the user knows them, at most LINKED_LIST_CAP.
+QString capped_names(const QString& folder, const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths.mid(0, LINKED_LIST_CAP))
+        names << QDir(folder).relativeFilePath(path);
+    if (paths.size() > LINKED_LIST_CAP)
+        names << qh::tr("… and {n} more", {{QStringLiteral("n"), QString::number(paths.size() - LINKED_LIST_CAP)}});
+    return names.join(QLatin1Char('\n'));
+}
+
 QStringList non_empty(const QStringList& paths)
 {
     QStringList kept;
@@ -906,6 +917,7 @@ void DashboardScreen::on_purge_case(const QString& project_path)
     const QFileInfo project(project_path);
     const QString folder = project.absolutePath();
     const bool folder_present = QFileInfo::exists(folder) || QFileInfo(folder).isSymLink();
+    bool project_kept = false;
     if (folder_present) {
         const QString reason = case_purge::check_case_folder(project_path);
         if (!reason.isEmpty()) {
@@ -920,34 +932,38 @@ void DashboardScreen::on_purge_case(const QString& project_path)
                    qh::tr("Secure shredding is not available in this version. Nothing was removed."));
             return;
         }
-        // A link inside the case may lead anywhere, and a second hard link
-        // keeps data outside it: the whole case is refused and they are named.
-        if (const QStringList linked = case_purge::linked_entries(folder); !linked.isEmpty()) {
+        // Walked once, by descriptors: what the user confirms, what the
+        // shredder gets and what the removal may take are these very files
+        // and folders, whatever takes their names meanwhile.
+        const tree_walk::Listing listing = case_purge::list_case(folder);
+        // A link inside the case may lead anywhere, a second hard link keeps
+        // data outside it, and a folder swapped during the walk is neither:
+        // the whole case is refused and they are named.
+        if (const QStringList& linked = listing.linked; !linked.isEmpty() || !listing.opened) {
             logger.warning(
                 QStringLiteral("DashboardScreen: purge refused (linked_path) for %1").arg(redact_path(folder)));
-            QStringList names;
-            for (const QString& path : linked.mid(0, LINKED_LIST_CAP))
-                names << QDir(folder).relativeFilePath(path);
-            if (linked.size() > LINKED_LIST_CAP)
-                names << qh::tr("… and {n} more",
-                                {{QStringLiteral("n"), QString::number(linked.size() - LINKED_LIST_CAP)}});
             inform(qh::tr("Purge refused"),
                    qh::tr("These entries of the case also reach files outside it (links or second hard links), so "
                           "shredding them could destroy those files. Nothing was removed.") +
-                       QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
+                       QStringLiteral("\n\n") + capped_names(folder, linked));
             return;
         }
-        QStringList files = case_purge::list_case_files(folder);
+        QList<confirmed_file::Confirmed> bound = listing.files;
+        QStringList files;
+        for (const confirmed_file::Confirmed& file : bound)
+            files << file.path;
         // A configured cache root lies outside the case folder; under the
         // default one the entries are listed already.
         const QSet<QString> listed(files.cbegin(), files.cend());
         // The preferences live in the global database.
         DatabaseManager* preferences = m_projects ? m_projects->database() : nullptr;
+        QStringList cached_files;
         for (const QString& cached : derived_cache::case_cache_files(project_path, preferences))
             if (!listed.contains(cached))
-                files << cached;
+                cached_files << cached;
+        files << cached_files;
         // Bound now: what the user is about to confirm is these very files.
-        const QList<confirmed_file::Confirmed> bound = confirmed_file::confirm(files);
+        bound << confirmed_file::confirm(cached_files);
         bool confirmed = false;
         try {
             confirmed = m_shred_confirm(files);
@@ -961,10 +977,26 @@ void DashboardScreen::on_purge_case(const QString& project_path)
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("DashboardScreen: shredding failed — %1").arg(what(e)));
         }
-        if (QFileInfo::exists(folder))
-            case_purge::remove_case_tree(folder);
+        // Only what was shredded is gone: a file the shredder refused, or one
+        // that came since the listing, stays with the folders that hold it.
+        const tree_walk::Removal removal = case_purge::remove_case_tree(listing);
+        if (!removal.removed) {
+            logger.warning(QStringLiteral("DashboardScreen: purge left %1 entr(ies) in %2")
+                               .arg(removal.left.size())
+                               .arg(redact_path(folder)));
+            QStringList absolute;
+            for (const QString& left : removal.left)
+                absolute << QDir(folder).filePath(left);
+            inform(qh::tr("Purge incomplete"),
+                   qh::tr("These files were not shredded, so they and the folders that hold them were left where "
+                          "they are:") +
+                       QStringLiteral("\n\n") + capped_names(folder, absolute));
+        }
+        // The case stays listed while its project file is still there.
+        if (QFileInfo::exists(project_path))
+            project_kept = true;
     }
-    if (m_projects) {
+    if (m_projects && !project_kept) {
         try {
             m_projects->remove_recent_project(project_path);
         } catch (const std::exception& e) {

@@ -6,15 +6,25 @@
 #include "core/storage/sqlite_connection.h"
 #include "test_files.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_LINUX
+#include <poll.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <unistd.h>
 #endif
@@ -94,18 +104,27 @@ TEST_F(CasePurgeTest, ListingAndRemovalNeverFollowLinks)
     ASSERT_TRUE(QFile::link(outside, folder + "/Exhibits/to_outside"));
     ASSERT_TRUE(QFile::link(outside + "/precious.pdf", folder + "/Images/precious.pdf"));
 
+    const tree_walk::Listing listing = case_purge::list_case(folder);
     const QStringList files = case_purge::list_case_files(folder);
     EXPECT_TRUE(files.contains(QFileInfo(project).absoluteFilePath()));
     EXPECT_TRUE(files.contains(folder + "/Exhibits/a.pdf"));
     EXPECT_TRUE(files.contains(folder + "/Exhibits/deep/b.pdf"));
     for (const QString& f : files)
         EXPECT_FALSE(f.contains("precious") || f.contains("to_outside")) << f.toStdString();
+    EXPECT_EQ(listing.linked, (QStringList{folder + "/Exhibits/to_outside", folder + "/Images/precious.pdf"}));
 
-    EXPECT_TRUE(case_purge::remove_case_tree(folder));
+    // With every listed file gone, only the links and their folders stay.
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::remove(f));
+    const tree_walk::Removal removal = case_purge::remove_case_tree(listing);
+    EXPECT_FALSE(removal.removed);
+    EXPECT_EQ(removal.left, (QStringList{"Exhibits/to_outside", "Images/precious.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Exhibits/deep"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Videos"));
+    EXPECT_EQ(test_files::read_all(outside + "/precious.pdf"), "keep me");
+    ASSERT_TRUE(QFile::remove(folder + "/Exhibits/to_outside") && QFile::remove(folder + "/Images/precious.pdf"));
+    EXPECT_TRUE(case_purge::remove_case_tree(listing).removed);
     EXPECT_FALSE(QFileInfo::exists(folder));
-    QFile kept(outside + "/precious.pdf");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "keep me");
     EXPECT_TRUE(case_purge::list_case_files(folder).isEmpty());
 }
 
@@ -147,12 +166,15 @@ TEST_F(CasePurgeTest, ABucketBoundToAnOutsideFolderIsRefusedAndNeverEmptied)
 
     EXPECT_EQ(case_purge::check_case_folder(project), "other_mount");
     // Even asked directly, the listing and the removal stay off the mount.
+    const tree_walk::Listing listing = case_purge::list_case(folder);
     const QStringList files = case_purge::list_case_files(folder);
     EXPECT_TRUE(files.contains(folder + "/Images/a.png"));
-    for (const QString& f : files)
+    for (const QString& f : files) {
         EXPECT_FALSE(f.contains("precious")) << f.toStdString();
-    case_purge::remove_case_tree(folder);
-    EXPECT_FALSE(QFileInfo::exists(folder + "/Images/a.png"));
+        QFile::remove(f);
+    }
+    EXPECT_EQ(case_purge::remove_case_tree(listing).left, QStringList{"Exhibits"});
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Images"));
 #ifdef Q_OS_LINUX
     ::umount2(QFile::encodeName(folder + "/Exhibits").constData(), MNT_DETACH);
 #endif
@@ -199,7 +221,10 @@ TEST_F(CasePurgeTest, AnythingOnAnotherDeviceOrMountIsRefusedOrLeftAlone)
         return key;
     };
     EXPECT_EQ(case_purge::check_case_folder_probed(project, by_device), "");
-    case_purge::remove_case_tree(folder, by_device);
+    const tree_walk::Listing listing = case_purge::list_case(folder, by_device);
+    for (const confirmed_file::Confirmed& file : listing.files)
+        QFile::remove(file.path);
+    EXPECT_EQ(case_purge::remove_case_tree(listing).left, QStringList{"Images/mounted.png"});
     EXPECT_EQ(read(folder + "/Images/mounted.png"), "someone else's");
     EXPECT_FALSE(QFileInfo::exists(folder + "/Images/a.png"));
 }
@@ -272,10 +297,13 @@ TEST_F(CasePurgeTest, NoWayOutOfTheCaseLetsThePurgeChangeAnOutsideFile)
                     ASSERT_EQ(::link(QFile::encodeName(keep).constData(), QFile::encodeName(exhibit).constData()), 0);
                 }
             });
-            for (const ShredResult& r : shredder.shred_files(case_purge::list_case_files(case_folder), 1, true, true))
+            const tree_walk::Listing listing = case_purge::list_case(case_folder);
+            for (const ShredResult& r : shredder.shred_confirmed(listing.files, 1, true, true))
                 if (r.ok)
                     shredded << r.path;
-            case_purge::remove_case_tree(case_folder);
+            // The refused name stays, with its folder.
+            EXPECT_EQ(case_purge::remove_case_tree(listing).left,
+                      c.way == Way::SwappedDuringTheShred ? QStringList{"Exhibits/a.pdf"} : QStringList{});
             EXPECT_FALSE(shredded.contains(exhibit));
         }
 #ifdef Q_OS_LINUX
@@ -285,5 +313,190 @@ TEST_F(CasePurgeTest, NoWayOutOfTheCaseLetsThePurgeChangeAnOutsideFile)
         EXPECT_EQ(read(keep), precious);
         QFileInfo kept(keep);
         EXPECT_EQ(kept.size(), precious.size());
+    }
+}
+
+// ---- a folder swapped for a link while the purge walks the case ----------
+
+namespace {
+
+constexpr const char* SWAP_CHILD_ENV = "QH_TEST_PURGE_SWAP";
+
+QByteArray sha256_of(const QString& path)
+{
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray("<gone>");
+}
+
+// Outside files that a walk following the swapped link would reach.
+struct Decoys
+{
+    explicit Decoys(const QString& folder) : folder(folder)
+    {
+        for (int i = 0; i < 6; ++i) {
+            const QString path = test_files::write_file(QStringLiteral("%1/decoy%2.pdf").arg(folder).arg(i),
+                                                        QByteArray(4096 + i, char('a' + i)));
+            digests.insert(path, sha256_of(path));
+        }
+    }
+    // The decoys whose bytes are no longer what they were.
+    QStringList harmed() const
+    {
+        QStringList out;
+        for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+            if (sha256_of(it.key()) != it.value())
+                out << it.key();
+        return out;
+    }
+    QString folder;
+    QMap<QString, QByteArray> digests;
+};
+
+// The other process: the moment the walk opens `watch`, the folder `swap`
+// beside it is moved out of the case and a link to `target` takes its name.
+class Swapper
+{
+public:
+    Swapper(const QString& watch, const QString& swap, const QString& parked, const QString& target)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(SWAP_CHILD_ENV), QStringList{watch, swap, parked, target}.join('\n'));
+        m_child.setProcessEnvironment(env);
+        m_child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CasePurgeSwapChild.*")});
+    }
+    ~Swapper()
+    {
+        if (m_child.state() != QProcess::NotRunning) {
+            m_child.kill();
+            m_child.waitForFinished(10000);
+        }
+    }
+    // True once the child watches.
+    bool ready() { return wait_for_line("watching"); }
+    // True when the child swapped the folder.
+    bool swapped()
+    {
+        const bool done = wait_for_line("swapped");
+        m_child.waitForFinished(20000);
+        return done;
+    }
+
+private:
+    bool wait_for_line(const QByteArray& line)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_output.contains(line + '\n') && waited.elapsed() < 20000) {
+            if (m_child.state() == QProcess::NotRunning && !m_child.bytesAvailable())
+                break;
+            m_child.waitForReadyRead(100);
+            m_output += m_child.readAllStandardOutput();
+        }
+        return m_output.contains(line + '\n');
+    }
+    QProcess m_child;
+    QByteArray m_output;
+};
+
+// A case whose Exhibits hold a large folder "A" (the walk takes a while in
+// it) and its sibling "B", walked after it.
+struct RacedCase
+{
+    explicit RacedCase(const QString& folder)
+    {
+        a = folder + QStringLiteral("/Exhibits/A");
+        b = folder + QStringLiteral("/Exhibits/B");
+        for (int i = 0; i < 3000; ++i)
+            test_files::write_file(QStringLiteral("%1/page%2.pdf").arg(a).arg(i, 4, 10, QLatin1Char('0')), "a");
+        for (int i = 0; i < 3; ++i)
+            test_files::write_file(QStringLiteral("%1/own%2.pdf").arg(b).arg(i), "b");
+    }
+    QString a;
+    QString b;
+};
+
+} // namespace
+
+// The child half of the race tests.
+TEST(CasePurgeSwapChild, SwapsAFolderWhenItsSiblingIsOpened)
+{
+    const QStringList orders = qEnvironmentVariable(SWAP_CHILD_ENV).split('\n');
+    if (orders.size() != 4)
+        GTEST_SKIP() << "runs only as the race tests' child";
+#ifdef Q_OS_LINUX
+    const int watcher = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(::inotify_add_watch(watcher, QFile::encodeName(orders.at(0)).constData(), IN_OPEN), 0);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    struct pollfd wait_for
+    {
+        watcher, POLLIN, 0
+    };
+    ASSERT_EQ(::poll(&wait_for, 1, 20000), 1) << "the walk never opened the folder";
+    const QByteArray swap = QFile::encodeName(orders.at(1));
+    ASSERT_EQ(::rename(swap.constData(), QFile::encodeName(orders.at(2)).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(orders.at(3)).constData(), swap.constData()), 0);
+    std::printf("swapped\n");
+    std::fflush(stdout);
+    ::close(watcher);
+#endif
+}
+
+TEST_F(CasePurgeTest, AFolderSwappedForALinkWhileTheListingWalksLeadsTheShredderNowhereOutside)
+{
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        const QString name = QStringLiteral("Listed%1").arg(trial);
+        const QString case_folder = QFileInfo(manager.create_project(name, dir.filePath("cases"))).absolutePath();
+        const RacedCase raced(case_folder);
+        QTemporaryDir outside;
+        const Decoys decoys(outside.filePath("decoys"));
+        Swapper swapper(raced.a, raced.b, outside.filePath("parked"), decoys.folder);
+        ASSERT_TRUE(swapper.ready());
+
+        const tree_walk::Listing listing = case_purge::list_case(case_folder);
+        ASSERT_TRUE(swapper.swapped());
+        ASSERT_TRUE(QFileInfo(raced.b).isSymLink());
+        QList<confirmed_file::Confirmed> confirmed;
+        for (const confirmed_file::Confirmed& f : listing.files) {
+            EXPECT_FALSE(f.path.startsWith(raced.b + "/")) << "listed through the link: " << f.path.toStdString();
+            if (!f.path.startsWith(raced.a + "/"))
+                confirmed << f; // the large folder's own files aside, to keep the test short
+        }
+        // The purge is refused for what the walk met.
+        EXPECT_TRUE(listing.linked.contains(raced.b)) << listing.linked.join(", ").toStdString();
+        // Even so, what the user would confirm goes to the shredder as the
+        // purge sends it.
+        ShredService shredder;
+        shredder.shred_confirmed(confirmed, 1, true, true);
+        EXPECT_TRUE(decoys.harmed().isEmpty()) << decoys.harmed().join(", ").toStdString();
+    }
+}
+
+TEST_F(CasePurgeTest, AFolderSwappedForALinkWhileTheRemovalWalksKeepsEveryOutsideFile)
+{
+    for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
+        const QString name = QStringLiteral("Removed%1").arg(trial);
+        const QString case_folder = QFileInfo(manager.create_project(name, dir.filePath("cases"))).absolutePath();
+        const RacedCase raced(case_folder);
+        QTemporaryDir outside;
+        const Decoys decoys(outside.filePath("decoys"));
+        // Listed before the swap, as the user confirmed it; every listed
+        // file but the large folder's is shredded.
+        const tree_walk::Listing listing = case_purge::list_case(case_folder);
+        for (const confirmed_file::Confirmed& f : listing.files)
+            if (!f.path.startsWith(raced.a + "/"))
+                QFile::remove(f.path);
+        Swapper swapper(raced.a, raced.b, outside.filePath("parked"), decoys.folder);
+        ASSERT_TRUE(swapper.ready());
+
+        const tree_walk::Removal removal = case_purge::remove_case_tree(listing);
+        ASSERT_TRUE(swapper.swapped());
+        EXPECT_TRUE(removal.left.contains("Exhibits/B")) << removal.left.mid(0, 3).join(", ").toStdString();
+        EXPECT_TRUE(decoys.harmed().isEmpty()) << decoys.harmed().join(", ").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(decoys.folder));
     }
 }
