@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -113,6 +115,26 @@ HttpReply plain(int status, const char* text)
     return HttpReply{status, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArray(text), {}};
 }
 
+HttpReply busy()
+{
+    HttpReply reply = plain(503, "Busy: try again shortly");
+    reply.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(RETRY_AFTER_SECONDS)});
+    return reply;
+}
+
+QByteArray wire_reply(const HttpReply& reply, bool close_after)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_phrase(reply.status) + "\r\n";
+    if (!reply.content_type.isEmpty())
+        out += "Content-Type: " + reply.content_type + "\r\n";
+    for (const auto& [key, value] : reply.headers)
+        out += key + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (close_after)
+        out += "Connection: close\r\n";
+    return out + "\r\n" + reply.body;
+}
+
 // Where a connection stands in its current request.
 enum class Stage {
     Idle, // between requests: nothing of the next one yet
@@ -132,6 +154,9 @@ struct Connection
     qint64 body_length = 0;
     bool close_after = false;
     quint64 idle_since = 0; // order of becoming idle, for eviction
+    // Admitted with a body of which nothing came yet: the time the whole
+    // request still has once the first byte comes.
+    std::optional<int> parked_left_ms;
 };
 
 class Endpoint;
@@ -200,12 +225,39 @@ private:
     {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             if (int(m_connections.size()) >= MAX_CONNECTIONS && !evict_one()) {
-                socket->abort();
-                socket->deleteLater();
+                turn_away(socket);
                 continue;
             }
             open(socket);
         }
+    }
+
+    // Every slot holds an admitted request: the client is told so and when
+    // to come back, and the socket goes once that is written (a client that
+    // does not read it is cut off soon after).
+    void turn_away(QTcpSocket* socket)
+    {
+        socket->setParent(nullptr);
+        socket->write(wire_reply(busy(), true));
+        socket->disconnectFromHost();
+        if (socket->state() == QAbstractSocket::UnconnectedState) {
+            socket->deleteLater();
+            return;
+        }
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(RETRY_AFTER_SECONDS * 1000, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+    }
+
+    // Admitted requests whose body has not begun to arrive.
+    int parked_bodies() const
+    {
+        int parked = 0;
+        for (const auto& [id, c] : m_connections)
+            parked += c->parked_left_ms ? 1 : 0;
+        return parked;
     }
 
     // Ends one connection that holds no admitted request: one already
@@ -235,7 +287,8 @@ private:
         }
         if (victim == 0)
             return false;
-        drop(victim);
+        // One that had not been answered is told to come back.
+        drop(victim, lowest.first > 0);
         return true;
     }
 
@@ -261,11 +314,12 @@ private:
         c.stage = Stage::Idle;
         c.call = HttpCall{};
         c.body_length = 0;
+        c.parked_left_ms.reset();
         c.idle_since = ++m_idle_order;
         c.deadline.start(REQUEST_TIMEOUT_MS);
     }
 
-    void drop(quint64 id)
+    void drop(quint64 id, bool tell_busy = false)
     {
         const auto it = m_connections.find(id);
         if (it == m_connections.end())
@@ -274,9 +328,13 @@ private:
         m_connections.erase(it);
         c->deadline.stop();
         c->socket->disconnect(this);
-        if (c->socket->state() != QAbstractSocket::UnconnectedState)
-            c->socket->abort();
-        c->socket->deleteLater();
+        if (tell_busy && c->socket->state() == QAbstractSocket::ConnectedState) {
+            turn_away(c->socket);
+        } else {
+            if (c->socket->state() != QAbstractSocket::UnconnectedState)
+                c->socket->abort();
+            c->socket->deleteLater();
+        }
         // Its deadline may be what is calling: the connection goes once
         // that call has returned.
         QMetaObject::invokeMethod(
@@ -321,13 +379,24 @@ private:
             if (!c->pending.isEmpty()) {
                 c->call.body += c->pending.left(missing);
                 c->pending.remove(0, std::min<qint64>(missing, c->pending.size()));
+                unpark(*c);
                 continue;
             }
             const QByteArray more = c->socket->read(missing);
             if (more.isEmpty())
                 return;
             c->call.body += more;
+            unpark(*c);
         }
+    }
+
+    // The body began: the request has what was left of its own time.
+    static void unpark(Connection& c)
+    {
+        if (!c.parked_left_ms)
+            return;
+        c.deadline.start(std::max(*c.parked_left_ms, 1));
+        c.parked_left_ms.reset();
     }
 
     // The head in `pending` up to `end`: parsed, screened and framed before
@@ -391,6 +460,13 @@ private:
             refuse(id, c, plain(413, "Content Too Large"));
             return;
         }
+        // A body announced and not begun holds a slot: only so many may
+        // wait at once, and each only briefly.
+        const bool parked = length > 0 && c.pending.isEmpty() && waiting_in_kernel(*c.socket) == 0;
+        if (parked && parked_bodies() >= MAX_PARKED_BODIES) {
+            refuse(id, c, busy());
+            return;
+        }
         const QByteArray connection = header_of(call, "Connection").toLower();
         c.close_after = start.at(2) == "HTTP/1.0" || connection.contains("close");
         if (length > 0 && header_of(call, "Expect").toLower() == "100-continue")
@@ -398,6 +474,11 @@ private:
         c.call = std::move(call);
         c.body_length = length;
         c.stage = Stage::Body;
+        if (parked) {
+            const int left = c.deadline.isActive() ? c.deadline.remainingTime() : REQUEST_TIMEOUT_MS;
+            c.parked_left_ms = left;
+            c.deadline.start(std::min(left, FIRST_BODY_BYTE_MS));
+        }
     }
 
     void dispatch(quint64 id, Connection& c)
@@ -429,16 +510,7 @@ private:
 
     void respond(quint64, Connection& c, const HttpReply& reply)
     {
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_phrase(reply.status) + "\r\n";
-        if (!reply.content_type.isEmpty())
-            out += "Content-Type: " + reply.content_type + "\r\n";
-        for (const auto& [key, value] : reply.headers)
-            out += key + ": " + value + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        if (c.close_after)
-            out += "Connection: close\r\n";
-        out += "\r\n" + reply.body;
-        c.socket->write(out);
+        c.socket->write(wire_reply(reply, c.close_after));
         if (!c.close_after) {
             become_idle(c);
             return;

@@ -31,6 +31,14 @@ inline constexpr int MAX_CONNECTIONS = 16;
 // From a connection's opening or its last answer: the whole next request
 // (head and body) arrives within this, or the connection is closed.
 inline constexpr int REQUEST_TIMEOUT_MS = 5000;
+// An admitted request's first body byte arrives within this, or the
+// connection is closed: a body that never comes holds no slot for long.
+inline constexpr int FIRST_BODY_BYTE_MS = 500;
+// Admitted requests waiting for their first body byte at most; the slot left
+// over is for a client that sends its request whole.
+inline constexpr int MAX_PARKED_BODIES = MAX_CONNECTIONS - 1;
+// Told to a client turned away while every slot is taken ("503").
+inline constexpr int RETRY_AFTER_SECONDS = 1;
 } // namespace http_limits
 
 struct HttpEndpointModuleApi

@@ -1,4 +1,5 @@
 #include "core/assistant/gui_bridge.h"
+#include "core/assistant/http_endpoint_module_api.h"
 #include "core/assistant/knowledge.h"
 #include "core/assistant/mcp_server.h"
 
@@ -548,4 +549,62 @@ TEST(McpServerStart, ATakenPortFailsTheStartAndLeavesItStopped)
     }
     EXPECT_FALSE(server.is_listening());
     EXPECT_EQ(server.url(), QStringLiteral("http://127.0.0.1:%1/mcp").arg(other.serverPort()));
+}
+
+// Clients that declare a body and never send it take no more than their
+// share: the rest are told to come back, the token holder's request is
+// answered at once, and the parked ones are cut off soon after.
+TEST_F(Endpoint, ParkedBodiesLeaveTheTokenHolderASlotAndLateComersAreToldWhenToRetry)
+{
+    const QByteArray parked = "POST /mcp HTTP/1.1\r\n" + host() + "\r\n" + auth() +
+        "\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n";
+    std::vector<int> fds;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = socket_flood::connect_to(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, parked.constData(), size_t(parked.size()), MSG_NOSIGNAL), parked.size());
+        fds.push_back(fd);
+    }
+    // What each parked client has been told, once the server is done with it.
+    std::vector<QByteArray> told(fds.size());
+    std::vector<bool> ended(fds.size(), false);
+    auto settle = [&] {
+        int count = 0;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            pollfd readable{fds[i], POLLIN, 0};
+            char buffer[1024];
+            while (!ended[i] && ::poll(&readable, 1, 0) == 1) {
+                const ssize_t got = ::recv(fds[i], buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got <= 0) {
+                    ended[i] = true;
+                    break;
+                }
+                told[i].append(buffer, got);
+            }
+            count += ended[i] ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settle() >= 40 - http_limits::MAX_PARKED_BODIES; }, 3000))
+        << settle() << " parked clients were answered or cut off";
+
+    QElapsedTimer answered;
+    answered.start();
+    const QByteArray session = open_session();
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_FALSE(call_tool(session, QStringLiteral("get_ui_state")).value("isError").toBool(true));
+    EXPECT_LT(answered.elapsed(), 1000);
+
+    int busy = 0;
+    for (const QByteArray& reply : told) {
+        if (!reply.startsWith("HTTP/1.1 503 "))
+            continue;
+        ++busy;
+        EXPECT_TRUE(reply.contains("\r\nRetry-After: 1\r\n")) << reply.toStdString();
+    }
+    EXPECT_GE(busy, 40 - http_limits::MAX_PARKED_BODIES);
+    // The ones let in wait no longer than the first byte's deadline allows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settle() == 40; }, http_limits::FIRST_BODY_BYTE_MS + 2000));
+    for (const int fd : fds)
+        ::close(fd);
 }
