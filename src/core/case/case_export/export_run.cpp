@@ -4,6 +4,7 @@
 #include "core/case/case_source.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/engines/designation/formula_guard.h"
 #include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 
@@ -61,8 +62,11 @@ QList<Row> manifest_rows(const ExportPlan& plan, const ExportResult& result)
     return rows;
 }
 
-QString csv_field(const QString& value)
+// A name is the other side's text: one that a spreadsheet would run as a
+// formula is written with the guard's apostrophe, as every CSV of ours is.
+QString csv_field(const QString& text)
 {
+    const QString value = qh::designation::formula_guard::neutralise(text);
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
         !value.contains(QLatin1Char('\r')))
         return value;
@@ -636,6 +640,23 @@ QString running_marker(const ExportResult& result, const QStringList& in_flight,
     return as_text(lines);
 }
 
+namespace {
+
+// Exports beside this one that a killed or failed run left marked
+// incomplete: their hidden parts go (a run still copying holds its parts
+// locked, and they stay), their whole files stay.
+void sweep_abandoned(const QString& destination)
+{
+    const QDir dir(destination);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString folder = dir.filePath(name);
+        if (QFileInfo(QDir(folder).filePath(QString::fromLatin1(INCOMPLETE_MARKER))).isFile())
+            part_file::remove_stale_below(folder);
+    }
+}
+
+} // namespace
+
 ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, const CancelFn& should_cancel,
                         const RenderFn& render)
 {
@@ -651,6 +672,7 @@ ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, c
         result.refusal = QStringLiteral("the export folder is no longer empty; plan the export again");
         return result;
     }
+    sweep_abandoned(QFileInfo(plan.root).absolutePath());
     QList<const CopiedEntry*> to_copy;
     for (const CopiedEntry& entry : plan.copied) {
         switch (entry.state) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace case_export;
 
@@ -402,4 +403,63 @@ TEST(ExportSources, OnlyRegularFilesInsideTheCaseAreCopiedAndTheRestAreListed)
     }
     EXPECT_TRUE(test_files::read_all(root + "/" + INCOMPLETE_MARKER)
                     .contains("Files not copied (outside the case folder, links, not regular files): 5"));
+}
+
+namespace {
+
+// RFC 4180 records: quoted fields may hold commas, quotes and line breaks.
+QList<QStringList> parse_csv(const QString& text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text.at(i + 1) == '"')
+                field += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record << std::exchange(field, {});
+        } else if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') {
+            record << std::exchange(field, {});
+            records << std::exchange(record, {});
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+// Names chosen by whoever supplied the files: a spreadsheet opening the
+// manifest must show them as text, never run them.
+TEST_F(RunFixture, FormulaNamesAreWrittenAsTextInTheManifest)
+{
+    const QStringList names = {"=cmd|' -C calc'!A0.pdf", "+1+1.pdf", "-2+3.pdf", "@SUM(A1).pdf"};
+    for (const QString& name : names)
+        document("Exhibits/" + name, "formula");
+    const ExportResult result = run_export(plan());
+    ASSERT_EQ(result.written.size(), names.size());
+    const QList<QStringList> records = parse_csv(QString::fromUtf8(test_files::read_all(out(MANIFEST_CSV))));
+    ASSERT_EQ(records.size(), names.size() + 1);
+    const qsizetype source_name = records.first().indexOf("source_name");
+    ASSERT_GE(source_name, 0);
+    QStringList seen;
+    for (const QStringList& record : records.mid(1)) {
+        ASSERT_EQ(record.size(), records.first().size());
+        for (const QString& field : record)
+            EXPECT_FALSE(!field.isEmpty() && QStringLiteral("=+-@").contains(field.at(0))) << field.toStdString();
+        seen << record.at(source_name);
+    }
+    for (const QString& name : names)
+        EXPECT_TRUE(seen.contains("'" + name)) << name.toStdString() << " in " << seen.join(" | ").toStdString();
 }
