@@ -117,7 +117,10 @@ QStringList names_in_case(const QString& project_path)
     if (project_path.isEmpty())
         return {};
     const QFileInfo project(project_path);
-    QStringList names = {project.completeBaseName(), project.absoluteDir().dirName()};
+    QStringList names = {project.completeBaseName()};
+    // Every folder on the way to the case can name the matter or the client
+    // (Clients/Margaret Roe/Smith), not only the case's own.
+    names << QDir::cleanPath(project.absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     // Breadth first: the documents in the buckets come before the deep
     // trees of derived files, should the cap be reached. Linked folders
     // lead out of the case and are not entered.

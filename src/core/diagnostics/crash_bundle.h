@@ -87,8 +87,8 @@ struct AssembleInput
 CrashBundle assemble(const QString& crash_dir, const AssembleInput& input);
 
 // The names a report must not carry for the case of `project_path`: the
-// project file's and the case folder's names and the base names of the
-// files below it (at most MAX_CASE_NAMES; links are not followed, nothing
+// project file's name, the name of every folder of the case's path and the
+// base names of the files below it (at most MAX_CASE_NAMES; links are not followed, nothing
 // is opened).
 inline constexpr qsizetype MAX_CASE_NAMES = 5000;
 QStringList names_in_case(const QString& project_path);

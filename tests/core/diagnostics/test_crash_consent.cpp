@@ -258,6 +258,34 @@ TEST(CrashReportService, TheCasesAndItsDocumentsNamesAreScrubbedWhereTheyAreWord
     EXPECT_EQ(held.recent_actions, QStringList{QStringLiteral("slide:<name> p12")});
 }
 
+// A client's name is often only a folder above the case: every folder of
+// the case's path is scrubbed where it stands as words.
+TEST(CrashReportService, EveryFolderOfTheCasesPathIsScrubbedWhereItIsWords)
+{
+    CrashedRun run;
+    run.case_dir = run.dir.filePath(QStringLiteral("Clients/Margaret Roe/Smith"));
+    SessionState marker;
+    marker.project_path = run.case_dir + QStringLiteral("/Smith.qhproj");
+    marker.clean_shutdown = false;
+    marker.updated_at = session_state::now_seconds();
+    session_state::write_session(run.state, marker);
+    run.set_error_log("===== 2026-01-02T09:00:00 =====\nwhat(): the exhibit list of margaret  ROE could not be "
+                      "read for Smith\n");
+    CrashReportService::Options options = run.options();
+    options.recent_actions_provider = [] { return QStringList{QStringLiteral("open:Margaret Roe")}; };
+    CrashReportService service(options);
+    service.maybe_offer();
+    ASSERT_TRUE(service.held_bundle());
+    const CrashBundle& held = *service.held_bundle();
+    const QString text = QString::fromUtf8(held.to_json());
+    for (const char* secret : {"Margaret", "Roe", "Smith", "Clients"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret), Qt::CaseInsensitive))
+            << secret << " in " << text.toStdString();
+    EXPECT_TRUE(held.logs.error_log.contains(QStringLiteral("the exhibit list of <name> could not be read for <name>")))
+        << held.logs.error_log.toStdString();
+    EXPECT_EQ(held.recent_actions, QStringList{QStringLiteral("open:<name>")});
+}
+
 TEST(CrashReportService, AutoQueuesWithoutAskingEvenWhileTheProjectorShows)
 {
     CrashedRun run;
