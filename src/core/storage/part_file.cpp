@@ -3,6 +3,7 @@
 #include "core/storage/storage_error.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -620,6 +621,16 @@ int remove_stale(const QString& folder)
             ++removed;
 #endif
     }
+    return removed;
+}
+
+int remove_stale_below(const QString& folder)
+{
+    int removed = remove_stale(folder);
+    QDirIterator below(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext())
+        removed += remove_stale(below.next());
     return removed;
 }
 

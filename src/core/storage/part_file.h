@@ -193,5 +193,8 @@ int remove_stale(const QString& folder);
 // Removes, in `folder` only, the part folders whose writer is gone, with all
 // in them. Returns the number removed.
 int remove_stale_folders(const QString& folder);
+// remove_stale() in `folder` and in every folder below it (links are not
+// followed): what a writer that died left across a tree it was filling.
+int remove_stale_below(const QString& folder);
 
 } // namespace part_file

@@ -308,8 +308,12 @@ std::unique_ptr<QPagedPaintDevice> PrintManager::device_for(PrintJobPanel* job, 
     const QString path = pdf_path();
     if (path.isEmpty())
         return nullptr;
-    // What a job killed midway left beside it.
-    part_file::remove_stale(QFileInfo(path).absolutePath());
+    // What a job killed midway left beside it, and in the case's Exports
+    // when this job goes elsewhere.
+    const QString folder = QFileInfo(path).absolutePath();
+    part_file::remove_stale(folder);
+    if (const QString exports = exports_dir(); !exports.isEmpty() && QFileInfo(exports) != QFileInfo(folder))
+        part_file::remove_stale(exports);
     target = path;
     // Written under a hidden part name and named only once whole.
     pdf = std::make_unique<PdfPartDevice>(path);

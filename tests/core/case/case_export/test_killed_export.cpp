@@ -3,6 +3,7 @@
 // than what is there, and the next export of the case completes.
 #include "core/case/case_export/export_run.h"
 
+#include "core/storage/part_file.h"
 #include "killed_child.h"
 #include "syscall_trace.h"
 #include "test_files.h"
@@ -185,6 +186,43 @@ TEST(KilledExport, EveryNameHoldsAWholeFileAndTheMarkerSaysNoMoreThanIsThere)
         for (const WrittenFile& file : again.written)
             EXPECT_EQ(sha256_file(again.root + QLatin1Char('/') + file.dest), digests.value(file.dest));
     }
+}
+
+// Exports killed mid-copy into one destination leave hidden parts in the
+// folders they abandoned; the next export there sweeps them and keeps every
+// whole file the killed ones had named.
+TEST(KilledExport, TheNextExportSweepsThePartsKilledOnesAbandoned)
+{
+    const Shape& shape = SHAPES[0];
+    QTemporaryDir dir;
+    const QString case_dir = dir.filePath(QStringLiteral("Marsh"));
+    ASSERT_EQ(make_case(case_dir, shape).size(), shape.files);
+    const QString destination = dir.filePath(QStringLiteral("usb"));
+    QDir().mkpath(destination);
+    auto files_below = [&](bool parts) {
+        QStringList out;
+        QDirIterator files(destination, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (part_file::is_part_name(QFileInfo(path).fileName()) == parts)
+                out << path;
+        }
+        return out;
+    };
+    for (int kill = 0; kill < 6 && files_below(true).size() < 2; ++kill) {
+        const killed_child::Run run = killed_child::run_and_kill(QStringLiteral("KilledExportChild.*"), CHILD_ENV,
+                                                                 case_dir + QLatin1Char('\n') + destination, "copying ",
+                                                                 2, 20000);
+        ASSERT_TRUE(run.started);
+    }
+    ASSERT_FALSE(files_below(true).isEmpty()) << "no killed export left a part";
+    const QStringList whole = files_below(false);
+
+    const ExportResult again = run_export(plan_into(case_dir, destination));
+    EXPECT_TRUE(again.ok());
+    EXPECT_TRUE(files_below(true).isEmpty()) << files_below(true).join(", ").toStdString();
+    for (const QString& path : whole)
+        EXPECT_TRUE(QFileInfo::exists(path)) << "a whole file went: " << path.toStdString();
 }
 
 // A power cut keeps only what was synced, so each name may appear only over

@@ -1,5 +1,6 @@
 #include "case_on_disk.h"
 #include "file_size_limit.h"
+#include "core/storage/part_file.h"
 #include "killed_child.h"
 #include "test_files.h"
 
@@ -349,6 +350,32 @@ TEST_F(PrintManagerTest, AKilledPrintLeavesAWholePdfOrNone)
     EXPECT_EQ(pdf_pages(printed.at(0).at(1).toString()), 1);
     for (const QString& name : files_in(folder.path()))
         EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << "a killed job's part is left: " << name.toStdString();
+}
+
+// A job killed while printing into the case's Exports leaves its hidden
+// part there; the next job sweeps it, also when it prints somewhere else.
+TEST_F(PrintManagerTest, TheNextJobSweepsWhatAKilledJobLeftInTheCasesExports)
+{
+    ASSERT_TRUE(QDir().mkpath(exports().path()));
+    auto parts = [&] {
+        QStringList out;
+        for (const QString& name : files_in(exports().path()))
+            if (part_file::is_part_name(name))
+                out << name;
+        return out;
+    };
+    for (int kill = 0; kill < 6 && parts().isEmpty(); ++kill) {
+        const killed_child::Run run = killed_child::run_and_kill(QStringLiteral("PrintManagerTest.KilledPrintChild"),
+                                                                 PRINT_CHILD_ENV, exports().path(), "sheet ", 3, 0);
+        ASSERT_TRUE(run.started);
+    }
+    ASSERT_FALSE(parts().isEmpty()) << "no killed job left a part";
+
+    QTemporaryDir elsewhere;
+    panel.set_destination(elsewhere.path());
+    ASSERT_TRUE(manager->open_for_slides({add_slide(Qt::red)}));
+    ASSERT_EQ(manager->print_now(), 1);
+    EXPECT_TRUE(parts().isEmpty()) << parts().join(", ").toStdString();
 }
 
 // A job whose file cannot be written whole (here a file size limit; on a
