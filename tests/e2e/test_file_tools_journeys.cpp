@@ -380,7 +380,7 @@ TEST(FileToolsJourney, APurgeLeavesAFileTheShredderRefusedWithItsFolderAndNamesI
     const QString exhibit = test_files::write_bytes(folder + QStringLiteral("/Exhibits/memo.pdf"), "the original");
     const QString aside = folder + QStringLiteral("/Exhibits/memo-aside.pdf");
     test_files::write_bytes(folder + QStringLiteral("/Images/photo.png"), "a picture");
-    ASSERT_TRUE(pick_for_purge_after_opening(w, QStringLiteral("Swapped"), QStringLiteral("Other")));
+    ASSERT_TRUE(pick_for_purge_after_opening(w, QStringLiteral("Swapped"), QStringLiteral("Bystander")));
 
     QStringList seen;
     bool swapped = false;
