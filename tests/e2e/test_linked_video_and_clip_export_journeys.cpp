@@ -3,6 +3,8 @@
 // still plays with its filmstrip; Deposition ▸ Unlink Transcript tells what
 // it did. A razored span exported from the Video Editor lands in the case's
 // Clips folder under its format's extension and the status bar names it.
+#include "export_journey_support.h"
+#include "test_files.h"
 #include "file_dialog_journey_support.h"
 #include "load_file_support.h"
 #include "video_journey_support.h"
@@ -15,6 +17,9 @@
 #include "ui/panels/video_editor/filmstrip_view.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsVideoItem>
@@ -22,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace user;
 using namespace video_journey;
@@ -195,4 +202,71 @@ TEST(Depo4Journey, AnExportedClipLandsInClipsWithItsExtensionAndIsNamedWhenDone)
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(next); }, 120000));
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported clip_1.webm")); }, 30000));
     EXPECT_EQ(sha256_of(clip), first) << "an earlier clip is never overwritten unasked";
+}
+
+// A transcript and its sync file placed on the canvas on their own, then
+// linked to a dropped video, are one deposition: the case export carries its
+// three files once, in a folder named after the deposition, not its file.
+TEST(Depo4Journey, ACaseExportCarriesALinkedDepositionOnceInItsOwnFolder)
+{
+    QTemporaryDir files;
+    const QString mp4 = make_mp4(files.filePath(QStringLiteral("Smith.mp4")));
+    ASSERT_FALSE(mp4.isEmpty());
+    ASSERT_TRUE(write_deposition(files.filePath(QStringLiteral("depo"))));
+    const QString name = QStringLiteral("Smith Carriers");
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    CaseFile file(project);
+    const QString case_dir = QFileInfo(project).absolutePath();
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_on_canvas(w, view, {mp4}));
+    ASSERT_TRUE(wait_for([&] { return video_on(view) != nullptr; }, 30000));
+    VideoControllerItem* video = video_on(view);
+    // The transcript and its sync file, dropped beside the video.
+    const QPoint beside = view->viewport()->mapTo(w, view->viewport()->rect().topLeft() + QPoint(60, 60));
+    ASSERT_TRUE(drop_files(w, beside,
+                           {files.filePath(QStringLiteral("depo/Morrow ASCII.txt")),
+                            files.filePath(QStringLiteral("depo/Morrow.sbf"))}));
+    const QString transcript = QDir(case_dir).filePath(QStringLiteral("Transcripts/Morrow ASCII.txt"));
+    ASSERT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("video_sources"), QStringLiteral("video_path = ''")) == 1 &&
+            QFileInfo::exists(transcript);
+    })) << "the transcript has a source of its own";
+
+    ASSERT_NE(show_panel(w, QStringLiteral("Selection Properties")), nullptr);
+    select(view, video);
+    InspectorVideoSection* rows = w->parts().selection_properties->video_rows();
+    ASSERT_TRUE(wait_for([&] { return rows->isVisible(); }));
+    rows->set_file_chooser([&](QWidget*, const QString&, const QString&) { return transcript; });
+    click(rows->link_button());
+    ASSERT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("video_sources"),
+                          QStringLiteral("video_path != '' AND sbf_path LIKE '%Morrow.sbf'")) == 1;
+    })) << "the video is linked to the same transcript and sync file";
+
+    ASSERT_TRUE(open_export_for(w, name));
+    ExportCasePage* page = export_page(w);
+    ASSERT_NE(page, nullptr);
+    QTemporaryDir usb;
+    QAbstractButton* save_to = button(page, QStringLiteral("Click to change where the export is saved"));
+    ASSERT_NE(save_to, nullptr);
+    answer_file_question(usb.path());
+    click(save_to);
+    ASSERT_TRUE(wait_for([&] { return page->destination() == usb.path(); }));
+    click(button(page, QStringLiteral("Export")));
+    const QString root = usb.filePath(name);
+    ASSERT_TRUE(wait_for([&] { return !page->is_running() && QFileInfo::exists(root + "/MANIFEST.csv"); }, 60000));
+
+    QStringList exported;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        exported << QDir(root).relativeFilePath(it.next());
+    exported.sort();
+    EXPECT_EQ(exported.join(QLatin1Char('|')).toStdString(),
+              "Depositions/Smith/Morrow ASCII.txt|Depositions/Smith/Morrow.sbf|Depositions/Smith/Smith.mp4|"
+              "MANIFEST.csv|index.html");
+    EXPECT_EQ(sha256_of(root + QStringLiteral("/Depositions/Smith/Morrow ASCII.txt")), sha256_of(transcript));
 }

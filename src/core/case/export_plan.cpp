@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <filesystem>
@@ -423,6 +424,8 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
             plan.skipped.append({to_string(ExportClass::DEPOSITIONS), QString::fromLatin1(SKIP_NOT_SELECTED),
                                  int(snapshot.depositions.size())});
     } else {
+        // A file goes out once, in the first deposition that names it.
+        QSet<QString> planned;
         for (const DepositionRow& depo : snapshot.depositions) {
             // Witnesses of one name share a folder; a file already holding
             // the name pushes the folder to a numbered one.
@@ -430,8 +433,9 @@ ExportPlan plan_export(const CaseSnapshot& snapshot, const ExportOptions& option
             const QString folder = join_relative(
                 {depo_folder, claims.claim(depo_folder, witness, FOLDER_CLAIM).value_or(witness)});
             for (const QString& path : {depo.video_path, depo.transcript_path, depo.sbf_path}) {
-                if (path.isEmpty())
+                if (path.isEmpty() || planned.contains(path_key(path)))
                     continue;
+                planned.insert(path_key(path));
                 const SourceFacts facts = read_source(snapshot.case_dir, path);
                 const std::optional<QString> name = claims.claim(folder, file_name_of(path), path_key(path));
                 if (!name)

@@ -227,6 +227,8 @@ TEST_F(PlanFixture, DepositionsOfOneWitnessShareAFolderAndMissingFilesAreCounted
     snapshot.depositions.append({"s1", "day1.mp4", "Dr. Ada Jones", video_a, transcript, {}});
     snapshot.depositions.append({"s2", "", "Dr. Ada Jones", video_b, {}, {}});
     snapshot.depositions.append({"s3", "Gone", "", QDir(snapshot.case_dir).filePath("Videos/gone.mp4"), {}, {}});
+    // Another row naming a file already carried adds no second copy.
+    snapshot.depositions.append({"s4", "", "Bo Chen", {}, transcript, {}});
     ExportPlan plan = plan_export(snapshot, options);
     EXPECT_EQ(dests(plan),
               (QStringList{"Depositions/Dr. Ada Jones/day1.mp4", "Depositions/Dr. Ada Jones/day1.txt",
@@ -246,7 +248,7 @@ TEST_F(PlanFixture, DepositionsOfOneWitnessShareAFolderAndMissingFilesAreCounted
     EXPECT_TRUE(plan.copied.isEmpty());
     ASSERT_EQ(plan.skipped.size(), 1);
     EXPECT_EQ(plan.skipped[0].what, "depositions");
-    EXPECT_EQ(plan.skipped[0].count, 3);
+    EXPECT_EQ(plan.skipped[0].count, 4);
 }
 
 TEST_F(PlanFixture, PendingAndMissingDocumentsAreTold)

@@ -170,12 +170,28 @@ void read_into(const SqliteConnection& db, CaseSnapshot& out)
             depo.video_path = resolve_stored(text_of(row, "video_path"), out.case_dir);
             depo.transcript_path = resolve_stored(text_of(row, "transcript_path"), out.case_dir);
             depo.sbf_path = resolve_stored(text_of(row, "sbf_path"), out.case_dir);
-            for (const QString& path : {depo.video_path, depo.transcript_path, depo.sbf_path}) {
-                if (!path.isEmpty())
-                    known.insert(path_key(path));
-            }
+            // A source named after its file is the deposition of that file's
+            // name, not of its extension ("Smith.mp4" is Smith's).
+            for (const QString& path : {depo.video_path, depo.transcript_path, depo.sbf_path})
+                if (!path.isEmpty() && depo.display_name == QFileInfo(path).fileName())
+                    depo.display_name = QFileInfo(path).completeBaseName();
             out.depositions.append(depo);
         }
+        // One deposition, not one row: a transcript placed on its own keeps
+        // the row it was given when it is later linked to a video, and its
+        // files are that video's deposition's.
+        QSet<QString> linked_to_video;
+        for (const DepositionRow& depo : std::as_const(out.depositions))
+            if (!depo.video_path.isEmpty() && !depo.transcript_path.isEmpty())
+                linked_to_video.insert(path_key(depo.transcript_path));
+        out.depositions.removeIf([&](const DepositionRow& depo) {
+            return depo.video_path.isEmpty() && !depo.transcript_path.isEmpty() &&
+                linked_to_video.contains(path_key(depo.transcript_path));
+        });
+        for (const DepositionRow& depo : std::as_const(out.depositions))
+            for (const QString& path : {depo.video_path, depo.transcript_path, depo.sbf_path})
+                if (!path.isEmpty())
+                    known.insert(path_key(path));
     }
     if (db.table_exists(QStringLiteral("exhibits"))) {
         db.table_columns(QStringLiteral("exhibits"));

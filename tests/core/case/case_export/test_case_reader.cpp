@@ -244,3 +244,30 @@ TEST(CaseReader, ALinkedFolderInABucketIsNotWalked)
     const CaseSnapshot snapshot = case_reader::read_snapshot(disk.project());
     EXPECT_EQ(paths_of(snapshot, disk.folder()), QStringList{"Exhibits/inside.pdf exhibits"});
 }
+
+// A transcript given a source row of its own, later linked to a video, is
+// the video's deposition: one deposition, named after its video without the
+// extension, its files not listed again as loose transcripts.
+TEST(CaseReader, ATranscriptRowLinkedToAVideoIsThatVideosDeposition)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Marsh/Marsh.qhproj");
+    for (const char* file : {"Videos/Smith.mp4", "Transcripts/Smith ASCII.txt", "Transcripts/Smith.sbf"})
+        test_files::write_file(dir.filePath(QStringLiteral("Marsh/%1").arg(QLatin1String(file))));
+    {
+        SqliteConnection c;
+        c.open(project);
+        c.exec("CREATE TABLE video_sources (source_id TEXT PRIMARY KEY, display_name TEXT, witness_name TEXT, "
+               "video_path TEXT, transcript_path TEXT, sbf_path TEXT)");
+        c.exec("INSERT INTO video_sources VALUES "
+               "('t', 'Smith ASCII', '', '', 'Transcripts/Smith ASCII.txt', 'Transcripts/Smith.sbf'), "
+               "('v', 'Smith.mp4', '', 'Videos/Smith.mp4', 'Transcripts/Smith ASCII.txt', 'Transcripts/Smith.sbf'), "
+               "('w', 'Jones.mp4', 'Ann Jones', 'Videos/Jones.mp4', '', '')");
+    }
+    const CaseSnapshot snapshot = case_reader::read_snapshot(project);
+    ASSERT_EQ(snapshot.depositions.size(), 2);
+    EXPECT_EQ(snapshot.depositions[0].source_id, "v");
+    EXPECT_EQ(snapshot.depositions[0].witness_display_name(), "Smith");
+    EXPECT_EQ(snapshot.depositions[1].witness_display_name(), "Ann Jones");
+    EXPECT_EQ(paths_of(snapshot, dir.filePath("Marsh")), QStringList{}) << "every file is the deposition's";
+}
