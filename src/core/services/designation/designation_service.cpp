@@ -11,6 +11,7 @@
 #include "core/storage/video_store.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -167,7 +168,17 @@ QString DesignationService::deponent(const QString& source_id) const
         return {};
     try {
         const std::optional<QVariantMap> row = db->video().get_video_source(source_id);
-        return row ? text(*row, "witness_name") : QString();
+        if (!row)
+            return {};
+        if (const QString witness = text(*row, "witness_name"); !witness.isEmpty())
+            return witness;
+        // A witness never named goes by the deposition's name, the one its
+        // export folder carries: "Smith" for a source named after Smith.mp4.
+        const QString name = text(*row, "display_name");
+        for (const char* column : {"video_path", "transcript_path", "sbf_path"})
+            if (const QFileInfo file(text(*row, column)); !name.isEmpty() && file.fileName() == name)
+                return file.completeBaseName();
+        return name;
     } catch (const std::exception&) {
         return {};
     }

@@ -881,3 +881,19 @@ TEST_F(DesignationServiceTest, EveryFormatIsWrittenWholeAndClaimedByItsReader)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), int(std::size(formats)))
         << "only the five files";
 }
+
+// The chart's witness column: the witness once named, and until then the
+// deposition's own name, never a blank and never a file's extension.
+TEST_F(DesignationServiceTest, AWitnessNeverNamedGoesByTheDepositionsName)
+{
+    disk.db().video().add_video_source("v", "Smith.mp4", "", "", "", "", "Videos/Smith.mp4");
+    disk.db().video().add_video_source("t", "Morrow ASCII", "", "Transcripts/Morrow ASCII.txt", "");
+    disk.db().video().add_video_source("w", "Jones.mp4", "", "", "", "", "Videos/Jones.mp4");
+    disk.db().video().set_source_witness("w", "Ann Jones");
+    for (const char* source : {"v", "t", "w"})
+        ASSERT_TRUE(service.create_affirmative(source, 1, 1, 1, 2));
+    QStringList deponents;
+    for (const auto& source : service.build_document().sources)
+        deponents << source.deponent;
+    EXPECT_EQ(deponents, (QStringList{"Smith", "Morrow ASCII", "Ann Jones"}));
+}
