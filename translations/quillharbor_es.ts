@@ -922,6 +922,14 @@ Esta acción no se puede deshacer.</translation>
         <translation>Purga rechazada</translation>
     </message>
     <message>
+        <source>Purge incomplete</source>
+        <translation>Purga incompleta</translation>
+    </message>
+    <message>
+        <source>These files were not shredded, so they and the folders that hold them were left where they are:</source>
+        <translation>Estos archivos no se destruyeron, así que ellos y las carpetas que los contienen se dejaron donde están:</translation>
+    </message>
+    <message>
         <source>This folder is not a case folder made by QuillHarbor. Nothing was removed.</source>
         <translation>Esta carpeta no es una carpeta de caso creada por QuillHarbor. No se eliminó nada.</translation>
     </message>
