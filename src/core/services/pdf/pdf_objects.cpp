@@ -44,6 +44,8 @@ std::unique_ptr<Reader> Reader::open(const QString& path)
 
 bool Reader::page_has_annotations(int page) const { return m_api->page_has_annotations(m_reader, page); }
 
+bool Reader::page_has_widgets(int page) const { return m_api->page_has_widgets(m_reader, page); }
+
 std::optional<PageSpace> Reader::page_space(int page) const
 {
     PageSpace space;

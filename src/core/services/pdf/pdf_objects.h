@@ -31,6 +31,8 @@ public:
     static std::unique_ptr<Reader> open(const QString& path);
     // True when the page has a non-empty /Annots; false on any failure.
     bool page_has_annotations(int page) const;
+    // True when one of the page's annotations is a form field's widget.
+    bool page_has_widgets(int page) const;
     // How the page's user space is shown; none outside the document.
     std::optional<PageSpace> page_space(int page) const;
 
