@@ -34,8 +34,7 @@ ProjectorManager* projector() { return context().projector_manager; }
 QRectF on_courtroom(GlobalStageCanvas* view, SelectablePDFItem* page, const QRectF& points, const QSize& screen)
 {
     const auto scene_at = [&](const QPointF& p) {
-        return page->mapToScene(
-            page_coords::points_to_scene(page->norm_reference_rect(), page->page_points_rect(), p));
+        return page->mapToScene(page_coords::points_to_scene(page->norm_reference_rect(), page->page_points_rect(), p));
     };
     const QRectF scene = QRectF(scene_at(points.topLeft()), scene_at(points.bottomRight())).normalized();
     const QRectF source = view->canvas_rect();

@@ -61,8 +61,9 @@ c.acroForm.checkbox(name="sworn", checked=True, x=72, y=520, size=36, buttonStyl
 c.showPage()
 c.save()
 )py";
-    return run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path}) ? path
-                                                                                                           : QString();
+    return run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path})
+        ? path
+        : QString();
 }
 
 // The hand-written form: the text field has its value and no appearance
@@ -130,15 +131,16 @@ inline QString turn(const QString& source, const QString& target, int degrees)
     if (degrees == 0)
         return source;
     return run(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+%1:1").arg(degrees), source, target}) ? target
-                                                                                                          : QString();
+                                                                                                        : QString();
 }
 
 // pdftoppm's picture of the first page at `dpi`.
 inline QImage pdftoppm(const QString& pdf, const QString& png_stem, int dpi)
 {
-    if (!run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                          QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, png_stem}))
+    if (!run(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
+              png_stem}))
         return {};
     return QImage(png_stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -147,7 +149,7 @@ inline QImage pdftoppm(const QString& pdf, const QString& png_stem, int dpi)
 struct BoxMeasure
 {
     double mean_difference = 255; // per channel, 0..255
-    double ours_ink = 0;          // share of dark pixels (grey below 128)
+    double ours_ink = 0; // share of dark pixels (grey below 128)
     double theirs_ink = 0;
 };
 

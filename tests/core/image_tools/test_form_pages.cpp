@@ -13,9 +13,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -54,8 +57,7 @@ QImage printed(const QString& pdf)
     if (!document)
         return {};
     const QSizeF points = document->page_point_size(0);
-    print_file_sources::PdfPageItem item(document, 0, points, std::make_shared<print_file_sources::RenderCache>(),
-                                         pdf);
+    print_file_sources::PdfPageItem item(document, 0, points, std::make_shared<print_file_sources::RenderCache>(), pdf);
     QImage sheet((points * 2).toSize(), QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
@@ -98,11 +100,11 @@ TEST_F(FormPages, FieldValuesAndTicksShowWherePdftoppmShowsThemOnEverySurface)
     for (const Form& form : forms) {
         for (Surface surface : surfaces) {
             const int dpi = surface == Surface::Thumbnail ? 72 : 144;
-            const QImage ours = surface == Surface::Item        ? item_picture(form.path)
-                                : surface == Surface::Thumbnail ? thumbnail(form.path)
-                                                                : printed(form.path);
-            const QImage theirs =
-                form_pdf::pdftoppm(form.path, disk.root_file(QStringLiteral("%1_%2").arg(form.name).arg(dpi)), dpi);
+            const QImage ours = surface == Surface::Item ? item_picture(form.path)
+                : surface == Surface::Thumbnail          ? thumbnail(form.path)
+                                                         : printed(form.path);
+            const QImage theirs = form_pdf::pdftoppm(
+                form.path, disk.root_file(QStringLiteral("%1_%2").arg(form.name).arg(dpi)), dpi);
             SCOPED_TRACE(std::string(form.name) + " " + name_of(surface));
             ASSERT_FALSE(ours.isNull());
             ASSERT_FALSE(theirs.isNull()) << "pdftoppm";
@@ -144,4 +146,25 @@ TEST_F(FormPages, HiddenAnnotationsHideTheFieldsWithThem)
     const QRectF heading(72, 80, 110, 14);
     EXPECT_GT(form_pdf::measure(hidden, theirs, heading, 72).ours_ink, 0.03);
     EXPECT_LT(form_pdf::measure(shown, hidden, heading, 72).mean_difference, 12.0);
+}
+
+TEST_F(FormPages, FormPagesRenderOnSeveralThreadsAtOnceAsOnOne)
+{
+    // The render worker, the thumbnail pool and the GUI thread each draw
+    // from documents of their own, at the same time.
+    const QString form = form_pdf::write_reportlab(disk.root_file("form.pdf"));
+    ASSERT_FALSE(form.isEmpty()) << "python3-reportlab";
+    const QImage alone = open_pdf(form)->render_page_qimage(0, 96, true);
+    ASSERT_FALSE(alone.isNull());
+    std::atomic<int> same{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            const std::shared_ptr<PdfDocument> doc = open_pdf(form);
+            for (int i = 0; doc && i < 5; ++i)
+                same += doc->render_page_qimage(0, 96, true) == alone ? 1 : 0;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(same.load(), 20);
 }

@@ -101,9 +101,9 @@ QImage PdfDocument::render_form_page(int page, double dpi, const QSize& size) co
         m_poppler_api = poppler_page_module(&reason);
         m_poppler = m_poppler_api ? m_poppler_api->open(m_path) : nullptr;
         if (!m_poppler)
-            logger.warning(QStringLiteral("form fields of %1 are drawn without their values: %2")
-                               .arg(redact_path(m_path),
-                                    m_poppler_api ? QStringLiteral("the file does not open") : reason));
+            logger.warning(
+                QStringLiteral("form fields of %1 are drawn without their values: %2")
+                    .arg(redact_path(m_path), m_poppler_api ? QStringLiteral("the file does not open") : reason));
     }
     return m_poppler ? m_poppler_api->render(m_poppler, page, dpi, size) : QImage();
 }

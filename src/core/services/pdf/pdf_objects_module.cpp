@@ -254,9 +254,17 @@ PdfObjectsStatus inspect(const QString& path, PdfFacts* facts, QString* error)
     });
 }
 
-const PdfObjectsModuleApi API{
-    PDF_OBJECTS_MODULE_ABI, &read_structure, &open_reader, &close_reader, &page_has_annotations, &page_has_widgets,
-    &page_space, &write_annotations, &read_annotations, &scrub, &inspect};
+const PdfObjectsModuleApi API{PDF_OBJECTS_MODULE_ABI,
+                              &read_structure,
+                              &open_reader,
+                              &close_reader,
+                              &page_has_annotations,
+                              &page_has_widgets,
+                              &page_space,
+                              &write_annotations,
+                              &read_annotations,
+                              &scrub,
+                              &inspect};
 
 } // namespace
 

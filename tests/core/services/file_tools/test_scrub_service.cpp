@@ -316,8 +316,9 @@ TEST(ScrubService, ADeepScrubEmptiesEveryFieldValueAndItsDefault)
         ASSERT_FALSE(path.isEmpty()) << "qpdf --generate-appearances";
         const auto expanded = [&] {
             QProcess qpdf;
-            qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                path, QStringLiteral("-")});
+            qpdf.start(QStringLiteral("qpdf"),
+                       {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path,
+                        QStringLiteral("-")});
             qpdf.waitForFinished(60000);
             return qpdf.readAllStandardOutput();
         };

@@ -267,16 +267,15 @@ TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
     for (const Case& turn : cases) {
         SCOPED_TRACE(turn.degrees);
         CaseOnDisk c;
-        const QString upright =
-            test_files::write_scan_pdf(c.folder() + QStringLiteral("/Exhibits/upright.pdf"), pages);
+        const QString upright = test_files::write_scan_pdf(c.folder() + QStringLiteral("/Exhibits/upright.pdf"), pages);
         const QString scan = c.folder() + QStringLiteral("/Exhibits/sideways.pdf");
-        ASSERT_EQ(
-            QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+%1:1").arg(turn.degrees), upright, scan}),
-            0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                    {QStringLiteral("--rotate=+%1:1").arg(turn.degrees), upright, scan}),
+                  0);
 
         QTemporaryDir work;
-        const QList<turned_pages::Word> expected =
-            turned_pages::recognised_words(scan, work.filePath("page"), turn.command_options);
+        const QList<turned_pages::Word> expected = turned_pages::recognised_words(scan, work.filePath("page"),
+                                                                                  turn.command_options);
         ASSERT_GE(expected.size(), 5) << "the command reads the sideways page";
 
         CountingRender render;
