@@ -88,6 +88,10 @@ TEST_F(FormPages, FieldValuesAndTicksShowWherePdftoppmShowsThemOnEverySurface)
     ASSERT_FALSE(generated.isEmpty()) << "qpdf --generate-appearances";
     const QString turned = form_pdf::turn(reportlab, disk.root_file("turned.pdf"), 90);
     ASSERT_FALSE(turned.isEmpty());
+    // Its objects compressed into object streams, the form's names unseen in its bytes.
+    const QString compressed = disk.root_file("compressed.pdf");
+    ASSERT_TRUE(
+        form_pdf::run(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"), reportlab, compressed}));
 
     struct Form
     {
@@ -95,7 +99,8 @@ TEST_F(FormPages, FieldValuesAndTicksShowWherePdftoppmShowsThemOnEverySurface)
         QString path;
         int degrees;
     };
-    const Form forms[] = {{"reportlab", reportlab, 0}, {"qpdf", generated, 0}, {"turned", turned, 90}};
+    const Form forms[] = {
+        {"reportlab", reportlab, 0}, {"qpdf", generated, 0}, {"turned", turned, 90}, {"object streams", compressed, 0}};
     const Surface surfaces[] = {Surface::Item, Surface::Thumbnail, Surface::Print};
     for (const Form& form : forms) {
         for (Surface surface : surfaces) {

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/engines/pdf/form_hint.h"
 #include "core/engines/pdf/pdf_header.h"
 #include "core/engines/pdf/render_size.h"
 #include "core/services/pdf/pdf_objects.h"
@@ -89,6 +90,24 @@ QImage PdfDocument::render_page_qimage(int page, double dpi, bool show_annotatio
 
 bool PdfDocument::has_form_fields(int page) const
 {
+    if (!m_forms_known) {
+        m_forms_known = true;
+        // The bytes first: a file that names no form and compresses no object
+        // has none, and its pages are never parsed for widgets.
+        switch (form_hint::in_file(m_path)) {
+        case form_hint::Forms::None:
+            m_may_have_forms = false;
+            break;
+        case form_hint::Forms::Named:
+            m_may_have_forms = true;
+            break;
+        case form_hint::Forms::Hidden:
+            m_may_have_forms = pdf_objects::has_form(m_path);
+            break;
+        }
+    }
+    if (!m_may_have_forms)
+        return false;
     const pdf_objects::Reader* reader = objects();
     return reader && reader->page_has_widgets(page);
 }

@@ -82,6 +82,8 @@ private:
     mutable const PopplerPageModuleApi* m_poppler_api = nullptr;
     mutable PopplerPageDocument* m_poppler = nullptr;
     mutable bool m_poppler_tried = false;
+    mutable bool m_forms_known = false;
+    mutable bool m_may_have_forms = false;
 };
 
 // The opener the system uses; see PdfDocument::open.

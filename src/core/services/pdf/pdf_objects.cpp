@@ -54,6 +54,12 @@ std::optional<PageSpace> Reader::page_space(int page) const
     return space;
 }
 
+bool has_form(const QString& path)
+{
+    const PdfObjectsModuleApi* api = module(nullptr);
+    return api && api->has_form(path);
+}
+
 annotation_writer::WriteResult write_annotations(const QByteArray& source, const annotation_writer::PageSpecs& specs)
 {
     QString error;

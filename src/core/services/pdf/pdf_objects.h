@@ -42,6 +42,9 @@ private:
     PdfObjectsReader* m_reader;
 };
 
+// Whether the file's catalog holds a form with fields; false on any failure.
+bool has_form(const QString& path);
+
 // As annotation_writer's: throw annotation_writer::WriteError.
 annotation_writer::WriteResult write_annotations(const QByteArray& source, const annotation_writer::PageSpecs& specs);
 annotation_writer::PageSpecs read_annotations(const QByteArray& pdf);

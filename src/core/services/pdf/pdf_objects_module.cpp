@@ -64,6 +64,20 @@ bool page_has_widgets(const PdfObjectsReader* reader, int page)
     return reader && reader->reader->page_has_widgets(page);
 }
 
+bool has_form(const QString& path)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(path).constData());
+        QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+        QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle::newNull();
+        return fields.isArray() && fields.getArrayNItems() > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool write_annotations(const QByteArray& source, const annotation_writer::PageSpecs& specs,
                        annotation_writer::WriteResult* result, QString* error)
 {
@@ -254,17 +268,9 @@ PdfObjectsStatus inspect(const QString& path, PdfFacts* facts, QString* error)
     });
 }
 
-const PdfObjectsModuleApi API{PDF_OBJECTS_MODULE_ABI,
-                              &read_structure,
-                              &open_reader,
-                              &close_reader,
-                              &page_has_annotations,
-                              &page_has_widgets,
-                              &page_space,
-                              &write_annotations,
-                              &read_annotations,
-                              &scrub,
-                              &inspect};
+const PdfObjectsModuleApi API{PDF_OBJECTS_MODULE_ABI, &read_structure,   &open_reader, &close_reader,
+                              &page_has_annotations,  &page_has_widgets, &has_form,    &page_space,
+                              &write_annotations,     &read_annotations, &scrub,       &inspect};
 
 } // namespace
 

@@ -44,6 +44,9 @@ struct PdfObjectsModuleApi
     bool (*page_has_annotations)(const PdfObjectsReader* reader, int page) = nullptr;
     // Whether one of the page's annotations is a form field's widget.
     bool (*page_has_widgets)(const PdfObjectsReader* reader, int page) = nullptr;
+    // Whether the catalog holds a form with fields (the file is parsed, its
+    // page tree is not walked); false on any failure.
+    bool (*has_form)(const QString& path) = nullptr;
     // False outside the document.
     bool (*page_space)(const PdfObjectsReader* reader, int page, PageSpace* space) = nullptr;
     // False with the writer's message (shown to the user as is).
