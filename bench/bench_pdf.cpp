@@ -7,6 +7,7 @@
 #include "support/fresh_process.h"
 
 #include "core/services/pdf/pdf_document.h"
+#include "form_pdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -223,6 +224,44 @@ void BM_WholeProcessBesideMutool(benchmark::State& state)
     state.counters["ratio"] = ratios[ratios.size() / 2];
 }
 
+// A page that carries form fields (a filled-in text field and a ticked box)
+// drawn with its fields (Poppler draws it) beside the same page as Qt Pdf
+// draws it without them (the path every other page takes), in process,
+// alternating. Poppler's module is loaded before the timed runs.
+void BM_FormPageBesideQtPdf(benchmark::State& state)
+{
+    const QString form = form_pdf::write_qpdf(work_dir().filePath(QStringLiteral("form.pdf")));
+    auto doc = form.isEmpty() ? nullptr : open_pdf(form);
+    if (!doc) {
+        state.SkipWithError("could not make the form (qpdf --generate-appearances)");
+        return;
+    }
+    const double dpi = double(state.range(0));
+    benchmark::DoNotOptimize(doc->render_page_qimage(0, dpi, true).constBits());
+    std::vector<double> forms, plain, ratios;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QImage with_fields = doc->render_page_qimage(0, dpi, true);
+        benchmark::DoNotOptimize(with_fields.constBits());
+        const double a = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        QImage qt_pdf = doc->render_page_qimage(0, dpi, false);
+        benchmark::DoNotOptimize(qt_pdf.constBits());
+        const double b = double(clock.nsecsElapsed()) / 1e6;
+        forms.push_back(a);
+        plain.push_back(b);
+        ratios.push_back(a / std::max(1e-3, b));
+        state.SetIterationTime(a / 1e3);
+    }
+    std::sort(forms.begin(), forms.end());
+    std::sort(plain.begin(), plain.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["form_page_ms"] = forms[forms.size() / 2];
+    state.counters["qt_pdf_ms"] = plain[plain.size() / 2];
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
 // The child of BM_WholeProcessBesideMutool: renders pages 1..n at `dpi` to PNM files.
 int child_render(char** argv)
 {
@@ -249,6 +288,7 @@ BENCHMARK(BM_Pdftoppm)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_PdftoppmPng)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_MutoolDraw)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_MutoolDrawPng)->Apply(dpis)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_FormPageBesideQtPdf)->Arg(144)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 BENCHMARK(BM_WholeProcessBesideMutool)->Apply(dpis)->UseManualTime()->Iterations(5);
 
 } // namespace

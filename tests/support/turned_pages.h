@@ -144,8 +144,9 @@ double share(const QImage& image, const QRectF& points, double dpi, Match match)
 }
 
 // The words the tesseract command reads (confidence over 60) on pdftoppm's
-// 300 dpi raster of the first page, boxes in shown page points.
-inline QList<Word> recognised_words(const QString& pdf, const QString& png_stem)
+// 300 dpi raster of the first page, boxes in shown page points; `options`
+// go to the command (e.g. "--psm 1" to have it find the orientation).
+inline QList<Word> recognised_words(const QString& pdf, const QString& png_stem, const QStringList& options = {})
 {
     if (run(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
@@ -154,8 +155,9 @@ inline QList<Word> recognised_words(const QString& pdf, const QString& png_stem)
             .isNull() &&
         !QFile::exists(png_stem + QStringLiteral(".png")))
         return {};
-    const QString tsv = QString::fromUtf8(run(
-        QStringLiteral("tesseract"), {png_stem + QStringLiteral(".png"), QStringLiteral("-"), QStringLiteral("tsv")}));
+    const QString tsv = QString::fromUtf8(
+        run(QStringLiteral("tesseract"),
+            QStringList{png_stem + QStringLiteral(".png"), QStringLiteral("-")} + options + QStringList{"tsv"}));
     QList<Word> out;
     const double k = 72.0 / 300.0;
     for (const QString& line : tsv.split(QLatin1Char('\n'))) {

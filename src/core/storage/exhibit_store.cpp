@@ -3,6 +3,7 @@
 #include "core/storage/case_bucket.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/engines/pdf/pdf_header.h"
 #include "core/services/pdf/qt_pdf_module_api.h"
 #include "core/storage/case_connection.h"
 #include "core/storage/sqlite_connection.h"
@@ -99,10 +100,10 @@ ExhibitStore::DocumentInfo ExhibitStore::read_pdf_structure(const QString& path)
     const QFileInfo fi(path);
     if (!fi.isFile())
         return info;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(5) != QByteArrayLiteral("%PDF-"))
+    // The viewer's rule (PdfDocument::open): a file it opens is counted
+    // with its pages, and one it refuses counts none.
+    if (!pdf_header::file_has_header(path))
         return info;
-    file.close();
     const QtPdfModuleApi* api = qt_pdf_module();
     QtPdfDocument* doc = api ? api->open(path, nullptr) : nullptr;
     if (!doc)

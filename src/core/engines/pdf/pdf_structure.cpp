@@ -42,16 +42,14 @@ QString base_name(const QString& path) { return QFileInfo(path).fileName(); }
 
 namespace pdf_structure {
 
-bool has_pdf_header(const QByteArray& head) { return head.startsWith(HEADER); }
+bool has_pdf_header(const QByteArray& head) { return pdf_header::offset_in(head) >= 0; }
 
 DocStructure read_structure(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return DocStructure::unknown(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !has_pdf_header(file.read(HEADER_BYTES)))
+    if (!pdf_header::file_has_header(path))
         return DocStructure::unknown(path);
-    file.close();
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);

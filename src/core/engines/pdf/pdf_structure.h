@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engines/pdf/doc_structure.h"
+#include "core/engines/pdf/pdf_header.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,13 +11,9 @@
 // so it runs on any thread. The path form reads the file named by the caller.
 namespace pdf_structure {
 
-// A file is a PDF only when its very first bytes are the header: the case
-// records a document as a PDF by the same test, so a file with anything
-// before it (junk, a byte-order mark, blank lines) is not counted here.
-inline constexpr char HEADER[] = "%PDF-";
-inline constexpr int HEADER_BYTES = int(sizeof(HEADER)) - 1;
-
-// Whether the bytes begin with HEADER.
+// A file is read as a PDF when its first kilobyte holds the header (see
+// pdf_header): the viewer and the case's page count read it by the same rule.
+// Whether the bytes (a file's head) hold the header.
 bool has_pdf_header(const QByteArray& head);
 
 // Never throws; unreadable, damaged or encrypted input gives an unknown structure.

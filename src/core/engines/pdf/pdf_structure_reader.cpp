@@ -43,18 +43,29 @@ bool PdfStructureReader::read_pages()
     try {
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*m_pdf).getAllPages()) {
             bool annotated = false;
+            bool widgets = false;
             try {
                 QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
                 annotated = annots.isArray() && annots.getArrayNItems() > 0;
+                for (int i = 0; annotated && !widgets && i < annots.getArrayNItems(); ++i) {
+                    try {
+                        QPDFObjectHandle annot = annots.getArrayItem(i);
+                        widgets = annot.isDictionary() && annot.getKey("/Subtype").isNameAndEquals("/Widget");
+                    } catch (...) {
+                        // an unreadable annotation is no form field
+                    }
+                }
             } catch (...) {
                 annotated = false;
             }
             m_annotated.append(annotated);
+            m_widgets.append(widgets);
             m_spaces.append(qpdf_page_space(page));
         }
         return true;
     } catch (...) {
         m_annotated.clear();
+        m_widgets.clear();
         m_spaces.clear();
         return false;
     }
@@ -63,6 +74,11 @@ bool PdfStructureReader::read_pages()
 bool PdfStructureReader::page_has_annotations(int page_index) const
 {
     return page_index >= 0 && page_index < m_annotated.size() && m_annotated.at(page_index);
+}
+
+bool PdfStructureReader::page_has_widgets(int page_index) const
+{
+    return page_index >= 0 && page_index < m_widgets.size() && m_widgets.at(page_index);
 }
 
 std::optional<PageSpace> PdfStructureReader::page_space(int page_index) const

@@ -32,6 +32,8 @@ public:
     // True when the page dictionary has a non-empty /Annots array; false on
     // any failure or an index outside the document.
     bool page_has_annotations(int page_index) const;
+    // True when one of the page's annotations is a form field's widget.
+    bool page_has_widgets(int page_index) const;
     // None outside the document.
     std::optional<PageSpace> page_space(int page_index) const;
 
@@ -42,5 +44,6 @@ private:
     std::unique_ptr<QPDF> m_pdf;
     QByteArray m_bytes; // keeps the memory-file input alive
     QList<bool> m_annotated;
+    QList<bool> m_widgets;
     QList<PageSpace> m_spaces;
 };

@@ -60,26 +60,60 @@ public:
                            tesseract::OEM_LSTM_ONLY) != 0)
                 throw std::runtime_error("the engine could not load its language data");
             made->SetVariable("debug_file", "/dev/null");
-            // Pages come in every layout and turned every way (a scan put in
-            // sideways): find the blocks and their orientation, as the
-            // tesseract command does, rather than read one upright block.
-            const bool osd = QFileInfo(QDir(m_folder).filePath(QStringLiteral("osd.traineddata"))).isFile();
-            made->SetPageSegMode(osd ? tesseract::PSM_AUTO_OSD : tesseract::PSM_AUTO);
+            m_osd = QFileInfo(QDir(m_folder).filePath(QStringLiteral("osd.traineddata"))).isFile();
             m_api = std::move(made);
         }
         const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
+        // The tesseract command's own segmentation first: it finds the blocks
+        // of any layout, lines that run down a page put in sideways among
+        // them. Only a page it reads badly (text turned the other way, or
+        // upside down, reads as low-confidence junk) is read a second time
+        // with orientation detection, once for the page; detecting it on
+        // every page costs half as much again and reads upright pages no
+        // better.
+        Pass pass = read(gray, dpi, tesseract::PSM_AUTO, cancel);
+        if (m_osd && !cancel.load() && !pass.reads_well()) {
+            Pass turned = read(gray, dpi, tesseract::PSM_AUTO_OSD, cancel);
+            if (turned.mean_confidence() > pass.mean_confidence())
+                pass = std::move(turned);
+        }
+        if (cancel.load())
+            return {};
+        return ocr::sanitize_words(pass.words, 0.0, 0.0, TesseractRecognizer::MIN_SCORE);
+    }
+
+private:
+    struct Pass
+    {
+        ocr::Words words;
+        double confidence_sum = 0;
+
+        double mean_confidence() const { return words.isEmpty() ? 0.0 : confidence_sum / double(words.size()); }
+        // Most of a page of real text reads at 0.8 and more; turned text
+        // read as if upright at about 0.25.
+        bool reads_well() const { return mean_confidence() >= READS_WELL; }
+    };
+    static constexpr double READS_WELL = 0.5;
+
+    // One recognition of the page with the given segmentation; the words
+    // unfiltered, in point space.
+    Pass read(const QImage& gray, double dpi, tesseract::PageSegMode mode, const std::atomic<bool>& cancel)
+    {
+        m_api->SetPageSegMode(mode);
+        // Setting the image drops the last pass's layout, so a second pass
+        // segments afresh.
         m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
         m_api->SetSourceResolution(int(dpi + 0.5));
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = &cancelled;
         monitor.cancel_this = const_cast<std::atomic<bool>*>(&cancel);
+        Pass pass;
         if (m_api->Recognize(&monitor) != 0) {
             m_api->Clear();
             if (cancel.load())
-                return {};
+                return pass;
             throw std::runtime_error("recognition failed");
         }
-        ocr::Words words;
         std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
         if (it) {
             do {
@@ -89,18 +123,20 @@ public:
                 int left = 0, top = 0, right = 0, bottom = 0;
                 if (!text || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
                     continue;
-                words.append(ocr::word_from_pixels(QString::fromUtf8(text.get()), left, top, right, bottom, dpi,
-                                                   it->Confidence(tesseract::RIL_WORD) / 100.0));
+                const double confidence = it->Confidence(tesseract::RIL_WORD) / 100.0;
+                pass.words.append(
+                    ocr::word_from_pixels(QString::fromUtf8(text.get()), left, top, right, bottom, dpi, confidence));
+                pass.confidence_sum += confidence;
             } while (it->Next(tesseract::RIL_WORD));
         }
         m_api->Clear();
-        return ocr::sanitize_words(words, 0.0, 0.0, TesseractRecognizer::MIN_SCORE);
+        return pass;
     }
 
-private:
     QString m_folder;
     QString m_language;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    bool m_osd = false;
 };
 
 void quiet(const std::string&, void*) {}

@@ -2,14 +2,16 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/engines/pdf/form_hint.h"
+#include "core/engines/pdf/pdf_header.h"
 #include "core/engines/pdf/render_size.h"
 #include "core/services/pdf/pdf_objects.h"
+#include "core/services/pdf/poppler_page_module_api.h"
 #include "core/services/pdf/qt_pdf_module_api.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPainter>
 
 static Logger& logger = get_logger("core.services.pdf.pdf_document");
 
@@ -31,6 +33,12 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return nullptr;
+    // One rule for what is a PDF, shared with the case's page count and the
+    // structure reader, so no file opens here and counts no pages there.
+    if (!pdf_header::file_has_header(path)) {
+        logger.warning(QStringLiteral("could not open PDF %1 (no PDF header)").arg(redact_path(path)));
+        return nullptr;
+    }
     QString status;
     const QtPdfModuleApi* api = qt_pdf_module(&status);
     QtPdfDocument* doc = api ? api->open(path, &status) : nullptr;
@@ -67,25 +75,90 @@ QImage PdfDocument::render_page_qimage(int page, double dpi, bool show_annotatio
 {
     if (page < 0 || page >= page_count() || !(dpi > 0))
         return {};
-    const QSize size = render_size::pixel_size(m_api->page_point_size(m_doc, page), dpi);
-    const QImage image = m_api->render(m_doc, page, size, show_annotations);
+    const QSizeF points = m_api->page_point_size(m_doc, page);
+    const QSize size = render_size::pixel_size(points, dpi);
+    if (show_annotations && has_form_fields(page)) {
+        if (QImage drawn = render_form_page(page, render_size::fitted_dpi(points, dpi), size); !drawn.isNull())
+            return drawn;
+    }
+    QImage image = m_api->render(m_doc, page, size, show_annotations);
     if (image.isNull())
         return image;
-    // Qt Pdf leaves unpainted paper transparent; pages are white paper (OCR and
-    // PNG consumers would otherwise see black or see-through pages). The page
-    // is laid over white in one pass of Qt's vectorised compositing, which
-    // premultiplies its pixels on the way: half the time of premultiplying
-    // first and putting white behind after, with the same pixels. Opaque
-    // RGB32 is also the format a view paints fastest.
-    QImage paper(image.size(), QImage::Format_RGB32);
-    paper.setDotsPerMeterX(image.dotsPerMeterX());
-    paper.setDotsPerMeterY(image.dotsPerMeterY());
-    paper.fill(Qt::white);
-    {
-        QPainter painter(&paper);
-        painter.drawImage(0, 0, image);
+    lay_on_white(image);
+    return image;
+}
+
+bool PdfDocument::has_form_fields(int page) const
+{
+    if (!m_forms_known) {
+        m_forms_known = true;
+        // The bytes first: a file that names no form and compresses no object
+        // has none, and its pages are never parsed for widgets.
+        switch (form_hint::in_file(m_path)) {
+        case form_hint::Forms::None:
+            m_may_have_forms = false;
+            break;
+        case form_hint::Forms::Named:
+            m_may_have_forms = true;
+            break;
+        case form_hint::Forms::Hidden:
+            m_may_have_forms = pdf_objects::has_form(m_path);
+            break;
+        }
     }
-    return paper;
+    if (!m_may_have_forms)
+        return false;
+    const pdf_objects::Reader* reader = objects();
+    return reader && reader->page_has_widgets(page);
+}
+
+QImage PdfDocument::render_form_page(int page, double dpi, const QSize& size) const
+{
+    if (!m_poppler_tried) {
+        m_poppler_tried = true;
+        QString reason;
+        m_poppler_api = poppler_page_module(&reason);
+        m_poppler = m_poppler_api ? m_poppler_api->open(m_path) : nullptr;
+        if (!m_poppler)
+            logger.warning(
+                QStringLiteral("form fields of %1 are drawn without their values: %2")
+                    .arg(redact_path(m_path), m_poppler_api ? QStringLiteral("the file does not open") : reason));
+    }
+    return m_poppler ? m_poppler_api->render(m_poppler, page, dpi, size) : QImage();
+}
+
+void PdfDocument::lay_on_white(QImage& image)
+{
+    // Qt Pdf leaves unpainted paper transparent and hands its pixels over
+    // unpremultiplied; pages are white paper (OCR and PNG consumers would
+    // otherwise see black or see-through pages). Each pixel is laid over
+    // white where it stands, in the one image Qt Pdf drew: no second
+    // full-page image is made or paged in. Opaque RGB32 is also the format a
+    // view paints fastest.
+    if (image.format() != QImage::Format_ARGB32) {
+        image.convertTo(QImage::Format_ARGB32);
+        if (image.isNull())
+            return;
+    }
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = line[x];
+            const uint a = qAlpha(p);
+            if (a == 255)
+                continue;
+            if (a == 0) {
+                line[x] = 0xffffffffu;
+                continue;
+            }
+            // c·a + 255·(1 − a), rounded: the source over white paper.
+            const uint white = 255u * (255u - a) + 127u;
+            line[x] = qRgb(int((qRed(p) * a + white) / 255u), int((qGreen(p) * a + white) / 255u),
+                           int((qBlue(p) * a + white) / 255u));
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 QByteArray PdfDocument::render_page_png(int page, double dpi, bool show_annotations) const
@@ -166,6 +239,10 @@ void PdfDocument::close()
 {
     m_reader.reset();
     m_reader_tried = true;
+    if (m_poppler)
+        m_poppler_api->close(m_poppler);
+    m_poppler = nullptr;
+    m_poppler_tried = true;
     if (m_doc) {
         m_api->close(m_doc);
         m_doc = nullptr;

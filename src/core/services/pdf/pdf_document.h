@@ -15,6 +15,8 @@ class Reader;
 }
 struct QtPdfDocument;
 struct QtPdfModuleApi;
+struct PopplerPageDocument;
+struct PopplerPageModuleApi;
 
 // One open PDF file rendered by Qt Pdf. Used only on the thread that opened
 // it (the GUI thread, or the page render worker with documents of its own).
@@ -40,7 +42,10 @@ public:
     // Size in points; an empty size outside the document.
     QSizeF page_point_size(int page) const;
 
-    // Null image or bytes outside the document.
+    // Null image or bytes outside the document. With annotations shown, a
+    // page that carries form fields is drawn by Poppler, which draws each
+    // field as its appearance stream says (Qt Pdf leaves them out); every
+    // other page by Qt Pdf. Either way one opaque RGB32 image of the page.
     QImage render_page_qimage(int page, double dpi, bool show_annotations = true) const;
     QByteArray render_page_png(int page, double dpi, bool show_annotations = true) const;
 
@@ -62,12 +67,23 @@ private:
     PdfDocument(QString path, const QtPdfModuleApi* api, QtPdfDocument* doc);
     // The file's objects, opened at the first question; null when unreadable.
     const pdf_objects::Reader* objects() const;
+    bool has_form_fields(int page) const;
+    // Null when Poppler or the file is not there: Qt Pdf draws the page then.
+    QImage render_form_page(int page, double dpi, const QSize& size) const;
+    // Qt Pdf's unpremultiplied ARGB32 page laid over white paper in place,
+    // then read as RGB32.
+    static void lay_on_white(QImage& image);
 
     QString m_path;
     const QtPdfModuleApi* m_api = nullptr;
     QtPdfDocument* m_doc = nullptr;
     mutable std::unique_ptr<pdf_objects::Reader> m_reader;
     mutable bool m_reader_tried = false;
+    mutable const PopplerPageModuleApi* m_poppler_api = nullptr;
+    mutable PopplerPageDocument* m_poppler = nullptr;
+    mutable bool m_poppler_tried = false;
+    mutable bool m_forms_known = false;
+    mutable bool m_may_have_forms = false;
 };
 
 // The opener the system uses; see PdfDocument::open.

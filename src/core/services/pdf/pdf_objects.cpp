@@ -44,12 +44,20 @@ std::unique_ptr<Reader> Reader::open(const QString& path)
 
 bool Reader::page_has_annotations(int page) const { return m_api->page_has_annotations(m_reader, page); }
 
+bool Reader::page_has_widgets(int page) const { return m_api->page_has_widgets(m_reader, page); }
+
 std::optional<PageSpace> Reader::page_space(int page) const
 {
     PageSpace space;
     if (!m_api->page_space(m_reader, page, &space))
         return std::nullopt;
     return space;
+}
+
+bool has_form(const QString& path)
+{
+    const PdfObjectsModuleApi* api = module(nullptr);
+    return api && api->has_form(path);
 }
 
 annotation_writer::WriteResult write_annotations(const QByteArray& source, const annotation_writer::PageSpecs& specs)

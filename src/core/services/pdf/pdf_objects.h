@@ -31,6 +31,8 @@ public:
     static std::unique_ptr<Reader> open(const QString& path);
     // True when the page has a non-empty /Annots; false on any failure.
     bool page_has_annotations(int page) const;
+    // True when one of the page's annotations is a form field's widget.
+    bool page_has_widgets(int page) const;
     // How the page's user space is shown; none outside the document.
     std::optional<PageSpace> page_space(int page) const;
 
@@ -39,6 +41,9 @@ private:
     const PdfObjectsModuleApi* m_api;
     PdfObjectsReader* m_reader;
 };
+
+// Whether the file's catalog holds a form with fields; false on any failure.
+bool has_form(const QString& path);
 
 // As annotation_writer's: throw annotation_writer::WriteError.
 annotation_writer::WriteResult write_annotations(const QByteArray& source, const annotation_writer::PageSpecs& specs);

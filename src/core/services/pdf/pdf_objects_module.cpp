@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -58,6 +59,25 @@ bool page_has_annotations(const PdfObjectsReader* reader, int page)
     return reader && reader->reader->page_has_annotations(page);
 }
 
+bool page_has_widgets(const PdfObjectsReader* reader, int page)
+{
+    return reader && reader->reader->page_has_widgets(page);
+}
+
+bool has_form(const QString& path)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(path).constData());
+        QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+        QPDFObjectHandle fields = form.isDictionary() ? form.getKey("/Fields") : QPDFObjectHandle::newNull();
+        return fields.isArray() && fields.getArrayNItems() > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool write_annotations(const QByteArray& source, const annotation_writer::PageSpecs& specs,
                        annotation_writer::WriteResult* result, QString* error)
 {
@@ -87,6 +107,29 @@ bool read_annotations(const QByteArray& pdf, annotation_writer::PageSpecs* specs
 
 // ---- scrubbing --------------------------------------------------------------
 
+// A form field's value in every form it is kept: the value, its rich-text
+// twin and the default a reset would bring back.
+void drop_values(QPDFObjectHandle& field)
+{
+    field.removeKey("/V");
+    field.removeKey("/RV");
+    field.removeKey("/DV");
+}
+
+// Every field of the form's tree, kids included (a value may stand on any
+// level of it); a field reached twice is visited once.
+void drop_field_values(QPDFObjectHandle fields, std::set<QPDFObjGen>& seen, int depth = 0)
+{
+    constexpr int MAX_DEPTH = 64;
+    for (int i = 0; fields.isArray() && depth < MAX_DEPTH && i < fields.getArrayNItems(); ++i) {
+        QPDFObjectHandle f = fields.getArrayItem(i);
+        if (!f.isDictionary() || (f.isIndirect() && !seen.insert(f.getObjGen()).second))
+            continue;
+        drop_values(f);
+        drop_field_values(f.getKey("/Kids"), seen, depth + 1);
+    }
+}
+
 void strip_deep(QPDF& pdf)
 {
     QPDFObjectHandle root = pdf.getRoot();
@@ -100,7 +143,7 @@ void strip_deep(QPDF& pdf)
                 continue;
             a.removeKey("/T");
             a.removeKey("/Contents");
-            a.removeKey("/V");
+            drop_values(a);
             try {
                 QPDFObjectHandle ap = a.getKey("/AP");
                 if (ap.isDictionary()) {
@@ -115,12 +158,8 @@ void strip_deep(QPDF& pdf)
     try {
         QPDFObjectHandle form = root.getKey("/AcroForm");
         if (form.isDictionary()) {
-            QPDFObjectHandle fields = form.getKey("/Fields");
-            for (int i = 0; fields.isArray() && i < fields.getArrayNItems(); ++i) {
-                QPDFObjectHandle f = fields.getArrayItem(i);
-                if (f.isDictionary())
-                    f.removeKey("/V");
-            }
+            std::set<QPDFObjGen> seen;
+            drop_field_values(form.getKey("/Fields"), seen);
         }
     } catch (const std::exception&) {
     }
@@ -229,9 +268,9 @@ PdfObjectsStatus inspect(const QString& path, PdfFacts* facts, QString* error)
     });
 }
 
-const PdfObjectsModuleApi API{
-    PDF_OBJECTS_MODULE_ABI, &read_structure,   &open_reader, &close_reader, &page_has_annotations, &page_space,
-    &write_annotations,     &read_annotations, &scrub,       &inspect};
+const PdfObjectsModuleApi API{PDF_OBJECTS_MODULE_ABI, &read_structure,   &open_reader, &close_reader,
+                              &page_has_annotations,  &page_has_widgets, &has_form,    &page_space,
+                              &write_annotations,     &read_annotations, &scrub,       &inspect};
 
 } // namespace
 

@@ -42,6 +42,11 @@ struct PdfObjectsModuleApi
     PdfObjectsReader* (*open_reader)(const QString& path) = nullptr;
     void (*close_reader)(PdfObjectsReader* reader) = nullptr;
     bool (*page_has_annotations)(const PdfObjectsReader* reader, int page) = nullptr;
+    // Whether one of the page's annotations is a form field's widget.
+    bool (*page_has_widgets)(const PdfObjectsReader* reader, int page) = nullptr;
+    // Whether the catalog holds a form with fields (the file is parsed, its
+    // page tree is not walked); false on any failure.
+    bool (*has_form)(const QString& path) = nullptr;
     // False outside the document.
     bool (*page_space)(const PdfObjectsReader* reader, int page, PageSpace* space) = nullptr;
     // False with the writer's message (shown to the user as is).
@@ -55,7 +60,7 @@ struct PdfObjectsModuleApi
     PdfObjectsStatus (*inspect)(const QString& path, PdfFacts* facts, QString* error) = nullptr;
 };
 
-inline constexpr int PDF_OBJECTS_MODULE_ABI = 2;
+inline constexpr int PDF_OBJECTS_MODULE_ABI = 3;
 inline constexpr char PDF_OBJECTS_MODULE_NAME[] = "qh_pdf_objects_module";
 inline constexpr char PDF_OBJECTS_MODULE_ENTRY[] = "qh_pdf_objects_module_api";
 using PdfObjectsModuleEntry = const PdfObjectsModuleApi* (*)();

@@ -87,7 +87,7 @@ TEST_F(PdfStructure, InheritedMediaBoxIsFound)
     EXPECT_EQ(read_structure(write("inherit.pdf", bytes)).page(0), PageGeometry(400, 500));
 }
 
-TEST_F(PdfStructure, OnlyAFileThatOpensWithTheHeaderIsRead)
+TEST_F(PdfStructure, AFileIsReadWhenItsFirstKilobyteHoldsTheHeader)
 {
     const QByteArray pdf = make_pdf({LETTER, A4_CROPPED});
     const QString plain = write("plain.pdf", pdf);
@@ -112,15 +112,19 @@ TEST_F(PdfStructure, OnlyAFileThatOpensWithTheHeaderIsRead)
         {"qpdf --qdf", by_qpdf("qdf.pdf", {QStringLiteral("--qdf")}), 2},
         {"qpdf object streams", by_qpdf("objstm.pdf", {QStringLiteral("--object-streams=generate")}), 2},
         {"qpdf version 2.0", by_qpdf("v2.pdf", {QStringLiteral("--force-version=2.0")}), 2},
-        {"a junk line before the header", "junk\n" + pdf, 0},
-        {"300 bytes of a mail gateway before it", QByteArray(300, 'x') + "\n" + pdf, 0},
-        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + pdf, 0},
-        {"UTF-16 byte-order mark", "\xFE\xFF" + pdf, 0},
-        {"a blank line", "\n" + pdf, 0},
-        {"a CR LF", "\r\n" + pdf, 0},
-        {"a space", " " + pdf, 0},
-        {"a tab", "\t" + pdf, 0},
-        {"a NUL byte", QByteArray(1, '\0') + pdf, 0},
+        {"a junk line before the header", "junk\n" + pdf, 2},
+        {"300 bytes of a mail gateway before it", QByteArray(300, 'x') + "\n" + pdf, 2},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + pdf, 2},
+        {"UTF-16 byte-order mark", "\xFE\xFF" + pdf, 2},
+        {"a blank line", "\n" + pdf, 2},
+        {"a CR LF", "\r\n" + pdf, 2},
+        {"a space", " " + pdf, 2},
+        {"a tab", "\t" + pdf, 2},
+        {"a NUL byte", QByteArray(1, '\0') + pdf, 2},
+        // What the viewer reads (junk, marks and blank lines before the
+        // header, as tools accept them), the structure reads with its pages.
+        {"the header at 1024", QByteArray(1024, 'x') + pdf, 2},
+        {"the header past the first kilobyte", QByteArray(1100, 'x') + pdf, 0},
         {"lower-case header", "%pdf-" + pdf.mid(5), 0},
         {"header without its dash", no_dash, 0},
         {"four bytes of header", "%PDF", 0},

@@ -1,5 +1,6 @@
 #include "core/services/file_tools/scrub_service.h"
 
+#include "form_pdf.h"
 #include "test_files.h"
 #include "wait.h"
 
@@ -302,6 +303,34 @@ TEST(ScrubService, PdfKeepsOnlyTheProducerAndItsText)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("memo.orig (2).pdf"))));
     EXPECT_FALSE(service.inspect(path).fields.contains(QStringLiteral("annotation_authors")));
     EXPECT_EQ(pdf_text(path), text);
+}
+
+TEST(ScrubService, ADeepScrubEmptiesEveryFieldValueAndItsDefault)
+{
+    // The value stands on the widget itself, or on the field between the
+    // form's top and its widget; either way with a default a reset restores.
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested field" : "field on its widget");
+        QTemporaryDir dir;
+        const QString path = form_pdf::write_qpdf(dir.filePath(QStringLiteral("statement.pdf")), true, nested);
+        ASSERT_FALSE(path.isEmpty()) << "qpdf --generate-appearances";
+        const auto expanded = [&] {
+            QProcess qpdf;
+            qpdf.start(QStringLiteral("qpdf"),
+                       {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path,
+                        QStringLiteral("-")});
+            qpdf.waitForFinished(60000);
+            return qpdf.readAllStandardOutput();
+        };
+        ASSERT_GE(expanded().count("Jane Witness"), 3) << "value, default and appearance";
+        ScrubService service;
+        const auto results = service.scrub_files({path}, false, true, true);
+        ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+        const QByteArray after = expanded();
+        EXPECT_FALSE(after.contains("Jane Witness")) << after.constData();
+        EXPECT_FALSE(after.contains("/DV")) << after.constData();
+        EXPECT_TRUE(after.contains("/Widget")) << "the fields stay, empty";
+    }
 }
 
 TEST(ScrubService, DocxLosesAuthorsRevisionsCommentsAndThumbnail)

@@ -247,42 +247,56 @@ TEST(OcrService, AGiantPageIsRasterisedWithinThePixelCapAndTheEngineIsToldItsRes
 
 TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
 {
-    // A scan turned a quarter by qpdf: its words run down the page as shown.
-    // What the tesseract command finds on pdftoppm's raster of the page is
-    // the measure: the same words, at the same places.
+    // A scan turned a quarter by qpdf, either way: its words run down or up
+    // the page as shown. What the tesseract command finds on pdftoppm's
+    // raster of the page is the measure: the same words, at the same places.
+    // Its default segmentation reads lines that run down the page; lines
+    // that run up it it reads only when told to find the orientation.
     ASSERT_FALSE(TesseractRecognizer::find_language_data(QStringLiteral("eng")).isEmpty()) << "tesseract-ocr-eng";
-    CaseOnDisk c;
     using test_files::ScanWord;
     QList<QList<ScanWord>> pages{
         {ScanWord{QStringLiteral("Objection"), {72, 144}}, ScanWord{QStringLiteral("sustained"), {260, 144}},
          ScanWord{QStringLiteral("witness"), {72, 216}}, ScanWord{QStringLiteral("answers"), {260, 216}},
          ScanWord{QStringLiteral("Exhibit"), {72, 288}}, ScanWord{QStringLiteral("admitted"), {260, 288}}}};
-    const QString upright = test_files::write_scan_pdf(c.folder() + QStringLiteral("/Exhibits/upright.pdf"), pages);
-    const QString scan = c.folder() + QStringLiteral("/Exhibits/sideways.pdf");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90:1"), upright, scan}), 0);
+    struct Case
+    {
+        int degrees;
+        QStringList command_options;
+    };
+    const Case cases[] = {{90, {}}, {270, {QStringLiteral("--psm"), QStringLiteral("1")}}};
+    for (const Case& turn : cases) {
+        SCOPED_TRACE(turn.degrees);
+        CaseOnDisk c;
+        const QString upright = test_files::write_scan_pdf(c.folder() + QStringLiteral("/Exhibits/upright.pdf"), pages);
+        const QString scan = c.folder() + QStringLiteral("/Exhibits/sideways.pdf");
+        ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                    {QStringLiteral("--rotate=+%1:1").arg(turn.degrees), upright, scan}),
+                  0);
 
-    QTemporaryDir work;
-    const QList<turned_pages::Word> expected = turned_pages::recognised_words(scan, work.filePath("page"));
-    ASSERT_GE(expected.size(), 5) << "the command reads the sideways page";
+        QTemporaryDir work;
+        const QList<turned_pages::Word> expected = turned_pages::recognised_words(scan, work.filePath("page"),
+                                                                                  turn.command_options);
+        ASSERT_GE(expected.size(), 5) << "the command reads the sideways page";
 
-    CountingRender render;
-    OcrService service;
-    service.initialize(render.function(), &c.db(), std::make_shared<TesseractRecognizer>());
-    QSignalSpy finished(&service, &OcrService::finished);
-    service.start(scan, QStringLiteral("exhibits/sideways.pdf"));
-    WAIT_TRUE_WITHIN(finished.count() == 1, 180000);
-    const auto index = service.index_for(QStringLiteral("exhibits/sideways.pdf"));
-    ASSERT_TRUE(index);
-    for (const auto& [text, box] : expected) {
-        const QList<ocr::PageHits> hits = index->find(text.toLower());
-        ASSERT_EQ(hits.size(), 1) << qPrintable(text);
-        ASSERT_FALSE(hits[0].rects.isEmpty()) << qPrintable(text);
-        const QRectF found = hits[0].rects.first();
-        for (const auto& [a, b] : {std::pair{found.left(), box.left()},
-                                   {found.top(), box.top()},
-                                   {found.right(), box.right()},
-                                   {found.bottom(), box.bottom()}})
-            EXPECT_NEAR(a, b, 4.0) << qPrintable(text); // two rasterisers, two engines
+        CountingRender render;
+        OcrService service;
+        service.initialize(render.function(), &c.db(), std::make_shared<TesseractRecognizer>());
+        QSignalSpy finished(&service, &OcrService::finished);
+        service.start(scan, QStringLiteral("exhibits/sideways.pdf"));
+        WAIT_TRUE_WITHIN(finished.count() == 1, 180000);
+        const auto index = service.index_for(QStringLiteral("exhibits/sideways.pdf"));
+        ASSERT_TRUE(index);
+        for (const auto& [text, box] : expected) {
+            const QList<ocr::PageHits> hits = index->find(text.toLower());
+            ASSERT_EQ(hits.size(), 1) << qPrintable(text);
+            ASSERT_FALSE(hits[0].rects.isEmpty()) << qPrintable(text);
+            const QRectF found = hits[0].rects.first();
+            for (const auto& [a, b] : {std::pair{found.left(), box.left()},
+                                       {found.top(), box.top()},
+                                       {found.right(), box.right()},
+                                       {found.bottom(), box.bottom()}})
+                EXPECT_NEAR(a, b, 4.0) << qPrintable(text); // two rasterisers, two engines
+        }
     }
 }
 

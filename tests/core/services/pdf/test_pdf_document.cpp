@@ -1,4 +1,6 @@
 #include "core/services/pdf/pdf_document.h"
+#include "core/services/pdf/pdf_objects.h"
+#include "core/storage/exhibit_store.h"
 
 #include "log_capture.h"
 #include "pdf_test_files.h"
@@ -166,6 +168,43 @@ TEST_F(PdfDocumentTest, LateHeaderOpensWhereQtPdfAcceptsIt)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->page_count(), 2);
     EXPECT_FALSE(doc->render_page_qimage(0, 72).isNull());
+}
+
+TEST_F(PdfDocumentTest, TheViewerTheCasesPageCountAndTheStructureReaderAgreeOnEveryHead)
+{
+    QFile good(write_pages(path("two.pdf"), 2, {0}));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    struct Case
+    {
+        const char* name;
+        QByteArray head; // what stands before the document's bytes
+        bool document;
+        int pages; // 0: refused by all three
+    };
+    const Case cases[] = {
+        {"plain", {}, true, 2},
+        {"three bytes", "abc", true, 2},
+        {"a mail gateway's line", "X-Scanned: clean\r\n", true, 2},
+        {"header at 1024", QByteArray(1024, 'x'), true, 2},
+        {"header past the first kilobyte", QByteArray(1100, 'x'), true, 0},
+        {"no header at all", "just text, not a document", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(path(QString::fromLatin1(c.name) + ".pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.document ? c.head + bytes : c.head);
+        file.close();
+        const std::shared_ptr<PdfDocument> doc = open_pdf(file.fileName());
+        EXPECT_EQ(doc ? doc->page_count() : 0, c.pages) << "the viewer";
+        EXPECT_EQ(ExhibitStore::read_pdf_structure(file.fileName()).page_count, c.pages) << "the case's record";
+        EXPECT_EQ(pdf_objects::read_structure(file.fileName()).page_count(), c.pages) << "the structure reader";
+        if (!doc)
+            continue;
+        EXPECT_FALSE(doc->render_page_qimage(1, 72).isNull());
+        EXPECT_EQ(doc->search(QStringLiteral("needle")).size(), 1);
+    }
 }
 
 TEST_F(PdfDocumentTest, BadFilesGiveNullAndLogNoNames)
