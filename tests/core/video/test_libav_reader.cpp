@@ -262,3 +262,159 @@ TEST(LibavReader, AVariableRateFileReportsItsAverageRate)
     ASSERT_TRUE(facts);
     EXPECT_NEAR(facts->fps, average, 0.01);
 }
+
+// An MPEG program stream whose start is no whole number of microseconds
+// (52 500 ticks of 90 kHz is 583 333.3 us): every frame is found again at the
+// time the reader reports for it, and that time is where ffprobe places it.
+TEST(LibavReader, EveryFrameOfAProgramStreamIsFoundAtItsOwnTime)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("offset.mpg");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", source(3), "-c:v", "mpeg2video", "-g", "12", "-f", "mpeg", "-muxdelay",
+                        "0.543333", "-muxpreload", "0.54333", file}));
+    ASSERT_EQ(probe_value(file, "stream=start_pts", "v:0"), QStringLiteral("52500")) << "the fixture's odd start";
+    const double start = probe_value(file, "format=start_time").toDouble();
+    const QList<double> times = frame_times(file);
+    ASSERT_GE(times.size(), 70);
+
+    LibavReader reader;
+    ASSERT_TRUE(reader.open(file));
+    QList<std::pair<int, qint64>> reported;
+    while (const std::optional<DecodedFrame> f = reader.next())
+        reported << std::make_pair(frame_number(f->frame.toImage()), f->pts_ms);
+    ASSERT_EQ(reported.size(), times.size());
+    for (const auto& [number, ms] : reported) {
+        ASSERT_GE(number, 0);
+        EXPECT_EQ(ms, qint64(std::floor((times[number] - start) * 1000.0 + 1e-6))) << "frame " << number;
+        const std::optional<DecodedFrame> found = reader.seek(ms);
+        ASSERT_TRUE(found) << "frame " << number << " at " << ms << " ms";
+        EXPECT_EQ(frame_number(found->frame.toImage()), number) << "seek to " << ms << " ms";
+        EXPECT_EQ(found->pts_ms, ms) << "frame " << number;
+    }
+}
+
+// A sound file with cover art (an attached picture) is a sound file: it has
+// no video to play, and its sound decodes whole. A video with cover art
+// beside its pictures plays its pictures.
+TEST(LibavReader, CoverArtIsNoVideo)
+{
+    QTemporaryDir dir;
+    const QString cover = dir.filePath("cover.png");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=800x600", "-frames:v", "1", cover}));
+    const QString tone = "sine=f=440:d=3";
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        bool video;
+    } files[] = {
+        {"song.mp3",
+         {"-f", "lavfi", "-i", tone, "-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "png",
+          "-disposition:v:0", "attached_pic", "-id3v2_version", "3"},
+         false},
+        {"song.m4a",
+         {"-f", "lavfi", "-i", tone, "-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png",
+          "-disposition:v:0", "attached_pic"},
+         false},
+        {"clip.mp4",
+         {"-f",
+          "lavfi",
+          "-i",
+          source(2),
+          "-f",
+          "lavfi",
+          "-i",
+          tone,
+          "-i",
+          cover,
+          "-map",
+          "2:v",
+          "-map",
+          "0:v",
+          "-map",
+          "1:a",
+          "-c:v:0",
+          "png",
+          "-c:v:1",
+          "libx264",
+          "-c:a",
+          "aac",
+          "-disposition:v:0",
+          "attached_pic",
+          "-t",
+          "2"},
+         true},
+    };
+    for (const auto& f : files) {
+        const QString file = dir.filePath(QLatin1String(f.name));
+        ASSERT_TRUE(ffmpeg(f.args + QStringList{file})) << f.name;
+        const std::optional<QByteArray> pictures = run(QStringLiteral("ffprobe"),
+                                                       {"-v", "error", "-select_streams", "v", "-show_entries",
+                                                        "stream_disposition=attached_pic", "-of", "csv=p=0", file});
+        ASSERT_TRUE(pictures && pictures->split('\n').contains("1"))
+            << f.name << ": the fixture carries its cover art as an attached picture";
+        QString why;
+        const std::optional<MediaFacts> facts = LibavReader::probe(file, &why);
+        if (!f.video) {
+            EXPECT_FALSE(facts) << f.name << " is taken for " << facts->frame_size.width() << "x"
+                                << facts->frame_size.height() << " video";
+            EXPECT_EQ(why, QStringLiteral("no decodable video stream")) << f.name;
+            LibavAudioReader sound;
+            ASSERT_TRUE(sound.open(file, RATE, 2)) << f.name;
+            qint64 bytes = 0;
+            while (const std::optional<DecodedAudio> chunk = sound.next())
+                bytes += chunk->pcm.size();
+            EXPECT_NEAR(double(bytes) / (RATE * 4), 3.0, 0.1) << f.name;
+        } else {
+            ASSERT_TRUE(facts) << f.name << ": " << why.toStdString();
+            EXPECT_EQ(facts->frame_size, QSize(160, 120)) << f.name;
+            EXPECT_NEAR(facts->fps, 25.0, 0.01) << f.name;
+            LibavReader reader;
+            ASSERT_TRUE(reader.open(file));
+            const std::optional<DecodedFrame> frame = reader.seek(1000);
+            ASSERT_TRUE(frame) << f.name;
+            EXPECT_EQ(frame_number(frame->frame.toImage()), 25) << f.name;
+        }
+    }
+}
+
+// An MP4 cut short (a copy that stopped, a recorder that lost power) plays
+// to the last picture ffmpeg decodes from it, though the decoder's frame
+// threads report the cut picture while pictures before it are still to come.
+TEST(LibavReader, ATruncatedMp4PlaysToTheLastFrameFfmpegDecodes)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.mp4");
+    ASSERT_TRUE(ffmpeg(
+        {"-f", "lavfi", "-i", source(4, "320x240"), "-c:v", "libx264", "-g", "25", "-movflags", "+faststart", whole}));
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QString cut = dir.filePath("cut.mp4");
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() * 8 / 10));
+    out.close();
+    const std::optional<QByteArray> sums = run(QStringLiteral("ffmpeg"),
+                                               {"-v", "quiet", "-i", cut, "-f", "framemd5", "-"});
+    ASSERT_TRUE(sums);
+    int want = 0;
+    for (const QByteArray& line : sums->split('\n'))
+        want += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+    ASSERT_GT(want, 50);
+    ASSERT_LT(want, 100) << "the cut loses pictures";
+
+    LibavReader reader;
+    ASSERT_TRUE(reader.open(cut));
+    int count = 0;
+    int last = -1;
+    qint64 last_ms = 0;
+    while (const std::optional<DecodedFrame> f = reader.next()) {
+        ++count;
+        last = frame_number(f->frame.toImage());
+        last_ms = f->pts_ms;
+    }
+    EXPECT_EQ(count, want);
+    EXPECT_EQ(last, want - 1);
+    EXPECT_EQ(number_at(reader, last_ms + 500), want - 1) << "a seek past the cut shows the last picture";
+}
