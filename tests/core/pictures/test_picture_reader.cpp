@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,42 @@ TEST(PictureReader, MissingReadersAreTheAcceptedFormatsNoReaderTakes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(picture_reader::missing_readers(accepted, c.readers), c.missing);
+}
+
+// A WebP whose header says "no alpha" while its alpha chunk holds one (the
+// flag cleared, as a careless tool leaves it): shown as libwebp decodes it,
+// transparent where ImageMagick, which decodes with libwebp, finds it so.
+TEST(PictureReader, AWebPsAlphaShowsWhateverItsHeaderFlagSays)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made.webp"));
+    QProcess magick;
+    magick.start(QStringLiteral("convert"),
+                 {"-size", "40x30", "xc:none", "-fill", "red", "-draw", "rectangle 0,0 19,29", made});
+    ASSERT_TRUE(magick.waitForFinished(60000) && magick.exitCode() == 0);
+    QByteArray bytes = test_files::read_all(made);
+    ASSERT_EQ(bytes.mid(12, 4), QByteArray("VP8X"));
+    ASSERT_TRUE(bytes[20] & 0x10) << "the fixture's header flags its alpha";
+    bytes[20] = char(bytes[20] & ~0x10);
+    const QString unflagged = test_files::write_bytes(dir.filePath(QStringLiteral("unflagged.webp")), bytes);
+    const QString png = dir.filePath(QStringLiteral("libwebp.png"));
+    magick.start(QStringLiteral("convert"), {unflagged, png});
+    ASSERT_TRUE(magick.waitForFinished(60000) && magick.exitCode() == 0);
+    const QImage want = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(qAlpha(want.pixel(30, 15)), 0) << "libwebp decodes the alpha";
+
+    for (const QString& file : {made, unflagged}) {
+        const picture_reader::Picture got = picture_reader::read(file);
+        ASSERT_TRUE(got.ok()) << file.toStdString();
+        const QImage image = got.image.convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), want.size());
+        EXPECT_EQ(qAlpha(image.pixel(30, 15)), 0) << file.toStdString() << ": transparent, not black";
+        EXPECT_EQ(image.pixel(5, 5), want.pixel(5, 5)) << file.toStdString();
+        // Pasted bytes decode the same way.
+        const picture_reader::Picture pasted = picture_reader::read_bytes(test_files::read_all(file));
+        ASSERT_TRUE(pasted.ok());
+        EXPECT_EQ(qAlpha(pasted.image.convertToFormat(QImage::Format_ARGB32).pixel(30, 15)), 0) << file.toStdString();
+    }
 }
 
 } // namespace

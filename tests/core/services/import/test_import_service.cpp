@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -60,6 +61,48 @@ QByteArray png_header(quint32 width, quint32 height)
     const QByteArray ihdr = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
     const QByteArray idat("\x78\x9c\x03\x00\x00\x00\x00\x01", 8); // an empty zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
+}
+
+// A baseline TIFF header of one strip that states its size; no pixels.
+QByteArray tiff_header(quint16 width, quint16 height)
+{
+    QByteArray out("II*\0\x08\0\0\0", 8);
+    const auto le16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto le32 = [&](quint32 v) {
+        le16(quint16(v & 0xffff));
+        le16(quint16(v >> 16));
+    };
+    const quint16 entries[][3] = {{256, 3, width}, {257, 3, height}, {258, 3, 8},      {259, 3, 1},
+                                  {262, 3, 1},     {273, 4, 200},    {278, 3, height}, {279, 4, 1}};
+    le16(quint16(std::size(entries)));
+    for (const auto& e : entries) {
+        le16(e[0]);
+        le16(e[1]);
+        le32(1);
+        le32(e[2]);
+    }
+    le32(0);
+    out.append(QByteArray(256, '\0'));
+    return out;
+}
+
+// A picture made by ImageMagick; empty when it fails.
+QString magick(const QString& path, const QStringList& args)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QProcess p;
+    p.start(QStringLiteral("convert"), args + QStringList{path});
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? path : QString();
+}
+
+// A picture of one frame made by ffmpeg from a lavfi source (ImageMagick's
+// policy refuses sides over 16 000 pixels); empty when it fails.
+QString ffmpeg_picture(const QString& path, const QString& source)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v", "1", path});
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? path : QString();
 }
 
 QString copy_fixture(const QString& name, const QString& to)
@@ -319,6 +362,28 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
     EXPECT_EQ(rig->bucket("Scrap"), (QStringList{"video transcript.pdf.png", "wide.png", "wide_1.png"}));
 }
 
+// A scanned bundle saved as one TIFF of several pages shows its first page
+// and says so; a TIFF of one page is placed as any picture.
+TEST_F(ImportServiceTest, AMultiPageTiffSaysOnlyItsFirstPageIsShown)
+{
+    const QString bundle = magick(desk("scan.tif"), {"-size", "40x30", "xc:red", "xc:blue"});
+    ASSERT_FALSE(bundle.isEmpty());
+    ASSERT_EQ(QImageReader(bundle).imageCount(), 2) << "the fixture holds two pages";
+    rig->import->handle_file_import(bundle);
+    settle();
+    QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first()->pixmap().toImage().pixelColor(20, 15), QColor(Qt::red)) << "the first page";
+    EXPECT_EQ(rig->snackbar->current_text(), "scan.tif holds 2 pages: only the first is shown");
+    EXPECT_TRUE(rig->notices().contains("\"scan.tif\" added to canvas"));
+
+    const QString single = magick(desk("single.tif"), {"-size", "40x30", "xc:green"});
+    ASSERT_FALSE(single.isEmpty());
+    rig->import->handle_file_import(single);
+    settle();
+    EXPECT_EQ(rig->snackbar->current_text(), "\"single.tif\" added to canvas");
+}
+
 TEST_F(ImportServiceTest, PastedPicturesBecomePictureItems)
 {
     QImage picture(60, 30, QImage::Format_RGB32);
@@ -352,8 +417,17 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
         {write_file(desk("README"), "plain"), "Error: Unsupported file type: ?"},
         {write_file(desk("broken.png"), "\x89PNG not really"), "Error: The .png picture could not be read"},
         {desk("gone.png"), "Error: The .png picture could not be read"},
+        // Each picture too large says the limit it is over.
         {write_file(desk("huge photo.png"), png_header(9000, 5000)),
-         "Error: The .png picture is too large: over 40 megapixels"},
+         "Error: The .png picture is too large: 45 megapixels, over 40 megapixels"},
+        {write_file(desk("just over.png"), png_header(6325, 6325)),
+         "Error: The .png picture is too large: 40.1 megapixels, over 40 megapixels"},
+        {ffmpeg_picture(desk("panorama.png"), "color=white:s=20000x100"),
+         "Error: The .png picture is too large: 20000 \u00d7 100 pixels, a side over 16384 pixels"},
+        {write_file(desk("tall scan.tif"), tiff_header(1200, 16385)),
+         "Error: The .tif picture is too large: 1200 \u00d7 16385 pixels, a side over 16384 pixels"},
+        {write_file(desk("both.png"), png_header(20000, 20000)),
+         "Error: The .png picture is too large: 20000 \u00d7 20000 pixels, a side over 16384 pixels"},
         {copy_fixture("password_protected.pdf", desk("sealed.pdf")),
          "Error: sealed.pdf is password-protected: remove the password to place its pages"},
         {write_file(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},
