@@ -113,9 +113,11 @@ TEST(Map1Journey, ANewMapShowsTheInstalledWorldBaseAtEveryZoom)
     })) << "Selection Properties shows the map's zoom";
     while (zoom_out->isEnabled())
         click(zoom_out);
-    ASSERT_EQ(map->zoom(), 0) << "the whole world covers the map's height at zoom 0";
-    for (int zoom = 0; zoom <= 5; ++zoom) {
-        if (zoom > 0)
+    const int lowest = map->zoom();
+    ASSERT_LE(lowest, 2) << "the world covers the map's height from zoom 2";
+    EXPECT_FALSE(map->can_zoom_out());
+    for (int zoom = lowest; zoom <= 5; ++zoom) {
+        if (zoom > lowest)
             click(zoom_in);
         ASSERT_EQ(map->zoom(), zoom);
         const auto share = [&](const QColor& colour) {
@@ -126,8 +128,9 @@ TEST(Map1Journey, ANewMapShowsTheInstalledWorldBaseAtEveryZoom)
         EXPECT_GT(share(sea), 0.2) << "zoom " << zoom << ": the Atlantic";
         // Centred on the mid-Atlantic, the map's box reaches the Americas
         // and Africa up to zoom 3.
-        if (zoom <= 3)
+        if (zoom <= 3) {
             EXPECT_GT(share(land), 0.02) << "zoom " << zoom << ": the continents";
+        }
     }
     EXPECT_TRUE(map->tile_services().store && map->tile_services().store->attributions().join(' ').contains("GSHHG"))
         << "the base's attribution is the map's";

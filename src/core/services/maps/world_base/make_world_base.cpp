@@ -41,7 +41,8 @@ constexpr int MAX_ZOOM = 5;
 constexpr int TILE = 256;
 constexpr double MAX_LAT = 85.0511287798066;
 const QColor SEA(170, 211, 223);
-const QColor LAND(242, 239, 233);
+// Land far enough from the grey of a map's stand-ins not to be taken for one.
+const QColor LAND(214, 226, 188);
 const QColor SHORE(140, 150, 160);
 
 // Antarctica comes twice: its ice front, and the grounding line behind the
