@@ -111,6 +111,7 @@ int best_stream(AVFormatContext* format, AVMediaType type, const AVCodec** decod
 struct StreamCursor
 {
     static constexpr int MAX_DRAIN_REFUSALS = 256;
+    static constexpr int MAX_DAMAGED_READS = 64;
 
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -132,6 +133,10 @@ struct StreamCursor
     // libav counts on from the last it read): MPEG program streams time a
     // few packets, and libav times the pictures between by counting on.
     bool timed_frames = false;
+    // Reads refused in a row since the last good one, and where the last
+    // of them left the file.
+    int damaged_reads = 0;
+    int64_t damaged_at = -1;
 
     // The stream's best decoder, opened; false with the reason.
     bool open_stream(AVMediaType type, const char* refused, QString* error)
@@ -235,15 +240,37 @@ struct StreamCursor
                 continue;
             }
             const int read = av_read_frame(format, packet);
+            if (read < 0 && read != AVERROR_EOF && resume_after_damage())
+                continue;
             if (read < 0) {
                 draining = true;
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
+            damaged_reads = 0;
+            damaged_at = -1;
             if (packet->stream_index == stream)
                 avcodec_send_packet(codec, packet);
             av_packet_unref(packet);
         }
+    }
+
+    // Whether reading goes on after the container refused what it read (a
+    // damaged stretch where an Ogg demuxer finds no page within 64 KiB):
+    // while the file has bytes left past where reading stands, the next
+    // read looks for the next good page or packet there. A reader that
+    // stands still, or keeps failing, has reached its end.
+    bool resume_after_damage()
+    {
+        AVIOContext* io = format->pb;
+        if (!io || ++damaged_reads > MAX_DAMAGED_READS || avio_feof(io))
+            return false;
+        const int64_t at = avio_tell(io);
+        const int64_t size = avio_size(io);
+        if (at < 0 || size <= 0 || at >= size || at <= damaged_at)
+            return false;
+        damaged_at = at;
+        return true;
     }
 
     // Repositions at the last key frame at or before `ms` and decodes the
@@ -282,6 +309,8 @@ struct StreamCursor
     {
         avcodec_flush_buffers(codec);
         draining = false;
+        damaged_reads = 0;
+        damaged_at = -1;
         last_pts = AV_NOPTS_VALUE;
     }
 

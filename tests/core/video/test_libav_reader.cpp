@@ -418,3 +418,52 @@ TEST(LibavReader, ATruncatedMp4PlaysToTheLastFrameFfmpegDecodes)
     EXPECT_EQ(last, want - 1);
     EXPECT_EQ(number_at(reader, last_ms + 500), want - 1) << "a seek past the cut shows the last picture";
 }
+
+// An Ogg sound with a damaged stretch (70 KB of zeros, as a bad sector
+// leaves, in which the demuxer finds no page): the sound after it still
+// plays, all but the page the damage broke, as ffmpeg decodes the sound
+// before the damage. Reading stops only at the file's end.
+TEST(LibavAudioReader, ADamagedOggPlaysOnAfterTheDamage)
+{
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("whole.ogg");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=8.236", "-c:a", "libvorbis", whole}));
+    const std::optional<QByteArray> reference = run(
+        QStringLiteral("ffmpeg"), {"-v", "error", "-i", whole, "-ac", "2", "-ar", "48000", "-f", "s16le", "-"});
+    ASSERT_TRUE(reference);
+    const double want = double(reference->size()) / (RATE * 4);
+    ASSERT_NEAR(want, 8.236, 0.05);
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const qsizetype at = bytes.size() * 7 / 10;
+    // The longest page of the file: the most the damage may take with it.
+    qsizetype page = 0;
+    for (qsizetype from = bytes.indexOf("OggS"), next = 0; from >= 0; from = next) {
+        next = bytes.indexOf("OggS", from + 4);
+        page = std::max(page, (next < 0 ? bytes.size() : next) - from);
+    }
+    const double page_s = want * double(page) / double(bytes.size());
+    const QString damaged = dir.filePath("damaged.ogg");
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(at) + QByteArray(70000, '\0') + bytes.mid(at));
+    out.close();
+
+    LibavAudioReader reader;
+    ASSERT_TRUE(reader.open(damaged, RATE, 2));
+    qint64 total = 0;
+    qint64 loud_after = 0;
+    while (std::optional<DecodedAudio> chunk = reader.next()) {
+        total += chunk->pcm.size();
+        if (double(total) / (RATE * 4) > want * 0.8) {
+            const auto* s16 = reinterpret_cast<const qint16*>(chunk->pcm.constData());
+            for (qsizetype i = 0; i < chunk->pcm.size() / 2; ++i)
+                loud_after += std::abs(int(s16[i])) > 2000 ? 1 : 0;
+        }
+    }
+    const double got = double(total) / (RATE * 4);
+    EXPECT_GT(got, want - page_s - 0.1) << "only the damaged page is lost";
+    EXPECT_LE(got, want + 0.01);
+    EXPECT_GT(loud_after, 0) << "the tone after the damage plays";
+}
