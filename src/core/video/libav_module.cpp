@@ -200,12 +200,15 @@ struct StreamCursor
         return av_rescale_q_rnd(pts - origin, time_base, AV_TIME_BASE_Q, AV_ROUND_DOWN);
     }
 
-    // Whole milliseconds from the container's start, rounded down.
+    // Whole milliseconds from the container's start, rounded up: the first
+    // whole millisecond at which the frame shows. A frame of 29.97 frames a
+    // second starting at 33.37 ms is not yet shown at 33 ms; reported at 34,
+    // it is found again at the time it is reported at.
     qint64 ms_of(int64_t pts) const
     {
         if (pts == AV_NOPTS_VALUE)
             return 0;
-        return av_rescale_q_rnd(pts - origin, time_base, AVRational{1, 1000}, AV_ROUND_DOWN);
+        return av_rescale_q_rnd(pts - origin, time_base, AVRational{1, 1000}, AV_ROUND_UP);
     }
 
     // Whether a frame at `pts` starts at or before `ms`, compared exactly:

@@ -263,19 +263,37 @@ TEST(LibavReader, AVariableRateFileReportsItsAverageRate)
     EXPECT_NEAR(facts->fps, average, 0.01);
 }
 
-// An MPEG program stream whose start is no whole number of microseconds
-// (52 500 ticks of 90 kHz is 583 333.3 us): every frame is found again at the
+// Files whose start is no whole number of microseconds or milliseconds, in
+// many containers and codecs (an MPEG program stream starting at 52 500
+// ticks of 90 kHz, 583 333.3 us; streams shifted by odd offsets; B-frames;
+// 29.97 frames a second; changing rates): every frame is found again at the
 // time the reader reports for it, and that time is where ffprobe places it.
-TEST(LibavReader, EveryFrameOfAProgramStreamIsFoundAtItsOwnTime)
+struct OwnTimeFile
 {
+    const char* name;
+    QString rate;
+    QStringList args;
+    // The fixture's odd start in the video stream's ticks; empty: not checked.
+    QString start_pts;
+};
+
+class FrameAtItsOwnTime : public ::testing::TestWithParam<OwnTimeFile>
+{
+};
+
+TEST_P(FrameAtItsOwnTime, EveryFrameIsFoundAtItsOwnTime)
+{
+    const OwnTimeFile& row = GetParam();
     QTemporaryDir dir;
-    const QString file = dir.filePath("offset.mpg");
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", source(3), "-c:v", "mpeg2video", "-g", "12", "-f", "mpeg", "-muxdelay",
-                        "0.543333", "-muxpreload", "0.54333", file}));
-    ASSERT_EQ(probe_value(file, "stream=start_pts", "v:0"), QStringLiteral("52500")) << "the fixture's odd start";
+    const QString file = dir.filePath(QLatin1String(row.name));
+    ASSERT_TRUE(
+        ffmpeg(QStringList{"-f", "lavfi", "-i", source(3, "160x120", row.rate)} + row.args + QStringList{file}));
+    if (!row.start_pts.isEmpty()) {
+        ASSERT_EQ(probe_value(file, "stream=start_pts", "v:0"), row.start_pts) << "the fixture's odd start";
+    }
     const double start = probe_value(file, "format=start_time").toDouble();
     const QList<double> times = frame_times(file);
-    ASSERT_GE(times.size(), 70);
+    ASSERT_GE(times.size(), 40);
 
     LibavReader reader;
     ASSERT_TRUE(reader.open(file));
@@ -285,13 +303,43 @@ TEST(LibavReader, EveryFrameOfAProgramStreamIsFoundAtItsOwnTime)
     ASSERT_EQ(reported.size(), times.size());
     for (const auto& [number, ms] : reported) {
         ASSERT_GE(number, 0);
-        EXPECT_EQ(ms, qint64(std::floor((times[number] - start) * 1000.0 + 1e-6))) << "frame " << number;
+        ASSERT_LT(number, times.size());
+        // The first whole millisecond at which the frame shows.
+        EXPECT_EQ(ms, qint64(std::ceil((times[number] - start) * 1000.0 - 1e-3))) << "frame " << number;
         const std::optional<DecodedFrame> found = reader.seek(ms);
         ASSERT_TRUE(found) << "frame " << number << " at " << ms << " ms";
         EXPECT_EQ(frame_number(found->frame.toImage()), number) << "seek to " << ms << " ms";
         EXPECT_EQ(found->pts_ms, ms) << "frame " << number;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, FrameAtItsOwnTime,
+    ::testing::Values(
+        OwnTimeFile{"offset.mpg",
+                    "25",
+                    {"-c:v", "mpeg2video", "-g", "12", "-f", "mpeg", "-muxdelay", "0.543333", "-muxpreload", "0.54333"},
+                    "52500"},
+        OwnTimeFile{"offset.ts", "25", {"-c:v", "mpeg2video", "-g", "12", "-output_ts_offset", "1.2345678"}, {}},
+        OwnTimeFile{"bframes_ntsc.ts",
+                    "30000/1001",
+                    {"-c:v", "libx264", "-bf", "3", "-g", "15", "-output_ts_offset", "10.0000111"},
+                    {}},
+        OwnTimeFile{
+            "bframes.mkv", "25", {"-c:v", "libx264", "-bf", "3", "-g", "12", "-output_ts_offset", "0.0123457"}, {}},
+        OwnTimeFile{"bframes_ntsc.mov",
+                    "30000/1001",
+                    {"-c:v", "libx264", "-bf", "2", "-g", "10", "-output_ts_offset", "0.3333333"},
+                    {}},
+        OwnTimeFile{"bframes.mp4", "30000/1001", {"-c:v", "libx264", "-bf", "3", "-g", "10"}, {}},
+        OwnTimeFile{"bframes.avi", "25", {"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-q:v", "3"}, {}},
+        OwnTimeFile{"vfr.mkv",
+                    "25",
+                    {"-vf", "setpts='if(lt(N,30),N*0.04,1.2+(N-30)*0.0731)/TB'", "-fps_mode", "vfr", "-c:v", "libx264",
+                     "-bf", "2"},
+                    {}},
+        OwnTimeFile{"offset.webm", "25", {"-c:v", "libvpx-vp9", "-g", "12", "-output_ts_offset", "0.7777777"}, {}}),
+    [](const auto& info) { return QString::fromLatin1(info.param.name).replace('.', '_').toStdString(); });
 
 // A sound file with cover art (an attached picture) is a sound file: it has
 // no video to play, and its sound decodes whole. A video with cover art
