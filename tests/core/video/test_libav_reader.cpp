@@ -349,6 +349,8 @@ TEST(LibavReader, CoverArtIsNoVideo)
     QTemporaryDir dir;
     const QString cover = dir.filePath("cover.png");
     ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=800x600", "-frames:v", "1", cover}));
+    const QString jpeg = dir.filePath("cover.jpg");
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=blue:s=300x200", "-frames:v", "1", jpeg}));
     const QString tone = "sine=f=440:d=3";
     const struct
     {
@@ -363,6 +365,17 @@ TEST(LibavReader, CoverArtIsNoVideo)
         {"song.m4a",
          {"-f", "lavfi", "-i", tone, "-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png",
           "-disposition:v:0", "attached_pic"},
+         false},
+        {"jpeg_cover.mp3",
+         {"-f", "lavfi", "-i", tone, "-i", jpeg, "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v", "copy",
+          "-disposition:v:0", "attached_pic"},
+         false},
+        {"song.flac",
+         {"-f", "lavfi", "-i", tone, "-i", jpeg, "-map", "0:a", "-map", "1:v", "-c:a", "flac", "-c:v", "copy",
+          "-disposition:v:0", "attached_pic"},
+         false},
+        {"song.mka",
+         {"-f", "lavfi", "-i", tone, "-attach", jpeg, "-metadata:s:t", "mimetype=image/jpeg", "-c:a", "flac"},
          false},
         {"clip.mp4",
          {"-f",
@@ -492,26 +505,46 @@ TEST(LibavAudioReader, ADamagedOggPlaysOnAfterTheDamage)
         page = std::max(page, (next < 0 ? bytes.size() : next) - from);
     }
     const double page_s = want * double(page) / double(bytes.size());
-    const QString damaged = dir.filePath("damaged.ogg");
-    QFile out(damaged);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes.left(at) + QByteArray(70000, '\0') + bytes.mid(at));
-    out.close();
-
-    LibavAudioReader reader;
-    ASSERT_TRUE(reader.open(damaged, RATE, 2));
-    qint64 total = 0;
-    qint64 loud_after = 0;
-    while (std::optional<DecodedAudio> chunk = reader.next()) {
-        total += chunk->pcm.size();
-        if (double(total) / (RATE * 4) > want * 0.8) {
-            const auto* s16 = reinterpret_cast<const qint16*>(chunk->pcm.constData());
-            for (qsizetype i = 0; i < chunk->pcm.size() / 2; ++i)
-                loud_after += std::abs(int(s16[i])) > 2000 ? 1 : 0;
-        }
+    // Zeros, as a bad sector leaves; noise, as a bad copy does; and a
+    // stretch several times longer than the demuxer looks for a page in.
+    QByteArray noise(70000, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
     }
-    const double got = double(total) / (RATE * 4);
-    EXPECT_GT(got, want - page_s - 0.1) << "only the damaged page is lost";
-    EXPECT_LE(got, want + 0.01);
-    EXPECT_GT(loud_after, 0) << "the tone after the damage plays";
+    const struct
+    {
+        const char* name;
+        QByteArray damage;
+    } damages[] = {{"zeros", QByteArray(70000, '\0')}, {"noise", noise}, {"long zeros", QByteArray(400000, '\0')}};
+    for (const auto& d : damages) {
+        const QString damaged = dir.filePath("damaged.ogg");
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(at) + d.damage + bytes.mid(at));
+        out.close();
+
+        LibavAudioReader reader;
+        ASSERT_TRUE(reader.open(damaged, RATE, 2)) << d.name;
+        qint64 total = 0;
+        qint64 loud_after = 0;
+        while (std::optional<DecodedAudio> chunk = reader.next()) {
+            total += chunk->pcm.size();
+            if (double(total) / (RATE * 4) > want * 0.8) {
+                const auto* s16 = reinterpret_cast<const qint16*>(chunk->pcm.constData());
+                for (qsizetype i = 0; i < chunk->pcm.size() / 2; ++i)
+                    loud_after += std::abs(int(s16[i])) > 2000 ? 1 : 0;
+            }
+        }
+        const double got = double(total) / (RATE * 4);
+        EXPECT_GT(got, want - page_s - 0.1) << d.name << ": only the damaged page is lost";
+        EXPECT_LE(got, want + 0.01) << d.name;
+        EXPECT_GT(loud_after, 0) << d.name << ": the tone after the damage plays";
+        // A seek past the damage finds the tone there.
+        ASSERT_TRUE(reader.seek(qint64(want * 900))) << d.name;
+        const std::optional<double> heard = first_loud_ms(reader);
+        ASSERT_TRUE(heard) << d.name;
+        EXPECT_NEAR(*heard, want * 900, 30.0) << d.name;
+    }
 }
