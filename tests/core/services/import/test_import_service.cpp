@@ -377,11 +377,35 @@ TEST_F(ImportServiceTest, AMultiPageTiffSaysOnlyItsFirstPageIsShown)
     EXPECT_EQ(rig->snackbar->current_text(), "scan.tif holds 2 pages: only the first is shown");
     EXPECT_TRUE(rig->notices().contains("\"scan.tif\" added to canvas"));
 
+    // Pages of other sizes, and files whose tags exiftool rewrote, say what
+    // ImageMagick counts; one page says nothing more.
+    const QString three = magick(
+        desk("three.tif"), {"-size", "40x30", "xc:red", "-size", "80x60", "xc:blue", "-size", "20x20", "xc:green"});
     const QString single = magick(desk("single.tif"), {"-size", "40x30", "xc:green"});
-    ASSERT_FALSE(single.isEmpty());
-    rig->import->handle_file_import(single);
-    settle();
-    EXPECT_EQ(rig->snackbar->current_text(), "\"single.tif\" added to canvas");
+    const QString tagged_three = desk("tagged three.tif");
+    const QString tagged_single = desk("tagged single.tif");
+    ASSERT_TRUE(QFile::copy(three, tagged_three) && QFile::copy(single, tagged_single));
+    for (const QString& f : {tagged_three, tagged_single}) {
+        QProcess exiftool;
+        exiftool.start(QStringLiteral("exiftool"),
+                       {"-q", "-overwrite_original", "-Artist=Bates", "-ImageDescription=Exhibit 12", f});
+        ASSERT_TRUE(exiftool.waitForFinished(60000) && exiftool.exitCode() == 0) << f.toStdString();
+    }
+    const struct
+    {
+        QString path;
+        QString notice;
+    } cases[] = {
+        {three, "three.tif holds 3 pages: only the first is shown"},
+        {tagged_three, "tagged three.tif holds 3 pages: only the first is shown"},
+        {single, "\"single.tif\" added to canvas"},
+        {tagged_single, "\"tagged single.tif\" added to canvas"},
+    };
+    for (const auto& c : cases) {
+        rig->import->handle_file_import(c.path);
+        settle();
+        EXPECT_EQ(rig->snackbar->current_text(), c.notice);
+    }
 }
 
 TEST_F(ImportServiceTest, PastedPicturesBecomePictureItems)
@@ -681,5 +705,46 @@ TEST(PictureLimits, PhotosUpToTheCapDecode)
     EXPECT_GE(qint64(QImageReader::allocationLimit()) << 20, CanvasObjectFactory::MAX_IMAGE_PIXELS * 8);
     EXPECT_FALSE(QImageReader(photo).read().isNull());
     EXPECT_EQ(picture_check::problem_of(photo), picture_check::Problem::None);
+    QImageReader::setAllocationLimit(before);
+}
+
+// Real pictures made by ffmpeg and ImageMagick at the limits: a side of
+// 16384 and exactly 40 megapixels (also at 16 bits a channel) are taken and
+// decode; one pixel more is refused, naming the limit it is over.
+TEST(PictureLimits, PicturesAtTheLimitsAreTakenAndOneMoreIsRefused)
+{
+    QTemporaryDir dir;
+    const int before = QImageReader::allocationLimit();
+    picture_check::apply_allocation_limit();
+    const struct
+    {
+        QString path;
+        picture_check::Problem problem;
+        QSize size;
+    } cases[] = {
+        {ffmpeg_picture(dir.filePath("side.png"), "color=white:s=16384x64"), picture_check::Problem::None, {}},
+        {ffmpeg_picture(dir.filePath("side over.png"), "color=white:s=64x16386"),
+         picture_check::Problem::SideTooLong,
+         {64, 16386}},
+        {ffmpeg_picture(dir.filePath("long and wide.tif"), "color=white:s=16384x2441"),
+         picture_check::Problem::None,
+         {}},
+        {magick(dir.filePath("forty.jpg"), {"-size", "8000x5000", "xc:gray"}), picture_check::Problem::None, {}},
+        {magick(dir.filePath("forty deep.png"), {"-size", "8000x5000", "-depth", "16", "xc:rgba(10,20,30,0.5)"}),
+         picture_check::Problem::None,
+         {}},
+        {magick(dir.filePath("forty and a row.jpg"), {"-size", "8000x5001", "xc:gray"}),
+         picture_check::Problem::TooManyPixels,
+         {8000, 5001}},
+        {magick(dir.filePath("forty and a row.webp"), {"-size", "8000x5001", "xc:gray"}),
+         picture_check::Problem::TooManyPixels,
+         {8000, 5001}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.path.isEmpty()) << "the fixture is made";
+        const picture_check::Finding found = picture_check::examine(c.path);
+        EXPECT_EQ(found.problem, c.problem) << c.path.toStdString();
+        EXPECT_EQ(found.size, c.size) << c.path.toStdString();
+    }
     QImageReader::setAllocationLimit(before);
 }
