@@ -445,39 +445,66 @@ TEST(LibavReader, CoverArtIsNoVideo)
 TEST(LibavReader, ATruncatedMp4PlaysToTheLastFrameFfmpegDecodes)
 {
     QTemporaryDir dir;
-    const QString whole = dir.filePath("whole.mp4");
-    ASSERT_TRUE(ffmpeg(
-        {"-f", "lavfi", "-i", source(4, "320x240"), "-c:v", "libx264", "-g", "25", "-movflags", "+faststart", whole}));
-    QFile in(whole);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
-    const QString cut = dir.filePath("cut.mp4");
-    QFile out(cut);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(bytes.left(bytes.size() * 8 / 10));
-    out.close();
-    const std::optional<QByteArray> sums = run(QStringLiteral("ffmpeg"),
-                                               {"-v", "quiet", "-i", cut, "-f", "framemd5", "-"});
-    ASSERT_TRUE(sums);
-    int want = 0;
-    for (const QByteArray& line : sums->split('\n'))
-        want += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
-    ASSERT_GT(want, 50);
-    ASSERT_LT(want, 100) << "the cut loses pictures";
+    // The numbered pictures ffmpeg decodes from a file, in order.
+    const auto ffmpeg_numbers = [](const QString& file) {
+        QList<int> numbers;
+        const std::optional<QByteArray> raw = run(QStringLiteral("ffmpeg"),
+                                                  {"-v", "quiet", "-i", file, "-map", "0:v:0", "-fps_mode",
+                                                   "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+        if (!raw)
+            return numbers;
+        constexpr int W = 320;
+        constexpr int H = 240;
+        for (qsizetype at = 0; at + W * H <= raw->size(); at += W * H) {
+            const QImage grey(reinterpret_cast<const uchar*>(raw->constData() + at), W, H, W,
+                              QImage::Format_Grayscale8);
+            numbers << frame_number(grey.convertToFormat(QImage::Format_RGB32));
+        }
+        return numbers;
+    };
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        int percent; // of the bytes kept
+    } cases[] = {
+        {"half.mp4", {"-c:v", "libx264", "-g", "25", "-movflags", "+faststart"}, 50},
+        {"most.mp4", {"-c:v", "libx264", "-g", "25", "-movflags", "+faststart"}, 80},
+        {"nearly.mp4", {"-c:v", "libx264", "-g", "25", "-movflags", "+faststart"}, 97},
+        {"mpeg4.mp4", {"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-movflags", "+faststart"}, 80},
+        {"with sound.mp4",
+         {"-f", "lavfi", "-i", "sine=d=4", "-c:v", "libx264", "-g", "25", "-c:a", "aac", "-movflags", "+faststart"},
+         80},
+        {"fragments.mp4", {"-c:v", "libx264", "-g", "25", "-movflags", "frag_keyframe+empty_moov"}, 50},
+        {"fragments.mov", {"-c:v", "libx264", "-g", "25", "-movflags", "frag_keyframe+empty_moov"}, 50},
+    };
+    for (const auto& c : cases) {
+        const QString whole = dir.filePath(QStringLiteral("whole ") + QLatin1String(c.name));
+        ASSERT_TRUE(ffmpeg(QStringList{"-f", "lavfi", "-i", source(4, "320x240")} + c.args + QStringList{whole}))
+            << c.name;
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString cut = dir.filePath(QLatin1String(c.name));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(bytes.size() * c.percent / 100));
+        out.close();
+        const QList<int> want = ffmpeg_numbers(cut);
+        ASSERT_GT(want.size(), 20) << c.name;
+        ASSERT_LT(want.size(), 100) << c.name << ": the cut loses pictures";
 
-    LibavReader reader;
-    ASSERT_TRUE(reader.open(cut));
-    int count = 0;
-    int last = -1;
-    qint64 last_ms = 0;
-    while (const std::optional<DecodedFrame> f = reader.next()) {
-        ++count;
-        last = frame_number(f->frame.toImage());
-        last_ms = f->pts_ms;
+        LibavReader reader;
+        ASSERT_TRUE(reader.open(cut)) << c.name;
+        QList<int> got;
+        qint64 last_ms = 0;
+        while (const std::optional<DecodedFrame> f = reader.next()) {
+            got << frame_number(f->frame.toImage());
+            last_ms = f->pts_ms;
+        }
+        EXPECT_EQ(got, want) << c.name;
+        EXPECT_EQ(number_at(reader, last_ms + 500), want.last()) << c.name << ": a seek past the cut shows the last";
     }
-    EXPECT_EQ(count, want);
-    EXPECT_EQ(last, want - 1);
-    EXPECT_EQ(number_at(reader, last_ms + 500), want - 1) << "a seek past the cut shows the last picture";
 }
 
 // An Ogg sound with a damaged stretch (70 KB of zeros, as a bad sector
