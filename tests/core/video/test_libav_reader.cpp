@@ -341,6 +341,24 @@ INSTANTIATE_TEST_SUITE_P(
         OwnTimeFile{"offset.webm", "25", {"-c:v", "libvpx-vp9", "-g", "12", "-output_ts_offset", "0.7777777"}, {}}),
     [](const auto& info) { return QString::fromLatin1(info.param.name).replace('.', '_').toStdString(); });
 
+// Not yet: MPEG program streams with B-frames. After a landing libav times
+// the pictures by its guess, and a seek to 920 ms shows frame 25 timed at
+// 900 ms where frame 23 starts at 920 (found by a read from the start).
+INSTANTIATE_TEST_SUITE_P(DISABLED_ProgramStreamsWithBFrames, FrameAtItsOwnTime,
+                         ::testing::Values(OwnTimeFile{"bframes.mpg",
+                                                       "25",
+                                                       {"-c:v", "mpeg2video", "-bf", "2", "-g", "12", "-f", "mpeg",
+                                                        "-muxdelay", "0.543333", "-muxpreload", "0.54333"},
+                                                       {}},
+                                           OwnTimeFile{"bframes_ntsc.vob",
+                                                       "30000/1001",
+                                                       {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-f", "vob",
+                                                        "-output_ts_offset", "0.7654321"},
+                                                       {}}),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.name).replace('.', '_').toStdString();
+                         });
+
 // A sound file with cover art (an attached picture) is a sound file: it has
 // no video to play, and its sound decodes whole. A video with cover art
 // beside its pictures plays its pictures.
