@@ -267,8 +267,16 @@
         <translation>Tipo de archivo no admitido: {ext}</translation>
     </message>
     <message>
-        <source>The {ext} picture is too large: over 40 megapixels</source>
-        <translation>La imagen {ext} es demasiado grande: supera los 40 megapíxeles</translation>
+        <source>The {ext} picture is too large: {w} × {h} pixels, a side over {limit} pixels</source>
+        <translation>La imagen {ext} es demasiado grande: {w} × {h} píxeles, un lado supera los {limit} píxeles</translation>
+    </message>
+    <message>
+        <source>The {ext} picture is too large: {mp} megapixels, over {limit} megapixels</source>
+        <translation>La imagen {ext} es demasiado grande: {mp} megapíxeles, supera los {limit} megapíxeles</translation>
+    </message>
+    <message>
+        <source>{name} holds {n} pages: only the first is shown</source>
+        <translation>{name} tiene {n} páginas: solo se muestra la primera</translation>
     </message>
     <message>
         <source>The {ext} picture could not be read</source>
@@ -1529,6 +1537,10 @@ Esta acción no se puede deshacer.</translation>
     <message>
         <source>No map data for this area — install a map pack or zoom out</source>
         <translation>No hay datos de mapa para esta zona: instale un paquete de mapas o aleje la vista</translation>
+    </message>
+    <message>
+        <source>No map data for this area — install a map pack</source>
+        <translation>No hay datos de mapa para esta zona: instale un paquete de mapas</translation>
     </message>
     <message>
         <source>Transcript could not be read</source>

@@ -48,6 +48,16 @@ inline MapObjectItem* place_map(QWidget* w, GlobalStageCanvas* view, QSize size)
     return map;
 }
 
+// The visible button whose tooltip is `tip` (Selection Properties' map
+// zoom signs, "Zoom in" and "Zoom out").
+inline QAbstractButton* button_with_tip(QWidget* root, const QString& tip)
+{
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
 // A 256 px tile of one flat colour, as PNG bytes.
 inline QByteArray flat_tile_png(const QColor& colour) { return test_files::flat_png(QSize(256, 256), colour); }
 

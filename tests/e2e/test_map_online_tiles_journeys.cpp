@@ -33,16 +33,20 @@ QStringList cached_tiles(const QString& project)
     return files;
 }
 
+// The zoom the journey works at: past the world base pack installed with
+// the program (zooms 0 to 5), so its tiles are the server's to give.
+constexpr int DETAIL_ZOOM = 6;
+
 // Whether a fetch of the map's zoom is still queued or running: a settle
 // condition only, the user sees the tiles.
-bool fetching_at_zoom_4(const AppMainWindow* window)
+bool fetching_at_detail_zoom(const AppMainWindow* window)
 {
     const LiveTileCache* cache = window->services().live_tiles.data();
     if (!cache)
         return false;
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y)
-            if (cache->is_in_flight(4, x, y))
+    for (int x = 0; x < (1 << DETAIL_ZOOM); ++x)
+        for (int y = 0; y < (1 << DETAIL_ZOOM); ++y)
+            if (cache->is_in_flight(DETAIL_ZOOM, x, y))
                 return true;
     return false;
 }
@@ -55,19 +59,20 @@ bool online_setting()
 
 } // namespace
 
-// A placed map has only grey stand-ins until the user ticks "Load detailed
-// tiles online" in Selection Properties: then the map paints the tiles the
-// installation's server sends, which land as files of the case. Unticked,
-// and after the case is opened again, the map still shows them from the
-// case's cache without asking the server again.
+// Zoomed in past the world base pack, a placed map shows the base enlarged
+// until the user ticks "Load detailed tiles online" in Selection
+// Properties: then the map paints the tiles the installation's server
+// sends, which land as files of the case. Unticked, and after the case is
+// opened again, the map still shows them from the case's cache without
+// asking the server again.
 TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOfflineAfterReopening)
 {
     LocalTileServer server;
     ASSERT_TRUE(server.is_listening());
     const QByteArray tile = flat_tile_png(SERVED_COLOUR);
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y)
-            server.answer(QStringLiteral("/4/%1/%2.png").arg(x).arg(y).toLatin1(), {200, tile, {}});
+    for (int x = 0; x < (1 << DETAIL_ZOOM); ++x)
+        for (int y = 0; y < (1 << DETAIL_ZOOM); ++y)
+            server.answer(QStringLiteral("/%1/%2/%3.png").arg(DETAIL_ZOOM).arg(x).arg(y).toLatin1(), {200, tile, {}});
     // The installation's tile server: a deployment setting, here on this machine.
     map_settings::TILE_SERVER.write(server.base());
     map_settings::ONLINE_TILES.write(QStringLiteral("false"));
@@ -82,9 +87,18 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
 
     const QRect on_screen = view_rect_of(view, map);
     ASSERT_GT(on_screen.width(), 100);
-    EXPECT_TRUE(wait_for([&] {
-        return share_of_colour(view->viewport()->grab().toImage(), on_screen, MapObjectItem::PLACEHOLDER_BG) > 0.5;
-    })) << "without packs or online tiles the map shows its stand-ins";
+    // Selection Properties' "+" zooms the map in past the base pack.
+    QAbstractButton* zoom_in = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (zoom_in = button_with_tip(w, QStringLiteral("Zoom in"))) != nullptr; }));
+    while (map->zoom() < DETAIL_ZOOM && zoom_in->isEnabled())
+        click(zoom_in);
+    ASSERT_EQ(map->zoom(), DETAIL_ZOOM);
+    const auto stand_ins = [&] {
+        return share_of_colour(view->viewport()->grab().toImage(), on_screen, MapObjectItem::PLACEHOLDER_BG);
+    };
+    EXPECT_TRUE(wait_for([&] { return stand_ins() < 0.05; }))
+        << "the installed world base shows enlarged, not stand-ins: " << stand_ins();
+    EXPECT_LT(share_of_colour(view->viewport()->grab().toImage(), on_screen, SERVED_COLOUR), 0.05);
     EXPECT_TRUE(server.paths_asked().isEmpty()) << "nothing is fetched while online tiles are off";
 
     QAbstractButton* online = nullptr;
@@ -105,7 +119,7 @@ TEST(Map3Journey, TickingOnlineTilesPaintsServedTilesCachedInTheCaseAndShownOffl
 
     // One request per tile, each landing once as a file of the case.
     ASSERT_TRUE(wait_for([&] {
-        return !fetching_at_zoom_4(w) && !server.paths_asked().isEmpty() &&
+        return !fetching_at_detail_zoom(w) && !server.paths_asked().isEmpty() &&
             cached_tiles(project).size() == server.paths_asked().size();
     })) << cached_tiles(project).size()
         << " files for the requests " << server.paths_asked().join(' ').toStdString();

@@ -5,13 +5,16 @@
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/canvas/slide_link.h"
 #include "core/presentation_projector/projector_manager.h"
+#include "core/runtime/app_paths.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/runtime/app_context.h"
+#include "core/services/maps/map_tile_service.h"
 #include "core/storage/sqlite_connection.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 
@@ -21,8 +24,9 @@ using namespace user;
 
 namespace {
 
-// A region pack as a tile tool writes one (rows counted from the south),
-// every tile of zooms 0 to 4 one flat colour.
+// A region pack as a tile tool writes one (rows counted from the south):
+// every tile of zooms 0 to 4 one flat colour, and a "maxzoom" above the
+// world base pack's, as a region's detail goes deeper than the world's.
 const QColor PACK_COLOUR(196, 32, 150);
 
 void install_region_pack(const QString& path)
@@ -33,7 +37,7 @@ void install_region_pack(const QString& path)
     db.open(path);
     db.exec("CREATE TABLE metadata (name TEXT, value TEXT)");
     db.exec("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)");
-    db.exec("INSERT INTO metadata VALUES ('name', 'Harbour district'), ('minzoom', '0'), ('maxzoom', '4'), "
+    db.exec("INSERT INTO metadata VALUES ('name', 'Harbour district'), ('minzoom', '0'), ('maxzoom', '14'), "
             "('attribution', 'Harbour survey')");
     db.exec("BEGIN");
     for (int z = 0; z <= 4; ++z)
@@ -73,6 +77,63 @@ TEST(Map1Journey, AMapPaintsTheTilesOfAPackInstalledInTheUsersFolder)
         << share;
     EXPECT_LT(share_of_colour(view->viewport()->grab().toImage(), on_screen, MapObjectItem::PLACEHOLDER_BG), 0.05)
         << "no stand-in squares";
+}
+
+// A fresh install, with no pack of the user's: a new map paints the world
+// base installed with the program at every zoom from its lowest to 5,
+// land and sea where they are, never the grey stand-ins of a map without
+// data, and credits the base's shorelines.
+TEST(Map1Journey, ANewMapShowsTheInstalledWorldBaseAtEveryZoom)
+{
+    // The colours of land and sea, read from the installed pack itself:
+    // central Africa and the middle of the Pacific on its one zoom-0 tile.
+    SqliteConnection pack;
+    pack.open(app_paths::resource_path({"core", "resources", "maps", "world_base.mbtiles"}),
+              SqliteConnection::Mode::Immutable);
+    SqliteStatement zoom0 = pack.prepare("SELECT tile_data FROM tiles WHERE zoom_level = 0");
+    ASSERT_TRUE(zoom0.step()) << "the build installs the world base";
+    const QImage world = QImage::fromData(zoom0.column(0).toByteArray());
+    ASSERT_EQ(world.size(), QSize(256, 256)) << "the build installs the world base";
+    const QColor land = world.pixelColor(141, 117);
+    const QColor sea = world.pixelColor(21, 128);
+    ASSERT_GT(std::abs(land.red() - sea.red()) + std::abs(land.blue() - sea.blue()), 60);
+
+    StartedCase started(QStringLiteral("Garth v. Lowmoor"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    MapObjectItem* map = place_map(w, view, QSize(340, 220));
+    ASSERT_NE(map, nullptr) << "the map tool leaves one map";
+    const QRect on_screen = view_rect_of(view, map);
+    QAbstractButton* zoom_out = nullptr;
+    QAbstractButton* zoom_in = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        zoom_out = button_with_tip(w, QStringLiteral("Zoom out"));
+        zoom_in = button_with_tip(w, QStringLiteral("Zoom in"));
+        return zoom_out && zoom_in;
+    })) << "Selection Properties shows the map's zoom";
+    while (zoom_out->isEnabled())
+        click(zoom_out);
+    const int lowest = map->zoom();
+    ASSERT_LE(lowest, 2) << "the world covers the map's height from zoom 2";
+    EXPECT_FALSE(map->can_zoom_out());
+    for (int zoom = lowest; zoom <= 5; ++zoom) {
+        if (zoom > lowest)
+            click(zoom_in);
+        ASSERT_EQ(map->zoom(), zoom);
+        const auto share = [&](const QColor& colour) {
+            return share_of_colour(view->viewport()->grab().toImage(), on_screen, colour);
+        };
+        EXPECT_TRUE(wait_for([&] { return share(MapObjectItem::PLACEHOLDER_BG) < 0.02; }))
+            << "zoom " << zoom << ": stand-ins " << share(MapObjectItem::PLACEHOLDER_BG);
+        EXPECT_GT(share(sea), 0.2) << "zoom " << zoom << ": the Atlantic";
+        // Centred on the mid-Atlantic, the map's box reaches the Americas
+        // and Africa up to zoom 3.
+        if (zoom <= 3) {
+            EXPECT_GT(share(land), 0.02) << "zoom " << zoom << ": the continents";
+        }
+    }
+    EXPECT_TRUE(map->tile_services().store && map->tile_services().store->attributions().join(' ').contains("GSHHG"))
+        << "the base's attribution is the map's";
 }
 
 // While the courtroom projector is dark a press on a linked pin selects it;

@@ -3,10 +3,14 @@
 #include "core/services/file_tools/image_metadata.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QSysInfo>
 #include <QTransform>
+
+#include <webp/decode.h>
 
 namespace picture_reader {
 
@@ -76,14 +80,48 @@ QImage turned(const QImage& image, QImageIOHandler::Transformations turn)
     return out;
 }
 
+// A WebP whose header says it has no alpha while its ALPH chunk carries
+// one: Qt's reader believes the header and shows the transparent pixels
+// black, libwebp decodes the alpha. The pixels are then libwebp's.
+QImage webp_alpha(QIODevice* device, const QString& path, const QImage& decoded)
+{
+    if (decoded.hasAlphaChannel())
+        return decoded;
+    QByteArray bytes;
+    if (device && device->isOpen() && device->seek(0)) {
+        bytes = device->readAll();
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    WebPBitstreamFeatures features;
+    if (bytes.isEmpty() || WebPGetFeatures(data, size_t(bytes.size()), &features) != VP8_STATUS_OK ||
+        !features.has_alpha || features.has_animation)
+        return decoded;
+    QImage out(features.width, features.height, QImage::Format_ARGB32);
+    if (out.isNull() || out.size() != decoded.size())
+        return decoded;
+    // Format_ARGB32 holds each pixel as one 32-bit word: B, G, R, A in
+    // memory on a little-endian machine, A, R, G, B on a big-endian one.
+    const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    uint8_t* got = little
+        ? WebPDecodeBGRAInto(data, size_t(bytes.size()), out.bits(), size_t(out.sizeInBytes()), int(out.bytesPerLine()))
+        : WebPDecodeARGBInto(data, size_t(bytes.size()), out.bits(), size_t(out.sizeInBytes()),
+                             int(out.bytesPerLine()));
+    return got ? out : decoded;
+}
+
 bool reader_for_suffix(const QString& path)
 {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix);
 }
 
-// What the header alone tells against decoding.
-Failure header_failure(QImageReader& reader, const QString& path)
+// What the header alone tells against decoding; `size`, when given, gets
+// the size the header states.
+Failure header_failure(QImageReader& reader, const QString& path, QSize* stated = nullptr)
 {
     if (!reader.canRead()) {
         // Content no reader recognises, in a file whose named format has no
@@ -95,6 +133,8 @@ Failure header_failure(QImageReader& reader, const QString& path)
     if (reader.format().startsWith("svg"))
         return Failure::Drawing;
     const QSize size = reader.size();
+    if (stated)
+        *stated = size;
     if (size.isValid() && too_large(size))
         return Failure::TooLarge;
     return Failure::None;
@@ -104,15 +144,20 @@ Picture decode(QImageReader& reader, const QString& path, Orientation orientatio
 {
     Picture picture;
     reader.setAutoTransform(orientation == Orientation::Applied);
-    picture.failure = header_failure(reader, path);
+    QSize stated;
+    picture.failure = header_failure(reader, path, &stated);
     picture.format = reader.format();
+    if (picture.failure == Failure::TooLarge)
+        picture.size = stated;
     if (picture.failure != Failure::None)
         return picture;
     const QImageIOHandler::Transformations turn = orientation == Orientation::Applied &&
             orientation_outside_reader(reader)
         ? turn_of(reader, path)
         : QImageIOHandler::TransformationNone;
-    const QImage image = reader.read();
+    QImage image = reader.read();
+    if (!image.isNull() && picture.format == "webp")
+        image = webp_alpha(reader.device(), path, image);
     if (image.isNull()) {
         picture.failure = Failure::Unreadable;
         picture.error = reader.errorString();
@@ -121,6 +166,7 @@ Picture decode(QImageReader& reader, const QString& path, Orientation orientatio
     // A header without a size is measured now.
     if (too_large(image.size())) {
         picture.failure = Failure::TooLarge;
+        picture.size = image.size();
         return picture;
     }
     picture.image = turned(image, turn);
@@ -131,8 +177,11 @@ Picture decode(QImageReader& reader, const QString& path, Orientation orientatio
 
 Picture read(const QString& path, Orientation orientation)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {{}, {}, Failure::Missing, {}};
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        Picture missing;
+        missing.failure = Failure::Missing;
+        return missing;
+    }
     QImageReader reader(path);
     return decode(reader, path, orientation);
 }

@@ -38,6 +38,7 @@ struct Picture
     QByteArray format; // the reader's name for the content's format ("jpeg", "png")
     Failure failure = Failure::None;
     QString error; // the reader's own words for Unreadable
+    QSize size; // as stored, for TooLarge: which limit it is over
     bool ok() const { return !image.isNull(); }
 };
 

@@ -14,6 +14,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <cstdarg>
@@ -54,11 +55,54 @@ void set_error(QString* error, const QString& text)
         *error = text;
 }
 
-// Where the container's clock starts: every stream's times count from it,
-// so a picture and a sound starting at different moments stay on one clock.
-int64_t container_start_us(const AVFormatContext* format)
+// Where the container's clock starts, in the time base `tb`: every stream's
+// times count from it, so a picture and a sound starting at different
+// moments stay on one clock. The container states its start in whole
+// microseconds, rounded; the stream that starts first states it exactly in
+// its own ticks (52 500 of 90 kHz is 583 333.3 us), and that is the origin,
+// so a frame's time and the time that finds it again are one number.
+int64_t container_origin(const AVFormatContext* format, AVRational tb)
 {
-    return format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
+    if (format->start_time == AV_NOPTS_VALUE)
+        return 0;
+    const AVStream* first = nullptr;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* st = format->streams[i];
+        if (st->start_time == AV_NOPTS_VALUE || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const int64_t us = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
+        if (std::llabs(us - format->start_time) > 1)
+            continue;
+        // One in the asked time base needs no rounding at all.
+        if (!first || av_cmp_q(st->time_base, tb) == 0)
+            first = st;
+        if (av_cmp_q(st->time_base, tb) == 0)
+            break;
+    }
+    // Rounded down, so no frame of a stream in another time base comes
+    // before the start.
+    if (first)
+        return av_rescale_q_rnd(first->start_time, first->time_base, tb, AV_ROUND_DOWN);
+    return av_rescale_q_rnd(format->start_time, AV_TIME_BASE_Q, tb, AV_ROUND_DOWN);
+}
+
+// The stream of `type` the file is played by: libav's best, except that a
+// sound file's cover art (an attached picture) is never its video.
+int best_stream(AVFormatContext* format, AVMediaType type, const AVCodec** decoder)
+{
+    const int best = av_find_best_stream(format, type, -1, -1, decoder, 0);
+    if (best < 0 || !(format->streams[best]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        return best;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* st = format->streams[i];
+        if (st->codecpar->codec_type != type || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const int found = av_find_best_stream(format, type, int(i), -1, decoder, 0);
+        if (found >= 0)
+            return found;
+    }
+    *decoder = nullptr;
+    return AVERROR_STREAM_NOT_FOUND;
 }
 
 // One stream of an open file, read packet by packet. Times stay in the
@@ -66,13 +110,17 @@ int64_t container_start_us(const AVFormatContext* format)
 // fraction of a millisecond after a time is not taken for one at it.
 struct StreamCursor
 {
+    static constexpr int MAX_DRAIN_REFUSALS = 256;
+    static constexpr int MAX_DAMAGED_READS = 64;
+
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* decoded = nullptr;
     int stream = -1;
     AVRational time_base{1, 1000};
-    int64_t origin_us = 0;
+    // The container's start in the stream's time base.
+    int64_t origin = 0;
     // The stream's first frame as read at open.
     int64_t first_pts = AV_NOPTS_VALUE;
     // The last frame decoded since a seek, how long it lasts, and how long a
@@ -81,12 +129,20 @@ struct StreamCursor
     int64_t last_span = 0;
     int64_t frame_span = 0;
     bool draining = false;
+    // Whether the stream's frames carry times of their own (not only ones
+    // libav counts on from the last it read): MPEG program streams time a
+    // few packets, and libav times the pictures between by counting on.
+    bool timed_frames = false;
+    // Reads refused in a row since the last good one, and where the last
+    // of them left the file.
+    int damaged_reads = 0;
+    int64_t damaged_at = -1;
 
     // The stream's best decoder, opened; false with the reason.
     bool open_stream(AVMediaType type, const char* refused, QString* error)
     {
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        stream = best_stream(format, type, &decoder);
         if (stream < 0 || !decoder) {
             set_error(error,
                       type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("no decodable video stream")
@@ -114,7 +170,7 @@ struct StreamCursor
         packet = av_packet_alloc();
         decoded = av_frame_alloc();
         time_base = st->time_base;
-        origin_us = container_start_us(format);
+        origin = container_origin(format, time_base);
         return packet && decoded;
     }
 
@@ -125,66 +181,106 @@ struct StreamCursor
         avcodec_free_context(&codec);
         avformat_close_input(&format);
         stream = -1;
+        origin = 0;
         first_pts = AV_NOPTS_VALUE;
         last_pts = AV_NOPTS_VALUE;
         last_span = frame_span = 0;
         draining = false;
+        timed_frames = false;
     }
+
+    // Whether the frame in `decoded` came with a time of its own.
+    bool own_time() const { return decoded->pts != AV_NOPTS_VALUE; }
 
     static int64_t pts_of(const AVFrame* frame) { return frame->best_effort_timestamp; }
 
-    // Microseconds from the container's start.
+    // Microseconds from the container's start, rounded down.
     int64_t us_of(int64_t pts) const
     {
-        return av_rescale_q_rnd(pts, time_base, AV_TIME_BASE_Q, AV_ROUND_DOWN) - origin_us;
+        return av_rescale_q_rnd(pts - origin, time_base, AV_TIME_BASE_Q, AV_ROUND_DOWN);
     }
 
-    // Whole milliseconds from the container's start, rounded down.
+    // Whole milliseconds from the container's start, rounded up: the first
+    // whole millisecond at which the frame shows. A frame of 29.97 frames a
+    // second starting at 33.37 ms is not yet shown at 33 ms; reported at 34,
+    // it is found again at the time it is reported at.
     qint64 ms_of(int64_t pts) const
     {
         if (pts == AV_NOPTS_VALUE)
             return 0;
-        const int64_t us = us_of(pts);
-        return us >= 0 ? us / 1000 : -((999 - us) / 1000);
+        return av_rescale_q_rnd(pts - origin, time_base, AVRational{1, 1000}, AV_ROUND_UP);
     }
 
-    // Whether a frame at `pts` starts at or before `ms`; one without a time
-    // is taken where it comes.
+    // Whether a frame at `pts` starts at or before `ms`, compared exactly:
+    // the same as ms_of(pts) <= ms, so a frame is found at the time it is
+    // reported at. One without a time is taken where it comes.
     bool at_or_before(int64_t pts, qint64 ms) const
     {
-        return pts == AV_NOPTS_VALUE || av_compare_ts(pts, time_base, origin_us + ms * 1000, AV_TIME_BASE_Q) <= 0;
+        return pts == AV_NOPTS_VALUE || av_compare_ts(pts - origin, time_base, ms, AVRational{1, 1000}) <= 0;
     }
 
     // Decodes the next frame into `decoded`; false at the end. A packet or
     // frame the decoder refuses (a damaged stretch, a chained file's new
-    // headers) is passed over, not taken for the end.
+    // headers, a truncated last picture) is passed over, not taken for the
+    // end: while draining too, since frame threads report a damaged packet
+    // when its turn comes, with the pictures after it still to come.
     bool decode_one()
     {
+        int refused_while_draining = 0;
         for (;;) {
             const int got = avcodec_receive_frame(codec, decoded);
             if (got == 0) {
+                timed_frames = timed_frames || own_time();
                 fill_missing_time();
                 return true;
             }
-            if (got == AVERROR_EOF || draining)
+            if (got == AVERROR_EOF)
                 return false;
+            if (draining) {
+                // More refusals than the decoder has threads: nothing is left.
+                if (got == AVERROR(EAGAIN) || ++refused_while_draining > MAX_DRAIN_REFUSALS)
+                    return false;
+                continue;
+            }
             const int read = av_read_frame(format, packet);
+            if (read < 0 && read != AVERROR_EOF && resume_after_damage())
+                continue;
             if (read < 0) {
                 draining = true;
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
+            damaged_reads = 0;
+            damaged_at = -1;
             if (packet->stream_index == stream)
                 avcodec_send_packet(codec, packet);
             av_packet_unref(packet);
         }
     }
 
+    // Whether reading goes on after the container refused what it read (a
+    // damaged stretch where an Ogg demuxer finds no page within 64 KiB):
+    // while the file has bytes left past where reading stands, the next
+    // read looks for the next good page or packet there. A reader that
+    // stands still, or keeps failing, has reached its end.
+    bool resume_after_damage()
+    {
+        AVIOContext* io = format->pb;
+        if (!io || ++damaged_reads > MAX_DAMAGED_READS || avio_feof(io))
+            return false;
+        const int64_t at = avio_tell(io);
+        const int64_t size = avio_size(io);
+        if (at < 0 || size <= 0 || at >= size || at <= damaged_at)
+            return false;
+        damaged_at = at;
+        return true;
+    }
+
     // Repositions at the last key frame at or before `ms` and decodes the
     // first frame there; false when nothing decodes from there.
     bool seek_to(qint64 ms)
     {
-        const int64_t ts = av_rescale_q_rnd(origin_us + ms * 1000, AV_TIME_BASE_Q, time_base, AV_ROUND_DOWN);
+        const int64_t ts = origin + av_rescale_q_rnd(ms, AVRational{1, 1000}, time_base, AV_ROUND_DOWN);
         if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
         restart_decoding();
@@ -196,8 +292,7 @@ struct StreamCursor
     // those are read again from their first byte.
     bool rewind()
     {
-        const int64_t first = first_pts != AV_NOPTS_VALUE ? first_pts
-                                                          : av_rescale_q(origin_us, AV_TIME_BASE_Q, time_base);
+        const int64_t first = first_pts != AV_NOPTS_VALUE ? first_pts : origin;
         if (av_seek_frame(format, stream, first, AVSEEK_FLAG_BACKWARD) >= 0) {
             restart_decoding();
             if (decode_one() && (first_pts == AV_NOPTS_VALUE || pts_of(decoded) == first_pts))
@@ -217,6 +312,8 @@ struct StreamCursor
     {
         avcodec_flush_buffers(codec);
         draining = false;
+        damaged_reads = 0;
+        damaged_at = -1;
         last_pts = AV_NOPTS_VALUE;
     }
 
@@ -341,7 +438,9 @@ public:
 private:
     // From the frame in `decoded`, decodes on to the last frame starting at
     // or before `ms` (the first one when all start later) and shows it.
-    std::optional<DecodedFrame> show_at(qint64 ms);
+    // `timed`, when given, tells whether a frame with a time of its own came
+    // at or before the one shown.
+    std::optional<DecodedFrame> show_at(qint64 ms, bool* timed = nullptr);
 
     DecoderState m_state;
 };
@@ -427,24 +526,36 @@ std::optional<DecodedFrame> Decoder::seek(qint64 ms)
     // end: step further back until a frame at or before the target decodes.
     static constexpr qint64 BACK_OFF_MS[] = {0, 500, 1000, 2000, 4000, 8000, 16000};
     const qint64 first_ms = c.ms_of(c.first_pts);
+    // After a landing in a program stream libav counts times on from a
+    // fragment of a picture, half a frame off, until the next picture that
+    // carries its own time: a frame shown before that would not be the one
+    // read at that time from the start, so the landing is made earlier.
     for (const qint64 back : BACK_OFF_MS) {
         const qint64 from = target - back;
         if (from <= first_ms)
             break;
-        if (c.seek_to(from) && c.at_or_before(StreamCursor::pts_of(c.decoded), target))
-            return show_at(target);
+        if (c.seek_to(from) && c.at_or_before(StreamCursor::pts_of(c.decoded), target)) {
+            bool timed = true;
+            std::optional<DecodedFrame> shown = show_at(target, &timed);
+            if (timed || !c.timed_frames)
+                return shown;
+            m_state.has_ahead = false;
+            av_frame_unref(m_state.ahead);
+        }
     }
     if (!c.rewind())
         return std::nullopt;
     return show_at(target);
 }
 
-std::optional<DecodedFrame> Decoder::show_at(qint64 ms)
+std::optional<DecodedFrame> Decoder::show_at(qint64 ms, bool* timed)
 {
     StreamCursor& c = m_state.cursor;
     AVFrame* previous = av_frame_alloc();
     if (!previous)
         return std::nullopt;
+    bool timed_so_far = c.own_time();
+    bool shown_timed = timed_so_far;
     av_frame_move_ref(previous, c.decoded);
     while (c.at_or_before(StreamCursor::pts_of(previous), ms) && c.decode_one()) {
         if (!c.at_or_before(StreamCursor::pts_of(c.decoded), ms)) {
@@ -452,9 +563,13 @@ std::optional<DecodedFrame> Decoder::show_at(qint64 ms)
             m_state.has_ahead = true;
             break;
         }
+        timed_so_far = timed_so_far || c.own_time();
+        shown_timed = timed_so_far;
         av_frame_unref(previous);
         av_frame_move_ref(previous, c.decoded);
     }
+    if (timed)
+        *timed = shown_timed;
     av_frame_unref(c.decoded);
     av_frame_move_ref(c.decoded, previous);
     av_frame_free(&previous);

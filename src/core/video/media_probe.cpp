@@ -27,7 +27,16 @@ std::optional<media_probe::Facts> media_probe::parse(const QString& banner)
     static const QRegularExpression size(QStringLiteral(R"(,\s*(\d{2,5})x(\d{2,5})[\s,\[])"));
     static const QRegularExpression rate(QStringLiteral(R"(,\s*([\d.]+)\s*fps)"));
     const QRegularExpressionMatch d = duration.match(banner);
-    const QRegularExpressionMatch v = video.match(banner);
+    // A sound file's cover art is listed as a video stream "(attached pic)":
+    // it is no video to play.
+    QRegularExpressionMatch v;
+    for (QRegularExpressionMatchIterator it = video.globalMatch(banner); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(2).contains(QLatin1String("(attached pic)"))) {
+            v = m;
+            break;
+        }
+    }
     if (!d.hasMatch() || !v.hasMatch())
         return std::nullopt;
     Facts f;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,87 @@ TEST(PictureReader, MissingReadersAreTheAcceptedFormatsNoReaderTakes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(picture_reader::missing_readers(accepted, c.readers), c.missing);
+}
+
+// A WebP whose header says "no alpha" while its alpha chunk holds one (the
+// flag cleared, as a careless tool leaves it): shown as libwebp decodes it,
+// transparent where ImageMagick, which decodes with libwebp, finds it so.
+// Lossy and lossless, made by ImageMagick and by ffmpeg, with a half
+// transparent stretch: every pixel as ImageMagick reads it.
+TEST(PictureReader, AWebPsAlphaShowsWhateverItsHeaderFlagSays)
+{
+    QTemporaryDir dir;
+    const auto convert = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("convert"), args);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    const QString source = dir.filePath(QStringLiteral("source.png"));
+    ASSERT_TRUE(convert({"-size", "40x30", "xc:none", "-fill", "red", "-draw", "rectangle 0,0 19,29", "-fill",
+                         "rgba(0,0,255,0.5)", "-draw", "rectangle 20,0 29,29", source}));
+    const struct
+    {
+        const char* name;
+        QStringList make; // the tool and its arguments, the output last
+        int tolerance; // lossy: the same decoder, another colour conversion
+    } cases[] = {
+        {"lossy.webp", {"convert", source, "-quality", "90"}, 3},
+        {"lossless.webp", {"convert", source, "-define", "webp:lossless=true"}, 0},
+        {"ffmpeg lossless.webp", {"ffmpeg", "-v", "error", "-i", source, "-c:v", "libwebp", "-lossless", "1"}, 0},
+        {"ffmpeg lossy.webp",
+         {"ffmpeg", "-v", "error", "-i", source, "-c:v", "libwebp", "-pix_fmt", "yuva420p", "-quality", "90"},
+         3},
+    };
+    for (const auto& c : cases) {
+        const QString made = dir.filePath(QLatin1String(c.name));
+        QProcess tool;
+        tool.start(c.make.first(), c.make.mid(1) + QStringList{made});
+        ASSERT_TRUE(tool.waitForFinished(60000) && tool.exitCode() == 0) << c.name;
+        QByteArray bytes = test_files::read_all(made);
+        // The flag sits in the extended header, or in a lone lossless
+        // stream's own header (the bit after its 14-bit width and height).
+        const qsizetype flag = bytes.mid(12, 4) == "VP8X" ? 20 : 24;
+        ASSERT_TRUE(flag == 20 || bytes.mid(12, 4) == "VP8L") << c.name;
+        ASSERT_TRUE(bytes[flag] & 0x10) << c.name << ": the fixture's header flags its alpha";
+        bytes[flag] = char(bytes[flag] & ~0x10);
+        const QString unflagged = test_files::write_bytes(
+            dir.filePath(QStringLiteral("unflagged ") + QLatin1String(c.name)), bytes);
+        // Each file as libwebp decodes it, through ImageMagick.
+        const auto libwebp = [&](const QString& file) {
+            const QString png = dir.filePath(QStringLiteral("libwebp.png"));
+            return convert({file, png}) ? QImage(png).convertToFormat(QImage::Format_ARGB32) : QImage();
+        };
+        const QImage reference = libwebp(unflagged);
+        // libwebp believes a lossless stream's own flag, not the extended header's.
+        if (flag == 20) {
+            ASSERT_EQ(qAlpha(reference.pixel(35, 15)), 0) << c.name << ": libwebp decodes the alpha";
+            ASSERT_NEAR(qAlpha(reference.pixel(25, 15)), 128, 3) << c.name << ": and the half transparent stretch";
+        }
+
+        for (const QString& file : {made, unflagged}) {
+            const QImage want = libwebp(file);
+            const picture_reader::Picture got = picture_reader::read(file);
+            ASSERT_TRUE(got.ok()) << file.toStdString();
+            // Pasted bytes decode the same way.
+            const picture_reader::Picture pasted = picture_reader::read_bytes(test_files::read_all(file));
+            ASSERT_TRUE(pasted.ok()) << file.toStdString();
+            for (const QImage& decoded : {got.image, pasted.image}) {
+                const QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+                ASSERT_EQ(image.size(), want.size());
+                int worst = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb a = image.pixel(x, y);
+                        const QRgb b = want.pixel(x, y);
+                        worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)),
+                                          qAlpha(b) ? std::abs(qRed(a) - qRed(b)) : 0,
+                                          qAlpha(b) ? std::abs(qGreen(a) - qGreen(b)) : 0,
+                                          qAlpha(b) ? std::abs(qBlue(a) - qBlue(b)) : 0});
+                    }
+                EXPECT_LE(worst, c.tolerance) << file.toStdString() << ": as libwebp decodes it";
+            }
+        }
+    }
 }
 
 } // namespace

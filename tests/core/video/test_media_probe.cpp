@@ -50,6 +50,18 @@ TEST(MediaProbe, ReadsTheBannerOfFfmpeg)
          "  Stream #0:0: Video: wmv2 (WMV2 / 0x32564D57), yuv420p, 640x360, 1000 kb/s, 25 fps\n",
          3600040, "wmv2", false, QSize(640, 360)},
         {"  Duration: 00:00:10.00\n  Stream #0:0: Audio: mp3, 44100 Hz\n", std::nullopt, "", true, {}},
+        // Cover art is no video; a video beside it is.
+        {"  Duration: 00:00:03.00, start: 0.025057, bitrate: 160 kb/s\n"
+         "  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n"
+         "  Stream #0:1: Video: png, rgb24(pc), 800x600 [SAR 1:1 DAR 4:3], 90k tbr, 90k tbn (attached pic)\n",
+         std::nullopt,
+         "",
+         true,
+         {}},
+        {"  Duration: 00:00:02.00, start: 0.000000, bitrate: 300 kb/s\n"
+         "  Stream #0:0[0x0]: Video: png, rgb24(pc), 800x600, 90k tbr, 90k tbn (attached pic)\n"
+         "  Stream #0:1[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), 160x120, 25 fps\n",
+         2000, "h264", false, QSize(160, 120)},
         {"  Duration: N/A, bitrate: N/A\n  Stream #0:0: Video: vp9\n", std::nullopt, "", false, {}},
         {"notes.mp4: Invalid data found when processing input\n", std::nullopt, "", false, {}},
     };

@@ -295,6 +295,13 @@ bool MapObjectItem::is_selected_here() const
     return isSelected();
 }
 
+QString MapObjectItem::no_data_hint() const
+{
+    // Zooming out is offered only where the map can zoom out.
+    return can_zoom_out() ? qh::tr("No map data for this area — install a map pack or zoom out")
+                          : qh::tr("No map data for this area — install a map pack");
+}
+
 void MapObjectItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     const QRectF r = m_rect;
@@ -308,8 +315,7 @@ void MapObjectItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem
         font.setPointSize(10);
         painter->setFont(font);
         painter->setPen(QColor(120, 120, 130));
-        painter->drawText(r, int(Qt::AlignCenter | Qt::TextWordWrap),
-                          qh::tr("No map data for this area — install a map pack or zoom out"));
+        painter->drawText(r, int(Qt::AlignCenter | Qt::TextWordWrap), no_data_hint());
     }
     paint_connector(painter);
     if (!m_address.isEmpty()) {

@@ -78,6 +78,8 @@ public:
     int zoom() const { return m_viewport.zoom(); }
     bool can_zoom_in() const { return m_viewport.zoom() < m_viewport.max_zoom(); }
     bool can_zoom_out() const { return m_viewport.zoom() > m_viewport.effective_min_zoom(); }
+    // What a map without tiles says over its stand-ins.
+    QString no_data_hint() const;
 
     // Trimmed; an unchanged name does nothing.
     void set_name(const QString& name);

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace map_tiles {
 
 namespace {
@@ -65,6 +67,12 @@ int paint_tiles(QPainter& painter, const QRectF& frame, const maps::MapViewport&
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     const int min_zoom = sources.zoom_range ? sources.zoom_range().first : 0;
+    // At a canvas zoom that puts tile edges on fractions of a pixel, two
+    // tiles side by side would each leave the shared pixel row partly bare,
+    // a line of the background across the map: each picture reaches one
+    // device pixel into the next tile, which is drawn over it.
+    const double device_scale = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    const double overlap = device_scale > 0 ? 1.0 / device_scale : 0.0;
     int drawn = 0;
     for (const maps::TileToDraw& t : viewport.tiles_to_draw()) {
         const QRectF dest(frame.left() + t.frame_x, frame.top() + t.frame_y, maps::TILE_SIZE, maps::TILE_SIZE);
@@ -77,7 +85,7 @@ int paint_tiles(QPainter& painter, const QRectF& frame, const maps::MapViewport&
                                                          tile->source->width() * image.width() / maps::TILE_SIZE,
                                                          tile->source->height() * image.height() / maps::TILE_SIZE)
                                                 : QRectF(image.rect());
-                painter.drawImage(dest, image, src);
+                painter.drawImage(dest.adjusted(0, 0, overlap, overlap), image, src);
                 painted = true;
                 ++drawn;
             }

@@ -371,15 +371,15 @@ void ImportService::report_unsupported(const QString& path)
 void ImportService::refuse_picture(const QString& path)
 {
     // A picture that fails is named for what is wrong, not as an unknown type.
-    const picture_check::Problem problem = picture_check::problem_of(path);
-    if (problem == picture_check::Problem::NotAPicture) {
+    picture_check::Finding finding = picture_check::examine(path);
+    if (finding.problem == picture_check::Problem::NotAPicture) {
         report_unsupported(path);
         return;
     }
     // A decode that failed once and not here is still reported unread.
-    notice(picture_check::refusal(
-               path, problem == picture_check::Problem::None ? picture_check::Problem::Unreadable : problem),
-           SnackbarEventType::FAILURE);
+    if (finding.problem == picture_check::Problem::None)
+        finding.problem = picture_check::Problem::Unreadable;
+    notice(picture_check::refusal(path, finding), SnackbarEventType::FAILURE);
 }
 
 std::optional<QString> ImportService::transcript_refusal(const QString& path)
@@ -723,8 +723,17 @@ bool ImportService::import_picture(const QString& path, const QString& file)
     }
     finalize_item(item, &m);
     if (item)
-        notice(base_name(file), SnackbarEventType::IMPORT);
+        notice_placed_picture(file, SnackbarEventType::IMPORT, base_name(file));
     return true;
+}
+
+void ImportService::notice_placed_picture(const QString& file, SnackbarEventType type, const QString& text)
+{
+    if (!text.isEmpty())
+        notice(text, type);
+    // Said after the placement's own notice, which it replaces on the bar.
+    if (const std::optional<QString> pages = picture_check::first_page_notice(file, base_name(file)))
+        notice(*pages, SnackbarEventType::INFORMATION);
 }
 
 CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixmap& pixmap)
@@ -1224,6 +1233,8 @@ void ImportService::drop_picture(const QString& file, const QPointF& pos, bool c
         item = image;
     }
     land_dropped(item, base_name(file), pos, canvas_mode, false);
+    if (!is_svg_file(file))
+        notice_placed_picture(file, SnackbarEventType::INFORMATION, {});
 }
 
 void ImportService::land_dropped(CanvasObjectItem* item, const QString& name, const QPointF& pos, bool canvas_mode,
@@ -1326,7 +1337,8 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                                                              m_selection.data(), text);
             m_undo->push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
         }
-        notice(qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}), SnackbarEventType::IMPORT);
+        notice_placed_picture(file, SnackbarEventType::IMPORT,
+                              qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}));
         emit placed();
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("replacing an object by a dropped file failed: %1").arg(what_of(e)));

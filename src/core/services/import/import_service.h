@@ -189,6 +189,9 @@ private:
     // Whether the content-only view follows.
     bool import_document(const QString& path, const QString& file, int page);
     bool import_picture(const QString& path, const QString& file);
+    // Posts `text` as `type` (nothing when empty), then, for a picture of
+    // several pages, that only its first page is shown.
+    void notice_placed_picture(const QString& file, SnackbarEventType type, const QString& text);
     // The placer of each kind of file dropped on the canvas.
     void drop_video(const QString& file, const QPointF& pos);
     void drop_transcript(const QString& file, const QPointF& pos);

@@ -7,6 +7,9 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace picture_check {
 
 namespace {
@@ -23,34 +26,52 @@ int allocation_limit_mb()
 
 void apply_allocation_limit() { QImageReader::setAllocationLimit(allocation_limit_mb()); }
 
-Problem problem_of(const QString& path)
+Finding examine(const QString& path)
 {
     if (!file_format_registry::is_kind(path, {FormatKind::IMAGE}))
-        return Problem::NotAPicture;
-    switch (picture_reader::read(path).failure) {
+        return {Problem::NotAPicture, {}};
+    const picture_reader::Picture picture = picture_reader::read(path);
+    switch (picture.failure) {
     case picture_reader::Failure::None:
-        return Problem::None;
+        return {};
     case picture_reader::Failure::NoReader:
-        return Problem::NoReader;
-    case picture_reader::Failure::TooLarge:
-        return Problem::TooLarge;
+        return {Problem::NoReader, {}};
+    case picture_reader::Failure::TooLarge: {
+        const QSize& s = picture.size;
+        const bool long_side = s.width() > picture_reader::MAX_SIDE || s.height() > picture_reader::MAX_SIDE;
+        return {long_side ? Problem::SideTooLong : Problem::TooManyPixels, s};
+    }
     case picture_reader::Failure::Missing:
     case picture_reader::Failure::Drawing:
     case picture_reader::Failure::Unreadable:
         break;
     }
-    return Problem::Unreadable;
+    return {Problem::Unreadable, {}};
 }
 
-QString refusal(const QString& path, Problem problem)
+QString refusal(const QString& path, const Finding& finding)
 {
     const QString ext = file_format_registry::ext(path);
-    switch (problem) {
+    const QSize& size = finding.size;
+    switch (finding.problem) {
     case Problem::NoReader:
         return qh::tr("The {ext} picture cannot be shown: no reader for {ext} pictures is installed",
                       {{QStringLiteral("ext"), ext}});
-    case Problem::TooLarge:
-        return qh::tr("The {ext} picture is too large: over 40 megapixels", {{QStringLiteral("ext"), ext}});
+    case Problem::SideTooLong:
+        return qh::tr("The {ext} picture is too large: {w} \u00d7 {h} pixels, a side over {limit} pixels",
+                      {{QStringLiteral("ext"), ext},
+                       {QStringLiteral("w"), QString::number(size.width())},
+                       {QStringLiteral("h"), QString::number(size.height())},
+                       {QStringLiteral("limit"), QString::number(picture_reader::MAX_SIDE)}});
+    case Problem::TooManyPixels: {
+        // One decimal, rounded up so a picture just over the cap is not said to
+        // be at it; none when whole: 45 megapixels, 40.1 megapixels.
+        const double mp = std::ceil(double(size.width()) * size.height() / 1e5) / 10.0;
+        return qh::tr("The {ext} picture is too large: {mp} megapixels, over {limit} megapixels",
+                      {{QStringLiteral("ext"), ext},
+                       {QStringLiteral("mp"), QString::number(mp, 'g', 12)},
+                       {QStringLiteral("limit"), QString::number(picture_reader::MAX_PIXELS / 1000000)}});
+    }
     case Problem::Unreadable:
         return qh::tr("The {ext} picture could not be read", {{QStringLiteral("ext"), ext}});
     case Problem::None:
@@ -58,6 +79,24 @@ QString refusal(const QString& path, Problem problem)
         break;
     }
     return {};
+}
+
+int page_count(const QString& path)
+{
+    QImageReader reader(path);
+    // Only TIFF keeps pages; a GIF's or WebP's frames are one animated picture.
+    if (reader.format() != "tiff")
+        return 1;
+    return std::max(1, reader.imageCount());
+}
+
+std::optional<QString> first_page_notice(const QString& path, const QString& name)
+{
+    const int pages = page_count(path);
+    if (pages <= 1)
+        return std::nullopt;
+    return qh::tr("{name} holds {n} pages: only the first is shown",
+                  {{QStringLiteral("name"), name}, {QStringLiteral("n"), QString::number(pages)}});
 }
 
 QStringList report_missing_readers(const QList<QByteArray>& readers)

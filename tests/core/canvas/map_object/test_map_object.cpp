@@ -101,6 +101,19 @@ TEST_F(MapObject, ATallerFrameRaisesTheZoomToTheWorldsFloor)
     EXPECT_EQ(camera(map->object_id()).value(QStringLiteral("zoom")).toInt(), 2);
 }
 
+// A map that gets no tile asks for a pack, and to zoom out only while it
+// can: at its lowest zoom that advice would lead nowhere.
+TEST_F(MapObject, TheNoDataHintOffersZoomingOutOnlyAboveTheLowestZoom)
+{
+    MapObjectItem* map = new_map();
+    ASSERT_TRUE(map->can_zoom_out());
+    EXPECT_EQ(map->no_data_hint(), QStringLiteral("No map data for this area — install a map pack or zoom out"));
+    while (map->can_zoom_out())
+        map->zoom_out();
+    EXPECT_EQ(map->zoom(), 1) << "a 460-unit frame is covered by the world from zoom 1";
+    EXPECT_EQ(map->no_data_hint(), QStringLiteral("No map data for this area — install a map pack"));
+}
+
 TEST_F(MapObject, NameIsTrimmedAndAnnouncedOncePerChange)
 {
     MapObjectItem* map = new_map();

@@ -105,6 +105,40 @@ TEST(MapTileLayer, PaintCountsRealTilesAndLeavesPlaceholdersElsewhere)
     EXPECT_EQ(canvas.pixelColor(100, 400), MapObjectItem::PLACEHOLDER_BG) << "no ancestor below zoom 0 either";
 }
 
+// A map drawn at the canvas's zoom (a slide shown at 37 %, tiles landing on
+// fractions of a pixel): the tiles of one flat pack join without a line of
+// the background between any two of them.
+TEST(MapTileLayer, TilesDrawnAtAFractionalScaleLeaveNoSeam)
+{
+    QImage flat(256, 256, QImage::Format_RGB32);
+    flat.fill(QColor(20, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    flat.save(&buffer, "PNG");
+    Fake fake;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y)
+            fake.packs[{4, x, y}] = png;
+    for (const double scale : {0.37, 0.5, 0.6667, 1.3}) {
+        maps::MapViewport view(-40, 3, 4, 1300, 900);
+        QImage canvas(int(1300 * scale) + 2, int(900 * scale) + 2, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        // As the canvas view paints its items.
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(0.3, 0.7);
+        painter.scale(scale, scale);
+        EXPECT_GT(map_tiles::paint_tiles(painter, QRectF(0, 0, 1300, 900), view, fake.sources()), 0);
+        painter.end();
+        int background = 0;
+        for (int y = 2; y < int(900 * scale) - 2; ++y)
+            for (int x = 2; x < int(1300 * scale) - 2; ++x)
+                background += canvas.pixelColor(x, y) != QColor(20, 120, 200) ? 1 : 0;
+        EXPECT_EQ(background, 0) << "scale " << scale;
+    }
+}
+
 TEST(MapTileLayer, WithoutSourcesEveryTileIsAPlaceholder)
 {
     maps::MapViewport view(-40, 20, 4, 640, 460);

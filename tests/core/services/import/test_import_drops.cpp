@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -317,6 +318,24 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
     EXPECT_EQ(rig->objects().first()->object_id(), image_id);
     EXPECT_EQ(stored_objects(*rig).count(highlight_id), 0u);
     EXPECT_EQ(stored_objects(*rig).count(image_id), 1u);
+}
+
+// A dropped TIFF of two pages (ImageMagick) lands as its first page and
+// says that only that page is shown.
+TEST_F(ImportDropsTest, ADroppedMultiPageTiffSaysOnlyItsFirstPageIsShown)
+{
+    const QString bundle = desk("bundle.tif");
+    QDir().mkpath(QFileInfo(bundle).absolutePath());
+    QProcess magick;
+    magick.start(QStringLiteral("convert"), {"-size", "40x30", "xc:red", "xc:blue", "xc:green", bundle});
+    ASSERT_TRUE(magick.waitForFinished(60000) && magick.exitCode() == 0);
+    rig->import->handle_path_drop(bundle, QPointF(500, 500));
+    settle();
+    const QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first()->pixmap().toImage().pixelColor(20, 15), QColor(Qt::red));
+    EXPECT_EQ(rig->snackbar->current_text(), "bundle.tif holds 3 pages: only the first is shown");
+    expect_registry_closed();
 }
 
 TEST_F(ImportDropsTest, FilesThatCannotBePlacedSayWhyAndPlaceNothing)

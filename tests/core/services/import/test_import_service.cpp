@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -60,6 +61,48 @@ QByteArray png_header(quint32 width, quint32 height)
     const QByteArray ihdr = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
     const QByteArray idat("\x78\x9c\x03\x00\x00\x00\x00\x01", 8); // an empty zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", {});
+}
+
+// A baseline TIFF header of one strip that states its size; no pixels.
+QByteArray tiff_header(quint16 width, quint16 height)
+{
+    QByteArray out("II*\0\x08\0\0\0", 8);
+    const auto le16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto le32 = [&](quint32 v) {
+        le16(quint16(v & 0xffff));
+        le16(quint16(v >> 16));
+    };
+    const quint16 entries[][3] = {{256, 3, width}, {257, 3, height}, {258, 3, 8},      {259, 3, 1},
+                                  {262, 3, 1},     {273, 4, 200},    {278, 3, height}, {279, 4, 1}};
+    le16(quint16(std::size(entries)));
+    for (const auto& e : entries) {
+        le16(e[0]);
+        le16(e[1]);
+        le32(1);
+        le32(e[2]);
+    }
+    le32(0);
+    out.append(QByteArray(256, '\0'));
+    return out;
+}
+
+// A picture made by ImageMagick; empty when it fails.
+QString magick(const QString& path, const QStringList& args)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QProcess p;
+    p.start(QStringLiteral("convert"), args + QStringList{path});
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? path : QString();
+}
+
+// A picture of one frame made by ffmpeg from a lavfi source (ImageMagick's
+// policy refuses sides over 16 000 pixels); empty when it fails.
+QString ffmpeg_picture(const QString& path, const QString& source)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v", "1", path});
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? path : QString();
 }
 
 QString copy_fixture(const QString& name, const QString& to)
@@ -319,6 +362,52 @@ TEST_F(ImportServiceTest, PicturesLandOnFreshSlidesFromOneScrapCopy)
     EXPECT_EQ(rig->bucket("Scrap"), (QStringList{"video transcript.pdf.png", "wide.png", "wide_1.png"}));
 }
 
+// A scanned bundle saved as one TIFF of several pages shows its first page
+// and says so; a TIFF of one page is placed as any picture.
+TEST_F(ImportServiceTest, AMultiPageTiffSaysOnlyItsFirstPageIsShown)
+{
+    const QString bundle = magick(desk("scan.tif"), {"-size", "40x30", "xc:red", "xc:blue"});
+    ASSERT_FALSE(bundle.isEmpty());
+    ASSERT_EQ(QImageReader(bundle).imageCount(), 2) << "the fixture holds two pages";
+    rig->import->handle_file_import(bundle);
+    settle();
+    QList<SelectableImageItem*> images = rig->objects_of<SelectableImageItem>();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first()->pixmap().toImage().pixelColor(20, 15), QColor(Qt::red)) << "the first page";
+    EXPECT_EQ(rig->snackbar->current_text(), "scan.tif holds 2 pages: only the first is shown");
+    EXPECT_TRUE(rig->notices().contains("\"scan.tif\" added to canvas"));
+
+    // Pages of other sizes, and files whose tags exiftool rewrote, say what
+    // ImageMagick counts; one page says nothing more.
+    const QString three = magick(
+        desk("three.tif"), {"-size", "40x30", "xc:red", "-size", "80x60", "xc:blue", "-size", "20x20", "xc:green"});
+    const QString single = magick(desk("single.tif"), {"-size", "40x30", "xc:green"});
+    const QString tagged_three = desk("tagged three.tif");
+    const QString tagged_single = desk("tagged single.tif");
+    ASSERT_TRUE(QFile::copy(three, tagged_three) && QFile::copy(single, tagged_single));
+    for (const QString& f : {tagged_three, tagged_single}) {
+        QProcess exiftool;
+        exiftool.start(QStringLiteral("exiftool"),
+                       {"-q", "-overwrite_original", "-Artist=Bates", "-ImageDescription=Exhibit 12", f});
+        ASSERT_TRUE(exiftool.waitForFinished(60000) && exiftool.exitCode() == 0) << f.toStdString();
+    }
+    const struct
+    {
+        QString path;
+        QString notice;
+    } cases[] = {
+        {three, "three.tif holds 3 pages: only the first is shown"},
+        {tagged_three, "tagged three.tif holds 3 pages: only the first is shown"},
+        {single, "\"single.tif\" added to canvas"},
+        {tagged_single, "\"tagged single.tif\" added to canvas"},
+    };
+    for (const auto& c : cases) {
+        rig->import->handle_file_import(c.path);
+        settle();
+        EXPECT_EQ(rig->snackbar->current_text(), c.notice);
+    }
+}
+
 TEST_F(ImportServiceTest, PastedPicturesBecomePictureItems)
 {
     QImage picture(60, 30, QImage::Format_RGB32);
@@ -352,8 +441,17 @@ TEST_F(ImportServiceTest, RefusedFilesGiveTheirNoticeAndChangeNothing)
         {write_file(desk("README"), "plain"), "Error: Unsupported file type: ?"},
         {write_file(desk("broken.png"), "\x89PNG not really"), "Error: The .png picture could not be read"},
         {desk("gone.png"), "Error: The .png picture could not be read"},
+        // Each picture too large says the limit it is over.
         {write_file(desk("huge photo.png"), png_header(9000, 5000)),
-         "Error: The .png picture is too large: over 40 megapixels"},
+         "Error: The .png picture is too large: 45 megapixels, over 40 megapixels"},
+        {write_file(desk("just over.png"), png_header(6325, 6325)),
+         "Error: The .png picture is too large: 40.1 megapixels, over 40 megapixels"},
+        {ffmpeg_picture(desk("panorama.png"), "color=white:s=20000x100"),
+         "Error: The .png picture is too large: 20000 \u00d7 100 pixels, a side over 16384 pixels"},
+        {write_file(desk("tall scan.tif"), tiff_header(1200, 16385)),
+         "Error: The .tif picture is too large: 1200 \u00d7 16385 pixels, a side over 16384 pixels"},
+        {write_file(desk("both.png"), png_header(20000, 20000)),
+         "Error: The .png picture is too large: 20000 \u00d7 20000 pixels, a side over 16384 pixels"},
         {copy_fixture("password_protected.pdf", desk("sealed.pdf")),
          "Error: sealed.pdf is password-protected: remove the password to place its pages"},
         {write_file(desk("gone.pdf"), "%PDF-1.4 damaged"), "Error: Failed to load PDF: gone.pdf"},
@@ -607,5 +705,46 @@ TEST(PictureLimits, PhotosUpToTheCapDecode)
     EXPECT_GE(qint64(QImageReader::allocationLimit()) << 20, CanvasObjectFactory::MAX_IMAGE_PIXELS * 8);
     EXPECT_FALSE(QImageReader(photo).read().isNull());
     EXPECT_EQ(picture_check::problem_of(photo), picture_check::Problem::None);
+    QImageReader::setAllocationLimit(before);
+}
+
+// Real pictures made by ffmpeg and ImageMagick at the limits: a side of
+// 16384 and exactly 40 megapixels (also at 16 bits a channel) are taken and
+// decode; one pixel more is refused, naming the limit it is over.
+TEST(PictureLimits, PicturesAtTheLimitsAreTakenAndOneMoreIsRefused)
+{
+    QTemporaryDir dir;
+    const int before = QImageReader::allocationLimit();
+    picture_check::apply_allocation_limit();
+    const struct
+    {
+        QString path;
+        picture_check::Problem problem;
+        QSize size;
+    } cases[] = {
+        {ffmpeg_picture(dir.filePath("side.png"), "color=white:s=16384x64"), picture_check::Problem::None, {}},
+        {ffmpeg_picture(dir.filePath("side over.png"), "color=white:s=64x16386"),
+         picture_check::Problem::SideTooLong,
+         {64, 16386}},
+        {ffmpeg_picture(dir.filePath("long and wide.tif"), "color=white:s=16384x2441"),
+         picture_check::Problem::None,
+         {}},
+        {magick(dir.filePath("forty.jpg"), {"-size", "8000x5000", "xc:gray"}), picture_check::Problem::None, {}},
+        {magick(dir.filePath("forty deep.png"), {"-size", "8000x5000", "-depth", "16", "xc:rgba(10,20,30,0.5)"}),
+         picture_check::Problem::None,
+         {}},
+        {magick(dir.filePath("forty and a row.jpg"), {"-size", "8000x5001", "xc:gray"}),
+         picture_check::Problem::TooManyPixels,
+         {8000, 5001}},
+        {magick(dir.filePath("forty and a row.webp"), {"-size", "8000x5001", "xc:gray"}),
+         picture_check::Problem::TooManyPixels,
+         {8000, 5001}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.path.isEmpty()) << "the fixture is made";
+        const picture_check::Finding found = picture_check::examine(c.path);
+        EXPECT_EQ(found.problem, c.problem) << c.path.toStdString();
+        EXPECT_EQ(found.size, c.size) << c.path.toStdString();
+    }
     QImageReader::setAllocationLimit(before);
 }

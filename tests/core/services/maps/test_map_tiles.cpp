@@ -7,10 +7,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace {
 
@@ -217,4 +222,57 @@ TEST_F(MapTiles, DefaultFoldersAreTheInstalledMapsAndTheUsersTiles)
     ASSERT_EQ(folders.size(), 2);
     EXPECT_TRUE(folders[0].endsWith(QLatin1String("core/resources/maps")));
     EXPECT_EQ(folders[1], QDir(config::STATE_DIR()).filePath(QStringLiteral("tiles")));
+}
+
+// The world base pack the build installs: every tile of zooms 0 to 5, with
+// land where the continents are and sea where the oceans are at each zoom,
+// and its attribution.
+TEST_F(MapTiles, TheInstalledWorldBaseShowsLandAndSeaAtEveryZoom)
+{
+    const QString folder = MapPackService::default_pack_folders().value(0);
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/world_base.mbtiles"))) << "installed with the program";
+    MapPackService packs({folder});
+    MapTileService store;
+    ASSERT_EQ(packs.mount_all(store), 1);
+    EXPECT_EQ(store.zoom_range(), std::make_pair(0, 5));
+    ASSERT_EQ(store.attributions().size(), 1);
+    EXPECT_TRUE(store.attributions().first().contains(QLatin1String("GSHHG")));
+
+    // (lon, lat): the middle of Chad, Kansas, the Gobi and Australia; the
+    // middle of the Pacific, the South and North Atlantic and the Indian Ocean.
+    const QList<QPointF> land{{19.0, 15.0}, {-99.0, 38.5}, {105.0, 44.0}, {134.0, -24.0}};
+    const QList<QPointF> sea{{-150.0, 0.0}, {-25.0, -30.0}, {-40.0, 40.0}, {80.0, -20.0}};
+    const auto colour_at = [&](const QPointF& lonlat, int zoom) -> std::optional<QRgb> {
+        const double world = 256.0 * (1 << zoom);
+        const double lat = lonlat.y() * std::numbers::pi / 180.0;
+        const double x = (lonlat.x() + 180.0) / 360.0 * world;
+        const double y = (1.0 - std::asinh(std::tan(lat)) / std::numbers::pi) / 2.0 * world;
+        const std::optional<QByteArray> bytes = store.get_tile(zoom, int(x / 256), int(y / 256));
+        if (!bytes)
+            return std::nullopt;
+        const QImage tile = QImage::fromData(*bytes);
+        if (tile.size() != QSize(256, 256))
+            return std::nullopt;
+        return tile.pixel(int(x) % 256, int(y) % 256);
+    };
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    for (int zoom = 0; zoom <= 5; ++zoom) {
+        int tiles = 0;
+        for (int x = 0; x < (1 << zoom); ++x)
+            for (int y = 0; y < (1 << zoom); ++y)
+                tiles += store.get_tile(zoom, x, y).has_value() ? 1 : 0;
+        EXPECT_EQ(tiles, 1 << (2 * zoom)) << "zoom " << zoom << " is whole";
+        const std::optional<QRgb> ground = colour_at(land.first(), zoom);
+        const std::optional<QRgb> water = colour_at(sea.first(), zoom);
+        ASSERT_TRUE(ground && water) << "zoom " << zoom;
+        EXPECT_GT(apart(*ground, *water), 60) << "land and sea differ at zoom " << zoom;
+        for (const QPointF& p : land)
+            EXPECT_LT(apart(*colour_at(p, zoom), *ground), 12)
+                << "land at " << p.x() << ", " << p.y() << " zoom " << zoom;
+        for (const QPointF& p : sea)
+            EXPECT_LT(apart(*colour_at(p, zoom), *water), 12)
+                << "sea at " << p.x() << ", " << p.y() << " zoom " << zoom;
+    }
 }
