@@ -46,16 +46,16 @@ class LibavPlayerWorker : public QObject
     Q_OBJECT
 
 public:
-    // The newest request the player has made (a source or a seek), written
+    // The newest request the player has made (a source or a seek), called
     // on the GUI thread before the request is posted: a seek still queued
     // behind a newer one is skipped, its decode being wasted work.
-    std::atomic<quint64> newest_request{0};
+    void set_newest_request(quint64 request) { m_newest_request.store(request); }
 
     void open(quint64 gen, quint64 request, const QString& path, const QAudioDevice& device,
               const AudioPortFactory& factory)
     {
         generation = gen;
-        answering = request;
+        m_answering = request;
         halt();
         reader.close();
         drop_sound();
@@ -70,7 +70,7 @@ public:
                 attach_sound(path, device, factory);
             emit sound(gen, port != nullptr);
             if (std::optional<DecodedFrame> f = reader.seek(0)) {
-                emit frame(gen, answering, f->frame, f->pts_ms);
+                emit frame(gen, m_answering, f->frame, f->pts_ms);
                 anchor(f->pts_ms);
             }
         }
@@ -85,11 +85,11 @@ public:
 
     void seek(quint64 gen, quint64 request, qint64 ms)
     {
-        if (gen != generation || !reader.is_open() || request < newest_request.load())
+        if (gen != generation || !reader.is_open() || request < m_newest_request.load())
             return;
         // Every frame from here on, the seek's own and those played after
         // it, answers this request.
-        answering = request;
+        m_answering = request;
         held.reset();
         std::optional<DecodedFrame> f = reader.seek(ms);
         if (!f)
@@ -248,7 +248,7 @@ private:
             return;
         }
         last_pts = held->pts_ms;
-        emit frame(generation, answering, held->frame, held->pts_ms);
+        emit frame(generation, m_answering, held->frame, held->pts_ms);
         held.reset();
         // A decoder far behind the clock (a slow machine) re-anchors rather
         // than racing to catch up; sound keeps its clock and the pictures
@@ -271,7 +271,8 @@ private:
     QElapsedTimer clock;
     QTimer* timer = nullptr;
     quint64 generation = 0;
-    quint64 answering = 0;
+    quint64 m_answering = 0;
+    std::atomic<quint64> m_newest_request{0};
     qint64 anchor_pts = 0;
     qint64 last_pts = 0;
     double fps = 30.0;
@@ -372,13 +373,13 @@ void LibavPlayer::set_position(qint64 ms)
 
 bool LibavPlayer::is_seeking() const
 {
-    return !path.isEmpty() && media_status != Status::Invalid && answered_request != request;
+    return !path.isEmpty() && media_status != Status::Invalid && m_answered_request != m_request;
 }
 
 quint64 LibavPlayer::next_request()
 {
-    worker->newest_request.store(++request);
-    return request;
+    worker->set_newest_request(++m_request);
+    return m_request;
 }
 
 void LibavPlayer::play()
@@ -422,9 +423,9 @@ void LibavPlayer::on_frame(quint64 gen, quint64 answered, const QVideoFrame& fra
     // A frame of a seek asked before the newest one (already decoded or
     // played on from it when the newer one came) is neither shown nor
     // reported: the position stays the one last asked for.
-    if (gen != generation || answered != request)
+    if (gen != generation || answered != m_request)
         return;
-    answered_request = answered;
+    m_answered_request = answered;
     sink->setVideoFrame(frame);
     position_ms = pts_ms;
     emit position_changed(pts_ms);

@@ -69,8 +69,8 @@ private:
     quint64 generation = 0;
     // The newest source or seek asked for, and the one the position last
     // shown answers.
-    quint64 request = 0;
-    quint64 answered_request = 0;
+    quint64 m_request = 0;
+    quint64 m_answered_request = 0;
     Status media_status = Status::NoMedia;
     qint64 position_ms = 0;
     qint64 duration_ms = 0;
