@@ -196,7 +196,9 @@ TEST(CourtroomJourney, APlayingVideoMovesOnTheCourtroomScreen)
     };
     const Format formats[] = {
         {"pattern.mp4", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p"}, 0.3},
-        {"pattern.webm", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "300k"}, 0.7},
+        // One encoder thread: on a busy machine libvpx's threads spin
+        // against each other and the clip took minutes to make.
+        {"pattern.webm", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "300k", "-threads", "1"}, 0.7},
     };
     QTemporaryDir files;
     Session s;

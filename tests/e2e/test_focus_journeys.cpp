@@ -354,7 +354,9 @@ TEST(FocusJourney, AScanStillBeingRecognisedSaysReading)
     for (int i = 0; i < 3; ++i)
         words.append({test_files::ScanWord(QStringLiteral("Deponent"), QPointF(72, 144)),
                       test_files::ScanWord(QStringLiteral("exhibit"), QPointF(72, 288))});
-    const QString pdf = test_files::write_scan_pdf(files.filePath("scan.pdf"), words);
+    // Small pages, each recognised in a fraction of a letter page's time:
+    // on a busy machine three letter pages took minutes.
+    const QString pdf = test_files::write_scan_pdf(files.filePath("scan.pdf"), words, QSizeF(288, 360));
     Session s;
     ASSERT_TRUE(s.window);
     QWidget* w = s.window.get();

@@ -23,20 +23,29 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace user;
 
 namespace {
 
-// The highest point the viewport repainted since it was last cleared.
+// The highest point the viewport repainted since it was last cleared. A
+// viewport that changed size repaints whole whatever unfolds (the page's
+// progress line takes its own row above the tree while a render runs long
+// enough to report): the paint that follows a resize is not counted.
 struct PaintWatch : QObject
 {
     int highest = std::numeric_limits<int>::max();
     int paints = 0;
     bool on = true;
+    bool resized = false;
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::Resize)
+            resized = true;
         if (on && event->type() == QEvent::Paint) {
+            if (std::exchange(resized, false))
+                return false;
             highest = std::min(highest, static_cast<QPaintEvent*>(event)->region().boundingRect().top());
             ++paints;
         }
@@ -46,6 +55,7 @@ struct PaintWatch : QObject
     {
         highest = std::numeric_limits<int>::max();
         paints = 0;
+        resized = false;
     }
 };
 

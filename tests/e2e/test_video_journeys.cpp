@@ -359,7 +359,9 @@ TEST(VideoJourney, InspectorRepointsMergesAndLinksTheSelectedVideo)
         << "the object plays the other file where it is";
     EXPECT_EQ(rows->location_badge()->text(), QStringLiteral("Native location"));
     ASSERT_TRUE(rows->merge_button()->isEnabled());
-    click(rows->merge_button());
+    // What the button says as it is pressed: a small copy may be done
+    // before the next turn of the event loop, and then it says so.
+    QTest::mouseClick(rows->merge_button(), Qt::LeftButton);
     EXPECT_EQ(rows->merge_button()->text(), QStringLiteral("Merging…"));
     EXPECT_FALSE(rows->merge_button()->isEnabled());
     ASSERT_TRUE(wait_for([&] {

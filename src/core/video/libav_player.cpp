@@ -8,6 +8,7 @@
 #include <QVideoSink>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -45,9 +46,16 @@ class LibavPlayerWorker : public QObject
     Q_OBJECT
 
 public:
-    void open(quint64 gen, const QString& path, const QAudioDevice& device, const AudioPortFactory& factory)
+    // The newest request the player has made (a source or a seek), called
+    // on the GUI thread before the request is posted: a seek still queued
+    // behind a newer one is skipped, its decode being wasted work.
+    void set_newest_request(quint64 request) { m_newest_request.store(request); }
+
+    void open(quint64 gen, quint64 request, const QString& path, const QAudioDevice& device,
+              const AudioPortFactory& factory)
     {
         generation = gen;
+        m_answering = request;
         halt();
         reader.close();
         drop_sound();
@@ -62,7 +70,7 @@ public:
                 attach_sound(path, device, factory);
             emit sound(gen, port != nullptr);
             if (std::optional<DecodedFrame> f = reader.seek(0)) {
-                emit frame(gen, f->frame, f->pts_ms);
+                emit frame(gen, m_answering, f->frame, f->pts_ms);
                 anchor(f->pts_ms);
             }
         }
@@ -75,15 +83,18 @@ public:
             port->set_volume(volume);
     }
 
-    void seek(quint64 gen, qint64 ms)
+    void seek(quint64 gen, quint64 request, qint64 ms)
     {
-        if (gen != generation || !reader.is_open())
+        if (gen != generation || !reader.is_open() || request < m_newest_request.load())
             return;
+        // Every frame from here on, the seek's own and those played after
+        // it, answers this request.
+        m_answering = request;
         held.reset();
         std::optional<DecodedFrame> f = reader.seek(ms);
         if (!f)
             return;
-        emit frame(gen, f->frame, f->pts_ms);
+        emit frame(gen, request, f->frame, f->pts_ms);
         anchor(f->pts_ms);
     }
 
@@ -114,7 +125,7 @@ public:
 signals:
     void sound(quint64 gen, bool attached);
     void opened(quint64 gen, bool ok, qint64 duration);
-    void frame(quint64 gen, const QVideoFrame& frame, qint64 pts_ms);
+    void frame(quint64 gen, quint64 request, const QVideoFrame& frame, qint64 pts_ms);
     void ended(quint64 gen);
 
 private:
@@ -237,7 +248,7 @@ private:
             return;
         }
         last_pts = held->pts_ms;
-        emit frame(generation, held->frame, held->pts_ms);
+        emit frame(generation, m_answering, held->frame, held->pts_ms);
         held.reset();
         // A decoder far behind the clock (a slow machine) re-anchors rather
         // than racing to catch up; sound keeps its clock and the pictures
@@ -260,6 +271,8 @@ private:
     QElapsedTimer clock;
     QTimer* timer = nullptr;
     quint64 generation = 0;
+    quint64 m_answering = 0;
+    std::atomic<quint64> m_newest_request{0};
     qint64 anchor_pts = 0;
     qint64 last_pts = 0;
     double fps = 30.0;
@@ -292,6 +305,7 @@ void LibavPlayer::set_source(const QString& new_path)
 {
     path = new_path;
     const quint64 gen = ++generation;
+    const quint64 asked = next_request();
     playing = false;
     if (sound_attached) {
         sound_attached = false;
@@ -309,8 +323,9 @@ void LibavPlayer::set_source(const QString& new_path)
         return bool(port_factory());
     }();
     const AudioPortFactory used = device.isNull() && !custom ? AudioPortFactory() : factory;
-    QMetaObject::invokeMethod(worker,
-                              [w = worker, gen, new_path, device, used]() { w->open(gen, new_path, device, used); });
+    QMetaObject::invokeMethod(worker, [w = worker, gen, asked, new_path, device, used]() {
+        w->open(gen, asked, new_path, device, used);
+    });
     push_volume();
 }
 
@@ -352,7 +367,19 @@ void LibavPlayer::set_position(qint64 ms)
         return;
     position_ms = std::max<qint64>(0, ms);
     const quint64 gen = generation;
-    QMetaObject::invokeMethod(worker, [w = worker, gen, ms]() { w->seek(gen, ms); });
+    const quint64 asked = next_request();
+    QMetaObject::invokeMethod(worker, [w = worker, gen, asked, ms]() { w->seek(gen, asked, ms); });
+}
+
+bool LibavPlayer::is_seeking() const
+{
+    return !path.isEmpty() && media_status != Status::Invalid && m_answered_request != m_request;
+}
+
+quint64 LibavPlayer::next_request()
+{
+    worker->set_newest_request(++m_request);
+    return m_request;
 }
 
 void LibavPlayer::play()
@@ -391,10 +418,14 @@ void LibavPlayer::on_opened(quint64 gen, bool ok, qint64 duration)
     set_status(ok ? Status::Loaded : Status::Invalid);
 }
 
-void LibavPlayer::on_frame(quint64 gen, const QVideoFrame& frame, qint64 pts_ms)
+void LibavPlayer::on_frame(quint64 gen, quint64 answered, const QVideoFrame& frame, qint64 pts_ms)
 {
-    if (gen != generation)
+    // A frame of a seek asked before the newest one (already decoded or
+    // played on from it when the newer one came) is neither shown nor
+    // reported: the position stays the one last asked for.
+    if (gen != generation || answered != m_request)
         return;
+    m_answered_request = answered;
     sink->setVideoFrame(frame);
     position_ms = pts_ms;
     emit position_changed(pts_ms);

@@ -39,6 +39,7 @@ public:
     void set_muted(bool on) override;
     bool is_muted() const override { return muted; }
     QVideoSink* video_sink() const override { return sink; }
+    bool is_seeking() const override;
 
     // Whether the open file's sound is being played (a device was listed
     // and the file has decodable sound).
@@ -53,17 +54,23 @@ signals:
 
 private:
     void on_opened(quint64 generation, bool ok, qint64 duration);
-    void on_frame(quint64 generation, const QVideoFrame& frame, qint64 pts_ms);
+    void on_frame(quint64 generation, quint64 answered, const QVideoFrame& frame, qint64 pts_ms);
     void on_ended(quint64 generation);
     void on_sound(quint64 generation, bool attached);
     void set_status(Status status);
     void push_volume();
+    // Numbers a new source or seek, and tells the worker it is the newest.
+    quint64 next_request();
 
     QThread thread;
     LibavPlayerWorker* worker = nullptr;
     QVideoSink* sink = nullptr;
     QString path;
     quint64 generation = 0;
+    // The newest source or seek asked for, and the one the position last
+    // shown answers.
+    quint64 m_request = 0;
+    quint64 m_answered_request = 0;
     Status media_status = Status::NoMedia;
     qint64 position_ms = 0;
     qint64 duration_ms = 0;

@@ -35,6 +35,9 @@ public:
     virtual void set_muted(bool muted) = 0;
     virtual bool is_muted() const = 0;
     virtual QVideoSink* video_sink() const = 0;
+    // Whether the newest position asked for (a source's first or a seek)
+    // has not been shown yet: until it is, playback has not begun there.
+    virtual bool is_seeking() const { return false; }
 
 signals:
     void position_changed(qint64 ms);

@@ -20,6 +20,10 @@ namespace {
 
 Logger& logger = get_logger("core.video.video_decoder");
 
+// How often a stop point due while the player is still answering a seek is
+// looked at again (its first frame re-arms the stop from the real position).
+constexpr int SEEK_RECHECK_MS = 20;
+
 } // namespace
 
 QVideoSink* video_surface::frame_sink_of(QObject* surface)
@@ -42,8 +46,13 @@ VideoDecoder::VideoDecoder(const QString& source_id, int fps, PlayerFactory play
     stop_timer.setTimerType(Qt::PreciseTimer);
     connect(&stop_timer, &QTimer::timeout, this, [this]() {
         // The clock reached the stop point; ticks re-arm the timer from the
-        // player's real position, so a late start is allowed for.
-        if (stop_at)
+        // player's real position, so a late start is allowed for. A seek
+        // not answered yet has played nothing: the clock waits for it.
+        if (!stop_at)
+            return;
+        if (player->is_seeking())
+            stop_timer.start(SEEK_RECHECK_MS);
+        else
             reach_stop(position_global());
     });
     connect(player.get(), &MediaPlayer::position_changed, this, &VideoDecoder::on_position);

@@ -1,3 +1,4 @@
+#include "core/video/libav_player.h"
 #include "core/video/libav_reader.h"
 #include "core/video/video_decoder.h"
 #include "video_fixtures.h"
@@ -126,6 +127,22 @@ TEST(VideoDecoder, AStopPointIsKeptOnTimeWithoutTicks)
     clock.start();
     s.decoder->play_designation(1000, 1250);
     ASSERT_TRUE(s.decoder->is_playing());
+    WAIT_TRUE(!s.decoder->is_playing());
+    EXPECT_GE(clock.elapsed(), 200);
+}
+
+// A clip whose seek the player is slow to answer plays whole: the clock
+// that stops it starts with the clip's first frame, not with the request.
+TEST(VideoDecoder, AStopPointWaitsForTheSeekThatStartsTheClip)
+{
+    Scripted s;
+    s.player->seeking = true;
+    s.decoder->play_designation(1000, 1250);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !s.decoder->is_playing(); }, 600)) << "stopped before the clip showed";
+    s.player->seeking = false;
+    QElapsedTimer clock;
+    clock.start();
+    s.player->tick(1000);
     WAIT_TRUE(!s.decoder->is_playing());
     EXPECT_GE(clock.elapsed(), 200);
 }
@@ -326,5 +343,76 @@ TEST(VideoDecoder, ADesignationUnderAClipStopsWithinAFrameOfTheEarlierEnd)
         WAIT_TRUE_WITHIN(!decoder.is_playing(), 10000);
         QTest::qWait(100); // a frame already on its way may still land; none after it
         EXPECT_NEAR(double(decoder.position_global()), double(c.stop), 45.0) << c.end;
+    }
+}
+
+// Seeks asked one after another faster than the decode thread answers them
+// (a user walking the transcript line by line on a busy machine): only the
+// newest one is shown and reported, and the position stays what was asked.
+TEST(LibavPlayer, OfSeeksAskedTogetherOnlyTheNewestIsShownAndReported)
+{
+    QTemporaryDir dir;
+    const QString clip = make_clip(dir.filePath("clip.mp4"), {{"red", 1}, {"green", 1}, {"blue", 1}},
+                                   {"-c:v", "libx264", "-g", "10"});
+    ASSERT_FALSE(clip.isEmpty());
+    LibavPlayer player;
+    player.set_source(clip);
+    WAIT_TRUE(player.status() == MediaPlayer::Status::Loaded && player.video_sink()->videoFrame().isValid());
+    QList<qint64> reported;
+    QObject::connect(&player, &MediaPlayer::position_changed, [&reported](qint64 ms) { reported << ms; });
+    for (const qint64 ms : {2500, 500, 1500}) {
+        player.set_position(ms);
+        EXPECT_EQ(player.position(), ms);
+    }
+    const auto shown = [&player] { return player.video_sink()->videoFrame(); };
+    WAIT_TRUE(shown().isValid() && std::abs(shown().startTime() / 1000 - 1500) <= 40 &&
+              looks(shown().toImage(), GREEN));
+    ASSERT_FALSE(reported.isEmpty());
+    for (const qint64 ms : reported)
+        EXPECT_NEAR(double(ms), 1500.0, 40.0) << "a superseded seek was reported";
+}
+
+// The reel plays its first clip with a seek of its own while the seek of an
+// earlier selection is still decoding: the reel starts at that clip and
+// plays it through, the earlier seek's frame never taken as its position.
+TEST(VideoDecoder, AReelStartsAtItsFirstClipWhileAnEarlierSeekIsStillInFlight)
+{
+    QTemporaryDir dir;
+    const QString clip = make_clip(dir.filePath("depo.mp4"), {{"red", 1}, {"green", 1}, {"blue", 1}},
+                                   {"-c:v", "libx264", "-g", "10"});
+    ASSERT_FALSE(clip.isEmpty());
+    const struct
+    {
+        const char* name;
+        QList<VideoDecoder::Span> spans; // one: a designation; more: a sequence
+    } cases[] = {
+        {"designation", {{500, 900}}},
+        {"sequence", {{500, 900}, {2000, 2400}}},
+    };
+    for (const auto& c : cases) {
+        VideoDecoder decoder(QStringLiteral("depo"));
+        QVideoSink surface;
+        decoder.set_immediate(true);
+        decoder.add_surface(&surface);
+        decoder.load(QString(), {{1, clip, 0, 3000}});
+        WAIT_TRUE(surface.videoFrame().isValid());
+        QList<int> heard;
+        QObject::connect(&decoder, &VideoDecoder::position_changed, [&heard](int ms) { heard << ms; });
+        decoder.seek_global(2700); // the earlier selection's seek, not answered yet
+        if (c.spans.size() == 1)
+            decoder.play_designation(c.spans.first().first, c.spans.first().second);
+        else
+            decoder.play_sequence(c.spans);
+        WAIT_TRUE_WITHIN(!decoder.is_playing() && !decoder.stop_point(), 10000);
+        ASSERT_FALSE(heard.isEmpty()) << c.name;
+        EXPECT_GE(heard.first(), c.spans.first().first - 40) << c.name << ": the reel started elsewhere";
+        EXPECT_LT(heard.first(), c.spans.first().second) << c.name << ": the reel started elsewhere";
+        for (const int ms : heard) {
+            const bool in_a_span = std::any_of(c.spans.cbegin(), c.spans.cend(), [ms](const VideoDecoder::Span& s) {
+                return ms >= s.first - 40 && ms <= s.second + 40;
+            });
+            EXPECT_TRUE(in_a_span) << c.name << ": heard " << ms << " outside the reel";
+        }
+        EXPECT_NEAR(double(heard.last()), double(c.spans.last().second), 45.0) << c.name << ": the reel ran through";
     }
 }

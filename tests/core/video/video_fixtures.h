@@ -93,6 +93,7 @@ public:
     void set_muted(bool on) override { muted = on; }
     bool is_muted() const override { return muted; }
     QVideoSink* video_sink() const override { return sink; }
+    bool is_seeking() const override { return seeking; }
 
     // The file plays on to `ms`.
     void tick(qint64 ms)
@@ -108,6 +109,8 @@ public:
     }
 
     QStringList sources;
+    // Set: the position asked for has not been shown yet.
+    bool seeking = false;
 
 private:
     QVideoSink* sink;

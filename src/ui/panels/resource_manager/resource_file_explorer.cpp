@@ -1630,7 +1630,25 @@ void ResourceFileExplorer::spin_tick(double phase)
         return;
     }
     m_delegate->set_spin_phase(phase);
-    viewport()->update();
+    // Only the busy rows turn: a whole repaint at every tick would repaint
+    // every row of the tree while a long exhibit renders its pages. With a
+    // layout pending, asking where a row is would run it here: that layout
+    // repaints the rows handed to it instead.
+    if (!isVisible())
+        return;
+    for (const QString& key : std::as_const(m_busy_keys)) {
+        QTreeWidgetItem* item = m_items.value(key);
+        if (!item)
+            continue;
+        if (m_layout_owed) {
+            if (!m_whole_layout && m_changed_rows.size() < CHANGED_ROWS_MAX)
+                m_changed_rows.append(QPersistentModelIndex(indexFromItem(item)));
+            continue;
+        }
+        const QRect row = visualItemRect(item);
+        if (row.isValid() && row.intersects(viewport()->rect()))
+            viewport()->update(QRect(0, row.top(), viewport()->width(), row.height()));
+    }
 }
 
 QStringList ResourceFileExplorer::linked_selection() const
