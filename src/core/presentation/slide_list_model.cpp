@@ -12,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -190,6 +192,57 @@ void SlideListModel::add_slide(const SlidePtr& slide, bool force_new)
         emit slide_placed(slide->id, true);
 }
 
+void SlideListModel::append_slides(const QList<SlidePtr>& slides)
+{
+    QHash<QString, int> deck_rows;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).kind == EntryKind::Deck)
+            deck_rows.insert(entries.at(i).id, i);
+    // The deck of a slide whose own deck is not listed is the same for the
+    // whole batch: asked once.
+    std::optional<QString> fallback;
+    std::map<int, QList<Entry>> by_deck;
+    for (const SlidePtr& slide : slides) {
+        if (!slide)
+            continue;
+        int row = slide->deck_id.isEmpty() ? -1 : deck_rows.value(slide->deck_id, -1);
+        if (row < 0) {
+            if (!fallback) {
+                fallback = target_deck(slide);
+                deck_rows.clear();
+                for (int i = 0; i < entries.size(); ++i)
+                    if (entries.at(i).kind == EntryKind::Deck)
+                        deck_rows.insert(entries.at(i).id, i);
+            }
+            slide->deck_id = *fallback;
+            row = deck_rows.value(*fallback, -1);
+            if (row < 0)
+                continue;
+        }
+        Entry e;
+        e.kind = EntryKind::Slide;
+        e.id = slide->id;
+        e.deck_id = entries.at(row).id;
+        e.slide = slide;
+        by_deck[row].append(std::move(e));
+    }
+    // From the last deck up, so the rows of the decks above stay valid.
+    for (auto it = by_deck.rbegin(); it != by_deck.rend(); ++it) {
+        QList<Entry>& added = it->second;
+        const int at = deck_end(it->first);
+        const int count = int(added.size());
+        beginInsertRows({}, at, at + count - 1);
+        entries.insert(at, count, Entry{});
+        for (int k = 0; k < count; ++k)
+            entries[at + k] = std::move(added[k]);
+        endInsertRows();
+    }
+    if (!filling)
+        for (const SlidePtr& slide : slides)
+            if (slide)
+                emit slide_placed(slide->id, true);
+}
+
 void SlideListModel::remove_slide(const QString& slide_id)
 {
     for (int i = int(entries.size()) - 1; i >= 0; --i) {
@@ -237,6 +290,19 @@ bool SlideListModel::update_slide(const SlidePtr& slide)
         emit dataChanged(at, at, {THUMBNAIL_ROLE});
     }
     return found;
+}
+
+void SlideListModel::refresh_thumbnails(const QSet<QString>& slide_ids)
+{
+    if (slide_ids.isEmpty())
+        return;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries.at(i);
+        if (e.kind == EntryKind::Slide && slide_ids.contains(e.id)) {
+            const QModelIndex at = index(i);
+            emit dataChanged(at, at, {THUMBNAIL_ROLE});
+        }
+    }
 }
 
 void SlideListModel::rename_slide(const QString& slide_id, const QString& title)

@@ -182,6 +182,9 @@ const SqliteConnection* ProjectDatabase::global_conn() const { return m_global.i
 
 void ProjectDatabase::notify_write()
 {
+    // Nothing reaches a case held read-only: no "saved" is told for it.
+    if (m_read_only)
+        return;
     if (m_callbacks.on_write)
         m_callbacks.on_write();
 }
@@ -207,7 +210,7 @@ void ProjectDatabase::watch_object_rows()
         this);
 }
 
-void ProjectDatabase::open_project(const QString& path)
+void ProjectDatabase::open_project(const QString& path, std::optional<bool> damaged)
 {
     // The case switched to does not wait for the one left to reach the disk:
     // the left file's checkpoint runs on the closer thread.
@@ -227,6 +230,10 @@ void ProjectDatabase::open_project(const QString& path)
     case CaseFileKind::Unreadable:
         throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
     }
+    // Decided from the whole file before any write: a case with a damaged
+    // page anywhere is never set up, journalled or written.
+    if (!damaged)
+        damaged = file_is_damaged(absolute);
     const QString folder = QFileInfo(absolute).absolutePath();
     bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
@@ -261,6 +268,19 @@ void ProjectDatabase::open_project(const QString& path)
     }
     m_project_path = absolute;
     m_read_only = read_only;
+    m_damaged = *damaged;
+    if (m_damaged && !m_read_only) {
+        try {
+            m_project.exec("PRAGMA query_only=1");
+        } catch (const StorageError& e) {
+            m_project.close();
+            m_project_path.clear();
+            throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute +
+                                   QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+        }
+        m_read_only = true;
+        logger.warning(QStringLiteral("The case file %1 is damaged: it is held read-only").arg(redact_path(absolute)));
+    }
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
     m_connection_token = ++next_token;
@@ -274,10 +294,10 @@ void ProjectDatabase::open_project(const QString& path)
             // writes; the set-up rolled back, so the file is as it was.
             logger.warning(
                 QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
-            const bool damaged = reports_damage(m_project);
+            const bool found_damage = reports_damage(m_project);
             m_project.close();
             m_project_path.clear();
-            if (damaged)
+            if (found_damage)
                 throw StorageError(QStringLiteral("unreadable"),
                                    QStringLiteral("Not a readable case file: ") + absolute);
             throw;
@@ -290,6 +310,24 @@ void ProjectDatabase::open_project(const QString& path)
                     .arg(redact_path(absolute), m_read_only ? QStringLiteral(" (read-only)") : QString()));
     if (m_callbacks.on_opened)
         m_callbacks.on_opened(absolute);
+}
+
+bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_bool* stop)
+{
+    // A journal holding pages the file does not have yet is read with it;
+    // without one the file is read in place, so no journal files are made.
+    SqliteConnection probe;
+    try {
+        probe.open_reader(path);
+        if (stop)
+            sqlite3_progress_handler(
+                probe.handle(), 10000,
+                [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+                const_cast<std::atomic_bool*>(stop));
+        return reports_damage(probe);
+    } catch (const StorageError&) {
+        return true;
+    }
 }
 
 bool ProjectDatabase::is_case_file(const QString& path) { return inspect_case_file(path) == CaseFileKind::Case; }
@@ -371,6 +409,7 @@ void ProjectDatabase::close_project()
     m_project.close();
     m_project_path.clear();
     m_read_only = false;
+    m_damaged = false;
 }
 
 void ProjectDatabase::close_all()

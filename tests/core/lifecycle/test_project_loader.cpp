@@ -16,6 +16,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QProcess>
 #include <QStandardItemModel>
 
@@ -272,6 +274,47 @@ TEST(ProjectLoader, ACaseWithADamagedSlideRowIsHeldReadOnlyAndItsFileStaysAsItWa
     EXPECT_FALSE(rig.rt.db->is_read_only()) << "the next case takes edits";
     EXPECT_EQ(sha256_of_file(project), before) << "the damaged file is byte-identical";
     EXPECT_TRUE(read_rows(project, "SELECT * FROM decks").isEmpty()) << "not even its deck was stored";
+}
+
+// Pages of garbage over the object table: the whole file is read before
+// anything is written, so the case opens held read-only and nothing of the
+// open reaches it (not the deck row a sound open stores, not the set-up).
+TEST(ProjectLoader, ACaseWithGarbageOverItsObjectPagesIsHeldBeforeAnyWriteAndStaysByteForByte)
+{
+    LoaderRig rig;
+    std::vector<CaseRuntime::Object> objects;
+    for (int i = 0; i < 600; ++i)
+        objects.push_back({QStringLiteral("box_%1").arg(i), i % 2 ? "slide_two" : "slide_one", "", double(i), 5, i});
+    const QString project = rig.rt.make_case("Garbled", objects, {"slide_one", "slide_two"});
+    const QString other = rig.rt.make_case("Sound", {}, {"slide_s"});
+    ASSERT_FALSE(QFileInfo::exists(project + "-wal"));
+    const QVariantList root = read_rows(project, "SELECT rootpage FROM sqlite_master WHERE name='canvas_objects'");
+    ASSERT_EQ(root.size(), 1);
+    const qint64 page = root.first().toMap().value("rootpage").toLongLong();
+    const qint64 page_size = read_rows(project, "PRAGMA page_size").first().toMap().value("page_size").toLongLong();
+    ASSERT_GT(page, 1);
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray garbage(int(page_size * 3), '\0');
+        QRandomGenerator(61).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        ASSERT_TRUE(file.seek((page - 1) * page_size));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    const QByteArray before = sha256_of_file(project);
+
+    ASSERT_TRUE(rig.rt.switch_to(project)) << "the case opens";
+    EXPECT_TRUE(rig.rt.db->is_damaged());
+    EXPECT_TRUE(rig.rt.db->is_read_only()) << "held read-only";
+    EXPECT_EQ(rig.rt.presentation->slides().size(), 2) << "its slides show";
+    EXPECT_THROW(rig.rt.db->slides().save_slide("slide_new"), StorageError);
+
+    ASSERT_TRUE(rig.rt.switch_to(other));
+    EXPECT_FALSE(rig.rt.db->is_damaged());
+    EXPECT_FALSE(rig.rt.db->is_read_only()) << "the next case takes edits";
+    EXPECT_EQ(sha256_of_file(project), before) << "the damaged file is byte-identical";
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(project + companion)) << companion;
 }
 
 TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)

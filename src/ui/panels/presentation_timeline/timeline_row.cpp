@@ -283,6 +283,21 @@ void TimelineRow::insert_slide_item(int position, const QString& slide_id)
     model->insertRow(std::clamp(position, 0, model->rowCount()), item);
 }
 
+void TimelineRow::insert_slide_items(int position, const QStringList& slide_ids)
+{
+    if (slide_ids.isEmpty())
+        return;
+    QList<QStandardItem*> items;
+    items.reserve(slide_ids.size());
+    for (const QString& id : slide_ids) {
+        auto* item = new QStandardItem();
+        item->setData(id, TimelineListView::SLIDE_ID_ROLE);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+        items.append(item);
+    }
+    model->invisibleRootItem()->insertRows(std::clamp(position, 0, model->rowCount()), items);
+}
+
 void TimelineRow::land_on(int row)
 {
     if (row < 0 || row >= count())

@@ -59,6 +59,8 @@ public:
     // The part of the strip's viewport the panel shows: empty when hidden or
     // scrolled out of the panel, in viewport coordinates.
     QRect strip_in_sight() const;
+    // Several at once, in this order, from `position` on: one insertion.
+    void insert_slide_items(int position, const QStringList& slide_ids);
     void insert_slide_item(int position, const QString& slide_id);
     // Selects `row` alone and makes it current.
     void land_on(int row);
