@@ -229,6 +229,10 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
         if (m_loader->slides_total() > 0)
             m_open_progress->setValue(m_loader->slides_built());
     }
+    // A modal progress window turns the event loop as it moves: its Cancel
+    // may have been taken meanwhile.
+    if (run->cancelled)
+        return false;
     if (done != ProjectLoader::Step::Done)
         return true;
     show_opened_case(run->path);
@@ -372,8 +376,8 @@ void AppMainWindow::show_opened_case(const QString& project_path)
             ? qh::tr("Some slides of this case could not be read: it is open read-only, changes will not be saved")
             : qh::tr("This case is read-only: changes will not be saved");
         if (snackbar)
-            snackbar->log_event(notice, damaged || incomplete ? SnackbarEventType::FAILURE
-                                                              : SnackbarEventType::INFORMATION);
+            snackbar->log_event(notice,
+                                damaged || incomplete ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
         if (m_parts.title_bar)
             m_parts.title_bar->show_read_only(project_path);
     }

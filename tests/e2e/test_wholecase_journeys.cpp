@@ -9,6 +9,8 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "ui/panels/start_screen/case_list_page.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/title_bar/eliding_label.h"
@@ -251,8 +253,8 @@ TEST(WholeCaseJourney, ACaseWithGarbageOverItsObjectPagesOpensReadOnlyAndIsNever
     ASSERT_TRUE(case_rows::write_rectangles(project, first, QStringLiteral("g_"), 800, case_rows::in_rows_of_25));
     // The deck row a sound open would store is not there yet.
     ASSERT_TRUE(sqlite3_run(project, QStringLiteral("DELETE FROM decks")));
-    const std::optional<QStringList> root =
-        sqlite3_run(project, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'canvas_objects'"));
+    const std::optional<QStringList> root = sqlite3_run(
+        project, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'canvas_objects'"));
     const std::optional<QStringList> page_size = sqlite3_run(project, QStringLiteral("PRAGMA page_size"));
     ASSERT_TRUE(root && root->size() == 1 && page_size && page_size->size() == 1);
     {
@@ -265,12 +267,15 @@ TEST(WholeCaseJourney, ACaseWithGarbageOverItsObjectPagesOpensReadOnlyAndIsNever
     }
     const QByteArray before = sha256_of(project);
 
+    const QString saved = QStringLiteral("Garbled Wharf.qhproj saved");
+    const auto saved_notices = [&] { return int(context().status_snackbar->history().filter(saved).size()); };
+    const int saved_before = saved_notices();
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, name)) << "the case is in Recent Cases";
     ASSERT_TRUE(
         wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); }));
-    EXPECT_TRUE(notice_shown(
-        QStringLiteral("This case file is damaged: it is open read-only, changes will not be saved")));
+    EXPECT_TRUE(
+        notice_shown(QStringLiteral("This case file is damaged: it is open read-only, changes will not be saved")));
     EXPECT_TRUE(title_bar_text(w).startsWith(QStringLiteral("Read-only: "))) << title_bar_text(w).toStdString();
 
     // The user goes on: a slide added, then another case.
@@ -282,7 +287,7 @@ TEST(WholeCaseJourney, ACaseWithGarbageOverItsObjectPagesOpensReadOnlyAndIsNever
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Quay Street")));
     ASSERT_TRUE(wait_for([&] { return s.project() != project && !w->is_switching_case(); }));
-    EXPECT_FALSE(notice_shown(QStringLiteral("Garbled Wharf.qhproj saved"))) << "no save is claimed";
+    EXPECT_EQ(saved_notices(), saved_before) << "no save is claimed";
     EXPECT_EQ(sha256_of(project), before) << "the damaged case is byte-identical";
     EXPECT_EQ(sqlite3_run(project, QStringLiteral("SELECT count(*) FROM decks")), QStringList{"0"})
         << "no deck row was stored";

@@ -53,8 +53,8 @@ public:
         for (const QString& ref : std::as_const(given))
             if (QFileInfo(case_layout::from_document_ref(ref, m_folder)).isFile()) {
                 for (const QString& seen : std::as_const(given))
-                    m_seen.insert(QDir::cleanPath(
-                        QDir::fromNativeSeparators(case_layout::from_document_ref(seen, m_folder))));
+                    m_seen.insert(
+                        QDir::cleanPath(QDir::fromNativeSeparators(case_layout::from_document_ref(seen, m_folder))));
                 return;
             }
         check(kind, given.last());

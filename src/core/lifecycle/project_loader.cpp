@@ -144,7 +144,8 @@ void ProjectLoader::fail_restore(const QString& error)
     }
 }
 
-template <typename Work> bool ProjectLoader::attempt(Work&& work)
+template <typename Work>
+bool ProjectLoader::attempt(Work&& work)
 {
     QString error;
     try {
@@ -177,8 +178,10 @@ void ProjectLoader::restore()
     while (m_phase == Phase::Building)
         if (!attempt([&] { build_slides(-1); }))
             return;
-    if (m_phase == Phase::Finishing)
-        attempt([&] { finish_restore(); });
+    bool more = m_phase == Phase::Finishing;
+    while (more)
+        if (!attempt([&] { more = finish_restore(); }))
+            return;
 }
 
 ProjectLoader::Rows ProjectLoader::read_rows(const SqliteConnection& conn)
@@ -249,9 +252,12 @@ ProjectLoader::Step ProjectLoader::restore_step()
         if (attempt([&] { build_slides(12); }))
             return Step::More;
         return Step::Done;
-    case Phase::Finishing:
-        attempt([&] { finish_restore(); });
+    case Phase::Finishing: {
+        bool more = false;
+        if (attempt([&] { more = finish_restore(); }) && more)
+            return Step::More;
         return Step::Done;
+    }
     case Phase::Idle:
     case Phase::Done:
         break;
@@ -280,6 +286,7 @@ void ProjectLoader::take_rows(Rows rows)
     m_decks = std::move(rows.decks);
     m_built.clear();
     m_built.reserve(m_rows.size());
+    m_finish_step = 0;
     if (m_rows.isEmpty() && !rows.legacy_ids.isEmpty()) {
         // Cases written before slides had rows of their own: a row for each
         // slide its objects name, stored once the whole case has been read.
@@ -380,10 +387,11 @@ bool ProjectLoader::build_slides(qint64 budget_ms)
         }
         const QVariant page = row.value(QStringLiteral("page_number"));
         const QString deck_id = row.value(QStringLiteral("deck_id")).toString();
-        auto slide = std::make_shared<SlideModel>(
-            page.isNull() ? position : page.toInt(), QByteArray(), CanvasStateNode::from_json(state),
-            row.value(QStringLiteral("pdf_path")).toString(), slide_id, QStringLiteral("Row"),
-            row.value(QStringLiteral("title")).toString(), metadata.toVariantMap(), deck_id);
+        auto slide = std::make_shared<SlideModel>(page.isNull() ? position : page.toInt(), QByteArray(),
+                                                  CanvasStateNode::from_json(state),
+                                                  row.value(QStringLiteral("pdf_path")).toString(), slide_id,
+                                                  QStringLiteral("Row"), row.value(QStringLiteral("title")).toString(),
+                                                  metadata.toVariantMap(), deck_id);
         slide->set_dirty(false);
         pm->add_slide(slide);
         slide->deck_id = deck_id;
@@ -399,32 +407,51 @@ bool ProjectLoader::build_slides(qint64 budget_ms)
     return m_phase == Phase::Finishing;
 }
 
-void ProjectLoader::finish_restore()
+bool ProjectLoader::finish_restore()
 {
-    m_phase = Phase::Done;
-    if (slide_list)
-        slide_list->set_filling(false);
-    // Every row is read and sound: what the case lacked is stored now.
-    DatabaseManager* db = this->db();
-    if (db && db->has_project() && !db->is_read_only()) {
-        for (const auto& [id, title, order] : std::as_const(m_decks_to_store))
-            db->slides().save_deck(id, title, order);
-        if (m_legacy_rows)
-            for (const QVariant& value : std::as_const(m_rows)) {
-                const QVariantMap row = value.toMap();
-                SlideRecord record;
-                record.slide_order = row.value(QStringLiteral("slide_order")).toLongLong();
-                record.page_number = row.value(QStringLiteral("page_number")).toLongLong();
-                db->slides().save_slide(row.value(QStringLiteral("slide_id")).toString(), record);
-            }
-    }
-    if (!m_built.isEmpty()) {
-        restore_existing_slides();
-        post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), m_case_name}}));
-    } else {
+    // In three turns at most: the timeline's numbering, the first slide
+    // shown, the stored thumbnails.
+    switch (m_finish_step++) {
+    case 0:
+        if (slide_list)
+            slide_list->set_filling(false);
+        return true;
+    case 1: {
+        // Every row is read and sound: what the case lacked is stored now.
+        DatabaseManager* db = this->db();
+        if (db && db->has_project() && !db->is_read_only()) {
+            for (const auto& [id, title, order] : std::as_const(m_decks_to_store))
+                db->slides().save_deck(id, title, order);
+            if (m_legacy_rows)
+                for (const QVariant& value : std::as_const(m_rows)) {
+                    const QVariantMap row = value.toMap();
+                    SlideRecord record;
+                    record.slide_order = row.value(QStringLiteral("slide_order")).toLongLong();
+                    record.page_number = row.value(QStringLiteral("page_number")).toLongLong();
+                    db->slides().save_slide(row.value(QStringLiteral("slide_id")).toString(), record);
+                }
+        }
+        if (!m_built.isEmpty()) {
+            restore_existing_slides();
+            return true;
+        }
         bootstrap_blank_slide();
         post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), m_case_name}}));
+        break;
     }
+    default:
+        if (PresentationService* service = this->service()) {
+            QStringList ids;
+            ids.reserve(m_built.size());
+            for (const SlidePtr& slide : std::as_const(m_built))
+                ids.append(slide->id);
+            service->thumbnails().generate_all(ids, m_built.first()->id);
+        }
+        post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), m_case_name}}));
+        break;
+    }
+    m_phase = Phase::Done;
+    return false;
 }
 
 void ProjectLoader::restore_existing_slides()
@@ -457,13 +484,6 @@ void ProjectLoader::restore_existing_slides()
         m_document->set_active_slide(first);
     if (m_timeline)
         m_timeline->select_slide_by_id(first_id);
-    if (service) {
-        QStringList ids;
-        ids.reserve(m_built.size());
-        for (const SlidePtr& slide : std::as_const(m_built))
-            ids.append(slide->id);
-        service->thumbnails().generate_all(ids, first_id);
-    }
 }
 
 bool ProjectLoader::open_db(const QString& path, std::optional<bool> damaged)

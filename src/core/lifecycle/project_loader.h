@@ -91,13 +91,15 @@ private:
     static Rows read_rows(const SqliteConnection& conn);
     void take_rows(Rows rows);
     bool build_slides(qint64 budget_ms);
-    void finish_restore();
+    // One part of the restore's end; true while more is to come.
+    bool finish_restore();
     void restore_decks(const QVariantList& slide_rows);
     void restore_existing_slides();
     void fail_restore(const QString& error);
     // Runs one part of the restore; a failure ends it there, described in
     // restore_error, with the case held read-only.
-    template <typename Work> bool attempt(Work&& work);
+    template <typename Work>
+    bool attempt(Work&& work);
     void bootstrap_blank_slide();
     QGraphicsScene* new_scene(const QString& slide_id);
     void fit_and_repaint();
@@ -129,6 +131,7 @@ private:
     QVariantList m_decks;
     QList<SlidePtr> m_built;
     bool m_legacy_rows = false;
+    int m_finish_step = 0;
     struct DeckToStore
     {
         QString id;

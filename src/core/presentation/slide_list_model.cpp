@@ -357,14 +357,27 @@ void SlideListModel::set_order(const QList<QPair<QString, QString>>& manifest)
     // Each named slide is moved, in turn, to just after the previous one of
     // its deck (or to the top of its deck), so a list in the wanted order is
     // left untouched.
+    // Each slide is looked for first where it is wanted: a list already in
+    // that order (every case just opened) costs one pass, not one search
+    // of the whole list per slide.
     QString last_deck;
     int last_row = -1;
+    int deck_row = -1;
     for (const auto& [slide_id, deck_id] : manifest) {
-        const int deck_row = row_of_deck(deck_id);
-        const int from = row_of_slide(slide_id);
-        if (deck_row < 0 || from < 0)
+        const bool same_deck = deck_id == last_deck && last_row >= 0;
+        if (!same_deck)
+            deck_row = row_of_deck(deck_id);
+        if (deck_row < 0)
             continue;
-        const int wanted = (deck_id == last_deck && last_row >= 0) ? last_row + 1 : deck_row + 1;
+        const int wanted = same_deck ? last_row + 1 : deck_row + 1;
+        int from = -1;
+        if (wanted < entries.size() && entries.at(wanted).kind == EntryKind::Slide && entries.at(wanted).id == slide_id)
+            from = wanted;
+        else
+            from = row_of_slide(slide_id);
+        if (from < 0)
+            continue;
+        int now = from;
         // A row just above its place is in it (a slide named twice, as a
         // timeline still holding a closed case's tile of the same id does):
         // Qt refuses that move, and ending a refused move broke the list's
@@ -375,10 +388,13 @@ void SlideListModel::set_order(const QList<QPair<QString, QString>>& manifest)
             if (!beginMoveRows({}, from, from, {}, wanted))
                 continue;
             Entry moved = entries.takeAt(from);
-            entries.insert(from < wanted ? wanted - 1 : wanted, moved);
+            now = from < wanted ? wanted - 1 : wanted;
+            entries.insert(now, moved);
             endMoveRows();
+            // The deck's own row moved up when a slide above it left.
+            if (from < deck_row)
+                --deck_row;
         }
-        const int now = row_of_slide(slide_id);
         if (entries.at(now).deck_id != deck_id) {
             entries[now].deck_id = deck_id;
             emit dataChanged(index(now), index(now), {DECK_ID_ROLE});

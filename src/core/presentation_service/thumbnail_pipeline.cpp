@@ -315,20 +315,20 @@ void ThumbnailPipeline::generate_all(const QStringList& slide_ids, const QString
         QHash<QString, SlidePtr> by_id;
         if (!stored.isEmpty()) {
             const QList<SlidePtr>& slides = m_manager->slides();
-            by_id.reserve(slides.size());
             for (auto it = slides.crbegin(); it != slides.crend(); ++it)
-                if (*it)
+                if (*it && stored.contains((*it)->id))
                     by_id.insert((*it)->id, *it); // the first slide with an id wins
         }
         QSet<QString> changed;
-        for (const QString& id : slide_ids) {
-            const QByteArray png = stored.value(id);
-            const SlidePtr slide = png.isEmpty() ? SlidePtr() : by_id.value(id);
-            if (!slide)
-                continue;
-            slide->image_data = png;
-            changed.insert(id);
-        }
+        if (!by_id.isEmpty())
+            for (const QString& id : slide_ids) {
+                const SlidePtr slide = by_id.value(id);
+                const QByteArray png = slide ? stored.value(id) : QByteArray();
+                if (png.isEmpty())
+                    continue;
+                slide->image_data = png;
+                changed.insert(id);
+            }
         if (m_slide_list)
             m_slide_list->refresh_thumbnails(changed);
     }

@@ -275,8 +275,9 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         } catch (const StorageError& e) {
             m_project.close();
             m_project_path.clear();
-            throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute +
-                                   QStringLiteral(" (") + e.message() + QLatin1Char(')'));
+            throw StorageError(QStringLiteral("unreadable"),
+                               QStringLiteral("Not a readable case file: ") + absolute + QStringLiteral(" (") +
+                                   e.message() + QLatin1Char(')'));
         }
         m_read_only = true;
         logger.warning(QStringLiteral("The case file %1 is damaged: it is held read-only").arg(redact_path(absolute)));

@@ -47,9 +47,7 @@ TEST(MissingFiles, EveryKindOfReferenceToAFileThatIsGoneIsNamedOnceAndPresentOne
     touch(QDir(folder).filePath(QStringLiteral("Exhibits/present.pdf")));
     touch(QDir(folder).filePath(QStringLiteral("Images/native.png")));
 
-    const auto run = [&](const char* sql, const QVariantList& values) {
-        conn.prepare(sql).bind_all(values).run();
-    };
+    const auto run = [&](const char* sql, const QVariantList& values) { conn.prepare(sql).bind_all(values).run(); };
     const char* slide = "INSERT INTO slides (slide_id, slide_order, pdf_path) VALUES (?, ?, ?)";
     run(slide, {QStringLiteral("s1"), 0, QStringLiteral("Exhibits/lease.pdf")});
     run(slide, {QStringLiteral("s2"), 1, QStringLiteral("Exhibits/lease.pdf")}); // named twice
@@ -61,25 +59,29 @@ TEST(MissingFiles, EveryKindOfReferenceToAFileThatIsGoneIsNamedOnceAndPresentOne
     run(exhibit, {QStringLiteral("e3"), QStringLiteral("Exhibits/copying.pdf"), QStringLiteral("pending")});
     const char* object = "INSERT INTO canvas_objects (object_id, object_type, slide_id, metadata_json) VALUES (?, ?, "
                          "'s1', ?)";
-    run(object, {QStringLiteral("o1"), QStringLiteral("Image"),
-                 QStringLiteral(R"({"source": {"file_path": "Images/gone.png"}})")});
+    run(object,
+        {QStringLiteral("o1"), QStringLiteral("Image"),
+         QStringLiteral(R"({"source": {"file_path": "Images/gone.png"}})")});
     // The edited version is gone but the native one is there: it shows.
-    run(object, {QStringLiteral("o2"), QStringLiteral("Image"),
-                 QStringLiteral(R"({"source": {"active_version": "edited", "edited_path": "Images/edit.png",)"
-                                R"( "native_path": "Images/native.png"}})")});
-    run(object, {QStringLiteral("o3"), QStringLiteral("PDF"),
-                 QStringLiteral(R"({"identity": {"file_path": "Exhibits/lease.pdf", "page_num": 0}})")});
-    run(object, {QStringLiteral("o4"), QStringLiteral("Video"),
-                 QStringLiteral(R"({"video": {"video_path": "Videos/depo.mp4"}})")});
+    run(object,
+        {QStringLiteral("o2"), QStringLiteral("Image"),
+         QStringLiteral(R"({"source": {"active_version": "edited", "edited_path": "Images/edit.png",)"
+                        R"( "native_path": "Images/native.png"}})")});
+    run(object,
+        {QStringLiteral("o3"), QStringLiteral("PDF"),
+         QStringLiteral(R"({"identity": {"file_path": "Exhibits/lease.pdf", "page_num": 0}})")});
+    run(object,
+        {QStringLiteral("o4"), QStringLiteral("Video"),
+         QStringLiteral(R"({"video": {"video_path": "Videos/depo.mp4"}})")});
     run("INSERT INTO video_sources (source_id, video_path, transcript_path, sbf_path) VALUES (?, ?, ?, ?)",
         {QStringLiteral("v1"), QStringLiteral("Videos/depo.mp4"), QStringLiteral("Transcripts/depo.txt"),
          QStringLiteral("Transcripts/depo.sbf")});
     db.close_project();
 
     const QList<missing_files::MissingFile> missing = missing_files::find(project);
-    EXPECT_EQ(shown(missing), (QStringList{"Exhibits/lease.pdf", QDir::fromNativeSeparators(linked_gone),
-                                           "Exhibits/contract.pdf", "Images/gone.png", "Videos/depo.mp4",
-                                           "Transcripts/depo.txt", "Transcripts/depo.sbf"}));
+    EXPECT_EQ(shown(missing),
+              (QStringList{"Exhibits/lease.pdf", QDir::fromNativeSeparators(linked_gone), "Exhibits/contract.pdf",
+                           "Images/gone.png", "Videos/depo.mp4", "Transcripts/depo.txt", "Transcripts/depo.sbf"}));
     ASSERT_EQ(missing.size(), 7);
     EXPECT_EQ(missing.at(0).kind, missing_files::Kind::Document);
     EXPECT_EQ(missing.at(2).kind, missing_files::Kind::Exhibit);
@@ -90,7 +92,8 @@ TEST(MissingFiles, EveryKindOfReferenceToAFileThatIsGoneIsNamedOnceAndPresentOne
         EXPECT_FALSE(QFileInfo::exists(project + companion)) << "the read made no journal files: " << companion;
 
     const QString line = missing_files::notice(missing, 3);
-    EXPECT_TRUE(line.contains(QStringLiteral("7 files")) || line.startsWith(QStringLiteral("7 "))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("7 files")) || line.startsWith(QStringLiteral("7 ")))
+        << line.toStdString();
     EXPECT_TRUE(line.contains(QDir::toNativeSeparators(QStringLiteral("Exhibits/lease.pdf"))));
     EXPECT_TRUE(line.contains(QStringLiteral("and 4 more"))) << line.toStdString();
     EXPECT_TRUE(missing_files::notice({}).isEmpty());

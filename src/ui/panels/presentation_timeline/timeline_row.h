@@ -2,6 +2,7 @@
 
 #include "core/presentation/slide_model.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -100,4 +101,9 @@ private:
 
     // The next batch of tiles, a turn later.
     QTimer m_tile_timer;
+    // A renumbering of more items than this goes on in the next turns.
+    static constexpr int NUMBERED_PER_TURN = 5000;
+    void number_from(int from, TilePace pace, quint64 generation);
+    quint64 m_numbering_generation = 0;
+    QHash<QString, SlidePtr> m_numbering_slides;
 };
