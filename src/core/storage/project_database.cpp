@@ -269,6 +269,21 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     m_project_path = absolute;
     m_read_only = read_only;
     m_damaged = *damaged;
+    if (m_damaged) {
+        // A damaged case of an early layout could be shown only after an
+        // upgrade, and an upgrade writes: it is refused, left as it is.
+        bool current = false;
+        try {
+            const QStringList tables = m_project.table_names();
+            current = tables.contains(QStringLiteral("slides")) && tables.contains(QStringLiteral("decks"));
+        } catch (const StorageError&) {
+        }
+        if (!current) {
+            m_project.close();
+            m_project_path.clear();
+            throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
+        }
+    }
     if (m_damaged && !m_read_only) {
         try {
             m_project.exec("PRAGMA query_only=1");
