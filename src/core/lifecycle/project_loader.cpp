@@ -235,7 +235,6 @@ void ProjectLoader::begin_restore()
                     guard->fail_restore(rows.error);
                 else
                     guard->attempt([&] { guard->take_rows(std::move(rows)); });
-                emit guard->rows_read();
             },
             Qt::QueuedConnection);
     });

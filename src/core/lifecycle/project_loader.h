@@ -57,9 +57,10 @@ public:
 
     // The restore in slices, for a switch spread over turns of the event
     // loop: begin_restore reads the slide and deck rows on a worker thread,
-    // through a read-only connection of its own (`rows_read` tells when they
-    // are in), and each restore_step does one slice of a few milliseconds
-    // here. Nothing is written to the case until every row has been read.
+    // through a read-only connection of its own (restore_step answers
+    // Waiting until they are in), and each restore_step then does one slice
+    // of a few milliseconds here. Nothing is written to the case until
+    // every row has been read.
     enum class Step { Waiting, More, Done };
     void begin_restore();
     Step restore_step();
@@ -74,9 +75,6 @@ public:
     // Why the last run could not open its file: the StorageError code
     // ("not_found", "not_a_case", "read_only", ...), empty after an open.
     QString open_error() const { return m_open_error; }
-
-signals:
-    void rows_read();
 
 private:
     bool open_db(const QString& path, std::optional<bool> damaged);
