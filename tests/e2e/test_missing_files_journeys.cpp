@@ -63,7 +63,7 @@ TEST(MissingFilesJourney, ACaseNamingFilesThatAreGoneSaysWhichOnceWhenItOpens)
     ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Bad")));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && !w->is_switching_case(); }));
     EXPECT_TRUE(notice_shown(QStringLiteral("Loaded 'Bad'")));
-    const QString said = QStringLiteral("5 file(s) of this case are missing");
+    const QString said = QStringLiteral("5 files of this case are missing");
     ASSERT_TRUE(wait_for([&] { return notices_containing(said) > 0; }))
         << context().status_snackbar->history().join(QLatin1Char('\n')).toStdString();
     QString line;
