@@ -237,6 +237,12 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     const QString folder = QFileInfo(absolute).absolutePath();
     bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    // A damaged file is opened only for reading: a connection that could
+    // write would, on closing, fold a journal left beside it into the file
+    // and remove the journal.
+    const bool writable_on_disk = !read_only;
+    if (*damaged)
+        read_only = true;
     try {
         if (!read_only) {
             try {
@@ -249,7 +255,12 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
                 read_only = true;
             }
         }
-        if (read_only) {
+        if (*damaged) {
+            // Read in place: a reader of a journalled file would make the
+            // journal's companions beside it.
+            m_project.open(absolute, SqliteConnection::Mode::Immutable);
+            m_project.table_names();
+        } else if (read_only) {
             // A folder we cannot write holds no journal files of ours: read in place.
             m_project.open(absolute, SqliteConnection::Mode::ReadOnly);
             try {
@@ -261,6 +272,10 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         }
     } catch (const StorageError& e) {
         m_project.close();
+        if (*damaged)
+            throw StorageError(QStringLiteral("unreadable"),
+                               QStringLiteral("Not a readable case file: ") + absolute + QStringLiteral(" (") +
+                                   e.message() + QLatin1Char(')'));
         if (read_only)
             throw StorageError(QStringLiteral("read_only"),
                                QStringLiteral("The case is read-only and could not be read: ") + e.message());
@@ -284,17 +299,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
             throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
         }
     }
-    if (m_damaged && !m_read_only) {
-        try {
-            m_project.exec("PRAGMA query_only=1");
-        } catch (const StorageError& e) {
-            m_project.close();
-            m_project_path.clear();
-            throw StorageError(QStringLiteral("unreadable"),
-                               QStringLiteral("Not a readable case file: ") + absolute + QStringLiteral(" (") +
-                                   e.message() + QLatin1Char(')'));
-        }
-        m_read_only = true;
+    if (m_damaged && writable_on_disk) {
         logger.warning(QStringLiteral("The case file %1 is damaged: it is held read-only").arg(redact_path(absolute)));
     }
     // Process-wide, so two database objects never hand out the same token.
@@ -332,18 +337,27 @@ bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_boo
 {
     // A journal holding pages the file does not have yet is read with it;
     // without one the file is read in place, so no journal files are made.
-    SqliteConnection probe;
-    try {
-        probe.open_reader(path);
-        if (stop)
-            sqlite3_progress_handler(
-                probe.handle(), 10000,
-                [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
-                const_cast<std::atomic_bool*>(stop));
-        return reports_damage(probe);
-    } catch (const StorageError&) {
-        return true;
+    // The index a reader of the journal makes is taken away again when
+    // nobody had one before.
+    const QString shm = path + QStringLiteral("-shm");
+    const bool had_shm = QFileInfo::exists(shm);
+    bool damaged = true;
+    {
+        SqliteConnection probe;
+        try {
+            probe.open_reader(path);
+            if (stop)
+                sqlite3_progress_handler(
+                    probe.handle(), 10000,
+                    [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+                    const_cast<std::atomic_bool*>(stop));
+            damaged = reports_damage(probe);
+        } catch (const StorageError&) {
+        }
     }
+    if (!had_shm)
+        QFile::remove(shm);
+    return damaged;
 }
 
 bool ProjectDatabase::is_case_file(const QString& path) { return inspect_case_file(path) == CaseFileKind::Case; }
