@@ -8,6 +8,7 @@
 #include "core/storage/storage_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,6 +96,19 @@ QList<MissingFile> find(const QString& project_path, const std::atomic_bool* sto
 {
     const QString folder = QFileInfo(project_path).absolutePath();
     Walk walk(folder, stop);
+    // A reader of a case left with its journal makes the journal's index
+    // beside it; it goes again when nobody had one before (declared ahead
+    // of the connection, so it runs after the connection has closed).
+    struct IndexSweep
+    {
+        QString shm;
+        bool had = QFileInfo::exists(shm);
+        ~IndexSweep()
+        {
+            if (!had)
+                QFile::remove(shm);
+        }
+    } sweep{project_path + QStringLiteral("-shm")};
     SqliteConnection conn;
     try {
         conn.open_reader(project_path);

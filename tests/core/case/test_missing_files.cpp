@@ -98,3 +98,43 @@ TEST(MissingFiles, EveryKindOfReferenceToAFileThatIsGoneIsNamedOnceAndPresentOne
     EXPECT_TRUE(line.contains(QStringLiteral("and 4 more"))) << line.toStdString();
     EXPECT_TRUE(missing_files::notice({}).isEmpty());
 }
+
+// Names a user's disk holds: unicode, a folder where the file was, a link
+// to nowhere, a way through `..`; and a case left with its journal beside
+// it (a program killed mid-session), read without a trace of the read.
+TEST(MissingFiles, UnusualNamesAreJudgedByWhatIsOnDiskAndAJournalledCaseIsReadWithoutATrace)
+{
+    QTemporaryDir home, cases;
+    ProjectDatabase db(home.path());
+    const QString project = db.create_case_project(QStringLiteral("Odd"), cases.path());
+    const QString folder = QFileInfo(project).absolutePath();
+    const QString copy = QDir(folder).filePath(QStringLiteral("Left.qhproj"));
+    db.open_project(project);
+    touch(QDir(folder).filePath(QStringLiteral("Exhibits/present.pdf")));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Exhibits/folder.pdf")));
+    ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("Exhibits/nowhere.pdf")),
+                            QDir(folder).filePath(QStringLiteral("Exhibits/dangling.pdf"))));
+    const char* slide = "INSERT INTO slides (slide_id, slide_order, pdf_path) VALUES (?, ?, ?)";
+    const QStringList refs{QStringLiteral("Exhibits/Ärztebrief – 証拠.pdf"), QStringLiteral("Exhibits/folder.pdf"),
+                           QStringLiteral("Exhibits/dangling.pdf"), QStringLiteral("Exhibits/../Exhibits/present.pdf"),
+                           QStringLiteral("Exhibits/../Exhibits/gone.pdf")};
+    for (int i = 0; i < refs.size(); ++i)
+        db.project_conn()->prepare(slide).bind_all({QStringLiteral("s%1").arg(i), i, refs.at(i)}).run();
+    // The case as a process killed now leaves it: rows in the journal only.
+    ASSERT_TRUE(QFileInfo(project + "-wal").size() > 0);
+    ASSERT_TRUE(QFile::copy(project, copy));
+    ASSERT_TRUE(QFile::copy(project + "-wal", copy + "-wal"));
+    db.close_project();
+    QFile wal(copy + "-wal");
+    ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+    const QByteArray journal = wal.readAll();
+    wal.close();
+
+    const QList<missing_files::MissingFile> missing = missing_files::find(copy);
+    EXPECT_EQ(shown(missing),
+              (QStringList{"Exhibits/Ärztebrief – 証拠.pdf", "Exhibits/folder.pdf", "Exhibits/dangling.pdf",
+                           "Exhibits/gone.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(copy + "-shm")) << "the read left no index beside the case";
+    ASSERT_TRUE(wal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wal.readAll(), journal) << "the journal is as it was left";
+}
