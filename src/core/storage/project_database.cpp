@@ -256,9 +256,12 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
             }
         }
         if (*damaged) {
-            // Read in place: a reader of a journalled file would make the
-            // journal's companions beside it.
-            m_project.open(absolute, SqliteConnection::Mode::Immutable);
+            // Read with a journal left beside it, as every reader of the
+            // case sees it; the index such readers make beside the file is
+            // taken away when the case is left (see close_project).
+            m_sweep_index = QFileInfo::exists(absolute + QStringLiteral("-shm")) ? QString()
+                                                                                 : absolute + QStringLiteral("-shm");
+            m_project.open_reader(absolute);
             m_project.table_names();
         } else if (read_only) {
             // A folder we cannot write holds no journal files of ours: read in place.
@@ -272,6 +275,9 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         }
     } catch (const StorageError& e) {
         m_project.close();
+        if (!m_sweep_index.isEmpty())
+            QFile::remove(m_sweep_index);
+        m_sweep_index.clear();
         if (*damaged)
             throw StorageError(QStringLiteral("unreadable"),
                                QStringLiteral("Not a readable case file: ") + absolute + QStringLiteral(" (") +
@@ -296,6 +302,9 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         if (!current) {
             m_project.close();
             m_project_path.clear();
+            if (!m_sweep_index.isEmpty())
+                QFile::remove(m_sweep_index);
+            m_sweep_index.clear();
             throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
         }
     }
@@ -440,6 +449,9 @@ void ProjectDatabase::close_project()
     m_project_path.clear();
     m_read_only = false;
     m_damaged = false;
+    if (!m_sweep_index.isEmpty())
+        QFile::remove(m_sweep_index);
+    m_sweep_index.clear();
 }
 
 void ProjectDatabase::close_all()

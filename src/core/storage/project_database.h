@@ -161,6 +161,9 @@ private:
     bool m_closed_all = false;
     bool m_read_only = false;
     bool m_damaged = false;
+    // The journal index readers of a damaged case made beside it, which was
+    // not there when it opened: removed when the case is left.
+    QString m_sweep_index;
     quint64 m_connection_token = 0;
     quint64 m_object_rows_revision = 0;
 
