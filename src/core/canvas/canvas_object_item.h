@@ -185,6 +185,9 @@ public:
         QVariantMap properties;
     };
     virtual std::optional<ClipboardKind> clipboard_kind() const { return std::nullopt; }
+    // The document a reader object shows (a transcript's), as Qt rich-text
+    // HTML, its reader made when missing; none for every other object.
+    virtual std::optional<QString> reader_html() { return std::nullopt; }
     // Takes the identity of the page the item now stands on.
     void inherit_pdf_context(CanvasObjectItem* page);
     // Marks an item placed on its own (not on a page, whose context it

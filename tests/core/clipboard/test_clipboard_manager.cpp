@@ -5,6 +5,7 @@
 #include "core/clipboard/clipboard_manager.h"
 #include "core/clipboard/clipboard_platform_services.h"
 #include "core/clipboard/mime_controller.h"
+#include "core/clipboard/scene_serializer.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
@@ -15,6 +16,14 @@
 #include <QMimeData>
 
 namespace {
+
+// A reader object: a box that shows a document, as a transcript does.
+class ReaderBox : public BoxItem
+{
+public:
+    using BoxItem::BoxItem;
+    std::optional<QString> reader_html() override { return QStringLiteral("<p>Q. Where were you?</p>"); }
+};
 
 // Stands in for the canvas's renderer: a grey picture of the area asked
 // for (or of the items' painted union).
@@ -186,4 +195,27 @@ TEST_F(ClipboardManagerTest, KindsWithoutTheirOwnRecordCopyAsTheirPictureAlone)
     EXPECT_FALSE(ClipboardManager(*provider).copy_items({page}, QRectF(0, 0, 1920, 1080), page, renderer));
     EXPECT_EQ(now()->text(), QStringLiteral("kept"));
     EXPECT_FALSE(MimeController::has_custom_data(now()));
+}
+
+// A transcript goes to other programs as a "Transcript" record: its picture
+// (opaque when the sheet is) and its text; the office copy places the
+// picture.
+TEST_F(ClipboardManagerTest, ATranscriptExportsAsItsPictureAndItsText)
+{
+    auto* sheet = make_canvas_item<ReaderBox>(options("Transcript"), QRectF(0, 0, 300, 500));
+    scene.addItem(sheet);
+    sheet->setPos(100, 50);
+    const scene_serializer::SceneObjects built = scene_serializer::build_scene_objects({sheet}, nullptr, grey_picture);
+    ASSERT_EQ(built.records.size(), 1);
+    const clipboard_export::ExportRecord& r = built.records.first();
+    EXPECT_EQ(r.kind, clipboard_export::ExportKind::Transcript);
+    EXPECT_TRUE(r.text_html.contains(QStringLiteral("Where were you?")));
+    EXPECT_FALSE(r.image_data.isEmpty());
+    EXPECT_EQ(r.opaque, std::optional<bool>(true));
+    EXPECT_EQ(r.geometry, QRectF(100, 50, 300, 500));
+
+    ASSERT_TRUE(ClipboardManager(*provider).special_copy(SpecialCopy::PowerPoint, {sheet}, QRectF(0, 0, 1920, 1080),
+                                                         nullptr, grey_picture, false));
+    EXPECT_TRUE(now()->html().contains(QStringLiteral("data:image/png;base64,")))
+        << now()->html().left(300).toStdString();
 }
