@@ -590,7 +590,7 @@ void ReportsWidget::save()
     // is replaced only when the user says so.
     if (path != chosen && QFileInfo::exists(path) &&
         QMessageBox::question(this, qh::tr("Save Report"),
-                              qh::tr("{name} already exists. Replace it?")
+                              qh::tr("“{name}” already exists. Replace it?")
                                   .replace(QStringLiteral("{name}"), QFileInfo(path).fileName())) != QMessageBox::Yes)
         return;
     const QString error = save_to(path);
