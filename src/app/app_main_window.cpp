@@ -96,7 +96,6 @@
 #include "core/services/import/import_service.h"
 #include "core/video/audio_wave.h"
 #include "core/video/audio_wave_service.h"
-#include "core/video/export_manager.h"
 #include "core/video/filmstrip_service.h"
 #include "core/video/performance_settings.h"
 #include "core/video/video_canvas_binding.h"
@@ -867,10 +866,6 @@ void AppMainWindow::build_video_engine()
     });
     connect(service, &VideoService::source_changed, waves, &AudioWaveService::drop);
     vengine_wiring::wire_envelope(*audio, videos);
-    // Exports belong to the case open when they began.
-    auto* exports = new ExportManager(context().status_snackbar, this);
-    if (DatabaseManager* db = context().database_manager)
-        connect(db, &DatabaseManager::project_opened, exports, [exports](const QString&) { exports->cancel_all(); });
     auto* filmstrips = new FilmstripService(this);
     context().filmstrip_service = filmstrips;
     m_services->filmstrips = filmstrips;

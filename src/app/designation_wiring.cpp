@@ -8,6 +8,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
@@ -221,6 +222,12 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
     if (!page)
         return;
     if (video_editor::TranscriptLinkPanel* link = page->link_panel()) {
+        // While focus mode owns the screen a dropped transcript would land on
+        // a slide the operator is not looking at. A mode that cannot be read
+        // allows the drag.
+        link->set_drag_allowed([modes = QPointer<ModeManager>(context().mode_manager)] {
+            return !modes || modes->current_mode() != ApplicationMode::Focus;
+        });
         // The transcript's name opens it at its first line; with no slide
         // showing it yet, it is placed on the current one first.
         QObject::connect(link, &video_editor::TranscriptLinkPanel::transcript_open_requested, parts.frame,

@@ -4,12 +4,10 @@
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/video/audio_wave.h"
-#include "core/video/export_manager.h"
 #include "core/video/filmstrip_service.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 
-#include <QMainWindow>
 #include <QPointer>
 
 namespace vengine_wiring {
@@ -48,9 +46,8 @@ void close_case()
 {
     if (VideoService* service = context().video_service)
         service->reset();
-    if (QMainWindow* window = context().main_window)
-        for (ExportManager* exports : window->findChildren<ExportManager*>())
-            exports->cancel_all();
+    // A clip export that is running goes on to its end: its file lies in the
+    // case folder it was started for, and its notice still names it.
     derived_cache::on_case_closed();
 }
 

@@ -6,9 +6,9 @@ class VideoManager;
 class VideoService;
 
 // The video engine's ties to the case lifecycle: the derived-file cache
-// (waveforms and filmstrips on disk) follows the open case, and closing a
-// case stops its copies, transcodes and exports; the volume envelope
-// shapes the sound as the active source plays.
+// (waveforms and filmstrips on disk) follows the open case, closing a case
+// resets the video service (clip exports run on to their end), and the
+// volume envelope shapes the sound as the active source plays.
 namespace vengine_wiring {
 
 void wire(VideoService& service, FilmstripService& filmstrips);

@@ -270,3 +270,31 @@ TEST(Depo4Journey, ACaseExportCarriesALinkedDepositionOnceInItsOwnFolder)
               "MANIFEST.csv|index.html");
     EXPECT_EQ(sha256_of(root + QStringLiteral("/Depositions/Smith/Morrow ASCII.txt")), sha256_of(transcript));
 }
+
+// A clip export still running when the user switches to another case goes
+// on to its end: the clip lands in the first case's Clips folder and the
+// status bar names it, while the other case is open.
+TEST(Depo4Journey, AClipExportRunningWhenTheCaseSwitchesRunsToItsEnd)
+{
+    Dropped d;
+    ASSERT_TRUE(drop_video(d));
+    VideoPage* page = click_video(d);
+    ASSERT_NE(page, nullptr);
+    VideoTimelineWidget* t = page->timeline();
+    const QString case_dir = QFileInfo(d.project).absolutePath();
+    const QString clip = QDir(case_dir).filePath(QStringLiteral("Clips/whole.webm"));
+
+    razor_span(t, 0, 5900);
+    ASSERT_TRUE(t->export_btn->isEnabled());
+    answer_file_question(QStringLiteral("whole"));
+    click(t->export_btn);
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exporting whole.webm")); }, 10000))
+        << "the export has begun";
+    ASSERT_FALSE(QFileInfo::exists(clip)) << "the export ended before the switch";
+    ASSERT_TRUE(go_to_start_screen(d.w));
+    ASSERT_TRUE(create_case(d.w, QStringLiteral("Quay v. Harlan")));
+    EXPECT_NE(d.session->project(), d.project) << "the other case is open";
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(clip); }, 120000)) << "the export was stopped by the switch";
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported whole.webm")); }, 30000));
+    EXPECT_NEAR(ffprobe(clip).seconds, 5.9, 0.4);
+}

@@ -180,7 +180,7 @@ TEST(Video2Journey, TheGeneralPagesClearEmptiesTheOpenCasesCache)
     EXPECT_TRUE(QFileInfo::exists(d.project)) << "clearing costs time, never data";
 }
 
-TEST(Video2Journey, AnExportFromTheEditorsButtonLandsAndOneMidwayDiesWithItsCase)
+TEST(Video2Journey, AnExportFromTheEditorsButtonLandsAndOneMidwayRunsOnAcrossACaseSwitch)
 {
     Dropped d;
     ASSERT_TRUE(drop_video(d));
@@ -201,7 +201,7 @@ TEST(Video2Journey, AnExportFromTheEditorsButtonLandsAndOneMidwayDiesWithItsCase
     EXPECT_NEAR(seconds_of(clip), 3.0, 0.1);
     EXPECT_TRUE(files_below(folder + "/Exports").filter(".part").isEmpty());
 
-    // The next export's ffmpeg stalls without a word; the case closes.
+    // The next export's ffmpeg stalls without a word; the user switches case.
     QTemporaryDir tools;
     QFile script(tools.filePath("ffmpeg"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -216,13 +216,18 @@ TEST(Video2Journey, AnExportFromTheEditorsButtonLandsAndOneMidwayDiesWithItsCase
     ASSERT_TRUE(t->current_span());
     EXPECT_NEAR(t->current_span()->first, 2000, 60);
     ASSERT_TRUE(wait_for([] { return processes::running_with("4848") == 1; }, 30000)) << "the export runs";
-    // Another case opens, which closes this one.
+    // Another case opens, which closes this one: the export is not stopped
+    // for it, and no failure is reported.
     ASSERT_TRUE(go_to_start_screen(d.w));
     ASSERT_TRUE(create_case(d.w, QStringLiteral("Orrin v. Pell")));
-    EXPECT_TRUE(wait_for([] { return processes::running_with("4848") == 0; }, 5000)) << "its ffmpeg dies with the case";
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(exported.count(), 1) << "no late result";
+    EXPECT_EQ(processes::running_with("4848"), 1) << "the switch left the export running";
+    EXPECT_EQ(exported.count(), 1) << "and said nothing of it";
+    // Quitting ends it: no process, no file, no part file left behind.
+    d.session.reset();
+    EXPECT_TRUE(wait_for([] { return processes::running_with("4848") == 0; }, 5000))
+        << "no ffmpeg outlives the program";
     EXPECT_FALSE(QFileInfo::exists(stalled));
     EXPECT_TRUE(files_below(folder).filter(".part").isEmpty()) << files_below(folder).join(", ").toStdString();
     file_dialogs::set_provider({});

@@ -13,7 +13,6 @@
 #include "core/storage/database_manager.h"
 #include "core/video/audio_port.h"
 #include "core/video/audio_wave.h"
-#include "core/video/export_manager.h"
 #include "core/video/libav_player.h"
 #include "core/video/libav_reader.h"
 #include "core/video/process_runner.h"
@@ -451,14 +450,15 @@ TEST(VEngineJourney, ATranscodeThatFailsSaysSoAndTheSourceKeepsTheImportedFile)
     ffmpeg_locator::set_path_for_tests({});
 }
 
-TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeavesNothingBehind)
+// (A clip export runs on across a case switch: Video2Journey follows one.)
+TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeLeavesNothingBehind)
 {
     EnvSwitch transcode("QH_VIDEO_TRANSCODE", "1");
     QTemporaryDir files;
     const QString wmv = make_wmv(files.filePath("stalls.wmv"));
     ASSERT_FALSE(wmv.isEmpty());
-    // Probes and copies go to the real program; transcodes and exports stall
-    // without a word.
+    // Probes and copies go to the real program; transcodes stall without a
+    // word.
     const QString real = QStandardPaths::findExecutable("ffmpeg");
     QFile script(files.filePath("ffmpeg"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -476,16 +476,10 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     GlobalStageCanvas* view = session->view();
     ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
     ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 1; }, 30000)) << "the transcode stalls";
-    // An export of the clip (as the editor's Export button starts it).
-    ExportManager* exports = w->findChild<ExportManager*>();
-    ASSERT_NE(exports, nullptr);
-    QSignalSpy exported(exports, &ExportManager::exported);
-    QDir(folder).mkpath("Exports");
-    exports->export_async("video", {{wmv, 0, 4000, true}}, 0, 2000, folder + "/Exports/clip.webm", "webm_vp9");
-    ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 2; }, 30000)) << "the export stalls too";
     QSignalSpy normalized(context().video_service.data(), &VideoService::normalized);
 
-    // Another case opens: both die, nothing is left, nothing arrives late.
+    // Another case opens: the transcode dies, nothing is left, nothing
+    // arrives late.
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Aspen v. Birch")));
     EXPECT_TRUE(wait_for([] { return processes::running_with("4747") == 0; }, 5000))
@@ -496,19 +490,14 @@ TEST(VEngineJourney, ClosingTheCaseOrQuittingDuringAStalledTranscodeOrExportLeav
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(part_files_below(folder).isEmpty()) << part_files_below(folder).join(", ").toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder + "/Exports/clip.webm"));
-    EXPECT_EQ(exported.count(), 0) << "no late export result";
     EXPECT_EQ(normalized.count(), 0) << "no late transcode result";
-    EXPECT_FALSE(notice_showing(w, QStringLiteral("clip.webm (export failed)")));
     EXPECT_FALSE(notice_showing(w, QStringLiteral("Error")));
 
-    // Quitting in the middle of both leaves no process and no part file.
+    // Quitting in the middle of one leaves no process and no part file.
     const QString second = QFileInfo(session->project()).absolutePath();
     view = session->view();
     ASSERT_TRUE(drop_on_canvas(w, view, {wmv}));
     ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 1; }, 30000));
-    exports->export_async("audio", {{wmv, 0, 4000, true}}, 0, 2000, second + "/clip.opus", "opus");
-    ASSERT_TRUE(wait_for([&] { return processes::running_with("4747") == 2; }, 30000));
     w->close();
     session.reset();
     EXPECT_TRUE(wait_for([] { return processes::running_with("4747") == 0; }, 5000))

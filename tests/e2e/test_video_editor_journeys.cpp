@@ -4,6 +4,7 @@
 // (checked with ffprobe), a dragged page boundary re-times the designations
 // and undoes, "[" trims, and quitting during a long decode leaves no ffmpeg.
 #include "deposition_journey_support.h"
+#include "focus_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -33,6 +34,7 @@
 #include "processes.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -366,4 +368,44 @@ TEST(VideoEditorJourney, AFoundTranscriptIsLinkedOnlyWhenTheUserAgrees)
         << "agreed: linked";
     EXPECT_TRUE(wait_for([&] { return page->link_panel()->transcript_label->text() != "None"; }));
     VideoPage::set_confirm_link({});
+}
+
+// The transcript's name drags the transcript onto the canvas, except while
+// focus mode owns the screen: a press and a long move on it then start no
+// drag, and leaving focus gives the drag back.
+TEST(VideoEditorJourney, TheTranscriptNameDoesNotDragWhileFocusOwnsTheScreen)
+{
+    Bound b;
+    ASSERT_TRUE(bind_deposition(b));
+    TranscriptNameLabel* name = b.page->link_panel()->transcript_label;
+    ASSERT_TRUE(name->source().has_value()) << "a transcript is linked";
+    EXPECT_TRUE(name->drag_allowed());
+
+    GlobalStageCanvas* view = b.session->view();
+    ASSERT_TRUE(wait_for([&] {
+        if (modes()->focused_item() == b.video)
+            return true;
+        view->centerOn(b.video);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, b.video).center());
+        return wait_for([&] { return modes()->focused_item() == b.video; }, 700);
+    })) << "the video is in focus";
+    ASSERT_EQ(modes()->current_mode(), ApplicationMode::Focus);
+    ASSERT_TRUE(name->source().has_value()) << "the editor stays bound in focus";
+    EXPECT_FALSE(name->drag_allowed()) << "focus mode owns the screen";
+    const QPoint from = name->rect().center();
+    QTest::mousePress(name, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(40, 0)), name->mapToGlobal(QPointF(from + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &move);
+    QTest::mouseRelease(name, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 0));
+    EXPECT_TRUE(name->findChildren<QDrag*>().isEmpty()) << "no drag began";
+
+    ASSERT_TRUE(wait_for([&] {
+        if (!modes()->is_focus_active())
+            return true;
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(b.w, Qt::Key_Escape);
+        return wait_for([&] { return !modes()->is_focus_active(); }, 700);
+    }));
+    EXPECT_TRUE(name->drag_allowed()) << "the drag is offered again";
 }

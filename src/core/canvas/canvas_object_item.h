@@ -176,6 +176,18 @@ public:
     void set_pdf_page_num(int page);
     // Absolute path of the shown document; empty when none.
     virtual QString file_path() const { return {}; }
+    // A kind that a copy carries as its own record (flags, timelines,
+    // legends, maps, markers): its record type and its domain properties,
+    // from which a paste rebuilds it. None for every kind copied otherwise.
+    struct ClipboardKind
+    {
+        QString type;
+        QVariantMap properties;
+    };
+    virtual std::optional<ClipboardKind> clipboard_kind() const { return std::nullopt; }
+    // The document a reader object shows (a transcript's), as Qt rich-text
+    // HTML, its reader made when missing; none for every other object.
+    virtual std::optional<QString> reader_html() { return std::nullopt; }
     // Takes the identity of the page the item now stands on.
     void inherit_pdf_context(CanvasObjectItem* page);
     // Marks an item placed on its own (not on a page, whose context it

@@ -1,6 +1,7 @@
 #include "core/clipboard/clipboard_manager.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/geo_anchors.h"
 #include "core/clipboard/mime_controller.h"
 #include "core/engines/clipboard/office_copies.h"
 #include "core/image_tools/clipboard_blobs.h"
@@ -8,6 +9,8 @@
 #include "core/runtime/overlay_mark.h"
 
 #include <QGraphicsProxyWidget>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -36,13 +39,37 @@ std::optional<SpecialCopy> special_copy_from_string(const QString& subtype)
     return std::nullopt;
 }
 
-void ClipboardManager::copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference,
+bool ClipboardManager::copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference,
                                   const QGraphicsItem* leave_out, const scene_serializer::Renderer& renderer)
 {
     QList<QGraphicsItem*> ordered = items;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    // A map travels with its anchored objects: each child that is not
+    // copied in its own right is nested in the map's record.
+    QHash<const QGraphicsItem*, QGraphicsItem*> map_of;
+    const QSet<const QGraphicsItem*> given(ordered.cbegin(), ordered.cend());
+    for (qsizetype i = 0, n = ordered.size(); i < n; ++i) {
+        const CanvasObjectItem* map = canvas_object(ordered[i]);
+        const std::optional<CanvasObjectItem::ClipboardKind> kind = map ? map->clipboard_kind() : std::nullopt;
+        if (!kind || kind->type != QLatin1String("Map"))
+            continue;
+        for (QGraphicsItem* child : map->childItems()) {
+            const CanvasObjectItem* object = canvas_object(child);
+            if (object && !given.contains(child) && !map_of.contains(child) && geo_anchors::read_anchor(object)) {
+                ordered.append(child);
+                map_of.insert(child, ordered[i]);
+            }
+        }
+    }
+    // The object alone: the objects standing on it are copied only when
+    // they are selected too.
+    const clipboard_blobs::Render alone = [&renderer](const CanvasObjectItem& object, const QRectF& area) {
+        return renderer ? renderer({const_cast<CanvasObjectItem*>(&object)}, area) : QImage();
+    };
     QList<QVariantMap> records;
+    QHash<const QGraphicsItem*, qsizetype> record_of;
+    QList<std::pair<QGraphicsItem*, QVariantMap>> children;
     QString svg;
     QImage picture;
     for (QGraphicsItem* item : std::as_const(ordered)) {
@@ -51,21 +78,46 @@ void ClipboardManager::copy_items(const QList<QGraphicsItem*>& items, std::optio
         CanvasObjectItem* object = canvas_object(item);
         if (!object)
             continue;
-        const QVariantMap record = clipboard_blobs::blob_of(*object);
+        QImage rendered;
+        QVariantMap record;
+        try {
+            record = clipboard_blobs::blob_of(*object, alone, &rendered);
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("ClipboardManager.copy_items: Error serializing item %1: %2")
+                               .arg(object->object_id(), QString::fromUtf8(e.what())));
+            continue;
+        }
         if (record.isEmpty())
             continue;
-        records.append(record);
         const QString type = record.value(QStringLiteral("type")).toString();
         if (svg.isEmpty() && type == QLatin1String("SVG"))
             svg = record.value(QStringLiteral("svg_data")).toString();
         // Other programs get the picture as it shows (crop and size applied).
-        if (picture.isNull() && type == QLatin1String("Image") && renderer)
-            picture = renderer({item}, {});
+        if (picture.isNull() && type == QLatin1String("Image"))
+            picture = !rendered.isNull() ? rendered : renderer ? renderer({item}, {}) : QImage();
+        if (const auto map = map_of.constFind(item); map != map_of.constEnd()) {
+            children.append({*map, record});
+            continue;
+        }
+        record_of.insert(item, records.size());
+        records.append(record);
     }
+    for (const auto& [map, child] : std::as_const(children)) {
+        const auto at = record_of.constFind(map);
+        if (at == record_of.constEnd())
+            continue;
+        QVariantMap& record = records[*at];
+        QVariantList nested = record.value(QStringLiteral("children")).toList();
+        nested.append(child);
+        record.insert(QStringLiteral("children"), nested);
+    }
+    if (records.isEmpty())
+        return false;
     std::optional<QSize> canvas;
     if (reference)
         canvas = QSize(int(reference->width()), int(reference->height()));
     set_objects(records, svg, picture, canvas);
+    return true;
 }
 
 void ClipboardManager::set_objects(const QList<QVariantMap>& records, const QString& svg, const QImage& picture,

@@ -27,7 +27,8 @@ public:
     explicit ClipboardManager(BaseClipboardProvider& provider) : m_provider(provider) {}
 
     // The native flavour with its companions (SVG, picture, HTML, text).
-    void copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference = std::nullopt,
+    // False, and the clipboard left as it was, when no item gave a record.
+    bool copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference = std::nullopt,
                     const QGraphicsItem* leave_out = nullptr, const scene_serializer::Renderer& renderer = {});
     void set_objects(const QList<QVariantMap>& records, const QString& svg = {}, const QImage& picture = {},
                      std::optional<QSize> canvas_size = std::nullopt);

@@ -114,6 +114,15 @@ SceneObjects build_scene_objects(const QList<QGraphicsItem*>& items, const QGrap
             continue;
         }
         if (c) {
+            // A transcript travels as its picture and its text.
+            if (std::optional<QString> html = c->reader_html()) {
+                const QImage picture = render(item);
+                set_picture(r, picture, true);
+                r.kind = ExportKind::Transcript;
+                r.text_html = *html;
+                out.records.append(r);
+                continue;
+            }
             if (const QByteArray svg = c->property("svg_data").toByteArray(); !svg.isEmpty()) {
                 r.kind = ExportKind::Svg;
                 r.svg_data = QString::fromUtf8(svg);

@@ -610,6 +610,9 @@ QVariantMap TextBoxItem::content_section() const
         // The real glyph colour: an unset one was stored as white before.
         {QStringLiteral("color"), m_color.name(QColor::HexRgb)},
         {QStringLiteral("alignment"), int(m_alignment)},
+        // Rows written since the hint left the document say so: their words
+        // are the user's, whatever they read.
+        {CONTENT_VERSION_KEY, CONTENT_VERSION},
     };
 }
 
@@ -659,8 +662,10 @@ void TextBoxItem::apply_content(const QVariantMap& content)
             apply_box_style();
         }
         // Earlier versions stored the editor's hint as the text of a box
-        // nobody typed into; it comes back as the empty box it was.
-        if (m_document->toPlainText() == PLACEHOLDER) {
+        // nobody typed into; such a row (it carries no content version) comes
+        // back as the empty box it was. The next store writes the version, so
+        // a row is cleaned once and words typed since are never taken for it.
+        if (content.value(CONTENT_VERSION_KEY).toInt() < CONTENT_VERSION && m_document->toPlainText() == PLACEHOLDER) {
             m_document->clear();
             m_document->setDocumentMargin(0);
             apply_box_style();

@@ -72,6 +72,10 @@ class TextBoxItem : public CanvasObjectItem, public TextContentItem
 public:
     // The hint an empty box's editor shows; never the box's text.
     static inline const QString PLACEHOLDER = QStringLiteral("Type here...");
+    // The content section's format: 2 since the hint was never stored as
+    // text; rows without it come from before.
+    static inline const QString CONTENT_VERSION_KEY = QStringLiteral("content_version");
+    static constexpr int CONTENT_VERSION = 2;
     static constexpr int TYPING_STORE_DELAY_MS = 250;
     static constexpr int DEFAULT_ALIGNMENT = int(Qt::AlignLeft | Qt::AlignTop); // 33
 

@@ -184,6 +184,8 @@ void ShortcutManager::execute_command(const QString& command)
         if (command == QLatin1String("video_play_pause")) {
             if (toggle_video)
                 toggle_video();
+        } else if (command == QLatin1String("finish_path")) {
+            finish_pen_path(true);
         } else if (command == QLatin1String("undo") || command == QLatin1String("redo")) {
             if (UndoManager* u = undo())
                 command == QLatin1String("undo") ? u->undo() : u->redo();
@@ -245,10 +247,21 @@ void ShortcutManager::clear_selection_only()
     }
 }
 
+void ShortcutManager::finish_pen_path(bool close)
+{
+    if (mode() != ApplicationMode::Pen)
+        return;
+    MouseRouter* router = context().mouse_router;
+    if (ToolHandler* pen = router ? router->tool_handler(ApplicationMode::Pen) : nullptr)
+        pen->finish_path(close);
+}
+
 void ShortcutManager::clear_selection()
 {
     ModeManager* m = modes();
     try {
+        // The path drawn so far is kept open before the tools are reset.
+        finish_pen_path(false);
         if (MouseRouter* router = context().mouse_router)
             router->reset_all_drawing_tools();
     } catch (const std::exception& e) {

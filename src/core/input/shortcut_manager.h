@@ -68,6 +68,8 @@ private:
     ModeManager* modes() const;
     ApplicationMode mode() const;
     void clear_selection();
+    // In pen mode only: the pen tool's path is finished (closed when `close`).
+    void finish_pen_path(bool close);
     // With nothing deletable selected, `or_the_slide` deletes the timeline's
     // slide when the timeline holds the focus.
     void delete_items(bool or_the_slide = true);

@@ -52,6 +52,9 @@ public:
 
     // Abandons the gesture in progress; true when one was cancelled.
     virtual bool cancel_drawing() { return false; }
+    // Ends a path drawn point by point: committed (closed when `close`), or
+    // discarded below two points. Nothing for a tool that draws no paths.
+    virtual void finish_path(bool close) { (void)close; }
     // The mode the tool draws in; none for a tool of no mode.
     virtual std::optional<ApplicationMode> get_tool_mode() const { return std::nullopt; }
     // The tool's subtype ("default" when it has none); the selection tool's

@@ -14,10 +14,11 @@ class QThreadPool;
 class StatusSnackbar;
 
 // Clip and audio exports in the background (a pool of two threads), with
-// progress and the outcome on the status bar and as `exported`. Every job
-// belongs to the case open when it started: `cancel_all` (a case opening or
-// closing) kills its ffmpeg at the next poll and drops its result, so no
-// notice or signal arrives late; `shutdown` also waits for the threads.
+// progress and the outcome on the status bar and as `exported`. A running
+// job goes on to its end when the user switches case (its file lies in the
+// case folder it was started for). `cancel_all` kills the ffmpeg runs at the
+// next poll and drops their results; `shutdown` (the application closing)
+// also waits for the threads.
 class ExportManager : public QObject
 {
     Q_OBJECT

@@ -5,14 +5,25 @@
 #include "core/clipboard/clipboard_manager.h"
 #include "core/clipboard/clipboard_platform_services.h"
 #include "core/clipboard/mime_controller.h"
+#include "core/clipboard/scene_serializer.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "core/services/canvas/canvas_object_factory.h"
+#include "canvas_test_items.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace {
+
+// A reader object: a box that shows a document, as a transcript does.
+class ReaderBox : public BoxItem
+{
+public:
+    using BoxItem::BoxItem;
+    std::optional<QString> reader_html() override { return QStringLiteral("<p>Q. Where were you?</p>"); }
+};
 
 // Stands in for the canvas's renderer: a grey picture of the area asked
 // for (or of the items' painted union).
@@ -124,4 +135,87 @@ TEST_F(ClipboardManagerTest, NothingToCopyLeavesTheClipboardAlone)
     }
     EXPECT_FALSE(special_copy_from_string(QStringLiteral("word")));
     EXPECT_EQ(special_copy_from_string(QStringLiteral("gimp")), SpecialCopy::Gimp);
+}
+
+// A page, a stamp or any kind without a record of its own is copied as the
+// picture of itself alone, over its own rectangle, at its own size; without
+// a renderer it carries only its name, which nothing rebuilds. A copy that finds nothing to write leaves the clipboard
+// alone and says so.
+TEST_F(ClipboardManagerTest, KindsWithoutTheirOwnRecordCopyAsTheirPictureAlone)
+{
+    auto* page = make_canvas_item<PageItem>(options("PDF"), QRectF(0, 0, 306, 396), QRectF(0, 0, 612, 792));
+    scene.addItem(page);
+    page->setPos(40, 30);
+    auto* mark = make_canvas_item<BoxItem>(options("Rectangle"), QRectF(0, 0, 50, 20), page);
+    mark->setPos(10, 10);
+    auto* sticker = make_canvas_item<BoxItem>(options("ExhibitSticker"), QRectF(0, 0, 120, 48));
+    scene.addItem(sticker);
+    sticker->setPos(500, 400);
+
+    QList<QList<QGraphicsItem*>> asked;
+    QList<QRectF> areas;
+    const scene_serializer::Renderer renderer = [&](const QList<QGraphicsItem*>& items, const QRectF& area) {
+        asked << items;
+        areas << area;
+        return grey_picture(items, area);
+    };
+    sticker->setZValue(page->zValue() + 1);
+    ASSERT_TRUE(ClipboardManager(*provider).copy_items({sticker, page}, QRectF(0, 0, 1920, 1080), nullptr, renderer));
+    const QList<QVariantMap> records = MimeController::decode_objects(now());
+    ASSERT_EQ(records.size(), 2) << "the page's mark is not selected: it stays";
+    for (int i = 0; i < 2; ++i) {
+        CanvasObjectItem* source = i == 0 ? static_cast<CanvasObjectItem*>(page) : sticker;
+        const QVariantMap& record = records[i];
+        SCOPED_TRACE(source->element_name().toStdString());
+        EXPECT_EQ(record.value("type").toString(), QStringLiteral("Image"));
+        const QRectF own = source->mapRectToScene(source->bounding_rect());
+        EXPECT_EQ(asked[i], QList<QGraphicsItem*>{source}) << "the object alone";
+        EXPECT_EQ(areas[i], own) << "over its own rectangle";
+        const QImage picture = QImage::fromData(
+            QByteArray::fromBase64(record.value("image_data").toString().toLatin1()), "PNG");
+        EXPECT_EQ(picture.size(), own.size().toSize());
+        const QVariantMap geometry = record.value("geometry").toMap();
+        EXPECT_EQ(QSizeF(geometry.value("w").toDouble(), geometry.value("h").toDouble()),
+                  source->bounding_rect().size())
+            << "a paste takes the picture at the object's size";
+    }
+    EXPECT_FALSE(now()->data(QStringLiteral("image/png")).isEmpty()) << "the first picture for other programs";
+
+    ASSERT_TRUE(ClipboardManager(*provider).copy_items({sticker}, QRectF(0, 0, 1920, 1080)));
+    const QList<QVariantMap> unrendered = MimeController::decode_objects(now());
+    ASSERT_EQ(unrendered.size(), 1);
+    EXPECT_EQ(unrendered[0].value("type").toString(), QStringLiteral("ExhibitSticker"));
+    EXPECT_FALSE(unrendered[0].contains("image_data"));
+    EXPECT_FALSE(CanvasObjectFactory::create_from_metadata(unrendered[0])) << "a sticker needs a parent";
+
+    auto kept = std::make_unique<QMimeData>();
+    kept->setText(QStringLiteral("kept"));
+    provider->set_mime_data(std::move(kept));
+    EXPECT_FALSE(ClipboardManager(*provider).copy_items({}, QRectF(0, 0, 1920, 1080), nullptr, renderer));
+    EXPECT_FALSE(ClipboardManager(*provider).copy_items({page}, QRectF(0, 0, 1920, 1080), page, renderer));
+    EXPECT_EQ(now()->text(), QStringLiteral("kept"));
+    EXPECT_FALSE(MimeController::has_custom_data(now()));
+}
+
+// A transcript goes to other programs as a "Transcript" record: its picture
+// (opaque when the sheet is) and its text; the office copy places the
+// picture.
+TEST_F(ClipboardManagerTest, ATranscriptExportsAsItsPictureAndItsText)
+{
+    auto* sheet = make_canvas_item<ReaderBox>(options("Transcript"), QRectF(0, 0, 300, 500));
+    scene.addItem(sheet);
+    sheet->setPos(100, 50);
+    const scene_serializer::SceneObjects built = scene_serializer::build_scene_objects({sheet}, nullptr, grey_picture);
+    ASSERT_EQ(built.records.size(), 1);
+    const clipboard_export::ExportRecord& r = built.records.first();
+    EXPECT_EQ(r.kind, clipboard_export::ExportKind::Transcript);
+    EXPECT_TRUE(r.text_html.contains(QStringLiteral("Where were you?")));
+    EXPECT_FALSE(r.image_data.isEmpty());
+    EXPECT_EQ(r.opaque, std::optional<bool>(true));
+    EXPECT_EQ(r.geometry, QRectF(100, 50, 300, 500));
+
+    ASSERT_TRUE(ClipboardManager(*provider).special_copy(SpecialCopy::PowerPoint, {sheet}, QRectF(0, 0, 1920, 1080),
+                                                         nullptr, grey_picture, false));
+    EXPECT_TRUE(now()->html().contains(QStringLiteral("data:image/png;base64,")))
+        << now()->html().left(300).toStdString();
 }

@@ -342,3 +342,32 @@ TEST_F(TextBoxes, AStoredHintComesBackAsAnEmptyBox)
         EXPECT_EQ(back->to_plain_text(), cases[i].restored) << i;
     }
 }
+
+// A user who types exactly the hint's words keeps them after reopening,
+// and so does a row that says it was stored since the hint left the text;
+// only a row from before is cleaned.
+TEST_F(TextBoxes, WordsThatReadLikeTheHintAreTheUsersOwn)
+{
+    auto* typed = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr);
+    scene.addItem(typed);
+    typed->start_editing();
+    ASSERT_TRUE(typed->is_editing());
+    typed->editor()->textCursor().insertText(TextBoxItem::PLACEHOLDER);
+    typed->finish_editing(typed->to_plain_text(), true);
+    ASSERT_EQ(typed->to_plain_text(), TextBoxItem::PLACEHOLDER);
+
+    auto* marked = make_canvas_item<TextBoxItem>(QRectF(0, 0, 200, 50), options("Text Box"), nullptr,
+                                                 QStringLiteral("x"));
+    scene.addItem(marked);
+    stored_metadata::write(*matrix, marked->object_id(), MetadataSection::Content,
+                           QVariantMap{{"text", TextBoxItem::PLACEHOLDER},
+                                       {TextBoxItem::CONTENT_VERSION_KEY, TextBoxItem::CONTENT_VERSION}},
+                           nullptr);
+    const QStringList ids{typed->object_id(), marked->object_id()};
+    reopen_and_rebuild();
+    for (const QString& id : ids) {
+        auto* back = find<TextBoxItem>(id);
+        ASSERT_NE(back, nullptr) << id.toStdString();
+        EXPECT_EQ(back->to_plain_text(), TextBoxItem::PLACEHOLDER) << id.toStdString();
+    }
+}

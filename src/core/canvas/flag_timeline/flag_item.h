@@ -128,6 +128,7 @@ public:
     // Writes the section (and mirrors it in the container's properties).
     void persist_skeleton();
     void persist_state() override;
+    std::optional<ClipboardKind> clipboard_kind() const override { return ClipboardKind{ELEMENT_NAME, flag_section()}; }
 
     // ---- parts, texts and colours -----------------------------------------
     // The flag's name is its header text.

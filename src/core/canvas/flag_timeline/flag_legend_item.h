@@ -60,6 +60,10 @@ public:
 
     QVariantMap legend_section() const;
     void persist_state() override;
+    std::optional<ClipboardKind> clipboard_kind() const override
+    {
+        return ClipboardKind{ELEMENT_NAME, legend_section()};
+    }
 
     QRectF bounding_rect() const override { return QRectF(QPointF(0, 0), m_rect.size()); }
     QRectF boundingRect() const override;

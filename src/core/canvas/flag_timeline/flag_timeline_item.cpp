@@ -198,6 +198,13 @@ QVariantMap FlagTimelineItem::section_record() const
             {KEY_VISIBLE, visible},         {KEY_BACKGROUND, m_background},       {KEY_GRID, m_show_grid}};
 }
 
+std::optional<CanvasObjectItem::ClipboardKind> FlagTimelineItem::clipboard_kind() const
+{
+    QVariantMap properties = section_record();
+    properties.insert(KEY_GROUPS, flag_groups().to_list());
+    return ClipboardKind{QString::fromLatin1(ELEMENT_NAME), properties};
+}
+
 void FlagTimelineItem::persist_state()
 {
     const QVariantMap record = section_record();

@@ -219,6 +219,9 @@ public:
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     void set_focus_mode(bool enabled, bool skip_position_restore = false) override;
     void persist_state() override;
+    // The section and the case-wide group set, which a paste merges into the
+    // case it lands in.
+    std::optional<ClipboardKind> clipboard_kind() const override;
     // The frame united with the shown flags whose date is in view.
     QRectF content_bounds() const;
     QRectF boundingRect() const override;

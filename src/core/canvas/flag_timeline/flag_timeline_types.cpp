@@ -5,6 +5,9 @@
 #include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/hydrator.h"
+#include "core/services/canvas/canvas_object_factory.h"
+
+#include <memory>
 
 namespace {
 
@@ -29,5 +32,18 @@ void register_flag_timeline_types(Hydrator& types)
                 o.place = transform_service::stage_position(stored_metadata::read_place(r.metadata));
             o.row_metadata = r.metadata;
             return make_canvas_item<FlagTimelineItem>(std::move(o), std::nullopt, std::nullopt, r.parent);
+        });
+    // A pasted timeline's dates, camera and groups arrive in its container's
+    // properties; the copied flags are not part of the copy.
+    CanvasObjectFactory::register_builder(
+        QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), [](const PasteRequest& r) -> CanvasObjectItem* {
+            CanvasItemOptions o = FlagTimelineItem::timeline_options();
+            o.object_id = r.object_id;
+            o.container = std::make_shared<CanvasObjectContainer>(o.element_name, r.object_id);
+            o.container->properties = r.properties;
+            const std::optional<QRectF> frame = r.rect.width() > 0 && r.rect.height() > 0
+                ? std::optional<QRectF>(QRectF(QPointF(0, 0), r.rect.size()))
+                : std::nullopt;
+            return make_canvas_item<FlagTimelineItem>(std::move(o), frame, std::nullopt, r.landing_parent);
         });
 }

@@ -81,10 +81,19 @@ void MapMarkerItem::on_attached()
     persist_state();
 }
 
+std::optional<CanvasObjectItem::ClipboardKind> MapMarkerItem::clipboard_kind() const
+{
+    return ClipboardKind{ELEMENT_NAME, marker_record()};
+}
+
+QVariantMap MapMarkerItem::marker_record() const
+{
+    return {{KEY_LABEL, m_label}, {KEY_COLOR, m_color}, {KEY_ORDER, m_order}, {KEY_TAGS, QVariant(m_tags)}};
+}
+
 void MapMarkerItem::persist_state()
 {
-    const QVariantMap record{
-        {KEY_LABEL, m_label}, {KEY_COLOR, m_color}, {KEY_ORDER, m_order}, {KEY_TAGS, QVariant(m_tags)}};
+    const QVariantMap record = marker_record();
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());

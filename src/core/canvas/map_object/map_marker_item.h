@@ -43,6 +43,7 @@ public:
     // The hydration step's entry with the stored `marker` section.
     void restore_marker_meta(const QVariantMap& meta);
     void persist_state() override;
+    std::optional<ClipboardKind> clipboard_kind() const override;
 
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     QRectF bounding_rect() const override { return PIN_RECT; }
@@ -58,6 +59,7 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    QVariantMap marker_record() const;
     MapObjectItem* parent_map() const;
 
     QString m_label;

@@ -118,6 +118,10 @@ public:
 
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void persist_state() override;
+    std::optional<ClipboardKind> clipboard_kind() const override
+    {
+        return ClipboardKind{ELEMENT_NAME, section_record()};
+    }
 
     // ---- children and markers -------------------------------------------
     int reproject_children() override;

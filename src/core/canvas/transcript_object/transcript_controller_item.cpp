@@ -108,6 +108,14 @@ void TranscriptControllerItem::unsubscribe()
     subscriptions.clear();
 }
 
+std::optional<QString> TranscriptControllerItem::reader_html()
+{
+    TranscriptView* shown = ensure_reader();
+    if (!shown)
+        return std::nullopt;
+    return shown->document()->toHtml();
+}
+
 TranscriptView* TranscriptControllerItem::ensure_reader()
 {
     if (view)

@@ -55,6 +55,7 @@ public:
     QGraphicsProxyWidget* reader_proxy() const { return proxy; }
     std::shared_ptr<const qh::transcript::TranscriptModel> reader_model() const { return shown; }
     TranscriptView* ensure_reader();
+    std::optional<QString> reader_html() override;
     void set_reader_model(std::shared_ptr<const qh::transcript::TranscriptModel> model);
 
     QString source_id() const;

@@ -388,15 +388,9 @@ bool PenTool::key_press_event(GlobalStageCanvas* view, QKeyEvent* event)
 {
     if (!m_current)
         return false;
+    // Finishing (Return, Escape or whatever the user bound) is a canvas
+    // command of the key map; the shortcut manager calls finish_path.
     const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        finish_path(true);
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        finish_path(false);
-        return true;
-    }
     if (key == Qt::Key_Backspace)
         return undo_point();
     if (key == Qt::Key_Z && (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::ShiftModifier))

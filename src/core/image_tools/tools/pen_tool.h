@@ -46,7 +46,7 @@ public:
     QGraphicsItem* current_item() const override;
 
     bool undo_point();
-    void finish_path(bool close = false);
+    void finish_path(bool close = false) override;
 
 private:
     struct SavedPoint

@@ -4,6 +4,8 @@
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/geo_anchors.h"
+#include "core/canvas/slide_link.h"
 #include "core/canvas/identity/id_manager.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -100,6 +102,21 @@ void apply_common(CanvasObjectItem* item, const QVariantMap& blob)
     item->setRotation(number_or(blob.value(QStringLiteral("rotation")), 0));
     item->setScale(number_or(blob.value(QStringLiteral("scale")), 1));
     item->setZValue(number_or(blob.value(QStringLiteral("z_value")), 0));
+}
+
+// A record's geo anchor and slide link, in its properties (older copies
+// carried them beside them), written to the new object and its row.
+void restore_anchor_and_link(CanvasObjectItem* item, const QVariantMap& blob)
+{
+    const QVariantMap properties = blob.value(QStringLiteral("properties")).toMap();
+    const auto section = [&](const char* key) {
+        const QString name = QString::fromLatin1(key);
+        return properties.contains(name) ? properties.value(name) : blob.value(name);
+    };
+    if (const std::optional<maps::GeoAnchor> anchor = maps::parse_anchor(section(maps::GEO_META_KEY)))
+        geo_anchors::write_anchor(item, *anchor);
+    if (const QString slide = slide_link::target_of(section(slide_link::LINK_META_KEY)); !slide.isEmpty())
+        slide_link::write_link(item, slide);
 }
 
 void make_live(CanvasObjectItem* item)
@@ -220,6 +237,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
         make_live(item);
         apply_common(item, blob);
 
+        restore_anchor_and_link(item, blob);
         if (auto* editable = dynamic_cast<EditableItem*>(item); editable && editable->is_map) {
             MatrixSlideObjects* matrix = item_command_steps::registry();
             for (const QVariant& child_value : blob.value(QStringLiteral("children")).toList()) {
@@ -229,14 +247,9 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                     continue;
                 CanvasObjectItem* built = child.release();
                 built->setParentItem(item);
-                if (matrix) {
+                // Its anchor came with it: the map places it once it is complete.
+                if (matrix)
                     matrix->update_node_parent(built->object_id(), item->object_id());
-                    for (const MetadataSection section : {MetadataSection::Geo, MetadataSection::Link}) {
-                        const QString& key = metadata_sections::key(section);
-                        if (child_blob.value(key).typeId() == QMetaType::QVariantMap)
-                            matrix->update_metadata(built->object_id(), section, child_blob.value(key), built);
-                    }
-                }
             }
         }
         return result;

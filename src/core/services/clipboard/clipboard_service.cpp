@@ -83,6 +83,31 @@ scene_serializer::Renderer renderer_of(GlobalStageCanvas* view)
     };
 }
 
+// Each item alone: the canvas objects standing on it are left out (its own
+// parts, a video's frame, a transcript's text, are painted).
+void add_object_descendants(const QGraphicsItem* item, QList<QGraphicsItem*>& out)
+{
+    for (QGraphicsItem* child : item->childItems()) {
+        if (qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()))
+            out.append(child);
+        else
+            add_object_descendants(child, out);
+    }
+}
+
+scene_serializer::Renderer alone_renderer_of(GlobalStageCanvas* view)
+{
+    QPointer<GlobalStageCanvas> guarded(view);
+    return [guarded](const QList<QGraphicsItem*>& items, const QRectF& area) {
+        if (!guarded)
+            return QImage();
+        QList<QGraphicsItem*> left_out;
+        for (const QGraphicsItem* item : items)
+            add_object_descendants(item, left_out);
+        return guarded->render_to_image(items, &left_out, area);
+    };
+}
+
 QPointF viewport_centre(const GlobalStageCanvas* view) { return view->mapToScene(view->viewport()->rect().center()); }
 
 } // namespace
@@ -111,18 +136,16 @@ bool ClipboardService::copy_selection(GlobalStageCanvas* view)
 {
     if (!view || !m_parts.provider || !m_parts.selection)
         return false;
+    // A page copies as its picture alone; the marks on it travel only when
+    // they are selected too, each as a free object where it stood.
     QList<QGraphicsItem*> items;
-    for (CanvasObjectItem* item : m_parts.selection->get_selected_items()) {
-        // Top-level objects only: a page's annotations travel with it.
-        if (!item || (item->parent_canvas_item() && item->parent_canvas_item()->is_pdf_page()))
-            continue;
-        items.append(item);
-    }
+    for (CanvasObjectItem* item : m_parts.selection->get_selected_items())
+        if (item)
+            items.append(item);
     if (items.isEmpty())
         return false;
-    ClipboardManager(*m_parts.provider)
-        .copy_items(in_stacking_order(items), canvas_rect(view), nullptr, renderer_of(view));
-    return true;
+    return ClipboardManager(*m_parts.provider)
+        .copy_items(in_stacking_order(items), canvas_rect(view), nullptr, alone_renderer_of(view));
 }
 
 bool ClipboardService::special_copy(GlobalStageCanvas* view, SpecialCopy kind)

@@ -40,7 +40,8 @@ public:
 
     ClipboardService(const ClipboardServiceParts& parts, QObject* parent = nullptr);
 
-    // False when nothing is selected; the clipboard is then left alone.
+    // False when nothing selected gave a record; the clipboard is then left
+    // alone.
     bool copy_selection(GlobalStageCanvas* view);
     // The objects added (one undo step), in order; file paths go to the
     // canvas's file-drop channel and add nothing here.

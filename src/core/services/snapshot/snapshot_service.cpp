@@ -211,23 +211,13 @@ void SnapshotService::save_image(const QImage& source, std::optional<int> dpi_gi
         format.extension);
     const QString path = dir.filePath(name);
     m_writing.insert(path);
-    // The clipboard takes the scaled pixels; a refusing clipboard never
-    // costs the file.
-    if (m_with.copy_to_clipboard && m_with.copies_to_clipboard && m_with.copies_to_clipboard()) {
-        try {
-            m_with.copy_to_clipboard(image);
-        } catch (const std::exception& e) {
-            logger.debug(QStringLiteral("could not copy the snapshot to the clipboard: %1")
-                             .arg(redact_text(QString::fromUtf8(e.what()))));
-        }
-    }
     // A large PNG takes a second to encode: written off the GUI thread.
     QPointer<SnapshotService> guard(this);
     QThreadPool::globalInstance()->start([guard, image, path, dpi, format] {
         const bool written = stamp_and_save(image, path, dpi, format);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, path, written] {
+            [guard, image, path, written] {
                 if (!guard)
                     return;
                 guard->m_writing.remove(path);
@@ -236,11 +226,26 @@ void SnapshotService::save_image(const QImage& source, std::optional<int> dpi_gi
                     guard->refuse(SnapshotRefusal::Unwritable);
                     return;
                 }
+                // Only a written file replaces what the user had on the
+                // clipboard; a refusing clipboard never costs the file.
+                guard->copy_to_clipboard(image);
                 logger.info(QStringLiteral("snapshot saved: %1").arg(redact_path(path)));
                 emit guard->captured(path);
             },
             Qt::QueuedConnection);
     });
+}
+
+void SnapshotService::copy_to_clipboard(const QImage& image)
+{
+    if (!m_with.copy_to_clipboard || !m_with.copies_to_clipboard || !m_with.copies_to_clipboard())
+        return;
+    try {
+        m_with.copy_to_clipboard(image);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("could not copy the snapshot to the clipboard: %1")
+                         .arg(redact_text(QString::fromUtf8(e.what()))));
+    }
 }
 
 bool SnapshotService::stamp_and_save(QImage image, const QString& path, int dpi, const snap::SnapshotFormat& format)

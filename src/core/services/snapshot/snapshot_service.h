@@ -89,6 +89,7 @@ signals:
 
 private:
     void count(SnapshotMode mode);
+    void copy_to_clipboard(const QImage& image);
 
     SnapshotCollaborators m_with;
     // Files still being written: their names are taken.

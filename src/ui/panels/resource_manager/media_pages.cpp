@@ -566,6 +566,13 @@ QString ReportsWidget::save_to(const QString& path)
     return {};
 }
 
+QString ReportsWidget::report_path(const QString& chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QLatin1String(".html");
+}
+
 void ReportsWidget::save()
 {
     if (!m_service || !m_list->currentItem())
@@ -577,7 +584,16 @@ void ReportsWidget::save()
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString error = save_to(dialog.selectedFiles().first());
+    const QString chosen = dialog.selectedFiles().first();
+    const QString path = report_path(chosen);
+    // The dialog asked about the name typed; a file under the extended name
+    // is replaced only when the user says so.
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, qh::tr("Save Report"),
+                              qh::tr("“{name}” already exists. Replace it?")
+                                  .replace(QStringLiteral("{name}"), QFileInfo(path).fileName())) != QMessageBox::Yes)
+        return;
+    const QString error = save_to(path);
     if (!error.isEmpty()) {
         emit save_failed(error);
         QMessageBox::warning(

@@ -116,6 +116,9 @@ public:
     void render_selected();
     // Writes the chosen report; an error text, empty on success.
     QString save_to(const QString& path);
+    // The file a chosen name saves to: ".html" appended unless the name ends
+    // with it (in any letter case), also after another suffix.
+    static QString report_path(const QString& chosen);
     QTextBrowser* preview() const { return m_preview; }
     QListWidget* reports() const { return m_list; }
 

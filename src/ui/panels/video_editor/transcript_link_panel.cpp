@@ -38,7 +38,7 @@ void TranscriptNameLabel::mousePressEvent(QMouseEvent* event)
 
 void TranscriptNameLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_press || !m_source) {
+    if (!m_press || !drag_allowed()) {
         QLabel::mouseMoveEvent(event);
         return;
     }
@@ -58,6 +58,11 @@ void TranscriptNameLabel::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_source)
         emit activated();
     QLabel::mouseDoubleClickEvent(event);
+}
+
+void TranscriptLinkPanel::set_drag_allowed(std::function<bool()> allowed)
+{
+    transcript_label->set_drag_allowed(std::move(allowed));
 }
 
 TranscriptLinkPanel::TranscriptLinkPanel(QWidget* parent) : QWidget(parent)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QProgressBar;
@@ -22,6 +23,9 @@ public:
     using QLabel::QLabel;
     void set_source(const std::optional<QString>& source_id);
     std::optional<QString> source() const { return m_source; }
+    // Asked when a drag would start; none allows every drag.
+    void set_drag_allowed(std::function<bool()> allowed) { m_drag_allowed = std::move(allowed); }
+    bool drag_allowed() const { return m_source && (!m_drag_allowed || m_drag_allowed()); }
 
 signals:
     void activated();
@@ -34,6 +38,7 @@ protected:
 private:
     std::optional<QString> m_source;
     std::optional<QPoint> m_press;
+    std::function<bool()> m_drag_allowed;
 };
 
 // Both sides of the selected video's pairing: its file and its transcript,
@@ -50,6 +55,9 @@ public:
 
     void bind(const std::optional<QString>& source_id, VideoService* service);
     void refresh();
+    // The name drags only while this answers true (the shell refuses focus
+    // mode); none allows every drag.
+    void set_drag_allowed(std::function<bool()> allowed);
 
     QLabel* video_label = nullptr;
     TranscriptNameLabel* transcript_label = nullptr;

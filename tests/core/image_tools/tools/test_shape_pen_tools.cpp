@@ -11,6 +11,9 @@
 #include "core/image_tools/stroke_commands.h"
 #include "core/image_tools/tools/pen_tool.h"
 #include "core/image_tools/tools/shape_tool.h"
+#include "core/input/keybinding_registry.h"
+#include "core/input/keyboard_router.h"
+#include "core/input/shortcut_manager.h"
 
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
@@ -20,6 +23,23 @@
 class ShapePenToolTest : public ToolRig
 {
 protected:
+    // Keys reach the canvas as the main window routes them: the active tool
+    // first, then the canvas commands of the key map.
+    void SetUp() override
+    {
+        ToolRig::SetUp();
+        context().keybinding_registry = &bindings;
+        shortcuts.set_view(view.get());
+        shortcuts.set_selection_manager(selection.get());
+        shortcuts.set_mode_manager(modes.get());
+        keys.set_mouse_router(router.get());
+        keys.set_shortcut_manager(&shortcuts);
+    }
+    void TearDown() override
+    {
+        context().keybinding_registry = nullptr;
+        ToolRig::TearDown();
+    }
     ShapeTool* shape_tool() const { return qobject_cast<ShapeTool*>(controller->tool(ApplicationMode::Shape)); }
     PenTool* pen_tool() const { return qobject_cast<PenTool*>(controller->tool(ApplicationMode::Pen)); }
     void arm(ApplicationMode mode, const QString& subtype)
@@ -32,11 +52,11 @@ protected:
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
     }
-    // A key as the keyboard router hands it to the active tool.
+    // A key as the keyboard router hands it on.
     void press_key(int key)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        router->handle_event(view.get(), &event);
+        keys.handle_event(view.get(), &event);
         QCoreApplication::processEvents();
     }
     // The ids of the rows added since `before`.
@@ -49,6 +69,10 @@ protected:
         return ids;
     }
     QStringList all_ids() const { return new_ids({}); }
+
+    KeybindingRegistry bindings;
+    ShortcutManager shortcuts;
+    KeyboardRouter keys;
 };
 
 // A click without a drag gives a 50 by 50 shape of every subtype, of the
@@ -506,4 +530,43 @@ TEST_F(ShapePenToolTest, ResizeCursorsOverTheMirroredHandlesOfASelectedAnnotatio
     EXPECT_EQ(hover(corner), Qt::SizeFDiagCursor);
     matrix->clear_selection();
     EXPECT_EQ(hover(corner), Qt::ArrowCursor) << "not selected";
+}
+
+// Finish Path is the key the user bound, not a key the pen tool knows: a
+// rebound key closes and commits the path, Return then draws on, and Escape
+// keeps the open path when the mode is left.
+TEST_F(ShapePenToolTest, AReboundFinishPathKeyFinishesThePath)
+{
+    bindings.assign(QStringLiteral("canvas.finish_path"), QStringLiteral("F"));
+    arm(ApplicationMode::Pen, QStringLiteral("default"));
+    QStringList before = all_ids();
+    click(on_scene({100, 900}));
+    click(on_scene({300, 900}));
+    click(on_scene({200, 980}));
+    press_key(Qt::Key_Return);
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Pen) << "Return is no longer Finish Path";
+    press_key(Qt::Key_F);
+    QStringList added = new_ids(before);
+    ASSERT_EQ(added.size(), 1);
+    auto* closed = find<SelectablePathItem>(added.first());
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(closed->is_closed());
+    EXPECT_EQ(closed->points().size(), 3);
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
+    EXPECT_EQ(undo->stack()->text(commands() - 1), QStringLiteral("Path added"));
+
+    arm(ApplicationMode::Pen, QStringLiteral("default"));
+    selection->clear_selection();
+    before = all_ids();
+    click(on_scene({100, 700}));
+    click(on_scene({300, 700}));
+    press_key(Qt::Key_Escape);
+    flush_deletes();
+    added = new_ids(before);
+    ASSERT_EQ(added.size(), 1) << "Escape keeps the path drawn so far";
+    auto* open = find<SelectablePathItem>(added.first());
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->is_closed());
+    EXPECT_EQ(open->points().size(), 2);
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Select);
 }

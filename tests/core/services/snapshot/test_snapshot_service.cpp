@@ -31,6 +31,8 @@ struct Rig
     bool no_folder = false;
     QStringList counted;
     QList<double> render_scales;
+    bool clipboard_on = false;
+    QList<QImage> copied;
     std::unique_ptr<SnapshotService> service;
 
     Rig()
@@ -56,7 +58,8 @@ struct Rig
         with.clock = [] { return WHEN; };
         with.dpi = [this] { return dpi; };
         with.format = [this] { return format; };
-        with.copies_to_clipboard = [] { return false; };
+        with.copies_to_clipboard = [this] { return clipboard_on; };
+        with.copy_to_clipboard = [this](const QImage& image) { copied << image; };
         with.record_usage = [this](const QString& action) { counted << action; };
         service = std::make_unique<SnapshotService>(std::move(with));
     }
@@ -220,4 +223,33 @@ TEST(SnapshotService, ModesReadBackAsStoredAndAnythingElseIsTheWindow)
     EXPECT_EQ(snapshot_mode_from_string(QStringLiteral("selection")), SnapshotMode::Window);
     EXPECT_EQ(snapshot_action_id(SnapshotMode::Region), QStringLiteral("snapshot.region"));
     EXPECT_EQ(snapshot_action_id(SnapshotMode::Fullscreen), QStringLiteral("snapshot.fullscreen"));
+}
+
+TEST(SnapshotService, OnlyAWrittenSnapshotReplacesTheClipboard)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Rig&)> arrange;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"the folder is gone at write time", [](Rig& r) { r.folder.remove(); }, false},
+        {"no folder at all", [](Rig& r) { r.no_folder = true; }, false},
+        {"the file is written", [](Rig&) {}, true},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.clipboard_on = true;
+        c.arrange(rig);
+        QSignalSpy captured(rig.service.get(), &SnapshotService::captured);
+        QSignalSpy refused(rig.service.get(), &SnapshotService::refused);
+        rig.service->capture_fullscreen();
+        WAIT_EQ(captured.count() + refused.count(), 1) << c.what;
+        EXPECT_EQ(captured.count(), c.written ? 1 : 0) << c.what;
+        ASSERT_EQ(rig.copied.size(), c.written ? 1 : 0) << c.what;
+        if (c.written) { // the pixels the file holds
+            EXPECT_EQ(rig.copied.first().size(), QSize(1000, 600)) << c.what;
+        }
+    }
 }

@@ -24,7 +24,11 @@
 #include "wait.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -477,6 +481,34 @@ TEST(ReportsWidget, SavingReplacesWholeOrReportsTheFailure)
     const QString blocked = QDir(rig.disk.folder()).filePath("Reports/x.html/inner.html");
     EXPECT_FALSE(page.save_to(blocked).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(blocked));
+
+    // Save…: the name typed in the dialog gets ".html" unless it ends with
+    // it in any letter case, also after another suffix.
+    QPushButton* save = nullptr;
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("Save")))
+            save = b;
+    ASSERT_NE(save, nullptr);
+    const struct
+    {
+        const char* typed;
+        const char* written;
+    } names[] = {{"plain", "plain.html"}, {"notes.txt", "notes.txt.html"}, {"LOUD.HTML", "LOUD.HTML"}};
+    for (const auto& n : names) {
+        const QString typed = QDir(rig.disk.folder()).filePath(QString::fromLatin1(n.typed));
+        QTimer::singleShot(0, [typed] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) {
+                    dialog->selectFile(typed);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+        });
+        save->click();
+        EXPECT_TRUE(QFileInfo::exists(QDir(rig.disk.folder()).filePath(QString::fromLatin1(n.written)))) << n.typed;
+        if (QLatin1String(n.typed) != QLatin1String(n.written)) {
+            EXPECT_FALSE(QFileInfo::exists(typed)) << n.typed;
+        }
+    }
     context().designation_service = nullptr;
 }
 
