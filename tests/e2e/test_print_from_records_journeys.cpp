@@ -3,14 +3,25 @@
 // pdftoppm renders alike, both with the page's words and the picture, both
 // owner-only as the case folder is.
 #include "print_journey_support.h"
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/managers/print_manager/print_preview_scene.h"
 #include "core/runtime/app_context.h"
+#include "core/stamps/bates_text_box_item.h"
+#include "core/stamps/exhibit_sticker_item.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/print_panel/print_panel.h"
+#include "ui/panels/resource_manager/resource_file_explorer.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -119,4 +130,45 @@ TEST(PrintRecordsJourney, PrintPressedTwiceOnTheSameSlideWritesTwoWholeOwnerOnly
                       (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                   QFile::Permissions{})
             << name.toStdString() << " is owner-only, as the case folder is";
+}
+
+// A PDF picked in the Resource Manager, then the top bar's Print ("Print
+// what is on the canvas"): the Print tab lays out the canvas's slide, not
+// the file. File > Print still prints what is selected there.
+TEST(PrintRecordsJourney, TheTopBarsPrintPrintsTheCanvasSlideWhateverTheResourceManagerHasPicked)
+{
+    StartedCase started(QStringLiteral("Birch v. Quarry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QTemporaryDir scratch;
+    const QString picture = test_files::write_png(scratch.filePath(QStringLiteral("red.png")), 300, 200, Qt::red);
+    ASSERT_FALSE(drop_picture(w, view, file, picture).isEmpty()) << "the canvas shows a picture";
+    test_files::write_letter_pdf(QDir(exhibits_folder(project)).filePath(QStringLiteral("Exhibit 12.pdf")), 3);
+    UIResourceManager* panel = resource_manager(w);
+    ASSERT_NE(panel, nullptr);
+    panel->refresh_views();
+    ResourceFileExplorer* tree = panel->case_files()->file_explorer();
+    ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Exhibits")) != nullptr; }));
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Exhibits")));
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Exhibit 12.pdf")) != nullptr; }));
+    ASSERT_TRUE(click_tree_row(tree, QStringLiteral("Exhibit 12.pdf")));
+    ASSERT_TRUE(wait_for([&] { return panel->selected_files().size() == 1; })) << "the PDF is picked";
+
+    click(button(w, QStringLiteral("Print what is on the canvas")));
+    PrintPanel* print = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (print = visible_print_panel(w)) != nullptr; })) << "the Print tab shows";
+    EXPECT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("1 sheet(s)"); }))
+        << "the canvas's one slide, not the PDF's three pages: " << print->sheet_count_label()->text().toStdString();
+    ASSERT_TRUE(pick_entry(print->destination_picker(), QStringLiteral("Print to PDF")));
+    const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
+    click(button(print, QStringLiteral("Print")));
+    ASSERT_TRUE(wait_for([&] { return printed_pdfs(exports).size() == 1; }));
+    const QImage sheet = rendered_by_pdftoppm(exports.filePath(printed_pdfs(exports).first()), scratch.path());
+    EXPECT_GT(count_if(sheet, red), 200) << "the printed sheet is the slide with its picture";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Print")));
+    EXPECT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("3 sheet(s)"); }))
+        << "File > Print prints what is picked: " << print->sheet_count_label()->text().toStdString();
 }

@@ -165,6 +165,17 @@ bool PrintManager::open_for_focused_canvas()
             return open_for_files(files->paths);
     }
     const print_targets::PrintTarget* target = source ? std::get_if<print_targets::PrintTarget>(&*source) : nullptr;
+    return open_for_target(target);
+}
+
+bool PrintManager::open_for_canvas()
+{
+    const std::optional<print_targets::PrintTarget> target = print_targets::resolve();
+    return open_for_target(target ? &*target : nullptr);
+}
+
+bool PrintManager::open_for_target(const print_targets::PrintTarget* target)
+{
     if (!target) {
         const QStringList ids = deck_slide_ids();
         if (ids.isEmpty())
