@@ -34,17 +34,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace user;
 
 namespace {
 
-// The first page of a PDF as pdftoppm renders it, at 40 dpi.
-QImage rendered_by_pdftoppm(const QString& pdf, const QString& scratch)
+// The first page of a PDF as pdftoppm renders it, at `dpi`.
+QImage rendered_by_pdftoppm(const QString& pdf, const QString& scratch, int dpi = 40)
 {
     const QString stem = QDir(scratch).filePath(QFileInfo(pdf).completeBaseName());
     QProcess p;
     p.start(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("1"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf,
              stem});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
@@ -171,4 +173,102 @@ TEST(PrintRecordsJourney, TheTopBarsPrintPrintsTheCanvasSlideWhateverTheResource
     ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Print")));
     EXPECT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("3 sheet(s)"); }))
         << "File > Print prints what is picked: " << print->sheet_count_label()->text().toStdString();
+}
+
+namespace {
+
+bool marked(QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 170; }
+
+// Share of pixels of `image` that are marked, not paper white (0 for an
+// empty image).
+double ink_share(const QImage& image)
+{
+    const int all = image.width() * image.height();
+    return all > 0 ? double(count_if(image, marked)) / all : 0.0;
+}
+
+// Where a rectangle of the printed slide's scene lands on the printed
+// page rendered at `dpi`: through the Print tab's own layout of the slide.
+QRect on_printed_page(PrintPanel* panel, const QRectF& scene_rect, double dpi)
+{
+    PrintPreviewScene* preview = panel->scene();
+    if (!preview || preview->sheets().isEmpty())
+        return {};
+    const QRectF paper = preview->sheets().first().page;
+    for (QGraphicsItem* item : preview->items()) {
+        const auto* cell = dynamic_cast<PreviewSourceItem*>(item);
+        if (!cell || cell->source_rect().isEmpty())
+            continue;
+        const double sx = cell->target().width() / cell->source_rect().width();
+        const double sy = cell->target().height() / cell->source_rect().height();
+        const QRectF in_points(cell->target().left() + (scene_rect.left() - cell->source_rect().left()) * sx,
+                               cell->target().top() + (scene_rect.top() - cell->source_rect().top()) * sy,
+                               scene_rect.width() * sx, scene_rect.height() * sy);
+        const QRectF on_paper = in_points.translated(-paper.topLeft());
+        return QRectF(on_paper.topLeft() * dpi / 72.0, on_paper.size() * dpi / 72.0).toAlignedRect();
+    }
+    return {};
+}
+
+} // namespace
+
+// A Bates stamp and an exhibit sticker on a page, printed to PDF: each
+// prints as the canvas shows it (its place on the sheet, scaled to its size
+// on screen, pixel against pixel), not as broken glyph outlines or a black
+// block.
+TEST(PrintRecordsJourney, APrintedBatesStampAndStickerLookAsTheyDoOnScreen)
+{
+    QTemporaryDir scratch;
+    const QString pdf = test_files::write_text_pdf(scratch.filePath(QStringLiteral("exhibit.pdf")), 1);
+    StartedCase started(QStringLiteral("Thorn v. Quince"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    auto select_page = [&] {
+        click_at(view->viewport(), view_rect_of(view, page).center());
+        return wait_for([&] { return context().matrix->is_selected(page->object_id()); });
+    };
+    ASSERT_TRUE(select_page());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    BatesTextBoxItem* stamp = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (stamp = first_object_of<BatesTextBoxItem>(view)) != nullptr; }));
+    ASSERT_TRUE(select_page());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Add Exhibit Sticker")));
+    ExhibitStickerItem* sticker = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (sticker = first_object_of<ExhibitStickerItem>(view)) != nullptr; }));
+    click_at(view->viewport(), QPoint(3, 3));
+    ASSERT_TRUE(wait_for([] { return !context().matrix->has_selection(); })) << "nothing selected: no handles";
+    const QRectF sticker_rect = sticker->mapRectToScene(sticker->rect());
+    auto on_screen = [&](const QRectF& scene_rect) {
+        return view->viewport()->grab(view->mapFromScene(scene_rect).boundingRect()).toImage();
+    };
+    const QImage stamp_screen = on_screen(stamp->mapRectToScene(stamp->rect()));
+    const QImage sticker_screen = on_screen(sticker_rect);
+    ASSERT_GT(ink_share(stamp_screen), 0.01) << "the stamp's number shows on screen";
+
+    click(button(w, QStringLiteral("Print what is on the canvas")));
+    PrintPanel* print = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (print = visible_print_panel(w)) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("1 sheet(s)"); }));
+    ASSERT_TRUE(pick_entry(print->destination_picker(), QStringLiteral("Print to PDF")));
+    const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
+    click(button(print, QStringLiteral("Print")));
+    ASSERT_TRUE(wait_for([&] { return printed_pdfs(exports).size() == 1; }));
+    constexpr int DPI = 150;
+    const QImage sheet = rendered_by_pdftoppm(exports.filePath(printed_pdfs(exports).first()), scratch.path(), DPI);
+    ASSERT_FALSE(sheet.isNull());
+    const QRect stamp_printed = on_printed_page(print, stamp->mapRectToScene(stamp->rect()), DPI);
+    const QRect sticker_printed = on_printed_page(print, sticker_rect, DPI);
+    ASSERT_FALSE(stamp_printed.isEmpty() || sticker_printed.isEmpty());
+    // Both at the size the screen shows them, pixel against pixel.
+    auto alike = [](const QImage& paper, const QImage& screen) {
+        return mean_difference(paper.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_RGB32),
+                               screen.convertToFormat(QImage::Format_RGB32));
+    };
+    // (A number drawn at the printer's resolution filled the sticker black,
+    // 118 apart, and broke the stamp's number into outlines, 22 apart.)
+    EXPECT_LT(alike(sheet.copy(sticker_printed), sticker_screen), 50.0) << "the sticker, not a black block";
+    EXPECT_LT(alike(sheet.copy(stamp_printed), stamp_screen), 15.0) << "the stamp's number at its size";
 }
