@@ -374,7 +374,7 @@ void wire_top_bar(WindowParts* parts)
         else
             notice(unavailable_control::tooltip(qh::tr("Printing")));
     });
-    QObject::connect(bar, &MenuDockTabs::printCanvasRequested, parts->frame, [] {
+    QObject::connect(bar, &MenuDockTabs::print_canvas_requested, parts->frame, [] {
         if (PrintManager* printing = context().print_manager)
             printing->open_for_canvas();
         else

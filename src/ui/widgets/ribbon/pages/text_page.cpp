@@ -85,8 +85,12 @@ TextPropertiesRow::TextPropertiesRow(QWidget* parent) : QWidget(parent)
                                                       {m_italic, QStringLiteral("italic")},
                                                       {m_underline, QStringLiteral("underline")},
                                                       {m_strikeout, QStringLiteral("strikeout")}};
-    for (const auto& [button, key] : flags)
-        connect(button, &QPushButton::toggled, this, [this, key](bool on) { emit properties_changed({{key, on}}); });
+    for (const auto& flag : flags) {
+        const QString key = flag.second;
+        connect(flag.first, &QPushButton::toggled, this, [this, key](bool on) {
+            emit properties_changed({{key, on}});
+        });
+    }
     connect(m_alignment, &QComboBox::currentIndexChanged, this, [this] {
         emit properties_changed({{QStringLiteral("alignment"), m_alignment->currentData().toInt()}});
     });
