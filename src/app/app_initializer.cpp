@@ -19,6 +19,7 @@
 #include "app/stamp_wiring.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation/presentation_manager.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/presentation_service/slide_link_navigator.h"
@@ -399,9 +400,10 @@ void AppInitializer::wire_ocr()
             entry.label = qh::tr("Export PDF with Annotations...");
             entry.section = QStringLiteral("export");
             QPointer<GlobalStageCanvas> view = click.view;
-            entry.action = [view] {
+            // The page right-clicked, whichever document was in focus before.
+            entry.action = [view, id = page->object_id(), pages = QPointer(context().pdf_pages_registry.data())] {
                 if (view)
-                    annotation_export::export_pdf_item_with_dialog(view);
+                    annotation_export::export_pdf_item_with_dialog(view, id, pages);
             };
             return {entry};
         });

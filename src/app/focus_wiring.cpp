@@ -38,6 +38,7 @@
 #include "ui/panels/focus_bars/transcript_focus_bar.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_checkbox.h"
+#include "ui/widgets/color_picker/color_pallet_wheel.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
@@ -318,6 +319,11 @@ FocusFeatures build(WindowParts* parts)
     hosts.annotations = context().annotation_manager;
     hosts.ui = context().ui_registry;
     hosts.undo = parts->services->undo;
+    hosts.document = parts->document;
+    hosts.panel_drag = [drag_guard = WindowPartsRef(parts)]() -> int {
+        auto* panel = drag_guard ? qobject_cast<UI_ColorPicker*>(drag_guard->color_picker.data()) : nullptr;
+        return panel && panel->wheel() ? panel->wheel()->drag() : 0;
+    };
     hosts.stage = stage;
     hosts.view = view;
     hosts.controller = controller;

@@ -28,6 +28,7 @@
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
+#include "core/document/case_document.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/stages/stage_manager.h"
@@ -159,8 +160,8 @@ Ribbon build_ribbon(WindowParts* parts)
         &ShapeLinePage::declared_height);
     switcher->defer_page(
         ribbon_tabs::TEXT,
-        [guard, undo](QWidget* host) -> RibbonPage* {
-            auto* text = new RibbonTextPage(focused_or_selected_items, undo, host);
+        [guard](QWidget* host) -> RibbonPage* {
+            auto* text = new RibbonTextPage(focused_or_selected_items, guard ? guard->document.data() : nullptr, host);
             if (guard)
                 connect_swatches(guard, text->swatches(), false);
             return text;
@@ -366,9 +367,16 @@ void wire_top_bar(WindowParts* parts)
         unavailable_control::show_reasons(top->menu());
 
     // Print goes to the print manager; until it exists the user is told.
+    // The top bar's button prints the canvas; File > Print what is selected.
     QObject::connect(bar, &MenuDockTabs::printRequested, parts->frame, [] {
         if (PrintManager* printing = context().print_manager)
             printing->open_for_focused_canvas();
+        else
+            notice(unavailable_control::tooltip(qh::tr("Printing")));
+    });
+    QObject::connect(bar, &MenuDockTabs::print_canvas_requested, parts->frame, [] {
+        if (PrintManager* printing = context().print_manager)
+            printing->open_for_canvas();
         else
             notice(unavailable_control::tooltip(qh::tr("Printing")));
     });

@@ -80,9 +80,9 @@ public:
     QString source;
 };
 
-// A rectangle selected, a swatch of the Color Picker panel clicked twice:
-// the case file holds the last colour, the inspector's swatch shows it, and
-// one Ctrl+Z puts the first colour back (the picks merge into one step).
+// A rectangle selected, two swatches of the Color Picker panel clicked: the
+// case file holds the last colour, the inspector's swatch shows it, and each
+// pick is one undo step (only a drag across the wheel joins its colours).
 TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoStep)
 {
     StartedCase started(QStringLiteral("Larch v. Quarry"));
@@ -119,7 +119,7 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
     }
     EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == QColor(0x00, 0x99, 0xff).rgb(); }))
         << stored_fill(file, id).name().toStdString();
-    EXPECT_EQ(history->count(), steps + 1) << "two picks on one channel are one step";
+    EXPECT_EQ(history->count(), steps + 2) << "each pick is a step of its own";
     EXPECT_EQ(history->undoText(), QStringLiteral("Change fill color"));
     EXPECT_EQ(context().ui_registry->last_color_for(QStringLiteral("shape")).rgb(), QColor(0x00, 0x99, 0xff).rgb());
     EXPECT_TRUE(inspector->fill_swatch()->styleSheet().contains(QStringLiteral("#0099ff")))
@@ -127,6 +127,9 @@ TEST(Focus2Journey, APickInTheColorPickerRecoloursTheSelectedRectangleAsOneUndoS
 
     QApplication::setActiveWindow(w);
     view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == QColor(0xff, 0x8c, 0x00).rgb(); }))
+        << "one undo goes back to the first pick";
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return stored_fill(file, id).rgb() == before.rgb(); }))
         << "undo restores " << before.name().toStdString() << ", the case holds "

@@ -29,6 +29,7 @@
 #include "test_files.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/widgets/color_picker/color_pallet_wheel.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "ui/panels/focus_bars/focus_navigators.h"
@@ -479,17 +480,23 @@ TEST(FocusJourney, ATextBoxFocusedThreeTimesTakesOneEditAsOneUndoStep)
     EXPECT_EQ(stack->count(), before + 1) << "one edit, one undo step";
     EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Change text properties"));
 
-    // The bar's Fill swatch opens the Color Picker panel; three picks in a row
-    // colour the box and undo as one step.
+    // The bar's Fill swatch opens the Color Picker panel; a drag across its
+    // wheel colours the box and undoes as one step.
     ASSERT_NE(bar->color_picker, nullptr);
     emit bar->color_picker->openPickerRequested(QStringLiteral("fill"));
     UI_ColorPicker* panel = nullptr;
     ASSERT_TRUE(wait_for([&] { return (panel = w->findChild<UI_ColorPicker*>()) && panel->isVisible(); }));
     const int picks_before = stack->count();
-    for (const QColor& c : {QColor(Qt::red), QColor(Qt::green), QColor(0, 0, 200)})
-        emit panel->colorChanged(c, QStringLiteral("fill"));
+    ColorPalletWheel* wheel = panel->wheel();
+    ASSERT_TRUE(wheel && wheel->isVisible());
+    const QPoint middle = wheel->rect().center();
+    const int r = std::min(wheel->width(), wheel->height()) / 2 - 4;
+    QTest::mousePress(wheel, Qt::LeftButton, {}, middle + QPoint(r, 0));
+    QTest::mouseMove(wheel, middle + QPoint(0, r));
+    QTest::mouseMove(wheel, middle + QPoint(-r, 0));
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, middle + QPoint(-r, 0));
     EXPECT_EQ(stack->count(), picks_before + 1) << "a drag across the wheel is one undo step";
-    EXPECT_EQ(box->custom_brush_color().value_or(QColor()), QColor(0, 0, 200));
+    EXPECT_EQ(box->custom_brush_color().value_or(QColor()).rgb(), panel->fill_color().rgb());
     EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Change fill color"));
 }
 

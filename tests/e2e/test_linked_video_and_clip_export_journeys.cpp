@@ -168,7 +168,8 @@ TEST(Depo4Journey, AVideoLinkedToATranscriptAndSyncFilePlaysWithItsFilmstripAfte
 }
 
 // A span exported with the name offered: the case's Clips folder, the
-// chosen format's extension, and a notice naming the file.
+// chosen format's extension, owner-only as the case, and a notice naming
+// the file.
 TEST(Depo4Journey, AnExportedClipLandsInClipsWithItsExtensionAndIsNamedWhenDone)
 {
     Dropped d;
@@ -192,6 +193,9 @@ TEST(Depo4Journey, AnExportedClipLandsInClipsWithItsExtensionAndIsNamedWhenDone)
     EXPECT_TRUE(probe.format.contains(QLatin1String("webm"))) << probe.format.toStdString();
     EXPECT_EQ(probe.codec, QStringLiteral("vp9"));
     EXPECT_NEAR(probe.seconds, 2.0, 0.3);
+    EXPECT_EQ(QFileInfo(clip).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions{})
+        << "owner-only, as the case folder is";
 
     // The same name again: the file already there is kept, the next free
     // name taken.

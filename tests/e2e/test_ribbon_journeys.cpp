@@ -103,7 +103,7 @@ double stored_pen_width(const CaseFile& file, const QString& id)
 
 // Selecting a rectangle shows the shape page; a new stroke width is one undo
 // step stored in the case file, and Ctrl+Z gives the old width back.
-// Typing "12" is two steps (1, then 12), and two undos restore the width.
+// Typing "12" and Enter is one step, and one undo restores the width.
 TEST(RibbonJourney, SelectedRectangleShowsTheShapePageAndItsStrokeIsOneUndoStep)
 {
     StartedCase started(QStringLiteral("Birch v. Quarry"));
@@ -128,6 +128,7 @@ TEST(RibbonJourney, SelectedRectangleShowsTheShapePageAndItsStrokeIsOneUndoStep)
     click(stroke);
     stroke->selectAll();
     QTest::keyClick(stroke, Qt::Key_7);
+    QTest::keyClick(stroke, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return stored_pen_width(file, id) == 7; })) << "the width is stored";
     EXPECT_EQ(undo_count(), steps + 1) << "one undo step";
 
@@ -138,12 +139,12 @@ TEST(RibbonJourney, SelectedRectangleShowsTheShapePageAndItsStrokeIsOneUndoStep)
     click(stroke);
     stroke->selectAll();
     QTest::keyClicks(stroke, QStringLiteral("12"));
+    QTest::keyClick(stroke, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return stored_pen_width(file, id) == 12; }));
-    EXPECT_EQ(undo_count(), steps + 2) << "typing 1 then 2 is two steps (the undone one is gone)";
+    EXPECT_EQ(undo_count(), steps + 1) << "typing 12 is one step (the undone one is gone)";
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(wait_for([&] { return stored_pen_width(file, id) == before; })) << "two undos restore it";
+    EXPECT_TRUE(wait_for([&] { return stored_pen_width(file, id) == before; })) << "one undo restores it";
 
     // An empty click clears the selection and the page goes.
     click_at(view->viewport(), QPoint(5, 5));
@@ -313,10 +314,10 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     EXPECT_TRUE(wait_for([&] { return snapshot->mode() == QStringLiteral("region"); })) << "Shift+1 picks the mode";
     EXPECT_EQ(pngs().size(), 1) << "Shift+1 alone writes nothing: the selection is dragged first";
 
-    QSignalSpy asked(bar, &MenuDockTabs::printRequested);
+    QSignalSpy asked(bar, &MenuDockTabs::print_canvas_requested);
     ASSERT_TRUE(bar->print_button()->isVisible());
     click(bar->print_button());
-    EXPECT_EQ(asked.count(), 1) << "the Print button asks for a print";
+    EXPECT_EQ(asked.count(), 1) << "the Print button asks to print the canvas";
 }
 
 namespace {

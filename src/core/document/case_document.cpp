@@ -12,6 +12,8 @@
 #include <QUuid>
 
 #include <exception>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -23,20 +25,16 @@ Logger& logger()
 
 QString what_of(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
 
-// One undo step per request. It keeps the records before and after and
-// writes them through the document, found by id at every step. The
+// The undo step of an addition or a removal. It keeps the whole record
+// and writes it through the document, found by id at every step. The
 // request's own write has been made: the first redo does nothing.
-class DocumentCommand : public QUndoCommand
+class PresenceCommand : public QUndoCommand
 {
 public:
     // `before` is none for an addition, `after` none for a removal.
-    DocumentCommand(CaseDocument* document, std::optional<ObjectRecord> before, std::optional<ObjectRecord> after,
-                    ChangedFlags changed, const QString& text)
-        : QUndoCommand(text),
-          m_document(document),
-          m_before(std::move(before)),
-          m_after(std::move(after)),
-          m_changed(changed)
+    PresenceCommand(CaseDocument* document, std::optional<ObjectRecord> before, std::optional<ObjectRecord> after,
+                    const QString& text)
+        : QUndoCommand(text), m_document(document), m_before(std::move(before)), m_after(std::move(after))
     {
     }
 
@@ -59,10 +57,8 @@ private:
     {
         if (!m_document)
             return;
-        if (to && !from)
+        if (to)
             m_document->write_and_announce_added(*to);
-        else if (to)
-            m_document->write_and_announce_changed(*to, m_changed);
         else if (from)
             m_document->delete_and_announce(from->id);
     }
@@ -70,7 +66,105 @@ private:
     QPointer<CaseDocument> m_document;
     std::optional<ObjectRecord> m_before;
     std::optional<ObjectRecord> m_after;
+    bool m_done = true;
+};
+
+// What one request changed of one object: its place, its sections, each
+// before and after. Only these go back and forth; whatever else changed
+// since (the object moved after its colour was set) stays.
+struct Delta
+{
+    QString id;
+    std::optional<std::pair<ObjectTransform, ObjectTransform>> transform;
+    // none before: the section was not stored.
+    std::map<MetadataSection, std::pair<std::optional<QVariantMap>, QVariantMap>> sections;
+};
+
+class ChangeCommand : public QUndoCommand
+{
+public:
+    static constexpr int MERGE_ID = 0x4344;
+
+    ChangeCommand(CaseDocument* document, QList<Delta> deltas, ChangedFlags changed, const QString& text,
+                  quint64 gesture = 0)
+        : QUndoCommand(text), m_document(document), m_deltas(std::move(deltas)), m_changed(changed), m_gesture(gesture)
+    {
+    }
+
+    int id() const override { return m_gesture ? MERGE_ID : -1; }
+
+    // A later request of the same gesture over the same objects and
+    // sections joins this step: undo goes back to before the first.
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* newer = dynamic_cast<const ChangeCommand*>(other);
+        if (!newer || !m_gesture || newer->m_gesture != m_gesture || newer->m_deltas.size() != m_deltas.size())
+            return false;
+        for (qsizetype i = 0; i < m_deltas.size(); ++i) {
+            const Delta& mine = m_deltas.at(i);
+            const Delta& theirs = newer->m_deltas.at(i);
+            if (mine.id != theirs.id || mine.transform.has_value() != theirs.transform.has_value() ||
+                mine.sections.size() != theirs.sections.size())
+                return false;
+            for (const auto& [section, values] : theirs.sections)
+                if (!mine.sections.contains(section))
+                    return false;
+        }
+        for (qsizetype i = 0; i < m_deltas.size(); ++i) {
+            Delta& mine = m_deltas[i];
+            const Delta& theirs = newer->m_deltas.at(i);
+            if (mine.transform)
+                mine.transform->second = theirs.transform->second;
+            for (const auto& [section, values] : theirs.sections)
+                mine.sections[section].second = values.second;
+        }
+        return true;
+    }
+
+    void undo() override
+    {
+        put(false);
+        m_done = false;
+    }
+
+    void redo() override
+    {
+        if (m_done)
+            return;
+        put(true);
+        m_done = true;
+    }
+
+private:
+    void put(bool forward)
+    {
+        if (!m_document)
+            return;
+        QList<ObjectRecord> records;
+        for (const Delta& delta : std::as_const(m_deltas)) {
+            std::optional<ObjectRecord> record = m_document->object(delta.id);
+            if (!record)
+                continue; // gone meanwhile: nothing to put back
+            if (delta.transform)
+                record->transform = forward ? delta.transform->second : delta.transform->first;
+            for (const auto& [section, values] : delta.sections) {
+                if (forward)
+                    record->sections[section] = values.second;
+                else if (values.first)
+                    record->sections[section] = *values.first;
+                else
+                    record->sections.erase(section);
+            }
+            records.append(std::move(*record));
+        }
+        if (!records.isEmpty())
+            m_document->write_and_announce_changed(records, m_changed);
+    }
+
+    QPointer<CaseDocument> m_document;
+    QList<Delta> m_deltas;
     ChangedFlags m_changed;
+    quint64 m_gesture = 0;
     bool m_done = true;
 };
 
@@ -143,6 +237,30 @@ bool CaseDocument::write_and_announce_changed(const ObjectRecord& record, Change
     return true;
 }
 
+bool CaseDocument::write_and_announce_changed(const QList<ObjectRecord>& records, ChangedFlags changed)
+{
+    if (records.size() == 1)
+        return write_and_announce_changed(records.first(), changed);
+    DatabaseManager* db = open_case();
+    if (!db || db->is_read_only())
+        return false;
+    bool written = false;
+    try {
+        db->run_in_transaction([&] {
+            for (const ObjectRecord& record : records)
+                written = db->objects().write_record(record) || written;
+        });
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("writing %1 records failed: %2").arg(records.size()).arg(what_of(e)));
+        return false;
+    }
+    if (!written)
+        return false;
+    for (const ObjectRecord& record : records)
+        emit object_changed(record.id, changed);
+    return true;
+}
+
 bool CaseDocument::delete_and_announce(const QString& object_id)
 {
     DatabaseManager* db = open_case();
@@ -175,7 +293,7 @@ bool CaseDocument::add_object(ObjectRecord record, History history)
         return false;
     if (!write_and_announce_added(record))
         return false;
-    remember(new DocumentCommand(this, std::nullopt, record, {}, qh::tr("Add object")), history);
+    remember(new PresenceCommand(this, std::nullopt, record, qh::tr("Add object")), history);
     return true;
 }
 
@@ -191,21 +309,50 @@ bool CaseDocument::move_object(const QString& object_id, const ObjectTransform& 
         changed |= ObjectChange::Z;
     if (!write_and_announce_changed(after, changed))
         return false;
-    remember(new DocumentCommand(this, before, after, changed, qh::tr("Move object")), history);
+    remember(new ChangeCommand(this, {Delta{object_id, std::pair(before->transform, transform), {}}}, changed,
+                               qh::tr("Move object")),
+             history);
     return true;
 }
 
 bool CaseDocument::set_section(const QString& object_id, MetadataSection section, const QVariantMap& values,
                                History history)
 {
-    const std::optional<ObjectRecord> before = object(object_id);
-    if (!before)
+    return set_sections({{object_id, section, values}}, qh::tr("Change object"), history);
+}
+
+bool CaseDocument::set_sections(const QList<SectionEdit>& edits, const QString& text, History history, quint64 gesture)
+{
+    if (edits.isEmpty())
         return false;
-    ObjectRecord after = *before;
-    after.sections[section] = values;
-    if (!write_and_announce_changed(after, ObjectChange::Sections))
+    // One record per object, in the order the edits first name them.
+    QList<ObjectRecord> records;
+    QList<Delta> deltas;
+    for (const SectionEdit& edit : edits) {
+        qsizetype at = 0;
+        while (at < records.size() && records.at(at).id != edit.object_id)
+            ++at;
+        if (at == records.size()) {
+            std::optional<ObjectRecord> before = object(edit.object_id);
+            if (!before)
+                return false;
+            records.append(std::move(*before));
+            deltas.append(Delta{edit.object_id, std::nullopt, {}});
+        }
+        ObjectRecord& record = records[at];
+        auto& sections = deltas[at].sections;
+        if (!sections.contains(edit.section)) {
+            // The first edit of a section says what it was before the request.
+            const auto stored = record.sections.find(edit.section);
+            sections[edit.section].first = stored != record.sections.end() ? std::optional(stored->second)
+                                                                           : std::nullopt;
+        }
+        sections[edit.section].second = edit.values;
+        record.sections[edit.section] = edit.values;
+    }
+    if (!write_and_announce_changed(records, ObjectChange::Sections))
         return false;
-    remember(new DocumentCommand(this, before, after, ObjectChange::Sections, qh::tr("Change object")), history);
+    remember(new ChangeCommand(this, deltas, ObjectChange::Sections, text, gesture), history);
     return true;
 }
 
@@ -214,7 +361,7 @@ bool CaseDocument::remove_object(const QString& object_id, History history)
     const std::optional<ObjectRecord> before = object(object_id);
     if (!before || !delete_and_announce(object_id))
         return false;
-    remember(new DocumentCommand(this, before, std::nullopt, {}, qh::tr("Delete object")), history);
+    remember(new PresenceCommand(this, before, std::nullopt, qh::tr("Delete object")), history);
     return true;
 }
 

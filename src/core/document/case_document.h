@@ -58,6 +58,20 @@ public:
     bool move_object(const QString& object_id, const ObjectTransform& transform, History history = History::Recorded);
     bool set_section(const QString& object_id, MetadataSection section, const QVariantMap& values,
                      History history = History::Recorded);
+    // Whole sections of one or more objects, set as one write of each record
+    // and one undo step named `text` (each object's other sections, and
+    // where it stands, are left as they are at every step). Refused whole
+    // when one of the objects is unknown. Requests of one gesture (a drag
+    // across a colour wheel: the same non-zero `gesture`) over the same
+    // objects and sections are one step.
+    struct SectionEdit
+    {
+        QString object_id;
+        MetadataSection section = MetadataSection::Visuals;
+        QVariantMap values;
+    };
+    bool set_sections(const QList<SectionEdit>& edits, const QString& text, History history = History::Recorded,
+                      quint64 gesture = 0);
     bool remove_object(const QString& object_id, History history = History::Recorded);
     bool switch_slide(const SlideId& slide);
 
@@ -71,6 +85,9 @@ public:
     // The steps behind the undo steps: the same writes, recording nothing.
     bool write_and_announce_added(const ObjectRecord& record);
     bool write_and_announce_changed(const ObjectRecord& record, ChangedFlags changed);
+    // The records written in one transaction, then each announced; none
+    // written when one is refused.
+    bool write_and_announce_changed(const QList<ObjectRecord>& records, ChangedFlags changed);
     bool delete_and_announce(const QString& object_id);
 
 signals:

@@ -7,8 +7,12 @@
 #include <QPen>
 
 FocusColorCommand::FocusColorCommand(QStringList object_ids, QList<QColor> old_colors, const QColor& color,
-                                     QString channel)
-    : m_ids(std::move(object_ids)), m_old(std::move(old_colors)), m_new(color), m_channel(std::move(channel))
+                                     QString channel, quint64 gesture)
+    : m_ids(std::move(object_ids)),
+      m_old(std::move(old_colors)),
+      m_new(color),
+      m_channel(std::move(channel)),
+      m_gesture(gesture)
 {
     setText(m_channel == QLatin1String("line") ? QStringLiteral("Change line color")
                                                : QStringLiteral("Change fill color"));
@@ -56,7 +60,7 @@ void FocusColorCommand::undo()
 bool FocusColorCommand::mergeWith(const QUndoCommand* other)
 {
     const auto* next = dynamic_cast<const FocusColorCommand*>(other);
-    if (!next || next->m_channel != m_channel || next->m_ids != m_ids)
+    if (!next || m_gesture == 0 || next->m_gesture != m_gesture || next->m_channel != m_channel || next->m_ids != m_ids)
         return false;
     m_new = next->m_new;
     return true;

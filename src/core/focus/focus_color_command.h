@@ -6,14 +6,17 @@
 #include <QUndoCommand>
 
 // One colour on one channel ("fill" or "line") of several objects, found by
-// id at each step. Consecutive picks on the same channel of the same objects
-// merge, so a drag across the colour wheel undoes in one step.
+// id at each step. Picks of one gesture (a drag across the colour wheel) on
+// the same channel of the same objects merge into one step; every other
+// pick (a swatch, a typed value, the next drag) is a step of its own.
 class FocusColorCommand : public QUndoCommand
 {
 public:
     static constexpr int MERGE_ID = 0x4643;
 
-    FocusColorCommand(QStringList object_ids, QList<QColor> old_colors, const QColor& color, QString channel);
+    // `gesture`: the same non-zero number for the picks of one gesture; 0 for a pick alone.
+    FocusColorCommand(QStringList object_ids, QList<QColor> old_colors, const QColor& color, QString channel,
+                      quint64 gesture = 0);
 
     void redo() override;
     void undo() override;
@@ -27,4 +30,5 @@ private:
     QList<QColor> m_old;
     QColor m_new;
     QString m_channel;
+    quint64 m_gesture = 0;
 };

@@ -482,7 +482,10 @@ void CalloutItem::paint_source_annotations(QPainter* painter, CanvasObjectItem& 
     const QSizeF reference = source.norm_reference_rect().size();
     const double s = std::max(3.0, 4.0 * handle_screen_scale());
     for (CanvasObjectItem* child : get_portal_annotations()) {
-        if (m_hidden.contains(child->object_id()))
+        // The window shows what its page shows: an annotation the page hides
+        // (its annotations switched off, the object hidden) is not drawn
+        // enlarged either.
+        if (m_hidden.contains(child->object_id()) || !child->isVisibleTo(&source))
             continue;
         const std::optional<QRectF> rel = relative_rect(*child, reference);
         const std::optional<QRectF> mapped = rel ? page_to_callout(*rel) : std::nullopt;

@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/engines/drawing/blend_support.h"
 #include "core/engines/drawing/text_highlight_bands.h"
+#include "core/image_tools/text_box_content.h"
 #include "core/image_tools/text_edit_commands.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
@@ -200,21 +201,7 @@ void TextBoxItem::on_attached()
 
 void TextBoxItem::apply_box_style()
 {
-    QTextCursor cursor(m_document.get());
-    cursor.select(QTextCursor::Document);
-    QTextCharFormat format;
-    format.setFontFamilies({m_font_family});
-    format.setFontPointSize(m_font_size);
-    format.setFontWeight(m_bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(m_italic);
-    format.setFontUnderline(m_underline);
-    format.setFontStrikeOut(m_strikeout);
-    if (m_color.isValid())
-        format.setForeground(m_color);
-    cursor.mergeCharFormat(format);
-    // An empty box has no character to carry the style: its block does,
-    // and the first typed words take it from there.
-    cursor.mergeBlockCharFormat(format);
+    text_box_content::apply_style(*m_document, style());
     m_stripped.reset();
     m_bands.reset();
 }
@@ -683,7 +670,47 @@ void TextBoxItem::sync_from_matrix(const QVariantMap& metadata)
 {
     CanvasObjectItem::sync_from_matrix(metadata);
     QObject* originator = registry() ? registry()->last_update_originator() : nullptr;
-    if (!is_attached() || originator == this || m_editor)
+    if (!is_attached() || originator == this)
         return;
-    apply_content(metadata_sections::read(metadata, MetadataSection::Content));
+    const QVariantMap content = metadata_sections::read(metadata, MetadataSection::Content);
+    // The words being typed stay the editor's; a style asked of the case
+    // meanwhile (the ribbon while the box is in focus) is taken over them.
+    if (m_editor)
+        take_style(content);
+    else
+        apply_content(content);
+}
+
+void TextBoxItem::take_style(const QVariantMap& content)
+{
+    if (content.isEmpty())
+        return;
+    const text_box_content::Style style = text_box_content::style_of(content);
+    if (style == this->style())
+        return;
+    m_font_family = style.font_family;
+    m_font_size = style.font_size;
+    m_bold = style.bold;
+    m_italic = style.italic;
+    m_underline = style.underline;
+    m_strikeout = style.strikeout;
+    m_color = style.color;
+    m_alignment = style.alignment;
+    apply_box_style();
+    style_editor();
+    update();
+}
+
+text_box_content::Style TextBoxItem::style() const
+{
+    text_box_content::Style style;
+    style.font_family = m_font_family;
+    style.font_size = m_font_size;
+    style.bold = m_bold;
+    style.italic = m_italic;
+    style.underline = m_underline;
+    style.strikeout = m_strikeout;
+    style.color = m_color;
+    style.alignment = m_alignment;
+    return style;
 }

@@ -3,6 +3,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/item_abilities.h"
 #include "core/engines/drawing/text_highlight_bands.h"
+#include "core/image_tools/text_box_content.h"
 
 #include <QGraphicsTextItem>
 #include <QTextCharFormat>
@@ -106,6 +107,7 @@ public:
     bool is_strikeout() const { return m_strikeout; }
     QColor color() const { return m_color; }
     Qt::Alignment alignment() const { return m_alignment; }
+    text_box_content::Style style() const;
 
     // Ranges are clamped to the text; an empty result formats nothing.
     struct Range
@@ -163,6 +165,8 @@ private:
     void grow_to_text();
     void persist_content();
     void apply_content(const QVariantMap& content);
+    // The box-level style of a stored section, taken while editing.
+    void take_style(const QVariantMap& content);
     void content_changed();
     bool push_document_change(const QString& before, const QString& description);
 

@@ -29,6 +29,7 @@ StageDocumentObserver::StageDocumentObserver(CaseDocument* document, GlobalStage
         return;
     connect(document, &CaseDocument::object_added, this, &StageDocumentObserver::build);
     connect(document, &CaseDocument::object_removed, this, &StageDocumentObserver::take_away);
+    connect(document, &CaseDocument::object_changed, this, &StageDocumentObserver::redraw);
 }
 
 CanvasObjectItem* StageDocumentObserver::item_of(const QString& object_id) const
@@ -72,6 +73,23 @@ void StageDocumentObserver::build(const QString& object_id)
     // the rows in the next moments does not pull it back over a change the
     // user made meanwhile.
     item->set_last_interaction_time(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+}
+
+void StageDocumentObserver::redraw(const QString& object_id)
+{
+    const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
+    if (!live || live->isEmpty())
+        return;
+    const std::optional<ObjectRecord> record = m_document->object(object_id);
+    if (!record)
+        return;
+    QVariantMap metadata = record->other_metadata;
+    for (const auto& [section, values] : record->sections)
+        metadata_sections::put(metadata, section, values);
+    // Every copy draws the record as it now stands; none of them writes.
+    for (const QPointer<CanvasObjectItem>& item : *live)
+        if (item)
+            item->sync_from_matrix(metadata);
 }
 
 void StageDocumentObserver::take_away(const QString& object_id)

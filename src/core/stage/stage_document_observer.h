@@ -12,6 +12,7 @@ class MatrixSlideObjects;
 
 // The canvas's side of the case document: an object added to the slide on
 // show is built from its record through the hydration table and mounted,
+// one changed is drawn again from its record by each of its live copies,
 // one removed leaves the scene. Nothing here writes a row.
 class StageDocumentObserver : public QObject
 {
@@ -26,6 +27,7 @@ public:
 
 private:
     void build(const QString& object_id);
+    void redraw(const QString& object_id);
     void take_away(const QString& object_id);
 
     QPointer<CaseDocument> m_document;

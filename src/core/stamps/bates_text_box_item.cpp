@@ -160,8 +160,7 @@ void BatesTextBoxItem::set_color(const QColor& color)
 
 QFont BatesTextBoxItem::font() const
 {
-    QFont f(m_font_family);
-    f.setPointSize(m_font_size);
+    QFont f = stamp_paint::scene_font(m_font_family, m_font_size);
     f.setBold(m_bold);
     f.setItalic(m_italic);
     f.setUnderline(m_underline);

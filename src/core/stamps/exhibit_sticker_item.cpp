@@ -75,8 +75,7 @@ void ExhibitStickerItem::paint_item(QPainter* painter, const QStyleOptionGraphic
     painter->setPen(QPen(BORDER, 1.4));
     painter->drawRect(r);
     if (!m_number.isEmpty()) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSize(12);
+        QFont font = stamp_paint::scene_font(QStringLiteral("Arial"), 12);
         font.setBold(true);
         painter->setFont(font);
         painter->setPen(drawn_text_color());

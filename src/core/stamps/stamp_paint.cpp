@@ -5,7 +5,17 @@
 #include "core/engines/color/color_math.h"
 #include "core/managers/matrix_slide_objects.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace stamp_paint {
+
+QFont scene_font(const QString& family, int points)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
+    return font;
+}
 
 QString drawn_text(const QString& text)
 {

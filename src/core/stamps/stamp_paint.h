@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class CanvasObjectItem;
@@ -23,6 +24,12 @@ bool paints(const QBrush& brush);
 // The colour the text is drawn in over `background`: `wanted`, unless its
 // contrast against the background is below MIN_CONTRAST.
 QColor readable_text_color(const QColor& wanted, const QColor& background);
+
+// The stamp's font of `points`, sized in the scene's own units (as the
+// canvas shows it at 96 dpi): a point size would be taken again at each
+// device's resolution, so a printer's PDF drew the number many times too
+// large (spilling past the stamp, filling a sticker black).
+QFont scene_font(const QString& family, int points);
 
 // Whether a label write reaches the case file as well.
 enum class LabelWrite { Container, Stored };

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/storage/owner_only.h"
 #include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 #include "core/video/media_probe.h"
@@ -51,6 +52,8 @@ bool run_to_part(const QStringList& arguments_before_output, const QString& outp
         QFile out;
         try {
             part = part_file::create(output, out);
+            // A clip exported into the owner-only case folder is owner-only too.
+            owner_only::match_folder(out, output);
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("ffmpeg export failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
             return false;

@@ -152,6 +152,62 @@ TEST_F(CaseDocumentTest, EveryRequestUndoesAndRedoes)
     EXPECT_EQ(document.object(id)->section(MetadataSection::Visuals), red);
 }
 
+// Sections of two objects in one request: one step, one write each. Its
+// undo puts back only those sections, so a move made since stays; edits of
+// one gesture are one step that undoes to before the first.
+TEST_F(CaseDocumentTest, SectionEditsAreOneStepThatUndoesOnlyWhatTheyChanged)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-1")), CaseDocument::History::NotRecorded));
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-2")), CaseDocument::History::NotRecorded));
+    QSignalSpy changed(&document, &CaseDocument::object_changed);
+    const QVariantMap red{{QStringLiteral("pen_color"), QStringLiteral("#ff0000")}};
+    const QVariantMap words{{QStringLiteral("text"), QStringLiteral("Exhibit 4")}};
+    const quint64 before = object_writes();
+    ASSERT_TRUE(document.set_sections({{QStringLiteral("pic-1"), MetadataSection::Visuals, red},
+                                       {QStringLiteral("pic-2"), MetadataSection::Visuals, red},
+                                       {QStringLiteral("pic-1"), MetadataSection::Content, words}},
+                                      QStringLiteral("Recolour")));
+    EXPECT_EQ(object_writes() - before, 2u) << "one write per object";
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(history.stack()->count(), 1);
+    EXPECT_EQ(history.stack()->undoText(), QStringLiteral("Recolour"));
+
+    const ObjectTransform moved{{10.0, 20.0}, {300.0, 200.0}, {}, 0.0, 5};
+    ASSERT_TRUE(document.move_object(QStringLiteral("pic-1"), moved, CaseDocument::History::NotRecorded));
+    history.undo();
+    EXPECT_TRUE(document.object(QStringLiteral("pic-1"))->section(MetadataSection::Visuals).isEmpty());
+    EXPECT_TRUE(document.object(QStringLiteral("pic-1"))->section(MetadataSection::Content).isEmpty());
+    EXPECT_TRUE(document.object(QStringLiteral("pic-2"))->section(MetadataSection::Visuals).isEmpty());
+    EXPECT_EQ(document.object(QStringLiteral("pic-1"))->transform, moved) << "the later move stays";
+    history.redo();
+    EXPECT_EQ(document.object(QStringLiteral("pic-2"))->section(MetadataSection::Visuals), red);
+
+    // A drag: three colours of one gesture, then a fourth of another.
+    const int steps = history.stack()->count();
+    for (const char* colour : {"#00ff00", "#0000ff", "#123456"})
+        ASSERT_TRUE(document.set_sections(
+            {{QStringLiteral("pic-2"), MetadataSection::Visuals, {{QStringLiteral("pen_color"), colour}}}},
+            QStringLiteral("Recolour"), CaseDocument::History::Recorded, 7));
+    EXPECT_EQ(history.stack()->count(), steps + 1) << "one gesture, one step";
+    ASSERT_TRUE(document.set_sections(
+        {{QStringLiteral("pic-2"), MetadataSection::Visuals, {{QStringLiteral("pen_color"), "#abcdef"}}}},
+        QStringLiteral("Recolour"), CaseDocument::History::Recorded, 8));
+    EXPECT_EQ(history.stack()->count(), steps + 2) << "the next gesture is a step of its own";
+    history.undo();
+    EXPECT_EQ(document.object(QStringLiteral("pic-2"))->section(MetadataSection::Visuals).value("pen_color"),
+              QStringLiteral("#123456"));
+    history.undo();
+    EXPECT_EQ(document.object(QStringLiteral("pic-2"))->section(MetadataSection::Visuals), red)
+        << "the gesture undone to before its first colour";
+
+    // One unknown object refuses the whole request.
+    const quint64 now = object_writes();
+    EXPECT_FALSE(document.set_sections({{QStringLiteral("pic-1"), MetadataSection::Visuals, red},
+                                        {QStringLiteral("nobody"), MetadataSection::Visuals, red}},
+                                       QStringLiteral("Recolour")));
+    EXPECT_EQ(object_writes(), now);
+}
+
 TEST_F(CaseDocumentTest, NotRecordedRequestsLeaveTheHistoryAlone)
 {
     ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-1")), CaseDocument::History::NotRecorded));

@@ -18,6 +18,7 @@
 #include "core/services/printing/printers.h"
 #include "core/settings/app_settings.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/owner_only.h"
 #include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 
@@ -103,7 +104,12 @@ class PdfPartDevice : public QIODevice
 {
 public:
     // Throws StorageError.
-    explicit PdfPartDevice(const QString& dest) : m_part(dest) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit PdfPartDevice(const QString& dest) : m_part(dest)
+    {
+        // Printed into the case's owner-only Exports, it is owner-only too.
+        owner_only::match_folder(m_part.file(), dest);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
     part_file::PartWriter& part() { return m_part; }
     const QString& failure() const { return m_failure; }
@@ -159,6 +165,17 @@ bool PrintManager::open_for_focused_canvas()
             return open_for_files(files->paths);
     }
     const print_targets::PrintTarget* target = source ? std::get_if<print_targets::PrintTarget>(&*source) : nullptr;
+    return open_for_target(target);
+}
+
+bool PrintManager::open_for_canvas()
+{
+    const std::optional<print_targets::PrintTarget> target = print_targets::resolve();
+    return open_for_target(target ? &*target : nullptr);
+}
+
+bool PrintManager::open_for_target(const print_targets::PrintTarget* target)
+{
     if (!target) {
         const QStringList ids = deck_slide_ids();
         if (ids.isEmpty())

@@ -8,6 +8,10 @@
 #include <QStringList>
 
 #include <functional>
+
+namespace print_targets {
+struct PrintTarget;
+}
 #include <memory>
 
 class ImageFileRegistry;
@@ -71,6 +75,8 @@ public:
 
 public slots:
     bool open_for_focused_canvas();
+    // As above, but the canvas alone: files selected elsewhere are left out.
+    bool open_for_canvas();
     bool open_for_slides(const QStringList& slide_ids);
     bool open_for_files(const QStringList& paths);
     int print_now();
@@ -87,6 +93,8 @@ signals:
     void printed(int sheets, const QString& target);
 
 private:
+    // The slide of `target`; the deck without one.
+    bool open_for_target(const print_targets::PrintTarget* target);
     bool open_slides(const QStringList& slide_ids);
     bool lay_out(const QStringList& slide_ids, const QStringList& keys, const SharedSourceResolver& resolver);
     void record_open();

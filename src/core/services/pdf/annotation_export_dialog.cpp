@@ -1,11 +1,13 @@
 #include "core/services/pdf/annotation_export_dialog.h"
 
+#include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/canvas/page_coords.h"
 #include "core/image_tools/selectable_pdf_item.h"
+#include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/translation.h"
 #include "core/services/pdf/annotation_export.h"
 #include "core/stage/global_stage_canvas.h"
@@ -61,6 +63,18 @@ std::array<double, 3> rgb_of(const QColor& c) { return {c.redF(), c.greenF(), c.
 
 double item_dpi(const SelectablePDFItem* item) { return item->dpi() > 0 ? item->dpi() : 72.0; }
 
+// The page's annotations as its switches keep them: the user's own, never a
+// preview shown for a moment.
+bool shows_annotations(const SelectablePDFItem* page, PDFPagesRegistry* pages)
+{
+    if (page->container() && !page->container()->annotations_visible())
+        return false;
+    return !pages || page->pdf_page_id().isEmpty() || pages->stored_annotations_visible_by_id(page->pdf_page_id());
+}
+
+// An object the user hid stays out of the copy.
+bool shown_by_user(const CanvasObjectItem* c) { return !c->container() || c->container()->is_visible; }
+
 } // namespace
 
 std::pair<QString, int> resolve_source(const SelectablePDFItem* item)
@@ -78,10 +92,10 @@ std::pair<QString, int> resolve_source(const SelectablePDFItem* item)
     return {path, page};
 }
 
-QList<AnnotSpec> build_page_specs(const SelectablePDFItem* item)
+QList<AnnotSpec> build_page_specs(const SelectablePDFItem* item, PDFPagesRegistry* pages)
 {
     QList<AnnotSpec> specs;
-    if (!item)
+    if (!item || !shows_annotations(item, pages))
         return specs;
     const double dpi = item_dpi(item);
     const QRectF crop = item->crop_rect();
@@ -91,7 +105,7 @@ QList<AnnotSpec> build_page_specs(const SelectablePDFItem* item)
     const QRectF points = item->page_points_rect();
     for (QGraphicsItem* child : item->childItems()) {
         const CanvasObjectItem* c = as_object(child);
-        if (!c)
+        if (!c || !shown_by_user(c))
             continue;
         const bool highlight = is_highlight_child(c);
         const bool text = !highlight && is_text_child(c);
@@ -166,7 +180,7 @@ QVariantMap describe_export(const SelectablePDFItem* item)
         if (item)
             for (QGraphicsItem* child : item->childItems()) {
                 const CanvasObjectItem* c = as_object(child);
-                if (!c)
+                if (!c || !shown_by_user(c))
                     continue;
                 if (is_highlight_child(c)) {
                     ++highlights;
@@ -185,24 +199,25 @@ QVariantMap describe_export(const SelectablePDFItem* item)
 }
 
 int export_pdf_item(const SelectablePDFItem* item, const QString& output_path, std::optional<int> page,
-                    int* unshown_chars)
+                    int* unshown_chars, PDFPagesRegistry* pages)
 {
     const auto [source, resolved] = resolve_source(item);
     annotation_writer::PageSpecs specs;
-    specs.insert(page.value_or(resolved), build_page_specs(item));
+    specs.insert(page.value_or(resolved), build_page_specs(item, pages));
     const FileResult result = write_annotations(source, output_path, specs);
     if (unshown_chars)
         *unshown_chars = result.unshown_chars;
     return result.written;
 }
 
-std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view)
+std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view, const QString& page_object_id,
+                                               PDFPagesRegistry* switches)
 {
     QGraphicsScene* scene = view ? view->scene() : nullptr;
     if (!scene)
         return std::nullopt;
     const QString title = qh::tr("Export PDF");
-    QList<SelectablePDFItem*> pages, selected;
+    QList<SelectablePDFItem*> pages, selected, clicked;
     for (QGraphicsItem* item : scene->items()) {
         QGraphicsObject* object = item->toGraphicsObject();
         auto* page = qobject_cast<SelectablePDFItem*>(object);
@@ -211,15 +226,18 @@ std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view)
         pages.append(page);
         if (page->isSelected())
             selected.append(page);
+        if (!page_object_id.isEmpty() && page->object_id() == page_object_id)
+            clicked.append(page);
     }
     if (pages.isEmpty()) {
         QMessageBox::information(view, title, qh::tr("Select a PDF page on the canvas to export."));
         return std::nullopt;
     }
-    SelectablePDFItem* page = selected.size() == 1 ? selected.first()
-        : pages.size() == 1                        ? pages.first()
-        : !selected.isEmpty()                      ? selected.first()
-                                                   : pages.first();
+    SelectablePDFItem* page = !clicked.isEmpty() ? clicked.first()
+        : selected.size() == 1                   ? selected.first()
+        : pages.size() == 1                      ? pages.first()
+        : !selected.isEmpty()                    ? selected.first()
+                                                 : pages.first();
     QString source;
     try {
         source = resolve_source(page).first;
@@ -239,7 +257,7 @@ std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view)
     int written = 0;
     int unshown = 0;
     try {
-        written = export_pdf_item(page, output, std::nullopt, &unshown);
+        written = export_pdf_item(page, output, std::nullopt, &unshown, switches);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("annotation export failed for %1: %2")
                            .arg(redact_path(source), redact_text(QString::fromUtf8(e.what()))));

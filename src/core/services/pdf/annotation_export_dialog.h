@@ -12,6 +12,7 @@
 
 class QGraphicsItem;
 class GlobalStageCanvas;
+class PDFPagesRegistry;
 class SelectablePDFItem;
 
 // A page item's highlights and text boxes as PDF annotations on a copy of
@@ -30,15 +31,21 @@ public:
 
 // (source path, page index); throws SourceError.
 std::pair<QString, int> resolve_source(const SelectablePDFItem* item);
-QList<annotation_writer::AnnotSpec> build_page_specs(const SelectablePDFItem* item);
+// What the page shows as the case keeps it: nothing while its annotations are
+// switched off (the user's switch in `pages`, a temporary preview aside),
+// and no object the user hid.
+QList<annotation_writer::AnnotSpec> build_page_specs(const SelectablePDFItem* item, PDFPagesRegistry* pages = nullptr);
 // {highlights, text, flattened}; never throws.
 QVariantMap describe_export(const SelectablePDFItem* item);
 QString text_export_fidelity(const QGraphicsItem* child);
 // Annotations written; throws SourceError or annotation_writer::WriteError.
 int export_pdf_item(const SelectablePDFItem* item, const QString& output_path, std::optional<int> page = std::nullopt,
-                    int* unshown_chars = nullptr);
+                    int* unshown_chars = nullptr, PDFPagesRegistry* pages = nullptr);
 // Asks for the output file and tells the user the outcome; the number of
 // annotations written, or none (nothing to export, cancelled, failed).
-std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view);
+// `page_object_id`: the page clicked; without one (or when it is not on the
+// canvas) the selected page, else the only one.
+std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view, const QString& page_object_id = {},
+                                               PDFPagesRegistry* pages = nullptr);
 
 } // namespace annotation_export

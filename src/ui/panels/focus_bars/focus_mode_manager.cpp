@@ -13,7 +13,9 @@
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/text_box_item.h"
-#include "core/image_tools/text_edit_commands.h"
+#include "core/document/case_document.h"
+#include "core/image_tools/text_box_content.h"
+#include "core/runtime/translation.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
@@ -699,20 +701,36 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
     const QList<CanvasObjectItem*> targets = colour_targets();
     if (targets.isEmpty())
         return;
+    // One drag across the panel's wheel is one step; a swatch, a typed value
+    // or the next drag is a step of its own.
+    const int drag = from_panel && m_hosts.panel_drag ? m_hosts.panel_drag() : 0;
+    const quint64 gesture = drag > 0 ? quint64(drag) : 0;
     QStringList ids;
     QList<QColor> old;
+    QStringList boxes;
     for (CanvasObjectItem* item : targets) {
+        // A text box's words take their colour from its stored style, asked
+        // of the case document.
+        if (line && m_hosts.document && qobject_cast<TextBoxItem*>(item)) {
+            boxes.append(item->object_id());
+            continue;
+        }
         const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
         ids.append(item->object_id());
         const std::optional<QColor> before = line ? colours.line : colours.fill;
         old.append(before.value_or(QColor()));
     }
-    auto* command = new FocusColorCommand(ids, old, color, side);
-    if (UndoManager* undo = m_hosts.undo)
-        undo->push(command);
-    else {
-        command->redo();
-        delete command;
+    if (!boxes.isEmpty())
+        text_box_content::restyle(*m_hosts.document, boxes, {{text_box_content::COLOR, color}},
+                                  qh::tr("Change line color"), gesture);
+    if (!ids.isEmpty()) {
+        auto* command = new FocusColorCommand(ids, old, color, side, gesture);
+        if (UndoManager* undo = m_hosts.undo)
+            undo->push(command);
+        else {
+            command->redo();
+            delete command;
+        }
     }
     // New objects of a kind start in the colour last given to that kind.
     bool highlight = false;
@@ -796,20 +814,16 @@ void FocusModeManager::on_text_properties_changed(const QVariantMap& incoming)
     const QVariantMap current = text_properties_of(box);
     if (!TextProperties::differs(current, incoming))
         return;
-    QVariantMap wanted = incoming;
+    // Only what the bar changed: the keys it shows as they are stay the box's.
+    QVariantMap wanted;
+    for (auto it = incoming.begin(); it != incoming.end(); ++it)
+        if (TextProperties::differs(current, {{it.key(), it.value()}}))
+            wanted.insert(it.key(), it.value());
     // The panel speaks of the horizontal alignment only; the box keeps its vertical one.
     if (wanted.contains(QStringLiteral("alignment"))) {
         const Qt::Alignment h = TextProperties::alignment_from(wanted.value(QStringLiteral("alignment")));
         wanted.insert(QStringLiteral("alignment"), int(h | (box->alignment() & Qt::AlignVertical_Mask)));
     }
-    QVariantMap old = current;
-    old.insert(QStringLiteral("alignment"), int(box->alignment()));
-    auto* command = new ChangeTextPropertiesCommand({box->object_id()}, {old}, wanted);
-    if (UndoManager* undo = m_hosts.undo)
-        undo->push(command);
-    else {
-        command->redo();
-        delete command;
-    }
-    box->update();
+    if (CaseDocument* document = m_hosts.document)
+        text_box_content::restyle(*document, {box->object_id()}, wanted, qh::tr("Change text properties"));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class AnnotationManager;
+class CaseDocument;
 class CanvasObjectItem;
 class ColorPickerManager;
 class FocusDocumentNavigator;
@@ -50,6 +51,11 @@ public:
         QPointer<UiRegistry> ui;
         // Where colour and text-style changes become steps; none: run once.
         QPointer<UndoManager> undo;
+        // The open case: a text box's style is asked of it.
+        QPointer<CaseDocument> document;
+        // The Color Picker panel's wheel drag under way (numbered from 1),
+        // 0 while none is: the panel's colours of one drag are one step.
+        std::function<int()> panel_drag;
         // Wires a transcript's reader when `item` is one; false otherwise.
         std::function<bool(QObject* item)> wire_transcript;
         // Makes the last focused transcript's reader quiet again.

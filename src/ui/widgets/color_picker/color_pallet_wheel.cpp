@@ -132,7 +132,12 @@ void ColorPalletWheel::paintEvent(QPaintEvent*)
     p.drawEllipse(mark, 4, 4);
 }
 
-void ColorPalletWheel::mousePressEvent(QMouseEvent* event) { handle_pointer(event->position()); }
+void ColorPalletWheel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = true;
+    ++m_drags;
+    handle_pointer(event->position());
+}
 
 void ColorPalletWheel::mouseMoveEvent(QMouseEvent* event)
 {
@@ -144,6 +149,7 @@ void ColorPalletWheel::mouseReleaseEvent(QMouseEvent*)
 {
     hue_drag = false;
     triangle_drag = false;
+    m_pressed = false;
 }
 
 void ColorPalletWheel::handle_pointer(const QPointF& at)

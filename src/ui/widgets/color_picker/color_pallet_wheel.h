@@ -39,6 +39,10 @@ public:
     double saturation() const { return saturation_fraction; }
     double value() const { return value_fraction; }
 
+    // The drag under way, counted from 1 for each press; 0 while none is.
+    // Colours from one drag are one edit.
+    int drag() const { return m_pressed ? m_drags : 0; }
+
 signals:
     void colorChanged(const QColor& color);
 
@@ -58,5 +62,7 @@ private:
     bool hue_drag = false;
     bool triangle_drag = false;
     bool wheel_enabled = true;
+    bool m_pressed = false;
+    int m_drags = 0;
     QImage ring_cache;
 };

@@ -1,5 +1,6 @@
 #include "image_tools_fixture.h"
 
+#include "core/document/case_document.h"
 #include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_rect_item.h"
@@ -24,6 +25,7 @@ protected:
         ImageToolsFixture::SetUp();
         undo = &history;
         undo->stack()->clear();
+        document.set_collaborators({db, matrix.get(), nullptr, nullptr, undo});
     }
     void TearDown() override
     {
@@ -46,6 +48,7 @@ protected:
 
     UndoManager history;
     UndoManager* undo = nullptr;
+    CaseDocument document;
     QList<CanvasObjectItem*> targets;
 };
 
@@ -110,40 +113,52 @@ TEST_F(RibbonPages, ShapeTypeIsOneStepPerItemThatDiffers)
     EXPECT_EQ(steps(), 2) << "a star made a star pushes nothing";
 }
 
-TEST_F(RibbonPages, TextEditsSkipOtherItemsAndBoxesThatAlreadyMatch)
+// A click on Bold asks the case document for the weight alone: one step
+// over every box that differs, each keeping its own family, stored once.
+TEST_F(RibbonPages, TextEditsAreOneRequestForTheBoxesThatDifferAndChangeOnlyWhatWasClicked)
 {
     auto* first = add<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text"));
     auto* second = add<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text"));
     second->set_font_family(QStringLiteral("Courier"));
+    auto stored = [&](const TextBoxItem* box) {
+        return RibbonTextPage::properties_of(section(box->object_id(), "content"));
+    };
     targets = {first, rect(), second};
-    RibbonTextPage page([this] { return targets; }, undo);
+    RibbonTextPage page([this] { return targets; }, &document);
     page.populate(targets);
     EXPECT_EQ(steps(), 0);
+    const quint64 writes = db->core().object_rows_revision();
     page.panel()->bold()->click();
-    EXPECT_EQ(steps(), 2) << "one step per box; the rectangle is skipped";
-    EXPECT_TRUE(RibbonTextPage::properties_of(second).value("bold").toBool());
-    EXPECT_EQ(RibbonTextPage::properties_of(second).value("font_family").toString(), QStringLiteral("Arial"))
-        << "every box takes the values shown, those of the first box";
+    EXPECT_EQ(steps(), 1) << "one step for both boxes; the rectangle is skipped";
+    EXPECT_EQ(db->core().object_rows_revision() - writes, 2u) << "one write per box";
+    EXPECT_TRUE(stored(first).value("bold").toBool());
+    EXPECT_TRUE(stored(second).value("bold").toBool());
+    EXPECT_EQ(stored(second).value("font_family").toString(), QStringLiteral("Courier"))
+        << "only the weight was clicked: the family stays each box's own";
     undo->undo();
-    EXPECT_FALSE(RibbonTextPage::properties_of(second).value("bold").toBool());
-    EXPECT_EQ(RibbonTextPage::properties_of(second).value("font_family").toString(), QStringLiteral("Courier"));
-    // A box that already has every value shown gets no step of its own.
+    EXPECT_FALSE(stored(first).value("bold").toBool());
+    EXPECT_FALSE(stored(second).value("bold").toBool());
+    undo->redo();
+    EXPECT_TRUE(stored(second).value("bold").toBool());
+    EXPECT_TRUE(section(second->object_id(), "content").value("text_html").toString().contains("font-weight:700"))
+        << "the words carry the weight";
+    // A box that already has the value clicked gets no edit.
     auto* twin = add<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text"));
-    twin->set_bold(true);
     twin->set_italic(true);
+    const QVariantMap twin_before = section(twin->object_id(), "content");
     targets = {first, twin};
     page.populate({first});
-    const int before = steps();
     page.panel()->italic()->click();
-    EXPECT_EQ(steps(), before + 1) << "only the first box changes";
-    EXPECT_TRUE(RibbonTextPage::properties_of(first).value("italic").toBool());
+    EXPECT_EQ(steps(), 2);
+    EXPECT_TRUE(stored(first).value("italic").toBool());
+    EXPECT_EQ(section(twin->object_id(), "content"), twin_before) << "the twin's row is not written";
 }
 
 TEST_F(RibbonPages, PagesWithoutAProviderEditNothing)
 {
     ShapeLinePage shape({}, nullptr, nullptr, undo, nullptr);
     shape.stroke()->spin_box()->setValue(5);
-    RibbonTextPage text({}, undo);
+    RibbonTextPage text({}, &document);
     text.panel()->bold()->click();
     ImagePage image({}, nullptr, nullptr);
     image.populate({});

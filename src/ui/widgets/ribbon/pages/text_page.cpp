@@ -1,10 +1,10 @@
 #include "ui/widgets/ribbon/pages/text_page.h"
 
 #include "core/image_tools/text_box_item.h"
-#include "core/image_tools/text_edit_commands.h"
+#include "core/document/case_document.h"
+#include "core/image_tools/text_box_content.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/runtime/translation.h"
-#include "core/undo/undo_manager.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 
 #include <QComboBox>
@@ -17,10 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-const QStringList KEYS = {QStringLiteral("font_family"), QStringLiteral("font_size"), QStringLiteral("bold"),
-                          QStringLiteral("italic"),      QStringLiteral("underline"), QStringLiteral("strikeout"),
-                          QStringLiteral("alignment")};
 
 QPushButton* toggle(QWidget* parent, const QString& text, const QString& tip, const char* name)
 {
@@ -76,15 +72,29 @@ TextPropertiesRow::TextPropertiesRow(QWidget* parent) : QWidget(parent)
     row->addWidget(style_group);
     row->addWidget(align_group);
 
-    // A pick or Enter, not every typed letter.
-    connect(m_family, &QComboBox::textActivated, this, &TextPropertiesRow::changed);
-    connect(m_size, &QSpinBox::valueChanged, this, &TextPropertiesRow::changed);
-    for (QPushButton* button : {m_bold, m_italic, m_underline, m_strikeout})
-        connect(button, &QPushButton::toggled, this, &TextPropertiesRow::changed);
-    connect(m_alignment, &QComboBox::currentIndexChanged, this, &TextPropertiesRow::changed);
+    // A pick or Enter, not every typed letter; each control sends its own
+    // value alone, so a click on Bold changes nothing but the weight.
+    connect(m_family, &QComboBox::textActivated, this, [this](const QString& family) {
+        emit properties_changed({{QStringLiteral("font_family"), family}});
+    });
+    m_size->setKeyboardTracking(false);
+    connect(m_size, &QSpinBox::valueChanged, this, [this](int size) {
+        emit properties_changed({{QStringLiteral("font_size"), size}});
+    });
+    const std::pair<QPushButton*, QString> flags[] = {{m_bold, QStringLiteral("bold")},
+                                                      {m_italic, QStringLiteral("italic")},
+                                                      {m_underline, QStringLiteral("underline")},
+                                                      {m_strikeout, QStringLiteral("strikeout")}};
+    for (const auto& flag : flags) {
+        const QString key = flag.second;
+        connect(flag.first, &QPushButton::toggled, this, [this, key](bool on) {
+            emit properties_changed({{key, on}});
+        });
+    }
+    connect(m_alignment, &QComboBox::currentIndexChanged, this, [this] {
+        emit properties_changed({{QStringLiteral("alignment"), m_alignment->currentData().toInt()}});
+    });
 }
-
-void TextPropertiesRow::changed() { emit properties_changed(properties()); }
 
 void TextPropertiesRow::set_properties(const QVariantMap& p)
 {
@@ -113,8 +123,8 @@ QVariantMap TextPropertiesRow::properties() const
             {QStringLiteral("alignment"), m_alignment->currentData().toInt() | int(Qt::AlignTop)}};
 }
 
-RibbonTextPage::RibbonTextPage(ApplyTargetProvider provider, UndoManager* undo, QWidget* parent)
-    : RibbonPage(std::move(provider), parent), m_undo(undo)
+RibbonTextPage::RibbonTextPage(ApplyTargetProvider provider, CaseDocument* document, QWidget* parent)
+    : RibbonPage(std::move(provider), parent), m_document(document)
 {
     setObjectName(QStringLiteral("TextPage"));
     m_swatches = new FocusModeColorPick(this);
@@ -126,22 +136,21 @@ RibbonTextPage::RibbonTextPage(ApplyTargetProvider provider, UndoManager* undo, 
     row->addWidget(m_panel, 0, Qt::AlignTop);
     row->addStretch(1);
     connect(m_panel, &TextPropertiesRow::properties_changed, this, &RibbonTextPage::on_properties_changed);
+    // The row shows what is stored: an edit, its undo and its redo alike.
+    if (document)
+        connect(document, &CaseDocument::object_changed, this, [this](const QString& id) {
+            const QList<CanvasObjectItem*> targets = apply_targets();
+            for (CanvasObjectItem* item : targets)
+                if (item && item->object_id() == id) {
+                    populate(targets);
+                    return;
+                }
+        });
 }
 
-QVariantMap RibbonTextPage::properties_of(const TextBoxItem* box)
+QVariantMap RibbonTextPage::properties_of(const QVariantMap& content)
 {
-    const QVariantMap content = box ? box->content_section() : QVariantMap{};
-    auto value = [&](const QString& key, const QVariant& fallback) {
-        const QVariant v = content.value(key);
-        return v.isValid() ? v : fallback;
-    };
-    return {{QStringLiteral("font_family"), value(QStringLiteral("font_family"), QStringLiteral("Arial"))},
-            {QStringLiteral("font_size"), value(QStringLiteral("font_size"), 12)},
-            {QStringLiteral("bold"), value(QStringLiteral("bold"), false)},
-            {QStringLiteral("italic"), value(QStringLiteral("italic"), false)},
-            {QStringLiteral("underline"), value(QStringLiteral("underline"), false)},
-            {QStringLiteral("strikeout"), value(QStringLiteral("strikeout"), false)},
-            {QStringLiteral("alignment"), value(QStringLiteral("alignment"), int(Qt::AlignLeft))}};
+    return text_box_content::style_section(text_box_content::style_of(content));
 }
 
 // The pair and the font, style and align groups, one row.
@@ -154,30 +163,38 @@ void RibbonTextPage::populate(const QList<CanvasObjectItem*>& items)
 {
     for (CanvasObjectItem* item : items)
         if (auto* box = qobject_cast<TextBoxItem*>(item)) {
-            m_panel->set_properties(properties_of(box));
+            m_panel->set_properties(properties_of(stored_content(box)));
             return;
         }
 }
 
+QVariantMap RibbonTextPage::stored_content(const TextBoxItem* box) const
+{
+    const std::optional<ObjectRecord> record = m_document && box ? m_document->object(box->object_id()) : std::nullopt;
+    return record ? record->section(MetadataSection::Content) : QVariantMap{};
+}
+
 void RibbonTextPage::on_properties_changed(const QVariantMap& values)
 {
-    if (!m_undo)
+    if (!m_document)
         return;
-    for (CanvasObjectItem* item : apply_targets()) {
-        auto* box = qobject_cast<TextBoxItem*>(item);
-        if (!box)
-            continue;
-        const QVariantMap old = properties_of(box);
-        bool differs = false;
-        for (const QString& key : KEYS)
-            if (key == QLatin1String("alignment")
-                    ? horizontal(old.value(key).toInt()) != horizontal(values.value(key).toInt())
-                    : old.value(key) != values.value(key))
-                differs = true;
-        if (!differs)
-            continue;
-        m_undo->push(
-            new ChangeTextPropertiesCommand({box->object_id()}, {old}, values, qh::tr("Change text properties")));
-        box->update();
-    }
+    QStringList boxes;
+    for (CanvasObjectItem* item : apply_targets())
+        if (auto* box = qobject_cast<TextBoxItem*>(item))
+            boxes.append(box->object_id());
+    // The row speaks of the horizontal alignment; each box keeps its vertical one.
+    if (values.contains(text_box_content::ALIGNMENT))
+        for (const QString& id : std::as_const(boxes)) {
+            const std::optional<ObjectRecord> record = m_document->object(id);
+            const int stored = text_box_content::style_of(record ? record->section(MetadataSection::Content)
+                                                                 : QVariantMap{})
+                                   .alignment;
+            QVariantMap one = values;
+            one.insert(text_box_content::ALIGNMENT,
+                       horizontal(values.value(text_box_content::ALIGNMENT).toInt()) |
+                           (stored & int(Qt::AlignVertical_Mask)));
+            text_box_content::restyle(*m_document, {id}, one, qh::tr("Change text properties"));
+        }
+    else
+        text_box_content::restyle(*m_document, boxes, values, qh::tr("Change text properties"));
 }

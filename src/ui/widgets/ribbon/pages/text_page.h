@@ -10,12 +10,12 @@ class QComboBox;
 class QFontComboBox;
 class QPushButton;
 class QSpinBox;
+class CaseDocument;
 class TextBoxItem;
-class UndoManager;
 
 // Font family, size, bold, italic, underline, strike-through and alignment
-// of a text box. Shows values without emitting; every user change sends all
-// seven values as shown.
+// of a text box. Shows values without emitting; a user change sends the one
+// value changed (a typed size once it is entered).
 class TextPropertiesRow : public QWidget
 {
     Q_OBJECT
@@ -37,8 +37,6 @@ signals:
     void properties_changed(const QVariantMap& properties);
 
 private:
-    void changed();
-
     QFontComboBox* m_family = nullptr;
     QSpinBox* m_size = nullptr;
     QPushButton* m_bold = nullptr;
@@ -50,14 +48,14 @@ private:
 
 // The page of text boxes (not plain `TextPage`: the PDF library exports a
 // class of that name, and two would clash at link time): its own colour pair (never the focus bar's) and
-// properties row; each edit is one text-properties command per box that
-// differs from the values shown.
+// properties row; each edit is one request to the case document for the
+// boxes whose stored style differs, one undo step.
 class RibbonTextPage : public RibbonPage
 {
     Q_OBJECT
 
 public:
-    RibbonTextPage(ApplyTargetProvider provider, UndoManager* undo, QWidget* parent = nullptr);
+    RibbonTextPage(ApplyTargetProvider provider, CaseDocument* document, QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
     // Its height under `host` before it is built (see RibbonPage::group_height).
@@ -65,13 +63,14 @@ public:
     TextPropertiesRow* panel() const { return m_panel; }
     FocusModeColorPick* swatches() const { return m_swatches; }
 
-    // The seven properties of a box, with the usual fallbacks.
-    static QVariantMap properties_of(const TextBoxItem* box);
+    // The style keys of a stored `content` section, with the usual fallbacks.
+    static QVariantMap properties_of(const QVariantMap& content);
 
 private:
     void on_properties_changed(const QVariantMap& values);
+    QVariantMap stored_content(const TextBoxItem* box) const;
 
-    QPointer<UndoManager> m_undo;
+    QPointer<CaseDocument> m_document;
     TextPropertiesRow* m_panel = nullptr;
     FocusModeColorPick* m_swatches = nullptr;
 };

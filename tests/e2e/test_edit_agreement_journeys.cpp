@@ -1,0 +1,371 @@
+// Every edit, undone and redone, read back three ways through the real main
+// window: the case file through a second connection, the item on the
+// canvas and the courtroom picture on the second screen. They must agree
+// after every step.
+#include "courtroom_picture_support.h"
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/engines/presentation/frame_geometry.h"
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/text_box_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/widgets/color_picker/color_pallet_wheel.h"
+#include "ui/widgets/ribbon/pages/shape_line_controls.h"
+#include "ui/widgets/ribbon/pages/shape_line_page.h"
+#include "ui/widgets/ribbon/pages/text_page.h"
+#include "ui/palettes/tool_palettes.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+using namespace user;
+
+namespace {
+
+ProjectorManager* projector() { return context().projector_manager; }
+
+int undo_steps()
+{
+    UndoManager* undo = context().undo_manager;
+    return undo ? undo->stack()->index() : -1;
+}
+
+template <typename Page>
+Page* shown_page(QWidget* window)
+{
+    auto* host = window->findChild<PaletteContentSwitcher*>(QStringLiteral("palette_content_switcher"));
+    if (!host || !host->isVisible())
+        return nullptr;
+    for (Page* page : host->findChildren<Page*>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// Where a scene rectangle of the canvas's slide lands in a courtroom
+// picture of `picture` size (the slide letterboxed into it).
+QRect in_picture(GlobalStageCanvas* view, const QRectF& scene_rect, QSize picture)
+{
+    const QRectF source = view->canvas_rect();
+    const QRect box = frame_geometry::letterbox_rect(source.size().toSize(), picture);
+    const QRectF target = box.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(picture)) : QRectF(box);
+    const double ratio = std::min(target.width() / source.width(), target.height() / source.height());
+    return QRectF(target.topLeft() + (scene_rect.topLeft() - source.topLeft()) * ratio, scene_rect.size() * ratio)
+        .toAlignedRect();
+}
+
+// A text box placed with the Text tool and typed into; its id.
+QString typed_box(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& words)
+{
+    QAbstractButton* text_button = button_under_caption(w, QStringLiteral("Text"));
+    if (!text_button)
+        return {};
+    click(text_button);
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(160, 40));
+    auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    if (!wait_for([&] { return rows().size() == 1; }))
+        return {};
+    const QString id = rows().front().value("object_id").toString();
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    if (!box || !wait_for([&] { return box->is_editing(); }))
+        return {};
+    QTest::keyClicks(view->viewport(), words);
+    key(w, Qt::Key_Return);
+    if (!wait_for([&] { return !box->is_editing(); }) ||
+        !wait_for([] { return context().mode_manager->current_mode() == ApplicationMode::Select; }))
+        return {};
+    return id;
+}
+
+// How many pixels of `image` are inked (darker than mid grey): words in
+// black on the white slide.
+int ink(const QImage& image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 140)
+                ++inked;
+    return inked;
+}
+
+void execute_on(const QString& project, const char* sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+// Every update of an object row, logged beside the rows through a
+// connection of the test's own.
+bool count_row_writes(const QString& project)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_busy_timeout(db, 5000);
+        ok = sqlite3_exec(db, R"(
+            CREATE TABLE journey_writes (object_id TEXT);
+            CREATE TRIGGER journey_update AFTER UPDATE ON canvas_objects
+                BEGIN INSERT INTO journey_writes VALUES (NEW.object_id); END;)",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+bool show_in_court(AppMainWindow* w, GlobalStageCanvas* view)
+{
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    return wait_for([] { return projector() && projector()->is_showing(); });
+}
+
+} // namespace
+
+// Bold, Italic, Underline and Strikethrough on a text box, each clicked on
+// the ribbon's text page, undone and redone: after every step the stored
+// style, the box's own style and its words on the canvas and in court say
+// the same, the words never blank, and an edit after undoing brings none of
+// the undone styles back.
+TEST(EditAgreementJourney, EachTextStyleAgreesInTheCaseFileOnTheCanvasAndInCourtThroughUndoAndRedo)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Quince v. Rowan"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString id = typed_box(w, view, file, QStringLiteral("Gate log HMW"));
+    ASSERT_FALSE(id.isEmpty()) << "a typed text box";
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    ASSERT_NE(box, nullptr);
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(wait_for([&] { return shown_page<RibbonTextPage>(w) != nullptr; })) << "the text page shows";
+    TextPropertiesRow* row = shown_page<RibbonTextPage>(w)->panel();
+    ASSERT_TRUE(show_in_court(w, view)) << "F5 shows the projector";
+    // The top bar's buttons: the keys belong to whichever window has focus.
+    auto press = [&](const char* label) {
+        QAbstractButton* b = nullptr;
+        ASSERT_TRUE(wait_for([&] { return (b = button(w, QLatin1String(label))) != nullptr; })) << label;
+        click(b);
+    };
+
+    struct Style
+    {
+        const char* name;
+        QAbstractButton* button;
+        std::function<bool()> on_item;
+    };
+    const std::vector<Style> styles = {
+        {"bold", row->bold(), [&] { return box->is_bold(); }},
+        {"italic", row->italic(), [&] { return box->is_italic(); }},
+        {"underline", row->underline(), [&] { return box->is_underline(); }},
+        {"strikeout", row->strikeout(), [&] { return box->is_strikeout(); }},
+    };
+    auto stored = [&](const char* key) {
+        const auto r = file.object(id);
+        return r && section_of(*r, "content").value(QLatin1String(key)).toBool();
+    };
+    // The words as the canvas shows them and as the courtroom shows them.
+    auto canvas_words = [&] { return ink(view->viewport()->grab(view_rect_of(view, box)).toImage()); };
+    auto court_words = [&] {
+        const QImage court = courtroom_view::settled_picture(projector());
+        return ink(court.copy(in_picture(view, box->sceneBoundingRect(), court.size())));
+    };
+    ASSERT_TRUE(count_row_writes(project));
+    auto writes = [&] {
+        return file.count(QStringLiteral("journey_writes"), QStringLiteral("object_id = '%1'").arg(id));
+    };
+    const int plain_canvas = canvas_words();
+    ASSERT_GT(plain_canvas, 20) << "the typed words show on the canvas";
+    ASSERT_TRUE(wait_for([&] { return court_words() > 20; })) << "and in court";
+
+    // The three readings agree with `on` for the style, the words show, and
+    // the step wrote the box's row once.
+    auto agree = [&](const Style& style, bool on, const char* step, int row_writes = 1) {
+        SCOPED_TRACE(std::string(style.name) + ", " + step);
+        EXPECT_TRUE(wait_for([&] { return stored(style.name) == on; })) << "the case file";
+        EXPECT_EQ(style.on_item(), on) << "the box";
+        EXPECT_EQ(box->content_section().value(QLatin1String(style.name)).toBool(), on) << "the box's own record";
+        EXPECT_GT(canvas_words(), 20) << "the words show on the canvas";
+        EXPECT_TRUE(wait_for([&] {
+            return court_words() > 20 &&
+                courtroom_view::mean_difference(courtroom_view::settled_picture(projector()),
+                                                courtroom_view::expected_picture(view)) < 2.0;
+        })) << "the courtroom shows the slide with its words";
+        EXPECT_EQ(style.button->isChecked(), on) << "the ribbon's button";
+        EXPECT_EQ(writes(), row_writes) << "one write of the box's row per step";
+        execute_on(project, "DELETE FROM journey_writes");
+    };
+
+    for (const Style& style : styles) {
+        const int steps = undo_steps();
+        click(style.button);
+        EXPECT_EQ(undo_steps(), steps + 1) << style.name << ": one undo step";
+        agree(style, true, "clicked");
+        press("Undo");
+        agree(style, false, "undone");
+        press("Redo");
+        agree(style, true, "redone");
+        press("Undo");
+        agree(style, false, "undone again");
+    }
+
+    // Every style undone; the next edit brings none of them back.
+    int steps = undo_steps();
+    click(row->bold());
+    EXPECT_EQ(undo_steps(), steps + 1);
+    agree(styles.front(), true, "bold again");
+    for (std::size_t i = 1; i < styles.size(); ++i)
+        agree(styles.at(i), false, "after bold again", 0);
+
+    // The words' colour from a swatch of the Color Picker, on its line channel.
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); }));
+    if (picker->mode() != QLatin1String("line")) {
+        auto* line_swatch = picker->findChild<QAbstractButton*>(QStringLiteral("LineSwatch"));
+        ASSERT_NE(line_swatch, nullptr);
+        click(line_swatch);
+    }
+    ASSERT_TRUE(wait_for([&] { return picker->mode() == QLatin1String("line"); })) << "the line swatch edits the words";
+    QAbstractButton* blue = button(picker, QStringLiteral("#0099FF"));
+    ASSERT_NE(blue, nullptr);
+    auto stored_colour = [&] {
+        const auto r = file.object(id);
+        return r ? section_of(*r, "content").value("color").toString() : QString();
+    };
+    auto blue_in_court = [&] {
+        const QImage court =
+            courtroom_view::settled_picture(projector()).copy(in_picture(view, box->sceneBoundingRect(), {1920, 1080}));
+        int blue_pixels = 0;
+        for (int y = 0; y < court.height(); ++y)
+            for (int x = 0; x < court.width(); ++x)
+                blue_pixels += bluish(court.pixel(x, y)) ? 1 : 0;
+        return blue_pixels;
+    };
+    auto coloured = [&](const QString& name, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] { return stored_colour() == name; })) << "the case file";
+        EXPECT_EQ(box->color().name(), name) << "the box";
+        EXPECT_EQ(box->content_section().value("color").toString(), name) << "the box's own record";
+        const bool is_blue = name == QLatin1String("#0099ff");
+        EXPECT_TRUE(wait_for([&] { return (blue_in_court() > 20) == is_blue; })) << "the courtroom";
+        EXPECT_EQ(writes(), 1) << "one write of the box's row";
+        execute_on(project, "DELETE FROM journey_writes");
+    };
+    const QString black = stored_colour();
+    steps = undo_steps();
+    click(blue);
+    EXPECT_EQ(undo_steps(), steps + 1) << "one step";
+    coloured(QStringLiteral("#0099ff"), "blue");
+    press("Undo");
+    coloured(black, "undone");
+    press("Redo");
+    coloured(QStringLiteral("#0099ff"), "redone");
+}
+
+// A width typed into the shape page's Stroke field is one undo step once it
+// is entered; a colour from the Color Picker's wheel after a swatch is a
+// step of its own, and one drag across the wheel is one step.
+TEST(EditAgreementJourney, ATypedStrokeWidthAndAWheelColourAfterASwatchAreOneStepEach)
+{
+    StartedCase started(QStringLiteral("Sorrel v. Teasel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    // The shape tool drags a rectangle out.
+    QAbstractButton* shape = button_under_caption(w, QStringLiteral("Shape"));
+    ASSERT_NE(shape, nullptr);
+    click(shape);
+    const QPoint centre = view->viewport()->rect().center();
+    drag_on_view(view, centre - QPoint(120, 80), centre + QPoint(120, 80));
+    auto shapes = [&] { return file.objects(); };
+    ASSERT_TRUE(wait_for([&] { return shapes().size() == 1; })) << "the rectangle is stored";
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString id = shapes().front().value("object_id").toString();
+    CanvasObjectItem* rect = find_object(view, id);
+    ASSERT_NE(rect, nullptr);
+    if (!context().matrix->is_selected(id)) {
+        const QRect on_screen = view_rect_of(view, rect);
+        click_at(view->viewport(), QPoint(on_screen.left() + 1, on_screen.center().y()));
+    }
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(wait_for([&] { return shown_page<ShapeLinePage>(w) != nullptr; })) << "the shape page shows";
+    auto visuals = [&] {
+        const auto r = file.object(id);
+        return r ? section_of(*r, "visuals") : QVariantMap{};
+    };
+
+    QSpinBox* stroke = shown_page<ShapeLinePage>(w)->stroke()->spin_box();
+    const int width_before = stroke->value();
+    int steps = undo_steps();
+    click(stroke);
+    stroke->selectAll();
+    QTest::keyClicks(stroke, QStringLiteral("12"));
+    QTest::keyClick(stroke, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return visuals().value("pen_width").toDouble() == 12; })) << "the width is stored";
+    EXPECT_EQ(undo_steps(), steps + 1) << "typing 12 is one step";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return visuals().value("pen_width").toDouble() == width_before; }))
+        << "one undo restores the width";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return visuals().value("pen_width").toDouble() == 12; }));
+
+    // A swatch of the Color Picker, then a drag across its wheel.
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); })) << "the selected rectangle can be coloured";
+    const QString channel = picker->mode();
+    const QString key_name = channel == QLatin1String("fill") ? QStringLiteral("brush_color")
+                                                              : QStringLiteral("pen_color");
+    auto stored_colour = [&] { return QColor::fromString(visuals().value(key_name).toString()).rgb(); };
+    const QRgb original = stored_colour();
+    QAbstractButton* blue = button(picker, QStringLiteral("#0099FF"));
+    ASSERT_NE(blue, nullptr);
+    steps = undo_steps();
+    click(blue);
+    ASSERT_TRUE(wait_for([&] { return stored_colour() == QColor(0x00, 0x99, 0xff).rgb(); })) << "the swatch";
+    EXPECT_EQ(undo_steps(), steps + 1);
+    ColorPalletWheel* wheel = picker->wheel();
+    ASSERT_TRUE(wheel && wheel->isVisible());
+    // Along the ring: press, three moves, release.
+    const QPoint middle = wheel->rect().center();
+    const int r = std::min(wheel->width(), wheel->height()) / 2 - 4;
+    QTest::mousePress(wheel, Qt::LeftButton, {}, middle + QPoint(r, 0));
+    QTest::mouseMove(wheel, middle + QPoint(0, r));
+    QTest::mouseMove(wheel, middle + QPoint(-r, 0));
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, middle + QPoint(-r, 0));
+    ASSERT_TRUE(wait_for([&] { return stored_colour() != QColor(0x00, 0x99, 0xff).rgb(); })) << "the wheel's colour";
+    const QRgb dragged = stored_colour();
+    EXPECT_EQ(undo_steps(), steps + 2) << "the swatch and the drag: two steps";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_colour() == QColor(0x00, 0x99, 0xff).rgb(); }))
+        << "one undo goes back to the swatch's colour";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_colour() == original; })) << "the next to the colour before";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_colour() == dragged; })) << "two redos give the drag's colour";
+}
