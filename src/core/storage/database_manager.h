@@ -32,9 +32,7 @@ public:
     ProjectDatabase& core() { return *m_core; }
 
     // Frame operations of the core, with the facade's timer handling.
-    // `damaged`: the answer of ProjectDatabase::file_is_damaged when known.
-    void open_project(const QString& path, std::optional<bool> damaged = std::nullopt);
-    bool is_damaged() const { return m_core->is_damaged(); }
+    void open_project(const QString& path);
     void close_project();
     void save_now();
     void close_all();
