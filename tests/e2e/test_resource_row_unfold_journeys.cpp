@@ -13,6 +13,7 @@
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -29,33 +30,38 @@ using namespace user;
 
 namespace {
 
-// The highest point the viewport repainted since it was last cleared. A
-// viewport that changed size repaints whole whatever unfolds (the page's
-// progress line takes its own row above the tree while a render runs long
-// enough to report): the paint that follows a resize is not counted.
+// The highest point the viewport repainted since it was last cleared, while
+// it stood where it stood then. The program's progress line takes its own
+// two pixels above the tree while any work runs long enough to report: that
+// moves the tree, so every row on screen moves and is painted anew whatever
+// unfolds. Paints while the tree stands elsewhere, and the first one back
+// at its place, are not counted.
 struct PaintWatch : QObject
 {
+    explicit PaintWatch(QWidget* window) : window(window) {}
+    QWidget* window;
     int highest = std::numeric_limits<int>::max();
     int paints = 0;
     bool on = true;
-    bool resized = false;
-    bool eventFilter(QObject*, QEvent* event) override
+    QRect place;
+    QRect last_place;
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
-            resized = true;
         if (on && event->type() == QEvent::Paint) {
-            if (std::exchange(resized, false))
+            const QRect now = place_of(static_cast<QWidget*>(watched));
+            if (std::exchange(last_place, now) != now || now != place)
                 return false;
             highest = std::min(highest, static_cast<QPaintEvent*>(event)->region().boundingRect().top());
             ++paints;
         }
         return false;
     }
-    void reset()
+    QRect place_of(QWidget* viewport) const { return {viewport->mapTo(window, QPoint(0, 0)), viewport->size()}; }
+    void reset(QWidget* viewport)
     {
         highest = std::numeric_limits<int>::max();
         paints = 0;
-        resized = false;
+        place = place_of(viewport);
     }
 };
 
@@ -80,11 +86,26 @@ qsizetype stale_pixels(QWidget* window, QWidget* viewport, PaintWatch& watch)
     return differing;
 }
 
-// A click on the row's arrow, left of its icon.
-void click_arrow(ResourceFileExplorer* tree, QTreeWidgetItem* row)
+// Where the row's arrow is, left of its icon.
+QPoint arrow_of(ResourceFileExplorer* tree, QTreeWidgetItem* row)
 {
     const QRect r = tree->visualItemRect(row);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() - tree->indentation() / 2, r.center().y()));
+    return {r.left() - tree->indentation() / 2, r.center().y()};
+}
+
+// The pointer comes to rest on the row's arrow, as a user's does before the
+// click: the row under it is the hovered one whenever the tree asks again
+// (it does when the progress line moves it).
+void rest_on_arrow(ResourceFileExplorer* tree, QTreeWidgetItem* row)
+{
+    const QPoint at = arrow_of(tree, row);
+    QCursor::setPos(tree->viewport()->mapToGlobal(at));
+    QTest::mouseMove(tree->viewport(), at);
+}
+
+void click_arrow(ResourceFileExplorer* tree, QTreeWidgetItem* row)
+{
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, arrow_of(tree, row));
 }
 
 } // namespace
@@ -106,7 +127,7 @@ TEST(Res4Journey, ArrowClicksUnfoldWithoutRepaintingTheRowsAbove)
     ResourceFileExplorer* tree = case_files_tree(w);
     ASSERT_NE(tree, nullptr);
     QWidget* viewport = tree->viewport();
-    PaintWatch watch;
+    PaintWatch watch(w);
     viewport->installEventFilter(&watch);
 
     // The folder: its arrow unfolds it, with the rows above left alone.
@@ -118,7 +139,9 @@ TEST(Res4Journey, ArrowClicksUnfoldWithoutRepaintingTheRowsAbove)
     ASSERT_TRUE(wait_for([&] { return stale_pixels(w, viewport, watch) == 0; }));
     int top = tree->visualItemRect(exhibits).top();
     ASSERT_GT(top, 0) << "rows above Exhibits";
-    watch.reset();
+    rest_on_arrow(tree, exhibits);
+    ASSERT_TRUE(wait_for([&] { return stale_pixels(w, viewport, watch) == 0; }));
+    watch.reset(viewport);
     click_arrow(tree, exhibits);
     EXPECT_TRUE(exhibits->isExpanded());
     QTreeWidgetItem* pdf = row_named(tree, QStringLiteral("Exhibit 40.pdf"));
@@ -130,7 +153,9 @@ TEST(Res4Journey, ArrowClicksUnfoldWithoutRepaintingTheRowsAbove)
     point_of(tree, pdf);
     ASSERT_TRUE(wait_for([&] { return stale_pixels(w, viewport, watch) == 0; }));
     top = tree->visualItemRect(pdf).top();
-    watch.reset();
+    rest_on_arrow(tree, pdf);
+    ASSERT_TRUE(wait_for([&] { return stale_pixels(w, viewport, watch) == 0; }));
+    watch.reset(viewport);
     click_arrow(tree, pdf);
     EXPECT_TRUE(pdf->isExpanded());
     ASSERT_TRUE(wait_for([&] { return pdf->childCount() == PAGES && tree->thumbnails_shown(exhibit) == PAGES; }, 60000))
