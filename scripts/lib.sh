@@ -29,6 +29,8 @@ configure_and_build() {
     # ccache keys on paths relative to the checkout, so clones share hits.
     if command -v ccache >/dev/null 2>&1; then
         export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+        # The journeys share a precompiled header; ccache takes it only so.
+        export CCACHE_SLOPPINESS=pch_defines,time_macros
         options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}"

@@ -1,0 +1,2 @@
+// Hosts the journeys' shared precompiled header; the program itself runs
+// no test.
