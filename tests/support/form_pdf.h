@@ -8,6 +8,8 @@
 // writes them). Both put the fields at the same places on a Letter page, so
 // one set of boxes measures either; pdftoppm draws the reference.
 
+#include "pdf_objects.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -97,19 +99,7 @@ inline QByteArray hand_written(bool default_value = false, bool nested = false)
         objects << "<< /T (statement) /Kids [11 0 R] >>";
         objects << "<< " + value + "/Parent 10 0 R /Kids [5 0 R] >>";
     }
-    QByteArray out = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return pdf_objects::file_of(objects, "1.7");
 }
 
 inline QString write_qpdf(const QString& path, bool default_value = false, bool nested = false)

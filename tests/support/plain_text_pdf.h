@@ -4,6 +4,8 @@
 // (the program's, pdftotext) sees the same words at the same places, which
 // a painted PDF's per-glyph runs do not guarantee.
 
+#include "pdf_objects.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -40,18 +42,7 @@ inline QString write(const QString& path, const QList<QStringList>& pages)
                 QByteArray::number(5 + 2 * i) + " 0 R >>";
         objects << "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream";
     }
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << out.size();
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
+    const QByteArray out = pdf_objects::file_of(objects);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};

@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include "pdf_objects.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -38,25 +40,15 @@ QString write_letter_pdf(const QString& path, int count) { return write_pdf(path
 
 QString write_heavy_pdf(const QString& path, qint64 bytes)
 {
-    QByteArray pdf("%PDF-1.4\n");
-    QList<qsizetype> offsets;
-    const auto object = [&](const QByteArray& body) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
     const QByteArray square("0 0 1 rg 72 72 300 300 re f");
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
-    object("<< /Length " + QByteArray::number(square.size()) + " >>\nstream\n" + square + "\nendstream");
     const QByteArray filler(std::max<qint64>(bytes, 0), 'q');
-    object("<< /Length " + QByteArray::number(filler.size()) + " >>\nstream\n" + filler + "\nendstream");
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype at : offsets)
-        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
+    const QByteArray pdf = pdf_objects::file_of({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(square.size()) + " >>\nstream\n" + square + "\nendstream",
+        "<< /Length " + QByteArray::number(filler.size()) + " >>\nstream\n" + filler + "\nendstream",
+    });
     return write_file(path, pdf);
 }
 
