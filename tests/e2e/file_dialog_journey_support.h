@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -92,3 +93,36 @@ inline void answer_file_question(const QString& path)
     });
     poll->start();
 }
+
+// While it lives, a save window is answered with `path` typed into its name
+// box and Enter, and the sentence of the message that follows is read and
+// the message closed, as a user saving a copy does.
+class SaveWindowAnswers
+{
+public:
+    explicit SaveWindowAnswers(const QString& path)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, path] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    name && name->isVisible()) {
+                    name->setText(path);
+                    QTest::keyClick(name, Qt::Key_Return);
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_told = box->text();
+                box->accept();
+            }
+        });
+        m_poll.start(50);
+    }
+    // The message's sentence, empty until one came.
+    const QString& told() const { return m_told; }
+    // Nothing more is answered.
+    void stop() { m_poll.stop(); }
+
+private:
+    QTimer m_poll;
+    QString m_told;
+};

@@ -3,6 +3,7 @@
 // focus before, with the highlight drawn on it; once the page's annotations
 // are switched off, the highlight they hide is not written either.
 #include "focus_journey_support.h"
+#include "file_dialog_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -49,26 +50,12 @@ int highlights_in(const QString& pdf)
 // `copy` in the save window and reads the sentence that answers.
 QString export_clicked(GlobalStageCanvas* view, SelectablePDFItem* page, const QString& copy)
 {
-    QString told;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name && name->isVisible()) {
-                name->setText(copy);
-                QTest::keyClick(name, Qt::Key_Return);
-            }
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            told = box->text();
-            box->accept();
-        }
-    });
-    answer.start(50);
+    const SaveWindowAnswers answers(copy);
     if (!choose_from_context_menu(view, view_rect_of(view, page).center(),
                                   QStringLiteral("Export PDF with Annotations...")))
         return {};
-    wait_for([&] { return !told.isEmpty(); }, 20000);
-    return told;
+    wait_for([&] { return !answers.told().isEmpty(); }, 20000);
+    return answers.told();
 }
 
 SelectablePDFItem* page_of(GlobalStageCanvas* view, const QString& pdf)

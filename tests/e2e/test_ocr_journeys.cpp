@@ -1,6 +1,7 @@
 // Text recognition and annotated copies through the real main window: the
 // user drops exhibits, right-clicks a page and picks the entry; what happened
 // is read on screen, in the PDFs and in the case file (its own connection).
+#include "file_dialog_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -228,31 +229,14 @@ TEST(OcrJourney, AnnotationsAreWrittenIntoACopyAndTheOriginalStaysAsItWas)
 
     // The dialogs are answered as a user would: a file name, then OK.
     const QString copy = files.filePath("statement with notes.pdf");
-    QString told;
-    int tries = 0;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        ++tries;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            // Types the name into the file name box and presses Enter.
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name && name->isVisible()) {
-                name->setText(copy);
-                QTest::keyClick(name, Qt::Key_Return);
-            }
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            told = box->text();
-            box->accept();
-        }
-    });
-    answer.start(50);
+    SaveWindowAnswers answers(copy);
     ASSERT_TRUE(choose_from_page_menu(view, page, QStringLiteral("Export PDF with Annotations...")));
-    ASSERT_TRUE(wait_for([&] { return !told.isEmpty(); }, 20000));
-    answer.stop();
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Exported 1 annotation"))) << qPrintable(told);
+    ASSERT_TRUE(wait_for([&] { return !answers.told().isEmpty(); }, 20000));
+    answers.stop();
+    EXPECT_TRUE(answers.told().startsWith(QStringLiteral("Exported 1 annotation"))) << qPrintable(answers.told());
 
     QFile out(copy);
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "the copy exists: " << qPrintable(told);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << "the copy exists: " << qPrintable(answers.told());
     const annotation_writer::PageSpecs back = pdf_objects::read_annotations(out.readAll());
     ASSERT_EQ(back.size(), 1);
     ASSERT_EQ(back.first().size(), 1);

@@ -2,6 +2,7 @@
 // made searchable from the page's menu, searched in focus, and highlighted
 // into an annotated copy. Where the words are is what the tesseract command
 // reads on another renderer's raster; the copy is drawn back with pdftoppm.
+#include "file_dialog_journey_support.h"
 #include "focus_journey_support.h"
 #include "turned_pages.h"
 
@@ -130,28 +131,14 @@ TEST(TurnedPageJourney, ASidewaysScanIsSearchedAndHighlightedOnItsWords)
     key(w, Qt::Key_Escape);
 
     const QString copy = files.filePath("turned scan marked.pdf");
-    QString told;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name && name->isVisible()) {
-                name->setText(copy);
-                QTest::keyClick(name, Qt::Key_Return);
-            }
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            told = box->text();
-            box->accept();
-        }
-    });
-    answer.start(50);
+    SaveWindowAnswers answers(copy);
     view->centerOn(page);
     QCoreApplication::processEvents();
     ASSERT_TRUE(choose_from_context_menu(view, view_rect_of(view, page).center(),
                                          QStringLiteral("Export PDF with Annotations...")));
-    ASSERT_TRUE(wait_for([&] { return !told.isEmpty(); }, 20000));
-    answer.stop();
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Exported 1 annotation"))) << qPrintable(told);
+    ASSERT_TRUE(wait_for([&] { return !answers.told().isEmpty(); }, 20000));
+    answers.stop();
+    EXPECT_TRUE(answers.told().startsWith(QStringLiteral("Exported 1 annotation"))) << qPrintable(answers.told());
 
     // Another renderer draws the copy: the tint lies on the word, not elsewhere.
     const QImage back = turned_pages::render(copy, files.filePath("back"), 72);
