@@ -18,6 +18,12 @@ install_packages() {
     fi
 }
 
+# The builds keep line tables only (-g1): a failing test's backtrace names
+# its files and lines, and the compile and link of the whole tree take a
+# good part less than with full debug information.
+LINE_TABLES=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1")
+
 # configure_and_build <dir> [cmake options...] [--target <targets...>]
 configure_and_build() {
     local dir="$1"; shift
