@@ -292,14 +292,13 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
     point_of(tree, row);
     const QRect rect = tree->visualItemRect(row);
     const auto state = row->data(0, ResourceRowDelegate::STRIP_ROLE).value<BadgeStripState>();
-    const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(rect, tree->indexFromItem(row),
-                                                                             tree->font());
+    auto* delegate = qobject_cast<ResourceRowDelegate*>(tree->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const int exhibit = delegate->exhibit_width();
+    const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(rect, tree->indexFromItem(row), exhibit);
     ASSERT_TRUE(fit.shown) << "the strip fits a row " << rect.width() << " px wide";
-    QRect slot;
-    for (const badge_strip::Placed& p : badge_strip::packed(state, tree->font(), fit.rect, fit.with_info))
-        if (p.slot == badge_strip::Slot::EXHIBIT)
-            slot = p.rect;
-    ASSERT_FALSE(slot.isEmpty()) << "the exhibit slot is drawn";
+    const QRect slot = badge_strip::slot_rect(badge_strip::Slot::EXHIBIT, fit.rect, exhibit);
+    ASSERT_TRUE(rect.contains(slot)) << "the exhibit slot is drawn inside the row";
     EXPECT_EQ(badge_strip::shown_text(badge_strip::Slot::EXHIBIT, state, tree->font(), slot), QStringLiteral("DX-104"))
         << "the number is drawn whole";
 }

@@ -32,37 +32,27 @@ enum class Slot { LINK, SYNC, EXHIBIT, BOOKMARK, ANNOTATION, ADMITTED, INFO };
 inline constexpr int SPACING = 5;
 inline constexpr Slot SLOTS[] = {Slot::LINK,       Slot::SYNC,     Slot::EXHIBIT, Slot::BOOKMARK,
                                  Slot::ANNOTATION, Slot::ADMITTED, Slot::INFO};
+// The exhibit slot's width when no number of the case needs more.
+inline constexpr int EXHIBIT_MIN = 20;
 
-int slot_width(Slot slot);
-// The whole strip; every slot keeps its width, so rows never reflow. A
-// narrow row leaves out the info text, the last slot.
-int width(bool with_info = true);
-QRect slot_rect(Slot slot, const QRect& strip);
+// Every slot keeps its width whether it shows something or not, so a row
+// never reflows when a mark comes or goes. The exhibit slot is as wide for
+// every row of a tree: wide enough for the case's widest number.
+int slot_width(Slot slot, int exhibit = EXHIBIT_MIN);
+// The exhibit slot's width for these numbers in that base font.
+int exhibit_width(const QStringList& numbers, const QFont& base);
+// The whole strip.
+int width(int exhibit = EXHIBIT_MIN);
+QRect slot_rect(Slot slot, const QRect& strip, int exhibit = EXHIBIT_MIN);
 // The text or glyph a slot shows (empty when off); a picture slot that has
 // its picture still answers its glyph, for tests and screen readers.
 QString slot_text(Slot slot, const BadgeStripState& state);
 QString slot_tooltip(Slot slot, const BadgeStripState& state);
-// A slot and where it is drawn.
-struct Placed
-{
-    Slot slot;
-    QRect rect;
-};
-// The strip packed for a row of the tree: only the slots that show, in slot
-// order, against the strip's right end; the exhibit slot as wide as its
-// number and the info as wide as its text (up to its column), so a narrow
-// dock keeps the marks a row has instead of cutting them.
-QList<Placed> packed(const BadgeStripState& state, const QFont& base, const QRect& strip, bool with_info = true);
-int packed_width(const BadgeStripState& state, const QFont& base, bool with_info = true);
 // The text a slot draws in that rectangle with that base font: its text,
 // elided where the rectangle is too narrow for it.
 QString shown_text(Slot slot, const BadgeStripState& state, const QFont& base, const QRect& slot_rect);
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px, bool with_info = true);
-void paint_packed(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px,
-                  bool with_info = true);
-QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& state);
-QString tooltip_at_packed(const QPoint& point, const QRect& strip, const BadgeStripState& state, const QFont& base,
-                          bool with_info = true);
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px, int exhibit = EXHIBIT_MIN);
+QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& state, int exhibit = EXHIBIT_MIN);
 
 } // namespace badge_strip
 
