@@ -297,7 +297,7 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
     const int exhibit = delegate->exhibit_width();
     const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(rect, tree->indexFromItem(row), exhibit);
     ASSERT_TRUE(fit.shown) << "the strip fits a row " << rect.width() << " px wide";
-    const QRect slot = badge_strip::slot_rect(badge_strip::Slot::EXHIBIT, fit.rect, exhibit);
+    const QRect slot = badge_strip::slot_rect(badge_strip::Slot::EXHIBIT, fit.rect, fit.layout);
     ASSERT_TRUE(rect.contains(slot)) << "the exhibit slot is drawn inside the row";
     EXPECT_EQ(badge_strip::shown_text(badge_strip::Slot::EXHIBIT, state, tree->font(), slot), QStringLiteral("DX-104"))
         << "the number is drawn whole";

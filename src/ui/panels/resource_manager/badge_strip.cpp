@@ -71,14 +71,23 @@ void draw_paperclip(QPainter* painter, const QRect& r)
 
 } // namespace
 
-int slot_width(Slot slot, int exhibit)
+namespace {
+
+bool has_slot(Slot slot, const Layout& layout)
+{
+    return layout.place_marks || (slot != Slot::LINK && slot != Slot::SYNC);
+}
+
+} // namespace
+
+int slot_width(Slot slot, const Layout& layout)
 {
     switch (slot) {
     case Slot::LINK:
     case Slot::SYNC:
         return 16;
     case Slot::EXHIBIT:
-        return std::max(EXHIBIT_MIN, exhibit);
+        return std::max(EXHIBIT_MIN, layout.exhibit);
     case Slot::INFO:
         return 60;
     default:
@@ -86,21 +95,24 @@ int slot_width(Slot slot, int exhibit)
     }
 }
 
-int width(int exhibit)
+int width(const Layout& layout)
 {
-    int total = 0;
+    int total = -SPACING;
     for (Slot slot : SLOTS)
-        total += slot_width(slot, exhibit);
-    return total + SPACING * (int(std::size(SLOTS)) - 1);
+        if (has_slot(slot, layout))
+            total += slot_width(slot, layout) + SPACING;
+    return total;
 }
 
-QRect slot_rect(Slot slot, const QRect& strip, int exhibit)
+QRect slot_rect(Slot slot, const QRect& strip, const Layout& layout)
 {
     int x = strip.left();
     for (Slot s : SLOTS) {
+        if (!has_slot(s, layout))
+            continue;
         if (s == slot)
-            return QRect(x, strip.top(), slot_width(s, exhibit), strip.height());
-        x += slot_width(s, exhibit) + SPACING;
+            return QRect(x, strip.top(), slot_width(s, layout), strip.height());
+        x += slot_width(s, layout) + SPACING;
     }
     return {};
 }
@@ -312,18 +324,19 @@ QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, slot_rect.width());
 }
 
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, int exhibit)
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, const Layout& layout)
 {
     QList<std::pair<Slot, QRect>> placed;
     for (Slot slot : SLOTS)
-        placed.append({slot, slot_rect(slot, strip, exhibit)});
+        if (has_slot(slot, layout))
+            placed.append({slot, slot_rect(slot, strip, layout)});
     paint_slots(painter, placed, s, icon_px);
 }
 
-QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& s, int exhibit)
+QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& s, const Layout& layout)
 {
     for (Slot slot : SLOTS)
-        if (slot_rect(slot, strip, exhibit).contains(point))
+        if (has_slot(slot, layout) && slot_rect(slot, strip, layout).contains(point))
             return slot_tooltip(slot, s);
     return {};
 }

@@ -37,13 +37,22 @@ inline constexpr int EXHIBIT_MIN = 20;
 
 // Every slot keeps its width whether it shows something or not, so a row
 // never reflows when a mark comes or goes. The exhibit slot is as wide for
-// every row of a tree: wide enough for the case's widest number.
-int slot_width(Slot slot, int exhibit = EXHIBIT_MIN);
+// every row of a tree: wide enough for the case's widest number. A page
+// row's strip has no link or sync slot: a page takes its file's place and
+// has no deposition, so those slots could never show on it.
+struct Layout
+{
+    int exhibit = EXHIBIT_MIN;
+    bool place_marks = true; // the link and sync slots
+    bool operator==(const Layout&) const = default;
+};
+int slot_width(Slot slot, const Layout& layout = {});
 // The exhibit slot's width for these numbers in that base font.
 int exhibit_width(const QStringList& numbers, const QFont& base);
 // The whole strip.
-int width(int exhibit = EXHIBIT_MIN);
-QRect slot_rect(Slot slot, const QRect& strip, int exhibit = EXHIBIT_MIN);
+int width(const Layout& layout = {});
+// Where a slot is drawn; an empty rectangle for a slot the layout has not.
+QRect slot_rect(Slot slot, const QRect& strip, const Layout& layout = {});
 // The text or glyph a slot shows (empty when off); a picture slot that has
 // its picture still answers its glyph, for tests and screen readers.
 QString slot_text(Slot slot, const BadgeStripState& state);
@@ -51,8 +60,8 @@ QString slot_tooltip(Slot slot, const BadgeStripState& state);
 // The text a slot draws in that rectangle with that base font: its text,
 // elided where the rectangle is too narrow for it.
 QString shown_text(Slot slot, const BadgeStripState& state, const QFont& base, const QRect& slot_rect);
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px, int exhibit = EXHIBIT_MIN);
-QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& state, int exhibit = EXHIBIT_MIN);
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& state, int icon_px, const Layout& layout = {});
+QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& state, const Layout& layout = {});
 
 } // namespace badge_strip
 

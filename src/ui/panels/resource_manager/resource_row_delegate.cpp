@@ -28,8 +28,9 @@ ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool bu
     // The strip keeps its width and its place at the row's right end,
     // whatever it shows; the name has the rest.
     StripFit f;
+    f.layout.exhibit = exhibit;
     const int reserved = busy ? PERCENT_WIDTH : 0;
-    const int w = badge_strip::width(exhibit);
+    const int w = badge_strip::width(f.layout);
     const int right = row.right() - reserved - 5;
     f.shown = true;
     f.rect = QRect(right - w + 1, row.top(), w, row.height());
@@ -63,7 +64,8 @@ ResourceRowDelegate::StripFit ResourceRowDelegate::strip_fit(const QRect& row, c
     }
     StripFit f;
     f.shown = true;
-    f.rect = QRect(area.left(), area.center().y() + 2, badge_strip::width(exhibit), 18);
+    f.layout = {exhibit, false};
+    f.rect = QRect(area.left(), area.center().y() + 2, badge_strip::width(f.layout), 18);
     return f;
 }
 
@@ -110,7 +112,7 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (f.shown) {
         painter->save();
         painter->setFont(option.font);
-        badge_strip::paint(painter, f.rect, state, m_badge_px, m_exhibit_width);
+        badge_strip::paint(painter, f.rect, state, m_badge_px, f.layout);
         painter->restore();
     }
     if (busy) {
@@ -271,7 +273,7 @@ bool ResourceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     if (event && strip.isValid()) {
         const BadgeStripState state = strip.value<BadgeStripState>();
         const StripFit f = strip_fit(option.rect, index, m_exhibit_width);
-        const QString tip = f.shown ? badge_strip::tooltip_at(event->pos(), f.rect, state, m_exhibit_width) : QString();
+        const QString tip = f.shown ? badge_strip::tooltip_at(event->pos(), f.rect, state, f.layout) : QString();
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
             return true;

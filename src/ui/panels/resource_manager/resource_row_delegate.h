@@ -6,7 +6,7 @@
 #include <QVarLengthArray>
 #include <QStyledItemDelegate>
 
-struct BadgeStripState;
+#include "ui/panels/resource_manager/badge_strip.h"
 
 // Paints a row of the case files tree: the style's icon (a page row: its
 // thumbnail box) and the elided name, the badge strip, and while the row's
@@ -51,6 +51,7 @@ public:
     {
         bool shown = false;
         QRect rect;
+        badge_strip::Layout layout;
     };
     static StripFit fit(const QRect& row, bool busy, int exhibit);
     // The room a row's name and strip share: right of its thumbnail box.
