@@ -75,6 +75,8 @@ namespace {
 
 bool has_slot(Slot slot, const Layout& layout)
 {
+    if (slot == Slot::INFO)
+        return layout.info;
     return layout.place_marks || (slot != Slot::LINK && slot != Slot::SYNC);
 }
 
@@ -87,7 +89,7 @@ int slot_width(Slot slot, const Layout& layout)
     case Slot::SYNC:
         return 16;
     case Slot::EXHIBIT:
-        return std::max(EXHIBIT_MIN, layout.exhibit);
+        return std::clamp(layout.exhibit, EXHIBIT_MIN, EXHIBIT_MAX);
     case Slot::INFO:
         return 60;
     default:
@@ -309,7 +311,7 @@ int exhibit_width(const QStringList& numbers, const QFont& base)
     int widest = EXHIBIT_MIN;
     for (const QString& number : numbers)
         widest = std::max(widest, text_advance(font, number) + 8);
-    return widest;
+    return std::min(widest, EXHIBIT_MAX);
 }
 
 QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const QRect& slot_rect)

@@ -32,18 +32,23 @@ enum class Slot { LINK, SYNC, EXHIBIT, BOOKMARK, ANNOTATION, ADMITTED, INFO };
 inline constexpr int SPACING = 5;
 inline constexpr Slot SLOTS[] = {Slot::LINK,       Slot::SYNC,     Slot::EXHIBIT, Slot::BOOKMARK,
                                  Slot::ANNOTATION, Slot::ADMITTED, Slot::INFO};
-// The exhibit slot's width when no number of the case needs more.
+// The exhibit slot's width when no number of the case needs more, and the
+// most it takes for the widest (a longer alias is elided).
 inline constexpr int EXHIBIT_MIN = 20;
+inline constexpr int EXHIBIT_MAX = 48;
 
 // Every slot keeps its width whether it shows something or not, so a row
 // never reflows when a mark comes or goes. The exhibit slot is as wide for
 // every row of a tree: wide enough for the case's widest number. A page
 // row's strip has no link or sync slot: a page takes its file's place and
-// has no deposition, so those slots could never show on it.
+// has no deposition, so those slots could never show on it. A file row too
+// narrow for the whole strip beside its name leaves out the info slot, the
+// last one: what decides is the row's width, never its marks.
 struct Layout
 {
     int exhibit = EXHIBIT_MIN;
     bool place_marks = true; // the link and sync slots
+    bool info = true;
     bool operator==(const Layout&) const = default;
 };
 int slot_width(Slot slot, const Layout& layout = {});

@@ -30,6 +30,9 @@ ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool bu
     StripFit f;
     f.layout.exhibit = exhibit;
     const int reserved = busy ? PERCENT_WIDTH : 0;
+    // The name keeps at least this much: in a narrow row the info slot goes.
+    constexpr int NAME_MIN = 60;
+    f.layout.info = row.width() - reserved - 10 - NAME_MIN >= badge_strip::width(f.layout);
     const int w = badge_strip::width(f.layout);
     const int right = row.right() - reserved - 5;
     f.shown = true;
