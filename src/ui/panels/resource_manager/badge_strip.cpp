@@ -75,9 +75,20 @@ namespace {
 
 bool has_slot(Slot slot, const Layout& layout)
 {
-    if (slot == Slot::INFO)
+    switch (slot) {
+    case Slot::INFO:
         return layout.info;
-    return layout.place_marks || (slot != Slot::LINK && slot != Slot::SYNC);
+    case Slot::LINK:
+    case Slot::SYNC:
+        return layout.place_marks;
+    case Slot::BOOKMARK:
+    case Slot::ADMITTED:
+        return layout.unstored_marks;
+    case Slot::EXHIBIT:
+    case Slot::ANNOTATION:
+        return true;
+    }
+    return true;
 }
 
 } // namespace

@@ -41,13 +41,17 @@ inline constexpr int EXHIBIT_MAX = 48;
 // never reflows when a mark comes or goes. The exhibit slot is as wide for
 // every row of a tree: wide enough for the case's widest number. A page
 // row's strip has no link or sync slot: a page takes its file's place and
-// has no deposition, so those slots could never show on it. A file row too
-// narrow for the whole strip beside its name leaves out the info slot, the
-// last one: what decides is the row's width, never its marks.
+// has no deposition, so those slots could never show on it. The bookmark
+// and admitted marks have no store in this system and never show: a tree
+// row leaves their slots out rather than keep 50 blank pixels of a narrow
+// dock from the file's name. A file row too narrow for the whole strip
+// beside its name leaves out the info slot, the last one. What decides is
+// the row and its width, never its marks.
 struct Layout
 {
     int exhibit = EXHIBIT_MIN;
     bool place_marks = true; // the link and sync slots
+    bool unstored_marks = true; // the bookmark and admitted slots
     bool info = true;
     bool operator==(const Layout&) const = default;
 };

@@ -29,6 +29,7 @@ ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool bu
     // whatever it shows; the name has the rest.
     StripFit f;
     f.layout.exhibit = exhibit;
+    f.layout.unstored_marks = false;
     const int reserved = busy ? PERCENT_WIDTH : 0;
     // The name keeps at least this much: in a narrow row the info slot goes.
     constexpr int NAME_MIN = 60;
@@ -67,7 +68,7 @@ ResourceRowDelegate::StripFit ResourceRowDelegate::strip_fit(const QRect& row, c
     }
     StripFit f;
     f.shown = true;
-    f.layout = {exhibit, false};
+    f.layout = {exhibit, false, false, true};
     f.rect = QRect(area.left(), area.center().y() + 2, badge_strip::width(f.layout), 18);
     return f;
 }
