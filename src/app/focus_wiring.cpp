@@ -340,15 +340,12 @@ FocusFeatures build(WindowParts* parts)
                              [pdf](int page) { pdf->set_page(page - 1); });
     }
     // A transcript's reader answers its gestures once, however often it is focused.
-    auto reader_links = std::make_shared<QList<QMetaObject::Connection>>();
-    hosts.wire_transcript = [reader_links](QObject* item) {
+    hosts.wire_transcript = [](QObject* item) {
         auto* transcript = qobject_cast<TranscriptControllerItem*>(item);
         DesignationService* designations = context().designation_service;
         if (!transcript || !designations)
             return false;
-        for (const QMetaObject::Connection& c : *reader_links)
-            QObject::disconnect(c);
-        *reader_links = wire_transcript_reader(transcript, designations, nullptr);
+        wire_transcript_reader(transcript, designations, nullptr);
         return true;
     };
     hosts.release_transcript = [](QObject* item) {
@@ -514,10 +511,6 @@ QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* i
         old->deleteLater();
     auto* relay = new TranscriptBarClipRelay(item, designations, bar);
     QObject::connect(bar, &TranscriptClipBar::clip_requested, relay, &TranscriptBarClipRelay::file_clip);
-    // The reader's gestures answer once however often it is bound.
-    QObject::disconnect(reader, &TranscriptView::seek_requested, nullptr, nullptr);
-    QObject::disconnect(reader, &TranscriptView::highlight_requested, nullptr, nullptr);
-    QObject::disconnect(reader, &TranscriptView::clip_requested, nullptr, nullptr);
     return wire_transcript_reader(item, designations, nullptr);
 }
 

@@ -167,6 +167,12 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
     TranscriptView* reader = item ? item->ensure_reader() : nullptr;
     if (!reader || !service)
         return made;
+    // Every binding replaces the one before, whoever made it: a reader bound
+    // again (focused again, or through the editor and the focus path) answers
+    // each gesture once, so one Highlight is one toggle and one Clip one clip.
+    QObject::disconnect(reader, &TranscriptView::seek_requested, nullptr, nullptr);
+    QObject::disconnect(reader, &TranscriptView::highlight_requested, nullptr, nullptr);
+    QObject::disconnect(reader, &TranscriptView::clip_requested, nullptr, nullptr);
     QPointer<TranscriptControllerItem> guard(item);
     QPointer<DesignationService> designations(service);
     QPointer<DesignationManager> authoring(manager);
@@ -346,19 +352,11 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
             if (editor_guard)
                 editor_guard->enter(item);
         });
-        // The reader's requests, connected afresh at each entry so they never double.
-        auto reader_links = std::make_shared<QList<QMetaObject::Connection>>();
-        auto drop_links = [reader_links]() {
-            for (const QMetaObject::Connection& c : *reader_links)
-                QObject::disconnect(c);
-            reader_links->clear();
-        };
-        QObject::connect(editor, &TranscriptEditor::entered, owner,
-                         [drop_links, reader_links, service, manager](TranscriptControllerItem* item) {
-                             drop_links();
-                             *reader_links = wire_transcript_reader(item, service, manager);
-                         });
-        QObject::connect(editor, &TranscriptEditor::left, owner, drop_links);
+        // The reader's requests, bound at each entry; a binding replaces the
+        // one before, and outside the editor the reader's own gate keeps them quiet.
+        QObject::connect(editor, &TranscriptEditor::entered, owner, [service, manager](TranscriptControllerItem* item) {
+            wire_transcript_reader(item, service, manager);
+        });
         QObject::connect(service, &DesignationService::trim_unavailable, owner, [service](const QString& code) {
             notice(DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
         });

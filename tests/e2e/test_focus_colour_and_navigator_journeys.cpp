@@ -9,6 +9,7 @@
 
 #include "app/app_main_window.h"
 #include "app/focus_wiring.h"
+#include "app/transcript_wiring.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
 #include "core/services/designation/designation_service.h"
@@ -267,6 +268,15 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
     EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 1, 1, 1) == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(designations_over(source, 1, 1, 1, 1), 1) << "toggled once, not once per binding";
+    // The editor binds the same reader through its own path: that binding
+    // replaces the focus path's, so Highlight still toggles once.
+    wire_transcript_reader(item, designations, nullptr);
+    focus_wiring::wire_transcript_focus(item, &bar, designations);
+    wire_transcript_reader(item, designations, nullptr);
+    emit item->reader()->highlight_requested(1, 5, 1, 5);
+    EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 5, 1, 5) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designations_over(source, 1, 5, 1, 5), 1) << "one binding per reader, whoever bound it";
 }
 
 // Two documents in the case: the first ">" of the navigator beside the frame

@@ -292,16 +292,85 @@ TEST(Res2Journey, TheExhibitNumberShowsWholeInTheDefaultDock)
     point_of(tree, row);
     const QRect rect = tree->visualItemRect(row);
     const auto state = row->data(0, ResourceRowDelegate::STRIP_ROLE).value<BadgeStripState>();
-    const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(rect, tree->indexFromItem(row),
-                                                                             tree->font());
+    auto* delegate = qobject_cast<ResourceRowDelegate*>(tree->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const int exhibit = delegate->exhibit_width();
+    const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(rect, tree->indexFromItem(row), exhibit);
     ASSERT_TRUE(fit.shown) << "the strip fits a row " << rect.width() << " px wide";
-    QRect slot;
-    for (const badge_strip::Placed& p : badge_strip::packed(state, tree->font(), fit.rect, fit.with_info))
-        if (p.slot == badge_strip::Slot::EXHIBIT)
-            slot = p.rect;
-    ASSERT_FALSE(slot.isEmpty()) << "the exhibit slot is drawn";
+    const QRect slot = badge_strip::slot_rect(badge_strip::Slot::EXHIBIT, fit.rect, fit.layout);
+    ASSERT_TRUE(rect.contains(slot)) << "the exhibit slot is drawn inside the row";
     EXPECT_EQ(badge_strip::shown_text(badge_strip::Slot::EXHIBIT, state, tree->font(), slot), QStringLiteral("DX-104"))
         << "the number is drawn whole";
+}
+
+// Every slot of a row's badge strip keeps its place: of two exhibits, one
+// numbered and one on the slide, each shows its own mark in its own column
+// and leaves the other's slot blank at the same place. The number is the
+// case file's (read through a second connection).
+TEST(Res2Journey, EachBadgeStandsInItsOwnColumn)
+{
+    StartedCase started(QStringLiteral("Rowan v. Pell"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString exhibits = exhibits_folder(s.project());
+    test_files::write_letter_pdf(QDir(exhibits).filePath("Deed of Transfer.pdf"), 2);
+    const QString survey = test_files::write_letter_pdf(QDir(exhibits).filePath("Site Survey.pdf"), 2);
+    ExhibitStore& store = context().database_manager->exhibits();
+    ASSERT_FALSE(
+        store.add_exhibit(QStringLiteral("Exhibits/Deed of Transfer.pdf"), QStringLiteral("DX-104"), QString(), 2)
+            .isEmpty());
+    ASSERT_FALSE(store.add_exhibit(QStringLiteral("Exhibits/Site Survey.pdf"), QString(), QString(), 2).isEmpty());
+    ASSERT_NE(drop_page(w, view, survey), nullptr);
+    const std::vector<QVariantMap> stored = file.rows(
+        QStringLiteral("SELECT alias FROM exhibits WHERE relative_path = 'Exhibits/Deed of Transfer.pdf'"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().value(QStringLiteral("alias")).toString(), QStringLiteral("DX-104"));
+
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_NE(tree, nullptr);
+    QApplication::setActiveWindow(w);
+    w->parts().refresh_resource_views();
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Exhibits")));
+    const auto strip_of = [&](const QString& name) {
+        QTreeWidgetItem* row = row_named(tree, name);
+        return row ? row->data(0, ResourceRowDelegate::STRIP_ROLE).value<BadgeStripState>() : BadgeStripState{};
+    };
+    const QString deed = QStringLiteral("Deed of Transfer.pdf");
+    const QString site = QStringLiteral("Site Survey.pdf");
+    ASSERT_TRUE(wait_for([&] {
+        return strip_of(deed).badges.exhibit_no == QStringLiteral("DX-104") && !strip_of(deed).badges.has_annotations &&
+            strip_of(site).badges.has_annotations && !strip_of(site).badges.exhibit_no;
+    })) << "one numbered, the other on the slide";
+    auto* delegate = qobject_cast<ResourceRowDelegate*>(tree->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto slot_of = [&](const QString& name, badge_strip::Slot slot) {
+        QTreeWidgetItem* row = row_named(tree, name);
+        point_of(tree, row);
+        const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(
+            tree->visualItemRect(row), tree->indexFromItem(row), delegate->exhibit_width());
+        return badge_strip::slot_rect(slot, fit.rect, fit.layout);
+    };
+    for (badge_strip::Slot slot : {badge_strip::Slot::EXHIBIT, badge_strip::Slot::ANNOTATION}) {
+        ASSERT_FALSE(slot_of(deed, slot).isEmpty());
+        EXPECT_EQ(slot_of(deed, slot).left(), slot_of(site, slot).left()) << "one column for the slot";
+        EXPECT_EQ(slot_of(deed, slot).width(), slot_of(site, slot).width());
+    }
+
+    // What the user sees: each mark drawn in its slot, the other row's slot blank.
+    const QImage shot = tree->viewport()->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const auto inked = [&](const QRect& r) {
+        const QRgb ground = shot.pixel(int(r.left() * ratio), int(r.top() * ratio));
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                count += shot.pixel(int(x * ratio), int(y * ratio)) != ground;
+        return count;
+    };
+    EXPECT_GT(inked(slot_of(deed, badge_strip::Slot::EXHIBIT)), 4);
+    EXPECT_EQ(inked(slot_of(deed, badge_strip::Slot::ANNOTATION)), 0);
+    EXPECT_GT(inked(slot_of(site, badge_strip::Slot::ANNOTATION)), 4);
+    EXPECT_EQ(inked(slot_of(site, badge_strip::Slot::EXHIBIT)), 0) << "no number: an empty slot of the same width";
 }
 
 // Saving a report under the name of one already in Reports asks first: "No"

@@ -130,9 +130,12 @@ TEST(ResourcesJourney, AnUnfoldedExhibitShowsItsNumberOnTheFoundPage)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->data(0, ResourceFileExplorer::KEY_ROLE).toString(), exhibit + QStringLiteral("#page=12"));
     // Page rows paint their strip like file rows: it must fit the row shown.
-    EXPECT_TRUE(
-        ResourceRowDelegate::strip_fit(tree->visualItemRect(page), tree->indexFromItem(page), tree->font()).shown)
-        << "the page row's strip is on screen";
+    const int slot = qobject_cast<ResourceRowDelegate*>(tree->itemDelegate())->exhibit_width();
+    const ResourceRowDelegate::StripFit fit = ResourceRowDelegate::strip_fit(tree->visualItemRect(page),
+                                                                             tree->indexFromItem(page), slot);
+    const QRect number = badge_strip::slot_rect(badge_strip::Slot::EXHIBIT, fit.rect, fit.layout);
+    EXPECT_TRUE(fit.shown && tree->viewport()->rect().contains(number))
+        << "the page row's exhibit number is on screen: " << number.right() << " of " << tree->viewport()->width();
     EXPECT_EQ(badge_strip::slot_text(badge_strip::Slot::EXHIBIT, strip_of(page)), QStringLiteral("PX-12"))
         << "the found page carries its exhibit's number";
     EXPECT_EQ(badge_strip::slot_tooltip(badge_strip::Slot::EXHIBIT, strip_of(page)), QStringLiteral("Exhibit PX-12"));

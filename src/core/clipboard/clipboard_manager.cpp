@@ -3,12 +3,18 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/geo_anchors.h"
 #include "core/clipboard/mime_controller.h"
+#include "core/engines/clipboard/export_record.h"
 #include "core/engines/clipboard/office_copies.h"
+#include "core/engines/clipboard/paste_placement.h"
 #include "core/image_tools/clipboard_blobs.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/overlay_mark.h"
+#include "core/services/canvas/canvas_object_factory.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHash>
 #include <QSet>
 
@@ -213,4 +219,81 @@ std::optional<clipboard_content::ClipboardContent> ClipboardManager::get_clipboa
     }
     logger.debug(QStringLiteral("Clipboard content detected: %1").arg(mime->formats().join(QStringLiteral(", "))));
     return clipboard_content::classify(*mime);
+}
+
+QList<CanvasObjectItem*> ClipboardManager::paste_items(QGraphicsScene* scene, std::optional<QRectF> visible,
+                                                       std::optional<QRectF> constraint) const
+{
+    if (!scene)
+        return {};
+    const std::optional<clipboard_content::ClipboardContent> content = get_clipboard_content();
+    if (!content)
+        return {};
+    GlobalStageCanvas* view = nullptr;
+    for (QGraphicsView* v : scene->views())
+        if ((view = qobject_cast<GlobalStageCanvas*>(v)))
+            break;
+    QList<CanvasObjectItem*> added;
+    // Placed before it is added, so the row it is registered with holds its place.
+    const auto add = [&](const QVariantMap& record, const std::function<QPointF(const CanvasObjectItem&)>& at) {
+        PastedObject pasted = CanvasObjectFactory::create_from_metadata(record);
+        if (!pasted)
+            return;
+        CanvasObjectItem* item = pasted.release();
+        item->setPos(at(*item));
+        if (view)
+            view->add_to_canvas(item, false);
+        else
+            scene->addItem(item);
+        added.append(item);
+    };
+    const QPointF centre = visible ? visible->center() : scene->sceneRect().center();
+    const auto centred = [&centre](const CanvasObjectItem& item) { return centre - item.boundingRect().center(); };
+    const auto picture = [&](const QImage& image) {
+        if (image.isNull())
+            return;
+        add({{QStringLiteral("type"), QStringLiteral("Image")},
+             {QStringLiteral("image_data"), clipboard_export::png_base64(image)},
+             {QStringLiteral("geometry"),
+              QVariantMap{{QStringLiteral("x"), 0.0},
+                          {QStringLiteral("y"), 0.0},
+                          {QStringLiteral("w"), double(image.width())},
+                          {QStringLiteral("h"), double(image.height())}}}},
+            centred);
+    };
+    switch (content->kind) {
+    case clipboard_content::ContentKind::NativeObjects: {
+        QRectF source;
+        for (const QVariantMap& record : content->objects)
+            source = source.isNull() ? paste_placement::record_geometry(record)
+                                     : source.united(paste_placement::record_geometry(record));
+        const QPointF shift = paste_placement::plain_shift(source, visible, constraint);
+        for (const QVariantMap& record : content->objects)
+            add(record, [&record, shift](const CanvasObjectItem&) {
+                return paste_placement::record_geometry(record).topLeft() + shift;
+            });
+        break;
+    }
+    case clipboard_content::ContentKind::Image:
+        picture(content->image);
+        break;
+    case clipboard_content::ContentKind::Svg:
+        add({{QStringLiteral("type"), QStringLiteral("SVG")},
+             {QStringLiteral("svg_data"), QString::fromUtf8(content->svg)}},
+            centred);
+        break;
+    case clipboard_content::ContentKind::Html:
+        try {
+            picture(clipboard_content::html_picture(content->html).image);
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("ClipboardManager.paste_items: HTML extraction failed: %1")
+                               .arg(QString::fromUtf8(e.what())));
+        }
+        break;
+    case clipboard_content::ContentKind::PowerPointObject:
+    case clipboard_content::ContentKind::FilePaths:
+    case clipboard_content::ContentKind::Text:
+        break;
+    }
+    return added;
 }

@@ -12,7 +12,9 @@
 
 #include <optional>
 
+class CanvasObjectItem;
 class QGraphicsItem;
+class QGraphicsScene;
 
 // The copies for outside programs, by the tool menu's subtype names.
 enum class SpecialCopy { Illustrator, PhotoshopImage, PhotoshopLayers, PowerPoint, Gimp };
@@ -39,6 +41,14 @@ public:
                       bool whole_slide = false);
     // The native objects when there are any, else the foreign content.
     std::optional<clipboard_content::ClipboardContent> get_clipboard_content() const;
+    // The clipboard's content placed into `scene` by plain rules, the
+    // selection left alone: native objects rebuilt and shifted as a group
+    // (paste_placement::plain_shift), a picture, an SVG or the picture of
+    // HTML centred on the visible rectangle's centre (the scene's when none
+    // is given). Each goes through the scene's canvas view when it has one.
+    // Text, file paths and office objects add nothing. The items added.
+    QList<CanvasObjectItem*> paste_items(QGraphicsScene* scene, std::optional<QRectF> visible = std::nullopt,
+                                         std::optional<QRectF> constraint = std::nullopt) const;
 
 private:
     BaseClipboardProvider& m_provider;

@@ -22,6 +22,13 @@ double positive_or(const QVariant& value, double fallback)
     return v > 0.0 ? v : fallback;
 }
 
+// A stored 0 counts as no value.
+double given_or(const QVariant& value, double fallback)
+{
+    const double v = num(value);
+    return v != 0.0 ? v : fallback;
+}
+
 CalloutItem* make_item(const QString& object_id, const QRectF& rect, const QString& slide_id)
 {
     CanvasItemOptions options;
@@ -100,8 +107,11 @@ CalloutItem* build_instance(const QVariantMap& placement, const QVariantMap& mas
                                      positive_or(master.value(QStringLiteral("rel_w")), DEFAULT_WIDTH));
     const double height = positive_or(placement.value(QStringLiteral("rel_h")),
                                       positive_or(master.value(QStringLiteral("rel_h")), DEFAULT_HEIGHT));
-    const QRectF rect(num(placement.value(QStringLiteral("rel_rect_x"))),
-                      num(placement.value(QStringLiteral("rel_rect_y"))), width, height);
+    // The crop's corner is the placement's, else the callout's own.
+    const QRectF rect(
+        given_or(placement.value(QStringLiteral("rel_rect_x")), num(master.value(QStringLiteral("rel_rect_x")))),
+        given_or(placement.value(QStringLiteral("rel_rect_y")), num(master.value(QStringLiteral("rel_rect_y")))), width,
+        height);
     return make_item(object_id, rect, slide_id);
 }
 

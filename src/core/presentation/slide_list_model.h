@@ -91,10 +91,6 @@ signals:
     // A slide was put in place for the user: land on it; `announce` when it
     // is a new slide to show (not an undone deletion coming back).
     void slide_placed(const QString& slide_id, bool announce);
-    // A tile decoded the slide's stored full-canvas picture and offers the
-    // same picture at the stored thumbnail size; the owner of the case
-    // decides whether it replaces the stored one.
-    void compact_thumbnail_offered(const QString& slide_id, const QByteArray& stored, const QByteArray& compact);
 
 private:
     struct Entry

@@ -716,7 +716,6 @@ bool PresentationService::flush_before_close()
         m_capture->capture_current_slide(false, false);
     }
     m_thumbnails->flush();
-    m_thumbnails->write_compact();
     return m_manager && m_manager->save_all_slides();
 }
 

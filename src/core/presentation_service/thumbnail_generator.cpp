@@ -22,12 +22,12 @@ QImage ThumbnailGenerator::render_tile(QGraphicsScene* scene, const QRectF& rend
         return {};
     // A render nested in another capture keeps the outer one's ghost paint.
     const ghost_paint::Scope ghost(scene);
-    return CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects, TILE_SIZE);
+    return CanvasRenderer::render_slide_thumbnail(scene, render_rect, canvas_item, objects);
 }
 
 std::optional<CanvasRenderer::ThumbnailFrame> ThumbnailGenerator::tile_frame(const QRectF& render_rect)
 {
-    return CanvasRenderer::slide_thumbnail_frame(render_rect, TILE_SIZE);
+    return CanvasRenderer::slide_thumbnail_frame(render_rect);
 }
 
 void ThumbnailGenerator::render_tile_rows(QGraphicsScene* scene, CanvasRenderer::ThumbnailFrame& frame,

@@ -42,13 +42,9 @@ public:
     template <typename Receiver, typename Slot>
     void connect_scene(QGraphicsScene* scene, Receiver* receiver, Slot slot);
 
-    // Thumbnails are made at twice the timeline tile's size (dense screens)
-    // and no larger: encoding and decoding the whole canvas cost more than
-    // the rest of a slide switch.
-    static constexpr QSize TILE_SIZE{304, 172};
-
-    // The page rectangle scaled to fit TILE_SIZE; a null image for an empty
-    // rectangle. The scene paints as a ghost meanwhile (ghost_paint).
+    // The page rectangle at one pixel per scene unit (the views scale it
+    // for display); a null image for an empty rectangle. The scene paints
+    // as a ghost meanwhile (ghost_paint).
     static QImage render_tile(QGraphicsScene* scene, const QRectF& render_rect, QGraphicsItem* canvas_item,
                               const QList<QGraphicsItem*>& objects);
     // render_tile a band of rows at a time (see CanvasRenderer's

@@ -32,9 +32,6 @@ Logger& logger()
     return log;
 }
 
-// How long after the first compact thumbnail of an open the batch is stored.
-constexpr int COMPACT_WRITE_DELAY_MS = 300;
-
 // A slide this large has its picture drawn over turns after its quiet period.
 constexpr qsizetype TILE_BANDS_MIN_OBJECTS = PiecewisePaint::WHOLE_PAINT_ITEMS;
 
@@ -100,15 +97,13 @@ void ThumbnailPipeline::initialize(const Collaborators& c)
         });
     }
     if (m_slide_list)
-        connect(m_slide_list, &SlideListModel::compact_thumbnail_offered, this, &ThumbnailPipeline::offer_compact);
-    if (m_manager) {
-        connect(m_manager, &PresentationManager::deck_cleared, this, [this] {
-            flush();
-            m_known.clear();
-        });
-        connect(m_manager, &PresentationManager::deck_cleared, this, &ThumbnailPipeline::write_compact);
-        connect(m_manager, &PresentationManager::slide_removed, this, &ThumbnailPipeline::on_slide_removed);
-    }
+        if (m_manager) {
+            connect(m_manager, &PresentationManager::deck_cleared, this, [this] {
+                flush();
+                m_known.clear();
+            });
+            connect(m_manager, &PresentationManager::slide_removed, this, &ThumbnailPipeline::on_slide_removed);
+        }
 }
 
 QTimer* ThumbnailPipeline::timer() const { return &m_generator->timer; }
@@ -124,12 +119,7 @@ bool ThumbnailPipeline::interaction_blocks_capture() const
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
-void ThumbnailPipeline::on_slide_removed(const QString& slide_id)
-{
-    // Its rows are gone: a compact thumbnail stored now would be an orphan.
-    m_compact_thumbnails.remove(slide_id);
-    forget_pictures(slide_id);
-}
+void ThumbnailPipeline::on_slide_removed(const QString& slide_id) { forget_pictures(slide_id); }
 
 void ThumbnailPipeline::write_thumbnail(const QString& slide_id, const QByteArray& png) const
 {
@@ -380,52 +370,3 @@ void ThumbnailPipeline::forget_pictures(const QString& slide_id)
 }
 
 void ThumbnailPipeline::flush() { m_encoder->flush(); }
-
-void ThumbnailPipeline::offer_compact(const QString& slide_id, const QByteArray& stored, const QByteArray& compact)
-{
-    if (closing() || compact.isEmpty() || !m_manager)
-        return;
-    DatabaseManager* db = m_manager->database();
-    if (!db || !db->has_project() || db->is_read_only())
-        return;
-    // A capture since the decode holds a newer picture, stored or still
-    // being encoded: it stays.
-    const SlidePtr slide = m_manager->get_slide(slide_id);
-    if (!slide || slide->image_data != stored || m_encoder->pending_ticket(slide_id))
-        return;
-    slide->image_data = compact;
-    m_compact_thumbnails.insert(slide_id, {slide, compact, db->project_path()});
-    if (m_compact_write_queued)
-        return;
-    m_compact_write_queued = true;
-    // Tiles decode in the turns after an open: their pictures are gathered
-    // and stored together once the open has settled.
-    QTimer::singleShot(COMPACT_WRITE_DELAY_MS, this, &ThumbnailPipeline::write_compact);
-}
-
-void ThumbnailPipeline::write_compact()
-{
-    m_compact_write_queued = false;
-    const QHash<QString, CompactThumbnail> pending = std::exchange(m_compact_thumbnails, {});
-    DatabaseManager* db = m_manager ? m_manager->database() : nullptr;
-    if (pending.isEmpty() || !db || !db->has_project() || db->is_read_only())
-        return;
-    // Only pictures of the case still open that are still the slide's: a
-    // capture since leaves the row alone.
-    QList<QPair<QString, QByteArray>> rows;
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
-        if (it->case_path == db->project_path() && it->slide->image_data == it->png &&
-            !m_encoder->pending_ticket(it.key()))
-            rows.append({it.key(), it->png});
-    if (rows.isEmpty())
-        return;
-    try {
-        db->run_in_transaction([&] {
-            for (const auto& [id, png] : std::as_const(rows))
-                db->slides().save_slide_thumbnail(id, png);
-        });
-    } catch (const std::exception& e) {
-        logger().error(
-            QStringLiteral("could not store the compact thumbnails: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-    }
-}

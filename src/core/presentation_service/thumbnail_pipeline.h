@@ -28,8 +28,7 @@ class ThumbnailGenerator;
 // Keeps the slides' timeline pictures fresh: an edit marks the slide on
 // screen dirty, a quiet period later it is captured (a large one has its
 // tile drawn a band per turn first), the tiles are encoded on a worker and
-// stored with their slides, and the compact pictures decoded at an open
-// replace the stored ones in one write. GUI thread only.
+// stored with their slides at the page's resolution. GUI thread only.
 class ThumbnailPipeline : public QObject
 {
     Q_OBJECT
@@ -83,13 +82,6 @@ public:
     // The stored pictures of the slides given handed to them, and the
     // slide `current_slide_id` captured after its quiet period.
     void generate_all(const QStringList& slide_ids, const QString& current_slide_id = {});
-    // A stored full-canvas thumbnail decoded as `compact`, the same picture at
-    // the stored size: it replaces the stored one a moment later, unless the
-    // case is read-only or the slide has been captured again since.
-    void offer_compact(const QString& slide_id, const QByteArray& stored, const QByteArray& compact);
-    // The compact thumbnails offered and not yet stored, in one transaction;
-    // also as the case's slides are let go, so a case switch keeps them.
-    void write_compact();
     // Captured pictures still being encoded, stored now; also as the case's
     // slides are let go and before the case closes.
     void flush();
@@ -131,15 +123,6 @@ private:
     struct TileBands;
     std::unique_ptr<TileBands> m_tile_bands;
     QTimer* m_tile_band_timer = nullptr;
-
-    struct CompactThumbnail
-    {
-        SlidePtr slide;
-        QByteArray png;
-        QString case_path;
-    };
-    QHash<QString, CompactThumbnail> m_compact_thumbnails;
-    bool m_compact_write_queued = false;
 
     struct AskedPicture
     {

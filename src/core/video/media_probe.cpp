@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 void set_error(QString* error, const QString& text)
@@ -19,25 +21,62 @@ void set_error(QString* error, const QString& text)
 
 } // namespace
 
+QString media_probe::pixel_format(const QString& stream_rest)
+{
+    // Fields are split at commas outside parentheses: "yuv420p(tv, bt709)"
+    // is one field.
+    QStringList fields;
+    QString field;
+    int depth = 0;
+    for (const QChar c : stream_rest) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            depth = std::max(0, depth - 1);
+        if (c == QLatin1Char(',') && depth == 0) {
+            fields.append(field.trimmed());
+            field.clear();
+        } else {
+            field.append(c);
+        }
+    }
+    fields.append(field.trimmed());
+    if (fields.size() < 2)
+        return {};
+    const QString& second = fields.at(1);
+    return second.left(second.indexOf(QLatin1Char('('))).trimmed();
+}
+
 std::optional<media_probe::Facts> media_probe::parse(const QString& banner)
 {
     static const QRegularExpression duration(QStringLiteral(R"(Duration:\s*(\d+):(\d\d):(\d\d)(?:\.(\d+))?)"));
-    static const QRegularExpression video(QStringLiteral(R"(Stream #\d+:\d+[^\n]*?: Video: ([A-Za-z0-9_]+)([^\n]*))"));
-    static const QRegularExpression audio(QStringLiteral(R"(Stream #\d+:\d+[^\n]*?: Audio: )"));
+    static const QRegularExpression stream(QStringLiteral(R"(^\s*Stream #\d+:\d+.*?: (\w+): (.*)$)"),
+                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression codec(QStringLiteral(R"(^([A-Za-z0-9_]+))"));
     static const QRegularExpression size(QStringLiteral(R"(,\s*(\d{2,5})x(\d{2,5})[\s,\[])"));
     static const QRegularExpression rate(QStringLiteral(R"(,\s*([\d.]+)\s*fps)"));
     const QRegularExpressionMatch d = duration.match(banner);
-    // A sound file's cover art is listed as a video stream "(attached pic)":
-    // it is no video to play.
-    QRegularExpressionMatch v;
-    for (QRegularExpressionMatchIterator it = video.globalMatch(banner); it.hasNext();) {
+    // The first video stream decides. A sound file's cover art is listed as
+    // a video stream "(attached pic)": it is no video to play, and a video
+    // beside it is.
+    QString rest;
+    bool has_audio = false;
+    bool found = false;
+    for (QRegularExpressionMatchIterator it = stream.globalMatch(banner); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (!m.captured(2).contains(QLatin1String("(attached pic)"))) {
-            v = m;
-            break;
-        }
+        const QString type = m.captured(1);
+        if (type.compare(QLatin1String("audio"), Qt::CaseInsensitive) == 0)
+            has_audio = true;
+        if (found || type.compare(QLatin1String("video"), Qt::CaseInsensitive) != 0 ||
+            m.captured(2).contains(QLatin1String("(attached pic)")))
+            continue;
+        rest = m.captured(2).trimmed();
+        found = true;
     }
-    if (!d.hasMatch() || !v.hasMatch())
+    // A file cut short behind a good header still lists its video stream,
+    // with the pixel format "none": there is nothing to decode.
+    const QString format = pixel_format(rest);
+    if (!d.hasMatch() || !found || format.isEmpty() || format == QLatin1String("none"))
         return std::nullopt;
     Facts f;
     QString fraction = d.captured(4);
@@ -46,13 +85,12 @@ std::optional<media_probe::Facts> media_probe::parse(const QString& banner)
             1000 +
         fraction.toLongLong();
     f.has_video = true;
-    f.video_codec = v.captured(1);
-    const QString rest = v.captured(2);
+    f.video_codec = codec.match(rest).captured(1);
     if (const QRegularExpressionMatch s = size.match(rest); s.hasMatch())
         f.frame_size = QSize(s.captured(1).toInt(), s.captured(2).toInt());
     if (const QRegularExpressionMatch r = rate.match(rest); r.hasMatch())
         f.fps = r.captured(1).toDouble();
-    f.has_audio = audio.match(banner).hasMatch();
+    f.has_audio = has_audio;
     return f;
 }
 
@@ -147,6 +185,8 @@ bool media_probe::normalize(const QString& input, const QString& destination, co
     ProcessRunner::Options o;
     o.program = ffmpeg_locator::path();
     o.arguments = {QStringLiteral("-hide_banner"),
+                   QStringLiteral("-loglevel"),
+                   QStringLiteral("error"),
                    QStringLiteral("-nostdin"),
                    QStringLiteral("-y"),
                    QStringLiteral("-protocol_whitelist"),
@@ -154,21 +194,23 @@ bool media_probe::normalize(const QString& input, const QString& destination, co
                    QStringLiteral("-i"),
                    in,
                    QStringLiteral("-map"),
-                   QStringLiteral("0:v:0"),
+                   QStringLiteral("0:v:0?"),
                    QStringLiteral("-map"),
-                   QStringLiteral("0:a?"),
+                   QStringLiteral("0:a:0?"),
                    QStringLiteral("-c:v"),
                    QStringLiteral("libvpx-vp9"),
                    QStringLiteral("-deadline"),
                    QStringLiteral("realtime"),
                    QStringLiteral("-cpu-used"),
-                   QStringLiteral("8"),
+                   QStringLiteral("5"),
+                   QStringLiteral("-row-mt"),
+                   QStringLiteral("1"),
                    QStringLiteral("-b:v"),
-                   QStringLiteral("0"),
-                   QStringLiteral("-crf"),
-                   QStringLiteral("32"),
+                   QStringLiteral("2M"),
                    QStringLiteral("-c:a"),
                    QStringLiteral("libopus"),
+                   QStringLiteral("-b:a"),
+                   QStringLiteral("128k"),
                    QStringLiteral("-progress"),
                    QStringLiteral("pipe:1"),
                    QStringLiteral("-nostats"),

@@ -26,7 +26,11 @@ struct Facts
     double fps = 0.0;
 };
 
-// The banner's facts; none without a duration or a video stream line.
+// The pixel format of a stream line's rest ("h264 (High), yuv420p(tv,
+// bt709), 1920x1080" gives "yuv420p"); empty for a line of one field.
+QString pixel_format(const QString& stream_rest);
+// The banner's facts; none without a duration or a decodable video stream
+// (its first video stream has a pixel format, and not "none").
 std::optional<Facts> parse(const QString& banner);
 // The argument that names a local file to ffmpeg; empty for anything that
 // is not an existing regular file (URLs, "-", folders, missing files).

@@ -48,17 +48,12 @@ constexpr int MAX_WALK_FILES = 4000;
 std::shared_ptr<const TranscriptModel> read_model_file(const QString& path)
 {
     const QString shown = redact_path(path);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw TranscriptError(QStringLiteral("unreadable"),
-                              qh::tr("The transcript {name} could not be read.", {{QStringLiteral("name"), shown}}));
-    if (file.size() > VideoService::MAX_TRANSCRIPT_BYTES)
+    // The reader opens the file and says why it cannot; only size is ours.
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() > VideoService::MAX_TRANSCRIPT_BYTES)
         throw TranscriptError(QStringLiteral("too_large"),
                               qh::tr("The transcript {name} is too large to read.", {{QStringLiteral("name"), shown}}));
-    const QByteArray bytes = file.readAll();
     auto model = std::make_shared<TranscriptModel>(
-        QFileInfo(path).absoluteFilePath(),
-        qh::transcript::transcript_readers::read_transcript_model(QFileInfo(path).fileName(), bytes).lines());
+        QFileInfo(path).absoluteFilePath(), qh::transcript::transcript_readers::read_transcript_model(path).lines());
     if (model->empty())
         throw TranscriptError(QStringLiteral("empty"),
                               qh::tr("The transcript {name} holds no numbered lines.",

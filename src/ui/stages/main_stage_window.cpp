@@ -176,24 +176,25 @@ void MainStageWindow::show_utility_tab(const QString& id)
 
 QImage MainStageWindow::recapture_for_surface()
 {
-    if (!capture_windows || m_capture_source.isEmpty() || !tab_bar->ids().contains(m_capture_source) ||
-        m_capture_source == tab_bar->current() || m_lent.contains(m_capture_source))
+    if (!capture_windows)
         return {};
-    QWidget* source = m_capture_source == STARTUP_TAB_ID ? m_start.data()
-        : m_utility_pages.contains(m_capture_source)     ? m_utility_pages.value(m_capture_source).data()
-                                                         : m_canvas.data();
-    QWidget* current = m_stack->currentWidget();
-    if (!source || m_stack->indexOf(source) < 0)
-        return {};
-    // Shown for the grab only: no surface change is announced.
-    m_stack->setCurrentWidget(source);
+    const QString returning = tab_bar->current();
+    // The tab the user came from comes in front for the capture, through the
+    // ordinary path (so the swap is announced); a source closed since leaves
+    // what is in front, the surface itself.
+    const bool swap = !m_capture_source.isEmpty() && tab_bar->ids().contains(m_capture_source) &&
+        m_capture_source != returning;
+    if (swap)
+        choose_tab(m_capture_source);
     QImage picture;
     try {
         picture = capture_windows();
     } catch (...) {
+        logger().warning(QStringLiteral("pre-switch capture failed; opening the tab anyway"));
         picture = QImage();
     }
-    m_stack->setCurrentWidget(current);
+    if (swap && !returning.isEmpty())
+        choose_tab(returning);
     return picture;
 }
 

@@ -219,3 +219,57 @@ TEST_F(ClipboardManagerTest, ATranscriptExportsAsItsPictureAndItsText)
     EXPECT_TRUE(now()->html().contains(QStringLiteral("data:image/png;base64,")))
         << now()->html().left(300).toStdString();
 }
+
+// The manager's own paste into a scene: native objects keep their layout and
+// move as one group by the plain rules, a picture lands centred in view,
+// and content with no picture to place adds nothing.
+TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
+{
+    CanvasObjectItem* a = rect_at({100, 100}, {50, 50});
+    CanvasObjectItem* b = rect_at({300, 200}, {50, 50});
+    ClipboardManager(*provider).copy_items({a, b}, QRectF(0, 0, 1920, 1080));
+    const struct
+    {
+        const char* what;
+        std::optional<QRectF> visible;
+        std::optional<QRectF> constraint;
+        QPointF first;
+    } cases[] = {
+        {"where they were, without a view", std::nullopt, std::nullopt, {100, 100}},
+        {"in view: 20 right and down", QRectF(0, 0, 800, 600), std::nullopt, {120, 120}},
+        {"out of view: centred in it", QRectF(1000, 1000, 500, 300), std::nullopt, {1125, 1075}},
+        {"kept on the page", QRectF(0, 0, 800, 600), QRectF(0, 0, 360, 1080), {110, 120}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QGraphicsScene target;
+        const QList<CanvasObjectItem*> pasted = ClipboardManager(*provider).paste_items(&target, c.visible,
+                                                                                        c.constraint);
+        ASSERT_EQ(pasted.size(), 2);
+        EXPECT_EQ(pasted[0]->scene(), &target);
+        EXPECT_EQ(pasted[0]->pos(), c.first);
+        EXPECT_EQ(pasted[1]->pos() - pasted[0]->pos(), QPointF(200, 100)) << "the layout is kept";
+        EXPECT_NE(pasted[0]->object_id(), a->object_id()) << "a paste is a new object";
+    }
+
+    // A picture from another program, centred on the visible centre.
+    CanvasObjectFactory::register_builder(QStringLiteral("Image"), [](const PasteRequest& r) -> CanvasObjectItem* {
+        return new BoxItem(CanvasItemOptions{}, QRectF(QPointF(0, 0), r.rect.size()));
+    });
+    QImage photo(40, 30, QImage::Format_ARGB32);
+    photo.fill(Qt::red);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setImageData(photo);
+    provider->set_mime_data(std::move(mime));
+    QGraphicsScene target;
+    const QList<CanvasObjectItem*> picture = ClipboardManager(*provider).paste_items(&target, QRectF(0, 0, 400, 200));
+    ASSERT_EQ(picture.size(), 1);
+    EXPECT_EQ(picture[0]->sceneBoundingRect().center(), QPointF(200, 100));
+    CanvasObjectFactory::unregister_builder(QStringLiteral("Image"));
+
+    auto words = std::make_unique<QMimeData>();
+    words->setText(QStringLiteral("Exhibit 4"));
+    provider->set_mime_data(std::move(words));
+    EXPECT_TRUE(ClipboardManager(*provider).paste_items(&target, QRectF(0, 0, 400, 200)).isEmpty());
+    EXPECT_TRUE(ClipboardManager(*provider).paste_items(nullptr).isEmpty());
+}

@@ -108,3 +108,35 @@ TEST_F(CalloutPlacementTest, PlacementIsStoredOnceAndRebuilt)
     EXPECT_DOUBLE_EQ(moved->value("rel_y").toDouble(), 30);
     EXPECT_EQ(row(id).value("slide_id").toString(), QStringLiteral("slide_a"));
 }
+
+// A placement without a size or a crop corner of its own takes the
+// callout's; a 0 counts as none at every step, and without either the
+// instance is 600 by 400 cropped at 0, 0.
+TEST_F(CalloutPlacementTest, AnInstanceTakesWhatItsPlacementLacksFromTheCallout)
+{
+    const auto row_of = [](double w, double h, double x, double y) {
+        return QVariantMap{{QStringLiteral("object_id"), QStringLiteral("callout_1")},
+                           {QStringLiteral("rel_w"), w},
+                           {QStringLiteral("rel_h"), h},
+                           {QStringLiteral("rel_rect_x"), x},
+                           {QStringLiteral("rel_rect_y"), y}};
+    };
+    const struct
+    {
+        const char* what;
+        QVariantMap placement;
+        QVariantMap master;
+        QRectF rect;
+    } cases[] = {
+        {"the placement's own", row_of(300, 200, 15, 25), row_of(500, 250, 40, 60), QRectF(15, 25, 300, 200)},
+        {"the callout's", row_of(0, 0, 0, 0), row_of(500, 250, 40, 60), QRectF(40, 60, 500, 250)},
+        {"neither", row_of(0, 0, 0, 0), row_of(0, 0, 0, 0), QRectF(0, 0, 600, 400)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CalloutItem> item(
+            callout_placement::build_instance(c.placement, c.master, QStringLiteral("slide_b")));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->rect(), c.rect);
+    }
+}

@@ -440,8 +440,8 @@ TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredA
     EXPECT_EQ(rig->manager->get_slide(a)->image_data, stored);
     EXPECT_FALSE(rig->service->thumbnails().generator()->is_dirty());
     const QImage image = QImage::fromData(stored, "PNG");
-    // Tile-sized: the whole canvas, scaled to fit the generator's tile.
-    EXPECT_EQ(image.size(), QSize(1920, 1080).scaled(ThumbnailGenerator::TILE_SIZE, Qt::KeepAspectRatio));
+    // The page at one pixel per scene unit: the views scale it for display.
+    EXPECT_EQ(image.size(), QSize(1920, 1080));
     const double f = image.width() / 1920.0;
     EXPECT_EQ(QColor(image.pixel(int(250 * f), int(125 * f))), QColor(Qt::darkBlue)) << "the object is in the picture";
     EXPECT_EQ(QColor(image.pixel(int(1500 * f), int(900 * f))), QColor(Qt::white)) << "the page is white";
@@ -952,95 +952,38 @@ ChannelGap channel_gap(const QImage& a, const QImage& b)
 
 } // namespace
 
-// A slide stored with a full-canvas thumbnail holds a tile-sized one after
-// one open, showing the same tile, with nothing for the user to undo.
-TEST_F(PresentationServiceTest, AFullCanvasThumbnailIsStoredTileSizedAfterOneOpen)
+// A slide's stored page-sized thumbnail is shown on its tile and stays as it
+// was stored, byte for byte, through an open and a close: a view scales it,
+// nothing stores a smaller one in its place.
+TEST_F(PresentationServiceTest, AStoredThumbnailIsShownAndKeptAtThePagesSize)
 {
     rig->service->capture().request_new_slide();
     rig->service->capture().request_new_slide();
-    const QString old_format = rig->manager->slides().at(1)->id;
-    ASSERT_NE(old_format, rig->service->current_slide_id);
+    const QString stored_slide = rig->manager->slides().at(1)->id;
+    ASSERT_NE(stored_slide, rig->service->current_slide_id);
     const QByteArray full = full_canvas_png();
     // The new slides' own pictures stored first, so they do not replace this one.
     rig->service->thumbnails().flush();
-    rig->db->slides().save_slide_thumbnail(old_format, full);
+    rig->db->slides().save_slide_thumbnail(stored_slide, full);
 
     rig->reopen_case();
-    const int undo_steps = rig->history.stack()->count();
-    ASSERT_EQ(rig->manager->get_slide(old_format)->image_data, full);
+    ASSERT_EQ(rig->manager->get_slide(stored_slide)->image_data, full);
     rig->timeline->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->timeline.get()));
-    const auto stored_size = [&] {
-        return QImage::fromData(rig->db->slides().get_slide_thumbnail(old_format), "PNG").size();
-    };
-    WAIT_EQ(stored_size(), QSize(304, 171));
-    const QByteArray compact = rig->db->slides().get_slide_thumbnail(old_format);
-    EXPECT_EQ(rig->manager->get_slide(old_format)->image_data, compact);
-    EXPECT_EQ(rig->history.stack()->count(), undo_steps);
-
-    // The tile of the next open shows what this one showed.
-    PresentationSlideWidget* tile = rig->timeline->rows.at(0)->tile_at(1);
-    ASSERT_NE(tile, nullptr);
-    const QImage shown = tile->thumbnail_label->pixmap().toImage();
+    PresentationSlideWidget* tile = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        tile = rig->timeline->rows.at(0)->tile_at(1);
+        return tile && !tile->thumbnail_label->pixmap().isNull();
+    }));
     const QImage from_full = QImage::fromData(full, "PNG")
                                  .scaled(PresentationSlideWidget::THUMB_SIZE, Qt::KeepAspectRatio,
                                          Qt::SmoothTransformation);
-    // Scaled in two steps, not one: only the band edges' blend differs.
-    EXPECT_LE(channel_gap(shown, from_full).mean, 2.0);
-    rig->reopen_case();
-    rig->timeline->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig->timeline.get()));
-    PresentationSlideWidget* next = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        next = rig->timeline->rows.at(0)->tile_at(1);
-        return next && !next->thumbnail_label->pixmap().isNull();
-    }));
-    EXPECT_LE(channel_gap(next->thumbnail_label->pixmap().toImage(), shown).worst, 1);
-    EXPECT_EQ(rig->db->slides().get_slide_thumbnail(old_format), compact);
-}
-
-// A capture of the slide, before or after the compact picture is offered,
-// is what stays stored.
-TEST_F(PresentationServiceTest, ACaptureWinsOverACompactThumbnail)
-{
-    struct Case
-    {
-        const char* name;
-        bool capture_first;
-    };
-    for (const Case& c : {Case{"capture, then offer", true}, Case{"offer, then capture", false}}) {
-        SCOPED_TRACE(c.name);
-        const QString id = rig->service->current_slide_id;
-        const SlidePtr slide = rig->manager->get_slide(id);
-        const QByteArray full = full_canvas_png();
-        slide->image_data = full;
-        rig->db->slides().save_slide_thumbnail(id, full);
-        QImage small(304, 171, QImage::Format_RGB32);
-        small.fill(Qt::green);
-        QByteArray compact;
-        QBuffer buffer(&compact);
-        buffer.open(QIODevice::WriteOnly);
-        small.save(&buffer, "PNG");
-
-        const auto capture = [&] {
-            rig->place(QStringLiteral("box-%1").arg(int(c.capture_first)), {300, 200});
-            rig->service->thumbnails().mark_canvas_dirty();
-            rig->service->capture().capture_current_slide();
-        };
-        if (c.capture_first)
-            capture();
-        emit rig->timeline->slide_list()->compact_thumbnail_offered(id, full, compact);
-        if (!c.capture_first)
-            capture();
-        rig->service->thumbnails().write_compact();
-        rig->service->thumbnails().flush();
-
-        const QByteArray stored = rig->db->slides().get_slide_thumbnail(id);
-        EXPECT_NE(stored, compact);
-        EXPECT_NE(stored, full);
-        EXPECT_EQ(stored, slide->image_data);
-        EXPECT_TRUE(is_png(stored));
-    }
+    EXPECT_LE(channel_gap(tile->thumbnail_label->pixmap().toImage(), from_full).mean, 2.0);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    rig->service->flush_before_close();
+    EXPECT_EQ(rig->db->slides().get_slide_thumbnail(stored_slide), full);
+    EXPECT_EQ(rig->manager->get_slide(stored_slide)->image_data, full);
 }
 
 namespace {
@@ -1075,7 +1018,6 @@ TEST(PresentationServiceReadOnlyChild, ShowsTheOldThumbnailWithoutStoringIt)
     }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    rig.service->thumbnails().write_compact();
     rig.service->flush_before_close();
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 QImage tile_of(const QColor& colour)
 {
-    QImage image(ThumbnailGenerator::TILE_SIZE, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(304, 172), QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
     return image;
 }

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,86 @@ TEST(MediaProbe, ReadsTheBannerOfFfmpeg)
     EXPECT_TRUE(media_probe::needs_normalize("WMV2"));
     EXPECT_TRUE(media_probe::needs_normalize("hevc"));
     EXPECT_FALSE(media_probe::needs_normalize("h264"));
+}
+
+// A video is decodable when its first video stream names a pixel format:
+// the second field of its line, commas inside parentheses kept.
+TEST(MediaProbe, ThePixelFormatDecidesWhetherAVideoDecodes)
+{
+    const struct
+    {
+        const char* rest;
+        const char* format;
+    } formats[] = {
+        {"h264 (High), yuv420p(tv, bt709), 1920x1080", "yuv420p"},
+        {"mpeg2video (Main), yuv420p(tv, top first), 720x480 [SAR 8:9 DAR 4:3], 29.97 fps", "yuv420p"},
+        {"h264 (High) (avc1 / 0x31637661), none(progressive), 320x180", "none"},
+        {"vp9", ""},
+        {"h264 (High)), yuv444p, 64x64", "yuv444p"},
+    };
+    for (const auto& c : formats)
+        EXPECT_EQ(media_probe::pixel_format(QString::fromLatin1(c.rest)), QLatin1String(c.format)) << c.rest;
+
+    const QString cut = QStringLiteral("  Duration: 00:00:04.00, start: 0.000000, bitrate: 90 kb/s\n"
+                                       "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), none, "
+                                       "320x180, 25 fps\n  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz\n");
+    EXPECT_FALSE(media_probe::parse(cut)) << "a file cut behind its header has nothing to decode";
+    const QString bare = QStringLiteral("  Duration: 00:00:04.00\n  Stream #0:0: Video: h264\n");
+    EXPECT_FALSE(media_probe::parse(bare)) << "a stream line of one field names no pixel format";
+}
+
+// The working copy carries the first video and the first audio stream only;
+// a file without sound still normalises.
+TEST(MediaProbe, AWorkingCopyKeepsOneVideoAndOneAudioStream)
+{
+    QTemporaryDir dir;
+    const QString two = dir.filePath("two-tracks.wmv");
+    QProcess ff;
+    ff.start(QStringLiteral("ffmpeg"),
+             {"-v",
+              "error",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "color=c=red:s=160x90:r=25:d=1",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=f=440:d=1",
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=f=880:d=1",
+              "-map",
+              "0:v",
+              "-map",
+              "1:a",
+              "-map",
+              "2:a",
+              "-c:v",
+              "wmv2",
+              "-c:a",
+              "wmav2",
+              two});
+    ASSERT_TRUE(ff.waitForFinished(60000) && ff.exitCode() == 0);
+    const auto streams = [](const QString& path) {
+        QProcess probe;
+        probe.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-i", path});
+        probe.waitForFinished(30000);
+        const QString banner = QString::fromUtf8(probe.readAllStandardError());
+        return std::pair{int(banner.count(QStringLiteral(": Video: "))),
+                         int(banner.count(QStringLiteral(": Audio: ")))};
+    };
+    ASSERT_EQ(streams(two), std::pair(1, 2));
+    const QString copy = dir.filePath("two.work.webm");
+    QString why;
+    ASSERT_TRUE(media_probe::normalize(two, copy, {}, {}, &why)) << why.toStdString();
+    EXPECT_EQ(streams(copy), std::pair(1, 1)) << "only the first audio stream is carried";
+
+    const QString silent = make_clip(dir.filePath("silent.wmv"), {{"green", 1}}, {"-c:v", "wmv2"});
+    ASSERT_FALSE(silent.isEmpty());
+    EXPECT_TRUE(media_probe::normalize(silent, dir.filePath("silent.work.webm"), {}, {}, &why)) << why.toStdString();
 }
 
 TEST(MediaProbe, OnlyExistingLocalFilesReachFfmpegAsFileInputs)

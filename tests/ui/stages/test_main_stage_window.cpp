@@ -171,4 +171,45 @@ TEST(MainStage, AFactoryPageIsBuiltOnceWhenFirstNeeded)
     surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"), {});
 }
 
+// Recapturing for the feedback page shows the tab the user came from for the
+// image, announcing both swaps; with that tab closed, what is in front is taken.
+TEST(MainStage, RecaptureShowsTheSourceTabAndAnnouncesBothSwaps)
+{
+    Stage s;
+    const QString feedback = surface_ids::FEEDBACK;
+    ASSERT_TRUE(surfaces::captures_on_open(feedback));
+    QList<QWidget*> captured;
+    s.window.capture_windows = [&] {
+        captured.append(s.window.stack()->currentWidget());
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    s.window.tab_bar->add_tab(QStringLiteral("slide_a"), QStringLiteral("A"));
+    s.window.tab_bar->set_current(QStringLiteral("slide_a"));
+    ASSERT_TRUE(s.window.is_canvas_surface_visible());
+    s.window.show_utility_tab(feedback);
+    QWidget* page = s.window.utility_page(feedback);
+    ASSERT_EQ(s.window.stack()->currentWidget(), page);
+    captured.clear();
+
+    QSignalSpy surface(&s.window, &MainStageWindow::surface_changed);
+    EXPECT_FALSE(s.window.recapture_for_surface().isNull());
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured.first(), s.canvas) << "the canvas is in front for the capture";
+    ASSERT_EQ(surface.size(), 2);
+    EXPECT_TRUE(surface.at(0).at(0).toBool());
+    EXPECT_FALSE(surface.at(1).at(0).toBool());
+    EXPECT_EQ(s.window.stack()->currentWidget(), page);
+    EXPECT_EQ(s.window.tab_bar->current(), feedback);
+
+    s.window.tab_bar->remove_tab(QStringLiteral("slide_a"));
+    surface.clear();
+    captured.clear();
+    EXPECT_FALSE(s.window.recapture_for_surface().isNull()) << "the surface in front is taken";
+    ASSERT_EQ(captured.size(), 1);
+    EXPECT_EQ(captured.first(), page);
+    EXPECT_TRUE(surface.isEmpty());
+}
+
 } // namespace

@@ -37,21 +37,13 @@ void TranscriptSources::forget_other_case()
 
 std::shared_ptr<const qh::transcript::TranscriptModel> TranscriptSources::read_model(const QString& path) const
 {
-    const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw TranscriptError(QStringLiteral("unreadable"),
-                              qh::tr("The transcript {name} could not be read.",
-                                     {{QStringLiteral("name"), redact_path(path)}}));
-    if (file.size() > MAX_TRANSCRIPT_BYTES)
+    // The reader opens the file and says why it cannot; only size is ours.
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() > MAX_TRANSCRIPT_BYTES)
         throw TranscriptError(QStringLiteral("too_large"),
                               qh::tr("The transcript {name} is too large to read.",
                                      {{QStringLiteral("name"), redact_path(path)}}));
-    const QByteArray bytes = file.readAll();
-    // Read under its name (messages name no folder), kept under its path.
     auto model = std::make_shared<qh::transcript::TranscriptModel>(
-        QFileInfo(path).absoluteFilePath(),
-        qh::transcript::transcript_readers::read_transcript_model(name, bytes).lines());
+        QFileInfo(path).absoluteFilePath(), qh::transcript::transcript_readers::read_transcript_model(path).lines());
     if (model->empty())
         throw TranscriptError(QStringLiteral("empty"),
                               qh::tr("The transcript {name} holds no numbered lines.",

@@ -37,6 +37,32 @@ QPointF native_shift(const QRectF& source, const QRectF& visible, const QRectF& 
     return shift;
 }
 
+QPointF plain_shift(const QRectF& source, const std::optional<QRectF>& visible, const std::optional<QRectF>& constraint)
+{
+    QPointF target = source.topLeft();
+    if (visible) {
+        if (!visible->intersects(source))
+            target = visible->center() - QPointF(source.width() / 2, source.height() / 2);
+        else
+            target += QPointF(PASTE_OFFSET, PASTE_OFFSET);
+    }
+    if (constraint && constraint->isValid() && !constraint->isEmpty()) {
+        target.setX(clamp_axis(target.x(), source.width(), constraint->left(), constraint->right()));
+        target.setY(clamp_axis(target.y(), source.height(), constraint->top(), constraint->bottom()));
+    }
+    return target - source.topLeft();
+}
+
+QRectF record_geometry(const QVariantMap& record)
+{
+    const QVariantMap g = record.value(QStringLiteral("geometry")).toMap();
+    const auto value = [&](const char* key) {
+        const double v = g.value(QLatin1String(key)).toDouble();
+        return std::isfinite(v) ? v : 0.0;
+    };
+    return QRectF(value("x"), value("y"), value("w"), value("h"));
+}
+
 QPointF centred_top_left(const QPointF& centre, const QSizeF& size)
 {
     return centre - QPointF(size.width() / 2, size.height() / 2);

@@ -3,6 +3,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QVariantMap>
+
+#include <optional>
 
 // Where pasted content lands on the slide.
 namespace paste_placement {
@@ -15,6 +18,13 @@ namespace paste_placement {
 // dropped.
 QPointF native_shift(const QRectF& source, const QRectF& visible, const QRectF& constraint);
 inline constexpr double PASTE_OFFSET = 20;
+// The plain rule of a paste into a scene (no page to keep the offset on):
+// out of `visible` a paste is centred in it, in view it moves by the offset;
+// then it is kept inside `constraint`. Either rectangle may be absent.
+QPointF plain_shift(const QRectF& source, const std::optional<QRectF>& visible,
+                    const std::optional<QRectF>& constraint);
+// The `geometry` of a native record (x, y, w, h; 0 when missing or not finite).
+QRectF record_geometry(const QVariantMap& record);
 
 // The top-left that centres a picture of `size` on `centre`.
 QPointF centred_top_left(const QPointF& centre, const QSizeF& size);

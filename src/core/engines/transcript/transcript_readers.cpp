@@ -5,6 +5,9 @@
 #include "core/engines/transcript/transcript_error.h"
 #include "core/engines/transcript/transcript_text.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <set>
 
@@ -209,9 +212,10 @@ QString sniff(const QString& file_name, const QByteArray& head)
 
 bool holds_content(const QByteArray& bytes) { return !std::all_of(bytes.begin(), bytes.end(), is_ascii_space); }
 
-TranscriptRead read_transcript(const QString& path, const QByteArray& bytes)
+namespace {
+
+const TranscriptReader& parseable_reader_for(const QString& path, const QByteArray& head)
 {
-    const QByteArray head = bytes.left(HEAD_SIZE);
     const TranscriptReader* reader = reader_for(path, head);
     if (!reader) {
         const QString ext = extension_of(path);
@@ -222,20 +226,56 @@ TranscriptRead read_transcript(const QString& path, const QByteArray& bytes)
     }
     if (!reader->parseable())
         throw TranscriptFormatError(QStringLiteral("refused_format"), reader->refusal, reader->fmt);
-    TranscriptRead read = reader->parse(bytes, path);
+    return *reader;
+}
+
+TranscriptRead parsed(const TranscriptReader& reader, const QString& path, const QByteArray& bytes)
+{
+    TranscriptRead read = reader.parse(bytes, path);
     if (read.model.empty() && holds_content(transcript_text::detection_head(bytes)))
         throw TranscriptFormatError(QStringLiteral("no_lines"),
                                     QStringLiteral("parsed as %1 but produced no transcript lines \u2014 this is "
                                                    "probably not that format")
-                                        .arg(reader->label),
-                                    reader->fmt);
+                                        .arg(reader.label),
+                                    reader.fmt);
     return read;
+}
+
+} // namespace
+
+TranscriptRead read_transcript(const QString& path, const QByteArray& bytes)
+{
+    return parsed(parseable_reader_for(path, bytes.left(HEAD_SIZE)), path, bytes);
 }
 
 TranscriptModel read_transcript_model(const QString& path, const QByteArray& bytes)
 {
     return read_transcript(path, bytes).model;
 }
+
+TranscriptRead read_transcript(const QString& path)
+{
+    // The head decides; the rest is read only for a format that parses.
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile())
+        throw TranscriptUnreadable(info.exists() ? QStringLiteral("not a regular file")
+                                                 : QStringLiteral("No such file or directory"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw TranscriptUnreadable(file.errorString());
+    QByteArray bytes = file.read(HEAD_SIZE);
+    if (file.error() != QFileDevice::NoError)
+        throw TranscriptUnreadable(file.errorString());
+    // Messages name the file, never its folder.
+    const QString name = info.fileName();
+    const TranscriptReader& reader = parseable_reader_for(name, bytes);
+    bytes += file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TranscriptError(QStringLiteral("read_failed"), file.errorString());
+    return parsed(reader, name, bytes);
+}
+
+TranscriptModel read_transcript_model(const QString& path) { return read_transcript(path).model; }
 
 QString is_designation_list(const QByteArray& head)
 {

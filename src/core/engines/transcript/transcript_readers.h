@@ -11,9 +11,8 @@ namespace qh::transcript {
 
 // The one front door for reading a transcript: a declaration table, a
 // detector that decides by content first and by extension only as a
-// tie-break, and refusals that say why. The caller reads the file and
-// passes its name and bytes; a read failure is the caller's
-// TranscriptUnreadable.
+// tie-break, and refusals that say why. It reads only the file it is
+// handed (or takes its name and bytes).
 namespace transcript_readers {
 
 // How many bytes the detector looks at.
@@ -33,6 +32,12 @@ QString sniff(const QString& file_name, const QByteArray& head);
 // Throws TranscriptFormatError for anything it cannot parse.
 TranscriptRead read_transcript(const QString& path, const QByteArray& bytes);
 TranscriptModel read_transcript_model(const QString& path, const QByteArray& bytes);
+// Reads the file it is handed: its head first, the rest only for a format
+// that parses. TranscriptUnreadable when it cannot be opened or its head
+// read (the platform's text names no path); a read failing after the head
+// is a plain TranscriptError.
+TranscriptRead read_transcript(const QString& path);
+TranscriptModel read_transcript_model(const QString& path);
 
 // A reason text when the head is an OnCue designation list, else empty.
 QString is_designation_list(const QByteArray& head);

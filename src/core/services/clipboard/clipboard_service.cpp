@@ -33,16 +33,6 @@ Logger& logger = get_logger(QStringLiteral("core.services.clipboard.clipboard_se
 using clipboard_content::ContentKind;
 using clipboard_content::OfficePart;
 
-QRectF record_rect(const QVariantMap& record)
-{
-    const QVariantMap g = record.value(QStringLiteral("geometry")).toMap();
-    const auto value = [&](const char* key) {
-        const double v = g.value(QLatin1String(key)).toDouble();
-        return std::isfinite(v) ? v : 0.0;
-    };
-    return QRectF(value("x"), value("y"), value("w"), value("h"));
-}
-
 QVariantMap picture_record(const QImage& image)
 {
     return {{QStringLiteral("type"), QStringLiteral("Image")},
@@ -201,7 +191,8 @@ QList<CanvasObjectItem*> ClipboardService::paste_items(GlobalStageCanvas* view, 
     case ContentKind::NativeObjects: {
         QRectF source;
         for (const QVariantMap& record : content->objects)
-            source = source.isNull() ? record_rect(record) : source.united(record_rect(record));
+            source = source.isNull() ? paste_placement::record_geometry(record)
+                                     : source.united(paste_placement::record_geometry(record));
         const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
         return place(view, content->objects, paste_placement::native_shift(source, visible, canvas_rect(view)));
     }
@@ -295,7 +286,7 @@ QList<CanvasObjectItem*> ClipboardService::place(GlobalStageCanvas* view, const 
             continue;
         CanvasObjectItem* item = pasted.release();
         view->scene()->addItem(item);
-        item->setPos(record_rect(record).topLeft() + shift);
+        item->setPos(paste_placement::record_geometry(record).topLeft() + shift);
         if (MatrixSlideObjects* matrix = m_parts.registry) {
             matrix->update_node_pos(item->object_id(), item->pos(), std::nullopt);
             matrix->save_item_position(item->object_id(), item);

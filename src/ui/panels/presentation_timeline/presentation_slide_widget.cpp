@@ -1,6 +1,5 @@
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 
-#include "core/presentation_service/thumbnail_generator.h"
 #include "ui/panels/presentation_timeline/slide_tile_face.h"
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "ui/widgets/theme/centre_look.h"
@@ -124,27 +123,13 @@ QPixmap frame_picture(bool selected, bool light, const QColor& ground, QSize siz
     return picture;
 }
 
-// A stored full-canvas picture brought to the size thumbnails are stored at
-// now, and the tile shown from that: this open shows what the next shows.
-struct DecodedTile
-{
-    QImage shown;
-    QByteArray stored_png;
-};
-
-DecodedTile decoded_tile(const QByteArray& png, QSize bound)
+// A stored page-sized picture scaled for the tile.
+QImage decoded_tile(const QByteArray& png, QSize bound)
 {
     QImage image;
     if (!image.loadFromData(png, "PNG"))
         return {};
-    DecodedTile out;
-    const QImage stored = image.scaled(ThumbnailGenerator::TILE_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QBuffer buffer(&out.stored_png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!stored.save(&buffer, "PNG"))
-        out.stored_png.clear();
-    out.shown = stored.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return out;
+    return image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 // Stored pictures decoded for a tile, by their bytes: a tile made again for
@@ -152,14 +137,10 @@ DecodedTile decoded_tile(const QByteArray& png, QSize bound)
 // switched back to) shows it without decoding it again, and slides showing
 // the same picture decode it once. A decode was 4.7 M instructions for a
 // tile-sized picture; a look-up hashes the bytes. Bounded: a few strips,
-// and the bytes held as keys (an old case's full-canvas pictures are large
-// and, once compacted, held by nothing else).
+// and the bytes held as keys.
 struct KeptTile
 {
     QPixmap shown;
-    // The stored-size picture of a full-canvas one, offered again for each
-    // slide that holds the same full-canvas bytes.
-    QByteArray compact;
 };
 
 class KeptTiles
@@ -299,37 +280,31 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         ++m_decode_ticket;
         shown_png = png;
         thumbnail_label->setPixmap(kept->shown);
-        if (!kept->compact.isEmpty())
-            QMetaObject::invokeMethod(
-                this, [this, png, compact = kept->compact] { emit thumbnail_compacted(png, compact); },
-                Qt::QueuedConnection);
         return;
     }
-    // A full-canvas picture (cases written before thumbnails were tile-sized)
-    // took 40 ms of the paint that shows a newly opened case: decoded and
-    // scaled on a worker, shown when ready; a later picture wins.
+    // A page-sized picture took 40 ms of the paint that shows a newly opened
+    // case: decoded and scaled on a worker, shown when ready; a later
+    // picture wins.
     const QSize size = png_size(png);
     if (size.width() > 2 * THUMB_SIZE.width() || size.height() > 2 * THUMB_SIZE.height()) {
         const quint64 ticket = ++m_decode_ticket;
         QThreadPool::globalInstance()->start(
             [png, ticket, tile = QPointer<PresentationSlideWidget>(this), bound = THUMB_SIZE] {
                 ++g_decodes;
-                DecodedTile decoded = decoded_tile(png, bound);
+                QImage decoded = decoded_tile(png, bound);
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [png, ticket, tile, decoded = std::move(decoded)] {
-                        if (decoded.shown.isNull())
+                        if (decoded.isNull())
                             return;
                         // Kept even for a tile gone meanwhile: its slide is shown again later.
-                        const QPixmap shown = QPixmap::fromImage(decoded.shown)
-                                                  .scaled(THUMB_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                        kept_tiles().keep(png, {shown, decoded.stored_png});
+                        const QPixmap shown = QPixmap::fromImage(decoded).scaled(THUMB_SIZE, Qt::KeepAspectRatio,
+                                                                                 Qt::SmoothTransformation);
+                        kept_tiles().keep(png, {shown});
                         if (!tile || tile->m_decode_ticket != ticket)
                             return;
                         tile->shown_png = png;
                         tile->thumbnail_label->setPixmap(shown);
-                        if (!decoded.stored_png.isEmpty())
-                            emit tile->thumbnail_compacted(png, decoded.stored_png);
                     },
                     Qt::QueuedConnection);
             });
@@ -342,7 +317,7 @@ void PresentationSlideWidget::decode_thumbnail(const QByteArray& png)
         return;
     shown_png = png;
     set_thumbnail(picture);
-    kept_tiles().keep(png, {thumbnail_label->pixmap(), {}});
+    kept_tiles().keep(png, {thumbnail_label->pixmap()});
 }
 
 void PresentationSlideWidget::paintEvent(QPaintEvent* event)

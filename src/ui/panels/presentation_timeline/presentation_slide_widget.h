@@ -55,9 +55,6 @@ public:
 
 signals:
     void title_changed(const QString& title);
-    // A stored full-canvas picture was decoded: `compact` is the same picture
-    // at the size thumbnails are stored at, for storing in its place.
-    void thumbnail_compacted(const QByteArray& stored, const QByteArray& compact);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -264,11 +264,6 @@ PresentationSlideWidget* TimelineRow::make_tile(const QModelIndex& index, const 
     const QString tile_id = slide->id;
     connect(tile, &PresentationSlideWidget::title_changed, this,
             [this, tile_id](const QString& text) { on_slide_renamed(tile_id, text); });
-    connect(tile, &PresentationSlideWidget::thumbnail_compacted, this,
-            [this, tile_id](const QByteArray& stored, const QByteArray& compact) {
-                if (slide_list)
-                    emit slide_list->compact_thumbnail_offered(tile_id, stored, compact);
-            });
     view->setIndexWidget(index, tile);
     tile->set_thumbnail_data(slide->image_data);
     tile->set_selected(view->selectionModel()->isSelected(index));

@@ -71,12 +71,36 @@ void draw_paperclip(QPainter* painter, const QRect& r)
 
 } // namespace
 
-int slot_width(Slot slot)
+namespace {
+
+bool has_slot(Slot slot, const Layout& layout)
+{
+    switch (slot) {
+    case Slot::INFO:
+        return layout.info;
+    case Slot::LINK:
+    case Slot::SYNC:
+        return layout.place_marks;
+    case Slot::BOOKMARK:
+    case Slot::ADMITTED:
+        return layout.unstored_marks;
+    case Slot::EXHIBIT:
+    case Slot::ANNOTATION:
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+int slot_width(Slot slot, const Layout& layout)
 {
     switch (slot) {
     case Slot::LINK:
     case Slot::SYNC:
         return 16;
+    case Slot::EXHIBIT:
+        return std::clamp(layout.exhibit, EXHIBIT_MIN, EXHIBIT_MAX);
     case Slot::INFO:
         return 60;
     default:
@@ -84,22 +108,24 @@ int slot_width(Slot slot)
     }
 }
 
-int width(bool with_info)
+int width(const Layout& layout)
 {
-    int total = 0;
+    int total = -SPACING;
     for (Slot slot : SLOTS)
-        total += slot_width(slot);
-    total += SPACING * (int(std::size(SLOTS)) - 1);
-    return with_info ? total : total - slot_width(Slot::INFO) - SPACING;
+        if (has_slot(slot, layout))
+            total += slot_width(slot, layout) + SPACING;
+    return total;
 }
 
-QRect slot_rect(Slot slot, const QRect& strip)
+QRect slot_rect(Slot slot, const QRect& strip, const Layout& layout)
 {
     int x = strip.left();
     for (Slot s : SLOTS) {
+        if (!has_slot(s, layout))
+            continue;
         if (s == slot)
-            return QRect(x, strip.top(), slot_width(s), strip.height());
-        x += slot_width(s) + SPACING;
+            return QRect(x, strip.top(), slot_width(s, layout), strip.height());
+        x += slot_width(s, layout) + SPACING;
     }
     return {};
 }
@@ -231,25 +257,17 @@ void draw_kept_text(QPainter* painter, const QRect& r, Qt::Alignment align, cons
     painter->restore();
 }
 
-// A packed slot's width: text slots as wide as their text needs.
-int packed_slot_width(Slot slot, const BadgeStripState& s, const QFont& base)
-{
-    if (slot != Slot::EXHIBIT && slot != Slot::INFO)
-        return slot_width(slot);
-    const int text = text_advance(slot_font(slot, base), slot_text(slot, s));
-    return slot == Slot::EXHIBIT ? std::max(slot_width(slot), text + 8) : std::min(slot_width(slot), text + 2);
-}
-
-void paint_slots(QPainter* painter, const QList<Placed>& placed, const BadgeStripState& s, int icon_px)
+void paint_slots(QPainter* painter, const QList<std::pair<Slot, QRect>>& placed, const BadgeStripState& s, int icon_px)
 {
     painter->save();
-    for (const Placed& p : placed) {
-        const Slot slot = p.slot;
+    // Each slot starts from the strip's own font: a bold link mark leaves
+    // the marks after it as they are.
+    const QFont base = painter->font();
+    for (const auto& [slot, r] : placed) {
         const QString text = slot_text(slot, s);
         if (text.isEmpty())
             continue;
-        const QRect r = p.rect;
-        QFont font = painter->font();
+        QFont font = base;
         switch (slot) {
         case Slot::LINK:
             painter->setPen(*s.link == case_links::CaseLinkStatus::LINKED ? QColor(0xd7, 0x9c, 0x2b)
@@ -291,47 +309,20 @@ void paint_slots(QPainter* painter, const QList<Placed>& placed, const BadgeStri
                 painter->drawText(r, Qt::AlignCenter, text);
             }
         }
-        painter->setFont(font);
+        painter->setFont(base);
     }
     painter->restore();
 }
 
-QList<Placed> fixed(const QRect& strip, bool with_info)
-{
-    QList<Placed> out;
-    for (Slot slot : SLOTS)
-        if (slot != Slot::INFO || with_info)
-            out.append({slot, slot_rect(slot, strip)});
-    return out;
-}
-
 } // namespace
 
-QList<Placed> packed(const BadgeStripState& s, const QFont& base, const QRect& strip, bool with_info)
+int exhibit_width(const QStringList& numbers, const QFont& base)
 {
-    QList<Placed> out;
-    int x = strip.right() + 1 - packed_width(s, base, with_info);
-    for (Slot slot : SLOTS) {
-        if ((slot == Slot::INFO && !with_info) || slot_text(slot, s).isEmpty())
-            continue;
-        const int w = packed_slot_width(slot, s, base);
-        out.append({slot, QRect(x, strip.top(), w, strip.height())});
-        x += w + SPACING;
-    }
-    return out;
-}
-
-int packed_width(const BadgeStripState& s, const QFont& base, bool with_info)
-{
-    int total = 0;
-    int shown = 0;
-    for (Slot slot : SLOTS) {
-        if ((slot == Slot::INFO && !with_info) || slot_text(slot, s).isEmpty())
-            continue;
-        total += packed_slot_width(slot, s, base);
-        ++shown;
-    }
-    return total + SPACING * std::max(0, shown - 1);
+    const QFont font = slot_font(Slot::EXHIBIT, base);
+    int widest = EXHIBIT_MIN;
+    for (const QString& number : numbers)
+        widest = std::max(widest, text_advance(font, number) + 8);
+    return std::min(widest, EXHIBIT_MAX);
 }
 
 QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const QRect& slot_rect)
@@ -346,29 +337,19 @@ QString shown_text(Slot slot, const BadgeStripState& s, const QFont& base, const
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, slot_rect.width());
 }
 
-void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
+void paint(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, const Layout& layout)
 {
-    paint_slots(painter, fixed(strip, with_info), s, icon_px);
+    QList<std::pair<Slot, QRect>> placed;
+    for (Slot slot : SLOTS)
+        if (has_slot(slot, layout))
+            placed.append({slot, slot_rect(slot, strip, layout)});
+    paint_slots(painter, placed, s, icon_px);
 }
 
-void paint_packed(QPainter* painter, const QRect& strip, const BadgeStripState& s, int icon_px, bool with_info)
-{
-    paint_slots(painter, packed(s, painter->font(), strip, with_info), s, icon_px);
-}
-
-QString tooltip_at_packed(const QPoint& point, const QRect& strip, const BadgeStripState& s, const QFont& base,
-                          bool with_info)
-{
-    for (const Placed& p : packed(s, base, strip, with_info))
-        if (p.rect.contains(point))
-            return slot_tooltip(p.slot, s);
-    return {};
-}
-
-QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& s)
+QString tooltip_at(const QPoint& point, const QRect& strip, const BadgeStripState& s, const Layout& layout)
 {
     for (Slot slot : SLOTS)
-        if (slot_rect(slot, strip).contains(point))
+        if (has_slot(slot, layout) && slot_rect(slot, strip, layout).contains(point))
             return slot_tooltip(slot, s);
     return {};
 }
@@ -379,10 +360,7 @@ ResourceManagerIconFileStatus::ResourceManagerIconFileStatus(int icon_px, QWidge
     : QWidget(parent), m_icon_px(icon_px)
 {
     setObjectName(QStringLiteral("RMBadgeStrip"));
-    // The info text is the first to go when the row is narrow.
-    setMinimumWidth(badge_strip::width(false));
-    setMaximumWidth(badge_strip::width(true));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setFixedWidth(badge_strip::width());
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
@@ -397,7 +375,7 @@ QSize ResourceManagerIconFileStatus::sizeHint() const { return {badge_strip::wid
 void ResourceManagerIconFileStatus::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    badge_strip::paint(&painter, rect(), m_state, m_icon_px, width() >= badge_strip::width(true));
+    badge_strip::paint(&painter, rect(), m_state, m_icon_px);
 }
 
 bool ResourceManagerIconFileStatus::event(QEvent* event)

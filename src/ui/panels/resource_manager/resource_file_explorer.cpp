@@ -458,6 +458,7 @@ bool ResourceFileExplorer::refresh_in_place()
     // The rows stay; their marks follow the case's current facts.
     read_badge_sources();
     m_exhibits = file_badges::exhibit_numbers(db);
+    fit_exhibit_slot();
     for (QTreeWidgetItem* item : std::as_const(m_items)) {
         // A strip not worked out yet will be, from the sources just read.
         if (item->type() == ResourceListedRow::TYPE && !static_cast<ResourceListedRow*>(item)->strip_known())
@@ -594,6 +595,7 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
     m_entries.insert(folder, entries);
     // Numbers given since the last rebuild show as soon as their folder opens.
     m_exhibits = file_badges::exhibit_numbers(context().database_manager);
+    fit_exhibit_slot();
     m_listed.insert(norm);
     if (stamp)
         m_stamps.insert(norm, *stamp);
@@ -1530,6 +1532,16 @@ QString ResourceFileExplorer::sync_state_for(const QString& path) const
         return {};
     const video_source_facts::Facts facts(video);
     return qh::transcript::sync_status::sync_state(it.value(), &facts);
+}
+
+void ResourceFileExplorer::fit_exhibit_slot()
+{
+    // One width for every row, so the slots line up down the tree.
+    const int width = badge_strip::exhibit_width(m_exhibits.values(), font());
+    if (width == m_delegate->exhibit_width())
+        return;
+    m_delegate->set_exhibit_width(width);
+    viewport()->update();
 }
 
 BadgeStripState ResourceFileExplorer::file_strip_state(const QString& path,

@@ -213,6 +213,8 @@ private:
     file_badges::AnnotationMap m_annotations;
     file_badges::BatesMap m_bates;
     file_badges::ExhibitMap m_exhibits;
+    // The exhibit slot as wide as the case's widest number, for every row.
+    void fit_exhibit_slot();
     QHash<QString, QString> m_source_by_path; // case-folded file path -> source id
     QHash<QString, QTreeWidgetItem*> m_items; // normalised key -> row, this build's
     mutable QHash<QString, QString> m_kind_info; // kind key -> its translated name

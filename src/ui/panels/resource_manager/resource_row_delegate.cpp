@@ -23,24 +23,20 @@ QString ResourceRowDelegate::percent_text(double value)
     return QString::number(int(value)) + QLatin1Char('%');
 }
 
-ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, const BadgeStripState& state,
-                                                       const QFont& font, bool busy)
+ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool busy, int exhibit)
 {
+    // The strip keeps its width and its place at the row's right end,
+    // whatever it shows; the name has the rest.
     StripFit f;
-    // The name keeps at least this much; the info text goes first, then the strip.
-    constexpr int NAME_MIN = 60;
+    f.layout.exhibit = exhibit;
+    f.layout.unstored_marks = false;
     const int reserved = busy ? PERCENT_WIDTH : 0;
-    const int room = row.width() - reserved - 10 - NAME_MIN;
-    const int full = badge_strip::packed_width(state, font, true);
-    if (full == 0)
-        return f;
-    if (room >= full)
-        f.with_info = true;
-    else if (room < badge_strip::packed_width(state, font, false) || badge_strip::packed_width(state, font, false) == 0)
-        return f;
-    f.shown = true;
-    const int w = badge_strip::packed_width(state, font, f.with_info);
+    // The name keeps at least this much: in a narrow row the info slot goes.
+    constexpr int NAME_MIN = 60;
+    f.layout.info = row.width() - reserved - 10 - NAME_MIN >= badge_strip::width(f.layout);
+    const int w = badge_strip::width(f.layout);
     const int right = row.right() - reserved - 5;
+    f.shown = true;
     f.rect = QRect(right - w + 1, row.top(), w, row.height());
     return f;
 }
@@ -60,27 +56,20 @@ QRect ResourceRowDelegate::text_area(const QRect& row, const QModelIndex& index)
     return area;
 }
 
-ResourceRowDelegate::StripFit ResourceRowDelegate::strip_fit(const QRect& row, const QModelIndex& index,
-                                                             const QFont& font)
+ResourceRowDelegate::StripFit ResourceRowDelegate::strip_fit(const QRect& row, const QModelIndex& index, int exhibit)
 {
-    const QVariant strip = index.data(STRIP_ROLE);
-    if (!strip.isValid())
+    if (!index.data(STRIP_ROLE).isValid())
         return {};
-    const BadgeStripState state = strip.value<BadgeStripState>();
     const QRect area = text_area(row, index);
     if (area == row) {
         const bool busy = !percent_text(index.data(PROGRESS_ROLE).toDouble()).isEmpty() ||
             index.data(QUEUED_ROLE).toBool();
-        return fit(area, state, font, busy);
+        return fit(area, busy, exhibit);
     }
     StripFit f;
-    const int room = area.width() - 5;
-    const int full = badge_strip::packed_width(state, font, true);
-    const int bare = badge_strip::packed_width(state, font, false);
-    f.with_info = full > 0 && room >= full;
-    f.shown = f.with_info || (bare > 0 && room >= bare);
-    if (f.shown)
-        f.rect = QRect(area.left(), area.center().y() + 2, f.with_info ? full : bare, 18);
+    f.shown = true;
+    f.layout = {exhibit, false, false, true};
+    f.rect = QRect(area.left(), area.center().y() + 2, badge_strip::width(f.layout), 18);
     return f;
 }
 
@@ -94,7 +83,7 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const BadgeStripState state = strip.value<BadgeStripState>();
     QStyleOptionViewItem name_option(option);
     const QRect area = text_area(option.rect, index);
-    const StripFit f = strip_fit(option.rect, index, option.font);
+    const StripFit f = strip_fit(option.rect, index, m_exhibit_width);
     const QRect box_spec = index.data(THUMB_BOX_ROLE).toRect();
     name_option.rect = area;
     // The name gives way to the strip and the percentage; the style elides it.
@@ -127,7 +116,7 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (f.shown) {
         painter->save();
         painter->setFont(option.font);
-        badge_strip::paint_packed(painter, f.rect, state, m_badge_px, f.with_info);
+        badge_strip::paint(painter, f.rect, state, m_badge_px, f.layout);
         painter->restore();
     }
     if (busy) {
@@ -287,10 +276,8 @@ bool ResourceRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     const QVariant strip = index.data(STRIP_ROLE);
     if (event && strip.isValid()) {
         const BadgeStripState state = strip.value<BadgeStripState>();
-        const StripFit f = strip_fit(option.rect, index, option.font);
-        const QString tip = f.shown
-            ? badge_strip::tooltip_at_packed(event->pos(), f.rect, state, option.font, f.with_info)
-            : QString();
+        const StripFit f = strip_fit(option.rect, index, m_exhibit_width);
+        const QString tip = f.shown ? badge_strip::tooltip_at(event->pos(), f.rect, state, f.layout) : QString();
         if (!tip.isEmpty()) {
             QToolTip::showText(event->globalPos(), tip, view);
             return true;

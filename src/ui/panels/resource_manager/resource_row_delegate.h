@@ -6,7 +6,7 @@
 #include <QVarLengthArray>
 #include <QStyledItemDelegate>
 
-struct BadgeStripState;
+#include "ui/panels/resource_manager/badge_strip.h"
 
 // Paints a row of the case files tree: the style's icon (a page row: its
 // thumbnail box) and the elided name, the badge strip, and while the row's
@@ -40,22 +40,26 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
-    // Where a row's strip goes, and whether it keeps its info text. `row` is
-    // the room right of the icon or thumbnail; the percentage's column is
-    // kept only while the row's file has work.
+    // The exhibit slot's width for every row (see badge_strip::exhibit_width).
+    void set_exhibit_width(int px) { m_exhibit_width = px; }
+    int exhibit_width() const { return m_exhibit_width; }
+
+    // Where a row's strip goes. `row` is the room right of the icon or
+    // thumbnail; the percentage's column is kept only while the row's file
+    // has work. The strip's width never depends on what it shows.
     struct StripFit
     {
         bool shown = false;
-        bool with_info = false;
         QRect rect;
+        badge_strip::Layout layout;
     };
-    static StripFit fit(const QRect& row, const BadgeStripState& state, const QFont& font, bool busy);
+    static StripFit fit(const QRect& row, bool busy, int exhibit);
     // The room a row's name and strip share: right of its thumbnail box.
     static QRect text_area(const QRect& row, const QModelIndex& index);
     // Where the row of that index, drawn in `row`, puts its strip: a file
     // row at its right end; a page row, tall beside its thumbnail, on a line
-    // of its own under the name, so a narrow dock keeps its marks.
-    static StripFit strip_fit(const QRect& row, const QModelIndex& index, const QFont& font);
+    // of its own under the name.
+    static StripFit strip_fit(const QRect& row, const QModelIndex& index, int exhibit);
     // Where a page row's thumbnail box sits in its row.
     static QRect thumb_box(const QRect& row, const QRect& box);
 
@@ -66,6 +70,7 @@ private:
     bool paint_name(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     int m_badge_px = 14;
+    int m_exhibit_width = 20;
     double m_spin_phase = 0.0;
     struct KeptName
     {

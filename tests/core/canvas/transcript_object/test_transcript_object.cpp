@@ -496,7 +496,15 @@ TEST_F(TranscriptObjectTest, RefusedFilesStoreNothing)
         const QString path = test_files::write_bytes(dir.filePath(c.name), c.bytes);
         EXPECT_THROW(sources->register_transcript(path), qh::transcript::TranscriptError) << c.name;
     }
-    EXPECT_THROW(sources->register_transcript(dir.filePath("missing.txt")), qh::transcript::TranscriptError);
+    // A file that is not there is unreadable, in the reader's own words.
+    try {
+        sources->register_transcript(dir.filePath("missing.txt"));
+        ADD_FAILURE() << "a missing transcript is refused";
+    } catch (const qh::transcript::TranscriptUnreadable& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("could not read the transcript: No such file or directory"));
+    } catch (const qh::transcript::TranscriptError& e) {
+        ADD_FAILURE() << "not the reader's refusal: " << e.message().toStdString();
+    }
     EXPECT_TRUE(rig->db->video().get_video_sources().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(rig->in_case("Transcripts/shopping.txt")));
     EXPECT_EQ(sources->model_for_source("nope"), nullptr);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <thread>
 #include <vector>
 
@@ -108,6 +111,54 @@ TEST(TranscriptReaders, UnreadableIsAFormatErrorOfItsOwn)
     EXPECT_EQ(base.message(), QStringLiteral("could not read the transcript: No such file or directory"));
     EXPECT_EQ(base.code(), QStringLiteral("unreadable"));
     EXPECT_TRUE(base.fmt().isEmpty());
+}
+
+// Read from its path, the file's head decides: a refused format is refused
+// from its head, an unreadable path says so in the reader's words, and a
+// file whose head is blank is read whole before it counts as empty.
+TEST(TranscriptReaders, ReadingAPathRefusesFromTheHeadAndSaysWhyItCannotRead)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString pageline = write("Morrow.txt", fixture_bytes(QStringLiteral("pageline_basic.txt")));
+    const TranscriptRead read = readers::read_transcript(pageline);
+    EXPECT_EQ(read.model.lines().size(), 12);
+    EXPECT_EQ(read.model.path(), QStringLiteral("Morrow.txt")) << "messages and models name no folder";
+
+    const struct
+    {
+        QString path;
+        const char* code;
+        const char* message;
+    } refusals[] = {
+        {dir.filePath("missing.txt"), "unreadable", "could not read the transcript: No such file or directory"},
+        {dir.path(), "unreadable", "could not read the transcript: not a regular file"},
+        {write("sealed.ptx", QByteArray(3 * readers::HEAD_SIZE, 'x')), "refused_format",
+         "E-Transcript (.ptx) is encrypted and cannot be read. Ask the court reporter for the ASCII (.txt) or .ptf "
+         "export."},
+        {write("blank.txt", QByteArray(readers::HEAD_SIZE, ' ') + "milk and bread\n"), "no_lines",
+         "parsed as Page/line ASCII transcript but produced no transcript lines \u2014 this is probably not that "
+         "format"},
+        {write("notes.lst", "[ID=1]\n"), "unrecognised_format", "unrecognised transcript format: .lst"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            readers::read_transcript_model(c.path);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const TranscriptFormatError& e) {
+            EXPECT_EQ(e.code(), QLatin1String(c.code));
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(dynamic_cast<const TranscriptUnreadable*>(&e) != nullptr, QLatin1String(c.code) == "unreadable");
+        }
+    }
+    const QString spaces = write("pages.txt", QByteArray(readers::HEAD_SIZE, ' ') + QByteArray(300, '\f'));
+    EXPECT_TRUE(readers::read_transcript_model(spaces).empty()) << "a file of blanks is an empty transcript";
 }
 
 TEST(TranscriptReaders, DeclarationTable)

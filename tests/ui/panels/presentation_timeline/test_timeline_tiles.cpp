@@ -113,15 +113,13 @@ TEST(TimelineTiles, FullCanvasThumbnailsDecodeAfterThePaint)
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
 }
 
-// After decoding a full-canvas picture the tile offers the same picture at
-// the stored thumbnail size, and a tile shown from that looks the same.
-TEST(TimelineTiles, FullCanvasThumbnailIsOfferedAtTheStoredSize)
+// A page-sized picture is scaled for its tile in one step, where nothing
+// shifts or blurs it: the tile's pixels are the picture's scaled whole.
+TEST(TimelineTiles, APageSizedThumbnailIsScaledForTheTileWhole)
 {
     QWidget window;
     window.resize(400, 200);
     auto* tile = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
-    auto* again = new PresentationSlideWidget("slide_1", "Slide 1", {}, &window);
-    again->move(0, 120);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Bands and a gradient: a shift or a wrong scale shows in the pixels.
@@ -134,39 +132,28 @@ TEST(TimelineTiles, FullCanvasThumbnailIsOfferedAtTheStoredSize)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(canvas.save(&buffer, "PNG"));
 
-    QSignalSpy offered(tile, &PresentationSlideWidget::thumbnail_compacted);
     tile->set_thumbnail_data(full);
-    WAIT_EQ(offered.size(), 1);
-    EXPECT_EQ(offered.at(0).at(0).toByteArray(), full);
-    const QByteArray compact = offered.at(0).at(1).toByteArray();
-    const QImage stored = QImage::fromData(compact, "PNG");
-    EXPECT_EQ(stored.size(), QSize(304, 171));
-
-    again->set_thumbnail_data(compact);
-    WAIT_TRUE(!again->thumbnail_label->pixmap().isNull());
-    const QImage first = tile->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage next = again->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(first.size(), next.size());
+    WAIT_TRUE(!tile->thumbnail_label->pixmap().isNull());
+    const QImage shown = tile->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = QPixmap::fromImage(canvas.scaled(PresentationSlideWidget::THUMB_SIZE, Qt::KeepAspectRatio,
+                                                             Qt::SmoothTransformation))
+                                .scaled(PresentationSlideWidget::THUMB_SIZE, Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation)
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
     int worst = 0;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x) {
-            const QRgb a = first.pixel(x, y);
-            const QRgb b = next.pixel(x, y);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
             worst = std::max(
                 {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
         }
-    EXPECT_LE(worst, 2) << "the tile from the stored picture differs";
-    // And both still show the picture: the band edge at a sixteenth of the width.
-    EXPECT_LT(qRed(first.pixel(first.width() / 16, 40)), 60);
-    EXPECT_GT(qRed(first.pixel(first.width() * 3 / 16, 40)), 190);
-
-    // A tile-sized picture is already what is stored: nothing to offer.
-    QSignalSpy offered_again(again, &PresentationSlideWidget::thumbnail_compacted);
-    again->set_thumbnail_data(png_of(Qt::blue));
-    WAIT_EQ(again->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::blue));
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(offered_again.isEmpty());
+    EXPECT_LE(worst, 2) << "the tile is not the picture scaled whole";
+    // The band edge at a sixteenth of the width.
+    EXPECT_LT(qRed(shown.pixel(shown.width() / 16, 40)), 60);
+    EXPECT_GT(qRed(shown.pixel(shown.width() * 3 / 16, 40)), 190);
 }
 
 // A stored picture is decoded once, when a tile showing it is first shown:
@@ -223,9 +210,8 @@ TEST(TimelineTiles, AStoredPictureIsDecodedOnceAndKept)
     EXPECT_EQ(tile->thumbnail_label->pixmap().toImage(), expected);
 }
 
-// Two slides holding the same full-canvas bytes decode them once, and each
-// is offered the compact picture to be stored in its place.
-TEST(TimelineTiles, SameFullCanvasBytesDecodeOnceAndAreOfferedForEach)
+// Two slides holding the same page-sized bytes decode them once.
+TEST(TimelineTiles, SamePageSizedBytesDecodeOnce)
 {
     QWidget window;
     window.resize(400, 300);
@@ -235,16 +221,12 @@ TEST(TimelineTiles, SameFullCanvasBytesDecodeOnceAndAreOfferedForEach)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QByteArray full = test_files::flat_png(QSize(1920, 1080), Qt::darkMagenta);
-    QSignalSpy first(tile, &PresentationSlideWidget::thumbnail_compacted);
-    QSignalSpy second(other, &PresentationSlideWidget::thumbnail_compacted);
     const int before = PresentationSlideWidget::decodes();
     tile->set_thumbnail_data(full);
-    WAIT_EQ(first.size(), 1);
+    WAIT_TRUE(!tile->thumbnail_label->pixmap().isNull());
     other->set_thumbnail_data(full);
-    WAIT_EQ(second.size(), 1);
+    WAIT_TRUE(!other->thumbnail_label->pixmap().isNull());
     EXPECT_EQ(PresentationSlideWidget::decodes(), before + 1);
-    EXPECT_EQ(second.at(0).at(0).toByteArray(), full);
-    EXPECT_EQ(second.at(0).at(1).toByteArray(), first.at(0).at(1).toByteArray());
     EXPECT_EQ(other->thumbnail_label->pixmap().toImage(), tile->thumbnail_label->pixmap().toImage());
     EXPECT_EQ(other->thumbnail_label->pixmap().toImage().pixelColor(70, 40), QColor(Qt::darkMagenta));
 }

@@ -25,6 +25,9 @@
 #include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
@@ -114,6 +117,54 @@ TEST(BadgeStrip, SlotsShowTheirMarksAndNothingElse)
     for (int i = 1; i < int(std::size(badge_strip::SLOTS)); ++i)
         EXPECT_FALSE(badge_strip::slot_rect(badge_strip::SLOTS[i - 1], strip)
                          .intersects(badge_strip::slot_rect(badge_strip::SLOTS[i], strip)));
+}
+
+// A row's marks keep their places: the annotation mark is drawn on the same
+// pixels whether or not the row also shows a link, a sync mark, an exhibit
+// number and an info text, and the name's room is the same either way.
+TEST(ResourceRowDelegate, AMarkThatAppearsMovesNoOtherMark)
+{
+    BadgeStripState alone;
+    alone.badges.has_annotations = true;
+    BadgeStripState crowded = alone;
+    crowded.badges.exhibit_no = QStringLiteral("PX-7");
+    crowded.link = CaseLinkStatus::MISSING;
+    crowded.sync_state = QLatin1String(sync_keys::LINKED_NO_SYNC);
+    crowded.info = QStringLiteral("3 Pages");
+    const auto draw = [](const BadgeStripState& state) {
+        QStandardItemModel model;
+        auto* row = new QStandardItem(QStringLiteral("Deposition exhibit.pdf"));
+        row->setData(QVariant::fromValue(state), ResourceRowDelegate::STRIP_ROLE);
+        model.appendRow(row);
+        ResourceRowDelegate delegate;
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 420, 22);
+        option.font = QApplication::font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.palette = QApplication::palette();
+        option.state = QStyle::State_Enabled;
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        return image;
+    };
+    const QImage a = draw(alone);
+    const QImage b = draw(crowded);
+    // The columns the lone mark takes, right of the name.
+    int first = -1;
+    int last = -1;
+    for (int x = 200; x < a.width(); ++x)
+        for (int y = 0; y < a.height(); ++y)
+            if (a.pixel(x, y) != qRgb(255, 255, 255)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+    ASSERT_GE(first, 0) << "the annotation mark is drawn";
+    for (int x = first; x <= last; ++x)
+        for (int y = 0; y < a.height(); ++y)
+            ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << "the mark moved: column " << x;
 }
 
 TEST(ResourceRowDelegate, PercentShowsOnlyWhileWorkIsPartway)
