@@ -7,6 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/document/case_document.h"
+#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_window.h"
 #include "core/runtime/app_context.h"
@@ -22,11 +23,13 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
@@ -418,4 +421,88 @@ TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPoi
         band << l.text;
     EXPECT_EQ(band, (QStringList{line_text(2), line_text(3), line_text(4)}))
         << "no time places lines 2 and 3 outside the clip: " << band.join(" | ").toStdString();
+}
+
+// The courtroom frozen on the slide with the panel's switch, then the linked
+// deposition played with Space:
+// through seconds of playback the courtroom keeps the frozen picture and
+// never the video; unfrozen, the playing video shows.
+TEST(ProjectorPartsJourney, FreezeHoldsTheCourtroomPictureWhileADepositionVideoPlays)
+{
+    QTemporaryDir files;
+    const QString video = make_mp4(files.filePath("video/lowe.mp4"));
+    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
+    const QString transcript = write_transcript(files.filePath("transcript/Lowe deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    ASSERT_TRUE(write_load_file(files.filePath("transcript/lowe.sbf"), QStringLiteral("lowe.mp4")));
+
+    StartedCase started(QStringLiteral("Lowe Freeze"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QString source;
+    TranscriptControllerItem* item = nullptr;
+    drop_linked_deposition(w, view, video, transcript, source, item);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
+    ASSERT_TRUE(wait_for([&] { return projector()->is_showing(); }));
+    ProjectorWindow* courtroom = projector()->window();
+    ASSERT_NE(courtroom, nullptr);
+    auto picture = [&] {
+        wait_for([&] { return !courtroom->fader()->is_fading(); });
+        return courtroom->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto blue = [](const QImage& image) {
+        int found = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                found += bluish(image.pixel(x, y)) ? 1 : 0;
+        return found;
+    };
+    const QImage slide = picture();
+    const int slide_blue = blue(slide);
+    // The samples are every fourth pixel each way: a quarter of them blue
+    // is the video over most of the picture.
+    const int mostly = slide.width() * slide.height() / 64;
+    ASSERT_LT(slide_blue, mostly) << "the slide is not mostly the video yet";
+
+    auto* freeze = w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_freeze_switch"));
+    ASSERT_NE(freeze, nullptr);
+    click(freeze);
+    ASSERT_TRUE(wait_for([&] { return projector()->is_frozen(); })) << "the panel's switch freezes";
+    const qint64 frozen_frame = courtroom->current_frame().cacheKey();
+
+    auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
+    // Space, the operator's play key, straight after the click on Freeze.
+    key(w, Qt::Key_Space);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "Space plays";
+    EXPECT_TRUE(projector()->is_frozen()) << "and leaves the courtroom frozen";
+    EXPECT_TRUE(freeze->isChecked());
+    // Watched every 50 ms for three seconds of playback.
+    int frames = 0;
+    int video_frames = 0;
+    int other_frames = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        QTest::qWait(50);
+        ++frames;
+        if (blue(courtroom->grab().toImage()) > slide_blue + mostly)
+            ++video_frames;
+        if (courtroom->current_frame().cacheKey() != frozen_frame)
+            ++other_frames;
+    }
+    EXPECT_TRUE(context().video_manager->is_playing()) << "it played all along";
+    EXPECT_EQ(video_frames, 0) << video_frames << " of " << frames << " frozen frames showed the video";
+    EXPECT_EQ(other_frames, 0) << other_frames << " of " << frames << " frames were not the frozen one";
+    EXPECT_TRUE(projector()->is_showing()) << "still on air";
+
+    // Unfrozen while it plays: the video reaches the courtroom.
+    click(freeze);
+    ASSERT_TRUE(wait_for([&] { return !projector()->is_frozen(); }));
+    EXPECT_TRUE(wait_for([&] { return blue(courtroom->grab().toImage()) > slide_blue + mostly; }))
+        << "unfrozen, the playing video shows";
+    click(timeline->pause_btn);
+    ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
 }

@@ -20,6 +20,8 @@ class QGraphicsItem;
 // engines/annotation_sync). Keeps no state of its own; relays the registry's
 // switch changes to page items, re-render requests and the canvas pass.
 // GUI thread only; nothing here throws.
+class QGraphicsScene;
+
 class AnnotationManager : public QObject
 {
     Q_OBJECT
@@ -46,7 +48,9 @@ public:
     void toggle_pdf_item_annotations(CanvasObjectItem* item, bool visible, bool all_pages = false);
     void update_presence(bool has_annotations) { emit presence_changed(has_annotations); }
 
-    bool resolve_visibility(const QGraphicsItem* item, int current_page = -1);
+    // Whether the item shows; `in_focus` false answers as if no item were in
+    // focus mode.
+    bool resolve_visibility(const QGraphicsItem* item, int current_page = -1, bool in_focus = true);
     PdfContext get_item_pdf_context(const QGraphicsItem* item);
 
     void apply_canvas_annotations_visibility(CanvasObjectItem* page_item, bool visible = true);
@@ -57,6 +61,12 @@ public:
     // Sets Qt visibility with the item's visibility guard raised, so the
     // derived change is not recorded as the user's.
     static void apply_shown(QGraphicsItem* item, bool shown);
+
+    // Focus mode hides every page, picture and page annotation outside the
+    // focused item on the canvas only: a picture of the slide (the courtroom
+    // frame, the slide's thumbnail) shows them. Shows them in `scene` until
+    // the answer is called; none when nothing is in focus.
+    std::function<void()> show_what_focus_hides(QGraphicsScene* scene);
 
 signals:
     void visibility_changed(const QString& page_id, bool visible);
