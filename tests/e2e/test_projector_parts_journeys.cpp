@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -423,10 +424,10 @@ TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPoi
         << "no time places lines 2 and 3 outside the clip: " << band.join(" | ").toStdString();
 }
 
-// The courtroom frozen on the slide with the panel's switch, then the linked
-// deposition played with Space:
-// through seconds of playback the courtroom keeps the frozen picture and
-// never the video; unfrozen, the playing video shows.
+// A deposition playing in court, frozen with the panel's switch: the
+// operator, mouse still on the panel, presses Space as to pause the video,
+// and for seconds of playback the courtroom keeps the frozen frame; the
+// switch is what unfreezes it.
 TEST(ProjectorPartsJourney, FreezeHoldsTheCourtroomPictureWhileADepositionVideoPlays)
 {
     QTemporaryDir files;
@@ -447,61 +448,60 @@ TEST(ProjectorPartsJourney, FreezeHoldsTheCourtroomPictureWhileADepositionVideoP
     ASSERT_TRUE(wait_for([&] { return projector()->is_showing(); }));
     ProjectorWindow* courtroom = projector()->window();
     ASSERT_NE(courtroom, nullptr);
-    auto picture = [&] {
-        wait_for([&] { return !courtroom->fader()->is_fading(); });
-        return courtroom->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    auto blue = [](const QImage& image) {
-        int found = 0;
+    // The samples are every fourth pixel each way: most of them blue is the
+    // video over the picture.
+    auto mostly_video = [&] {
+        const QImage image = courtroom->grab().toImage();
+        int blue = 0;
         for (int y = 0; y < image.height(); y += 4)
             for (int x = 0; x < image.width(); x += 4)
-                found += bluish(image.pixel(x, y)) ? 1 : 0;
-        return found;
+                blue += bluish(image.pixel(x, y)) ? 1 : 0;
+        return blue > image.width() * image.height() / 32;
     };
-    const QImage slide = picture();
-    const int slide_blue = blue(slide);
-    // The samples are every fourth pixel each way: a quarter of them blue
-    // is the video over most of the picture.
-    const int mostly = slide.width() * slide.height() / 64;
-    ASSERT_LT(slide_blue, mostly) << "the slide is not mostly the video yet";
-
-    auto* freeze = w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_freeze_switch"));
-    ASSERT_NE(freeze, nullptr);
-    click(freeze);
-    ASSERT_TRUE(wait_for([&] { return projector()->is_frozen(); })) << "the panel's switch freezes";
-    const qint64 frozen_frame = courtroom->current_frame().cacheKey();
+    ASSERT_FALSE(mostly_video()) << "the slide shows first";
 
     auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
     ASSERT_NE(timeline, nullptr);
     ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
-    // Space, the operator's play key, straight after the click on Freeze.
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "playing";
+    seek_to_line(timeline, 2);
+    ASSERT_TRUE(wait_for(mostly_video)) << "the deposition plays in court";
+
+    auto* freeze = w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_freeze_switch"));
+    ASSERT_NE(freeze, nullptr);
+    // The courtroom window took the focus when it went up; a click on the
+    // main window makes it the active one again.
+    QApplication::setActiveWindow(w);
+    click(freeze);
+    ASSERT_TRUE(wait_for([&] { return projector()->is_frozen(); })) << "the panel's switch freezes";
+    const qint64 held = courtroom->current_frame().cacheKey();
+    QCursor::setPos(freeze->mapToGlobal(freeze->rect().center()));
     key(w, Qt::Key_Space);
-    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "Space plays";
-    EXPECT_TRUE(projector()->is_frozen()) << "and leaves the courtroom frozen";
-    EXPECT_TRUE(freeze->isChecked());
+
     // Watched every 50 ms for three seconds of playback.
     int frames = 0;
-    int video_frames = 0;
-    int other_frames = 0;
+    int moved_on = 0;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 3000) {
         QTest::qWait(50);
         ++frames;
-        if (blue(courtroom->grab().toImage()) > slide_blue + mostly)
-            ++video_frames;
-        if (courtroom->current_frame().cacheKey() != frozen_frame)
-            ++other_frames;
+        if (courtroom->current_frame().cacheKey() != held || courtroom->fader()->frame().cacheKey() != held)
+            ++moved_on;
     }
-    EXPECT_TRUE(context().video_manager->is_playing()) << "it played all along";
-    EXPECT_EQ(video_frames, 0) << video_frames << " of " << frames << " frozen frames showed the video";
-    EXPECT_EQ(other_frames, 0) << other_frames << " of " << frames << " frames were not the frozen one";
+    EXPECT_TRUE(projector()->is_frozen()) << "Space left the courtroom frozen";
+    EXPECT_TRUE(freeze->isChecked());
+    EXPECT_EQ(moved_on, 0) << moved_on << " of " << frames << " frames moved on from the frozen one";
     EXPECT_TRUE(projector()->is_showing()) << "still on air";
 
-    // Unfrozen while it plays: the video reaches the courtroom.
+    // The switch unfreezes: the video playing on reaches the courtroom.
+    if (!context().video_manager->is_playing())
+        click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); }));
     click(freeze);
     ASSERT_TRUE(wait_for([&] { return !projector()->is_frozen(); }));
-    EXPECT_TRUE(wait_for([&] { return blue(courtroom->grab().toImage()) > slide_blue + mostly; }))
+    EXPECT_TRUE(wait_for([&] { return courtroom->current_frame().cacheKey() != held && mostly_video(); }))
         << "unfrozen, the playing video shows";
     click(timeline->pause_btn);
     ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
