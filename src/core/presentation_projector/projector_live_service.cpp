@@ -10,7 +10,6 @@
 #include "core/undo/undo_manager.h"
 
 #include <QGraphicsTextItem>
-#include <QGuiApplication>
 
 ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::function<void()> commit, QObject* parent,
                                            int debounce_ms)
@@ -177,17 +176,17 @@ void ProjectorLiveService::flush()
 
 bool ProjectorLiveService::is_work_in_progress() const
 {
-    // A button held: a drag, a drawing or a slider being pulled.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return true;
+    // A drawing tool's gesture or a marquee.
     const auto* matrix = qobject_cast<const MatrixSlideObjects*>(m_connected ? m_connected->matrix.data() : nullptr);
     if (matrix && matrix->is_in_drawing_mode())
         return true;
     const QGraphicsScene* scene = attached.data();
     if (!scene)
         return false;
+    // An item held by the mouse: dragged, resized, its crop pulled.
     if (scene->mouseGrabberItem())
         return true;
+    // Words being typed.
     const auto* text = dynamic_cast<const QGraphicsTextItem*>(scene->focusItem());
     return text && text->textInteractionFlags().testFlag(Qt::TextEditable);
 }
