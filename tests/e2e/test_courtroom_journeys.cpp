@@ -21,6 +21,7 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_navigators.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -628,8 +630,8 @@ TEST(CourtroomJourney, HalfMadeWorkNeverReachesTheCourtroom)
 
 namespace {
 
-// A one-page exhibit filled with one colour.
-QString write_coloured_pdf(const QString& path, const QColor& colour)
+// An exhibit whose pages are filled with one colour.
+QString write_coloured_pdf(const QString& path, const QColor& colour, int pages = 1)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -637,7 +639,11 @@ QString write_coloured_pdf(const QString& path, const QColor& colour)
     QPainter painter(&writer);
     if (!painter.isActive())
         return {};
-    painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), colour);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), colour);
+    }
     painter.end();
     return QFileInfo::exists(path) ? path : QString();
 }
@@ -683,7 +689,7 @@ TEST(CourtroomJourney, FocusOnOneExhibitKeepsTheOtherOnTheCourtroomAndInTheThumb
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
     QTemporaryDir files;
-    const QString red = write_coloured_pdf(files.filePath("Exhibit 1.pdf"), QColor(220, 30, 30));
+    const QString red = write_coloured_pdf(files.filePath("Exhibit 1.pdf"), QColor(220, 30, 30), 2);
     const QString blue = write_coloured_pdf(files.filePath("Exhibit 2.pdf"), QColor(30, 60, 230));
     ASSERT_FALSE(red.isEmpty() || blue.isEmpty());
     StartedCase started(QStringLiteral("Hawthorn v. Ide"));
@@ -707,19 +713,35 @@ TEST(CourtroomJourney, FocusOnOneExhibitKeepsTheOtherOnTheCourtroomAndInTheThumb
         return tile_blue > 100 && count_pixels(tile, reddish) > 100;
     })) << "both exhibits are in the thumbnail";
 
-    // Focus on the first exhibit, watched for two seconds every 50 ms.
+    // Focus on the first exhibit, watched every 50 ms for two seconds, then
+    // for three more after stepping to its second page in the focus bar.
     ASSERT_TRUE(double_click_into_focus(view, first));
     int frames = 0;
     int court_lost = 0;
     int tile_lost = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2000) {
-        QTest::qWait(50);
-        ++frames;
-        court_lost += count_pixels(grab_courtroom(), bluish) < court_blue * 9 / 10 ? 1 : 0;
-        tile_lost += count_pixels(thumbnail_of(w, slide), bluish) < tile_blue * 9 / 10 ? 1 : 0;
-    }
+    auto watch = [&](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QTest::qWait(50);
+            ++frames;
+            court_lost += count_pixels(grab_courtroom(), bluish) < court_blue * 9 / 10 ? 1 : 0;
+            tile_lost += count_pixels(thumbnail_of(w, slide), bluish) < tile_blue * 9 / 10 ? 1 : 0;
+        }
+    };
+    watch(2000);
+    // The page stepper the focus shows (the bar's, or its copy on the ribbon).
+    QPushButton* next = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text() == QStringLiteral(">") &&
+                !qobject_cast<FocusDocumentNavigator*>(b->parentWidget()))
+                next = b;
+        return next != nullptr;
+    })) << "a next-page button shows";
+    click(next);
+    ASSERT_TRUE(wait_for([&] { return first->pdf_page_num() == 1; })) << "the second page is in focus";
+    watch(3000);
     EXPECT_TRUE(modes()->is_focus_active()) << "still in focus";
     EXPECT_EQ(court_lost, 0) << "in " << court_lost << " of " << frames
                              << " frames the other exhibit was off the courtroom screen";

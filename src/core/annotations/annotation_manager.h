@@ -13,6 +13,7 @@ class ModeManager;
 class ModeStageManager;
 class PDFPagesRegistry;
 class QGraphicsItem;
+class QGraphicsScene;
 
 // The one place that decides whether a canvas item is shown: page filter,
 // the page and book switches of the PDF pages registry, a page item's own
@@ -20,8 +21,6 @@ class QGraphicsItem;
 // engines/annotation_sync). Keeps no state of its own; relays the registry's
 // switch changes to page items, re-render requests and the canvas pass.
 // GUI thread only; nothing here throws.
-class QGraphicsScene;
-
 class AnnotationManager : public QObject
 {
     Q_OBJECT
