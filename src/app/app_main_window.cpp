@@ -698,6 +698,11 @@ void AppMainWindow::build_presentation()
     parts.presentation_timeline = m_parts.presentation_timeline.data();
     parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
+    // Thumbnails show the slide's other objects while one is in focus mode.
+    parts.show_as_stored =
+        [annotations = QPointer<AnnotationManager>(context().annotation_manager)](QGraphicsScene* scene) {
+            return annotations ? annotations->show_what_focus_hides(scene) : std::function<void()>();
+        };
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
     parts.pdf = slide_document_hooks(m_parts.pdf_canvas);

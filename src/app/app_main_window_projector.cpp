@@ -6,6 +6,7 @@
 #include "app/dock_panels.h"
 #include "app/shell_services.h"
 #include "core/animations/animation_manager.h"
+#include "core/annotations/annotation_manager.h"
 #include "core/registries/dock_facade.h"
 
 #include "ui/stages/main_stage_window.h"
@@ -61,8 +62,10 @@ void AppMainWindow::build_projector()
         [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
 
     // The projector follows the slide the switches show on the canvas.
-    m_parts.projector_feed = new ProjectorSlideFeed(
-        projector, {m_parts.pdf_canvas, context().mode_stage_manager, context().pdf_pages_registry}, projector);
+    m_parts.projector_feed = new ProjectorSlideFeed(projector,
+                                                    {m_parts.pdf_canvas, context().mode_stage_manager,
+                                                     context().pdf_pages_registry, context().annotation_manager},
+                                                    projector);
     // The canvas visibility pass hides and shows annotations without an
     // edit (a page's switch, a case just opened): the courtroom follows.
     if (PDFContainer* container = context().pdf_container)

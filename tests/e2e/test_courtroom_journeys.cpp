@@ -10,6 +10,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_render.h"
@@ -20,12 +21,19 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_navigators.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -421,4 +429,337 @@ TEST(CourtroomJourney, AnnotationsSwitchedOffStayOffOnCanvasAndCourtroom)
         ASSERT_TRUE(shown_slide(first_slide));
     }
     hidden_everywhere("after reopening the case");
+}
+
+namespace {
+
+// How many pixels (every second one each way) of two pictures of one size
+// differ clearly in some channel; all of them when the sizes differ.
+int changed_pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return a.width() * a.height() + 1;
+    int changed = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
+                std::abs(qBlue(p) - qBlue(q)) > 48)
+                ++changed;
+        }
+    return changed;
+}
+
+// Watches the courtroom every 50 ms while the user holds still for
+// `hold_ms`, and counts the frames that are not `committed`.
+struct CourtroomWatch
+{
+    QImage committed;
+    int frames = 0;
+    int off = 0;
+    int worst = 0;
+
+    void watch(int hold_ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < hold_ms) {
+            QTest::qWait(50);
+            const int changed = changed_pixels(grab_courtroom(), committed);
+            ++frames;
+            worst = std::max(worst, changed);
+            if (changed > 20)
+                ++off;
+        }
+    }
+
+    // The courtroom shows the slide as the canvas has it, changed from
+    // the picture before the work.
+    bool finished_shows(GlobalStageCanvas* view) const
+    {
+        return wait_for([&] {
+            const QImage court = settled_courtroom();
+            return changed_pixels(court, committed) > 20 && mean_difference(court, expected_picture(view)) < 2.0;
+        });
+    }
+};
+
+// A press, moves halfway, a hold, moves the rest of the way, a hold, and
+// the release: the user dragging slowly, watched all the while.
+void slow_drag(GlobalStageCanvas* view, QPoint from, QPoint to, CourtroomWatch& watch, int hold_ms = 1500)
+{
+    QWidget* port = view->viewport();
+    QTest::mouseMove(port, from);
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
+    auto move_to = [&](int step) {
+        const QPoint p = from + (to - from) * step / 8;
+        QMouseEvent move(QEvent::MouseMove, p, port->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(port, &move);
+    };
+    for (int i = 1; i <= 4; ++i)
+        move_to(i);
+    watch.watch(hold_ms);
+    for (int i = 5; i <= 8; ++i)
+        move_to(i);
+    watch.watch(hold_ms);
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// The page's "Annotations" switch in its focus bar, turned off, and focus left.
+void switch_page_annotations_off(AppMainWindow* w, GlobalStageCanvas* view, SelectablePDFItem* page,
+                                 const CaseFile& file)
+{
+    // The switch is there once the page has an annotation.
+    const QString below = QStringLiteral("parent_id = '%1'").arg(page->object_id());
+    view->centerOn(page);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
+    ASSERT_TRUE(wait_for([&] { return file.objects(below).size() == 1; })) << "a first highlight";
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(double_click_into_focus(view, page)) << "focus on the page";
+    PDFFocusModeBar* bar = focus_manager()->pdf_bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bar->annotations_switch->isEnabled() && bar->annotations_switch->isChecked(); }));
+    click(bar->annotations_switch);
+    ASSERT_TRUE(wait_for([&] {
+        return file.count(QStringLiteral("project_metadata"),
+                          QStringLiteral("key = 'vis_%1' AND value = '0'").arg(page->pdf_page_id())) == 1;
+    })) << "stored hidden";
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); })) << "focus ended";
+    ASSERT_TRUE(wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (c->parent_object_id() == page->object_id() && c->isVisible())
+                return false;
+        return true;
+    })) << "the highlight is off the canvas";
+}
+
+} // namespace
+
+// With the show live, a rectangle dragged out slowly, a highlight drawn on a
+// page whose annotations are switched off and words typed with pauses: the
+// courtroom, grabbed every 50 ms, never shows the work while it is made;
+// once each is finished the courtroom shows it.
+TEST(CourtroomJourney, HalfMadeWorkNeverReachesTheCourtroom)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath("Exhibit 9.pdf"), 1);
+    StartedCase started(QStringLiteral("Larch v. Whitby"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    switch_page_annotations_off(w, view, page, file);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(start_show(w, view));
+    back_to_canvas(w, view);
+    ASSERT_TRUE(courtroom_shows_slide(view)) << "the page is in court";
+    ASSERT_EQ(yellow_pixels(settled_courtroom()), 0) << "without its switched-off highlight";
+
+    // A rectangle dragged out with the Shape tool, held twice on the way.
+    CourtroomWatch watch{settled_courtroom()};
+    click(button_under_caption(w, QStringLiteral("Shape")));
+    // On the slide, right of the page.
+    const QRect page_on_screen = view_rect_of(view, page);
+    const QRect slide_on_screen = view->mapFromScene(view->canvas_rect()).boundingRect();
+    const int room = slide_on_screen.right() - page_on_screen.right();
+    ASSERT_GT(room, 140) << "room beside the page";
+    const QPoint corner(page_on_screen.right() + (room - 100) / 2,
+                        slide_on_screen.top() + slide_on_screen.height() / 5);
+    const int objects_before = int(file.objects().size());
+    slow_drag(view, corner, corner + QPoint(100, 90), watch);
+    EXPECT_EQ(watch.off, 0) << watch.off << " of " << watch.frames
+                            << " frames showed the rectangle being dragged out (worst " << watch.worst << " pixels)";
+    ASSERT_TRUE(wait_for([&] { return int(file.objects().size()) == objects_before + 1; }))
+        << "the rectangle is stored";
+    EXPECT_TRUE(watch.finished_shows(view)) << "the finished rectangle reaches the court";
+
+    // A highlight drawn on the page whose annotations are off.
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    watch = CourtroomWatch{settled_courtroom()};
+    const int yellow_before = yellow_pixels(watch.committed);
+    click(button_under_caption(w, QStringLiteral("Highlight")));
+    const QRect on_page = view_rect_of(view, page);
+    const QPoint start = on_page.topLeft() + QPoint(on_page.width() / 5, on_page.height() / 2);
+    const int page_children = int(file.objects(QStringLiteral("parent_id = '%1'").arg(page->object_id())).size());
+    slow_drag(view, start, start + QPoint(on_page.width() / 3, on_page.height() / 8), watch);
+    EXPECT_EQ(watch.off, 0) << watch.off << " of " << watch.frames
+                            << " frames showed the highlight being drawn on a page whose annotations are off (worst "
+                            << watch.worst << " pixels)";
+    ASSERT_TRUE(wait_for([&] {
+        return int(file.objects(QStringLiteral("parent_id = '%1'").arg(page->object_id())).size()) > page_children;
+    })) << "the highlight is stored";
+    // Drawing on the page turned its annotations on for good: the finished
+    // highlight, and the one the switch had hidden, reach the court.
+    EXPECT_EQ(file.count(QStringLiteral("project_metadata"),
+                         QStringLiteral("key = 'vis_%1' AND value = '0'").arg(page->pdf_page_id())),
+              0);
+    EXPECT_TRUE(watch.finished_shows(view)) << "the finished highlight reaches the court";
+    EXPECT_GT(yellow_pixels(settled_courtroom()), yellow_before + 100);
+
+    // Words typed into a new text box, with a pause mid-word.
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(courtroom_shows_slide(view));
+    watch = CourtroomWatch{settled_courtroom()};
+    click(button_under_caption(w, QStringLiteral("Text")));
+    click_at(view->viewport(), QPoint(corner.x() + 10, slide_on_screen.top() + slide_on_screen.height() * 3 / 5));
+    auto boxes = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return boxes().size() == 1; }));
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, boxes().front().value("object_id").toString()));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    for (const QString& part : {QStringLiteral("Gate "), QStringLiteral("lo"), QStringLiteral("g HMW")}) {
+        for (const QChar c : part) {
+            QTest::keyClick(view->viewport(), c.toLatin1());
+            watch.watch(120);
+        }
+        watch.watch(1500);
+    }
+    EXPECT_EQ(watch.off, 0) << watch.off << " of " << watch.frames << " frames showed words being typed (worst "
+                            << watch.worst << " pixels)";
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+    EXPECT_TRUE(watch.finished_shows(view)) << "the finished words reach the court";
+}
+
+namespace {
+
+// An exhibit whose pages are filled with one colour.
+QString write_coloured_pdf(const QString& path, const QColor& colour, int pages = 1)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    if (!painter.isActive())
+        return {};
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), colour);
+    }
+    painter.end();
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+// The PDF dropped at `fx` of the view's width; its page once rendered.
+SelectablePDFItem* drop_pdf_at(AppMainWindow* w, GlobalStageCanvas* view, const QString& pdf, double fx)
+{
+    const QRect port = view->viewport()->rect();
+    if (!drop_files(w, view->viewport()->mapTo(w, QPoint(int(port.width() * fx), port.height() / 2)), {pdf}))
+        return nullptr;
+    SelectablePDFItem* page = nullptr;
+    wait_for([&] {
+        for (CanvasObjectItem* c : canvas_objects(view))
+            if (auto* p = qobject_cast<SelectablePDFItem*>(c); p && p->rect().width() > 1 && !p->is_dormant() &&
+                QFileInfo(p->file_path()).fileName() == QFileInfo(pdf).fileName())
+                page = p;
+        return page != nullptr;
+    });
+    return page;
+}
+
+int count_pixels(const QImage& image, bool (*is)(QRgb))
+{
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            found += is(image.pixel(x, y)) ? 1 : 0;
+    return found;
+}
+
+QImage thumbnail_of(AppMainWindow* w, const QString& slide)
+{
+    PresentationSlideWidget* tile = tile_of(w, slide);
+    return tile && tile->thumbnail_label ? tile->thumbnail_label->pixmap().toImage() : QImage();
+}
+
+} // namespace
+
+// Two exhibits on the live slide and focus opened on one of them: the other
+// exhibit stays on the courtroom screen and in the slide's thumbnail, in
+// focus and after it.
+TEST(CourtroomJourney, FocusOnOneExhibitKeepsTheOtherOnTheCourtroomAndInTheThumbnail)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString red = write_coloured_pdf(files.filePath("Exhibit 1.pdf"), QColor(220, 30, 30), 2);
+    const QString blue = write_coloured_pdf(files.filePath("Exhibit 2.pdf"), QColor(30, 60, 230));
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty());
+    StartedCase started(QStringLiteral("Hawthorn v. Ide"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* first = drop_pdf_at(w, view, red, 0.3);
+    ASSERT_NE(first, nullptr);
+    SelectablePDFItem* second = drop_pdf_at(w, view, blue, 0.7);
+    ASSERT_NE(second, nullptr);
+    const QString slide = current_slide();
+    ASSERT_TRUE(start_show(w, view));
+    back_to_canvas(w, view);
+    ASSERT_TRUE(courtroom_shows_slide(view));
+    const int court_blue = count_pixels(settled_courtroom(), bluish);
+    ASSERT_GT(court_blue, 10000) << "the second exhibit is in court";
+    ASSERT_GT(count_pixels(settled_courtroom(), reddish), 10000) << "and the first";
+    int tile_blue = 0;
+    ASSERT_TRUE(wait_for([&] {
+        const QImage tile = thumbnail_of(w, slide);
+        tile_blue = count_pixels(tile, bluish);
+        return tile_blue > 100 && count_pixels(tile, reddish) > 100;
+    })) << "both exhibits are in the thumbnail";
+
+    // Focus on the first exhibit, watched every 50 ms for two seconds, then
+    // for three more after stepping to its second page in the focus bar.
+    ASSERT_TRUE(double_click_into_focus(view, first));
+    int frames = 0;
+    int court_lost = 0;
+    int tile_lost = 0;
+    auto watch = [&](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            QTest::qWait(50);
+            ++frames;
+            court_lost += count_pixels(grab_courtroom(), bluish) < court_blue * 9 / 10 ? 1 : 0;
+            tile_lost += count_pixels(thumbnail_of(w, slide), bluish) < tile_blue * 9 / 10 ? 1 : 0;
+        }
+    };
+    watch(2000);
+    // The page stepper the focus shows (the bar's, or its copy on the ribbon).
+    QPushButton* next = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text() == QStringLiteral(">") &&
+                !qobject_cast<FocusDocumentNavigator*>(b->parentWidget()))
+                next = b;
+        return next != nullptr;
+    })) << "a next-page button shows";
+    click(next);
+    ASSERT_TRUE(wait_for([&] { return first->pdf_page_num() == 1; })) << "the second page is in focus";
+    watch(3000);
+    EXPECT_TRUE(modes()->is_focus_active()) << "still in focus";
+    EXPECT_EQ(court_lost, 0) << "in " << court_lost << " of " << frames
+                             << " frames the other exhibit was off the courtroom screen";
+    EXPECT_EQ(tile_lost, 0) << "in " << tile_lost << " of " << frames << " frames it was out of the thumbnail";
+    const auto both_in_court = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(wait_for([&] { return count_pixels(settled_courtroom(), bluish) > court_blue * 9 / 10; }))
+            << "the other exhibit stays in court: " << count_pixels(settled_courtroom(), bluish) << " of "
+            << court_blue;
+        EXPECT_GT(count_pixels(settled_courtroom(), reddish), 10000) << "and the focused one shows";
+    };
+    both_in_court("in focus");
+
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); })) << "focus ended";
+    both_in_court("after focus");
+    EXPECT_TRUE(wait_for([&] { return count_pixels(thumbnail_of(w, slide), bluish) > tile_blue * 9 / 10; }))
+        << "and in the thumbnail";
 }

@@ -7,6 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/document/case_document.h"
+#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_window.h"
 #include "core/runtime/app_context.h"
@@ -22,11 +23,14 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
@@ -418,4 +422,87 @@ TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPoi
         band << l.text;
     EXPECT_EQ(band, (QStringList{line_text(2), line_text(3), line_text(4)}))
         << "no time places lines 2 and 3 outside the clip: " << band.join(" | ").toStdString();
+}
+
+// A deposition playing in court, frozen with the panel's switch: the
+// operator, mouse still on the panel, presses Space as to pause the video,
+// and for seconds of playback the courtroom keeps the frozen frame; the
+// switch is what unfreezes it.
+TEST(ProjectorPartsJourney, FreezeHoldsTheCourtroomPictureWhileADepositionVideoPlays)
+{
+    QTemporaryDir files;
+    const QString video = make_mp4(files.filePath("video/lowe.mp4"));
+    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
+    const QString transcript = write_transcript(files.filePath("transcript/Lowe deposition.txt"));
+    ASSERT_FALSE(transcript.isEmpty());
+    ASSERT_TRUE(write_load_file(files.filePath("transcript/lowe.sbf"), QStringLiteral("lowe.mp4")));
+
+    StartedCase started(QStringLiteral("Lowe Freeze"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QString source;
+    TranscriptControllerItem* item = nullptr;
+    drop_linked_deposition(w, view, video, transcript, source, item);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Projector"), QStringLiteral("Show Projector")));
+    ASSERT_TRUE(wait_for([&] { return projector()->is_showing(); }));
+    ProjectorWindow* courtroom = projector()->window();
+    ASSERT_NE(courtroom, nullptr);
+    // The samples are every fourth pixel each way: most of them blue is the
+    // video over the picture.
+    auto mostly_video = [&] {
+        const QImage image = courtroom->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                blue += bluish(image.pixel(x, y)) ? 1 : 0;
+        return blue > image.width() * image.height() / 32;
+    };
+    ASSERT_FALSE(mostly_video()) << "the slide shows first";
+
+    auto* timeline = w->findChild<video_editor::VideoTimelineWidget*>();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(wait_for([&] { return timeline->isVisible() && timeline->play_btn->isVisible(); }));
+    click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); })) << "playing";
+    seek_to_line(timeline, 2);
+    ASSERT_TRUE(wait_for(mostly_video)) << "the deposition plays in court";
+
+    auto* freeze = w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_freeze_switch"));
+    ASSERT_NE(freeze, nullptr);
+    // The courtroom window took the focus when it went up; a click on the
+    // main window makes it the active one again.
+    QApplication::setActiveWindow(w);
+    click(freeze);
+    ASSERT_TRUE(wait_for([&] { return projector()->is_frozen(); })) << "the panel's switch freezes";
+    const qint64 held = courtroom->current_frame().cacheKey();
+    QCursor::setPos(freeze->mapToGlobal(freeze->rect().center()));
+    key(w, Qt::Key_Space);
+
+    // Watched every 50 ms for three seconds of playback.
+    int frames = 0;
+    int moved_on = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        QTest::qWait(50);
+        ++frames;
+        if (courtroom->current_frame().cacheKey() != held || courtroom->fader()->frame().cacheKey() != held)
+            ++moved_on;
+    }
+    EXPECT_TRUE(projector()->is_frozen()) << "Space left the courtroom frozen";
+    EXPECT_TRUE(freeze->isChecked());
+    EXPECT_EQ(moved_on, 0) << moved_on << " of " << frames << " frames moved on from the frozen one";
+    EXPECT_TRUE(projector()->is_showing()) << "still on air";
+
+    // The switch unfreezes: the video playing on reaches the courtroom.
+    if (!context().video_manager->is_playing())
+        click(timeline->play_btn);
+    ASSERT_TRUE(wait_for([&] { return context().video_manager->is_playing(); }));
+    click(freeze);
+    ASSERT_TRUE(wait_for([&] { return !projector()->is_frozen(); }));
+    EXPECT_TRUE(wait_for([&] { return courtroom->current_frame().cacheKey() != held && mostly_video(); }))
+        << "unfrozen, the playing video shows";
+    click(timeline->pause_btn);
+    ASSERT_TRUE(wait_for([&] { return !context().video_manager->is_playing(); }));
 }

@@ -227,7 +227,7 @@ bool AnnotationManager::own_visible(const QGraphicsItem* item) const
     return true;
 }
 
-bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int current_page)
+bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int current_page, bool in_focus)
 {
     if (!item)
         return false;
@@ -239,7 +239,7 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
     stage.canvas_mode = stages ? stages->is_canvas_mode() : true;
     stage.current_page = current_page;
     const QGraphicsItem* focused = nullptr;
-    if (modes && modes->is_focus_active()) {
+    if (in_focus && modes && modes->is_focus_active()) {
         stage.focus_active = true;
         if (auto* object = qobject_cast<QGraphicsObject*>(modes->focused_item())) {
             focused = object;
@@ -293,6 +293,34 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
         annotation_switch = switch_state(book, page_visible, ancestor_flag);
     }
     return resolve(facts, stage, annotation_switch);
+}
+
+std::function<void()> AnnotationManager::show_what_focus_hides(QGraphicsScene* scene)
+{
+    ModeManager* modes = m_modes ? m_modes.data() : context().mode_manager.data();
+    if (!scene || !modes || !modes->is_focus_active())
+        return {};
+    QList<QPointer<QGraphicsObject>> shown;
+    // Unsorted: showing needs no stacking order.
+    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1))) {
+        QGraphicsObject* object = item->toGraphicsObject();
+        const CanvasObjectItem* canvas = as_canvas(item);
+        if (!object || !canvas || !(canvas->is_pdf_page() || canvas->is_image() || page_ancestor(item)))
+            continue;
+        // Hidden itself, not only under a hidden page.
+        const bool hidden = item->parentItem() ? !item->isVisibleTo(item->parentItem()) : !item->isVisible();
+        if (hidden && resolve_visibility(item, -1, false))
+            shown.append(object);
+    }
+    for (const QPointer<QGraphicsObject>& object : std::as_const(shown))
+        apply_shown(object, true);
+    if (shown.isEmpty())
+        return {};
+    return [shown] {
+        for (const QPointer<QGraphicsObject>& object : shown)
+            if (object)
+                apply_shown(object, false);
+    };
 }
 
 void AnnotationManager::apply_canvas_annotations_visibility(CanvasObjectItem* page_item, bool)

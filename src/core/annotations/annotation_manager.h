@@ -13,6 +13,7 @@ class ModeManager;
 class ModeStageManager;
 class PDFPagesRegistry;
 class QGraphicsItem;
+class QGraphicsScene;
 
 // The one place that decides whether a canvas item is shown: page filter,
 // the page and book switches of the PDF pages registry, a page item's own
@@ -46,7 +47,9 @@ public:
     void toggle_pdf_item_annotations(CanvasObjectItem* item, bool visible, bool all_pages = false);
     void update_presence(bool has_annotations) { emit presence_changed(has_annotations); }
 
-    bool resolve_visibility(const QGraphicsItem* item, int current_page = -1);
+    // Whether the item shows; `in_focus` false answers as if no item were in
+    // focus mode.
+    bool resolve_visibility(const QGraphicsItem* item, int current_page = -1, bool in_focus = true);
     PdfContext get_item_pdf_context(const QGraphicsItem* item);
 
     void apply_canvas_annotations_visibility(CanvasObjectItem* page_item, bool visible = true);
@@ -57,6 +60,12 @@ public:
     // Sets Qt visibility with the item's visibility guard raised, so the
     // derived change is not recorded as the user's.
     static void apply_shown(QGraphicsItem* item, bool shown);
+
+    // Focus mode hides every page, picture and page annotation outside the
+    // focused item on the canvas only: a picture of the slide (the courtroom
+    // frame, the slide's thumbnail) shows them. Shows them in `scene` until
+    // the answer is called; none when nothing is in focus.
+    std::function<void()> show_what_focus_hides(QGraphicsScene* scene);
 
 signals:
     void visibility_changed(const QString& page_id, bool visible);

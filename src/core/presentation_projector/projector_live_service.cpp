@@ -9,6 +9,8 @@
 #include "core/services/pdf/pdf_manager.h"
 #include "core/undo/undo_manager.h"
 
+#include <QGraphicsTextItem>
+
 ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::function<void()> commit, QObject* parent,
                                            int debounce_ms)
     : QObject(parent), refresh_fn(std::move(refresh)), commit_fn(std::move(commit)), debounce(this)
@@ -162,5 +164,29 @@ void ProjectorLiveService::flush()
         debounce.start();
         return;
     }
+    // Work still being made (a drag, a drawing, words being typed) never
+    // reaches the courtroom, even when something finished beside it asks
+    // for a render: the render waits until that work is done.
+    if (is_work_in_progress()) {
+        debounce.start();
+        return;
+    }
     refresh_fn();
+}
+
+bool ProjectorLiveService::is_work_in_progress() const
+{
+    // A drawing tool's gesture or a marquee.
+    const auto* matrix = qobject_cast<const MatrixSlideObjects*>(m_connected ? m_connected->matrix.data() : nullptr);
+    if (matrix && matrix->is_in_drawing_mode())
+        return true;
+    const QGraphicsScene* scene = attached.data();
+    if (!scene)
+        return false;
+    // An item held by the mouse: dragged, resized, its crop pulled.
+    if (scene->mouseGrabberItem())
+        return true;
+    // Words being typed.
+    const auto* text = dynamic_cast<const QGraphicsTextItem*>(scene->focusItem());
+    return text && text->textInteractionFlags().testFlag(Qt::TextEditable);
 }

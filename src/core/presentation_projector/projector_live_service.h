@@ -18,7 +18,8 @@ class LiveTileCache;
 // short debounce, as is the sharp picture of a page on the projected slide
 // arriving from the renderer. Raw scene churn (selection, hover, drags in
 // progress) never renders. Maps join once they exist. A debounced render
-// due while a slide is still being built waits until it is whole.
+// due while a slide is still being built, or while work on it is still
+// being made, waits until it is whole.
 class ProjectorLiveService : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     void note_change() { on_edit(); }
     bool is_active() const { return active; }
     bool is_pending() const { return debounce.isActive(); }
+    // A drag, a drawing or a text edit on the canvas not yet finished.
+    bool is_work_in_progress() const;
     QGraphicsScene* scene() const { return attached; }
 
 private:

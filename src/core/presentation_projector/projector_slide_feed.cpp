@@ -30,7 +30,8 @@ ProjectorSlideFeed::ProjectorSlideFeed(ProjectorManager* projector, const Source
       m_projector(projector),
       m_canvas(sources.canvas),
       m_stages(sources.stages),
-      m_pages(sources.pages)
+      m_pages(sources.pages),
+      m_annotations(sources.annotations)
 {
     if (!projector)
         return;
@@ -77,6 +78,21 @@ QRectF ProjectorSlideFeed::source_rect() const
 }
 
 std::function<void()> ProjectorSlideFeed::withhold(QGraphicsScene* scene) const
+{
+    if (!scene)
+        return {};
+    std::function<void()> unfocus = m_annotations ? m_annotations->show_what_focus_hides(scene) : nullptr;
+    std::function<void()> previews = withhold_previews(scene);
+    if (!unfocus)
+        return previews;
+    return [unfocus, previews] {
+        if (previews)
+            previews();
+        unfocus();
+    };
+}
+
+std::function<void()> ProjectorSlideFeed::withhold_previews(QGraphicsScene* scene) const
 {
     PDFPagesRegistry* pages = m_pages;
     if (!scene || !pages)

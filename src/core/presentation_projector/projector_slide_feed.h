@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class AnnotationManager;
 class GlobalStageCanvas;
 class ModeStageManager;
 class PDFPagesRegistry;
@@ -26,6 +27,7 @@ public:
         GlobalStageCanvas* canvas = nullptr;
         ModeStageManager* stages = nullptr; // none: canvas mode
         PDFPagesRegistry* pages = nullptr; // none: nothing withheld
+        AnnotationManager* annotations = nullptr; // none: focus mode's hiding shows
     };
 
     ProjectorSlideFeed(ProjectorManager* projector, const Sources& sources, QObject* parent = nullptr);
@@ -35,15 +37,18 @@ public:
     // page when nothing shows.
     QRectF source_rect() const;
     // Annotations whose page or book switch hides them may show on the
-    // canvas while a drawing tool previews them: hidden for one render, and
-    // the answer puts them back.
+    // canvas while a drawing tool previews them, and focus mode hides the
+    // rest of the slide on the canvas: for one render the slide is as
+    // stored, and the answer puts the canvas back.
     std::function<void()> withhold(QGraphicsScene* scene) const;
 
 private:
     void attach(QGraphicsScene* scene);
+    std::function<void()> withhold_previews(QGraphicsScene* scene) const;
 
     QPointer<ProjectorManager> m_projector;
     QPointer<GlobalStageCanvas> m_canvas;
     QPointer<ModeStageManager> m_stages;
     QPointer<PDFPagesRegistry> m_pages;
+    QPointer<AnnotationManager> m_annotations;
 };

@@ -111,6 +111,7 @@ void PresentationService::initialize(const Collaborators& c)
     pictures.is_closing = [this] { return m_is_closing; };
     pictures.is_switching = [this] { return m_is_switching_slide; };
     pictures.capture = [this](const QImage* drawn) { m_capture->capture_shown(drawn); };
+    pictures.show_as_stored = c.show_as_stored;
     m_thumbnails->initialize(pictures);
 
     m_capture->initialize(*this, *m_thumbnails, c);

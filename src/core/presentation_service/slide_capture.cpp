@@ -141,8 +141,14 @@ void SlideCapture::capture(bool force_new, const QImage* drawn)
             objects.append(item);
         // Rendered here, encoded on the encoder's thread: the compare is of
         // the pixels, so an unchanged slide is never encoded at all.
-        tile = ThumbnailGenerator::render_tile(m_c.pdf_canvas->scene(), rect,
-                                               canvas_mode ? m_c.pdf_canvas->canvas_item() : nullptr, objects);
+        QGraphicsScene* scene = m_c.pdf_canvas->scene();
+        const std::function<void()> restore = m_thumbnails ? m_thumbnails->show_as_stored(scene) : nullptr;
+        const auto put_back = qScopeGuard([&restore] {
+            if (restore)
+                restore();
+        });
+        tile = ThumbnailGenerator::render_tile(scene, rect, canvas_mode ? m_c.pdf_canvas->canvas_item() : nullptr,
+                                               objects);
     }
     const quint64 pixels = ThumbnailGenerator::pixels_hash(tile);
 

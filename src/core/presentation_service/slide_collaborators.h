@@ -14,6 +14,7 @@ class MatrixSlideObjects;
 class ModeManager;
 class ModeStageManager;
 class PresentationManager;
+class QGraphicsScene;
 class SelectionManager;
 class SlideListModel;
 class StatusSnackbar;
@@ -46,5 +47,9 @@ struct SlideCollaborators
     SlideTimelinePtr presentation_timeline;
     QPointer<SlideListModel> slide_list; // the decks and slides the timeline shows
     QPointer<CaseDocument> document; // told the active slide once a switch settled
+    // A thumbnail shows the slide as stored: what the canvas hides only while
+    // the user works on one item (focus mode) shows for one render, and the
+    // answer puts the canvas back. Empty: rendered as the canvas shows it.
+    std::function<std::function<void()>(QGraphicsScene*)> show_as_stored;
     PdfHooks pdf{};
 };

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void ThumbnailPipeline::initialize(const Collaborators& c)
     m_is_closing = c.is_closing;
     m_is_switching = c.is_switching;
     m_capture = c.capture;
+    m_show_as_stored = c.show_as_stored;
 
     if (MatrixSlideObjects* m = m_matrix) {
         m->on_registrations(this, [this] { mark_canvas_dirty(); });
@@ -145,8 +147,18 @@ void ThumbnailPipeline::reconnect_scene_signals(QGraphicsScene* scene)
     m_generator->connect_scene(scene, this, &ThumbnailPipeline::trigger_update);
 }
 
+std::function<void()> ThumbnailPipeline::show_as_stored(QGraphicsScene* scene)
+{
+    std::function<void()> restore = m_show_as_stored ? m_show_as_stored(scene) : nullptr;
+    if (restore)
+        m_own_change = true;
+    return restore;
+}
+
 void ThumbnailPipeline::trigger_update()
 {
+    if (std::exchange(m_own_change, false))
+        return;
     if (m_generator->is_updating())
         return;
     // A tile being drawn may hold the slide as it was before this change in
@@ -259,8 +271,15 @@ void ThumbnailPipeline::draw_tile_band()
         };
         QElapsedTimer clock;
         clock.start();
-        ThumbnailGenerator::render_tile_rows(
-            scene, bands->frame, bands->canvas_mode ? m_canvas->canvas_item() : nullptr, registered, top, bottom);
+        {
+            const std::function<void()> restore = show_as_stored(scene);
+            const auto put_back = qScopeGuard([&restore] {
+                if (restore)
+                    restore();
+            });
+            ThumbnailGenerator::render_tile_rows(
+                scene, bands->frame, bands->canvas_mode ? m_canvas->canvas_item() : nullptr, registered, top, bottom);
+        }
         const double per_row = double(clock.nsecsElapsed()) / 1e6 / double(bottom - top);
         // Halfway to the last measure: one slow band (another process) does not swing it.
         bands->ms_per_row = bands->ms_per_row > 0 ? (bands->ms_per_row + per_row) / 2 : per_row;

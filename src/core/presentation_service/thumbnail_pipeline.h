@@ -50,6 +50,8 @@ public:
         // The slide on screen captured once its quiet period is over;
         // `drawn`: its tile, already drawn over earlier turns.
         std::function<void(const QImage* drawn)> capture;
+        // The slide as stored for the time of one render (see SlideCollaborators).
+        std::function<std::function<void()>(QGraphicsScene*)> show_as_stored;
     };
 
     explicit ThumbnailPipeline(QObject* parent = nullptr);
@@ -60,6 +62,9 @@ public:
     ThumbnailGenerator* generator() const { return m_generator; }
     // The quiet period: restarted by every edit, a capture when it runs out.
     QTimer* timer() const;
+    // The slide as stored in `scene` until the answer is called (see
+    // SlideCollaborators); what that changes in the scene starts no capture.
+    std::function<void()> show_as_stored(QGraphicsScene* scene);
 
     // The slide on screen changed since its last picture.
     void mark_canvas_dirty();
@@ -119,6 +124,10 @@ private:
     std::function<bool()> m_is_closing;
     std::function<bool()> m_is_switching;
     std::function<void(const QImage*)> m_capture;
+    std::function<std::function<void()>(QGraphicsScene*)> m_show_as_stored;
+    // A render showed and hid items again: the scene's next change report
+    // is of that, not of an edit.
+    bool m_own_change = false;
 
     struct TileBands;
     std::unique_ptr<TileBands> m_tile_bands;

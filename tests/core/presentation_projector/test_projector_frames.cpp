@@ -18,15 +18,18 @@
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -307,6 +310,62 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 1);
     live.detach();
+    context().matrix = nullptr;
+}
+
+// Work still being made on the slide holds a finished edit's render until
+// that work is done: words being typed, an item held by the mouse, a
+// drawing tool's gesture.
+TEST(ProjectorLiveService, ARenderWaitsForWorkInProgressOnTheSlide)
+{
+    MatrixSlideObjects matrix;
+    context().matrix = &matrix;
+    QGraphicsScene scene;
+    auto* words = new QGraphicsTextItem(QStringLiteral("Gate log"));
+    scene.addItem(words);
+    auto* held = new QGraphicsRectItem(0, 0, 40, 40);
+    held->setFlag(QGraphicsItem::ItemIsMovable);
+    scene.addItem(held);
+    struct Work
+    {
+        const char* name;
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    const std::vector<Work> table = {
+        {"typing",
+         [&] {
+             words->setTextInteractionFlags(Qt::TextEditorInteraction);
+             scene.setFocusItem(words);
+         },
+         [&] {
+             words->clearFocus();
+             words->setTextInteractionFlags(Qt::NoTextInteraction);
+         }},
+        {"an item held", [&] { held->grabMouse(); }, [&] { held->ungrabMouse(); }},
+        {"a drawing", [&] { matrix.set_in_drawing_mode(true); }, [&] { matrix.set_in_drawing_mode(false); }},
+    };
+    for (const Work& work : table) {
+        SCOPED_TRACE(work.name);
+        int refreshes = 0;
+        UndoManager undo;
+        context().undo_manager = &undo;
+        ProjectorLiveService live([&] { ++refreshes; }, {}, nullptr, 10);
+        live.attach(&scene);
+        live.set_active(true);
+        work.begin();
+        EXPECT_TRUE(live.is_work_in_progress());
+        emit undo.command_pushed(QStringLiteral("edit"));
+        // Six debounces: a render would have come by now.
+        QTest::qWait(60);
+        EXPECT_EQ(refreshes, 0) << "nothing rendered while the work is being made";
+        EXPECT_TRUE(live.is_pending()) << "the render is still owed";
+        work.end();
+        EXPECT_FALSE(live.is_work_in_progress());
+        WAIT_TRUE(refreshes == 1);
+        live.detach();
+        context().undo_manager = nullptr;
+    }
     context().matrix = nullptr;
 }
 
