@@ -16,6 +16,7 @@
 #include "ui/panels/file_tools/file_op_panel.h"
 #include "ui/panels/file_tools/shred_confirm_dialog.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
 #include "ui/stages/main_stage_window.h"
 
@@ -29,8 +30,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <exception>
+#include <memory>
 
 namespace file_tools_wiring {
 
@@ -131,6 +134,43 @@ QString case_reference(const QString& path)
         return qh::tr("the case could not be checked");
     }
     return {};
+}
+
+void follow_resource_selection(MainStageWindow* stage, UIResourceManager* files)
+{
+    if (!stage || !files)
+        return;
+    QPointer<UIResourceManager> files_guard(files);
+    // Listing the tree again drops its selection; the panel keeps the files
+    // it just renamed rather than follow that.
+    auto relisting = std::make_shared<bool>(false);
+    const auto attach = [files_guard, relisting](QWidget* page) {
+        auto* rename = qobject_cast<UIBatchRename*>(page);
+        if (!rename || !files_guard)
+            return;
+        rename->set_files(files_guard->selected_files());
+        QObject::connect(rename, &UIBatchRename::renamed, files_guard, [files_guard, relisting] {
+            if (!files_guard)
+                return;
+            *relisting = true;
+            const auto done = qScopeGuard([relisting] { *relisting = false; });
+            files_guard->refresh_views();
+        });
+    };
+    QObject::connect(stage, &MainStageWindow::page_built, files, [attach](const QString& id, QWidget* page) {
+        if (id == surface_ids::BATCH_RENAME)
+            attach(page);
+    });
+    if (QWidget* built = stage->built_page(surface_ids::BATCH_RENAME))
+        attach(built);
+    QPointer<MainStageWindow> stage_guard(stage);
+    QObject::connect(
+        files, &UIResourceManager::selection_changed, stage, [stage_guard, relisting](const QStringList& paths) {
+            if (!stage_guard || *relisting)
+                return;
+            if (auto* rename = qobject_cast<UIBatchRename*>(stage_guard->built_page(surface_ids::BATCH_RENAME)))
+                rename->set_files(paths);
+        });
 }
 
 void wire(WindowParts* parts)

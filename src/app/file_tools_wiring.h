@@ -3,6 +3,8 @@
 #include <QString>
 
 struct WindowParts;
+class MainStageWindow;
+class UIResourceManager;
 
 // The file tools in the main window: the Batch Rename panel as a plain dock
 // (it is no catalogue panel), the File Scrubber and File Shredder panels
@@ -17,5 +19,9 @@ void wire(WindowParts* parts);
 // Non-empty when the open case refers to `path` (so renaming it would break
 // the case): the reason to show.
 QString case_reference(const QString& path);
+// Batch Rename works on the resource manager's selection, whenever it
+// changes and from the moment its page is built; each rename, undo and redo
+// it reports makes the resource manager list its views again in full.
+void follow_resource_selection(MainStageWindow* stage, UIResourceManager* files);
 
 } // namespace file_tools_wiring

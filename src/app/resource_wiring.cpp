@@ -1,4 +1,5 @@
 #include "app/resource_wiring.h"
+#include "app/file_tools_wiring.h"
 
 #include "app/window_parts.h"
 #include "app/colour_wiring.h"
@@ -221,7 +222,8 @@ void wire(WindowParts* parts)
                              colour_wiring::show_picked_files(inspector, panel->case_files()->file_explorer(), paths);
                          });
     // The file tools take the tree's selection; Batch Rename is a tab of the
-    // shell's strip, the others are panels.
+    // shell's strip and follows every later selection, the others are panels.
+    file_tools_wiring::follow_resource_selection(parts->main_stage, panel);
     WindowPartsRef window_guard(parts);
     QObject::connect(
         panel, &UIResourceManager::file_tool_requested, parts->frame,

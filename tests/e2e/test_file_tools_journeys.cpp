@@ -20,6 +20,7 @@
 #include "ui/stages/main_stage_window.h"
 #include "ui/panels/file_tools/file_op_panel.h"
 #include "file_dialog_journey_support.h"
+#include "resource_journey_support.h"
 #include "ui/panels/file_tools/shred_confirm_dialog.h"
 #include "test_files.h"
 
@@ -187,6 +188,77 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     EXPECT_FALSE(QFileInfo::exists(a2));
     EXPECT_EQ(panel->target_files(), (QStringList{a, b}));
+}
+
+// Batch Rename works on what is picked in the Case Files tree, follows each
+// new pick, and the tree lists the new names as soon as the rename is done.
+TEST(FileToolsJourney, BatchRenameFollowsTheCaseFilesSelectionAndTheTreeShowsTheNewNames)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Follows")));
+    // Loose notes in the case folder itself, the tree's first level.
+    const QString folder = QFileInfo(s.project()).absolutePath();
+    const QString a = test_files::write_bytes(folder + QStringLiteral("/MEMO_A.txt"), "a");
+    const QString b = test_files::write_bytes(folder + QStringLiteral("/MEMO_B.txt"), "b");
+    const QString c = test_files::write_bytes(folder + QStringLiteral("/MEMO_C.txt"), "c");
+    const int rows_before = CaseFile(s.project()).count(QStringLiteral("exhibits"));
+
+    // Shown again, the panel lists the files copied in behind its back.
+    ASSERT_TRUE(reopen_resource_manager(w));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("MEMO_C.txt")); }));
+    ASSERT_TRUE(click_tree_row(tree, QStringLiteral("MEMO_A.txt")));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      point_of(tree, row_named(tree, QStringLiteral("MEMO_B.txt"))));
+    ASSERT_TRUE(wait_for([&] { return tree->get_selected_files().size() == 2; }));
+
+    // Opened from Window Tools, the tab starts with the tree's selection.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Batch Rename")));
+    auto* panel = qobject_cast<UIBatchRename*>(w->parts().main_stage->built_page(surface_ids::BATCH_RENAME));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(wait_for([&] { return panel->isVisible(); }));
+    EXPECT_EQ(panel->target_files(), (QStringList{a, b}));
+
+    // A third pick in the tree reaches the open tab.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      point_of(tree, row_named(tree, QStringLiteral("MEMO_C.txt"))));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 3; })) << panel->target_files().size();
+    EXPECT_EQ(panel->target_files(), (QStringList{a, b, c}));
+
+    auto* types = panel->findChild<QComboBox*>();
+    ASSERT_TRUE(types);
+    types->setCurrentText(QStringLiteral("Case"));
+    click(button(panel, QStringLiteral("+ ADD")));
+    ASSERT_TRUE(wait_for([&] { return panel->preview_table()->rowCount() == 3; }));
+    click(panel->rename_button());
+    const QString a2 = folder + QStringLiteral("/memo_a.txt");
+    const QString c2 = folder + QStringLiteral("/memo_c.txt");
+    ASSERT_TRUE(QFileInfo::exists(a2) && QFileInfo::exists(c2));
+    // The rename itself lists the tree again: no folder watch needs to catch up.
+    EXPECT_TRUE(row_named(tree, QStringLiteral("memo_a.txt")) && row_named(tree, QStringLiteral("memo_c.txt")))
+        << "the tree lists the new names when the rename is done";
+    EXPECT_FALSE(row_named(tree, QStringLiteral("MEMO_A.txt")));
+    EXPECT_EQ(panel->target_files(), (QStringList{a2, folder + QStringLiteral("/memo_b.txt"), c2}));
+    // The case file holds no path that went away.
+    const CaseFile file(s.project());
+    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows_before);
+    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
+        EXPECT_TRUE(
+            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+
+    // Undo brings the old names back on disk and in the tree.
+    ASSERT_TRUE(context().canvas);
+    QApplication::setActiveWindow(w);
+    click(context().canvas->viewport());
+    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(c));
+    EXPECT_FALSE(QFileInfo::exists(a2));
+    EXPECT_TRUE(row_named(tree, QStringLiteral("MEMO_A.txt"))) << "the tree lists the old names after the undo";
+    EXPECT_EQ(panel->target_files(), (QStringList{a, b, c}));
 }
 
 TEST(FileToolsJourney, ScrubbingAnImageLeavesNoMetadataTheLibraryCanRead)

@@ -215,6 +215,8 @@ QWidget* MainStageWindow::utility_page(const QString& id) const
         page->setProperty(SURFACE_ID_PROPERTY, id);
         m_utility_pages.insert(id, page);
         m_stack->addWidget(page);
+        // Built on first use from const lookups; the window itself is not const.
+        emit const_cast<MainStageWindow*>(this)->page_built(id, page);
     }
     return m_utility_pages.value(id).data();
 }

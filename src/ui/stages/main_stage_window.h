@@ -83,6 +83,8 @@ public:
 
 signals:
     void surface_changed(bool canvas_in_front);
+    // A page made by its surface's factory has just been built.
+    void page_built(const QString& tab_id, QWidget* page);
 
 private:
     void choose_tab(const QString& tab_id);

@@ -413,12 +413,13 @@ ScrubResult ScrubService::scrub_one(const QString& path, bool keep_backup, bool 
     ScrubResult r;
     r.path = path;
     const QFileInfo info(path);
-    if (info.isSymLink()) {
-        r.error = QStringLiteral("skipped: symlink");
-        return r;
-    }
+    // isFile() follows links: a broken link, or one to a folder, is not a file.
     if (!info.isFile()) {
         r.error = QStringLiteral("not a file");
+        return r;
+    }
+    if (info.isSymLink()) {
+        r.error = QStringLiteral("skipped: symlink");
         return r;
     }
     const QString ext = extension_of(path);
@@ -432,13 +433,6 @@ ScrubResult ScrubService::scrub_one(const QString& path, bool keep_backup, bool 
         else {
             r.error = QStringLiteral("skipped: unsupported ") + ext;
             return r;
-        }
-        // The deep option reaches Word bodies and PDFs only: say so.
-        if (deep && ext != QLatin1String(".pdf") && ext != QLatin1String(".docx") && ext != QLatin1String(".docm")) {
-            if (IMAGE_EXT.contains(ext))
-                r.removed += QStringLiteral(" (deep does not apply)");
-            else
-                r.removed = QStringLiteral("Office metadata (deep applies to Word only)");
         }
         r.ok = true;
     } catch (const std::exception& e) {

@@ -15,13 +15,15 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <random>
 #include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/random.h>
 #endif
 
 namespace {
@@ -46,21 +48,39 @@ bool write_all(int fd, const char* data, qint64 size)
     return true;
 }
 
+// Fills `size` bytes from the kernel's secure generator: one getrandom(2)
+// call per chunk where the system has it.
+bool fill_secure(char* data, qint64 size)
+{
+#ifdef Q_OS_LINUX
+    while (size > 0) {
+        const ssize_t n = ::getrandom(data, size_t(size), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+#else
+    std::vector<quint32> words(size_t((size + 3) / 4));
+    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
+    std::memcpy(data, words.data(), size_t(size));
+#endif
+    return true;
+}
+
 bool overwrite_pass(int fd, qint64 size, bool zeros)
 {
     if (::lseek(fd, 0, SEEK_SET) < 0)
         return false;
-    std::vector<quint64> chunk(size_t(ShredService::CHUNK / 8));
-    // The kernel's generator seeds each pass; drawing every byte from it ran
-    // at half the speed of the disk.
-    std::mt19937_64 pattern(QRandomGenerator::system()->generate64());
+    std::vector<char> chunk(size_t(ShredService::CHUNK), '\0');
     for (qint64 done = 0; done < size;) {
         const qint64 n = std::min(ShredService::CHUNK, size - done);
-        if (zeros)
-            std::fill(chunk.begin(), chunk.end(), 0u);
-        else
-            std::generate(chunk.begin(), chunk.begin() + std::ptrdiff_t((n + 7) / 8), std::ref(pattern));
-        if (!write_all(fd, reinterpret_cast<const char*>(chunk.data()), n))
+        if (!zeros && !fill_secure(chunk.data(), n))
+            return false;
+        if (!write_all(fd, chunk.data(), n))
             return false;
         done += n;
     }

@@ -362,18 +362,55 @@ TEST(ScrubService, DocxLosesAuthorsRevisionsCommentsAndThumbnail)
     EXPECT_TRUE(service.inspect(path).fields.isEmpty());
 }
 
-TEST(ScrubService, ExtensionsTheDeepOptionDoesNotReachSaySo)
+// Every kind reports its own word for what went, with and without the deep
+// option; Excel and PowerPoint packages say "Office deep" like Word.
+TEST(ScrubService, EachKindReportsWhatWentWithAndWithoutTheDeepOption)
 {
     QTemporaryDir dir;
-    Entries sheet = word_document();
-    sheet.removeIf([](const auto& e) { return e.first.startsWith(QStringLiteral("word/")); });
-    const QString path = make_zip(dir.filePath(QStringLiteral("book.xlsx")), sheet);
+    const auto without_word = [] {
+        Entries e = word_document();
+        e.removeIf([](const auto& entry) { return entry.first.startsWith(QStringLiteral("word/")); });
+        return e;
+    };
+    struct Case
+    {
+        QString name;
+        bool deep;
+        QString removed;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("photo.jpg"), false, QStringLiteral("EXIF/metadata")},
+        {QStringLiteral("photo.jpg"), true, QStringLiteral("EXIF/metadata")},
+        {QStringLiteral("chart.png"), true, QStringLiteral("EXIF/metadata")},
+        {QStringLiteral("memo.pdf"), false, QStringLiteral("PDF info+XMP")},
+        {QStringLiteral("memo.pdf"), true, QStringLiteral("PDF deep")},
+        {QStringLiteral("brief.docx"), false, QStringLiteral("Office metadata")},
+        {QStringLiteral("brief.docx"), true, QStringLiteral("Office deep")},
+        {QStringLiteral("book.xlsx"), false, QStringLiteral("Office metadata")},
+        {QStringLiteral("book.xlsx"), true, QStringLiteral("Office deep")},
+        {QStringLiteral("book.xlsm"), true, QStringLiteral("Office deep")},
+        {QStringLiteral("deck.pptx"), true, QStringLiteral("Office deep")},
+        {QStringLiteral("deck.pptm"), true, QStringLiteral("Office deep")},
+    };
     ScrubService service;
-    const auto results = service.scrub_files({path}, false, true, true);
-    ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
-    EXPECT_FALSE(results[0].removed.contains(QStringLiteral("deep"), Qt::CaseSensitive) &&
-                 !results[0].removed.contains(QStringLiteral("Word only")));
-    EXPECT_NE(results[0].removed, QStringLiteral("Office deep"));
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile::remove(path);
+        if (c.name.endsWith(QStringLiteral(".jpg")))
+            tagged_jpeg(path);
+        else if (c.name.endsWith(QStringLiteral(".png")))
+            ASSERT_TRUE(halves(16, 8).save(path, "PNG"));
+        else if (c.name.endsWith(QStringLiteral(".pdf")))
+            tagged_pdf(path);
+        else if (c.name.endsWith(QStringLiteral(".docx")))
+            make_zip(path, word_document());
+        else
+            make_zip(path, without_word());
+        const auto results = service.scrub_files({path}, false, c.deep, true);
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_TRUE(results[0].ok) << c.name.toStdString() << ": " << results[0].error.toStdString();
+        EXPECT_EQ(results[0].removed, c.removed) << c.name.toStdString() << (c.deep ? " deep" : "");
+    }
 }
 
 TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
@@ -384,6 +421,10 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
     const QByteArray target_bytes = test_files::read_all(target);
     const QString link = dir.filePath(QStringLiteral("link.jpg"));
     QFile::link(target, link);
+    const QString broken = dir.filePath(QStringLiteral("broken-link.jpg"));
+    QFile::link(outside.filePath(QStringLiteral("gone.jpg")), broken);
+    const QString folder_link = dir.filePath(QStringLiteral("folder-link.jpg"));
+    QFile::link(outside.path(), folder_link);
 
     Entries entity = word_document("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaa\">]><w:document " + W +
                                    ">&a;</w:document>");
@@ -412,6 +453,8 @@ TEST(ScrubService, BadInputGetsAnErrorRowAndStaysByteForByte)
     };
     const std::vector<Case> cases = {
         {link, QStringLiteral("skipped: symlink")},
+        {broken, QStringLiteral("not a file")},
+        {folder_link, QStringLiteral("not a file")},
         {dir.path(), QStringLiteral("not a file")},
         {test_files::write_bytes(dir.filePath(QStringLiteral("photo.bmp")), "BM"),
          QStringLiteral("skipped: unsupported .bmp")},

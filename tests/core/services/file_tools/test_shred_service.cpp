@@ -12,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <set>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +27,50 @@ QByteArray read_fd(int fd, qint64 size)
     QByteArray out(qsizetype(size), '\0');
     EXPECT_EQ(::pread(fd, out.data(), size_t(size), 0), ssize_t(size));
     return out;
+}
+
+// 64-bit Mersenne Twister, recovered from its own output: untempering 312
+// consecutive words gives its state, and its state gives every later word.
+quint64 untemper(quint64 y)
+{
+    y ^= y >> 43;
+    y ^= (y << 37) & 0xFFF7EEE000000000ULL;
+    quint64 x = y;
+    for (int i = 0; i < 4; ++i)
+        x = y ^ ((x << 17) & 0x71D67FFFEDA60000ULL);
+    y = x;
+    x = y;
+    for (int i = 0; i < 3; ++i)
+        x = y ^ ((x >> 29) & 0x5555555555555555ULL);
+    return x;
+}
+
+quint64 temper(quint64 y)
+{
+    y ^= (y >> 29) & 0x5555555555555555ULL;
+    y ^= (y << 17) & 0x71D67FFFEDA60000ULL;
+    y ^= (y << 37) & 0xFFF7EEE000000000ULL;
+    return y ^ (y >> 43);
+}
+
+// How many of the words after the first 312 a Mersenne Twister that wrote
+// `bytes` would have predicted.
+int twister_predicted_words(const QByteArray& bytes)
+{
+    const qsizetype count = bytes.size() / 8;
+    std::vector<quint64> out(static_cast<size_t>(count));
+    std::memcpy(out.data(), bytes.constData(), size_t(count) * 8);
+    int hits = 0;
+    for (qsizetype k = 0; k + 312 < count; ++k) {
+        const quint64 a = untemper(out[size_t(k)]);
+        const quint64 b = untemper(out[size_t(k + 1)]);
+        const quint64 mid = untemper(out[size_t(k + 156)]);
+        const quint64 joined = (a & 0xFFFFFFFF80000000ULL) | (b & 0x7FFFFFFFULL);
+        const quint64 next = mid ^ (joined >> 1) ^ ((joined & 1U) != 0 ? 0xB5026F5AA96619E9ULL : 0);
+        if (temper(next) == out[size_t(k + 312)])
+            ++hits;
+    }
+    return hits;
 }
 
 } // namespace
@@ -59,6 +107,34 @@ TEST(ShredService, OverwritesTheOldBlocksBeforeUnlinking)
     EXPECT_EQ(st.st_size, 0);
     ::close(fd);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// The random pass comes from the kernel's secure generator: no 4 KiB block of
+// it repeats anywhere in the file, and no word of it can be foretold from the
+// words before it (a seeded Mersenne Twister foretells every one).
+TEST(ShredService, TheRandomPassIsUnpredictableOverTheWholeFile)
+{
+    QTemporaryDir dir;
+    const qint64 size = 3 * 1048576 + 4096;
+    const QString path = test_files::write_bytes(dir.filePath(QStringLiteral("secret.bin")), QByteArray(size, 'S'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ShredService service;
+    QByteArray written;
+    QObject::connect(&service, &ShredService::file_progress, [&](const QString&, int) { written = read_fd(fd, size); });
+    const auto results = service.shred_files({path}, 1, false, true);
+    ::close(fd);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].ok) << results[0].error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+
+    ASSERT_EQ(written.size(), size);
+    std::set<QByteArray> blocks;
+    for (qsizetype at = 0; at < written.size(); at += 4096)
+        blocks.insert(written.mid(at, 4096));
+    EXPECT_EQ(qsizetype(blocks.size()), size / 4096) << "a block of the pass repeats";
+    EXPECT_EQ(twister_predicted_words(written), 0);
 }
 
 TEST(ShredService, ZeroPassIsWhatTheBlocksHoldJustBeforeTheCut)
