@@ -77,6 +77,13 @@ void PresentationManager::remove_slide(const QString& slide_id)
 
 bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
 {
+    // The order the deck already has (every case just opened): nothing to do.
+    bool unchanged = ordered_manifest.size() == m_deck.slides.size();
+    for (int i = 0; unchanged && i < ordered_manifest.size(); ++i)
+        unchanged = m_deck.slides.at(i) && ordered_manifest.at(i).first == m_deck.slides.at(i)->id &&
+            ordered_manifest.at(i).second == m_deck.slides.at(i)->deck_id;
+    if (unchanged)
+        return false;
     // One pass over the deck, so a reorder stays linear at hundreds of slides.
     QHash<QString, SlidePtr> by_id;
     by_id.reserve(m_deck.slides.size());
