@@ -408,8 +408,10 @@ bool ProjectLoader::build_slides(qint64 budget_ms)
 
 bool ProjectLoader::finish_restore()
 {
-    // In three turns at most: the timeline's numbering, the first slide
-    // shown, the stored thumbnails.
+    // In turns of their own: the timeline's numbering, what the case lacked
+    // stored, the stored thumbnails, and last the first slide shown. Showing
+    // it brings the canvas in front, so it is the open's last turn: the case
+    // is never on screen while the switch still holds the user's input.
     switch (m_finish_step++) {
     case 0:
         if (slide_list)
@@ -430,15 +432,13 @@ bool ProjectLoader::finish_restore()
                     db->slides().save_slide(row.value(QStringLiteral("slide_id")).toString(), record);
                 }
         }
-        if (!m_built.isEmpty()) {
-            restore_existing_slides();
+        if (!m_built.isEmpty())
             return true;
-        }
         bootstrap_blank_slide();
         post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), m_case_name}}));
         break;
     }
-    default:
+    case 2:
         if (PresentationService* service = this->service()) {
             QStringList ids;
             ids.reserve(m_built.size());
@@ -446,6 +446,9 @@ bool ProjectLoader::finish_restore()
                 ids.append(slide->id);
             service->thumbnails().generate_all(ids, m_built.first()->id);
         }
+        return true;
+    default:
+        restore_existing_slides();
         post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), m_case_name}}));
         break;
     }
