@@ -314,6 +314,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
     m_connection_token = ++next_token;
+    m_slides->forget_writes();
     watch_object_rows();
     if (!m_read_only) {
         try {
@@ -447,6 +448,7 @@ void ProjectDatabase::close_project()
     }
     m_project.close();
     m_project_path.clear();
+    m_slides->forget_writes();
     m_read_only = false;
     m_damaged = false;
     if (!m_sweep_index.isEmpty())

@@ -2,6 +2,7 @@
 // wires it; the case file is checked through a second connection.
 #include "case_fixture.h"
 
+#include "core/presentation/slide_rows.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/file_closer.h"
@@ -506,3 +507,76 @@ INSTANTIATE_TEST_SUITE_P(ProjectLoader, DamagedCaseOpen,
                                            DamageRow{"zero_bytes", Damage::ZeroBytes, true},
                                            DamageRow{"read_only_on_disk", Damage::ReadOnlyOnDisk, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// Each row as one line of its values, for a readable difference.
+std::vector<std::string> as_lines(const QVariantList& rows)
+{
+    std::vector<std::string> lines;
+    for (const QVariant& row : rows) {
+        QStringList values;
+        const QVariantMap map = row.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            values.append(it.key() + QLatin1Char('=') +
+                          (it.value().isNull() ? QStringLiteral("NULL") : it.value().toString()));
+        lines.push_back(values.join(QLatin1Char(' ')).toStdString());
+    }
+    return lines;
+}
+} // namespace
+
+// Closing a case stores its slides: only a slide that changed is written.
+// Rows as another writer left them (state "{}", places 10, 20, 30, 40) keep
+// their bytes, a changed slide keeps its place among them, and a value put
+// back after a save of another kind reaches the file.
+TEST(ProjectLoader, StoringEverySlideWritesOnlyTheSlidesThatChanged)
+{
+    LoaderRig rig;
+    const QString project = rig.rt.make_case("Kept", {}, {"s1", "s2", "s3", "s4"});
+    write_sql(project,
+              "INSERT INTO decks (deck_id, title, deck_order) VALUES ('deck_kept', 'Exhibits', 0);"
+              "UPDATE slides SET deck_id = 'deck_kept', state_json = '{}', metadata_json = '{}',"
+              " pdf_path = NULL, slide_order = 10 * CAST(substr(slide_id, 2) AS INTEGER)");
+    const char* all = "SELECT slide_id, deck_id, title, slide_order, page_number, pdf_path, state_json,"
+                      " metadata_json FROM slides ORDER BY slide_id";
+    const std::vector<std::string> before = as_lines(read_rows(project, all));
+    ASSERT_EQ(before.size(), 4);
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    PresentationManager& pm = *rig.rt.presentation;
+    ASSERT_EQ(pm.slides().size(), 4);
+
+    ASSERT_TRUE(pm.save_all_slides());
+    EXPECT_EQ(as_lines(read_rows(project, all)), before) << "nothing changed, nothing written";
+
+    const auto slide = [&](const char* id) {
+        for (const SlidePtr& s : pm.slides())
+            if (s->id == QLatin1String(id))
+                return s;
+        return SlidePtr();
+    };
+    // A retitled slide; another zoomed, stored by a slide switch, and zoomed back.
+    slide("s3")->title = QStringLiteral("Exhibit 7");
+    SlidePtr zoomed = slide("s2");
+    const double zoom = zoomed->state.zoom;
+    zoomed->state.zoom = 2.5;
+    rig.rt.db->slides().save_slide(zoomed->id, slide_rows::to_record(*zoomed, 20));
+    zoomed->state.zoom = zoom;
+    ASSERT_TRUE(pm.save_all_slides());
+
+    const QVariantList after = read_rows(project, all);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(as_lines(after).at(0), before.at(0));
+    EXPECT_EQ(as_lines(after).at(3), before.at(3));
+    const QVariantMap s2 = after.at(1).toMap(), s3 = after.at(2).toMap();
+    EXPECT_EQ(CanvasStateNode::from_json_text(s2.value("state_json").toString()).zoom, zoom)
+        << "the zoom put back is stored";
+    EXPECT_EQ(s2.value("slide_order").toInt(), 20);
+    EXPECT_EQ(s3.value("title").toString(), "Exhibit 7");
+    EXPECT_EQ(s3.value("slide_order").toInt(), 30) << "kept its place among the others";
+
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    QStringList order;
+    for (const SlidePtr& s : pm.slides())
+        order.append(s->id);
+    EXPECT_EQ(order, (QStringList{"s1", "s2", "s3", "s4"}));
+}
