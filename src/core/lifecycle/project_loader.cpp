@@ -397,7 +397,7 @@ bool ProjectLoader::build_slides(qint64 budget_ms)
         // What the row holds as read: the case is written only where the
         // slide comes to differ from it. Rows made here are not stored yet.
         if (!m_legacy_rows)
-            slide->as_read = slide->values(row.value(QStringLiteral("slide_order")).toLongLong());
+            slide->mark_as_read(row.value(QStringLiteral("slide_order")).toLongLong());
         batch.append(slide);
         m_built.append(slide);
         ++position;

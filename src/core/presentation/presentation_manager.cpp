@@ -258,8 +258,8 @@ bool PresentationManager::save_all_slides()
             for (int i = 0; i < count; ++i) {
                 const SlideModel& slide = *m_deck.slides.at(i);
                 stored[i] = store.order_written(slide.id);
-                if (!stored[i] && slide.as_read)
-                    stored[i] = slide.as_read->slide_order;
+                if (!stored[i] && slide.as_read())
+                    stored[i] = slide.as_read()->slide_order;
                 in_order = in_order && stored[i] && (i == 0 || *stored[i] > *stored[i - 1]);
             }
             QList<QPair<QString, qint64>> order;
@@ -268,8 +268,8 @@ bool PresentationManager::save_all_slides()
                 const SlideModel& slide = *m_deck.slides.at(i);
                 const qint64 place = in_order ? *stored[i] : i;
                 order.append({slide.id, place});
-                if (slide.as_read && !store.wrote_since_open(slide.id) &&
-                    *slide.as_read == slide.values(slide.as_read->slide_order))
+                if (slide.as_read() && !store.wrote_since_open(slide.id) &&
+                    *slide.as_read() == slide.values(slide.as_read()->slide_order))
                     continue;
                 store.save_slide(slide.id, slide_rows::to_record(slide, place));
             }

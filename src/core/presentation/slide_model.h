@@ -58,11 +58,14 @@ public:
     // The slide's values at `slide_order`, in the stored form's terms.
     StoredSlideValues values(qint64 slide_order) const;
     // Its row as the case was opened with it; none for a slide made since.
-    std::optional<StoredSlideValues> as_read{};
+    const std::optional<StoredSlideValues>& as_read() const { return m_as_read; }
+    // Its values now are what its row, stored at `slide_order`, holds.
+    void mark_as_read(qint64 slide_order) { m_as_read = values(slide_order); }
     bool is_dirty() const { return m_is_dirty; }
     void set_dirty(bool value) { m_is_dirty = value; }
 
 private:
+    std::optional<StoredSlideValues> m_as_read{};
     bool m_is_dirty = true;
 
 public:
