@@ -227,7 +227,7 @@ void BM_OpenManySlides(benchmark::State& state)
     state.counters["per_slide_ms"] = median(real) / double(state.range(0));
     state.counters["longest_gap_ms"] = gap;
 }
-BENCHMARK(BM_OpenManySlides)->Arg(100)->Arg(300)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenManySlides)->Arg(100)->Arg(300)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A deposition page: 50 lines of text and a few rules, US Letter.
 QString write_deposition(const QString& path)

@@ -87,5 +87,12 @@
             <numerusform>Make Designation Clip (%n lines)</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n file(s) of this case are missing: {names}</source>
+        <translation>
+            <numerusform>%n file of this case is missing: {names}</numerusform>
+            <numerusform>%n files of this case are missing: {names}</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -5984,5 +5984,32 @@ para crear su primera llamada.</translation>
         <source>Delete object</source>
         <translation>Eliminar objeto</translation>
     </message>
+    <message>
+        <source>Opening a case</source>
+        <translation>Abriendo un caso</translation>
+    </message>
+    <message>
+        <source>Opening '{name}'…</source>
+        <translation>Abriendo '{name}'…</translation>
+    </message>
+    <message>
+        <source>Opening '{name}' was cancelled</source>
+        <translation>Se canceló la apertura de '{name}'</translation>
+    </message>
+    <message>
+        <source>This case file is damaged: it is open read-only, changes will not be saved</source>
+        <translation>El archivo de este caso está dañado: está abierto en solo lectura y los cambios no se guardarán</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) of this case are missing: {names}</source>
+        <translation>
+            <numerusform>Falta %n archivo de este caso: {names}</numerusform>
+            <numerusform>Faltan %n archivos de este caso: {names}</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> and {n} more</source>
+        <translation> y {n} más</translation>
+    </message>
 </context>
 </TS>

@@ -22,6 +22,7 @@ class ObjectRowStore;
 class ProjectLoader;
 class ProjectUnloader;
 class QKeyEvent;
+class QProgressDialog;
 class QSettings;
 class QVBoxLayout;
 class RegistryInteractionBridge;
@@ -197,6 +198,13 @@ private:
     void schedule_case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
     bool case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
     void settle_case_switch(CaseSwitchRun& run, bool opened);
+    // The user's Cancel of an open under way: the case is closed again,
+    // with nothing written, and the start screen shows.
+    void cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run);
+    void show_open_progress(const std::shared_ptr<CaseSwitchRun>& run);
+    // Once a case is open: the files it names that are not on disk, named
+    // in one notice, read on a worker.
+    void report_missing_files(quint64 ticket);
     // The canvas keeps the closing slide's last picture through the close
     // turns instead of repainting its items after each of them.
     void hold_closing_paint();
@@ -206,6 +214,8 @@ private:
     bool m_switch_in_flight = false;
     // Swallows the user's input while a switch runs in turns.
     std::unique_ptr<QObject> m_switch_input_hold;
+    // Says how far an open has come and offers its Cancel.
+    QPointer<QProgressDialog> m_open_progress;
     // The canvas's viewport while hold_closing_paint holds it.
     QPointer<QWidget> m_closing_paint_held;
     QPointer<QWidget> m_prefs_window;

@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/case/missing_files.h"
 #include "core/lifecycle/project_loader.h"
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation/presentation_manager.h"
@@ -16,6 +17,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
@@ -26,8 +28,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -129,6 +134,11 @@ struct AppMainWindow::CaseSwitchRun
     quint64 ticket = 0;
     int next = 0;
     std::optional<start_screen::CaseBusyGuard::Hold> busy;
+    // The whole-file check, on a worker: set when it has answered.
+    std::shared_ptr<std::atomic_bool> stop_check = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_int> check = std::make_shared<std::atomic_int>(-1);
+    bool opened = false;
+    bool cancelled = false;
 };
 
 void AppMainWindow::switch_case(const QString& project_path)
@@ -172,11 +182,12 @@ void AppMainWindow::after_case_switch(std::function<void(const QString& project_
 
 bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
 {
-    if (run->ticket != m_switch_ticket)
-        return false; // replaced by a later switch
+    if (run->ticket != m_switch_ticket || run->cancelled)
+        return false; // replaced by a later switch, or cancelled
     const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
-    const int step = run->next++;
+    const int step = run->next;
     if (step < close_turns) {
+        ++run->next;
         // Always closed first: a case that cannot be opened leaves none open.
         if (step == 0)
             hold_closing_paint();
@@ -187,21 +198,131 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
         return true;
     }
     if (step == close_turns) {
-        if (!m_loader || !m_loader->open(run->path)) {
+        ++run->next;
+        show_open_progress(run);
+        // The whole file is read for damage before anything is written to
+        // it, on a worker: a large case keeps the window answering.
+        QThreadPool::globalInstance()->start([path = run->path, stop = run->stop_check, check = run->check] {
+            const bool damaged = ProjectDatabase::file_is_damaged(path, stop.get());
+            check->store(damaged ? 1 : 0);
+        });
+        return true;
+    }
+    if (step == close_turns + 1) {
+        const int check = run->check->load();
+        if (check < 0)
+            return true; // still reading
+        ++run->next;
+        if (!m_loader || !m_loader->open(run->path, check == 1)) {
             report_open_failure(run->path);
             settle_case_switch(*run, false);
             return false;
         }
+        run->opened = true;
+        m_loader->begin_restore();
         return true;
     }
-    m_loader->restore();
+    const ProjectLoader::Step done = m_loader->restore_step();
+    if (m_open_progress) {
+        if (m_loader->slides_total() > 0 && m_open_progress->maximum() != m_loader->slides_total())
+            m_open_progress->setRange(0, m_loader->slides_total());
+        if (m_loader->slides_total() > 0)
+            m_open_progress->setValue(m_loader->slides_built());
+    }
+    // A modal progress window turns the event loop as it moves: its Cancel
+    // may have been taken meanwhile.
+    if (run->cancelled)
+        return false;
+    if (done != ProjectLoader::Step::Done)
+        return true;
     show_opened_case(run->path);
     settle_case_switch(*run, true);
+    report_missing_files(run->ticket);
     return false;
+}
+
+void AppMainWindow::report_missing_files(quint64 ticket)
+{
+    DatabaseManager* db = context().database_manager;
+    if (!db || !db->has_project())
+        return;
+    const QString opened = db->project_path();
+    QPointer<AppMainWindow> self(this);
+    QThreadPool::globalInstance()->start([self, opened, ticket] {
+        const QList<missing_files::MissingFile> missing = missing_files::find(opened);
+        if (missing.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, opened, ticket, missing] {
+                // Told for the case that is still the one open, once.
+                DatabaseManager* db = context().database_manager;
+                if (!self || self->m_switch_ticket != ticket || !db || db->project_path() != opened)
+                    return;
+                log().warning(QStringLiteral("%1 file(s) named by the case are missing").arg(missing.size()));
+                if (StatusSnackbar* snackbar = context().status_snackbar)
+                    snackbar->log_event(missing_files::notice(missing), SnackbarEventType::FAILURE);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppMainWindow::show_open_progress(const std::shared_ptr<CaseSwitchRun>& run)
+{
+    delete m_open_progress.data();
+    auto* progress = new QProgressDialog(this);
+    progress->setWindowTitle(qh::tr("Opening a case"));
+    progress->setLabelText(
+        qh::tr("Opening '{name}'…", {{QStringLiteral("name"), QFileInfo(run->path).completeBaseName()}}));
+    progress->setCancelButtonText(qh::tr("Cancel"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    // A case that opens at once shows no window for it.
+    progress->setMinimumDuration(400);
+    progress->setRange(0, 0);
+    progress->setValue(0);
+    m_open_progress = progress;
+    if (auto* hold = static_cast<CaseSwitchInputHold*>(m_switch_input_hold.get()))
+        hold->allow(progress);
+    std::weak_ptr<CaseSwitchRun> weak = run;
+    connect(progress, &QProgressDialog::canceled, this, [this, weak] {
+        if (const std::shared_ptr<CaseSwitchRun> run = weak.lock())
+            cancel_case_switch(run);
+    });
+}
+
+void AppMainWindow::cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run)
+{
+    if (run->cancelled || run->ticket != m_switch_ticket || !m_switch_in_flight)
+        return;
+    run->cancelled = true;
+    run->stop_check->store(true);
+    if (run->opened) {
+        // Nothing of the case was written while it was read; it is closed
+        // again as a switch closes a case, and its file with it.
+        if (m_loader)
+            m_loader->cancel_restore();
+        if (m_unloader)
+            for (int turn = 0; turn < ProjectUnloader::TURNS; ++turn)
+                m_unloader->run_turn(turn);
+        if (DatabaseManager* db = context().database_manager)
+            db->close_project();
+    }
+    if (StatusSnackbar* snackbar = context().status_snackbar)
+        snackbar->log_event(qh::tr("Opening '{name}' was cancelled",
+                                   {{QStringLiteral("name"), QFileInfo(run->path).completeBaseName()}}),
+                            SnackbarEventType::INFORMATION);
+    show_start_screen();
+    update_window_title();
+    settle_case_switch(*run, false);
 }
 
 void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 {
+    if (m_open_progress)
+        m_open_progress->deleteLater();
+    m_open_progress = nullptr;
     release_closing_paint();
     m_switch_in_flight = false;
     m_switch_input_hold.reset();
@@ -247,11 +368,16 @@ void AppMainWindow::show_opened_case(const QString& project_path)
     StatusSnackbar* snackbar = context().status_snackbar;
     if (DatabaseManager* db = context().database_manager; db && db->is_read_only()) {
         // A case not rebuilt whole is held read-only by the loader.
-        const QString notice = incomplete
+        // A file found damaged was held before anything was written to it.
+        const bool damaged = db->is_damaged();
+        const QString notice = damaged
+            ? qh::tr("This case file is damaged: it is open read-only, changes will not be saved")
+            : incomplete
             ? qh::tr("Some slides of this case could not be read: it is open read-only, changes will not be saved")
             : qh::tr("This case is read-only: changes will not be saved");
         if (snackbar)
-            snackbar->log_event(notice, incomplete ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
+            snackbar->log_event(notice,
+                                damaged || incomplete ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
         if (m_parts.title_bar)
             m_parts.title_bar->show_read_only(project_path);
     }

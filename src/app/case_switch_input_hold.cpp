@@ -54,9 +54,16 @@ bool CaseSwitchInputHold::is_user_input(int event_type)
     }
 }
 
+void CaseSwitchInputHold::allow(QWidget* widget) { m_allowed = widget; }
+
 bool CaseSwitchInputHold::eventFilter(QObject* watched, QEvent* event)
 {
     if (is_user_input(event->type())) {
+        if (m_allowed && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget == m_allowed || m_allowed->isAncestorOf(widget))
+                return QObject::eventFilter(watched, event);
+        }
         // A drop refused, so the source does not take it as delivered.
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
             event->ignore();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 // While it lives, the user's input reaches no window of the application:
 // keys, shortcuts, mouse, wheel, touch, drops and context menus are dropped.
@@ -14,7 +16,13 @@ public:
     ~CaseSwitchInputHold() override;
 
     static bool is_user_input(int event_type);
+    // Input to this widget and its children passes: the open's own
+    // progress window, whose Cancel the user must reach.
+    void allow(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_allowed;
 };

@@ -7,47 +7,24 @@
 #include "core/storage/database_manager.h"
 #include "ui/panels/feedback/feedback_panel.h"
 #include "ui/panels/feedback/masked_capture.h"
-#include "ui/panels/start_screen/welcome_page.h"
 #include "ui/stages/main_stage_window.h"
 
-#include "core/snackbar_events/status_snackbar.h"
-#include "ui/panels/title_bar/case_drop_btn.h"
-#include "ui/panels/title_bar/case_title_bar.h"
-#include "ui/panels/title_bar/eliding_label.h"
 #include "ui/stages/canvas_tab_bar.h"
 
-#include <QLabel>
-#include <QListWidget>
 #include <QPointer>
 
 namespace feedback_wiring {
 
 namespace {
 
-// Where the shell spells out the open case: its name on the case button,
-// its project path, the notices (which name what was opened or imported),
-// the slide tabs, titled by the user, and the start screen's recent cases.
-// Each is boxed; the rest of the title row and the surface tabs stay, so
-// the picture still shows the window's shape.
+// The slide tabs, titled by the user, are boxed one by one; the rest of the
+// strip and the surface tabs stay, so the picture still shows the window's
+// shape. The case's name, its path, the notices and the recent cases mark
+// themselves as case content and are boxed wherever they are captured.
 QList<masked_capture::MaskedRegion> case_text_regions(QWidget* window)
 {
     const QString label = QStringLiteral("Content");
     QList<masked_capture::MaskedRegion> regions;
-    const auto add = [&](const QWidget* widget) {
-        if (auto region = masked_capture::widget_region(widget, window, label))
-            regions.append(*region);
-    };
-    for (CaseTitleBar* bar : window->findChildren<CaseTitleBar*>()) {
-        add(bar->case_button());
-        add(bar->path_label());
-    }
-    for (StatusSnackbar* bar : window->findChildren<StatusSnackbar*>())
-        for (QLabel* line : bar->findChildren<QLabel*>())
-            if (!line->text().isEmpty())
-                add(line);
-    // The start screen's recent cases, each a case's name and path.
-    for (start_screen::WelcomePage* welcome : window->findChildren<start_screen::WelcomePage*>())
-        add(welcome->recent_list());
     for (CanvasTabBar* strip : window->findChildren<CanvasTabBar*>()) {
         if (!masked_capture::widget_region(strip, window, label))
             continue;

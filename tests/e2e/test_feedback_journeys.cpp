@@ -12,6 +12,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/panels/feedback/feedback_panel.h"
+#include "ui/panels/feedback/masked_capture.h"
 #include "ui/panels/feedback/screenshot_strip.h"
 #include "ui/panels/feedback/star_rating.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +104,21 @@ int unboxed_pixels(const QImage& shot, const QRect& area)
             count += std::abs(c.red() - 58) + std::abs(c.green() - 62) + std::abs(c.blue() - 68) > 12;
         }
     return count;
+}
+
+// The words tesseract reads in `image`, lower case, blanks collapsed.
+QString ocr(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("shot.png"));
+    // Twice the size: the window's small type reads more surely.
+    if (!image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(png))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("tesseract"), {png, QStringLiteral("stdout")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).toLower().simplified();
 }
 
 } // namespace
@@ -246,4 +263,35 @@ TEST(FeedbackJourney, TheFeedbackTabAttachesAMaskedScreenshotKeepsTheDraftAcross
     EXPECT_TRUE(page->message_editor()->toPlainText().isEmpty());
     EXPECT_EQ(overall->score(), 0);
     EXPECT_EQ(page->strip()->thumbnail_count(), 0);
+}
+
+// The case's name stands in the title row, in its path and in the notice
+// that it was saved. Read back with tesseract, the window on screen shows
+// it; the capture and the screenshot the feedback page stores (what would be
+// sent) hold it nowhere.
+TEST(FeedbackJourney, TheCaptureAndTheStoredScreenshotReadBackHoldNoCaseName)
+{
+    StartedCase started(QStringLiteral("Okonkwo Fairbanks"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
+    ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Okonkwo Fairbanks.qhproj saved")); }, 10000));
+    const auto names_in = [](const QString& text) {
+        return text.contains(QStringLiteral("okonkwo")) || text.contains(QStringLiteral("fairbanks"));
+    };
+    const QString on_screen = ocr(w->grab().toImage());
+    ASSERT_TRUE(names_in(on_screen)) << "tesseract reads the name on screen: " << on_screen.toStdString();
+
+    const QString captured = ocr(masked_capture::capture(w));
+    EXPECT_FALSE(captured.isEmpty());
+    EXPECT_FALSE(names_in(captured)) << captured.toStdString();
+
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Settings"), QStringLiteral("Feedback…")}));
+    FeedbackPanel* page = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (page = shown_page(w)) && page->strip()->thumbnail_count() == 1; }));
+    const QImage stored = QImage::fromData(page->draft().screenshots().at(0).png, "PNG");
+    ASSERT_FALSE(stored.isNull());
+    const QString read_back = ocr(stored);
+    EXPECT_FALSE(read_back.isEmpty());
+    EXPECT_FALSE(names_in(read_back)) << read_back.toStdString();
 }

@@ -4,15 +4,19 @@
 // for byte what it was. The case files are read through their own
 // connection and the sqlite3 program.
 
+#include "case_rows.h"
 #include "file_dialog_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/runtime/app_context.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "ui/panels/start_screen/case_list_page.h"
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/title_bar/eliding_label.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -226,4 +230,67 @@ TEST(WholeCaseJourney, ACaseWithADamagedSlideOpensReadOnlySaysSoAndAnEditLeavesI
     EXPECT_EQ(sha256_of(project), before) << "the damaged case is byte-identical";
     EXPECT_EQ(file.count("slides"), 3);
     EXPECT_FALSE(title_bar_text(w).startsWith(QStringLiteral("Read-only"))) << "the next case takes edits";
+}
+
+// Pages of garbage over a case's object table, as a failing disk or a
+// cut-short copy leaves them: the case opens from Recent Cases read-only,
+// says so, never claims it was saved, and its file is byte for byte what it
+// was, also after the user's edit and the switch to another case.
+TEST(WholeCaseJourney, ACaseWithGarbageOverItsObjectPagesOpensReadOnlyAndIsNeverWritten)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    const QString name = QStringLiteral("Garbled Wharf");
+    ASSERT_TRUE(create_case(w, name));
+    const QString project = s.project();
+    const QString first = current_slide();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(add_slide(w, CaseFile(project)).isEmpty());
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(create_case(w, QStringLiteral("Quay Street")));
+    ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(project + QStringLiteral("-wal")); }));
+    ASSERT_TRUE(case_rows::write_rectangles(project, first, QStringLiteral("g_"), 800, case_rows::in_rows_of_25));
+    // The deck row a sound open would store is not there yet.
+    ASSERT_TRUE(sqlite3_run(project, QStringLiteral("DELETE FROM decks")));
+    const std::optional<QStringList> root = sqlite3_run(
+        project, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'canvas_objects'"));
+    const std::optional<QStringList> page_size = sqlite3_run(project, QStringLiteral("PRAGMA page_size"));
+    ASSERT_TRUE(root && root->size() == 1 && page_size && page_size->size() == 1);
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray garbage(page_size->first().toInt() * 4, '\0');
+        QRandomGenerator(61).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        ASSERT_TRUE(f.seek((root->first().toLongLong() - 1) * page_size->first().toLongLong()));
+        ASSERT_EQ(f.write(garbage), garbage.size());
+    }
+    const QByteArray before = sha256_of(project);
+
+    const QString saved = QStringLiteral("Garbled Wharf.qhproj saved");
+    const auto saved_notices = [&] { return int(context().status_snackbar->history().filter(saved).size()); };
+    const int saved_before = saved_notices();
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(double_click_list_row(w, name)) << "the case is in Recent Cases";
+    ASSERT_TRUE(
+        wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); }));
+    EXPECT_TRUE(
+        notice_shown(QStringLiteral("This case file is damaged: it is open read-only, changes will not be saved")));
+    EXPECT_TRUE(title_bar_text(w).startsWith(QStringLiteral("Read-only: "))) << title_bar_text(w).toStdString();
+
+    // The user goes on: a slide added, then another case.
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    const QString shown = current_slide();
+    click(add);
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty() && current_slide() != shown; }));
+    ASSERT_TRUE(go_to_start_screen(w));
+    ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Quay Street")));
+    ASSERT_TRUE(wait_for([&] { return s.project() != project && !w->is_switching_case(); }));
+    EXPECT_EQ(saved_notices(), saved_before) << "no save is claimed";
+    EXPECT_EQ(sha256_of(project), before) << "the damaged case is byte-identical";
+    EXPECT_EQ(sqlite3_run(project, QStringLiteral("SELECT count(*) FROM decks")), QStringList{"0"})
+        << "no deck row was stored";
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(project + companion)) << companion;
 }

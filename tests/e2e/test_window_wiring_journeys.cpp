@@ -7,6 +7,7 @@
 #include "app/app_main_window.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/registries/task_registry.h"
 #include "core/case/case_layout.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,11 +143,31 @@ TEST(WindowWiringJourney, ACasesDocumentsArePreloadedAndOneOpenedAgainIsKeptHot)
     EXPECT_EQ(hot, QStringList{QStringLiteral("Exhibits/Lease.pdf")}) << QJsonDocument(stored()).toJson().toStdString();
     EXPECT_GT(stored().value(QStringLiteral("saved_at")).toDouble(), 0.0);
 
-    // Opened again, the case queues its documents, the hot lease among them.
+    // Opened again, the case queues its documents, the hot lease among them:
+    // each shows in the task area as a preload of its own. The queue may
+    // have emptied by the time the open settles.
+    TaskRegistry* tasks = context().task_registry;
+    ASSERT_NE(tasks, nullptr);
+    QSet<QString> preloaded;
+    bool reopened = false;
+    QObject reading;
+    QObject::connect(context().database_manager.data(), &DatabaseManager::project_opened, &reading,
+                     [&](const QString& path) { reopened = QFileInfo(path) == QFileInfo(project); });
+    const auto note = [&](const QString& id) {
+        if (reopened && id.startsWith(QLatin1String(PreloadService::TASK_PREFIX) + QLatin1Char(':')))
+            preloaded.insert(QFileInfo(id.section(QLatin1Char(':'), 1, -1)).fileName());
+    };
+    QObject::connect(tasks, &TaskRegistry::task_queued_changed, &reading, [&](const QString& id, bool queued) {
+        if (queued)
+            note(id);
+    });
+    QObject::connect(tasks, &TaskRegistry::task_progress_updated, &reading,
+                     [&](const QString& id, double, const QString&) { note(id); });
     ASSERT_TRUE(reopen(s, QStringLiteral("Dunmore v. Pell"), QStringLiteral("Other Matter"), project));
-    PreloadService* preload = context().preload_service;
-    ASSERT_NE(preload, nullptr);
-    EXPECT_GE(preload->pending(), 1) << "the case's documents are not queued";
+    EXPECT_TRUE(wait_for([&] {
+        return preloaded.contains(QStringLiteral("Lease.pdf")) && preloaded.contains(QStringLiteral("Survey.pdf"));
+    })) << "the case's documents are not queued: "
+        << QStringList(preloaded.values()).join(QLatin1Char(' ')).toStdString();
     ASSERT_NE(context().preload_controller, nullptr);
     EXPECT_EQ(context().preload_controller->rewarmed(), 1) << "the hot lease is not queued first";
 }

@@ -15,10 +15,15 @@
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 #include "core/storage/slide_store.h"
+#include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
 #include "core/storage/storage_error.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QJsonDocument>
@@ -53,18 +58,6 @@ QJsonObject parse_object(const QVariant& value, const char* column, const QStrin
                                 .arg(QString::fromLatin1(column), slide_id)
                                 .toStdString());
     return doc.object();
-}
-
-bool slide_row_readable(const QVariantMap& row)
-{
-    const QString slide_id = row.value(QStringLiteral("slide_id")).toString();
-    try {
-        parse_object(row.value(QStringLiteral("state_json")), "state_json", slide_id);
-        parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json", slide_id);
-        return true;
-    } catch (const SlideRowError&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -117,43 +110,389 @@ bool ProjectLoader::run(const QString& project_path)
     return true;
 }
 
-bool ProjectLoader::open(const QString& project_path)
+bool ProjectLoader::open(const QString& project_path, std::optional<bool> damaged)
 {
     m_case_name = QFileInfo(project_path).completeBaseName();
+    m_project_path = project_path;
     m_restore_error.clear();
     m_open_error.clear();
-    return open_db(project_path);
+    ++m_generation;
+    m_phase = Phase::Idle;
+    m_rows.clear();
+    m_decks.clear();
+    m_built.clear();
+    m_decks_to_store.clear();
+    m_legacy_rows = false;
+    return open_db(project_path, damaged);
 }
 
-void ProjectLoader::restore()
+void ProjectLoader::fail_restore(const QString& error)
 {
-    m_restore_error.clear();
-    try {
-        restore_slides_and_canvas();
-    } catch (const StorageError& error) {
-        m_restore_error = QStringLiteral("StorageError: ") + redact_text(error.message());
-    } catch (const SlideRowError& error) {
-        m_restore_error = QStringLiteral("SlideRowError: ") + redact_text(QString::fromUtf8(error.what()));
-    } catch (const std::exception& error) {
-        m_restore_error = QStringLiteral("Error: ") + redact_text(QString::fromUtf8(error.what()));
-    } catch (...) {
-        m_restore_error = QStringLiteral("Error: unknown failure");
-    }
-    if (m_restore_error.isEmpty())
-        return;
+    m_phase = Phase::Done;
+    if (slide_list)
+        slide_list->set_filling(false);
+    m_restore_error = error;
     logger.warning(QStringLiteral("Case load: rehydration failed — %1").arg(m_restore_error));
     // What shows is not the whole case: an edit would be stored beside rows
     // never read, into a file already damaged.
     if (DatabaseManager* db = this->db(); db && db->has_project()) {
         try {
             db->hold_read_only();
-        } catch (const StorageError& error) {
-            logger.error(QStringLiteral("could not hold the case read-only: %1").arg(redact_text(error.message())));
+        } catch (const StorageError& e) {
+            logger.error(QStringLiteral("could not hold the case read-only: %1").arg(redact_text(e.message())));
         }
     }
 }
 
-bool ProjectLoader::open_db(const QString& path)
+template <typename Work>
+bool ProjectLoader::attempt(Work&& work)
+{
+    QString error;
+    try {
+        work();
+        return true;
+    } catch (const StorageError& e) {
+        error = QStringLiteral("StorageError: ") + redact_text(e.message());
+    } catch (const SlideRowError& e) {
+        error = QStringLiteral("SlideRowError: ") + redact_text(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        error = QStringLiteral("Error: ") + redact_text(QString::fromUtf8(e.what()));
+    } catch (...) {
+        error = QStringLiteral("Error: unknown failure");
+    }
+    fail_restore(error);
+    return false;
+}
+
+void ProjectLoader::restore()
+{
+    m_restore_error.clear();
+    ++m_generation;
+    DatabaseManager* db = this->db();
+    if (!pm() || !db || !db->core().project_conn()) {
+        m_phase = Phase::Done;
+        return;
+    }
+    if (!attempt([&] { take_rows(read_rows(*db->core().project_conn())); }))
+        return;
+    while (m_phase == Phase::Building)
+        if (!attempt([&] { build_slides(-1); }))
+            return;
+    bool more = m_phase == Phase::Finishing;
+    while (more)
+        if (!attempt([&] { more = finish_restore(); }))
+            return;
+}
+
+ProjectLoader::Rows ProjectLoader::read_rows(const SqliteConnection& conn)
+{
+    Rows rows;
+    rows.slides = conn.prepare("SELECT * FROM slides ORDER BY slide_order, rowid").all_rows();
+    if (rows.slides.isEmpty()) {
+        auto st = conn.prepare("SELECT slide_id FROM canvas_objects WHERE slide_id IS NOT NULL AND slide_id<>''"
+                               " GROUP BY slide_id ORDER BY MIN(rowid)");
+        while (st.step())
+            rows.legacy_ids.append(st.column(0).toString());
+    }
+    rows.decks = conn.prepare("SELECT * FROM decks ORDER BY deck_order, rowid").all_rows();
+    return rows;
+}
+
+void ProjectLoader::begin_restore()
+{
+    m_restore_error.clear();
+    const quint64 generation = ++m_generation;
+    DatabaseManager* db = this->db();
+    if (!pm() || !db || !db->has_project()) {
+        m_phase = Phase::Done;
+        return;
+    }
+    m_phase = Phase::Reading;
+    // Read on a worker through a connection of its own: sorting and copying
+    // a hundred thousand rows would hold the window. The case's own
+    // connection writes nothing meanwhile, so both see the same rows.
+    const QString path = db->project_path();
+    QPointer<ProjectLoader> guard(this);
+    QThreadPool::globalInstance()->start([guard, path, generation] {
+        Rows rows;
+        try {
+            SqliteConnection conn;
+            conn.open_reader(path);
+            rows = read_rows(conn);
+        } catch (const StorageError& e) {
+            rows = Rows{};
+            rows.error = QStringLiteral("StorageError: ") + redact_text(e.message());
+        } catch (const std::exception& e) {
+            rows = Rows{};
+            rows.error = QStringLiteral("Error: ") + redact_text(QString::fromUtf8(e.what()));
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [guard, generation, rows = std::move(rows)]() mutable {
+                if (!guard || guard->m_generation != generation || guard->m_phase != Phase::Reading)
+                    return;
+                if (!rows.error.isEmpty())
+                    guard->fail_restore(rows.error);
+                else
+                    guard->attempt([&] { guard->take_rows(std::move(rows)); });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ProjectLoader::Step ProjectLoader::restore_step()
+{
+    switch (m_phase) {
+    case Phase::Reading:
+        return Step::Waiting;
+    case Phase::Building:
+        // A slice of about one frame: the cost of a case is its number of
+        // slides, whatever the slice.
+        if (attempt([&] { build_slides(12); }))
+            return Step::More;
+        return Step::Done;
+    case Phase::Finishing: {
+        bool more = false;
+        if (attempt([&] { more = finish_restore(); }) && more)
+            return Step::More;
+        return Step::Done;
+    }
+    case Phase::Idle:
+    case Phase::Done:
+        break;
+    }
+    return Step::Done;
+}
+
+void ProjectLoader::cancel_restore()
+{
+    ++m_generation;
+    if (m_phase == Phase::Done || m_phase == Phase::Idle)
+        return;
+    m_phase = Phase::Done;
+    if (slide_list)
+        slide_list->set_filling(false);
+    logger.info(QStringLiteral("Case load cancelled"));
+}
+
+void ProjectLoader::take_rows(Rows rows)
+{
+    // No slide of the new case is on screen until one is shown; a stale id
+    // would make a later pick of the same slide look like no change.
+    if (PresentationService* service = this->service())
+        service->current_slide_id.clear();
+    m_rows = std::move(rows.slides);
+    m_decks = std::move(rows.decks);
+    m_built.clear();
+    m_built.reserve(m_rows.size());
+    m_finish_step = 0;
+    if (m_rows.isEmpty() && !rows.legacy_ids.isEmpty()) {
+        // Cases written before slides had rows of their own: a row for each
+        // slide its objects name, stored once the whole case has been read.
+        qint64 position = 0;
+        for (const QString& id : std::as_const(rows.legacy_ids)) {
+            if (id.isEmpty())
+                continue;
+            m_rows.append(QVariantMap{{QStringLiteral("slide_id"), id},
+                                      {QStringLiteral("deck_id"), QString()},
+                                      {QStringLiteral("title"), QString()},
+                                      {QStringLiteral("slide_order"), position},
+                                      {QStringLiteral("page_number"), position},
+                                      {QStringLiteral("pdf_path"), QString()},
+                                      {QStringLiteral("state_json"), QStringLiteral("{}")},
+                                      {QStringLiteral("metadata_json"), QStringLiteral("{}")}});
+            ++position;
+        }
+        m_legacy_rows = true;
+    }
+    restore_decks(m_rows);
+    if (slide_list)
+        slide_list->set_filling(true);
+    m_phase = Phase::Building;
+}
+
+void ProjectLoader::restore_decks(const QVariantList& slide_rows)
+{
+    // Shown now, stored only once the whole case has been read and found
+    // sound: a case held read-only shows its decks and stores none.
+    m_decks_to_store.clear();
+    if (!slide_list)
+        return;
+    const QSignalBlocker blocker(m_timeline.object());
+    QSet<QString> stored;
+    for (const QVariant& value : std::as_const(m_decks))
+        stored.insert(value.toMap().value(QStringLiteral("deck_id")).toString());
+    // Cases written while the first deck had no row of its own: its slides
+    // keep their deck, which is stored too so that a rename of it lasts.
+    QStringList unstored;
+    QSet<QString> seen;
+    for (const QVariant& value : slide_rows) {
+        const QString deck_id = value.toMap().value(QStringLiteral("deck_id")).toString();
+        if (!deck_id.isEmpty() && !stored.contains(deck_id) && !seen.contains(deck_id)) {
+            seen.insert(deck_id);
+            unstored.append(deck_id);
+        }
+    }
+    const auto add_unstored = [this](const std::optional<QString>& title, const QString& deck_id) {
+        const int order = slide_list->deck_count();
+        const QString id = slide_list->add_deck(title, deck_id, false);
+        if (!id.isEmpty())
+            m_decks_to_store.append({id, slide_list->deck_title(id), order});
+    };
+    for (const QString& deck_id : std::as_const(unstored))
+        add_unstored(std::nullopt, deck_id);
+    if (m_decks.isEmpty() && unstored.isEmpty()) {
+        add_unstored(QStringLiteral("Deck 1"), {});
+        return;
+    }
+    for (const QVariant& value : std::as_const(m_decks)) {
+        const QVariantMap deck = value.toMap();
+        const QVariant title = deck.value(QStringLiteral("title"));
+        std::optional<QString> given;
+        if (!title.isNull())
+            given = title.toString();
+        slide_list->add_deck(given, deck.value(QStringLiteral("deck_id")).toString(), false);
+    }
+}
+
+bool ProjectLoader::build_slides(qint64 budget_ms)
+{
+    PresentationManager* pm = this->pm();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QSignalBlocker> blocker;
+    if (m_timeline)
+        blocker.emplace(m_timeline.object());
+    QList<SlidePtr> batch;
+    int position = int(m_built.size());
+    const auto hand_over = [&] {
+        if (slide_list && !batch.isEmpty())
+            slide_list->append_slides(batch);
+        batch.clear();
+    };
+    while (position < m_rows.size()) {
+        const QVariantMap row = m_rows.at(position).toMap();
+        const QString slide_id = row.value(QStringLiteral("slide_id")).toString();
+        QJsonObject state, metadata;
+        try {
+            state = parse_object(row.value(QStringLiteral("state_json")), "state_json", slide_id);
+            metadata = parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json", slide_id);
+        } catch (const SlideRowError&) {
+            // The slides before it show; the case takes no write from here.
+            hand_over();
+            if (DatabaseManager* db = this->db())
+                db->hold_read_only();
+            throw;
+        }
+        const QVariant page = row.value(QStringLiteral("page_number"));
+        const QString deck_id = row.value(QStringLiteral("deck_id")).toString();
+        auto slide = std::make_shared<SlideModel>(page.isNull() ? position : page.toInt(), QByteArray(),
+                                                  CanvasStateNode::from_json(state),
+                                                  row.value(QStringLiteral("pdf_path")).toString(), slide_id,
+                                                  QStringLiteral("Row"), row.value(QStringLiteral("title")).toString(),
+                                                  metadata.toVariantMap(), deck_id);
+        slide->set_dirty(false);
+        pm->add_slide(slide);
+        slide->deck_id = deck_id;
+        // What the row holds as read: the case is written only where the
+        // slide comes to differ from it. Rows made here are not stored yet.
+        if (!m_legacy_rows)
+            slide->mark_as_read(row.value(QStringLiteral("slide_order")).toLongLong());
+        batch.append(slide);
+        m_built.append(slide);
+        ++position;
+        if (budget_ms >= 0 && (position & 63) == 0 && clock.elapsed() >= budget_ms)
+            break;
+    }
+    hand_over();
+    if (position >= m_rows.size())
+        m_phase = Phase::Finishing;
+    return m_phase == Phase::Finishing;
+}
+
+bool ProjectLoader::finish_restore()
+{
+    // In turns of their own: the timeline's numbering, what the case lacked
+    // stored, the stored thumbnails, and last the first slide shown. Showing
+    // it brings the canvas in front, so it is the open's last turn: the case
+    // is never on screen while the switch still holds the user's input.
+    switch (m_finish_step++) {
+    case 0:
+        if (slide_list)
+            slide_list->set_filling(false);
+        return true;
+    case 1: {
+        // Every row is read and sound: what the case lacked is stored now.
+        DatabaseManager* db = this->db();
+        if (db && db->has_project() && !db->is_read_only()) {
+            for (const auto& [id, title, order] : std::as_const(m_decks_to_store))
+                db->slides().save_deck(id, title, order);
+            if (m_legacy_rows)
+                for (const QVariant& value : std::as_const(m_rows)) {
+                    const QVariantMap row = value.toMap();
+                    SlideRecord record;
+                    record.slide_order = row.value(QStringLiteral("slide_order")).toLongLong();
+                    record.page_number = row.value(QStringLiteral("page_number")).toLongLong();
+                    db->slides().save_slide(row.value(QStringLiteral("slide_id")).toString(), record);
+                }
+        }
+        if (!m_built.isEmpty())
+            return true;
+        bootstrap_blank_slide();
+        post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), m_case_name}}));
+        break;
+    }
+    case 2:
+        if (PresentationService* service = this->service()) {
+            QStringList ids;
+            ids.reserve(m_built.size());
+            for (const SlidePtr& slide : std::as_const(m_built))
+                ids.append(slide->id);
+            service->thumbnails().generate_all(ids, m_built.first()->id);
+        }
+        return true;
+    default:
+        restore_existing_slides();
+        post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), m_case_name}}));
+        break;
+    }
+    m_phase = Phase::Done;
+    return false;
+}
+
+void ProjectLoader::restore_existing_slides()
+{
+    PresentationManager* pm = this->pm();
+    PresentationService* service = this->service();
+    const SlidePtr first = m_built.first();
+    const QString first_id = first->id;
+    // Only once every row has been read: a damaged row leaves no slide
+    // current that the canvas does not show.
+    if (service)
+        service->current_slide_id = first_id;
+
+    QGraphicsScene* scene = new_scene(first_id);
+    if (MatrixSlideObjects* matrix = registry())
+        matrix->hydrate_canvas(first_id, scene, HydrationPace::Incremental);
+    // The first slide's document is the one on show, as after a switch to it.
+    // A case saved by an older build names it in the slide's row only once
+    // the slide was left with it open; until then its page item names it.
+    QString document = first->pdf_path;
+    if (document.isEmpty())
+        document = PresentationService::page_document(scene);
+    if (service)
+        service->show_document(document, first->page_number, first_id);
+    fit_and_repaint();
+    pm->switch_to_slide(first_id);
+    if (service)
+        service->current_slide_id = first_id;
+    if (m_document)
+        m_document->set_active_slide(first);
+    if (m_timeline)
+        m_timeline->select_slide_by_id(first_id);
+}
+
+bool ProjectLoader::open_db(const QString& path, std::optional<bool> damaged)
 {
     DatabaseManager* db = this->db();
     if (!db) {
@@ -163,7 +502,7 @@ bool ProjectLoader::open_db(const QString& path)
     // No check of our own first: opening closes the open case even when the
     // new file is missing, so a failed switch leaves no case open.
     try {
-        db->open_project(path);
+        db->open_project(path, damaged);
         if (!case_layout::is_scratch(path))
             db->add_recent_project(path);
     } catch (const StorageError& error) {
@@ -184,161 +523,6 @@ bool ProjectLoader::open_db(const QString& path)
     return true;
 }
 
-void ProjectLoader::restore_slides_and_canvas()
-{
-    PresentationManager* pm = this->pm();
-    DatabaseManager* db = this->db();
-    if (!pm || !db)
-        return;
-    // No slide of the new case is on screen until one is shown; a stale id
-    // would make a later pick of the same slide look like no change.
-    if (PresentationService* service = this->service())
-        service->current_slide_id.clear();
-    QVariantList rows = db->slides().get_ordered_slides();
-    if (rows.isEmpty()) {
-        // Cases written before slides had rows of their own.
-        const QStringList ids = db->objects().get_distinct_slide_ids();
-        qint64 position = 0;
-        for (const QString& id : ids) {
-            if (id.isEmpty())
-                continue;
-            SlideRecord record;
-            record.slide_order = position;
-            record.page_number = position;
-            db->slides().save_slide(id, record);
-            ++position;
-        }
-        if (position > 0)
-            rows = db->slides().get_ordered_slides();
-    }
-    // Held read-only before anything is stored (a deck row, a thumbnail):
-    // a case with a damaged slide row is never written to.
-    if (std::any_of(rows.cbegin(), rows.cend(), [](const QVariant& row) { return !slide_row_readable(row.toMap()); }))
-        db->hold_read_only();
-    restore_decks(rows);
-    if (!rows.isEmpty()) {
-        restore_existing_slides(rows);
-        post_success(qh::tr("Loaded '{name}'", {{QStringLiteral("name"), m_case_name}}));
-    } else {
-        bootstrap_blank_slide();
-        post_success(qh::tr("Opened '{name}' (new)", {{QStringLiteral("name"), m_case_name}}));
-    }
-}
-
-void ProjectLoader::restore_decks(const QVariantList& slide_rows)
-{
-    if (!slide_list)
-        return;
-    const QSignalBlocker blocker(m_timeline.object());
-    const QVariantList decks = db()->slides().get_ordered_decks();
-    QSet<QString> stored;
-    for (const QVariant& value : decks)
-        stored.insert(value.toMap().value(QStringLiteral("deck_id")).toString());
-    // Cases written while the first deck had no row of its own: its slides
-    // keep their deck, which is stored now so that a rename of it lasts.
-    QStringList unstored;
-    for (const QVariant& value : slide_rows) {
-        const QString deck_id = value.toMap().value(QStringLiteral("deck_id")).toString();
-        if (!deck_id.isEmpty() && !stored.contains(deck_id) && !unstored.contains(deck_id))
-            unstored.append(deck_id);
-    }
-    for (const QString& deck_id : std::as_const(unstored))
-        slide_list->add_deck(std::nullopt, deck_id, true);
-    if (decks.isEmpty() && unstored.isEmpty()) {
-        slide_list->add_deck(QStringLiteral("Deck 1"), {}, true);
-        return;
-    }
-    for (const QVariant& value : decks) {
-        const QVariantMap deck = value.toMap();
-        const QVariant title = deck.value(QStringLiteral("title"));
-        std::optional<QString> given;
-        if (!title.isNull())
-            given = title.toString();
-        slide_list->add_deck(given, deck.value(QStringLiteral("deck_id")).toString(), false);
-    }
-}
-
-void ProjectLoader::restore_existing_slides(const QVariantList& rows)
-{
-    PresentationManager* pm = this->pm();
-    PresentationService* service = this->service();
-    const QString first_id = rows.first().toMap().value(QStringLiteral("slide_id")).toString();
-
-    QList<SlidePtr> slides;
-    {
-        std::optional<QSignalBlocker> blocker;
-        if (m_timeline)
-            blocker.emplace(m_timeline.object());
-        // Appended in order and numbered once at the end, also when a
-        // damaged row ends the loop early.
-        struct Filling
-        {
-            QPointer<SlideListModel> list;
-            explicit Filling(SlideListModel* l) : list(l)
-            {
-                if (list)
-                    list->set_filling(true);
-            }
-            ~Filling()
-            {
-                if (list)
-                    list->set_filling(false);
-            }
-        } filling(slide_list);
-        int position = 0;
-        for (const QVariant& value : rows) {
-            const QVariantMap row = value.toMap();
-            const QString slide_id = row.value(QStringLiteral("slide_id")).toString();
-            const QJsonObject state = parse_object(row.value(QStringLiteral("state_json")), "state_json", slide_id);
-            const QJsonObject metadata = parse_object(row.value(QStringLiteral("metadata_json")), "metadata_json",
-                                                      slide_id);
-            const QVariant page = row.value(QStringLiteral("page_number"));
-            const QString deck_id = row.value(QStringLiteral("deck_id")).toString();
-            auto slide = std::make_shared<SlideModel>(
-                page.isNull() ? position : page.toInt(), QByteArray(), CanvasStateNode::from_json(state),
-                row.value(QStringLiteral("pdf_path")).toString(), slide_id, QStringLiteral("Row"),
-                row.value(QStringLiteral("title")).toString(), metadata.toVariantMap(), deck_id);
-            slide->set_dirty(false);
-            pm->add_slide(slide);
-            slide->deck_id = deck_id;
-            if (slide_list)
-                slide_list->add_slide(slide, true);
-            slides.append(slide);
-            ++position;
-        }
-    }
-    // Only once every row has been read: a damaged row leaves no slide
-    // current that the canvas does not show.
-    if (service)
-        service->current_slide_id = first_id;
-
-    QGraphicsScene* scene = new_scene(first_id);
-    if (MatrixSlideObjects* matrix = registry())
-        matrix->hydrate_canvas(first_id, scene, HydrationPace::Incremental);
-    // The first slide's document is the one on show, as after a switch to it.
-    // A case saved by an older build names it in the slide's row only once
-    // the slide was left with it open; until then its page item names it.
-    QString document = slides.first()->pdf_path;
-    if (document.isEmpty())
-        document = PresentationService::page_document(scene);
-    if (service)
-        service->show_document(document, slides.first()->page_number, first_id);
-    fit_and_repaint();
-    pm->switch_to_slide(first_id);
-    if (service)
-        service->current_slide_id = first_id;
-    if (m_document)
-        m_document->set_active_slide(slides.first());
-    if (m_timeline)
-        m_timeline->select_slide_by_id(first_id);
-    if (service) {
-        QStringList ids;
-        for (const SlidePtr& slide : std::as_const(slides))
-            ids.append(slide->id);
-        service->thumbnails().generate_all(ids, first_id);
-    }
-}
-
 void ProjectLoader::bootstrap_blank_slide()
 {
     PresentationManager* pm = this->pm();
@@ -351,7 +535,7 @@ void ProjectLoader::bootstrap_blank_slide()
         slide->deck_id = pm->deck().id;
     // Stored at once: a reader of the case file, or a crash before the first
     // edit, finds the slide the canvas shows, and a reopen shows it again.
-    if (DatabaseManager* db = this->db(); db && db->has_project()) {
+    if (DatabaseManager* db = this->db(); db && db->has_project() && !db->is_read_only()) {
         try {
             db->slides().save_slide(slide->id, slide_rows::to_record(*slide, 0));
         } catch (const std::exception& e) {

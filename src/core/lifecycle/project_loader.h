@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <optional>
 
 class CaseDocument;
 class DatabaseManager;
@@ -15,6 +18,7 @@ class MatrixSlideObjects;
 class PresentationManager;
 class PresentationService;
 class QGraphicsScene;
+class SqliteConnection;
 class QGraphicsView;
 class StatusSnackbar;
 
@@ -45,21 +49,55 @@ public:
     void set_document(CaseDocument* document);
 
     bool run(const QString& project_path);
-    // The two halves of run, for a switch spread over turns of the event
-    // loop: open answers whether the file opened, restore then rebuilds its
-    // slides and the first slide's objects.
-    bool open(const QString& project_path);
+    // The two halves of run: open answers whether the file opened (checked
+    // whole for damage first unless `damaged` tells), restore then rebuilds
+    // its slides and the first slide's objects.
+    bool open(const QString& project_path, std::optional<bool> damaged = std::nullopt);
     void restore();
+
+    // The restore in slices, for a switch spread over turns of the event
+    // loop: begin_restore reads the slide and deck rows on a worker thread,
+    // through a read-only connection of its own (restore_step answers
+    // Waiting until they are in), and each restore_step then does one slice
+    // of a few milliseconds here. Nothing is written to the case until
+    // every row has been read.
+    enum class Step { Waiting, More, Done };
+    void begin_restore();
+    Step restore_step();
+    // Abandons a stepped restore: nothing more is read or built and nothing
+    // is written; the caller closes the case.
+    void cancel_restore();
+    // Slides built so far and in all (0 until the rows are read).
+    int slides_built() const { return int(m_built.size()); }
+    int slides_total() const { return int(m_rows.size()); }
+
     QString restore_error() const { return m_restore_error; }
     // Why the last run could not open its file: the StorageError code
     // ("not_found", "not_a_case", "read_only", ...), empty after an open.
     QString open_error() const { return m_open_error; }
 
 private:
-    bool open_db(const QString& path);
-    void restore_slides_and_canvas();
+    bool open_db(const QString& path, std::optional<bool> damaged);
+    // The rows a restore works from, read through `conn`.
+    struct Rows
+    {
+        QVariantList slides;
+        QVariantList decks;
+        QStringList legacy_ids;
+        QString error;
+    };
+    static Rows read_rows(const SqliteConnection& conn);
+    void take_rows(Rows rows);
+    bool build_slides(qint64 budget_ms);
+    // One part of the restore's end; true while more is to come.
+    bool finish_restore();
     void restore_decks(const QVariantList& slide_rows);
-    void restore_existing_slides(const QVariantList& rows);
+    void restore_existing_slides();
+    void fail_restore(const QString& error);
+    // Runs one part of the restore; a failure ends it there, described in
+    // restore_error, with the case held read-only.
+    template <typename Work>
+    bool attempt(Work&& work);
     void bootstrap_blank_slide();
     QGraphicsScene* new_scene(const QString& slide_id);
     void fit_and_repaint();
@@ -81,6 +119,23 @@ private:
     QPointer<PresentationService> m_presentation_service;
     QPointer<CaseDocument> m_document;
     QString m_case_name;
+    QString m_project_path;
     QString m_restore_error;
+    // The stepped restore's state.
+    enum class Phase { Idle, Reading, Building, Finishing, Done };
+    Phase m_phase = Phase::Idle;
+    quint64 m_generation = 0;
+    QVariantList m_rows;
+    QVariantList m_decks;
+    QList<SlidePtr> m_built;
+    bool m_legacy_rows = false;
+    int m_finish_step = 0;
+    struct DeckToStore
+    {
+        QString id;
+        QString title;
+        int order = 0;
+    };
+    QList<DeckToStore> m_decks_to_store;
     QString m_open_error;
 };

@@ -77,6 +77,13 @@ void PresentationManager::remove_slide(const QString& slide_id)
 
 bool PresentationManager::reorder_slides(const Manifest& ordered_manifest)
 {
+    // The order the deck already has (every case just opened): nothing to do.
+    bool unchanged = ordered_manifest.size() == m_deck.slides.size();
+    for (int i = 0; unchanged && i < ordered_manifest.size(); ++i)
+        unchanged = m_deck.slides.at(i) && ordered_manifest.at(i).first == m_deck.slides.at(i)->id &&
+            ordered_manifest.at(i).second == m_deck.slides.at(i)->deck_id;
+    if (unchanged)
+        return false;
     // One pass over the deck, so a reorder stays linear at hundreds of slides.
     QHash<QString, SlidePtr> by_id;
     by_id.reserve(m_deck.slides.size());
@@ -238,8 +245,36 @@ bool PresentationManager::save_all_slides()
         return false;
     try {
         db->run_in_transaction([&] {
-            for (int i = 0; i < m_deck.slides.size(); ++i)
-                db->slides().save_slide(m_deck.slides.at(i)->id, slide_rows::to_record(*m_deck.slides.at(i), i));
+            SlideStore& store = db->slides();
+            // Only what changed is written: a slide whose row this program
+            // has not written since the case opened, and which still has the
+            // values read from it, keeps its row as it is, to the byte.
+            // Places are kept as stored while they still read in the deck's
+            // order (a case numbered 10, 20, 30 stays so); otherwise every
+            // row is numbered by its place.
+            const int count = int(m_deck.slides.size());
+            QList<std::optional<qint64>> stored(count);
+            bool in_order = true;
+            for (int i = 0; i < count; ++i) {
+                const SlideModel& slide = *m_deck.slides.at(i);
+                stored[i] = store.order_written(slide.id);
+                if (!stored[i] && slide.as_read())
+                    stored[i] = slide.as_read()->slide_order;
+                in_order = in_order && stored[i] && (i == 0 || *stored[i] > *stored[i - 1]);
+            }
+            QList<QPair<QString, qint64>> order;
+            order.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                const SlideModel& slide = *m_deck.slides.at(i);
+                const qint64 place = in_order ? *stored[i] : i;
+                order.append({slide.id, place});
+                if (slide.as_read() && !store.wrote_since_open(slide.id) &&
+                    *slide.as_read() == slide.values(slide.as_read()->slide_order))
+                    continue;
+                store.save_slide(slide.id, slide_rows::to_record(slide, place));
+            }
+            if (!in_order)
+                store.save_slide_order(order);
         });
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("could not save the slides: %1").arg(redact_text(QString::fromUtf8(e.what()))));

@@ -12,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -190,6 +192,57 @@ void SlideListModel::add_slide(const SlidePtr& slide, bool force_new)
         emit slide_placed(slide->id, true);
 }
 
+void SlideListModel::append_slides(const QList<SlidePtr>& slides)
+{
+    QHash<QString, int> deck_rows;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).kind == EntryKind::Deck)
+            deck_rows.insert(entries.at(i).id, i);
+    // The deck of a slide whose own deck is not listed is the same for the
+    // whole batch: asked once.
+    std::optional<QString> fallback;
+    std::map<int, QList<Entry>> by_deck;
+    for (const SlidePtr& slide : slides) {
+        if (!slide)
+            continue;
+        int row = slide->deck_id.isEmpty() ? -1 : deck_rows.value(slide->deck_id, -1);
+        if (row < 0) {
+            if (!fallback) {
+                fallback = target_deck(slide);
+                deck_rows.clear();
+                for (int i = 0; i < entries.size(); ++i)
+                    if (entries.at(i).kind == EntryKind::Deck)
+                        deck_rows.insert(entries.at(i).id, i);
+            }
+            slide->deck_id = *fallback;
+            row = deck_rows.value(*fallback, -1);
+            if (row < 0)
+                continue;
+        }
+        Entry e;
+        e.kind = EntryKind::Slide;
+        e.id = slide->id;
+        e.deck_id = entries.at(row).id;
+        e.slide = slide;
+        by_deck[row].append(std::move(e));
+    }
+    // From the last deck up, so the rows of the decks above stay valid.
+    for (auto it = by_deck.rbegin(); it != by_deck.rend(); ++it) {
+        QList<Entry>& added = it->second;
+        const int at = deck_end(it->first);
+        const int count = int(added.size());
+        beginInsertRows({}, at, at + count - 1);
+        entries.insert(at, count, Entry{});
+        for (int k = 0; k < count; ++k)
+            entries[at + k] = std::move(added[k]);
+        endInsertRows();
+    }
+    if (!filling)
+        for (const SlidePtr& slide : slides)
+            if (slide)
+                emit slide_placed(slide->id, true);
+}
+
 void SlideListModel::remove_slide(const QString& slide_id)
 {
     for (int i = int(entries.size()) - 1; i >= 0; --i) {
@@ -237,6 +290,19 @@ bool SlideListModel::update_slide(const SlidePtr& slide)
         emit dataChanged(at, at, {THUMBNAIL_ROLE});
     }
     return found;
+}
+
+void SlideListModel::refresh_thumbnails(const QSet<QString>& slide_ids)
+{
+    if (slide_ids.isEmpty())
+        return;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries.at(i);
+        if (e.kind == EntryKind::Slide && slide_ids.contains(e.id)) {
+            const QModelIndex at = index(i);
+            emit dataChanged(at, at, {THUMBNAIL_ROLE});
+        }
+    }
 }
 
 void SlideListModel::rename_slide(const QString& slide_id, const QString& title)
@@ -291,14 +357,27 @@ void SlideListModel::set_order(const QList<QPair<QString, QString>>& manifest)
     // Each named slide is moved, in turn, to just after the previous one of
     // its deck (or to the top of its deck), so a list in the wanted order is
     // left untouched.
+    // Each slide is looked for first where it is wanted: a list already in
+    // that order (every case just opened) costs one pass, not one search
+    // of the whole list per slide.
     QString last_deck;
     int last_row = -1;
+    int deck_row = -1;
     for (const auto& [slide_id, deck_id] : manifest) {
-        const int deck_row = row_of_deck(deck_id);
-        const int from = row_of_slide(slide_id);
-        if (deck_row < 0 || from < 0)
+        const bool same_deck = deck_id == last_deck && last_row >= 0;
+        if (!same_deck)
+            deck_row = row_of_deck(deck_id);
+        if (deck_row < 0)
             continue;
-        const int wanted = (deck_id == last_deck && last_row >= 0) ? last_row + 1 : deck_row + 1;
+        const int wanted = same_deck ? last_row + 1 : deck_row + 1;
+        int from = -1;
+        if (wanted < entries.size() && entries.at(wanted).kind == EntryKind::Slide && entries.at(wanted).id == slide_id)
+            from = wanted;
+        else
+            from = row_of_slide(slide_id);
+        if (from < 0)
+            continue;
+        int now = from;
         // A row just above its place is in it (a slide named twice, as a
         // timeline still holding a closed case's tile of the same id does):
         // Qt refuses that move, and ending a refused move broke the list's
@@ -309,10 +388,13 @@ void SlideListModel::set_order(const QList<QPair<QString, QString>>& manifest)
             if (!beginMoveRows({}, from, from, {}, wanted))
                 continue;
             Entry moved = entries.takeAt(from);
-            entries.insert(from < wanted ? wanted - 1 : wanted, moved);
+            now = from < wanted ? wanted - 1 : wanted;
+            entries.insert(now, moved);
             endMoveRows();
+            // The deck's own row moved up when a slide above it left.
+            if (from < deck_row)
+                --deck_row;
         }
-        const int now = row_of_slide(slide_id);
         if (entries.at(now).deck_id != deck_id) {
             entries[now].deck_id = deck_id;
             emit dataChanged(index(now), index(now), {DECK_ID_ROLE});

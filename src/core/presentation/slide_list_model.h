@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -58,9 +59,16 @@ public:
     // `force_new`. The slide goes to its deck, else the cursor's, else the
     // first, after the selected slide there; while filling, at the deck's end.
     void add_slide(const SlidePtr& slide, bool force_new = false);
+    // Slides of a case going in at open, each at the end of its deck (else
+    // of the cursor's, else of the first): one pass over the list for the
+    // whole batch and one insertion per deck, so a case's cost is linear in
+    // its slides.
+    void append_slides(const QList<SlidePtr>& slides);
     void remove_slide(const QString& slide_id);
     // The thumbnail changed. False when the slide is not listed.
     bool update_slide(const SlidePtr& slide);
+    // The thumbnails of these slides changed: one pass over the list.
+    void refresh_thumbnails(const QSet<QString>& slide_ids);
     void rename_slide(const QString& slide_id, const QString& title);
     void rename_deck(const QString& deck_id, const QString& title);
     // Brings the list to this order of (slide id, deck id), as a drag on the

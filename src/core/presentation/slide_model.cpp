@@ -26,3 +26,8 @@ SlideModel::SlideModel(int page_number_, QByteArray image_data_, CanvasStateNode
 QString SlideModel::new_slide_id() { return IdentityStore::new_id(QStringLiteral("slide")); }
 
 size_t qHash(const SlideModel& slide, size_t seed) noexcept { return qHash(slide.id, seed); }
+
+StoredSlideValues SlideModel::values(qint64 slide_order) const
+{
+    return {deck_id, title, slide_order, page_number, pdf_path, state, metadata};
+}

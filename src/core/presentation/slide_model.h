@@ -14,6 +14,22 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
+
+// What a slide's row holds, as the program reads it: the case is written
+// only where a slide no longer matches it.
+struct StoredSlideValues
+{
+    QString deck_id{};
+    QString title{};
+    qint64 slide_order = 0;
+    qint64 page_number = 0;
+    QString pdf_path{};
+    CanvasStateNode state{};
+    QVariantMap metadata{};
+
+    bool operator==(const StoredSlideValues& other) const = default;
+};
 
 // One page of the shared canvas: its viewport, thumbnail and deck. The
 // objects on it are canvas rows tagged with its id, not part of this record.
@@ -39,10 +55,17 @@ public:
     QStringList object_ids{};
     QVariantMap metadata{};
     QString deck_id{};
+    // The slide's values at `slide_order`, in the stored form's terms.
+    StoredSlideValues values(qint64 slide_order) const;
+    // Its row as the case was opened with it; none for a slide made since.
+    const std::optional<StoredSlideValues>& as_read() const { return m_as_read; }
+    // Its values now are what its row, stored at `slide_order`, holds.
+    void mark_as_read(qint64 slide_order) { m_as_read = values(slide_order); }
     bool is_dirty() const { return m_is_dirty; }
     void set_dirty(bool value) { m_is_dirty = value; }
 
 private:
+    std::optional<StoredSlideValues> m_as_read{};
     bool m_is_dirty = true;
 
 public:

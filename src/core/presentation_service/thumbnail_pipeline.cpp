@@ -319,15 +319,27 @@ void ThumbnailPipeline::generate_all(const QStringList& slide_ids, const QString
             logger().error(QStringLiteral("could not read the slide thumbnails: %1")
                                .arg(redact_text(QString::fromUtf8(e.what()))));
         }
-        for (const QString& id : slide_ids) {
-            const QByteArray png = stored.value(id);
-            const SlidePtr slide = m_manager->get_slide(id);
-            if (png.isEmpty() || !slide)
-                continue;
-            slide->image_data = png;
-            if (m_slide_list)
-                m_slide_list->update_slide(slide);
+        // By id, once: a lookup per slide in the deck and the list made a
+        // case's restore quadratic in its slides.
+        QHash<QString, SlidePtr> by_id;
+        if (!stored.isEmpty()) {
+            const QList<SlidePtr>& slides = m_manager->slides();
+            for (auto it = slides.crbegin(); it != slides.crend(); ++it)
+                if (*it && stored.contains((*it)->id))
+                    by_id.insert((*it)->id, *it); // the first slide with an id wins
         }
+        QSet<QString> changed;
+        if (!by_id.isEmpty())
+            for (const QString& id : slide_ids) {
+                const SlidePtr slide = by_id.value(id);
+                const QByteArray png = slide ? stored.value(id) : QByteArray();
+                if (png.isEmpty())
+                    continue;
+                slide->image_data = png;
+                changed.insert(id);
+            }
+        if (m_slide_list)
+            m_slide_list->refresh_thumbnails(changed);
     }
     if (!current.isEmpty()) {
         m_generator->mark_dirty();

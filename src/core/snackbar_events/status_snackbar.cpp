@@ -1,5 +1,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 
+#include "core/registries/surface_spec.h"
+
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/task_registry.h"
@@ -115,6 +117,9 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
 
     m_current_event_label = new QLabel(m_bar_row);
     m_current_event_label->setObjectName(QStringLiteral("snackbar_current_event"));
+    // Notices name what was opened, saved or imported: boxed in every
+    // feedback screenshot.
+    m_current_event_label->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Content"));
     show_plain(qh::tr("Ready"));
     row->addWidget(m_current_event_label);
 
@@ -201,6 +206,7 @@ void StatusSnackbar::log_event(const QString& name, SnackbarEventType event_type
     }
 
     auto* entry = new QLabel(m_scroll_content);
+    entry->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Content"));
     entry->setTextFormat(Qt::PlainText);
     entry->setWordWrap(true);
     entry->setStyleSheet(QLatin1String(ENTRY_STYLE));

@@ -43,7 +43,7 @@ DatabaseManager::~DatabaseManager() { m_save_timer.stop(); }
 
 void DatabaseManager::emit_saved()
 {
-    if (m_core && m_core->has_project())
+    if (m_core && m_core->has_project() && !m_core->is_read_only())
         emit project_saved(m_core->project_path());
 }
 
@@ -57,7 +57,10 @@ void DatabaseManager::flush_pending_for(const QString& closing_path)
     emit project_saved(closing_path);
 }
 
-void DatabaseManager::open_project(const QString& path) { m_core->open_project(path); }
+void DatabaseManager::open_project(const QString& path, std::optional<bool> damaged)
+{
+    m_core->open_project(path, damaged);
+}
 
 void DatabaseManager::close_project() { m_core->close_project(); }
 

@@ -32,7 +32,9 @@ public:
     ProjectDatabase& core() { return *m_core; }
 
     // Frame operations of the core, with the facade's timer handling.
-    void open_project(const QString& path);
+    // `damaged`: the answer of ProjectDatabase::file_is_damaged when known.
+    void open_project(const QString& path, std::optional<bool> damaged = std::nullopt);
+    bool is_damaged() const { return m_core->is_damaged(); }
     void close_project();
     void save_now();
     void close_all();

@@ -182,6 +182,9 @@ const SqliteConnection* ProjectDatabase::global_conn() const { return m_global.i
 
 void ProjectDatabase::notify_write()
 {
+    // Nothing reaches a case held read-only: no "saved" is told for it.
+    if (m_read_only)
+        return;
     if (m_callbacks.on_write)
         m_callbacks.on_write();
 }
@@ -207,7 +210,7 @@ void ProjectDatabase::watch_object_rows()
         this);
 }
 
-void ProjectDatabase::open_project(const QString& path)
+void ProjectDatabase::open_project(const QString& path, std::optional<bool> damaged)
 {
     // The case switched to does not wait for the one left to reach the disk:
     // the left file's checkpoint runs on the closer thread.
@@ -227,9 +230,19 @@ void ProjectDatabase::open_project(const QString& path)
     case CaseFileKind::Unreadable:
         throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
     }
+    // Decided from the whole file before any write: a case with a damaged
+    // page anywhere is never set up, journalled or written.
+    if (!damaged)
+        damaged = file_is_damaged(absolute);
     const QString folder = QFileInfo(absolute).absolutePath();
     bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    // A damaged file is opened only for reading: a connection that could
+    // write would, on closing, fold a journal left beside it into the file
+    // and remove the journal.
+    const bool writable_on_disk = !read_only;
+    if (*damaged)
+        read_only = true;
     try {
         if (!read_only) {
             try {
@@ -242,7 +255,15 @@ void ProjectDatabase::open_project(const QString& path)
                 read_only = true;
             }
         }
-        if (read_only) {
+        if (*damaged) {
+            // Read with a journal left beside it, as every reader of the
+            // case sees it; the index such readers make beside the file is
+            // taken away when the case is left (see close_project).
+            m_sweep_index = QFileInfo::exists(absolute + QStringLiteral("-shm")) ? QString()
+                                                                                 : absolute + QStringLiteral("-shm");
+            m_project.open_reader(absolute);
+            m_project.table_names();
+        } else if (read_only) {
             // A folder we cannot write holds no journal files of ours: read in place.
             m_project.open(absolute, SqliteConnection::Mode::ReadOnly);
             try {
@@ -254,6 +275,13 @@ void ProjectDatabase::open_project(const QString& path)
         }
     } catch (const StorageError& e) {
         m_project.close();
+        if (!m_sweep_index.isEmpty())
+            QFile::remove(m_sweep_index);
+        m_sweep_index.clear();
+        if (*damaged)
+            throw StorageError(QStringLiteral("unreadable"),
+                               QStringLiteral("Not a readable case file: ") + absolute + QStringLiteral(" (") +
+                                   e.message() + QLatin1Char(')'));
         if (read_only)
             throw StorageError(QStringLiteral("read_only"),
                                QStringLiteral("The case is read-only and could not be read: ") + e.message());
@@ -261,9 +289,32 @@ void ProjectDatabase::open_project(const QString& path)
     }
     m_project_path = absolute;
     m_read_only = read_only;
+    m_damaged = *damaged;
+    if (m_damaged) {
+        // A damaged case of an early layout could be shown only after an
+        // upgrade, and an upgrade writes: it is refused, left as it is.
+        bool current = false;
+        try {
+            const QStringList tables = m_project.table_names();
+            current = tables.contains(QStringLiteral("slides")) && tables.contains(QStringLiteral("decks"));
+        } catch (const StorageError&) {
+        }
+        if (!current) {
+            m_project.close();
+            m_project_path.clear();
+            if (!m_sweep_index.isEmpty())
+                QFile::remove(m_sweep_index);
+            m_sweep_index.clear();
+            throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
+        }
+    }
+    if (m_damaged && writable_on_disk) {
+        logger.warning(QStringLiteral("The case file %1 is damaged: it is held read-only").arg(redact_path(absolute)));
+    }
     // Process-wide, so two database objects never hand out the same token.
     static quint64 next_token = 0;
     m_connection_token = ++next_token;
+    m_slides->forget_writes();
     watch_object_rows();
     if (!m_read_only) {
         try {
@@ -274,10 +325,10 @@ void ProjectDatabase::open_project(const QString& path)
             // writes; the set-up rolled back, so the file is as it was.
             logger.warning(
                 QStringLiteral("Schema set-up failed for %1: %2").arg(redact_path(absolute), redact_text(e.message())));
-            const bool damaged = reports_damage(m_project);
+            const bool found_damage = reports_damage(m_project);
             m_project.close();
             m_project_path.clear();
-            if (damaged)
+            if (found_damage)
                 throw StorageError(QStringLiteral("unreadable"),
                                    QStringLiteral("Not a readable case file: ") + absolute);
             throw;
@@ -290,6 +341,33 @@ void ProjectDatabase::open_project(const QString& path)
                     .arg(redact_path(absolute), m_read_only ? QStringLiteral(" (read-only)") : QString()));
     if (m_callbacks.on_opened)
         m_callbacks.on_opened(absolute);
+}
+
+bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_bool* stop)
+{
+    // A journal holding pages the file does not have yet is read with it;
+    // without one the file is read in place, so no journal files are made.
+    // The index a reader of the journal makes is taken away again when
+    // nobody had one before.
+    const QString shm = path + QStringLiteral("-shm");
+    const bool had_shm = QFileInfo::exists(shm);
+    bool damaged = true;
+    {
+        SqliteConnection probe;
+        try {
+            probe.open_reader(path);
+            if (stop)
+                sqlite3_progress_handler(
+                    probe.handle(), 10000,
+                    [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+                    const_cast<std::atomic_bool*>(stop));
+            damaged = reports_damage(probe);
+        } catch (const StorageError&) {
+        }
+    }
+    if (!had_shm)
+        QFile::remove(shm);
+    return damaged;
 }
 
 bool ProjectDatabase::is_case_file(const QString& path) { return inspect_case_file(path) == CaseFileKind::Case; }
@@ -370,7 +448,12 @@ void ProjectDatabase::close_project()
     }
     m_project.close();
     m_project_path.clear();
+    m_slides->forget_writes();
     m_read_only = false;
+    m_damaged = false;
+    if (!m_sweep_index.isEmpty())
+        QFile::remove(m_sweep_index);
+    m_sweep_index.clear();
 }
 
 void ProjectDatabase::close_all()

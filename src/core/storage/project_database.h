@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,9 +70,19 @@ public:
     // damaged or not one at all), "read_only" (a read-only case that could
     // not be read) or "sqlite"; a file refused is left byte for byte as it
     // was. A file or folder we cannot write opens read-only: is_read_only()
-    // tells, and every write then fails.
-    void open_project(const QString& path);
+    // tells, and every write then fails. A file found damaged anywhere
+    // (`damaged`, or checked here when not given) is held read-only before
+    // anything is written to it: no set-up, no journal change, no row.
+    void open_project(const QString& path, std::optional<bool> damaged = std::nullopt);
     bool is_read_only() const override { return m_project.is_open() && m_read_only; }
+    // The open case's file failed the structure check when it was opened.
+    bool is_damaged() const { return m_project.is_open() && m_damaged; }
+    // Whether any page of the case file at `path` fails SQLite's structure
+    // check, read through a connection of its own (any thread; nothing is
+    // created beside the file). A file that cannot be read at all counts.
+    // Setting `stop` from another thread ends the check early; its answer
+    // is then of no use.
+    static bool file_is_damaged(const QString& path, const std::atomic_bool* stop = nullptr);
     // From now until it closes, the open case takes no write (its content
     // could not all be read, so an edit would land in a file it does not
     // show whole); is_read_only() then answers true.
@@ -149,6 +160,10 @@ private:
     QString m_project_path;
     bool m_closed_all = false;
     bool m_read_only = false;
+    bool m_damaged = false;
+    // The journal index readers of a damaged case made beside it, which was
+    // not there when it opened: removed when the case is left.
+    QString m_sweep_index;
     quint64 m_connection_token = 0;
     quint64 m_object_rows_revision = 0;
 

@@ -22,6 +22,8 @@ void SlideStore::save_slide(const QString& slide_id, const Slide& slide)
         " OR metadata_json IS NOT excluded.metadata_json");
     st.bind_all({slide_id, slide.deck_id, slide.title, slide.slide_order, slide.page_number, slide.pdf_path,
                  slide.state_json, slide.metadata_json});
+    m_written.insert(slide_id);
+    m_order_written.insert(slide_id, slide.slide_order);
     st.run();
     if (st.changes() > 0)
         m_db.notify_write();
@@ -33,8 +35,11 @@ void SlideStore::save_slide_order(const QList<QPair<QString, qint64>>& order)
         return;
     const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
-    auto st = conn.prepare("UPDATE slides SET slide_order=? WHERE slide_id=?");
+    // A row already in its place is left alone.
+    auto st = conn.prepare("UPDATE slides SET slide_order=?1 WHERE slide_id=?2 AND slide_order IS NOT ?1");
     for (const auto& [id, position] : order) {
+        m_written.insert(id);
+        m_order_written.insert(id, position);
         st.bind(1, position).bind(2, id);
         st.run();
         st.reset();
@@ -54,12 +59,15 @@ void SlideStore::update_slide_title(const QString& slide_id, const QString& titl
 {
     if (!m_db.require_project())
         return;
+    m_written.insert(slide_id);
     m_db.project_conn()->prepare("UPDATE slides SET title=? WHERE slide_id=?").bind(1, title).bind(2, slide_id).run();
     m_db.notify_write();
 }
 
 void SlideStore::delete_slide_rows(const QString& slide_id)
 {
+    m_written.insert(slide_id);
+    m_order_written.remove(slide_id);
     const SqliteConnection& conn = *m_db.project_conn();
     conn.prepare("DELETE FROM slides WHERE slide_id=?").bind(1, slide_id).run();
     conn.prepare("DELETE FROM canvas_objects WHERE slide_id=?").bind(1, slide_id).run();

@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
+
+#include <optional>
 
 class CaseConnection;
 
@@ -49,8 +52,28 @@ public:
     // hundreds of slides asked once per slide at open).
     QHash<QString, QByteArray> get_slide_thumbnails() const;
 
+    // Whether this program has written the slide's row since the case was
+    // opened (any column, or removed it): a row not written holds what the
+    // case was opened with.
+    bool wrote_since_open(const QString& slide_id) const { return m_written.contains(slide_id); }
+    // The place this program last stored for the slide since the case was
+    // opened, if it stored one.
+    std::optional<qint64> order_written(const QString& slide_id) const
+    {
+        const auto it = m_order_written.constFind(slide_id);
+        return it == m_order_written.cend() ? std::nullopt : std::optional<qint64>(*it);
+    }
+    // A case opened or closed: no row of it has been written yet.
+    void forget_writes()
+    {
+        m_written.clear();
+        m_order_written.clear();
+    }
+
 private:
     void delete_slide_rows(const QString& slide_id);
 
     CaseConnection& m_db;
+    QSet<QString> m_written;
+    QHash<QString, qint64> m_order_written;
 };

@@ -3,12 +3,27 @@
 #include "core/storage/file_closer.h"
 #include "core/storage/storage_error.h"
 
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 SqliteConnection::~SqliteConnection() { close(); }
+
+void SqliteConnection::open_reader(const QString& path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        try {
+            open(path, Mode::ReadOnly);
+            table_names();
+            return;
+        } catch (const StorageError&) {
+            close();
+        }
+    }
+    open(path, Mode::Immutable);
+}
 
 void SqliteConnection::open(const QString& path, Mode mode, Journal journal)
 {

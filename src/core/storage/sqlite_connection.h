@@ -33,6 +33,10 @@ public:
     // Throws StorageError("sqlite") when the file cannot be opened, and
     // StorageError("read_only") when a writable mode can only read it.
     void open(const QString& path, Mode mode = Mode::ReadWriteCreate, Journal journal = Journal::Wal);
+    // A reader of a case beside the program's own connection, creating no
+    // file: through the journal when the file has one (another connection
+    // has it open, or left pages in it), else read in place.
+    void open_reader(const QString& path);
     // Switches the journal to WAL; outside a transaction only.
     void use_wal() const;
     // Closes, ignoring errors; safe to call twice.

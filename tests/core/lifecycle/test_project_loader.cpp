@@ -2,8 +2,10 @@
 // wires it; the case file is checked through a second connection.
 #include "case_fixture.h"
 
+#include "core/presentation/slide_rows.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/snackbar_events/status_snackbar.h"
+#include "core/storage/file_closer.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
 #include "core/storage/storage_error.h"
@@ -16,6 +18,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QProcess>
 #include <QStandardItemModel>
 
@@ -274,6 +278,50 @@ TEST(ProjectLoader, ACaseWithADamagedSlideRowIsHeldReadOnlyAndItsFileStaysAsItWa
     EXPECT_TRUE(read_rows(project, "SELECT * FROM decks").isEmpty()) << "not even its deck was stored";
 }
 
+// Pages of garbage over the object table: the whole file is read before
+// anything is written, so the case opens held read-only and nothing of the
+// open reaches it (not the deck row a sound open stores, not the set-up).
+TEST(ProjectLoader, ACaseWithGarbageOverItsObjectPagesIsHeldBeforeAnyWriteAndStaysByteForByte)
+{
+    LoaderRig rig;
+    std::vector<CaseRuntime::Object> objects;
+    for (int i = 0; i < 600; ++i)
+        objects.push_back({QStringLiteral("box_%1").arg(i), i % 2 ? "slide_two" : "slide_one", "", double(i), 5, i});
+    const QString project = rig.rt.make_case("Garbled", objects, {"slide_one", "slide_two"});
+    const QString other = rig.rt.make_case("Sound", {}, {"slide_s"});
+    ASSERT_FALSE(QFileInfo::exists(project + "-wal"));
+    const QVariantList root = read_rows(project, "SELECT rootpage FROM sqlite_master WHERE name='canvas_objects'");
+    ASSERT_EQ(root.size(), 1);
+    const qint64 page = root.first().toMap().value("rootpage").toLongLong();
+    const qint64 page_size = read_rows(project, "PRAGMA page_size").first().toMap().value("page_size").toLongLong();
+    ASSERT_GT(page, 1);
+    // What the reads above left beside the file is no part of the case.
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(project + suffix);
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray garbage(int(page_size * 3), '\0');
+        QRandomGenerator(61).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        ASSERT_TRUE(file.seek((page - 1) * page_size));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    const QByteArray before = sha256_of_file(project);
+
+    ASSERT_TRUE(rig.rt.switch_to(project)) << "the case opens";
+    EXPECT_TRUE(rig.rt.db->is_damaged());
+    EXPECT_TRUE(rig.rt.db->is_read_only()) << "held read-only";
+    EXPECT_EQ(rig.rt.presentation->slides().size(), 2) << "its slides show";
+    EXPECT_THROW(rig.rt.db->slides().save_slide("slide_new"), StorageError);
+
+    ASSERT_TRUE(rig.rt.switch_to(other));
+    EXPECT_FALSE(rig.rt.db->is_damaged());
+    EXPECT_FALSE(rig.rt.db->is_read_only()) << "the next case takes edits";
+    EXPECT_EQ(sha256_of_file(project), before) << "the damaged file is byte-identical";
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(project + companion)) << companion;
+}
+
 TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)
 {
     LoaderRig rig;
@@ -290,4 +338,245 @@ TEST(ProjectLoader, ACaseOpensAndClosesAfterTheTimelinePanelHasGone)
     EXPECT_EQ(rig.shown(), std::set<QString>{"x1"});
     rig.rt.unloader.run();
     EXPECT_TRUE(rig.shown().empty());
+}
+
+// Other damage a case file meets: each is told truly (opened held
+// read-only, or refused) and nothing of the open, nor of leaving it again,
+// changes the file or what lies beside it.
+namespace {
+
+enum class Damage {
+    Truncated,
+    HeaderGarbage,
+    SlidesPages,
+    IndexPage,
+    GarbageWalBeside,
+    CommittedWalBeside,
+    NotSqlite,
+    ZeroBytes,
+    ReadOnlyOnDisk,
+};
+
+struct DamageRow
+{
+    const char* name;
+    Damage damage;
+    bool opens;
+};
+
+void write_garbage(const QString& path, qint64 at, qint64 bytes, quint32 seed)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray garbage(int(bytes), '\0');
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+    ASSERT_TRUE(file.seek(at));
+    ASSERT_EQ(file.write(garbage), garbage.size());
+}
+
+qint64 root_page(const QString& project, const QString& where)
+{
+    const QVariantList rows = read_rows(project, ("SELECT rootpage FROM sqlite_master WHERE " + where).toUtf8());
+    return rows.isEmpty() ? 0 : rows.first().toMap().value("rootpage").toLongLong();
+}
+
+// Every file of the case folder beside the case, by name, with its content.
+std::map<std::string, std::string> companions(const QString& project)
+{
+    std::map<std::string, std::string> found;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(project + suffix))
+            found[suffix] = sha256_of_file(project + suffix).toHex().left(12).toStdString();
+    return found;
+}
+
+class DamagedCaseOpen : public ::testing::TestWithParam<DamageRow>
+{
+};
+
+} // namespace
+
+TEST_P(DamagedCaseOpen, IsToldTrulyAndLeavesTheFileAndItsCompanionsAsTheyWere)
+{
+    const DamageRow row = GetParam();
+    LoaderRig rig;
+    std::vector<CaseRuntime::Object> objects;
+    for (int i = 0; i < 600; ++i)
+        objects.push_back({QStringLiteral("box_%1").arg(i), i % 2 ? "slide_two" : "slide_one", "", double(i), 5, i});
+    QStringList slides;
+    for (int i = 0; i < 400; ++i)
+        slides.append(QStringLiteral("slide_%1").arg(i));
+    slides << "slide_one"
+           << "slide_two";
+    const QString project = rig.rt.make_case("Harmed", objects, slides);
+    const QString other = rig.rt.make_case("Sound", {}, {"slide_s"});
+    file_closer::wait_for(project);
+    ASSERT_FALSE(QFileInfo::exists(project + "-wal"));
+    const qint64 page_size = read_rows(project, "PRAGMA page_size").first().toMap().value("page_size").toLongLong();
+    const qint64 objects_root = root_page(project, "name='canvas_objects'");
+    ASSERT_GT(objects_root, 1);
+    const qint64 slides_root = root_page(project, "name='slides'");
+    const qint64 index_root = root_page(project, "type='index' AND tbl_name='slides'");
+    // What the reads above left beside the file is no part of the case.
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(project + suffix);
+    switch (row.damage) {
+    case Damage::Truncated: {
+        QFile file(project);
+        ASSERT_TRUE(file.resize(file.size() * 6 / 10));
+        break;
+    }
+    case Damage::HeaderGarbage:
+        write_garbage(project, 0, 96, 7);
+        break;
+    case Damage::SlidesPages:
+        write_garbage(project, (slides_root - 1) * page_size, page_size * 2, 8);
+        break;
+    case Damage::IndexPage:
+        ASSERT_GT(index_root, 1);
+        write_garbage(project, (index_root - 1) * page_size, page_size, 9);
+        break;
+    case Damage::GarbageWalBeside:
+        write_garbage(project, (objects_root - 1) * page_size, page_size * 3, 10);
+        write_garbage(project + "-wal", 0, 4096 * 3, 11);
+        break;
+    case Damage::CommittedWalBeside: {
+        // Left as a process killed mid-session leaves them: frames committed
+        // to the journal, not yet in the file.
+        const QString live = project + ".live";
+        ASSERT_TRUE(QFile::copy(project, live));
+        {
+            SqliteConnection writer;
+            writer.open(live, SqliteConnection::Mode::ReadWrite);
+            writer.exec("PRAGMA wal_autocheckpoint=0");
+            writer.exec("UPDATE slides SET slide_order = slide_order + 1000 WHERE slide_id = 'slide_1'");
+            ASSERT_TRUE(QFileInfo::exists(live + "-wal"));
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(project + suffix);
+            ASSERT_TRUE(QFile::copy(live, project));
+            ASSERT_TRUE(QFile::copy(live + "-wal", project + "-wal"));
+        }
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(live + suffix);
+        write_garbage(project, (objects_root - 1) * page_size, page_size * 3, 12);
+        break;
+    }
+    case Damage::NotSqlite: {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("Meeting notes, not a case.\n").repeated(200));
+        break;
+    }
+    case Damage::ZeroBytes: {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        break;
+    }
+    case Damage::ReadOnlyOnDisk:
+        write_garbage(project, (objects_root - 1) * page_size, page_size * 3, 13);
+        ASSERT_TRUE(QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        break;
+    }
+    const std::map<std::string, std::string> before = companions(project);
+    // An empty file is a case whose first page was never written: it is
+    // set up as a new case.
+    const bool untouched = row.damage != Damage::ZeroBytes;
+
+    EXPECT_EQ(rig.rt.switch_to(project), row.opens);
+    if (row.opens && untouched) {
+        EXPECT_TRUE(rig.rt.db->is_read_only()) << "held read-only";
+        EXPECT_THROW(rig.rt.db->slides().save_slide("slide_new"), StorageError);
+    }
+    ASSERT_TRUE(rig.rt.switch_to(other));
+    EXPECT_FALSE(rig.rt.db->is_read_only());
+    rig.rt.db->close_all();
+    if (untouched) {
+        EXPECT_EQ(companions(project), before) << "the case file and its companions are byte for byte as they were";
+    }
+    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProjectLoader, DamagedCaseOpen,
+                         ::testing::Values(DamageRow{"truncated", Damage::Truncated, false},
+                                           DamageRow{"header_garbage", Damage::HeaderGarbage, false},
+                                           DamageRow{"slides_pages", Damage::SlidesPages, true},
+                                           DamageRow{"index_page", Damage::IndexPage, true},
+                                           DamageRow{"garbage_wal_beside", Damage::GarbageWalBeside, true},
+                                           DamageRow{"committed_wal_beside", Damage::CommittedWalBeside, true},
+                                           DamageRow{"not_sqlite", Damage::NotSqlite, false},
+                                           DamageRow{"zero_bytes", Damage::ZeroBytes, true},
+                                           DamageRow{"read_only_on_disk", Damage::ReadOnlyOnDisk, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// Each row as one line of its values, for a readable difference.
+std::vector<std::string> as_lines(const QVariantList& rows)
+{
+    std::vector<std::string> lines;
+    for (const QVariant& row : rows) {
+        QStringList values;
+        const QVariantMap map = row.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            values.append(it.key() + QLatin1Char('=') +
+                          (it.value().isNull() ? QStringLiteral("NULL") : it.value().toString()));
+        lines.push_back(values.join(QLatin1Char(' ')).toStdString());
+    }
+    return lines;
+}
+} // namespace
+
+// Closing a case stores its slides: only a slide that changed is written.
+// Rows as another writer left them (state "{}", places 10, 20, 30, 40) keep
+// their bytes, a changed slide keeps its place among them, and a value put
+// back after a save of another kind reaches the file.
+TEST(ProjectLoader, StoringEverySlideWritesOnlyTheSlidesThatChanged)
+{
+    LoaderRig rig;
+    const QString project = rig.rt.make_case("Kept", {}, {"s1", "s2", "s3", "s4"});
+    write_sql(project,
+              "INSERT INTO decks (deck_id, title, deck_order) VALUES ('deck_kept', 'Exhibits', 0);"
+              "UPDATE slides SET deck_id = 'deck_kept', state_json = '{}', metadata_json = '{}',"
+              " pdf_path = NULL, slide_order = 10 * CAST(substr(slide_id, 2) AS INTEGER)");
+    const char* all = "SELECT slide_id, deck_id, title, slide_order, page_number, pdf_path, state_json,"
+                      " metadata_json FROM slides ORDER BY slide_id";
+    const std::vector<std::string> before = as_lines(read_rows(project, all));
+    ASSERT_EQ(before.size(), 4);
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    PresentationManager& pm = *rig.rt.presentation;
+    ASSERT_EQ(pm.slides().size(), 4);
+
+    ASSERT_TRUE(pm.save_all_slides());
+    EXPECT_EQ(as_lines(read_rows(project, all)), before) << "nothing changed, nothing written";
+
+    const auto slide = [&](const char* id) {
+        for (const SlidePtr& s : pm.slides())
+            if (s->id == QLatin1String(id))
+                return s;
+        return SlidePtr();
+    };
+    // A retitled slide; another zoomed, stored by a slide switch, and zoomed back.
+    slide("s3")->title = QStringLiteral("Exhibit 7");
+    SlidePtr zoomed = slide("s2");
+    const double zoom = zoomed->state.zoom;
+    zoomed->state.zoom = 2.5;
+    rig.rt.db->slides().save_slide(zoomed->id, slide_rows::to_record(*zoomed, 20));
+    zoomed->state.zoom = zoom;
+    ASSERT_TRUE(pm.save_all_slides());
+
+    const QVariantList after = read_rows(project, all);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(as_lines(after).at(0), before.at(0));
+    EXPECT_EQ(as_lines(after).at(3), before.at(3));
+    const QVariantMap s2 = after.at(1).toMap(), s3 = after.at(2).toMap();
+    EXPECT_EQ(CanvasStateNode::from_json_text(s2.value("state_json").toString()).zoom, zoom)
+        << "the zoom put back is stored";
+    EXPECT_EQ(s2.value("slide_order").toInt(), 20);
+    EXPECT_EQ(s3.value("title").toString(), "Exhibit 7");
+    EXPECT_EQ(s3.value("slide_order").toInt(), 30) << "kept its place among the others";
+
+    ASSERT_TRUE(rig.rt.switch_to(project));
+    QStringList order;
+    for (const SlidePtr& s : pm.slides())
+        order.append(s->id);
+    EXPECT_EQ(order, (QStringList{"s1", "s2", "s3", "s4"}));
 }

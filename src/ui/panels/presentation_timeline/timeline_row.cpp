@@ -109,28 +109,39 @@ void TimelineRow::apply_visibility()
 
 void TimelineRow::perform_renumbering(TilePace pace)
 {
+    const quint64 generation = ++m_numbering_generation;
     view->doItemsLayout();
-    QHash<QString, SlidePtr> by_id;
+    m_numbering_slides.clear();
     if (slides_manager) {
         const QList<SlidePtr>& slides = slides_manager->slides();
-        by_id.reserve(slides.size());
+        m_numbering_slides.reserve(slides.size());
         for (auto it = slides.crbegin(); it != slides.crend(); ++it)
-            by_id.insert((*it)->id, *it);
+            m_numbering_slides.insert((*it)->id, *it);
     }
+    number_from(0, pace, generation);
+}
+
+void TimelineRow::number_from(int from, TilePace pace, quint64 generation)
+{
     int first_changed = -1;
     int last_changed = -1;
+    // Translated once for the whole pass: a look-up per slide held the
+    // window at a hundred thousand slides.
+    const QString mark(QChar(0x1));
+    const QString unnamed = qh::tr("Slide {n}", {{QStringLiteral("n"), mark}});
+    const int end = std::min(model->rowCount(), from + NUMBERED_PER_TURN);
     {
         // One notice for the whole pass instead of one per item.
         const QSignalBlocker quiet(model);
-        for (int i = 0; i < model->rowCount(); ++i) {
+        for (int i = from; i < end; ++i) {
             QStandardItem* item = model->item(i);
             const QString id = item->data(TimelineListView::SLIDE_ID_ROLE).toString();
-            const SlidePtr slide = by_id.value(id);
+            const SlidePtr slide = m_numbering_slides.value(id);
             if (!slide) {
                 logger().error(QStringLiteral("slide %1 at row %2 is not in the manager").arg(id).arg(i));
                 continue;
             }
-            const QString shown = slide->title.isEmpty() ? qh::tr("Slide {n}", {{QStringLiteral("n"), i + 1}})
+            const QString shown = slide->title.isEmpty() ? QString(unnamed).replace(mark, QString::number(i + 1))
                                                          : slide->title;
             if (item->data(Qt::DisplayRole).toString() != shown) {
                 item->setData(shown, Qt::DisplayRole);
@@ -156,6 +167,16 @@ void TimelineRow::perform_renumbering(TilePace pace)
     }
     if (first_changed >= 0)
         emit model->dataChanged(model->index(first_changed, 0), model->index(last_changed, 0), {Qt::DisplayRole});
+    if (end < model->rowCount()) {
+        // A long deck is numbered over several turns, the window answering
+        // in between; a later renumbering takes over from this one.
+        QTimer::singleShot(0, this, [this, end, pace, generation] {
+            if (generation == m_numbering_generation)
+                number_from(end, pace, generation);
+        });
+        return;
+    }
+    m_numbering_slides.clear();
     if (pace == TilePace::Now)
         make_tiles_in_sight();
     else
@@ -276,6 +297,21 @@ void TimelineRow::insert_slide_item(int position, const QString& slide_id)
     item->setData(slide_id, TimelineListView::SLIDE_ID_ROLE);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
     model->insertRow(std::clamp(position, 0, model->rowCount()), item);
+}
+
+void TimelineRow::insert_slide_items(int position, const QStringList& slide_ids)
+{
+    if (slide_ids.isEmpty())
+        return;
+    QList<QStandardItem*> items;
+    items.reserve(slide_ids.size());
+    for (const QString& id : slide_ids) {
+        auto* item = new QStandardItem();
+        item->setData(id, TimelineListView::SLIDE_ID_ROLE);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
+        items.append(item);
+    }
+    model->invisibleRootItem()->insertRows(std::clamp(position, 0, model->rowCount()), items);
 }
 
 void TimelineRow::land_on(int row)

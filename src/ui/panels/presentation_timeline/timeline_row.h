@@ -2,6 +2,7 @@
 
 #include "core/presentation/slide_model.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +60,8 @@ public:
     // The part of the strip's viewport the panel shows: empty when hidden or
     // scrolled out of the panel, in viewport coordinates.
     QRect strip_in_sight() const;
+    // Several at once, in this order, from `position` on: one insertion.
+    void insert_slide_items(int position, const QStringList& slide_ids);
     void insert_slide_item(int position, const QString& slide_id);
     // Selects `row` alone and makes it current.
     void land_on(int row);
@@ -98,4 +101,9 @@ private:
 
     // The next batch of tiles, a turn later.
     QTimer m_tile_timer;
+    // A renumbering of more items than this goes on in the next turns.
+    static constexpr int NUMBERED_PER_TURN = 5000;
+    void number_from(int from, TilePace pace, quint64 generation);
+    quint64 m_numbering_generation = 0;
+    QHash<QString, SlidePtr> m_numbering_slides;
 };

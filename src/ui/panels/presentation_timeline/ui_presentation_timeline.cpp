@@ -241,21 +241,35 @@ TimelineRow* UIPresentationTimeline::create_row(const QString& title, const QStr
 void UIPresentationTimeline::on_rows_inserted(int first, int last)
 {
     bool slides = false;
-    for (int i = first; i <= last; ++i) {
+    for (int i = first; i <= last;) {
         if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
             int before = 0;
             for (int j = 0; j < i; ++j)
                 if (list->kind_at(j) == SlideListModel::EntryKind::Deck)
                     ++before;
             create_row(list->data(list->index(i)).toString(), list->id_at(i), before);
+            ++i;
             continue;
         }
-        TimelineRow* row = row_of_deck(list->deck_id_at(i));
-        if (!row)
-            continue;
-        const QString id = list->id_at(i);
-        row->insert_slide_item(list->position_in_deck(id), id);
-        slides = true;
+        // A run of slides of one deck goes into its row at once: placed
+        // one by one, each looked its place up in the whole list.
+        const QString deck = list->deck_id_at(i);
+        int end = i;
+        while (end < last && list->kind_at(end + 1) == SlideListModel::EntryKind::Slide &&
+               list->deck_id_at(end + 1) == deck)
+            ++end;
+        if (TimelineRow* row = row_of_deck(deck)) {
+            int deck_row = i - 1;
+            while (deck_row >= 0 && list->kind_at(deck_row) != SlideListModel::EntryKind::Deck)
+                --deck_row;
+            QStringList ids;
+            ids.reserve(end - i + 1);
+            for (int k = i; k <= end; ++k)
+                ids.append(list->id_at(k));
+            row->insert_slide_items(i - deck_row - 1, ids);
+            slides = true;
+        }
+        i = end + 1;
     }
     if (slides && !list->is_filling())
         re_number_all_slides();

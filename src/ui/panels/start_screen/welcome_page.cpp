@@ -1,5 +1,6 @@
 #include "ui/panels/start_screen/welcome_page.h"
 
+#include "core/registries/surface_spec.h"
 #include "core/runtime/translation.h"
 #include "ui/panels/start_screen/case_intake_drop_zone.h"
 #include "ui/widgets/effects/glow_watermark.h"
@@ -103,6 +104,8 @@ WelcomePage::WelcomePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(header);
     layout->addSpacing(6);
     m_list = new QListWidget(this);
+    // Every matter by name and path: boxed in every feedback screenshot.
+    m_list->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Content"));
     m_list->setMaximumHeight(LIST_MAX_H);
     layout->addWidget(m_list);
 

@@ -1,5 +1,7 @@
 #include "ui/panels/title_bar/case_title_bar.h"
 
+#include "core/registries/surface_spec.h"
+
 #include "ui/panels/title_bar/preferences_host.h"
 
 #include "core/animations/animation_manager.h"
@@ -110,8 +112,12 @@ CaseTitleBar::CaseTitleBar(QWidget* main_window, QWidget* parent, DatabaseManage
     m_case_button = qobject_cast<CaseDropBtn*>(m_buttons.value(QStringLiteral("titlebar.case")));
     if (m_case_button && database)
         m_case_button->set_database(database);
+    // Both spell out the open case: boxed in every feedback screenshot.
+    if (m_case_button)
+        m_case_button->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Content"));
 
     m_path_label = new ElidingLabel(this);
+    m_path_label->setProperty(CASE_CONTENT_PROPERTY, QStringLiteral("Content"));
     m_path_label->setMinimumWidth(0);
     m_path_label->setMaximumWidth(480);
     m_path_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
