@@ -19,8 +19,9 @@ SlideModel::SlideModel(int page_number_, QByteArray image_data_, CanvasStateNode
       deck_id(std::move(deck_id_))
 {
     friendly_name = title.isEmpty() ? QStringLiteral("Slide %1").arg(page_number) : title;
+    // Buffered like the rest of standard output: a flush per slide made a
+    // case of many slides write once per slide while it opened.
     std::printf("SlideModel: Registered slide with ID: %s\n", id.toUtf8().constData());
-    std::fflush(stdout);
 }
 
 QString SlideModel::new_slide_id() { return IdentityStore::new_id(QStringLiteral("slide")); }
