@@ -11,6 +11,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_controller_item.h"
+#include "ui/panels/video_editor/timecode_edit.h"
 
 #include "plain_text_pdf.h"
 
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace user;
 using video_journey::Dropped;
@@ -110,6 +113,18 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     ASSERT_TRUE(wait_for([&] { return page->isVisible(); }));
     expect_fits(w, "the Video Editor bound to the video");
 
+    // A time field clicked into wears a focus frame.
+    video_editor::TimecodeEdit* time = nullptr;
+    for (auto* field : page->findChildren<video_editor::TimecodeEdit*>())
+        if (field->isVisible() && field->isEnabled() && !time)
+            time = field;
+    ASSERT_NE(time, nullptr);
+    const QRgb unfocused = time->grab().toImage().pixel(0, time->height() / 2);
+    QApplication::setActiveWindow(w);
+    click(time);
+    ASSERT_TRUE(wait_for([&] { return time->hasFocus(); }));
+    EXPECT_NE(time->grab().toImage().pixel(0, time->height() / 2), unfocused) << "the focused time field is framed";
+
     // Maximised, and then put back by Reset Layout, it still fits.
     w->showMaximized();
     ASSERT_TRUE(wait_for([&] { return w->isMaximized(); }));
@@ -135,4 +150,64 @@ TEST(LaptopScreenJourney, TheWindowKeepsItsSizeAsPanelsComeUpOnAFullHdScreen)
                                                         << before.height() << " to " << w->width() << "x"
                                                         << w->height() << " as the Video Editor came up";
     expect_fits(w, "the Video Editor up on a 1920x1080 screen");
+}
+
+namespace {
+
+QString focus_name()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return QStringLiteral("(none)");
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(f))
+        text = b->text();
+    return QStringLiteral("%1 '%2' '%3'").arg(QString::fromLatin1(f->metaObject()->className()), f->objectName(), text);
+}
+
+// Tab until the focused widget is a button reading `label`; what had the
+// focus on the way, when it never comes.
+bool tab_to_button(AppMainWindow* w, const QString& label, QStringList* seen, int most = 80)
+{
+    for (int i = 0; i < most; ++i) {
+        if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); b && b->text() == label)
+            return true;
+        key(w, Qt::Key_Tab);
+        if (seen)
+            *seen << focus_name();
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(wait_for([&] { return QApplication::activeWindow() == w; }));
+
+    QStringList seen;
+    ASSERT_TRUE(tab_to_button(w, QStringLiteral("NEW"), &seen)) << "Tab never reached NEW:\n  " << listed(seen);
+    EXPECT_LE(seen.size(), 1) << "Tab from the start goes through the start page first:\n  " << listed(seen);
+    key(w, Qt::Key_Space);
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(wait_for([&] {
+        name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return name && name->placeholderText() == QStringLiteral("New Case Name");
+    })) << "the name field has the keyboard: " << focus_name().toStdString();
+    QTest::keyClicks(name, QStringLiteral("Keel v. Rudder"));
+    // The field with the keyboard wears a frame the others do not.
+    const QRgb framed = name->grab().toImage().pixel(0, name->height() / 2);
+    seen.clear();
+    ASSERT_TRUE(tab_to_button(w, QStringLiteral("Create New Case"), &seen))
+        << "Tab never reached Create New Case:\n  " << listed(seen);
+    const QRgb plain = name->grab().toImage().pixel(0, name->height() / 2);
+    EXPECT_NE(framed, plain) << "a focused field shows its focus";
+    key(w, Qt::Key_Space);
+    EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }, 20000))
+        << "the case opened";
+    EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v. Rudder.qhproj"))) << s.project().toStdString();
 }

@@ -44,6 +44,8 @@ PanelPage::PanelPage(QWidget* panel, QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("panel_page"));
     setFrameShape(QFrame::NoFrame);
+    // The keyboard goes to the panel's own controls, never to their frame.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setBackgroundRole(QPalette::NoRole);
     viewport()->setAutoFillBackground(false);
