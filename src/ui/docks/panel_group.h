@@ -10,8 +10,9 @@
 
 class PanelTabBar;
 
-// A page stack whose size hints follow only the page on show, so a group
-// hugs the panel in front.
+// A page stack whose size hints stay put whichever page is in front: the
+// least any page needs, and the first page's wish. A page that needs more
+// scrolls in its group.
 class CurrentPageStack : public QStackedWidget
 {
     Q_OBJECT
