@@ -47,7 +47,8 @@ double cpu_percent_over(int ms)
     const double cpu_start = process_cpu_ms();
     run_loop(ms);
     const double cpu = process_cpu_ms() - cpu_start;
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start).count();
     return 100.0 * cpu / std::max(1.0, wall);
 }
 

@@ -46,8 +46,8 @@ void expect_fits(AppMainWindow* w, const char* when)
     const QRect screen = screen_of(w);
     const QRect frame = w->frameGeometry();
     EXPECT_TRUE(screen.contains(frame)) << "the window stands at " << frame.x() << "," << frame.y() << " "
-                                        << frame.width() << "x" << frame.height() << " on a " << screen.width()
-                                        << "x" << screen.height() << " screen; wide minimums:\n  "
+                                        << frame.width() << "x" << frame.height() << " on a " << screen.width() << "x"
+                                        << screen.height() << " screen; wide minimums:\n  "
                                         << listed(reachable::wide_minimums(w, screen.width() / 2, screen.height() / 2));
     const QStringList lost = reachable::unreachable(w, screen);
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " controls cannot be reached:\n  " << listed(lost);
@@ -81,8 +81,8 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     ASSERT_TRUE(wait_for([&] { return (create = button(w, QStringLiteral("Create New Case"))) != nullptr; }));
     expect_fits(w, "the new-case page");
     const QRect sight = reachable::in_sight(create);
-    EXPECT_EQ(sight.size(), create->size()) << "Create New Case is in sight without scrolling: "
-                                            << sight.width() << "x" << sight.height() << " of it shows";
+    EXPECT_EQ(sight.size(), create->size()) << "Create New Case is in sight without scrolling: " << sight.width() << "x"
+                                            << sight.height() << " of it shows";
     EXPECT_TRUE(screen_of(w).contains(sight));
     click(create);
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }));
@@ -148,9 +148,9 @@ TEST(LaptopScreenJourney, TheWindowKeepsItsSizeAsPanelsComeUpOnAFullHdScreen)
     ASSERT_TRUE(video_journey::click_video(d)) << "the Video Editor bound to the video";
     ASSERT_TRUE(wait_for([&] { return video_journey::editor_page(w)->isVisible(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->frameGeometry().size(), before.size()) << "the window grew from " << before.width() << "x"
-                                                        << before.height() << " to " << w->width() << "x"
-                                                        << w->height() << " as the Video Editor came up";
+    EXPECT_EQ(w->frameGeometry().size(), before.size())
+        << "the window grew from " << before.width() << "x" << before.height() << " to " << w->width() << "x"
+        << w->height() << " as the Video Editor came up";
     expect_fits(w, "the Video Editor up on a 1920x1080 screen");
 }
 
@@ -199,7 +199,8 @@ TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
     ASSERT_TRUE(wait_for([&] {
         name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         return name && name->placeholderText() == QStringLiteral("New Case Name");
-    })) << "the name field has the keyboard: " << focus_name().toStdString();
+    })) << "the name field has the keyboard: "
+        << focus_name().toStdString();
     QTest::keyClicks(name, QStringLiteral("Keel v. Rudder"));
     // The field with the keyboard wears a frame the others do not.
     const QRgb framed = name->grab().toImage().pixel(0, name->height() / 2);

@@ -82,8 +82,7 @@ QSize PanelPage::minimumSizeHint() const
     if (!shown_on)
         return own.boundedTo(PAGE_MINIMUM);
     const QRect room = shown_on->availableGeometry();
-    const QSize cap =
-        QSize(room.width() / WIDTH_SHARE, room.height() / HEIGHT_SHARE).expandedTo(PAGE_MINIMUM);
+    const QSize cap = QSize(room.width() / WIDTH_SHARE, room.height() / HEIGHT_SHARE).expandedTo(PAGE_MINIMUM);
     return own.boundedTo(cap);
 }
 
