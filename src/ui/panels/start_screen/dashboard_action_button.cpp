@@ -74,6 +74,12 @@ void DashboardActionButton::paintEvent(QPaintEvent*)
     } else if (m_hovered) {
         p.fillRect(r, start_screen::face(BTN_HOVER));
     }
+    // Reached by the keyboard, the button says so with a frame.
+    if (hasFocus() && !m_drag_over) {
+        p.setPen(QPen(start_screen::face(SEL_BAR), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+    }
     draw_icon(p, m_key, icon_rect(), start_screen::face(m_selected ? ICON_SELECTED : ICON_DEFAULT));
 
     const CaptionLayout caption = caption_layout();
