@@ -16,7 +16,9 @@
 #include "core/video/video_controller_item.h"
 
 #include <QBoxLayout>
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -38,6 +40,44 @@ void register_video_editor_panel()
 }
 
 namespace {
+
+// The editor's share of the window when its tab comes to the front over
+// the timeline: enough for its tracks, with the slide above still usable.
+constexpr double EDITOR_HEIGHT_SHARE = 0.35;
+
+QDockWidget* dock_of(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w))
+            return dock;
+    return nullptr;
+}
+
+// The height of the editor's dock while another tab of it is in front;
+// none when the editor is in front already (its size is the user's then).
+std::optional<int> height_behind_editor_tab(QWidget* host)
+{
+    QDockWidget* dock = dock_of(host);
+    if (!host || !dock || host->isVisible() || !dock->isVisible() || dock->isFloating())
+        return std::nullopt;
+    return dock->height();
+}
+
+// Bringing the editor's tab forward grows the dock to what the editor would
+// like, which leaves the slide a strip: the dock is held to a modest share,
+// never below what it had nor below what the editor needs.
+void keep_slide_room(QMainWindow& window, QWidget* host, int before)
+{
+    QTimer::singleShot(0, &window, [&window, guard = QPointer<QWidget>(host), before] {
+        QDockWidget* dock = dock_of(guard);
+        if (!dock || dock->isFloating() || dock->parentWidget() != &window)
+            return;
+        const int share = int(window.height() * EDITOR_HEIGHT_SHARE);
+        const int target = std::max({before, share, dock->minimumSizeHint().height()});
+        if (dock->height() > target)
+            window.resizeDocks({dock}, {target}, Qt::Vertical);
+    });
+}
 
 // The transcript editor's From/To draft shows as the ruler's pending span
 // ("Check Seams" plays around its ends); a missing end takes the other. A
@@ -153,11 +193,13 @@ void build_video_editor(WindowParts& parts)
     DockFacade* docks = dock_facade();
     QWidget* host = docks ? docks->get_dock(QStringLiteral("Video Editor")) : nullptr;
     if (host && host->objectName() == QLatin1String("video_editor_host") && host->layout()) {
-        // The group keeps its height whichever tab comes up: the editor
-        // scrolls in the room the timeline had.
-        parts.show_dock = [](DockTab tab) {
+        parts.show_dock = [&parts, guard = QPointer<QWidget>(host)](DockTab tab) {
+            const bool editor = tab == DockTab::VideoEditor;
+            const std::optional<int> before = editor ? height_behind_editor_tab(guard) : std::nullopt;
             if (DockFacade* d = dock_facade())
                 d->show_dock(dock_id(tab));
+            if (before)
+                keep_slide_room(*parts.frame, guard, *before);
         };
         auto* lazy = new EditorOnFirstNeed(parts, host);
         if (host->isVisible())

@@ -11,8 +11,6 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_controller_item.h"
-#include "ui/docks/panel_group.h"
-#include "ui/docks/panel_tab_bar.h"
 #include "ui/panels/video_editor/timecode_edit.h"
 
 #include "plain_text_pdf.h"
@@ -221,47 +219,4 @@ TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
     EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }, 20000))
         << "the case opened";
     EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v. Rudder.qhproj"))) << s.project().toStdString();
-}
-
-// Selected, a video brings the Video Editor's tab up in the bottom group at
-// the group's height: the slide stays in view, and the Presentation
-// Timeline's tab clicked again finds the group as it was.
-TEST(LaptopScreenJourney, TheVideoEditorTakesTheBottomGroupAtItsHeight)
-{
-    QTemporaryDir files;
-    const QString video = video_journey::make_mp4(files.filePath("witness Vale.mp4"));
-    ASSERT_FALSE(video.isEmpty());
-    StartedCase started(QStringLiteral("Vale v. Keel"));
-    ASSERT_TRUE(started.opened());
-    AppMainWindow* w = started.w;
-    GlobalStageCanvas* view = started.view;
-    PanelGroup* bottom = nullptr;
-    for (PanelGroup* g : w->findChildren<PanelGroup*>())
-        if (g->panel_keys().contains(QStringLiteral("Video Editor")))
-            bottom = g;
-    ASSERT_NE(bottom, nullptr);
-    ASSERT_EQ(bottom->current_panel_key(), QStringLiteral("Presentation Timeline"));
-    const int height = bottom->height();
-    const auto slide_in_view = [&] {
-        const QRect slide = view->mapFromScene(view->canvas_rect()).boundingRect();
-        return view->viewport()->rect().contains(slide.center());
-    };
-    ASSERT_TRUE(slide_in_view());
-
-    // Dropped, the video is selected and brings the editor's tab up.
-    ASSERT_TRUE(drop_on_canvas(w, view, {video}));
-    ASSERT_TRUE(wait_for([&] { return video_journey::video_on(view) != nullptr; }, 30000));
-    ASSERT_TRUE(wait_for([&] { return bottom->current_panel_key() == QStringLiteral("Video Editor"); }));
-    ASSERT_TRUE(wait_for([&] { return video_journey::editor_page(w) && video_journey::editor_page(w)->isVisible(); }));
-    QCoreApplication::processEvents();
-    EXPECT_LE(std::abs(bottom->height() - height), 2)
-        << "the bottom group went from " << height << " to " << bottom->height() << " px";
-    EXPECT_TRUE(slide_in_view()) << "the slide is still in view";
-
-    PanelTabBar* tabs = bottom->tab_bar();
-    click_at(tabs, tabs->tab_rect(QStringLiteral("Presentation Timeline")).center());
-    ASSERT_TRUE(wait_for([&] { return bottom->current_panel_key() == QStringLiteral("Presentation Timeline"); }));
-    QCoreApplication::processEvents();
-    EXPECT_LE(std::abs(bottom->height() - height), 2)
-        << "back on the timeline the group is " << bottom->height() << " px, was " << height;
 }

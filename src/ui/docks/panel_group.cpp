@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,26 +14,20 @@ CurrentPageStack::CurrentPageStack(QWidget* parent) : QStackedWidget(parent)
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
-// The least any of its pages needs: bringing another tab to the front never
-// grows the group, the page in front scrolls in the room the group has.
 QSize CurrentPageStack::minimumSizeHint() const
 {
-    if (count() == 0)
+    QWidget* page = currentWidget();
+    if (!page)
         return QStackedWidget::minimumSizeHint();
-    QSize least;
-    for (int i = 0; i < count(); ++i) {
-        const QWidget* page = widget(i);
-        const QSize need = page->minimumSizeHint().expandedTo(page->minimumSize()).expandedTo(QSize(0, 0));
-        least = least.isValid() ? least.boundedTo(need) : need;
-    }
-    return least;
+    const QSize hint = page->minimumSizeHint();
+    const QSize explicit_min = page->minimumSize();
+    return {std::max(explicit_min.width(), std::max(0, hint.width())),
+            std::max(explicit_min.height(), std::max(0, hint.height()))};
 }
 
-// The first page's wish, whichever is in front: the group is laid out for
-// the panel it was made for, and another tab coming up never resizes it.
 QSize CurrentPageStack::sizeHint() const
 {
-    QWidget* page = count() > 0 ? widget(0) : nullptr;
+    QWidget* page = currentWidget();
     return page ? page->sizeHint() : QStackedWidget::sizeHint();
 }
 
@@ -194,26 +187,8 @@ bool PanelGroup::is_active() const { return m_content->is_active(); }
 
 void PanelGroup::show_page(const QString& key)
 {
-    PanelPage* page = m_pages.value(key);
-    if (!page || m_stack->currentWidget() == page)
-        return;
-    const QSize before = size();
-    const bool docked = isVisible() && !isFloating() && qobject_cast<QMainWindow*>(parentWidget());
-    m_stack->setCurrentWidget(page);
-    if (!docked)
-        return;
-    // Another tab never resizes the group: the page scrolls in the room the
-    // group has, so the canvas beside it keeps its size and its slide.
-    QTimer::singleShot(0, this, [this, before] {
-        auto* host = qobject_cast<QMainWindow*>(parentWidget());
-        if (!host || isFloating() || !isVisible())
-            return;
-        const Qt::DockWidgetArea area = host->dockWidgetArea(this);
-        const bool across = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
-        const int was = across ? before.height() : before.width();
-        if ((across ? height() : width()) != was)
-            host->resizeDocks({this}, {was}, across ? Qt::Vertical : Qt::Horizontal);
-    });
+    if (PanelPage* page = m_pages.value(key))
+        m_stack->setCurrentWidget(page);
 }
 
 void PanelGroup::resize_from_seam(int dy)

@@ -10,9 +10,8 @@
 
 class PanelTabBar;
 
-// A page stack whose size hints stay put whichever page is in front: the
-// least any page needs, and the first page's wish. A page that needs more
-// scrolls in its group.
+// A page stack whose size hints follow only the page on show, so a group
+// hugs the panel in front.
 class CurrentPageStack : public QStackedWidget
 {
     Q_OBJECT
