@@ -192,14 +192,15 @@ TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
     QStringList seen;
     ASSERT_TRUE(tab_to_button(w, QStringLiteral("NEW"), &seen)) << "Tab never reached NEW:\n  " << listed(seen);
     EXPECT_LE(seen.size(), 1) << "Tab from the start goes through the start page first:\n  " << listed(seen);
-    // The button with the keyboard is framed; Tab moves on, Shift+Tab back.
+    // The button Tab reaches is framed; Shift+Tab goes back.
     QWidget* start_new = QApplication::focusWidget();
-    const QImage focused = start_new->grab().toImage();
     key(w, Qt::Key_Tab);
-    ASSERT_NE(QApplication::focusWidget(), start_new);
-    EXPECT_NE(start_new->grab().toImage(), focused) << "NEW looks the same with and without the keyboard";
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, start_new);
+    const QImage framed_button = next->grab().toImage();
     key(w, Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), start_new) << focus_name().toStdString();
+    EXPECT_NE(next->grab().toImage(), framed_button) << "the button Tab reached looks no different";
     key(w, Qt::Key_Space);
     auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(wait_for([&] {
