@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +29,54 @@ QSize CurrentPageStack::sizeHint() const
 {
     QWidget* page = currentWidget();
     return page ? page->sizeHint() : QStackedWidget::sizeHint();
+}
+
+namespace {
+// The most a panel's minimum may ask of its screen: three columns of docks
+// and the canvas between them fit across a 1366 x 768 laptop, and a bottom
+// group under the canvas fits its height. A panel that wants more scrolls.
+constexpr int WIDTH_SHARE = 6;
+constexpr int HEIGHT_SHARE = 4;
+constexpr QSize PAGE_MINIMUM{120, 60};
+} // namespace
+
+PanelPage::PanelPage(QWidget* panel, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("panel_page"));
+    setFrameShape(QFrame::NoFrame);
+    // The keyboard goes to the panel's own controls, never to their frame.
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setBackgroundRole(QPalette::NoRole);
+    viewport()->setAutoFillBackground(false);
+    // A scroll area fills its widget's background: the panel keeps its own look.
+    const bool fills = panel->autoFillBackground();
+    setWidget(panel);
+    panel->setAutoFillBackground(fills);
+}
+
+// The panel's own wish, unbounded: the group is laid out as before while the
+// window has room.
+QSize PanelPage::sizeHint() const
+{
+    QWidget* panel = widget();
+    if (!panel)
+        return QScrollArea::sizeHint();
+    return panel->sizeHint().expandedTo(panel->minimumSizeHint()).expandedTo(panel->minimumSize());
+}
+
+QSize PanelPage::minimumSizeHint() const
+{
+    QWidget* panel = widget();
+    if (!panel)
+        return PAGE_MINIMUM;
+    const QSize own = panel->minimumSizeHint().expandedTo(panel->minimumSize());
+    const QScreen* shown_on = screen();
+    if (!shown_on)
+        return own.boundedTo(PAGE_MINIMUM);
+    const QRect room = shown_on->availableGeometry();
+    const QSize cap = QSize(room.width() / WIDTH_SHARE, room.height() / HEIGHT_SHARE).expandedTo(PAGE_MINIMUM);
+    return own.boundedTo(cap);
 }
 
 GroupContent::GroupContent(PanelTabBar* strip, QWidget* parent) : QWidget(parent), m_strip(strip) {}
@@ -89,7 +138,9 @@ void PanelGroup::add_panel(const QString& key, const QString& title, QWidget* wi
     if (!widget || m_panels.contains(key))
         return;
     m_panels.insert(key, widget);
-    m_stack->addWidget(widget);
+    auto* page = new PanelPage(widget, m_stack);
+    m_pages.insert(key, page);
+    m_stack->addWidget(page);
     m_tab_bar->add_tab(key, title);
     if (m_tab_bar->current_key() == key)
         show_page(key);
@@ -100,14 +151,22 @@ QWidget* PanelGroup::remove_panel(const QString& key)
     if (!m_panels.contains(key))
         return nullptr;
     QWidget* widget = m_panels.take(key);
+    PanelPage* page = m_pages.take(key);
     m_tab_bar->remove_tab(key);
     // The page the tabs move to is shown while the removed one is still in
     // the stack: taken out first, it would hand the stack to its neighbour,
     // whose minimum can grow the window for good before the right page shows.
     if (const auto current = m_tab_bar->current_key())
         show_page(*current);
+    if (page) {
+        m_stack->removeWidget(page);
+        // The panel leaves its page whole; the empty page goes.
+        if (widget && page->widget() == widget)
+            page->takeWidget();
+        page->deleteLater();
+    }
     if (widget)
-        m_stack->removeWidget(widget);
+        widget->setParent(m_stack);
     return widget;
 }
 
@@ -128,8 +187,8 @@ bool PanelGroup::is_active() const { return m_content->is_active(); }
 
 void PanelGroup::show_page(const QString& key)
 {
-    if (QWidget* widget = m_panels.value(key))
-        m_stack->setCurrentWidget(widget);
+    if (PanelPage* page = m_pages.value(key))
+        m_stack->setCurrentWidget(page);
 }
 
 void PanelGroup::resize_from_seam(int dy)

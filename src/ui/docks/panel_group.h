@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QHash>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 #include <optional>
@@ -18,6 +19,18 @@ public:
     explicit CurrentPageStack(QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+};
+
+// A panel's page in a group: the panel fills it while there is room and
+// scrolls once the group is smaller than the panel's minimum, so no panel
+// ever makes the window wider or taller than its screen.
+class PanelPage : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit PanelPage(QWidget* panel, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 // The group's body: the tab strip over the page stack, outlined while active.
@@ -83,4 +96,5 @@ private:
     CurrentPageStack* m_stack;
     GroupContent* m_content;
     QHash<QString, QPointer<QWidget>> m_panels;
+    QHash<QString, QPointer<PanelPage>> m_pages;
 };

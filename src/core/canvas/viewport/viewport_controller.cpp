@@ -114,6 +114,7 @@ void ViewportController::fit_canvas_in_view()
     view->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
     announce_horizontal_scale();
     m_last_fit = mark_of(view, canvas);
+    mark_fitted(FitKind::CANVAS);
 }
 
 void ViewportController::fit_height_in_view()
@@ -140,6 +141,30 @@ void ViewportController::fit_height_in_view()
     }
     set_zoom(zoom_math::fit_height_zoom(viewport_height, target_height));
     view->centerOn(target_center);
+    mark_fitted(FitKind::HEIGHT);
+}
+
+void ViewportController::mark_fitted(FitKind kind)
+{
+    const QGraphicsView* view = m_host.host_view();
+    m_fitted = Fitted{kind, view->viewport()->size(), view->maximumViewportSize(), view->transform()};
+}
+
+void ViewportController::keep_fit_on_resize()
+{
+    const QGraphicsView* view = m_host.host_view();
+    if (!m_fitted || view->transform() != m_fitted->transform || view->maximumViewportSize() != m_fitted->room)
+        return;
+    const QSize now = view->viewport()->size();
+    // Only a viewport that grew: fitted again, a smaller one could bring the
+    // bars back and the two sizes would take turns.
+    if (now == m_fitted->viewport || now.width() < m_fitted->viewport.width() ||
+        now.height() < m_fitted->viewport.height())
+        return;
+    if (m_fitted->kind == FitKind::HEIGHT)
+        fit_height_in_view();
+    else
+        fit_canvas_in_view();
 }
 
 void ViewportController::fit_slide_in_view()
