@@ -510,8 +510,6 @@ void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
     QGraphicsView::resizeEvent(event);
     if (m_mode_manager && m_mode_manager->is_focus_active() && !focus_entry_in_progress)
         refit_focused_item();
-    else if (m_viewport_controller)
-        m_viewport_controller->keep_fit_on_resize();
 }
 
 void GlobalStageCanvas::on_mode_changed(ApplicationMode mode)

@@ -9,6 +9,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTransform>
 
 #include <cmath>
@@ -23,6 +24,27 @@ bool is_excluded_from_page_fit(const QGraphicsItem* item)
     if (!object)
         return false;
     return object->property("is_focus_tool").toBool() || object->property("is_background").toBool();
+}
+
+// The scale `fit` gives for the viewport the view is left with once its
+// scroll bars follow that scale. The viewport of the moment still has the
+// bars the old zoom needed: fitted to it, a slide that then needs none was
+// left smaller than the room they leave, and fitting again when they go
+// would change the zoom under the user (and under what the slide stores).
+template <typename Fit>
+double fit_for_settled_bars(const QGraphicsView* view, Fit fit)
+{
+    if (view->horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+        view->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+        return fit(view->viewport()->size());
+    int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (view->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, view))
+        bar += 2 * view->frameWidth();
+    const QSize room = view->maximumViewportSize();
+    const QSizeF scene = view->sceneRect().size();
+    const double bare = fit(room);
+    const QSize left = zoom_math::viewport_at(room, scene, bare, bar);
+    return left == room ? bare : fit(left);
 }
 
 } // namespace
@@ -111,18 +133,23 @@ void ViewportController::fit_canvas_in_view()
     // back and repaint the whole slide for nothing (the open fits twice).
     if (m_last_fit && *m_last_fit == mark_of(view, canvas))
         return;
-    view->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
+    const QRectF target = zoom_math::grow_for_canvas_fit(canvas);
+    const double scale = fit_for_settled_bars(view, [&](const QSize& viewport) {
+        return zoom_math::fit_scale(viewport, target.size());
+    });
+    if (scale <= 0)
+        return;
+    view->setTransform(QTransform::fromScale(scale, scale));
+    view->centerOn(target.center());
     announce_horizontal_scale();
     m_last_fit = mark_of(view, canvas);
-    mark_fitted(FitKind::CANVAS);
 }
 
 void ViewportController::fit_height_in_view()
 {
     m_host.host_set_free_pan(false);
     QGraphicsView* view = m_host.host_view();
-    const int viewport_height = view->viewport()->height();
-    if (viewport_height <= 0)
+    if (view->viewport()->height() <= 0)
         return;
     double target_height = m_host.host_canvas_height() > 0 ? m_host.host_canvas_height() : zoom_math::DEFAULT_HEIGHT;
     const double width = m_host.host_canvas_width() > 0 ? m_host.host_canvas_width() : zoom_math::DEFAULT_WIDTH;
@@ -139,32 +166,10 @@ void ViewportController::fit_height_in_view()
             target_center = united.center();
         }
     }
-    set_zoom(zoom_math::fit_height_zoom(viewport_height, target_height));
+    set_zoom(fit_for_settled_bars(view, [&](const QSize& viewport) {
+        return zoom_math::fit_height_zoom(viewport.height(), target_height);
+    }));
     view->centerOn(target_center);
-    mark_fitted(FitKind::HEIGHT);
-}
-
-void ViewportController::mark_fitted(FitKind kind)
-{
-    const QGraphicsView* view = m_host.host_view();
-    m_fitted = Fitted{kind, view->viewport()->size(), view->maximumViewportSize(), view->transform()};
-}
-
-void ViewportController::keep_fit_on_resize()
-{
-    const QGraphicsView* view = m_host.host_view();
-    if (!m_fitted || view->transform() != m_fitted->transform || view->maximumViewportSize() != m_fitted->room)
-        return;
-    const QSize now = view->viewport()->size();
-    // Only a viewport that grew: fitted again, a smaller one could bring the
-    // bars back and the two sizes would take turns.
-    if (now == m_fitted->viewport || now.width() < m_fitted->viewport.width() ||
-        now.height() < m_fitted->viewport.height())
-        return;
-    if (m_fitted->kind == FitKind::HEIGHT)
-        fit_height_in_view();
-    else
-        fit_canvas_in_view();
 }
 
 void ViewportController::fit_slide_in_view()

@@ -33,10 +33,6 @@ public:
     // viewer the height of what it shows.
     void fit_slide_in_view();
     void center_on_canvas();
-    // The viewport has a new size: when only the scroll bars the old zoom
-    // needed have gone since the last fit, that fit is made again for the
-    // room they leave, so a fitted slide is fitted to what is on show.
-    void keep_fit_on_resize();
 
     CanvasStateNode get_viewport_state() const;
     void set_viewport_state(const CanvasStateNode& state);
@@ -70,17 +66,6 @@ private:
     void apply(const Restore& restore);
     void announce_horizontal_scale();
 
-    enum class FitKind { CANVAS, HEIGHT };
-    struct Fitted
-    {
-        FitKind kind = FitKind::CANVAS;
-        QSize viewport;
-        QSize room;
-        QTransform transform;
-    };
-    void mark_fitted(FitKind kind);
-
     ViewportHost& m_host;
     std::optional<FitMark> m_last_fit;
-    std::optional<Fitted> m_fitted;
 };
