@@ -11,6 +11,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_controller_item.h"
+#include "ui/docks/panel_group.h"
+#include "ui/docks/panel_tab_bar.h"
 #include "ui/panels/video_editor/timecode_edit.h"
 
 #include "plain_text_pdf.h"
@@ -220,4 +222,89 @@ TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
     EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }, 20000))
         << "the case opened";
     EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v. Rudder.qhproj"))) << s.project().toStdString();
+}
+
+namespace {
+
+PanelGroup* group_holding(AppMainWindow* w, const QString& key)
+{
+    for (PanelGroup* g : w->findChildren<PanelGroup*>())
+        if (g->panel_keys().contains(key))
+            return g;
+    return nullptr;
+}
+
+// How much of the slide the canvas shows, as a share of the slide.
+double slide_in_sight(GlobalStageCanvas* view)
+{
+    const QRectF slide = view->mapFromScene(view->canvas_rect()).boundingRect();
+    const QRectF shown = slide.intersected(QRectF(view->viewport()->rect()));
+    return slide.isEmpty() ? 0.0 : (shown.width() * shown.height()) / (slide.width() * slide.height());
+}
+
+} // namespace
+
+namespace {
+
+// A video selected brings the Video Editor's tab up in the bottom group: the
+// slide and the video stay whole in view above it, and the Presentation
+// Timeline's tab clicked again gives the group back the height it had, and
+// the slide its room.
+void select_a_video_and_go_back_to_the_timeline()
+{
+    QTemporaryDir files;
+    const QString video = video_journey::make_mp4(files.filePath("witness Vale.mp4"));
+    ASSERT_FALSE(video.isEmpty());
+    StartedCase started(QStringLiteral("Vale v. Keel"));
+    ASSERT_TRUE(started.opened());
+    AppMainWindow* w = started.w;
+    GlobalStageCanvas* view = started.view;
+    PanelGroup* bottom = group_holding(w, QStringLiteral("Video Editor"));
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_EQ(bottom->current_panel_key(), QStringLiteral("Presentation Timeline"));
+    QCoreApplication::processEvents();
+    const int height = bottom->height();
+    const int canvas_height = view->height();
+    ASSERT_GT(slide_in_sight(view), 0.99) << "the case opens on the whole slide";
+
+    // Dropped, the video is selected and brings the editor's tab up.
+    ASSERT_TRUE(drop_on_canvas(w, view, {video}));
+    ASSERT_TRUE(wait_for([&] { return video_journey::video_on(view) != nullptr; }, 30000));
+    VideoControllerItem* item = video_journey::video_on(view);
+    ASSERT_TRUE(wait_for([&] { return bottom->current_panel_key() == QStringLiteral("Video Editor"); }));
+    ASSERT_TRUE(wait_for([&] { return video_journey::editor_page(w) && video_journey::editor_page(w)->isVisible(); }));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QRect video_shown = view_rect_of(view, item);
+    EXPECT_TRUE(view->viewport()->rect().contains(video_shown.center()))
+        << "the selected video is out of view: at " << video_shown.x() << "," << video_shown.y() << " in a "
+        << view->viewport()->width() << "x" << view->viewport()->height() << " canvas";
+    EXPECT_GT(slide_in_sight(view), 0.99)
+        << "the slide scrolled out of view: " << slide_in_sight(view) << " of it shows in a "
+        << view->viewport()->width() << "x" << view->viewport()->height() << " canvas";
+
+    PanelTabBar* tabs = bottom->tab_bar();
+    click_at(tabs, tabs->tab_rect(QStringLiteral("Presentation Timeline")).center());
+    ASSERT_TRUE(wait_for([&] { return bottom->current_panel_key() == QStringLiteral("Presentation Timeline"); }));
+    EXPECT_TRUE(wait_for([&] { return std::abs(bottom->height() - height) <= 2; }))
+        << "back on the timeline the bottom group is " << bottom->height() << " px high, was " << height;
+    // The video still selected may keep the side panels wider and the
+    // ribbon above shorter: the canvas has at least its height back.
+    EXPECT_TRUE(wait_for([&] { return view->height() >= canvas_height - 2; }))
+        << "the canvas is " << view->height() << " px high, was " << canvas_height;
+    EXPECT_TRUE(wait_for([&] { return slide_in_sight(view) > 0.99; })) << slide_in_sight(view);
+}
+
+} // namespace
+
+TEST(LaptopScreenJourney, TheBottomGroupGoesBackToTheTimelinesHeightAfterTheVideoEditorOnALaptop)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768)) << "runs on the laptop offscreen screen";
+    select_a_video_and_go_back_to_the_timeline();
+}
+
+TEST(LaptopScreenJourney, TheBottomGroupGoesBackToTheTimelinesHeightAfterTheVideoEditorOnAFullHdScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080)) << "runs on the 1920x1080 screen";
+    select_a_video_and_go_back_to_the_timeline();
 }

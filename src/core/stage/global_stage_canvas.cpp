@@ -508,8 +508,12 @@ void GlobalStageCanvas::refit_focused_item()
 void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    if (m_mode_manager && m_mode_manager->is_focus_active() && !focus_entry_in_progress)
-        refit_focused_item();
+    if (m_mode_manager && m_mode_manager->is_focus_active()) {
+        if (!focus_entry_in_progress)
+            refit_focused_item();
+    } else if (m_viewport_controller) {
+        m_viewport_controller->keep_slide_in_view();
+    }
 }
 
 void GlobalStageCanvas::on_mode_changed(ApplicationMode mode)

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -185,10 +186,41 @@ void PanelGroup::set_active(bool active)
 
 bool PanelGroup::is_active() const { return m_content->is_active(); }
 
+std::optional<int> PanelGroup::docked_height() const
+{
+    auto* host = qobject_cast<QMainWindow*>(parentWidget());
+    if (!host || isFloating() || !isVisible())
+        return std::nullopt;
+    const Qt::DockWidgetArea area = host->dockWidgetArea(const_cast<PanelGroup*>(this));
+    if (area != Qt::TopDockWidgetArea && area != Qt::BottomDockWidgetArea)
+        return std::nullopt;
+    return height();
+}
+
 void PanelGroup::show_page(const QString& key)
 {
-    if (PanelPage* page = m_pages.value(key))
-        m_stack->setCurrentWidget(page);
+    PanelPage* page = m_pages.value(key);
+    if (!page || m_stack->currentWidget() == page)
+        return;
+    // A page that needs more than the one in front grows the group (the
+    // Video Editor over the timeline); the group keeps the height each page
+    // was left at, and gives it back when that page comes to the front again.
+    if (const std::optional<int> now = docked_height()) {
+        for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+            if (it.value() == m_stack->currentWidget())
+                m_left_at.insert(it.key(), *now);
+    }
+    m_stack->setCurrentWidget(page);
+    if (!m_left_at.contains(key))
+        return;
+    const int was = m_left_at.value(key);
+    // After the layout has taken the new page's smaller minimum.
+    QTimer::singleShot(0, this, [this, key, was] {
+        auto* host = qobject_cast<QMainWindow*>(parentWidget());
+        const std::optional<int> now = docked_height();
+        if (host && now && *now != was && current_panel_key() == key)
+            host->resizeDocks({this}, {was}, Qt::Vertical);
+    });
 }
 
 void PanelGroup::resize_from_seam(int dy)

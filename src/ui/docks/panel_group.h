@@ -90,7 +90,11 @@ signals:
 private:
     void show_page(const QString& key);
     void resize_from_seam(int dy);
+    // The group's height while docked above or below the canvas.
+    std::optional<int> docked_height() const;
     int m_seam_start_height = 0;
+    // The height the group had when each page last left the front.
+    QHash<QString, int> m_left_at;
 
     PanelTabBar* m_tab_bar;
     CurrentPageStack* m_stack;

@@ -239,6 +239,57 @@ TEST(CanvasViewport, AFitIsMadeForTheRoomTheScrollBarsLeave)
     f.canvas.setScene(f.canvas.startup_scene());
 }
 
+// A canvas made shorter under a slide shown whole (a dock grown below it)
+// keeps the whole slide in sight at a smaller zoom and gives the slide's own
+// zoom back with the room; the viewport state keeps reporting the slide's
+// zoom throughout. A zoom of the user's is left as they set it.
+TEST(CanvasViewport, AShorterCanvasKeepsTheWholeSlideInSightAndTheSlidesOwnZoom)
+{
+    Fixture f;
+    QGraphicsScene slide;
+    f.canvas.set_scene(&slide);
+    f.canvas.fit_canvas_in_view();
+    const double own = f.canvas.zoom_factor();
+    ASSERT_NEAR(own, 996.0 / 1940.0, 1e-9);
+    const auto whole_in_sight = [&] {
+        const QRect stage = f.canvas.mapFromScene(f.canvas.canvas_rect()).boundingRect();
+        return f.canvas.viewport()->rect().adjusted(-1, -1, 1, 1).contains(stage);
+    };
+
+    f.canvas.resize(1000, 400);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(f.canvas.zoom_factor(), 396.0 / 1100.0, 1e-9);
+    EXPECT_TRUE(whole_in_sight());
+    EXPECT_DOUBLE_EQ(f.canvas.get_viewport_state().zoom, own) << "the smaller zoom is not the slide's";
+    f.canvas.resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), own);
+    f.canvas.resize(1400, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), own) << "never closer than the slide's zoom";
+    f.canvas.resize(1000, 800);
+    QCoreApplication::processEvents();
+
+    // A stored view shown whole behaves the same; one zoomed closer does not.
+    CanvasStateNode stored;
+    stored.zoom = 0.4;
+    f.canvas.set_viewport_state(stored);
+    f.canvas.resize(1000, 300);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(f.canvas.zoom_factor(), 296.0 / 1100.0, 1e-9);
+    EXPECT_DOUBLE_EQ(f.canvas.get_viewport_state().zoom, 0.4);
+    f.canvas.resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 0.4);
+
+    f.canvas.set_zoom(1.5);
+    f.canvas.resize(1000, 400);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 1.5);
+    EXPECT_DOUBLE_EQ(f.canvas.get_viewport_state().zoom, 1.5);
+    f.canvas.setScene(f.canvas.startup_scene());
+}
+
 TEST(CanvasViewport, FocusModeWidensTheSceneRect)
 {
     Fixture f;
