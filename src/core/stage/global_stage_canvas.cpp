@@ -747,14 +747,21 @@ void GlobalStageCanvas::mousePressEvent(QMouseEvent* event)
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     m_matrix->begin_batch_update();
-    if (route(m_mouse_router, event, "mouse press", true))
+    // A press on the slide stays with the canvas, whoever takes it: passed up
+    // to the window, it started a drag of the dock seam that a selection had
+    // just moved under the pointer, and the canvas's release never ended it
+    // (the window then kept every dock where it was).
+    if (route(m_mouse_router, event, "mouse press", true)) {
+        event->accept();
         return;
+    }
     try {
         QGraphicsView::mousePressEvent(event);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("mouse press failed: %1").arg(what_of(e)));
         close_batch();
     }
+    event->accept();
 }
 
 void GlobalStageCanvas::mouseMoveEvent(QMouseEvent* event)
