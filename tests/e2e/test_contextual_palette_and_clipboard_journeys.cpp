@@ -192,11 +192,13 @@ TEST(Ribbon2Journey, EditMenuCopyPasteAndCutActOnTheCanvas)
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
     const QPoint c = view->viewport()->rect().center();
-    const QString id = draw(w, file, "Shape", "Rectangle", "Rectangle", c - QPoint(150, 60), c - QPoint(30, 0));
+    const QPoint top_left = c - QPoint(150, 60);
+    const QString id = draw(w, file, "Shape", "Rectangle", "Rectangle", top_left, c - QPoint(30, 0));
     ASSERT_FALSE(id.isEmpty());
     const QString rects = QStringLiteral("object_type = 'Rectangle'");
-    const QRect on_screen = view_rect_of(view, find_object(view, id));
-    click_at(view->viewport(), QPoint(on_screen.left() + 1, on_screen.center().y()));
+    // On its left side, where it was drawn: the item's bounds reach past its
+    // outline by more pixels the closer the slide is zoomed.
+    click_at(view->viewport(), top_left + QPoint(0, 30));
     ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Edit"), QStringLiteral("Copy"))) << "Copy is enabled in Edit";
@@ -209,7 +211,7 @@ TEST(Ribbon2Journey, EditMenuCopyPasteAndCutActOnTheCanvas)
     ASSERT_FALSE(pasted.isEmpty()) << "the copy has a fresh id";
     EXPECT_NE(find_object(view, pasted), nullptr) << "and is on the canvas";
 
-    click_at(view->viewport(), QPoint(on_screen.left() + 1, on_screen.center().y()));
+    click_at(view->viewport(), top_left + QPoint(0, 30));
     ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
     const int before = undo_index();
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Edit"), QStringLiteral("Cut")));

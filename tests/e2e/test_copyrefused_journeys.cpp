@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -207,8 +209,12 @@ TEST(CopyRefusedJourney, AnImportCaseFileTheDiskCannotTakeIsNamedWithItsReason)
                 copy_in = box;
         return copy_in != nullptr;
     }));
-    if (!copy_in->isChecked())
-        click(copy_in);
+    if (!copy_in->isChecked()) {
+        // On the box or its words: the row may stretch past them.
+        QStyleOptionButton option;
+        option.initFrom(copy_in);
+        click_at(copy_in, copy_in->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, copy_in).center());
+    }
     ASSERT_TRUE(copy_in->isChecked());
     QAbstractButton* add_files = nullptr;
     ASSERT_TRUE(wait_for([&] { return (add_files = button(w, QStringLiteral("Add Files…"))) != nullptr; }));

@@ -763,3 +763,69 @@ TEST(CourtroomJourney, FocusOnOneExhibitKeepsTheOtherOnTheCourtroomAndInTheThumb
     EXPECT_TRUE(wait_for([&] { return count_pixels(thumbnail_of(w, slide), bluish) > tile_blue * 9 / 10; }))
         << "and in the thumbnail";
 }
+
+TEST(CourtroomJourney, EscapeOnTheMainWindowNeverEndsTheShow)
+{
+    QTemporaryDir files;
+    const QString png = make_picture(files.filePath("Exhibit 7.png"));
+    ASSERT_FALSE(png.isEmpty());
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Vance v. Orrin")));
+    GlobalStageCanvas* view = s.view();
+    CaseFile file(s.project());
+    const QString picture_id = drop_picture(w, view, file, png, 0.4, 0.4);
+    ASSERT_FALSE(picture_id.isEmpty());
+    ASSERT_TRUE(start_show(w, view));
+    ASSERT_TRUE(courtroom_shows_slide(view)) << "the slide is up in court";
+
+    // The jury's screen still shows the slide a second after the key.
+    const auto court_still_shows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const bool ended = wait_for(
+            [&] {
+                return !projector()->is_showing() || !courtroom()->isVisible() ||
+                    mean_difference(settled_courtroom(), expected_picture(view)) > 2.0;
+            },
+            1000);
+        EXPECT_FALSE(ended) << "the courtroom went dark: showing " << projector()->is_showing() << ", visible "
+                            << courtroom()->isVisible();
+        EXPECT_TRUE(courtroom_shows_slide(view));
+    };
+
+    // Nothing selected: the keys go where the operator pressed F5.
+    EXPECT_EQ(QApplication::activeWindow(), w) << "the keyboard stays with the main window";
+    key(w, Qt::Key_Escape);
+    court_still_shows("Escape with nothing selected");
+    key(w, Qt::Key_Escape);
+    court_still_shows("a second Escape with nothing selected");
+
+    // The picture selected: the first Escape lets it go, the next has nothing to do.
+    CanvasObjectItem* picture = find_object(view, picture_id);
+    ASSERT_NE(picture, nullptr);
+    click_at(view->viewport(), view_rect_of(view, picture).center());
+    ASSERT_TRUE(wait_for([&] { return picture->isSelected(); }));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !picture->isSelected(); })) << "Escape let the selection go";
+    key(w, Qt::Key_Escape);
+    court_still_shows("Escape after the selection was let go");
+
+    // Off and on again with the Projector panel's Live switch.
+    auto* live = w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_live_switch"));
+    ASSERT_NE(live, nullptr);
+    click(live);
+    ASSERT_TRUE(wait_for([&] { return !projector()->is_showing(); }));
+    click(live);
+    ASSERT_TRUE(wait_for([&] { return projector()->is_showing() && courtroom()->isVisible(); }));
+    ASSERT_TRUE(courtroom_shows_slide(view));
+    key(w, Qt::Key_Escape);
+    court_still_shows("Escape after Live was switched on");
+
+    // Escape on the courtroom window itself ends the show.
+    QApplication::setActiveWindow(courtroom());
+    courtroom()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(courtroom(), Qt::Key_Escape);
+    EXPECT_TRUE(wait_for([&] { return !projector()->is_showing() && !courtroom()->isVisible(); }))
+        << "Escape on the courtroom screen takes it down";
+}

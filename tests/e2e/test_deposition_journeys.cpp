@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace user;
 
 namespace {
@@ -199,4 +201,24 @@ TEST(DepositionJourney, LinkedTranscriptSeeksTheVideoAndTimesItsDesignations)
         key(w, Qt::Key_Up);
     key(w, Qt::Key_F8);
     EXPECT_EQ(transcript->reader()->selected_range(), (TranscriptView::LineRange{2, 3, 2, 7}));
+
+    // Stepping to a designation takes the video there too: F7 from 2:8
+    // (3 s) and F8 from 1:1 (0 s) both land on 2:3, at 1.5 s.
+    const auto player_at = [](qint64 ms) {
+        return wait_for([&] { return std::abs(context().video_manager->position_global() - ms) <= 40; });
+    };
+    for (const auto& [page, line, from_ms, step] :
+         {std::tuple{2, 8, qint64(3000), Qt::Key_F7}, std::tuple{1, 1, qint64(0), Qt::Key_F8}}) {
+        const QPoint start = line_on_view(view, transcript, page, line);
+        ASSERT_FALSE(start.isNull());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        ASSERT_TRUE(player_at(from_ms)) << "the click on " << page << ":" << line << " left the player at "
+                                        << context().video_manager->position_global();
+        QApplication::setActiveWindow(w);
+        view->setFocus();
+        key(w, step);
+        EXPECT_EQ(transcript->reader()->selected_range(), (TranscriptView::LineRange{2, 3, 2, 7}));
+        EXPECT_TRUE(player_at(1500)) << (step == Qt::Key_F7 ? "F7" : "F8") << " left the player at "
+                                     << context().video_manager->position_global();
+    }
 }

@@ -31,7 +31,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -211,7 +210,7 @@ TEST(Transcripts2Journey, F8StepsToTheNextDesignationAndShowsIt)
     }
     key(w, Qt::Key_F8);
     key(w, Qt::Key_F8);
-    EXPECT_GT(reader->verticalScrollBar()->value(), 0) << "the reader scrolled to page 4";
+    EXPECT_TRUE(selection_on_screen(reader)) << "page 4's designation is in sight";
 
     // Esc drops nothing here (no draft, no pick) and so leaves the editor;
     // outside it, F8 means nothing to the transcript.

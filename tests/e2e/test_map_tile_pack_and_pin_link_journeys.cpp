@@ -6,6 +6,7 @@
 #include "core/canvas/slide_link.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_paths.h"
+#include "core/presentation_projector/projector_window.h"
 #include "core/presentation_service/slide_link_navigator.h"
 #include "core/runtime/app_context.h"
 #include "core/services/maps/map_tile_service.h"
@@ -191,8 +192,8 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
     auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data());
     ASSERT_NE(links, nullptr);
     EXPECT_TRUE(links->can_go_back()) << "the link keeps the way back";
-    // Escape hides the courtroom display, and that showing's way back ends.
-    key(w, Qt::Key_Escape);
+    // Escape on the courtroom display hides it, and that showing's way back ends.
+    QTest::keyClick(context().projector_manager->window(), Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return !context().projector_manager->is_showing(); }));
     EXPECT_FALSE(links->can_go_back()) << "the way back outlives the showing";
 }

@@ -23,6 +23,7 @@
 #include <QPdfDocument>
 #include <QProcess>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -75,20 +76,22 @@ bool inked(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 450; }
 // row takes no click).
 void tick(QCheckBox* box) { click_at(box, QPoint(box->height() / 2, box->height() / 2)); }
 
-// The runs of rows of `page` holding ink, top to bottom.
-QList<std::pair<int, int>> ink_bands(const QImage& page)
+// The runs of rows of `page` holding ink, top to bottom. Runs apart by
+// fewer than `gap` blank rows are one: where the dashes of a rectangle's
+// left and right edges leave a gap in the same rows, the outline is still
+// one band.
+QList<std::pair<int, int>> ink_bands(const QImage& page, int gap)
 {
     QList<std::pair<int, int>> bands;
-    bool in_band = false;
     for (int y = 0; y < page.height(); ++y) {
         bool ink = false;
         for (int x = 0; x < page.width() && !ink; ++x)
             ink = inked(page.pixel(x, y));
-        if (ink && !in_band)
+        if (!ink)
+            continue;
+        if (bands.isEmpty() || y - bands.last().second > gap)
             bands.append({y, y});
-        if (ink)
-            bands.last().second = y;
-        in_band = ink;
+        bands.last().second = y;
     }
     return bands;
 }
@@ -153,6 +156,35 @@ Outline measure(const QImage& page, double px_per_pt)
         in_run = ink;
     }
     return out;
+}
+
+// The first sheet of the PDF at `path` rendered at `px_per_pt` on white
+// paper, without the header and footer bands.
+QImage sheet_body(const QString& path, double px_per_pt)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return {};
+    const QSizeF size = pdf.pagePointSize(0);
+    const QImage rendered = pdf.render(0, (size * px_per_pt).toSize());
+    pdf.close();
+    if (rendered.isNull())
+        return {};
+    // Rendered on transparency; laid on white paper.
+    QImage page(rendered.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(0, 0, rendered);
+    const int band = int(0.09 * page.height());
+    return page.copy(0, band, page.width(), page.height() - 2 * band);
+}
+
+// Ctrl and one turn of the wheel over the middle of the canvas.
+void zoom_in_by_wheel(QGraphicsView* view)
+{
+    const QPoint at = view->viewport()->rect().center();
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
 }
 
 } // namespace
@@ -228,21 +260,11 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
                                                                  << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1/1"))) << "the footer counts the sheets:\n" << text.toStdString();
 
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(first), QPdfDocument::Error::None);
     const double px_per_pt = 2.0;
-    const QSizeF size = pdf.pagePointSize(0);
-    const QImage rendered = pdf.render(0, (size * px_per_pt).toSize());
-    pdf.close();
-    ASSERT_FALSE(rendered.isNull());
-    // Rendered on transparency; laid on white paper.
-    QImage page(rendered.size(), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter(&page).drawImage(0, 0, rendered);
-    // The header and footer bands are left out of the measure.
-    const int band = int(0.09 * page.height());
-    page = page.copy(0, band, page.width(), page.height() - 2 * band);
-    const QList<std::pair<int, int>> bands = ink_bands(page);
+    const QImage page = sheet_body(first, px_per_pt);
+    ASSERT_FALSE(page.isNull());
+    // Dash gaps are a few points; the line lies far below the rectangle.
+    const QList<std::pair<int, int>> bands = ink_bands(page, int(12 * px_per_pt));
     ASSERT_GE(bands.size(), 2) << "the rectangle, and the line under it";
     const auto [rect_top, rect_bottom] = bands.front();
     const Outline outline = measure(page.copy(0, rect_top - 2, page.width(), rect_bottom - rect_top + 5), px_per_pt);
@@ -257,6 +279,13 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
         << "the line prints as wide as the outline";
     EXPECT_GE(runs_along(page, (line_top + line_bottom) / 2), 4) << "the line prints in dashes";
 
+    // The canvas zoomed closer prints the same slide: paper does not follow
+    // the view.
+    const double zoom_before = view->transform().m11();
+    zoom_in_by_wheel(view);
+    zoom_in_by_wheel(view);
+    ASSERT_TRUE(wait_for([&] { return view->transform().m11() > zoom_before * 1.2; }))
+        << "the wheel zoomed the canvas from " << zoom_before;
     // The Header box unticked: the footer still prints, the name does not.
     tick(panel->layer_check(qh::printing::Layer::Header));
     ASSERT_FALSE(panel->layer_check(qh::printing::Layer::Header)->isChecked());
@@ -265,6 +294,8 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     QStringList both = printed_pdfs(exports);
     both.removeAll(QFileInfo(first).fileName());
     const QString second = pdf_text(exports.filePath(both.first()));
+    EXPECT_EQ(sheet_body(exports.filePath(both.first()), px_per_pt), page)
+        << "the slide printed at another zoom of the canvas differs";
     EXPECT_FALSE(second.contains(QStringLiteral("Juniper Hollis"))) << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("1/1"))) << second.toStdString();
 }

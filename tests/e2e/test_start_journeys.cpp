@@ -61,7 +61,7 @@ void open_hidden_panel(AppMainWindow* w, const QString& id, const QString& group
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(home->isVisible());
     EXPECT_EQ(home->current_panel_key(), id);
-    EXPECT_EQ(panel->parentWidget(), home->page_host()) << "built under the group that shows it";
+    EXPECT_TRUE(home->isAncestorOf(panel)) << "built under the group that shows it";
     EXPECT_GT(panel->width(), 50);
     EXPECT_GT(panel->height(), 20);
     EXPECT_TRUE(shows_text(panel, text)) << id.toStdString() << " shows no " << text.toStdString();
@@ -114,7 +114,7 @@ TEST(StartJourney, TheFirstScreenHasItsPanelsAndHiddenOnesAreBuiltWhenOpened)
         EXPECT_TRUE(docks->is_dock_visible(id)) << row.id;
         PanelGroup* group = docks->group(QString::fromLatin1(row.group));
         ASSERT_NE(group, nullptr) << row.group;
-        EXPECT_EQ(panel->parentWidget(), group->page_host()) << row.id;
+        EXPECT_TRUE(group->isAncestorOf(panel)) << row.id << " shows in its group";
         EXPECT_GT(panel->width(), 50) << row.id;
     }
     for (const PanelSpec& spec : PANEL_SPECS()) {

@@ -6,10 +6,14 @@
 #include "core/presentation_projector/projector_controller.h"
 #include "core/runtime/translation.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 Logger& log()
@@ -113,16 +117,37 @@ void ProjectorWindow::set_caption_style(const CaptionStyle& new_style)
 
 void ProjectorWindow::show_on_screen(QScreen* screen)
 {
+    // The window the operator is typing into before the courtroom goes up.
+    QPointer<QWindow> operator_window = QGuiApplication::focusWindow();
+    if (operator_window == windowHandle())
+        operator_window = nullptr;
+    // On a screen of its own the courtroom window leaves the keyboard where
+    // it was: an Escape meant for a tool, a menu or a selection must never
+    // blank the jury's screen. Covering the operator's own screen, it takes
+    // the keyboard, and Escape must reach it there to take it down again.
+    const bool own_screen = operator_window && screen && operator_window->screen() != screen;
+    setAttribute(Qt::WA_ShowWithoutActivating, own_screen);
+    if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) != own_screen)
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, own_screen);
     if (screen) {
         setScreen(screen);
         setGeometry(screen->geometry());
     }
     showFullScreen();
     raise();
+    if (own_screen) {
+        operator_window->requestActivate();
+        // Again once mapped: a window manager may hand a newly mapped window
+        // the focus all the same.
+        QTimer::singleShot(0, this, [operator_window] {
+            if (operator_window && operator_window->isVisible())
+                operator_window->requestActivate();
+        });
+        return;
+    }
     activateWindow();
     setFocus(Qt::OtherFocusReason);
-    // Again once mapped: some window managers ignore activation before that,
-    // and Escape must reach the window that covers the operator's screen.
+    // Again once mapped: some window managers ignore activation before that.
     QTimer::singleShot(0, this, [self = QPointer<ProjectorWindow>(this)] {
         if (self && self->isVisible()) {
             self->raise();

@@ -508,8 +508,12 @@ void GlobalStageCanvas::refit_focused_item()
 void GlobalStageCanvas::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    if (m_mode_manager && m_mode_manager->is_focus_active() && !focus_entry_in_progress)
-        refit_focused_item();
+    if (m_mode_manager && m_mode_manager->is_focus_active()) {
+        if (!focus_entry_in_progress)
+            refit_focused_item();
+    } else if (m_viewport_controller) {
+        m_viewport_controller->keep_slide_in_view();
+    }
 }
 
 void GlobalStageCanvas::on_mode_changed(ApplicationMode mode)
@@ -743,14 +747,21 @@ void GlobalStageCanvas::mousePressEvent(QMouseEvent* event)
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     m_matrix->begin_batch_update();
-    if (route(m_mouse_router, event, "mouse press", true))
+    // A press on the slide stays with the canvas, whoever takes it: passed up
+    // to the window, it started a drag of the dock seam that a selection had
+    // just moved under the pointer, and the canvas's release never ended it
+    // (the window then kept every dock where it was).
+    if (route(m_mouse_router, event, "mouse press", true)) {
+        event->accept();
         return;
+    }
     try {
         QGraphicsView::mousePressEvent(event);
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("mouse press failed: %1").arg(what_of(e)));
         close_batch();
     }
+    event->accept();
 }
 
 void GlobalStageCanvas::mouseMoveEvent(QMouseEvent* event)

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,54 @@ QSize CurrentPageStack::sizeHint() const
 {
     QWidget* page = currentWidget();
     return page ? page->sizeHint() : QStackedWidget::sizeHint();
+}
+
+namespace {
+// The most a panel's minimum may ask of its screen: three columns of docks
+// and the canvas between them fit across a 1366 x 768 laptop, and a bottom
+// group under the canvas fits its height. A panel that wants more scrolls.
+constexpr int WIDTH_SHARE = 6;
+constexpr int HEIGHT_SHARE = 4;
+constexpr QSize PAGE_MINIMUM{120, 60};
+} // namespace
+
+PanelPage::PanelPage(QWidget* panel, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("panel_page"));
+    setFrameShape(QFrame::NoFrame);
+    // The keyboard goes to the panel's own controls, never to their frame.
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setBackgroundRole(QPalette::NoRole);
+    viewport()->setAutoFillBackground(false);
+    // A scroll area fills its widget's background: the panel keeps its own look.
+    const bool fills = panel->autoFillBackground();
+    setWidget(panel);
+    panel->setAutoFillBackground(fills);
+}
+
+// The panel's own wish, unbounded: the group is laid out as before while the
+// window has room.
+QSize PanelPage::sizeHint() const
+{
+    QWidget* panel = widget();
+    if (!panel)
+        return QScrollArea::sizeHint();
+    return panel->sizeHint().expandedTo(panel->minimumSizeHint()).expandedTo(panel->minimumSize());
+}
+
+QSize PanelPage::minimumSizeHint() const
+{
+    QWidget* panel = widget();
+    if (!panel)
+        return PAGE_MINIMUM;
+    const QSize own = panel->minimumSizeHint().expandedTo(panel->minimumSize());
+    const QScreen* shown_on = screen();
+    if (!shown_on)
+        return own.boundedTo(PAGE_MINIMUM);
+    const QRect room = shown_on->availableGeometry();
+    const QSize cap = QSize(room.width() / WIDTH_SHARE, room.height() / HEIGHT_SHARE).expandedTo(PAGE_MINIMUM);
+    return own.boundedTo(cap);
 }
 
 GroupContent::GroupContent(PanelTabBar* strip, QWidget* parent) : QWidget(parent), m_strip(strip) {}
@@ -89,7 +139,9 @@ void PanelGroup::add_panel(const QString& key, const QString& title, QWidget* wi
     if (!widget || m_panels.contains(key))
         return;
     m_panels.insert(key, widget);
-    m_stack->addWidget(widget);
+    auto* page = new PanelPage(widget, m_stack);
+    m_pages.insert(key, page);
+    m_stack->addWidget(page);
     m_tab_bar->add_tab(key, title);
     if (m_tab_bar->current_key() == key)
         show_page(key);
@@ -100,14 +152,22 @@ QWidget* PanelGroup::remove_panel(const QString& key)
     if (!m_panels.contains(key))
         return nullptr;
     QWidget* widget = m_panels.take(key);
+    PanelPage* page = m_pages.take(key);
     m_tab_bar->remove_tab(key);
     // The page the tabs move to is shown while the removed one is still in
     // the stack: taken out first, it would hand the stack to its neighbour,
     // whose minimum can grow the window for good before the right page shows.
     if (const auto current = m_tab_bar->current_key())
         show_page(*current);
+    if (page) {
+        m_stack->removeWidget(page);
+        // The panel leaves its page whole; the empty page goes.
+        if (widget && page->widget() == widget)
+            page->takeWidget();
+        page->deleteLater();
+    }
     if (widget)
-        m_stack->removeWidget(widget);
+        widget->setParent(m_stack);
     return widget;
 }
 
@@ -126,10 +186,41 @@ void PanelGroup::set_active(bool active)
 
 bool PanelGroup::is_active() const { return m_content->is_active(); }
 
+std::optional<int> PanelGroup::docked_height() const
+{
+    auto* host = qobject_cast<QMainWindow*>(parentWidget());
+    if (!host || isFloating() || !isVisible())
+        return std::nullopt;
+    const Qt::DockWidgetArea area = host->dockWidgetArea(const_cast<PanelGroup*>(this));
+    if (area != Qt::TopDockWidgetArea && area != Qt::BottomDockWidgetArea)
+        return std::nullopt;
+    return height();
+}
+
 void PanelGroup::show_page(const QString& key)
 {
-    if (QWidget* widget = m_panels.value(key))
-        m_stack->setCurrentWidget(widget);
+    PanelPage* page = m_pages.value(key);
+    if (!page || m_stack->currentWidget() == page)
+        return;
+    // A page that needs more than the one in front grows the group (the
+    // Video Editor over the timeline); the group keeps the height each page
+    // was left at, and gives it back when that page comes to the front again.
+    if (const std::optional<int> now = docked_height()) {
+        for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+            if (it.value() == m_stack->currentWidget())
+                m_left_at.insert(it.key(), *now);
+    }
+    m_stack->setCurrentWidget(page);
+    if (!m_left_at.contains(key))
+        return;
+    const int was = m_left_at.value(key);
+    // After the layout has taken the new page's smaller minimum.
+    QTimer::singleShot(0, this, [this, key, was] {
+        auto* host = qobject_cast<QMainWindow*>(parentWidget());
+        const std::optional<int> now = docked_height();
+        if (host && now && *now != was && current_panel_key() == key)
+            host->resizeDocks({this}, {was}, Qt::Vertical);
+    });
 }
 
 void PanelGroup::resize_from_seam(int dy)

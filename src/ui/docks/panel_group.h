@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QHash>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 #include <optional>
@@ -18,6 +19,18 @@ public:
     explicit CurrentPageStack(QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+};
+
+// A panel's page in a group: the panel fills it while there is room and
+// scrolls once the group is smaller than the panel's minimum, so no panel
+// ever makes the window wider or taller than its screen.
+class PanelPage : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit PanelPage(QWidget* panel, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 // The group's body: the tab strip over the page stack, outlined while active.
@@ -77,10 +90,15 @@ signals:
 private:
     void show_page(const QString& key);
     void resize_from_seam(int dy);
+    // The group's height while docked above or below the canvas.
+    std::optional<int> docked_height() const;
     int m_seam_start_height = 0;
+    // The height the group had when each page last left the front.
+    QHash<QString, int> m_left_at;
 
     PanelTabBar* m_tab_bar;
     CurrentPageStack* m_stack;
     GroupContent* m_content;
     QHash<QString, QPointer<QWidget>> m_panels;
+    QHash<QString, QPointer<PanelPage>> m_pages;
 };

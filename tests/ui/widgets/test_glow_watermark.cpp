@@ -83,6 +83,24 @@ TEST(GlowWatermark, AnimatesOnlyWhileShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return mark.travelled() > paused_at; }));
 }
 
+TEST(GlowWatermark, RestsWhileItsWindowIsMinimised)
+{
+    // A minimised window keeps its widgets "shown": nothing sees the orbs.
+    QWidget page;
+    auto* mark = new GlowWatermark(QStringLiteral("QuillHarbor"), &page);
+    mark->resize(600, 200);
+    page.resize(700, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(mark->is_animating());
+    page.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.isMinimized(); }));
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_FALSE(mark->is_animating()) << "a minimised start screen spends nothing";
+    page.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark->is_animating(); }));
+}
+
 TEST(GlowWatermark, PaintsGlowOnlyOnTheLetters)
 {
     GlowWatermark mark;

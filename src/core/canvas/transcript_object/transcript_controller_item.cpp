@@ -309,6 +309,9 @@ bool TranscriptControllerItem::step_designation(int step)
     }
     if (!select_designation_lines(view, chosen->second))
         return false;
+    // The video goes to the testimony stepped to, as a click on its first
+    // line takes it there.
+    emit view->seek_requested(chosen->first.page, chosen->first.line);
     // The designation stepped to is the one a counter or an objection answers.
     if (DesignationManager* manager = designation_manager())
         manager->select_designation(chosen->second.value(QStringLiteral("designation_id")).toString());

@@ -29,6 +29,11 @@ TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The reader is paper on a slide: on the canvas and in the courtroom it
+    // shows no controls. The Transcript Editor scrolls it by the stage's own
+    // gestures, which set the scroll bars' values all the same.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The paper palette on the widget itself: a style sheet would fight the
     // full-width band formats.
     QPalette p = palette();

@@ -9,6 +9,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTransform>
 
 #include <cmath>
@@ -25,6 +26,27 @@ bool is_excluded_from_page_fit(const QGraphicsItem* item)
     return object->property("is_focus_tool").toBool() || object->property("is_background").toBool();
 }
 
+// The scale `fit` gives for the viewport the view is left with once its
+// scroll bars follow that scale. The viewport of the moment still has the
+// bars the old zoom needed: fitted to it, a slide that then needs none was
+// left smaller than the room they leave, and fitting again when they go
+// would change the zoom under the user (and under what the slide stores).
+template <typename Fit>
+double fit_for_settled_bars(const QGraphicsView* view, Fit fit)
+{
+    if (view->horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+        view->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+        return fit(view->viewport()->size());
+    int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (view->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, view))
+        bar += 2 * view->frameWidth();
+    const QSize room = view->maximumViewportSize();
+    const QSizeF scene = view->sceneRect().size();
+    const double bare = fit(room);
+    const QSize left = zoom_math::viewport_at(room, scene, bare, bar);
+    return left == room ? bare : fit(left);
+}
+
 } // namespace
 
 void ViewportController::adjust_scene_rect()
@@ -39,6 +61,13 @@ void ViewportController::adjust_scene_rect()
 }
 
 void ViewportController::set_zoom(double zoom, bool center_on_selection)
+{
+    // A zoom of the user's: the slide is shown as they set it from now on.
+    m_resting.reset();
+    apply_zoom(zoom, center_on_selection);
+}
+
+void ViewportController::apply_zoom(double zoom, bool center_on_selection)
 {
     if (m_host.host_zoom_factor() == zoom || !std::isfinite(zoom) || zoom <= 0)
         return;
@@ -71,6 +100,7 @@ void ViewportController::zoom_to_items(const QList<QGraphicsItem*>& items)
     m_host.host_set_free_pan(false);
     if (items.isEmpty())
         return;
+    m_resting.reset();
     QRectF united;
     for (QGraphicsItem* item : items) {
         if (item)
@@ -111,17 +141,48 @@ void ViewportController::fit_canvas_in_view()
     // back and repaint the whole slide for nothing (the open fits twice).
     if (m_last_fit && *m_last_fit == mark_of(view, canvas))
         return;
-    view->fitInView(zoom_math::grow_for_canvas_fit(canvas), Qt::KeepAspectRatio);
+    const double scale = whole_stage_zoom();
+    if (scale <= 0)
+        return;
+    view->setTransform(QTransform::fromScale(scale, scale));
+    view->centerOn(zoom_math::grow_for_canvas_fit(canvas).center());
     announce_horizontal_scale();
     m_last_fit = mark_of(view, canvas);
+    m_resting = Resting{scale, view->transform()};
+}
+
+double ViewportController::whole_stage_zoom() const
+{
+    const QRectF target = zoom_math::grow_for_canvas_fit(m_host.host_canvas_rect());
+    return fit_for_settled_bars(m_host.host_view(),
+                                [&](const QSize& viewport) { return zoom_math::fit_scale(viewport, target.size()); });
+}
+
+void ViewportController::keep_slide_in_view()
+{
+    QGraphicsView* view = m_host.host_view();
+    if (!m_resting || view->transform() != m_resting->shown || m_host.host_canvas_rect().isNull())
+        return;
+    ModeStageManager* stage = m_host.host_stage_manager();
+    if (stage && !stage->is_canvas_mode())
+        return;
+    // Never closer than the slide's own zoom: a canvas given its room back
+    // shows the slide as it was.
+    const double fits = whole_stage_zoom();
+    const double zoom = fits > 0 ? std::min(m_resting->zoom, fits) : m_resting->zoom;
+    if (zoom == view->transform().m11())
+        return;
+    view->setTransform(QTransform::fromScale(zoom, zoom));
+    view->centerOn(zoom_math::grow_for_canvas_fit(m_host.host_canvas_rect()).center());
+    announce_horizontal_scale();
+    m_resting->shown = view->transform();
 }
 
 void ViewportController::fit_height_in_view()
 {
     m_host.host_set_free_pan(false);
     QGraphicsView* view = m_host.host_view();
-    const int viewport_height = view->viewport()->height();
-    if (viewport_height <= 0)
+    if (view->viewport()->height() <= 0)
         return;
     double target_height = m_host.host_canvas_height() > 0 ? m_host.host_canvas_height() : zoom_math::DEFAULT_HEIGHT;
     const double width = m_host.host_canvas_width() > 0 ? m_host.host_canvas_width() : zoom_math::DEFAULT_WIDTH;
@@ -138,7 +199,10 @@ void ViewportController::fit_height_in_view()
             target_center = united.center();
         }
     }
-    set_zoom(zoom_math::fit_height_zoom(viewport_height, target_height));
+    m_resting.reset();
+    apply_zoom(fit_for_settled_bars(view, [&](const QSize& viewport) {
+        return zoom_math::fit_height_zoom(viewport.height(), target_height);
+    }));
     view->centerOn(target_center);
 }
 
@@ -160,7 +224,9 @@ void ViewportController::center_on_canvas()
 CanvasStateNode ViewportController::get_viewport_state() const
 {
     CanvasStateNode state;
-    state.zoom = m_host.host_zoom_factor();
+    // Made smaller only for the room the canvas has, the slide keeps its own zoom.
+    const bool resting = m_resting && m_host.host_view()->transform() == m_resting->shown;
+    state.zoom = resting ? m_resting->zoom : m_host.host_zoom_factor();
     state.center = viewport_center(m_host.host_view());
     state.page_number = 0;
     ModeStageManager* stage = m_host.host_stage_manager();
@@ -215,9 +281,14 @@ void ViewportController::apply(const Restore& restore)
     if (restore.zoom <= 0) {
         fit_slide_in_view();
     } else {
-        set_zoom(restore.zoom);
+        m_resting.reset();
+        apply_zoom(restore.zoom);
         if (restore.center && *restore.center != QPointF(0, 0))
             m_host.host_view()->centerOn(*restore.center);
+        // A slide stored whole in sight is kept whole in sight.
+        const double fits = whole_stage_zoom();
+        if (restore.visible && fits > 0 && restore.zoom <= fits * (1 + 1e-9))
+            m_resting = Resting{restore.zoom, m_host.host_view()->transform()};
     }
     m_host.host_announce_zoom(m_host.host_zoom_factor());
 }

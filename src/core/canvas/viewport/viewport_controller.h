@@ -33,6 +33,11 @@ public:
     // viewer the height of what it shows.
     void fit_slide_in_view();
     void center_on_canvas();
+    // The canvas has a new size: a slide shown whole at its own zoom (fitted,
+    // or stored so) stays whole in a canvas too small for that zoom, and goes
+    // back to its zoom when the room comes back. The smaller zoom is never
+    // the slide's: the viewport state keeps reporting its own.
+    void keep_slide_in_view();
 
     CanvasStateNode get_viewport_state() const;
     void set_viewport_state(const CanvasStateNode& state);
@@ -64,8 +69,21 @@ private:
     };
     static FitMark mark_of(const QGraphicsView* view, const QRectF& canvas);
     void apply(const Restore& restore);
+    void apply_zoom(double zoom, bool center_on_selection = false);
     void announce_horizontal_scale();
+    // The zoom that fits the whole stage into the room the view keeps.
+    double whole_stage_zoom() const;
+
+    // The zoom the slide was shown at by a fit or its stored view while the
+    // whole stage was in sight, and the transform last set for it; none once
+    // the user zooms.
+    struct Resting
+    {
+        double zoom = 0.0;
+        QTransform shown;
+    };
 
     ViewportHost& m_host;
     std::optional<FitMark> m_last_fit;
+    std::optional<Resting> m_resting;
 };

@@ -2,6 +2,7 @@
 
 #include "core/engines/transcript/sync_index.h"
 #include "core/engines/transcript/transcript_model.h"
+#include "core/engines/transcript/transcript_view.h"
 
 #include <QFont>
 #include <QPainter>
@@ -12,7 +13,8 @@ namespace caption_window {
 
 QString speaker_label(const qh::transcript::TranscriptLine& line)
 {
-    if (!line.is_turn_start)
+    // A turn whose text opens with its own label ("A.  I recall") shows it once.
+    if (!line.is_turn_start || qh::transcript::transcript_view::text_names_speaker(line.text, line.speaker))
         return {};
     if (line.speaker == QLatin1String("Q") || line.speaker == QLatin1String("A"))
         return line.speaker + QLatin1Char('.');

@@ -42,7 +42,7 @@ void append_row(QString& out, int page, int line, const QString& speaker, const 
     *at++ = u'|';
     *at++ = u' ';
     out.append(reinterpret_cast<const QChar*>(prefix), at - prefix);
-    if (!speaker.isEmpty()) {
+    if (!speaker.isEmpty() && !text_names_speaker(text, speaker)) {
         out.append(speaker);
         out.append(QLatin1String("  "));
     }
@@ -50,6 +50,21 @@ void append_row(QString& out, int page, int line, const QString& speaker, const 
 }
 
 } // namespace
+
+bool text_names_speaker(const QString& text, const QString& speaker)
+{
+    if (speaker.isEmpty())
+        return false;
+    const auto opens_with_label = [&](qsizetype from) {
+        if (!QStringView(text).mid(from).startsWith(speaker))
+            return false;
+        qsizetype end = from + speaker.size();
+        if (end < text.size() && (text[end] == QLatin1Char('.') || text[end] == QLatin1Char(':')))
+            ++end;
+        return end == text.size() || text[end].isSpace();
+    };
+    return opens_with_label(0) || (text.startsWith(QLatin1String("BY ")) && opens_with_label(3));
+}
 
 QString format_transcript_line(const TranscriptLine& line)
 {

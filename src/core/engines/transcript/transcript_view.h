@@ -23,6 +23,10 @@ inline const QColor TEXT_HIGHLIGHT_DEFAULT{255, 241, 118};
 // line left-aligned in at least 2, then the speaker tag when there is one.
 QString format_transcript_line(const TranscriptLine& line);
 QString format_transcript_line(int page, int line, const QString& speaker, const QString& text);
+// Whether `text` opens with the label `speaker` itself ("A.  I recall",
+// "APPEARANCES:", "BY MR. HALE:"): the row and the caption then add no tag,
+// which would only say it twice.
+bool text_names_speaker(const QString& text, const QString& speaker);
 // The same row appended to `out`: a whole transcript is built in one string.
 void append_transcript_line(QString& out, const TranscriptLine& line);
 

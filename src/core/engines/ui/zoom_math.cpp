@@ -41,6 +41,29 @@ QRectF grow_for_item_fit(const QRectF& united)
 
 QRectF grow_for_canvas_fit(const QRectF& canvas_rect) { return canvas_rect.adjusted(-10, -10, 10, 10); }
 
+QSize viewport_at(const QSize& room, const QSizeF& scene, double scale, int bar)
+{
+    const double width = scene.width() * scale;
+    const double height = scene.height() * scale;
+    bool horizontal = width > room.width();
+    bool vertical = height > room.height();
+    if (horizontal && height > room.height() - bar)
+        vertical = true;
+    if (vertical && width > room.width() - bar)
+        horizontal = true;
+    return {room.width() - (vertical ? bar : 0), room.height() - (horizontal ? bar : 0)};
+}
+
+double fit_scale(const QSize& viewport, const QSizeF& target)
+{
+    constexpr double AIR = 2.0;
+    const double width = viewport.width() - 2 * AIR;
+    const double height = viewport.height() - 2 * AIR;
+    if (width <= 0 || height <= 0 || target.width() <= 0 || target.height() <= 0)
+        return 0.0;
+    return std::min(width / target.width(), height / target.height());
+}
+
 QRectF scene_rect_for(const QRectF& canvas_rect, bool focus_active)
 {
     const QRectF base = canvas_rect.isEmpty() ? QRectF(0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT) : canvas_rect;

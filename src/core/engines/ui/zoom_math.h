@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSize>
 
 #include <optional>
 
@@ -47,6 +48,15 @@ QRectF grow_for_canvas_fit(const QRectF& canvas_rect);
 // The scene rectangle of the view: the stage (1920 x 1080 when empty) grown
 // by 500 while focus mode is active, else by 10.
 QRectF scene_rect_for(const QRectF& canvas_rect, bool focus_active);
+
+// The viewport a view whose scroll bars show as needed leaves at `scale`:
+// `room` (its size with no bars) less the bar of each direction in which
+// the scaled scene overflows; one bar taken can make the other needed.
+// `bar` is the breadth of a scroll bar.
+QSize viewport_at(const QSize& room, const QSizeF& scene, double scale, int bar);
+// The scale at which `target` fills a viewport of `viewport`, with 2 px of
+// air at each edge; 0 when the viewport leaves no room.
+double fit_scale(const QSize& viewport, const QSizeF& target);
 
 // The zoom slider: 0..100 maps linearly onto 0.1..1.0, 100..200 onto 1..10.
 double slider_to_zoom(int value);

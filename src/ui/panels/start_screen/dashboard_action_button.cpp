@@ -8,6 +8,7 @@
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QPainter>
@@ -33,6 +34,12 @@ DashboardActionButton::DashboardActionButton(const QString& key, const QString& 
     setText(caption);
     set_accepts_files(accepts_files);
     start_screen::repaint_on_theme(this);
+}
+
+void DashboardActionButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboard_focus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void DashboardActionButton::set_accepts_files(bool accepts)
@@ -73,6 +80,12 @@ void DashboardActionButton::paintEvent(QPaintEvent*)
         p.fillRect(QRect(0, 0, 3, height()), start_screen::face(SEL_BAR));
     } else if (m_hovered) {
         p.fillRect(r, start_screen::face(BTN_HOVER));
+    }
+    // Reached by the keyboard, the button says so with a frame.
+    if (hasFocus() && m_keyboard_focus && !m_drag_over) {
+        p.setPen(QPen(start_screen::face(SEL_BAR), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(3.5, 3.5, -3.5, -3.5), 5, 5);
     }
     draw_icon(p, m_key, icon_rect(), start_screen::face(m_selected ? ICON_SELECTED : ICON_DEFAULT));
 

@@ -54,6 +54,7 @@ signals:
     void files_dropped(const QString& key, const QStringList& paths);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -69,6 +70,7 @@ private:
     bool m_selected = false;
     bool m_hovered = false;
     bool m_drag_over = false;
+    bool m_keyboard_focus = false; // reached by Tab or Shift+Tab
 };
 
 } // namespace start_screen

@@ -39,6 +39,9 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -478,6 +481,18 @@ void DashboardScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     QTimer::singleShot(0, this, &DashboardScreen::refresh_recent);
+    // The keyboard starts where the start page does: Tab walks its actions
+    // before it leaves for the panels.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!isVisible() || (focused && isAncestorOf(focused)))
+            return;
+        // Someone typing elsewhere in the window keeps the keyboard.
+        if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused))
+            return;
+        if (DashboardActionButton* first = m_buttons.value(QStringLiteral("new")))
+            first->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 // ---- navigation ---------------------------------------------------------
@@ -502,6 +517,9 @@ void DashboardScreen::select(const QString& key)
     // Built before it comes in front, so the stand-in never shows.
     this->page(page);
     m_stack->setCurrentIndex(page);
+    // A new case starts with its name: the caret waits in the field.
+    if (page == PAGE_NEW && m_new_case && m_new_case->name_edit() && isVisible())
+        m_new_case->name_edit()->setFocus(Qt::OtherFocusReason);
 }
 
 void DashboardScreen::show_first_page() { show_welcome(); }

@@ -72,7 +72,7 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     body->setObjectName(QStringLiteral("new_case_form"));
     scroll->setWidget(body);
     auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(32, 0, 32, 24);
+    form->setContentsMargins(32, 0, 32, 8);
     form->setSpacing(0);
 
     auto* grid = new QGridLayout();
@@ -152,16 +152,19 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     form->addSpacing(12);
     form->addWidget(m_error);
 
-    form->addSpacing(20);
+    form->addStretch(1);
+
+    // Under the form, never scrolled away: on a laptop's short screen the
+    // fields scroll and "Create New Case" stays in sight.
     auto* actions = new QHBoxLayout();
-    m_create = accent_btn(qh::tr("Create New Case"), body);
+    actions->setContentsMargins(32, 12, 32, 16);
+    m_create = accent_btn(qh::tr("Create New Case"), this);
     m_create->setEnabled(false);
-    m_cancel = grey_btn(qh::tr("Back / Cancel"), body);
+    m_cancel = grey_btn(qh::tr("Back / Cancel"), this);
     actions->addWidget(m_create);
     actions->addStretch(1);
     actions->addWidget(m_cancel);
-    form->addLayout(actions);
-    form->addStretch(1);
+    outer->addLayout(actions);
 
     connect(m_name, &QLineEdit::textChanged, this, &NewCasePage::on_name_changed);
     connect(m_location, &QPushButton::clicked, this, &NewCasePage::choose_folder);

@@ -17,7 +17,8 @@ namespace {
 
 constexpr double REFERENCE_POINT_SIZE = 90.0;
 constexpr double REFERENCE_SPACING = 8.0;
-constexpr double STEP_FRACTION = 0.00075;
+// The share of the track travelled per tick: a lap in LAP_MS, whatever the tick.
+constexpr double STEP_FRACTION = double(GlowWatermark::TICK_MS) / GlowWatermark::LAP_MS;
 // Room above and below the letters for the edge stroke and antialiasing.
 constexpr int VERTICAL_PADDING = 8;
 
@@ -141,14 +142,37 @@ QPointF GlowWatermark::point_on_track(const QRectF& track, double distance)
 void GlowWatermark::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_quitting)
-        m_timer.start();
+    // A minimised window keeps its widgets shown: its state is watched.
+    if (QWidget* top = window(); top != m_watched_window) {
+        if (m_watched_window)
+            m_watched_window->removeEventFilter(this);
+        m_watched_window = top;
+        if (top)
+            top->installEventFilter(this);
+    }
+    follow_window();
 }
 
 void GlowWatermark::hideEvent(QHideEvent* event)
 {
     m_timer.stop();
     QWidget::hideEvent(event);
+}
+
+bool GlowWatermark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched_window && event->type() == QEvent::WindowStateChange)
+        follow_window();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlowWatermark::follow_window()
+{
+    const bool minimised = window() && window()->isMinimized();
+    if (m_quitting || !isVisible() || minimised)
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
 }
 
 void GlowWatermark::tick()
@@ -163,14 +187,19 @@ void GlowWatermark::paintEvent(QPaintEvent*)
     update_paths();
     const QRectF track = m_outline.boundingRect();
     m_perimeter = 2.0 * (track.width() + track.height());
+    if (m_glow_area.isEmpty())
+        return;
 
-    // The glow is drawn into a layer and cut to the letters' edges with a
-    // mask made once per size: clipping to the text's stroke every frame
-    // costs more than the whole 20 ms tick.
-    m_layer.fill(Qt::transparent);
+    // The orbs' light is soft over a radius of the letters' height: it is
+    // drawn into a field a quarter of the size each way, then stretched over
+    // the letters' edges with a mask made once per size. Drawn at full size
+    // every frame it cost a laptop's core several per cent while nobody
+    // looked at the screen.
+    m_field.fill(Qt::transparent);
     {
-        QPainter layer(&m_layer);
-        layer.setRenderHint(QPainter::Antialiasing);
+        QPainter field(&m_field);
+        field.scale(1.0 / FIELD_SCALE, 1.0 / FIELD_SCALE);
+        field.translate(-QPointF(m_glow_area.topLeft()));
         const double orb_radius = 1.08 * track.height();
         for (int i = 0; i < ORB_COUNT; ++i) {
             const QPointF centre = point_on_track(track, m_t + m_perimeter * i / ORB_COUNT);
@@ -180,33 +209,44 @@ void GlowWatermark::paintEvent(QPaintEvent*)
             glow.setColorAt(1.0, QColor(0, 162, 255, 0));
             // Beyond its radius an orb is fully transparent: fill only its square.
             const QRectF reach(centre - QPointF(orb_radius, orb_radius), QSizeF(2 * orb_radius, 2 * orb_radius));
-            layer.fillRect(reach.toAlignedRect().intersected(m_glow_area), glow);
+            field.fillRect(reach.intersected(QRectF(m_glow_area)), glow);
         }
+    }
+    {
+        QPainter layer(&m_layer);
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        layer.setRenderHint(QPainter::SmoothPixmapTransform);
+        layer.drawImage(QRectF(QPointF(0, 0), QSizeF(m_glow_area.size())), m_field,
+                        QRectF(0, 0, double(m_glow_area.width()) / FIELD_SCALE,
+                               double(m_glow_area.height()) / FIELD_SCALE));
         layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         layer.drawImage(0, 0, m_edge_mask);
 
-        // The letters brighten softly under the pointer.
-        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The letters brighten softly under the pointer, when it is near.
         const double highlight_radius = 1.6 * track.height();
-        QRadialGradient highlight(m_cursor, highlight_radius);
-        highlight.setColorAt(0.0, QColor(255, 255, 255, 35));
-        highlight.setColorAt(0.5, QColor(255, 255, 255, 8));
-        highlight.setColorAt(1.0, QColor(255, 255, 255, 0));
-        m_highlight.fill(Qt::transparent);
-        QPainter lit(&m_highlight);
         const QRectF lit_reach(m_cursor - QPointF(highlight_radius, highlight_radius),
                                QSizeF(2 * highlight_radius, 2 * highlight_radius));
-        lit.fillRect(lit_reach.toAlignedRect().intersected(m_glow_area), highlight);
-        lit.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        lit.drawImage(0, 0, m_body_mask);
-        lit.end();
-        layer.drawImage(0, 0, m_highlight);
+        const QRect lit_area = lit_reach.toAlignedRect().intersected(m_glow_area);
+        if (!lit_area.isEmpty()) {
+            QRadialGradient highlight(m_cursor - QPointF(m_glow_area.topLeft()), highlight_radius);
+            highlight.setColorAt(0.0, QColor(255, 255, 255, 35));
+            highlight.setColorAt(0.5, QColor(255, 255, 255, 8));
+            highlight.setColorAt(1.0, QColor(255, 255, 255, 0));
+            const QRect local = lit_area.translated(-m_glow_area.topLeft());
+            m_highlight.fill(Qt::transparent);
+            QPainter lit(&m_highlight);
+            lit.fillRect(local, highlight);
+            lit.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            lit.drawImage(0, 0, m_body_mask);
+            lit.end();
+            layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            layer.drawImage(local.topLeft(), m_highlight, local);
+        }
     }
 
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(m_outline, QColor(255, 255, 255, 10));
-    painter.drawImage(0, 0, m_layer);
+    painter.drawImage(m_glow_area.topLeft(), m_body);
+    painter.drawImage(m_glow_area.topLeft(), m_layer);
 }
 
 void GlowWatermark::update_paths()
@@ -224,25 +264,32 @@ void GlowWatermark::update_paths()
     stroker.setCapStyle(Qt::FlatCap);
     const QPainterPath edges = stroker.createStroke(outline);
 
-    auto blank = [this, ratio] {
-        QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_outline = outline;
+    m_glow_area = edges.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+    const QSize area = m_glow_area.size();
+    auto blank = [ratio](QSize size) {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
         return image;
     };
-    auto mask_of = [&blank](const QPainterPath& path) {
-        QImage mask = blank();
-        mask.fill(Qt::transparent);
+    // The letters' shapes over the glow area, drawn once per size.
+    const QPointF origin = -QPointF(m_glow_area.topLeft());
+    auto mask_of = [&](const QPainterPath& path, const QColor& colour) {
+        QImage mask = blank(area);
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path, Qt::white);
+        painter.fillPath(path.translated(origin), colour);
         return mask;
     };
-    m_outline = outline;
-    m_edge_mask = mask_of(edges);
-    m_body_mask = mask_of(outline);
-    m_layer = blank();
-    m_highlight = blank();
-    m_glow_area = edges.boundingRect().toAlignedRect().intersected(rect());
+    m_edge_mask = mask_of(edges, Qt::white);
+    m_body_mask = mask_of(outline, Qt::white);
+    m_body = mask_of(outline, QColor(255, 255, 255, 10));
+    m_layer = blank(area);
+    m_highlight = blank(area);
+    // One field pixel for every FIELD_SCALE, and one more to stretch into.
+    m_field = QImage(area.width() / FIELD_SCALE + 2, area.height() / FIELD_SCALE + 2,
+                     QImage::Format_ARGB32_Premultiplied);
     m_paths_size = size();
     m_paths_text = text;
     m_paths_ratio = ratio;

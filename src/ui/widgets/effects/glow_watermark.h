@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -22,8 +23,13 @@ class GlowWatermark : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int TICK_MS = 20;
+    // A frame every 60 ms: each repaint of the wordmark repaints the page
+    // behind it, which at 20 ms cost a laptop's core over 2 % on an idle
+    // start screen. The orbs keep their pace (a lap in about 27 s).
+    static constexpr int TICK_MS = 60;
+    static constexpr int LAP_MS = 26667;
     static constexpr int ORB_COUNT = 12;
+    static constexpr int FIELD_SCALE = 4;
     static constexpr double MAX_POINT_SIZE = 180.0;
 
     explicit GlowWatermark(const QString& text = QStringLiteral("QuillHarbor"), QWidget* parent = nullptr);
@@ -51,8 +57,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs while shown in a window that is neither minimised nor hidden.
+    void follow_window();
     // The text's outline bounds at the reference point size.
     QSizeF reference_size() const;
     void tick();
@@ -65,8 +74,10 @@ private:
     QPainterPath m_outline; // the text, centred
     QImage m_edge_mask; // the outline's stroke, where the glow shows
     QImage m_body_mask; // the filled letters, where the highlight shows
+    QImage m_body; // the letters' faint fill
     QImage m_layer;
     QImage m_highlight;
+    QImage m_field; // the orbs' light at a quarter of the size each way
     QRect m_glow_area;
     QSize m_paths_size;
     QString m_paths_text;
@@ -74,4 +85,5 @@ private:
     mutable QString m_reference_text;
     qreal m_paths_ratio = 1.0;
     bool m_quitting = false;
+    QPointer<QWidget> m_watched_window;
 };

@@ -317,6 +317,21 @@ TEST(TranscriptView, BlankPaperBelowTheLastRowNeitherPicksNorSeeks)
     EXPECT_EQ(seeks.count(), 1) << "a pick does not seek";
 }
 
+TEST(TranscriptView, ThePaperShowsNoScrollBarsYetScrollsToAPage)
+{
+    // Whatever the reader paints reaches the slide's picture and the
+    // courtroom: a scroll bar there is a control nobody can use.
+    for (bool interactive : {false, true}) {
+        Reader r(60);
+        r.view.set_interactive(interactive);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(r.view.verticalScrollBar()->isVisible()) << "interactive " << interactive;
+        EXPECT_FALSE(r.view.horizontalScrollBar()->isVisible()) << "interactive " << interactive;
+        ASSERT_TRUE(r.view.select_range(1, 50, 1, 52));
+        EXPECT_GT(r.view.verticalScrollBar()->value(), 0) << "a range far down is still scrolled to";
+    }
+}
+
 TEST(TranscriptView, DragsPastAnEdgeScrollAndCarryTheirEndAlong)
 {
     Reader r(60);

@@ -122,15 +122,20 @@ TEST(CaptionWindow, SpeakerLabels)
         QString speaker;
         bool turn_start;
         QString label;
+        QString text = QStringLiteral("text");
     };
     const std::vector<Case> cases{{"Q", true, "Q."},
                                   {"A", true, "A."},
                                   {"MR. HALE", true, "MR. HALE"},
                                   {"THE REPORTER", true, "THE REPORTER"},
                                   {"Q", false, ""},
-                                  {"MR. HALE", false, ""}};
+                                  {"MR. HALE", false, ""},
+                                  // The text says who speaks: the caption says it once.
+                                  {"A", true, "", "A.  I recall."},
+                                  {"APPEARANCES", true, "", "APPEARANCES:"},
+                                  {"MR. HALE", true, "", "MR. HALE:  Objection."}};
     for (const Case& c : cases) {
-        TranscriptLine line{1, 1, QStringLiteral("text"), c.speaker, {}, c.turn_start};
+        TranscriptLine line{1, 1, c.text, c.speaker, {}, c.turn_start};
         EXPECT_EQ(caption_window::speaker_label(line), c.label) << c.speaker.toStdString();
     }
 }

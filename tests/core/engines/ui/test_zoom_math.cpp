@@ -57,6 +57,34 @@ TEST(ZoomMath, FitAndSceneRectangles)
     EXPECT_EQ(scene_rect_for(QRectF(), false), QRectF(-10, -10, 1940, 1100));
 }
 
+// The bars a scaled scene needs: none when it fits, the one of the side it
+// overflows, and the second when the first takes the room it had.
+TEST(ZoomMath, TheViewportLeftBesideTheScrollBarsAScaleNeeds)
+{
+    const QSize room(1000, 800);
+    const QSizeF scene(1940, 1100);
+    const int bar = 15;
+    const struct
+    {
+        double scale;
+        QSize left;
+    } cases[] = {
+        {0.5, room}, // 970 x 550: both fit
+        {0.52, {1000, 785}}, // 1008.8 wide: a horizontal bar only
+        {0.725, {985, 785}}, // 797.5 high fits 800 but not 785 beside the bar
+        {1.0, {985, 785}}, // both overflow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(viewport_at(room, scene, c.scale, bar), c.left) << c.scale;
+    EXPECT_EQ(viewport_at(room, QSizeF(900, 1900), 0.5, bar), QSize(985, 800)) << "a vertical bar only";
+    EXPECT_EQ(viewport_at(room, QSizeF(1990, 1900), 0.5, bar), QSize(985, 785)) << "the vertical bar brings the other";
+
+    EXPECT_DOUBLE_EQ(fit_scale(room, QSizeF(1940, 1100)), 996.0 / 1940.0);
+    EXPECT_DOUBLE_EQ(fit_scale(room, QSizeF(1000, 2000)), 796.0 / 2000.0);
+    EXPECT_EQ(fit_scale(QSize(4, 800), QSizeF(100, 100)), 0.0);
+    EXPECT_EQ(fit_scale(room, QSizeF()), 0.0);
+}
+
 TEST(ZoomMath, SliderMappingBothHalvesAndRoundTrip)
 {
     struct Case

@@ -21,10 +21,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -193,6 +196,97 @@ TEST(CanvasViewport, FitsFollowTheirArithmetic)
     EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), (800.0 - 20.0) / 1080.0);
     EXPECT_NEAR(f.center().x(), 960, 2 / f.canvas.zoom_factor());
     EXPECT_NEAR(f.center().y(), 540, 2 / f.canvas.zoom_factor());
+    f.canvas.setScene(f.canvas.startup_scene());
+}
+
+// A fit made at a zoom whose scroll bars still show is the fit of the room
+// the view is left with once they follow the new zoom: the bars go and the
+// zoom stays (no fit for the narrower viewport), or a fit that needs a bar
+// (the height of a stage wider than the view) is made beside it.
+TEST(CanvasViewport, AFitIsMadeForTheRoomTheScrollBarsLeave)
+{
+    Fixture f;
+    f.canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    f.canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QGraphicsScene slide;
+    f.canvas.set_scene(&slide);
+    QCoreApplication::processEvents();
+    const int bar = f.canvas.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &f.canvas);
+    const struct
+    {
+        const char* name;
+        std::function<void()> fit;
+        QSize settled;
+        double zoom;
+    } fits[] = {
+        {"the stage", [&] { f.canvas.fit_canvas_in_view(); }, QSize(1000, 800), 996.0 / 1940.0},
+        {"the height", [&] { f.canvas.fit_height_in_view(); }, QSize(1000, 800 - bar), (800.0 - bar - 20) / 1080.0},
+    };
+    for (const auto& fit : fits) {
+        SCOPED_TRACE(fit.name);
+        f.canvas.set_zoom(1.0);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(f.canvas.verticalScrollBar()->isVisible()) << "1:1 needs the bars";
+        fit.fit();
+        const double fitted = f.canvas.zoom_factor();
+        EXPECT_NEAR(fitted, fit.zoom, 1e-9);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.canvas.viewport()->size(), fit.settled);
+        EXPECT_EQ(f.canvas.zoom_factor(), fitted);
+        EXPECT_EQ(f.canvas.transform().m11(), fitted);
+    }
+    f.canvas.setScene(f.canvas.startup_scene());
+}
+
+// A canvas made shorter under a slide shown whole (a dock grown below it)
+// keeps the whole slide in sight at a smaller zoom and gives the slide's own
+// zoom back with the room; the viewport state keeps reporting the slide's
+// zoom throughout. A zoom of the user's is left as they set it.
+TEST(CanvasViewport, AShorterCanvasKeepsTheWholeSlideInSightAndTheSlidesOwnZoom)
+{
+    Fixture f;
+    QGraphicsScene slide;
+    f.canvas.set_scene(&slide);
+    f.canvas.fit_canvas_in_view();
+    const double own = f.canvas.zoom_factor();
+    ASSERT_NEAR(own, 996.0 / 1940.0, 1e-9);
+    const auto whole_in_sight = [&] {
+        const QRect stage = f.canvas.mapFromScene(f.canvas.canvas_rect()).boundingRect();
+        return f.canvas.viewport()->rect().adjusted(-1, -1, 1, 1).contains(stage);
+    };
+
+    f.canvas.resize(1000, 400);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(f.canvas.zoom_factor(), 396.0 / 1100.0, 1e-9);
+    EXPECT_TRUE(whole_in_sight());
+    EXPECT_DOUBLE_EQ(f.canvas.get_viewport_state().zoom, own) << "the smaller zoom is not the slide's";
+    f.canvas.resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), own);
+    f.canvas.resize(1400, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), own) << "never closer than the slide's zoom";
+    f.canvas.resize(1000, 800);
+    QCoreApplication::processEvents();
+
+    // A stored view shown whole behaves the same; one zoomed closer does not.
+    CanvasStateNode stored;
+    stored.zoom = 0.4;
+    f.canvas.set_viewport_state(stored);
+    f.canvas.resize(1000, 300);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(f.canvas.zoom_factor(), 296.0 / 1100.0, 1e-9);
+    EXPECT_DOUBLE_EQ(f.canvas.get_viewport_state().zoom, 0.4);
+    f.canvas.resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 0.4);
+
+    f.canvas.set_zoom(1.5);
+    f.canvas.resize(1000, 400);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 1.5);
+    EXPECT_DOUBLE_EQ(f.canvas.get_viewport_state().zoom, 1.5);
     f.canvas.setScene(f.canvas.startup_scene());
 }
 

@@ -224,6 +224,44 @@ TEST(GlobalStageCanvas, AFailingToolNeverEscapesThePressAndClosesTheBatch)
     canvas.set_mouse_router(nullptr);
 }
 
+// A press on the slide stays with the canvas whether a tool or an item takes
+// it or nothing does: passed up, it reached the main window, where a press on
+// a dock seam (one a selection had just moved under the pointer) starts a
+// drag of it that the canvas's release never ends.
+TEST(GlobalStageCanvas, APressOnTheSlideNeverReachesTheWindowAroundIt)
+{
+    ShellRegistry shell;
+    QWidget window;
+    struct Presses : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return false;
+        }
+    } presses;
+    window.installEventFilter(&presses);
+    auto* canvas = new GlobalStageCanvas(&window);
+    canvas->resize(400, 300);
+    window.resize(400, 300);
+    window.show();
+    QGraphicsScene slide;
+    canvas->set_scene(&slide);
+
+    // Nothing on the slide takes it, then a tool does.
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    PressRouter router;
+    canvas->set_mouse_router(&router);
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(router.presses, 1);
+    EXPECT_EQ(presses.count, 0);
+    canvas->set_mouse_router(nullptr);
+    canvas->setScene(canvas->startup_scene());
+}
+
 TEST(GlobalStageCanvas, PressesGoToTheTextEditorWhileItHasFocus)
 {
     ShellRegistry shell;
