@@ -83,6 +83,11 @@ QObject* CanvasContextMenu::default_menu_factory(const ClickContext& click, cons
         }
         QAction* action = host->addAction(entry.label);
         action->setEnabled(entry.enabled);
+        if (!entry.enabled && !entry.reason.isEmpty()) {
+            action->setToolTip(entry.reason);
+            action->setStatusTip(entry.reason);
+            host->setToolTipsVisible(true);
+        }
         QObject::connect(action, &QAction::triggered, menu, [entry] {
             QTimer::singleShot(0, [entry] {
                 try {
