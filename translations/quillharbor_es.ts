@@ -1337,7 +1337,7 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation>Traer al frente</translation>
+        <translation type="vanished">Traer al frente</translation>
     </message>
     <message numerus="yes">
         <source>Printed %n sheet(s)</source>
@@ -5983,6 +5983,90 @@ para crear su primera llamada.</translation>
     <message>
         <source>Delete object</source>
         <translation>Eliminar objeto</translation>
+    </message>
+    <message>
+        <source>Not available yet: add stickers from the Bates menu or a page&apos;s right-click menu.</source>
+        <translation>Aún no disponible: añada etiquetas desde el menú Bates o el menú contextual de una página.</translation>
+    </message>
+    <message>
+        <source>Not available yet: double-click a transcript on the canvas to edit it there.</source>
+        <translation>Aún no disponible: haga doble clic en una transcripción del lienzo para editarla allí.</translation>
+    </message>
+    <message>
+        <source>Not available yet: flags are edited on the Flag Timeline.</source>
+        <translation>Aún no disponible: las banderas se editan en la Línea de tiempo de banderas.</translation>
+    </message>
+    <message>
+        <source>Bring to Front</source>
+        <translation>Traer al frente</translation>
+    </message>
+    <message>
+        <source>Select a PDF page or a picture first.</source>
+        <translation>Seleccione primero una página PDF o una imagen.</translation>
+    </message>
+    <message>
+        <source>Select a Bates stamp first.</source>
+        <translation>Seleccione primero un sello Bates.</translation>
+    </message>
+    <message>
+        <source>Batch Apply numbers the pages of a PDF document: a picture has one.</source>
+        <translation>La aplicación por lotes numera las páginas de un documento PDF: una imagen tiene una sola.</translation>
+    </message>
+    <message>
+        <source>Select an object on the canvas to colour it.</source>
+        <translation>Seleccione un objeto del lienzo para darle color.</translation>
+    </message>
+    <message>
+        <source>No files to act on: select files in the Resource Manager or drop them here.</source>
+        <translation>No hay archivos: seleccione archivos en el Gestor de recursos o suéltelos aquí.</translation>
+    </message>
+    <message>
+        <source>No flag timeline is open: drag the flag onto a timeline on the canvas, or double-click a timeline to edit it.</source>
+        <translation>No hay ninguna línea de tiempo abierta: arrastre la bandera a una línea de tiempo del lienzo o haga doble clic en una línea de tiempo para editarla.</translation>
+    </message>
+    <message>
+        <source>No flag timeline is open: double-click a timeline on the canvas to edit it.</source>
+        <translation>No hay ninguna línea de tiempo abierta: haga doble clic en una línea de tiempo del lienzo para editarla.</translation>
+    </message>
+    <message>
+        <source>Drag onto a timeline on the canvas to place a {label} flag</source>
+        <translation>Arrastre a una línea de tiempo del lienzo para colocar una bandera {label}</translation>
+    </message>
+    <message>
+        <source>Pick a flag in the list first.</source>
+        <translation>Elija primero una bandera de la lista.</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Nada que deshacer</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Nada que rehacer</translation>
+    </message>
+    <message>
+        <source>The video is already in the case folder.</source>
+        <translation>El vídeo ya está en la carpeta del caso.</translation>
+    </message>
+    <message>
+        <source>No transcript is linked to this video.</source>
+        <translation>No hay ninguna transcripción vinculada a este vídeo.</translation>
+    </message>
+    <message>
+        <source>This video is not a deposition source yet: nothing to sync.</source>
+        <translation>Este vídeo aún no es una fuente de declaración: no hay nada que sincronizar.</translation>
+    </message>
+    <message>
+        <source>Select a deposition video first.</source>
+        <translation>Seleccione primero un vídeo de declaración.</translation>
+    </message>
+    <message>
+        <source>This picture has no edited version: the native file is what shows.</source>
+        <translation>Esta imagen no tiene versión editada: se muestra el archivo original.</translation>
+    </message>
+    <message>
+        <source>Nothing is drawn on this picture yet: no annotations to show or hide.</source>
+        <translation>Aún no hay nada dibujado en esta imagen: no hay anotaciones que mostrar u ocultar.</translation>
     </message>
 </context>
 </TS>

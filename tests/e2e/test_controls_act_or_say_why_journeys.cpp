@@ -16,6 +16,7 @@
 #include "ui/panels/file_tools/file_op_panel.h"
 #include "ui/panels/flag_timeline/flag_timeline_panel.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "test_files.h"
 
@@ -30,6 +31,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -351,4 +353,66 @@ TEST(ControlsJourney, StrokeWidthIsOfferedOnlyWhereItShows)
     click_at(view->viewport(), box_at.center());
     ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{box->object_id()}; }));
     EXPECT_FALSE(has_width(context_entries(view, box_at.center()))) << "a text box draws no outline to widen";
+}
+
+// Special Copy with a map selected puts the map on the clipboard for the
+// program it names, as it does for every other object.
+TEST(ControlsJourney, SpecialCopyOfASelectedMapFillsTheClipboard)
+{
+    StartedCase started(QStringLiteral("Corliss Ferry"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    MapObjectItem* map = place_map(w, view, QSize(240, 160));
+    ASSERT_TRUE(map);
+    click_at(view->viewport(), view_rect_of(view, map).center());
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{map->object_id()}; }));
+    QAction* entry = nullptr;
+    for (QMenu* menu : w->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("Copy to PowerPoint"))
+                entry = action;
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(wait_for([] {
+        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+        return !held || held->formats().isEmpty();
+    }));
+    entry->trigger();
+    EXPECT_TRUE(wait_for([] {
+        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+        return held && held->hasImage();
+    })) << "the map's picture is on the clipboard";
+}
+
+// The main part of Special Copy has no copy of its own to make: a press
+// opens its entries, as its arrow does, instead of doing nothing.
+TEST(ControlsJourney, PressingSpecialCopyOpensItsEntries)
+{
+    StartedCase started(QStringLiteral("Ostrander Quay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QAbstractButton* main = nullptr;
+    for (DefaultBtnDropdown* split : w->findChildren<DefaultBtnDropdown*>())
+        if (split->isVisible() && split->menu())
+            for (QAction* action : split->menu()->actions())
+                if (action->text() == QLatin1String("Copy to PowerPoint"))
+                    main = split->main_button;
+    ASSERT_TRUE(main);
+    // The menu runs modally: it is read and closed from inside its loop.
+    QStringList shown;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, w, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                shown << action->text();
+            menu->close();
+            look.stop();
+        }
+    });
+    look.start();
+    click(main);
+    EXPECT_TRUE(wait_for([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Copy to PowerPoint"))) << shown.join(", ").toStdString();
 }
