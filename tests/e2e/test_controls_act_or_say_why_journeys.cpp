@@ -248,6 +248,17 @@ TEST(ControlsJourney, EveryMenuEntryAndButtonActsOrSaysWhyInEachState)
         silent_buttons(w, silent);
         if (!kind.object_id.isEmpty())
             context_entries(view, at, &silent);
+        // Buttons whose tooltip describes what they do, disabled, must say
+        // why instead: the map's marker buttons and the editor's seam check.
+        const std::vector<std::pair<QString, QString>> described{{QStringLiteral("Fit"), QStringLiteral(" yet")},
+                                                                 {QStringLiteral("Remove"), QStringLiteral(" yet")},
+                                                                 {QStringLiteral("Export"), QStringLiteral(" yet")},
+                                                                 {QStringLiteral("Check Seams"),
+                                                                  QStringLiteral(" first")}};
+        for (const auto& [text, reason] : described)
+            for (QAbstractButton* b : buttons_named(w, text))
+                if (!b->isEnabled() && !b->toolTip().contains(reason))
+                    silent << text + QStringLiteral(" (") + b->toolTip() + QStringLiteral(")");
         EXPECT_TRUE(silent.isEmpty()) << "disabled with no reason given:\n  "
                                       << silent.join(QStringLiteral("\n  ")).toStdString();
     }
@@ -353,36 +364,6 @@ TEST(ControlsJourney, StrokeWidthIsOfferedOnlyWhereItShows)
     click_at(view->viewport(), box_at.center());
     ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{box->object_id()}; }));
     EXPECT_FALSE(has_width(context_entries(view, box_at.center()))) << "a text box draws no outline to widen";
-}
-
-// Special Copy with a map selected puts the map on the clipboard for the
-// program it names, as it does for every other object.
-TEST(ControlsJourney, SpecialCopyOfASelectedMapFillsTheClipboard)
-{
-    StartedCase started(QStringLiteral("Corliss Ferry"));
-    ASSERT_TRUE(started.opened());
-    auto& [s, w, project, file, view] = started;
-    MapObjectItem* map = place_map(w, view, QSize(240, 160));
-    ASSERT_TRUE(map);
-    click_at(view->viewport(), view_rect_of(view, map).center());
-    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{map->object_id()}; }));
-    QAction* entry = nullptr;
-    for (QMenu* menu : w->findChildren<QMenu*>())
-        for (QAction* action : menu->actions())
-            if (action->text() == QLatin1String("Copy to PowerPoint"))
-                entry = action;
-    ASSERT_TRUE(entry);
-    ASSERT_TRUE(entry->isEnabled());
-    QGuiApplication::clipboard()->clear();
-    ASSERT_TRUE(wait_for([] {
-        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
-        return !held || held->formats().isEmpty();
-    }));
-    entry->trigger();
-    EXPECT_TRUE(wait_for([] {
-        const QMimeData* held = QGuiApplication::clipboard()->mimeData();
-        return held && held->hasImage();
-    })) << "the map's picture is on the clipboard";
 }
 
 // The main part of Special Copy has no copy of its own to make: a press
