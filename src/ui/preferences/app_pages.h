@@ -20,6 +20,8 @@ public:
     explicit LanguagePage(QWidget* parent = nullptr);
 
     QListWidget* list = nullptr;
+    // When the choice applies; after a change, which language comes next.
+    QLabel* note = nullptr;
 
 private:
     void on_row(int row);
