@@ -4649,7 +4649,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Restart required</source>
-        <translation>Es necesario reiniciar</translation>
+        <translation type="vanished">Es necesario reiniciar</translation>
     </message>
     <message>
         <source>QuillHarbor will switch to {language} after you restart.</source>
@@ -6067,6 +6067,122 @@ para crear su primera llamada.</translation>
     <message>
         <source>Nothing is drawn on this picture yet: no annotations to show or hide.</source>
         <translation>Aún no hay nada dibujado en esta imagen: no hay anotaciones que mostrar u ocultar.</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Traer adelante</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Enviar atrás</translation>
+    </message>
+    <message>
+        <source>Item deleted</source>
+        <translation>Elemento eliminado</translation>
+    </message>
+    <message>
+        <source>Select — click or drag to pick objects; the arrow offers other ways to select</source>
+        <translation>Seleccionar: haga clic o arrastre para elegir objetos; la flecha ofrece otras formas de seleccionar</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtrar</translation>
+    </message>
+    <message>
+        <source>The map is at its closest zoom.</source>
+        <translation>El mapa está en su zoom más cercano.</translation>
+    </message>
+    <message>
+        <source>The map is at its widest zoom.</source>
+        <translation>El mapa está en su zoom más amplio.</translation>
+    </message>
+    <message>
+        <source>Nothing is placed on the map yet: add a marker to fit to.</source>
+        <translation>Aún no hay nada colocado en el mapa: añada un marcador al que ajustarse.</translation>
+    </message>
+    <message>
+        <source>No markers on this map yet: add one with + Marker.</source>
+        <translation>Aún no hay marcadores en este mapa: añada uno con + Marcador.</translation>
+    </message>
+    <message>
+        <source>Mark a clip first: with the razor, click the ruler at its start and its end.</source>
+        <translation>Marque primero un clip: con la cuchilla, haga clic en la regla en su inicio y en su final.</translation>
+    </message>
+    <message>
+        <source>Q.</source>
+        <translation>P.</translation>
+    </message>
+    <message>
+        <source>And you saw the vehicle enter the intersection?</source>
+        <translation>¿Y vio usted el vehículo entrar en el cruce?</translation>
+    </message>
+    <message>
+        <source>A.</source>
+        <translation>R.</translation>
+    </message>
+    <message>
+        <source>Yes.</source>
+        <translation>Sí.</translation>
+    </message>
+    <message>
+        <source>It ran the red light while I was on the sidewalk.</source>
+        <translation>Se saltó el semáforo en rojo mientras yo estaba en la acera.</translation>
+    </message>
+    <message>
+        <source>What did you do next?</source>
+        <translation>¿Qué hizo a continuación?</translation>
+    </message>
+    <message>
+        <source>CF</source>
+        <translation>AC</translation>
+    </message>
+    <message>
+        <source>EX</source>
+        <translation>PR</translation>
+    </message>
+    <message>
+        <source>VI</source>
+        <translation>VI</translation>
+    </message>
+    <message>
+        <source>CL</source>
+        <translation>CL</translation>
+    </message>
+    <message>
+        <source>TR</source>
+        <translation>TR</translation>
+    </message>
+    <message>
+        <source>AD</source>
+        <translation>AD</translation>
+    </message>
+    <message>
+        <source>RE</source>
+        <translation>IN</translation>
+    </message>
+    <message>
+        <source>CA</source>
+        <translation>LL</translation>
+    </message>
+    <message>
+        <source>FL</source>
+        <translation>HI</translation>
+    </message>
+    <message>
+        <source>IS</source>
+        <translation>CU</translation>
+    </message>
+    <message>
+        <source>SI</source>
+        <translation>FI</translation>
+    </message>
+    <message>
+        <source>Show the tiles above</source>
+        <translation>Mostrar los mosaicos de arriba</translation>
+    </message>
+    <message>
+        <source>Show more tiles below</source>
+        <translation>Mostrar más mosaicos debajo</translation>
     </message>
 </context>
 </TS>

@@ -241,7 +241,9 @@ void CanvasToolMenu::build_tools()
     add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Select"),
               {ButtonSpec{"Select",
                           "S",
-                          "",
+                          QT_TRANSLATE_NOOP("QuillHarbor",
+                                            "Select \u2014 click or drag to pick objects; the arrow offers other "
+                                            "ways to select"),
                           true,
                           true,
                           "select",
