@@ -6184,5 +6184,9 @@ para crear su primera llamada.</translation>
         <source>Show more tiles below</source>
         <translation>Mostrar más mosaicos debajo</translation>
     </message>
+    <message>
+        <source>Pick a flag in the list or on the timeline first.</source>
+        <translation>Elija primero una bandera en la lista o en la línea de tiempo.</translation>
+    </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 // selected), either acts or is disabled with its reason visible; and the
 // controls that used to look alive while doing nothing now act or say why.
 #include "ribbon_journey_support.h"
+#include "flag_journey_support.h"
 #include "map_journey_support.h"
 #include "user_driver.h"
 #include "video_journey_support.h"
@@ -12,11 +13,17 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "ui/panels/file_tools/file_op_panel.h"
+#include "ui/panels/flag_timeline/flag_timeline_dock_panel.h"
 #include "ui/panels/flag_timeline/flag_timeline_panel.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/flag_timeline/flag_moment_edit.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "test_files.h"
 
@@ -24,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -396,4 +404,54 @@ TEST(ControlsJourney, PressingSpecialCopyOpensItsEntries)
     click(main);
     EXPECT_TRUE(wait_for([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_TRUE(shown.contains(QStringLiteral("Copy to PowerPoint"))) << shown.join(", ").toStdString();
+}
+
+// Selection Properties' When follows a flag dragged to another date.
+TEST(ControlsJourney, AFlagsWhenFollowsItsDrag)
+{
+    StartedCase started(QStringLiteral("Wexley Hold"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    w->resize(2200, 1500);
+    const QString timeline_id = draw_timeline(w, view, file);
+    ASSERT_FALSE(timeline_id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, timeline_id);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->flags().size(), 1);
+    FlagItem* flag = line->flags().first();
+    const QPoint middle = view->mapFromScene(flag->sceneBoundingRect().center());
+    click_at(view->viewport(), middle);
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{flag->object_id()}; }));
+    QDateTimeEdit* when = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QDateTimeEdit* edit : w->findChildren<QDateTimeEdit*>())
+            if (edit->isVisible() && edit->toolTip() == QLatin1String("The flag's date and time on the timeline"))
+                when = edit;
+        return when != nullptr;
+    }));
+    const QDateTime before = line->flag_datetime(*flag);
+    EXPECT_EQ(when->dateTime(), flag_moment::shown(before));
+    drag_on_view(view, middle, middle + QPoint(160, 0));
+    ASSERT_TRUE(wait_for([&] { return line->flag_datetime(*flag) != before; })) << "the drag moved the flag";
+    EXPECT_TRUE(wait_for([&] { return when->dateTime() == flag_moment::shown(line->flag_datetime(*flag)); }))
+        << when->dateTime().toString(Qt::ISODate).toStdString() << " for "
+        << line->flag_datetime(*flag).toString(Qt::ISODate).toStdString();
+
+    // In the editor, the bottom tab's When shows the flag picked on the
+    // timeline, not a date of its own.
+    double_click_timeline(view, line);
+    ASSERT_TRUE(wait_for([&] { return context().mode_manager->focused_item() == line; }));
+    const QPoint now_at = view->mapFromScene(flag->sceneBoundingRect().center());
+    click_at(view->viewport(), now_at);
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{flag->object_id()}; }));
+    FlagTimelineDockPanel* tab = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (tab = w->findChild<FlagTimelineDockPanel*>()) && tab->isVisible(); }))
+        << "the Flag Timeline tab shows in the editor";
+    QDateTimeEdit* tab_when = nullptr;
+    for (QDateTimeEdit* edit : tab->findChildren<QDateTimeEdit*>())
+        if (edit->displayFormat().contains(QLatin1String("HH")))
+            tab_when = edit;
+    ASSERT_TRUE(tab_when);
+    EXPECT_TRUE(wait_for([&] { return tab_when->dateTime() == flag_moment::shown(line->flag_datetime(*flag)); }))
+        << tab_when->text().toStdString();
 }
