@@ -13,6 +13,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/image_tools/text_box_item.h"
+#include "core/managers/display_label_registry.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -31,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QMenu>
@@ -454,4 +457,68 @@ TEST(ControlsJourney, AFlagsWhenFollowsItsDrag)
     ASSERT_TRUE(tab_when);
     EXPECT_TRUE(wait_for([&] { return tab_when->dateTime() == flag_moment::shown(line->flag_datetime(*flag)); }))
         << tab_when->text().toStdString();
+}
+
+// A rectangle turned into an ellipse with the ribbon's Shape box is named
+// as an ellipse in the slide's element list, and the name is stored.
+TEST(ControlsJourney, AShapeSwappedToAnotherKindIsNamedAfterIt)
+{
+    StartedCase started(QStringLiteral("Ravel Crossing"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QPoint middle = view->viewport()->rect().center();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    drag_on_view(view, middle - QPoint(80, 60), middle + QPoint(80, 60));
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == 1; }));
+    const QString id = file.objects().front().value("object_id").toString();
+    CanvasObjectItem* shape = find_object(view, id);
+    ASSERT_TRUE(shape);
+    click_at(view->viewport(), view_rect_of(view, shape).center());
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{id}; }));
+    MatrixSlideObjects* matrix = context().matrix;
+    ASSERT_EQ(matrix->labels().short_name(id), QStringLiteral("Rectangle 1"));
+    QComboBox* kind = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        kind = w->findChild<QComboBox*>(QStringLiteral("ribbon_shape_type"));
+        return kind && kind->isVisible();
+    }));
+    kind->setCurrentIndex(kind->findData(QStringLiteral("ellipse")));
+    EXPECT_TRUE(wait_for([&] { return shape->container_element_name() == QLatin1String("Ellipse"); }));
+    EXPECT_TRUE(wait_for([&] { return matrix->labels().short_name(id) == QLatin1String("Ellipse 1"); }))
+        << matrix->labels().short_name(id).toStdString();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return matrix->labels().short_name(id) == QLatin1String("Rectangle 1"); }))
+        << "undone, it is the rectangle again: " << matrix->labels().short_name(id).toStdString();
+}
+
+// A pasted copy of an ellipse is an ellipse too: "Ellipse 2", not "Path 1".
+TEST(ControlsJourney, APastedEllipseIsNamedAsAnEllipse)
+{
+    StartedCase started(QStringLiteral("Tollan Spur"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QPoint middle = view->viewport()->rect().center();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Ellipse")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    drag_on_view(view, middle - QPoint(80, 60), middle + QPoint(80, 60));
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString id = file.objects().front().value("object_id").toString();
+    click_at(view->viewport(), view_rect_of(view, find_object(view, id)).center());
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{id}; }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == 2; }));
+    QString copy;
+    for (const QVariantMap& row : file.objects())
+        if (row.value("object_id").toString() != id)
+            copy = row.value("object_id").toString();
+    CanvasObjectItem* pasted = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (pasted = find_object(view, copy)) != nullptr; }));
+    EXPECT_EQ(pasted->container_element_name(), QStringLiteral("Ellipse"));
+    EXPECT_TRUE(copy.startsWith(QStringLiteral("ellipse_"))) << copy.toStdString();
+    EXPECT_EQ(context().matrix->labels().short_name(copy), QStringLiteral("Ellipse 2"));
 }
