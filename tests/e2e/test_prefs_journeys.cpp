@@ -284,8 +284,8 @@ TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
     std::shared_ptr<QString> box = answer_next_box();
     ASSERT_TRUE(click_row(language, "Español"));
     EXPECT_TRUE(wait_for([&] {
-        return language->note->text() == QStringLiteral("QuillHarbor will switch to Español after you restart.");
-    })) << language->note->text().toStdString();
+        return language->note()->text() == QStringLiteral("QuillHarbor will switch to Español after you restart.");
+    })) << language->note()->text().toStdString();
     EXPECT_TRUE(box->isEmpty()) << "a box asked for a second OK: " << box->toStdString();
     EXPECT_EQ(stored_setting("ui/language").toString(), "es");
 

@@ -67,8 +67,8 @@ LanguagePage::LanguagePage(QWidget* parent) : PreferencePage(parent)
     // As tall as its rows, so the note sits right under them.
     list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 4);
     column->addWidget(list);
-    note = note_label(qh::tr("Changing the language takes effect the next time you start QuillHarbor."), this, 6);
-    column->addWidget(note);
+    m_note = note_label(qh::tr("Changing the language takes effect the next time you start QuillHarbor."), this, 6);
+    column->addWidget(m_note);
     column->addStretch(1);
     connect(list, &QListWidget::currentRowChanged, this, &LanguagePage::on_row);
     m_loading = false;
@@ -86,8 +86,8 @@ void LanguagePage::on_row(int row)
     // Translators are installed only at start-up. The page says so where the
     // user is looking; a box of its own would want a second OK before the
     // window's.
-    note->setText(qh::tr("QuillHarbor will switch to {language} after you restart.",
-                         {{QStringLiteral("language"), item->text()}}));
+    m_note->setText(qh::tr("QuillHarbor will switch to {language} after you restart.",
+                           {{QStringLiteral("language"), item->text()}}));
 }
 
 MousePage::MousePage(QWidget* parent) : PreferencePage(parent)

@@ -21,12 +21,13 @@ public:
 
     QListWidget* list = nullptr;
     // When the choice applies; after a change, which language comes next.
-    QLabel* note = nullptr;
+    QLabel* note() const { return m_note; }
 
 private:
     void on_row(int row);
 
     bool m_loading = true;
+    QLabel* m_note = nullptr;
 };
 
 // "Mouse": what the mouse gestures do; nothing to store.

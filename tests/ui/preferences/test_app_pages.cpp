@@ -152,11 +152,11 @@ TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
     EXPECT_EQ(page.list->currentItem()->text(), "System default");
     EXPECT_EQ(language_settings::get_language(), "fr");
 
-    const QString before = page.note->text();
+    const QString before = page.note()->text();
     QString* box = close_next_box();
     page.list->setCurrentRow(2);
     EXPECT_EQ(language_settings::get_language(), "es");
-    EXPECT_EQ(page.note->text(), "QuillHarbor will switch to Español after you restart.");
+    EXPECT_EQ(page.note()->text(), "QuillHarbor will switch to Español after you restart.");
     QApplication::processEvents();
     EXPECT_TRUE(box->isEmpty()) << "the page says it; no box waits for an OK";
     delete box;
@@ -165,7 +165,7 @@ TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
     language_settings::set_language("en");
     again.list->setCurrentRow(1);
     EXPECT_EQ(language_settings::get_language(), "en");
-    EXPECT_EQ(again.note->text(), before) << "no notice for the language already stored";
+    EXPECT_EQ(again.note()->text(), before) << "no notice for the language already stored";
     clear("ui");
 }
 
