@@ -1337,7 +1337,7 @@ Esta acción no se puede deshacer.</translation>
     </message>
     <message>
         <source>Send to Front</source>
-        <translation>Traer al frente</translation>
+        <translation type="vanished">Traer al frente</translation>
     </message>
     <message numerus="yes">
         <source>Printed %n sheet(s)</source>
@@ -4649,7 +4649,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Restart required</source>
-        <translation>Es necesario reiniciar</translation>
+        <translation type="vanished">Es necesario reiniciar</translation>
     </message>
     <message>
         <source>QuillHarbor will switch to {language} after you restart.</source>
@@ -6010,6 +6010,210 @@ para crear su primera llamada.</translation>
     <message>
         <source> and {n} more</source>
         <translation> y {n} más</translation>
+    </message>
+    <message>
+        <source>Not available yet: add stickers from the Bates menu or a page&apos;s right-click menu.</source>
+        <translation>Aún no disponible: añada etiquetas desde el menú Bates o el menú contextual de una página.</translation>
+    </message>
+    <message>
+        <source>Not available yet: double-click a transcript on the canvas to edit it there.</source>
+        <translation>Aún no disponible: haga doble clic en una transcripción del lienzo para editarla allí.</translation>
+    </message>
+    <message>
+        <source>Not available yet: flags are edited on the Flag Timeline.</source>
+        <translation>Aún no disponible: las banderas se editan en la Línea de tiempo de banderas.</translation>
+    </message>
+    <message>
+        <source>Bring to Front</source>
+        <translation>Traer al frente</translation>
+    </message>
+    <message>
+        <source>Select a PDF page or a picture first.</source>
+        <translation>Seleccione primero una página PDF o una imagen.</translation>
+    </message>
+    <message>
+        <source>Select a Bates stamp first.</source>
+        <translation>Seleccione primero un sello Bates.</translation>
+    </message>
+    <message>
+        <source>Batch Apply numbers the pages of a PDF document: a picture has one.</source>
+        <translation>La aplicación por lotes numera las páginas de un documento PDF: una imagen tiene una sola.</translation>
+    </message>
+    <message>
+        <source>Select an object on the canvas to colour it.</source>
+        <translation>Seleccione un objeto del lienzo para darle color.</translation>
+    </message>
+    <message>
+        <source>No files to act on: select files in the Resource Manager or drop them here.</source>
+        <translation>No hay archivos: seleccione archivos en el Gestor de recursos o suéltelos aquí.</translation>
+    </message>
+    <message>
+        <source>No flag timeline is open: drag the flag onto a timeline on the canvas, or double-click a timeline to edit it.</source>
+        <translation>No hay ninguna línea de tiempo abierta: arrastre la bandera a una línea de tiempo del lienzo o haga doble clic en una línea de tiempo para editarla.</translation>
+    </message>
+    <message>
+        <source>No flag timeline is open: double-click a timeline on the canvas to edit it.</source>
+        <translation>No hay ninguna línea de tiempo abierta: haga doble clic en una línea de tiempo del lienzo para editarla.</translation>
+    </message>
+    <message>
+        <source>Drag onto a timeline on the canvas to place a {label} flag</source>
+        <translation>Arrastre a una línea de tiempo del lienzo para colocar una bandera {label}</translation>
+    </message>
+    <message>
+        <source>Pick a flag in the list first.</source>
+        <translation>Elija primero una bandera de la lista.</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>Nada que deshacer</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>Nada que rehacer</translation>
+    </message>
+    <message>
+        <source>The video is already in the case folder.</source>
+        <translation>El vídeo ya está en la carpeta del caso.</translation>
+    </message>
+    <message>
+        <source>No transcript is linked to this video.</source>
+        <translation>No hay ninguna transcripción vinculada a este vídeo.</translation>
+    </message>
+    <message>
+        <source>This video is not a deposition source yet: nothing to sync.</source>
+        <translation>Este vídeo aún no es una fuente de declaración: no hay nada que sincronizar.</translation>
+    </message>
+    <message>
+        <source>Select a deposition video first.</source>
+        <translation>Seleccione primero un vídeo de declaración.</translation>
+    </message>
+    <message>
+        <source>This picture has no edited version: the native file is what shows.</source>
+        <translation>Esta imagen no tiene versión editada: se muestra el archivo original.</translation>
+    </message>
+    <message>
+        <source>Nothing is drawn on this picture yet: no annotations to show or hide.</source>
+        <translation>Aún no hay nada dibujado en esta imagen: no hay anotaciones que mostrar u ocultar.</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Traer adelante</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Enviar atrás</translation>
+    </message>
+    <message>
+        <source>Item deleted</source>
+        <translation>Elemento eliminado</translation>
+    </message>
+    <message>
+        <source>Select — click or drag to pick objects; the arrow offers other ways to select</source>
+        <translation>Seleccionar: haga clic o arrastre para elegir objetos; la flecha ofrece otras formas de seleccionar</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtrar</translation>
+    </message>
+    <message>
+        <source>The map is at its closest zoom.</source>
+        <translation>El mapa está en su zoom más cercano.</translation>
+    </message>
+    <message>
+        <source>The map is at its widest zoom.</source>
+        <translation>El mapa está en su zoom más amplio.</translation>
+    </message>
+    <message>
+        <source>Nothing is placed on the map yet: add a marker to fit to.</source>
+        <translation>Aún no hay nada colocado en el mapa: añada un marcador al que ajustarse.</translation>
+    </message>
+    <message>
+        <source>No markers on this map yet: add one with + Marker.</source>
+        <translation>Aún no hay marcadores en este mapa: añada uno con + Marcador.</translation>
+    </message>
+    <message>
+        <source>Mark a clip first: with the razor, click the ruler at its start and its end.</source>
+        <translation>Marque primero un clip: con la cuchilla, haga clic en la regla en su inicio y en su final.</translation>
+    </message>
+    <message>
+        <source>Q.</source>
+        <translation>P.</translation>
+    </message>
+    <message>
+        <source>And you saw the vehicle enter the intersection?</source>
+        <translation>¿Y vio usted el vehículo entrar en el cruce?</translation>
+    </message>
+    <message>
+        <source>A.</source>
+        <translation>R.</translation>
+    </message>
+    <message>
+        <source>Yes.</source>
+        <translation>Sí.</translation>
+    </message>
+    <message>
+        <source>It ran the red light while I was on the sidewalk.</source>
+        <translation>Se saltó el semáforo en rojo mientras yo estaba en la acera.</translation>
+    </message>
+    <message>
+        <source>What did you do next?</source>
+        <translation>¿Qué hizo a continuación?</translation>
+    </message>
+    <message>
+        <source>CF</source>
+        <translation>AC</translation>
+    </message>
+    <message>
+        <source>EX</source>
+        <translation>PR</translation>
+    </message>
+    <message>
+        <source>VI</source>
+        <translation>VI</translation>
+    </message>
+    <message>
+        <source>CL</source>
+        <translation>CL</translation>
+    </message>
+    <message>
+        <source>TR</source>
+        <translation>TR</translation>
+    </message>
+    <message>
+        <source>AD</source>
+        <translation>AD</translation>
+    </message>
+    <message>
+        <source>RE</source>
+        <translation>IN</translation>
+    </message>
+    <message>
+        <source>CA</source>
+        <translation>LL</translation>
+    </message>
+    <message>
+        <source>FL</source>
+        <translation>HI</translation>
+    </message>
+    <message>
+        <source>IS</source>
+        <translation>CU</translation>
+    </message>
+    <message>
+        <source>SI</source>
+        <translation>FI</translation>
+    </message>
+    <message>
+        <source>Show the tiles above</source>
+        <translation>Mostrar los mosaicos de arriba</translation>
+    </message>
+    <message>
+        <source>Show more tiles below</source>
+        <translation>Mostrar más mosaicos debajo</translation>
+    </message>
+    <message>
+        <source>Pick a flag in the list or on the timeline first.</source>
+        <translation>Elija primero una bandera en la lista o en la línea de tiempo.</translation>
     </message>
 </context>
 </TS>

@@ -72,6 +72,14 @@ bool is_swappable(CanvasObjectItem* item)
     return shape_subtypes::is_swappable_shape(traits);
 }
 
+bool draws_stroke(CanvasObjectItem* item)
+{
+    if (!item || item->is_text() || item->is_image() || item->is_pdf_page() || item->is_video())
+        return false;
+    return qobject_cast<SelectablePathItem*>(item) || item->item_line().has_value() || item->is_shape() ||
+        qobject_cast<CalloutItem*>(item);
+}
+
 // Several objects' swaps as one step.
 class GroupCommand : public QUndoCommand
 {
@@ -127,26 +135,35 @@ QList<MenuEntry> style_entries(const ClickContext& click)
     if (items.isEmpty())
         return {};
     QList<MenuEntry> entries;
+    // Only what draws an outline takes a width or a dash: on a text box or a
+    // picture the step would change nothing the user can see.
+    QStringList stroked;
+    for (CanvasObjectItem* item : items)
+        if (draws_stroke(item))
+            stroked.append(item->object_id());
     // Each action looks the objects up again: the menu may outlive them.
-    const auto with_items = [ids](auto make) {
-        return [ids, make] {
-            const QList<CanvasObjectItem*> now = live_items(ids);
+    const auto with_items = [stroked](auto make) {
+        return [stroked, make] {
+            const QList<CanvasObjectItem*> now = live_items(stroked);
             if (!now.isEmpty())
                 push(make(now));
         };
     };
     const QString width = qh::tr("Stroke Width");
-    for (int px : {1, 2, 4, 8})
-        entries.append(entry(
-            width, qh::tr("{n} px").replace(QStringLiteral("{n}"), QString::number(px)),
-            with_items([px](const QList<CanvasObjectItem*>& now) { return new ChangeStrokeWidthCommand(now, px); })));
-    const QString style = qh::tr("Line Style");
-    const QList<std::pair<QString, Qt::PenStyle>> styles{
-        {qh::tr("Solid"), Qt::SolidLine}, {qh::tr("Dashed"), Qt::DashLine}, {qh::tr("Dotted"), Qt::DotLine}};
-    for (const auto& [label, pen_style] : styles)
-        entries.append(entry(style, label, with_items([pen = pen_style](const QList<CanvasObjectItem*>& now) {
-                                 return new ChangeLineStyleCommand(now, pen);
-                             })));
+    if (!stroked.isEmpty()) {
+        for (int px : {1, 2, 4, 8})
+            entries.append(entry(width, qh::tr("{n} px").replace(QStringLiteral("{n}"), QString::number(px)),
+                                 with_items([px](const QList<CanvasObjectItem*>& now) {
+                                     return new ChangeStrokeWidthCommand(now, px);
+                                 })));
+        const QString style = qh::tr("Line Style");
+        const QList<std::pair<QString, Qt::PenStyle>> styles{
+            {qh::tr("Solid"), Qt::SolidLine}, {qh::tr("Dashed"), Qt::DashLine}, {qh::tr("Dotted"), Qt::DotLine}};
+        for (const auto& [label, pen_style] : styles)
+            entries.append(entry(style, label, with_items([pen = pen_style](const QList<CanvasObjectItem*>& now) {
+                                     return new ChangeLineStyleCommand(now, pen);
+                                 })));
+    }
 
     QStringList line_ids;
     for (CanvasObjectItem* item : items)

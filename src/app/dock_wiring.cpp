@@ -39,6 +39,7 @@
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/projector/ui_projector.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -236,6 +237,24 @@ void arrange(WindowParts* parts)
                   QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("Transcript Editor"),
                   QStringLiteral("Timeline Event Editor"), QStringLiteral("MCP Server"), QStringLiteral("Projector")})
                 dock_panels::add_panel_entry(menu, id);
+            // Panels that hold only their title: their entries say where the
+            // work is done instead of opening an empty page.
+            for (const auto& [id, reason] :
+                 {std::pair{"Exhibit Sticker Viewer",
+                            QT_TRANSLATE_NOOP("QuillHarbor",
+                                              "Not available yet: add stickers from the Bates menu "
+                                              "or a page's right-click menu.")},
+                  std::pair{"Transcript Editor",
+                            QT_TRANSLATE_NOOP("QuillHarbor",
+                                              "Not available yet: double-click a transcript on the "
+                                              "canvas to edit it there.")},
+                  std::pair{"Timeline Event Editor",
+                            QT_TRANSLATE_NOOP("QuillHarbor",
+                                              "Not available yet: flags are edited on the Flag "
+                                              "Timeline.")}})
+                unavailable_control::mark(menu->findChild<QAction*>(dock_panels::action_name(QLatin1String(id))),
+                                          panel_title(QLatin1String(id)), qh::tr(reason));
+            unavailable_control::show_reasons(menu);
             QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { order_window_tools(menu); });
         }
 

@@ -201,7 +201,7 @@ void build(WindowParts* parts)
     // The Edit menu's z-order entries show the canvas's Arrange keys.
     add_command_action(parts, shortcuts, QStringLiteral("edit.send_to_back"), qh::tr("Send to Back"),
                        QStringLiteral("z_send_to_back"), QStringLiteral("arrange.send_to_back"));
-    add_command_action(parts, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Send to Front"),
+    add_command_action(parts, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Bring to Front"),
                        QStringLiteral("z_bring_to_front"), QStringLiteral("arrange.bring_to_front"));
 
     auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,

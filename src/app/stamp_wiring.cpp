@@ -17,6 +17,7 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/panels/stamps/bates_text_box_widget.h"
 #include "ui/panels/stamps/ui_exhibit_sticker.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -146,18 +147,23 @@ void build_menu(WindowParts* parts, BatesManager* manager, const SettingsDock& s
     // page actions need a page or picture.
     QObject::connect(menu, &QMenu::aboutToShow, manager, [m, lock, hide, bold, fonts, menu] {
         BatesTextBoxItem* stamp = m ? m->focused_stamp() : nullptr;
-        const bool page = m && m->active_page_item();
+        CanvasObjectItem* target = m ? m->active_page_item() : nullptr;
+        const QString no_page = qh::tr("Select a PDF page or a picture first.");
+        const QString no_stamp = qh::tr("Select a Bates stamp first.");
         for (QAction* a : menu->actions()) {
             const QString name = a->objectName();
             if (name == QLatin1String("action_bates_apply") || name == QLatin1String("action_bates_remove") ||
                 name == QLatin1String("action_bates_reset") || name == QLatin1String("action_add_exhibit_sticker"))
-                a->setEnabled(page);
+                unavailable_control::set_available(a, target != nullptr, no_page);
             if (name == QLatin1String("action_bates_batch"))
-                a->setEnabled(page && page_child_actions::supports_batch(m->active_page_item()));
+                unavailable_control::set_available(
+                    a, target && page_child_actions::supports_batch(target),
+                    target ? qh::tr("Batch Apply numbers the pages of a PDF document: a picture has one.") : no_page);
         }
         for (QAction* a : {lock, hide, bold})
-            a->setEnabled(stamp != nullptr);
-        fonts->setEnabled(stamp != nullptr);
+            unavailable_control::set_available(a, stamp != nullptr, no_stamp);
+        unavailable_control::set_available(fonts->menuAction(), stamp != nullptr, no_stamp);
+        menu->setToolTipsVisible(true);
         lock->setChecked(stamp && stamp->is_bates_locked());
         hide->setChecked(stamp && !stamp->is_bates_visible());
         bold->setChecked(stamp && stamp->bold());

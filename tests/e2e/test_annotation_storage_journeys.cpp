@@ -632,9 +632,11 @@ TEST(Annotation2Journey, PastedObjectsAreStoredWithFreshIdsAndHostileBlobsAreRef
     key(w, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == rows_before + 2; }));
     QStringList pasted;
-    for (const QVariantMap& row : file.objects(QStringLiteral("object_type = 'Path'")))
-        pasted.append(row.value("object_id").toString());
-    ASSERT_EQ(pasted.size(), 2) << "each paste is a new path row";
+    // A pasted star is a star, stored under its own kind.
+    for (const QVariantMap& row : file.objects(QStringLiteral("object_type = 'Star'")))
+        if (row.value("object_id").toString() != star)
+            pasted.append(row.value("object_id").toString());
+    ASSERT_EQ(pasted.size(), 2) << "each paste is a new star row";
     EXPECT_NE(pasted[0], pasted[1]);
     EXPECT_FALSE(pasted.contains(star));
     for (const QString& id : pasted) {

@@ -223,9 +223,9 @@ TEST(Walk7Journey, ArrangingRestacksTheTimelineTileAndTheProjectorPreview)
     ASSERT_TRUE(wait_for([&] { return z(lower) < z(upper); })) << "Send to Back is stored";
     shows(bluish, "Send to Back");
     ASSERT_TRUE(wait_for(settled));
-    ASSERT_TRUE(choose_menu(w, QStringLiteral("Edit"), QStringLiteral("Send to Front")));
-    ASSERT_TRUE(wait_for([&] { return z(lower) > z(upper); })) << "Send to Front is stored";
-    shows(reddish, "Edit, Send to Front");
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Edit"), QStringLiteral("Bring to Front")));
+    ASSERT_TRUE(wait_for([&] { return z(lower) > z(upper); })) << "Bring to Front is stored";
+    shows(reddish, "Edit, Bring to Front");
 }
 
 // With a stamped page selected, the Bates menu's Lock, Hide, Bates Font and

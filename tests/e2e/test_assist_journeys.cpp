@@ -172,7 +172,8 @@ TEST(AssistJourney, AnAssistantWithTheTokenReadsTheCaseAndOpensAPanelWhileStrang
     const Reply state = post(port, bearer, hello.session, call(QStringLiteral("get_ui_state")));
     ASSERT_EQ(state.status, 200) << state.body.toStdString();
     EXPECT_EQ(structured(state).value("active_slide_id").toString(), second);
-    EXPECT_FALSE(structured(state).value("active_slide_title").toString().isEmpty());
+    EXPECT_EQ(structured(state).value("active_slide_title").toString(), QStringLiteral("Slide 2"))
+        << "named as its timeline tile is";
     EXPECT_TRUE(structured(state).value("open_panels").toArray().contains(QStringLiteral("MCP Server")));
     EXPECT_FALSE(structured(state).value("open_panels").toArray().contains(QStringLiteral("File Shredder")));
 
@@ -183,10 +184,9 @@ TEST(AssistJourney, AnAssistantWithTheTokenReadsTheCaseAndOpensAPanelWhileStrang
                               .toString();
     ASSERT_TRUE(click_tile(w, first));
     ASSERT_TRUE(shown_slide(first));
-    EXPECT_EQ(structured(post(port, bearer, hello.session, call(QStringLiteral("get_ui_state"))))
-                  .value("active_slide_id")
-                  .toString(),
-              first);
+    const QJsonObject back = structured(post(port, bearer, hello.session, call(QStringLiteral("get_ui_state"))));
+    EXPECT_EQ(back.value("active_slide_id").toString(), first);
+    EXPECT_EQ(back.value("active_slide_title").toString(), QStringLiteral("Slide 1"));
 
     const Reply opened = post(port, bearer, hello.session, open_shredder);
     ASSERT_EQ(opened.status, 200);

@@ -30,7 +30,9 @@ TEST(Startup2Journey, TheFlagTimelinePaletteWaitsHiddenUntilAskedForAndBindsTheE
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
     ASSERT_TRUE(wait_for([&] { return palette()->isVisible(); })) << "the entry shows the palette";
-    EXPECT_NE(button(palette(), QStringLiteral("Place a Bar flag")), nullptr) << "the palette shows its flag types";
+    // With no timeline being edited a type is placed by a drag, and says so.
+    EXPECT_NE(button(palette(), QStringLiteral("Drag onto a timeline on the canvas to place a Bar flag")), nullptr)
+        << "the palette shows its flag types";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
     ASSERT_TRUE(wait_for([&] { return !palette()->isVisible(); })) << "a second choice hides it";
 

@@ -77,7 +77,8 @@ TEST(Flag4Journey, AFlagIsRestyledInTheInspectorAndABarDraggedFromThePaletteIsSt
 
     // The palette from Window Tools; its Bar dragged onto the timeline's axis.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Flag Timeline Panel")));
-    auto* bar_button = qobject_cast<FlagTypeButton*>(button(w, QStringLiteral("Place a Bar flag")));
+    auto* bar_button = qobject_cast<FlagTypeButton*>(
+        button(w, QStringLiteral("Drag onto a timeline on the canvas to place a Bar flag")));
     ASSERT_NE(bar_button, nullptr) << "the palette's Bar button";
     ASSERT_TRUE(bar_button->window() == w && bar_button->isVisible());
     const double day = 3.0;

@@ -123,10 +123,9 @@ TEST(StartJourney, TheFirstScreenHasItsPanelsAndHiddenOnesAreBuiltWhenOpened)
         }
     }
 
-    open_hidden_panel(w, QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("right_q3"),
-                      QStringLiteral("Exhibit Sticker Viewer"));
-    open_hidden_panel(w, QStringLiteral("Transcript Editor"), QStringLiteral("bottom"),
-                      QStringLiteral("Transcript Editor"));
+    // (The panels that hold only their title are not offered by Window Tools.)
+    open_hidden_panel(w, QStringLiteral("MCP Server"), QStringLiteral("left"), QStringLiteral("Claude Code command:"));
+    open_hidden_panel(w, QStringLiteral("File Scrubber"), QStringLiteral("purge"), QStringLiteral("No files selected"));
 
     // Built late, the shredder still takes the Resource Manager's selection.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));
@@ -149,10 +148,9 @@ TEST(StartJourney, AHiddenPanelOpenedOverAnOpenCaseIsBuiltAndShown)
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(create_case(w, QStringLiteral("Start Lazy Panels")));
     ASSERT_TRUE(wait_for([&] { return w->parts().main_stage->is_canvas_surface_visible(); }));
-    open_hidden_panel(w, QStringLiteral("Exhibit Sticker Viewer"), QStringLiteral("right_q3"),
-                      QStringLiteral("Exhibit Sticker Viewer"));
-    open_hidden_panel(w, QStringLiteral("Transcript Editor"), QStringLiteral("bottom"),
-                      QStringLiteral("Transcript Editor"));
+    // (The panels that hold only their title are not offered by Window Tools.)
+    open_hidden_panel(w, QStringLiteral("MCP Server"), QStringLiteral("left"), QStringLiteral("Claude Code command:"));
+    open_hidden_panel(w, QStringLiteral("File Scrubber"), QStringLiteral("purge"), QStringLiteral("No files selected"));
     EXPECT_TRUE(w->parts().main_stage->is_canvas_surface_visible());
     EXPECT_TRUE(s.view()->isVisible());
 }

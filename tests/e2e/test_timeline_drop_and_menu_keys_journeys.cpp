@@ -142,7 +142,7 @@ TEST(Faults2Journey, TheTimelineHeaderAndTopBarCornerFollowTheirBars)
     }
 }
 
-// Edit ▸ Send to Back and Send to Front show the canvas's Arrange keys; the
+// Edit ▸ Send to Back and Bring to Front show the canvas's Arrange keys; the
 // entry restacks through the menu, and the key still restacks from the
 // canvas alone.
 TEST(Faults2Journey, TheEditMenusZOrderEntriesShowTheirKeys)
@@ -160,7 +160,7 @@ TEST(Faults2Journey, TheEditMenusZOrderEntriesShowTheirKeys)
         return nullptr;
     };
     for (const auto& [caption, keys] :
-         {std::pair{"Send to Back", "Ctrl+Shift+["}, std::pair{"Send to Front", "Ctrl+Shift+]"}}) {
+         {std::pair{"Send to Back", "Ctrl+Shift+["}, std::pair{"Bring to Front", "Ctrl+Shift+]"}}) {
         QAction* a = entry(QLatin1String(caption));
         ASSERT_NE(a, nullptr) << caption;
         EXPECT_EQ(a->text().section(QLatin1Char('\t'), 1), QLatin1String(keys)) << caption;

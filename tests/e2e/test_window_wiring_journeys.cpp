@@ -70,7 +70,8 @@ QStringList first_block(QMenu* menu)
             continue;
         if (entry->isSeparator())
             break;
-        texts << entry->text();
+        // The caption, without the key column (or its "Not available yet").
+        texts << entry->text().section(QLatin1Char('\t'), 0, 0);
     }
     return texts;
 }

@@ -1,4 +1,5 @@
 #include "core/assistant/assistant_tools.h"
+#include "core/presentation/slide_list_model.h"
 
 #include "config/env_switches.h"
 #include "core/assistant/knowledge.h"
@@ -187,9 +188,13 @@ QJsonObject get_ui_state(const CaseDocument* document)
     if (const SlidePtr slide = document ? document->active_slide_record() : SlidePtr()) {
         slide_id = slide->id;
         QString title = slide->title;
+        // An untitled slide is named as the timeline shows it: by its place
+        // in its deck, counted from one.
+        const int place = document->slides() ? document->slides()->position_in_deck(slide->id) : -1;
         if (title.isEmpty())
-            title = slide->friendly_name.isEmpty() ? QStringLiteral("Slide %1").arg(slide->page_number)
-                                                   : slide->friendly_name;
+            title = place >= 0 ? QStringLiteral("Slide %1").arg(place + 1)
+                               : (slide->friendly_name.isEmpty() ? QStringLiteral("Slide %1").arg(slide->page_number)
+                                                                 : slide->friendly_name);
         slide_title = title;
     }
 

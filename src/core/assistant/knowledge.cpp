@@ -55,6 +55,7 @@ QJsonObject KnowledgeSnippet::to_json() const
 QStringList OnDiskKnowledge::default_roots()
 {
     return {app_paths::resource_path({QStringLiteral("docs"), QStringLiteral("superpowers"), QStringLiteral("specs")}),
+            app_paths::resource_path({QStringLiteral("docs"), QStringLiteral("user-guide.md")}),
             app_paths::resource_path({QStringLiteral("README.md")}),
             app_paths::resource_path({QStringLiteral("CLAUDE.md")}),
             app_paths::resource_path({QStringLiteral("CONTRIBUTING.md")})};

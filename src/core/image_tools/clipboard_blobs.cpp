@@ -96,6 +96,8 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
         const bool rect = qobject_cast<const SelectableRectItem*>(&item) &&
             (item.container_element_name().contains(QLatin1String("Rect")) || item.property("is_callout").toBool());
         blob.insert(QStringLiteral("type"), rect ? QStringLiteral("Rectangle") : QStringLiteral("Path"));
+        // The kind of shape (an ellipse, a star) the copy is named after.
+        blob.insert(QStringLiteral("shape_name"), item.element_name());
         blob.insert(QStringLiteral("points"), records_relative_to(path->points(), item.bounding_rect().topLeft()));
         blob.insert(QStringLiteral("is_closed"), path->is_closed());
         return blob;

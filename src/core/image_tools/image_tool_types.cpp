@@ -4,6 +4,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
+#include "core/canvas/identity/id_manager.h"
 
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/callout_placement.h"
@@ -60,6 +61,25 @@ CanvasItemOptions paste_options(const PasteRequest& r)
     return o;
 }
 
+// A pasted outline keeps the kind of shape it was copied from ("Ellipse 1",
+// not "Path 1"), when that is a kind this builder makes; its id follows.
+void name_pasted_shape(CanvasItemOptions& o, const PasteRequest& r, const QStringList& kinds)
+{
+    const QString shape = r.blob.value(QStringLiteral("shape_name")).toString();
+    if (kinds.contains(shape)) {
+        o.element_name = shape;
+        o.object_id = IDManager::new_id(shape.toLower());
+    }
+}
+
+const QStringList& path_kinds()
+{
+    static const QStringList kinds{"Path",   "Pen",        "Shape",         "Plus",      "Minus",         "Multiply",
+                                   "Equals", "Not_equals", "Prohibited",    "Checkmark", "Ellipse",       "Hexagon",
+                                   "Star",   "Trapezoid",  "Parallelogram", "Diamond",   "Right_triangle"};
+    return kinds;
+}
+
 // The blob's point records, none when any is malformed, or when there are
 // fewer than `at_least` or more than the stored-outline bound.
 std::optional<QList<PathPoint>> pasted_points(const QVariantMap& blob, int at_least)
@@ -93,6 +113,8 @@ void register_paste_builders()
         CanvasObjectFactory::register_builder(QLatin1String(type), [](const PasteRequest& r) -> CanvasObjectItem* {
             CanvasItemOptions o = paste_options(r);
             o.element_name = QStringLiteral("Rectangle");
+            name_pasted_shape(
+                o, r, {QStringLiteral("Rectangle"), QStringLiteral("Rounded Rectangle"), QStringLiteral("Square")});
             auto* rect = make_canvas_item<SelectableRectItem>(r.rect, std::move(o), r.landing_parent);
             if (r.blob.contains(QStringLiteral("points")))
                 if (const auto points = pasted_points(r.blob, 2))
@@ -145,8 +167,10 @@ void register_paste_builders()
         const auto points = pasted_points(r.blob, 1);
         if (!points)
             return nullptr;
+        CanvasItemOptions o = paste_options(r);
+        name_pasted_shape(o, r, path_kinds());
         return make_canvas_item<SelectablePathItem>(
-            *points, paste_options(r), r.blob.value(QStringLiteral("is_closed")).toBool(), r.landing_parent);
+            *points, std::move(o), r.blob.value(QStringLiteral("is_closed")).toBool(), r.landing_parent);
     });
 }
 

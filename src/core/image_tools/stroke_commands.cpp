@@ -1,4 +1,5 @@
 #include "core/image_tools/stroke_commands.h"
+#include "core/canvas/object_registry.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/engines/drawing/shape_subtypes.h"
@@ -72,8 +73,14 @@ bool apply_outline(CanvasObjectItem& item, const Outline& outline)
     auto* path = qobject_cast<SelectablePathItem*>(&item);
     if (!path)
         return false;
-    if (!outline.element_name.isEmpty() && outline.element_name != item.container_element_name())
+    if (!outline.element_name.isEmpty() && outline.element_name != item.container_element_name()) {
         item.set_element_name(outline.element_name);
+        // The name people read follows the kind it now is ("Ellipse 1",
+        // not "Rectangle 1"); the stored type that rebuilds it stays.
+        if (ObjectRegistry* registry = item.registry(); registry && !item.object_id().isEmpty())
+            registry->update_metadata(item.object_id(), MetadataSection::Identity,
+                                      QVariantMap{{QStringLiteral("shape_kind"), outline.element_name}}, &item);
+    }
     path->set_closed(outline.closed);
     path->set_points(outline.points);
     path->persist_geometry();

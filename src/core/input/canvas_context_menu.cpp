@@ -5,6 +5,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/registries/usage_actions.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QCursor>
@@ -83,6 +84,11 @@ QObject* CanvasContextMenu::default_menu_factory(const ClickContext& click, cons
         }
         QAction* action = host->addAction(entry.label);
         action->setEnabled(entry.enabled);
+        if (!entry.enabled && !entry.reason.isEmpty()) {
+            action->setToolTip(entry.reason);
+            action->setStatusTip(entry.reason);
+            host->setToolTipsVisible(true);
+        }
         QObject::connect(action, &QAction::triggered, menu, [entry] {
             QTimer::singleShot(0, [entry] {
                 try {
@@ -120,7 +126,9 @@ QList<MenuEntry> ZOrderMenuProvider::operator()(const ClickContext& click) const
     QPointer<MatrixSlideObjects> guard(matrix);
     auto entry = [&](const char* label, void (MatrixSlideObjects::*op)(), const char* command) {
         MenuEntry e;
-        e.label = QString::fromUtf8(label); // fixed English, as the arrange group always reads
+        // In the user's language, as the Edit menu's entries are; the
+        // command id is what usage counts.
+        e.label = qh::tr(label);
         e.section = QStringLiteral("arrange");
         e.command = QString::fromUtf8(command);
         e.action = [guard, op] {
@@ -129,8 +137,12 @@ QList<MenuEntry> ZOrderMenuProvider::operator()(const ClickContext& click) const
         };
         return e;
     };
-    return {entry("Bring to Front", &MatrixSlideObjects::bring_selection_to_front, "zorder.bring_front"),
-            entry("Bring Forward", &MatrixSlideObjects::move_selection_forward, "zorder.bring_forward"),
-            entry("Send Backward", &MatrixSlideObjects::move_selection_backward, "zorder.send_backward"),
-            entry("Send to Back", &MatrixSlideObjects::send_selection_to_back, "zorder.send_back")};
+    return {entry(QT_TRANSLATE_NOOP("QuillHarbor", "Bring to Front"), &MatrixSlideObjects::bring_selection_to_front,
+                  "zorder.bring_front"),
+            entry(QT_TRANSLATE_NOOP("QuillHarbor", "Bring Forward"), &MatrixSlideObjects::move_selection_forward,
+                  "zorder.bring_forward"),
+            entry(QT_TRANSLATE_NOOP("QuillHarbor", "Send Backward"), &MatrixSlideObjects::move_selection_backward,
+                  "zorder.send_backward"),
+            entry(QT_TRANSLATE_NOOP("QuillHarbor", "Send to Back"), &MatrixSlideObjects::send_selection_to_back,
+                  "zorder.send_back")};
 }

@@ -25,6 +25,8 @@ struct MenuEntry
 {
     QString label; // translated when the menu is built
     bool enabled = true;
+    // Why a disabled entry cannot be chosen; the menu shows it on hover.
+    QString reason;
     QString section;
     // Entries naming the same submenu (translated) are shown inside it.
     QString submenu;

@@ -19,8 +19,11 @@ namespace {
 
 QString type_name_of(const QVariant& metadata, const QString& object_type)
 {
-    const QString element =
-        metadata_sections::read(metadata, MetadataSection::Identity).value(QStringLiteral("element_name")).toString();
+    const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
+    // A shape swapped to another kind is named as what it shows now.
+    if (const QString kind = identity.value(QStringLiteral("shape_kind")).toString(); !kind.isEmpty())
+        return kind;
+    const QString element = identity.value(QStringLiteral("element_name")).toString();
     return !element.isEmpty() ? element : object_type;
 }
 

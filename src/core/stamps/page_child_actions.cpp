@@ -94,6 +94,7 @@ MenuProvider make_provider(BatesManager* manager)
             MenuEntry entry;
             entry.label = action.label;
             entry.enabled = action.enabled;
+            entry.reason = action.reason;
             entry.section = QString::fromLatin1(MENU_SECTION);
             if (action.run)
                 entry.action = [run = action.run] { run(); };

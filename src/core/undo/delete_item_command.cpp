@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/undo/editable_item.h"
 
@@ -53,7 +54,7 @@ QList<QGraphicsObject*> deletion_list(const QList<QGraphicsObject*>& given)
 
 DeleteItemCommand::DeleteItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
                                      SelectionManager* selection_manager, const QString& text)
-    : QUndoCommand(text),
+    : QUndoCommand(text.isEmpty() ? qh::tr("Item deleted") : text),
       m_entries(ItemRemoval::entries_for(deletion_list(items))),
       m_scene(scene),
       m_selection(selection_manager)

@@ -20,11 +20,14 @@ public:
     explicit LanguagePage(QWidget* parent = nullptr);
 
     QListWidget* list = nullptr;
+    // When the choice applies; after a change, which language comes next.
+    QLabel* note() const { return m_note; }
 
 private:
     void on_row(int row);
 
     bool m_loading = true;
+    QLabel* m_note = nullptr;
 };
 
 // "Mouse": what the mouse gestures do; nothing to store.

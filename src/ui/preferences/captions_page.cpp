@@ -96,12 +96,15 @@ void CaptionPreview::set_style(const CaptionStyle& style, int line_count, const 
 
 CaptionState CaptionPreview::sample_state(int line_count, const QString& layout)
 {
-    // Sample testimony; not translated (it stands for a transcript).
+    // Sample testimony in the user's language, so the preview reads as a
+    // transcript of theirs would.
     static const std::pair<const char*, const char*> sample[] = {
-        {"Q.", "And you saw the vehicle enter the intersection?"},
-        {"A.", "Yes."},
-        {"A.", "It ran the red light while I was on the sidewalk."},
-        {"Q.", "What did you do next?"},
+        {QT_TRANSLATE_NOOP("QuillHarbor", "Q."),
+         QT_TRANSLATE_NOOP("QuillHarbor", "And you saw the vehicle enter the intersection?")},
+        {QT_TRANSLATE_NOOP("QuillHarbor", "A."), QT_TRANSLATE_NOOP("QuillHarbor", "Yes.")},
+        {QT_TRANSLATE_NOOP("QuillHarbor", "A."),
+         QT_TRANSLATE_NOOP("QuillHarbor", "It ran the red light while I was on the sidewalk.")},
+        {QT_TRANSLATE_NOOP("QuillHarbor", "Q."), QT_TRANSLATE_NOOP("QuillHarbor", "What did you do next?")},
     };
     const int n = std::clamp(line_count, 1, 4);
     int start = 0;
@@ -117,7 +120,7 @@ CaptionState CaptionPreview::sample_state(int line_count, const QString& layout)
     }
     CaptionState state;
     for (int i = start; i < start + count && i < 4; ++i)
-        state.lines.append({QString::fromLatin1(sample[i].second), QString::fromLatin1(sample[i].first), i == 2});
+        state.lines.append({qh::tr(sample[i].second), qh::tr(sample[i].first), i == 2});
     return state;
 }
 

@@ -33,12 +33,14 @@ KeyboardPage::KeyboardPage(KeybindingRegistry* registry, QWidget* parent) : Pref
     for (const ShortcutDef& def : shortcuts::SHORTCUTS()) {
         if (line == 0 || def.group != group) {
             group = def.group;
-            auto* header = new QLabel(group, content);
+            // The catalogue holds the English sources; the page shows them in
+            // the user's language.
+            auto* header = new QLabel(qh::tr(group.toUtf8().constData()), content);
             header->setStyleSheet(QStringLiteral("color: #6cb0ef; font-weight: bold; margin-top: 8px;"));
             grid->addWidget(header, line++, 0, 1, 4);
         }
         Row row;
-        row.label = new QLabel(def.label, content);
+        row.label = new QLabel(qh::tr(def.label.toUtf8().constData()), content);
         row.editor = new QKeySequenceEdit(content);
         row.editor->setObjectName(QStringLiteral("shortcut_editor_") + def.id);
         row.warning = new QLabel(content);

@@ -162,3 +162,17 @@ TEST_F(KnowledgeTest, AFileRemovedAfterIndexingFailsToGetAndIsLeftOutOfSearches)
     EXPECT_TRUE(knowledge.search(QStringLiteral("term")).isEmpty());
     EXPECT_FALSE(throws_text([&] { knowledge.get(QStringLiteral("gone")); }).isEmpty());
 }
+
+// The program's own documents are found where it runs: the words an
+// assistant asks about most each bring back a snippet of the user guide.
+TEST(DefaultKnowledge, TheUserGuideAnswersTheCommonQuestions)
+{
+    const OnDiskKnowledge knowledge;
+    ASSERT_TRUE(knowledge.doc_ids().contains(QStringLiteral("user-guide")));
+    for (const char* word : {"projector", "shortcut", "canvas", "undo"}) {
+        SCOPED_TRACE(word);
+        const QList<KnowledgeSnippet> hits = knowledge.search(QLatin1String(word));
+        ASSERT_FALSE(hits.isEmpty());
+        EXPECT_TRUE(hits.front().text.contains(QLatin1String(word), Qt::CaseInsensitive));
+    }
+}

@@ -143,7 +143,8 @@ TEST(PerformancePage, AChangeStoresEverythingAndFollowsTheMode)
 }
 
 // An unknown stored language shows the system row and is kept; picking the
-// stored language again says nothing; another one is stored and announced.
+// stored language again says nothing; another one is stored and the page
+// says when it applies.
 TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
 {
     language_settings::set_language("fr");
@@ -151,19 +152,20 @@ TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
     EXPECT_EQ(page.list->currentItem()->text(), "System default");
     EXPECT_EQ(language_settings::get_language(), "fr");
 
-    QString* notice = close_next_box();
+    const QString before = page.note()->text();
+    QString* box = close_next_box();
     page.list->setCurrentRow(2);
     EXPECT_EQ(language_settings::get_language(), "es");
-    EXPECT_EQ(*notice, "Restart required | QuillHarbor will switch to Español after you restart.");
-    delete notice;
-
-    language_settings::set_language("en");
-    QString* quiet = close_next_box();
-    page.list->setCurrentRow(1);
-    EXPECT_EQ(language_settings::get_language(), "en");
+    EXPECT_EQ(page.note()->text(), "QuillHarbor will switch to Español after you restart.");
     QApplication::processEvents();
-    EXPECT_TRUE(quiet->isEmpty()) << "no notice for the language already stored";
-    delete quiet;
+    EXPECT_TRUE(box->isEmpty()) << "the page says it; no box waits for an OK";
+    delete box;
+
+    LanguagePage again;
+    language_settings::set_language("en");
+    again.list->setCurrentRow(1);
+    EXPECT_EQ(language_settings::get_language(), "en");
+    EXPECT_EQ(again.note()->text(), before) << "no notice for the language already stored";
     clear("ui");
 }
 

@@ -241,7 +241,9 @@ void CanvasToolMenu::build_tools()
     add_group(true, QT_TRANSLATE_NOOP("QuillHarbor", "Select"),
               {ButtonSpec{"Select",
                           "S",
-                          "",
+                          QT_TRANSLATE_NOOP("QuillHarbor",
+                                            "Select \u2014 click or drag to pick objects; the arrow offers other "
+                                            "ways to select"),
                           true,
                           true,
                           "select",
@@ -387,6 +389,10 @@ QWidget* CanvasToolMenu::build_group(QWidget* parent, const QString& label, cons
         if (!spec.tool.isEmpty()) {
             const QString tool = spec.tool, subtype = spec.subtype;
             connect(split, &DefaultBtnDropdown::clicked, this, [this, tool, subtype]() { pick(tool, subtype); });
+        } else if (!spec.entries.isEmpty()) {
+            // Nothing of its own to do: the main part opens the entries too,
+            // rather than a press that does nothing.
+            connect(split, &DefaultBtnDropdown::clicked, split, &DefaultBtnDropdown::show_menu, Qt::QueuedConnection);
         }
         for (const Entry& entry : spec.entries) {
             if (entry.separator) {

@@ -454,6 +454,11 @@ void UI_ColorPicker::set_enabled_state(bool enabled)
         veil->setGeometry(rect());
         veil->show();
         veil->raise();
+        // The veil lies over every control: hovering anywhere says why.
+        const QString why = qh::tr("Select an object on the canvas to colour it.");
+        for (QWidget* part :
+             {static_cast<QWidget*>(veil), static_cast<QWidget*>(fill_button), static_cast<QWidget*>(line_button)})
+            part->setToolTip(why);
         const bool was = hex->blockSignals(true);
         hex->clear();
         hex->blockSignals(was);
@@ -475,6 +480,8 @@ void UI_ColorPicker::set_enabled_state(bool enabled)
     setEnabled(true);
     hue_wheel->set_enabled(true);
     veil->hide();
+    fill_button->setToolTip(qh::tr("Fill"));
+    line_button->setToolTip(qh::tr("Line"));
     setStyleSheet(QStringLiteral("UI_ColorPicker { background: #e0e0e0; color: #333; }"));
     repaint_swatches();
     show_in_inputs(edited_color());

@@ -130,6 +130,15 @@ FileOpPanel::FileOpPanel(QWidget* parent) : QWidget(parent)
     layout->addLayout(bar);
     connect(m_action, &QPushButton::clicked, this, &FileOpPanel::on_action);
     connect(m_cancel, &QPushButton::clicked, this, [this] { on_cancel(); });
+    update_action();
+}
+
+void FileOpPanel::update_action()
+{
+    m_action->setEnabled(!m_running && !m_files.isEmpty());
+    m_action->setToolTip(m_files.isEmpty()
+                             ? qh::tr("No files to act on: select files in the Resource Manager or drop them here.")
+                             : QString());
 }
 
 void FileOpPanel::finish_setup(const QString& action_label, const QString& style, const QString& note)
@@ -170,6 +179,7 @@ void FileOpPanel::set_files(const QStringList& chosen)
     m_header->setText(files.isEmpty() ? qh::tr("No files selected")
                                       : qh::trn("%n file · {size}", nullptr, int(files.size()),
                                                 {{QStringLiteral("size"), purge_theme::human_size(total)}}));
+    update_action();
 }
 
 void FileOpPanel::add_files(const QStringList& paths)
@@ -200,7 +210,8 @@ void FileOpPanel::on_action()
     m_progress->setValue(0);
     m_progress->show();
     m_cancel->show();
-    m_action->setEnabled(false);
+    m_running = true;
+    update_action();
     try {
         start(m_files);
     } catch (const std::exception& e) {
@@ -215,7 +226,8 @@ void FileOpPanel::finish_ui(const QStringList& ok_paths)
 {
     m_progress->hide();
     m_cancel->hide();
-    m_action->setEnabled(true);
+    m_running = false;
+    update_action();
     emit completed(ok_paths);
 }
 

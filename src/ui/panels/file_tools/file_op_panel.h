@@ -51,6 +51,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The action button acts only on listed files and not while a run is
+    // going; with nothing listed it says where files come from.
+    void update_action();
+    bool m_running = false;
     QStringList m_files;
     QLabel* m_header = nullptr;
     QVBoxLayout* m_options = nullptr;

@@ -1,4 +1,5 @@
 #include "ui/panels/flag_timeline/flag_timeline_dock_panel.h"
+#include "core/selection/selection_manager.h"
 
 #include "core/canvas/flag_timeline/flag_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_commands.h"
@@ -290,6 +291,13 @@ FlagTimelineDockPanel::FlagTimelineDockPanel(QWidget* parent) : QWidget(parent),
     });
     connect(m_when, &QDateTimeEdit::dateTimeChanged, this, &FlagTimelineDockPanel::on_when_edited);
 
+    // A flag picked on the canvas is the one the When box edits.
+    if (SelectionManager* selection = context().selection_manager)
+        connect(selection, &SelectionManager::selection_changed, this, [this] { follow_canvas_selection(); });
+    // With no flag picked the box shows no date of its own.
+    m_when->setMinimumDateTime(QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC));
+    m_when->setSpecialValueText(QStringLiteral("—"));
+
     ModeManager* modes = context().mode_manager;
     if (modes) {
         connect(modes, &ModeManager::focus_item_changed, this,
@@ -341,6 +349,24 @@ void FlagTimelineDockPanel::refresh()
             }
         m_flags->setCurrentRow(-1);
     }
+    follow_canvas_selection();
+    sync_when();
+}
+
+void FlagTimelineDockPanel::follow_canvas_selection()
+{
+    SelectionManager* selection = context().selection_manager;
+    if (!selection || !m_timeline)
+        return;
+    const QList<CanvasObjectItem*> picked = selection->get_selected_items();
+    auto* flag = picked.size() == 1 ? qobject_cast<FlagItem*>(picked.first()) : nullptr;
+    const int row = flag ? int(m_rows.indexOf(flag)) : -1;
+    if (row < 0 || row == m_flags->currentRow())
+        return;
+    {
+        const QScopedValueRollback<bool> quiet(m_writing_list, true);
+        m_flags->setCurrentRow(row);
+    }
     sync_when();
 }
 
@@ -358,8 +384,11 @@ void FlagTimelineDockPanel::sync_when()
         m_when->setDateTime(flag_moment::shown(m_timeline->flag_datetime(*flag)));
         m_when->setEnabled(true);
     } else {
+        m_when->setDateTime(m_when->minimumDateTime());
         m_when->setEnabled(false);
     }
+    m_when->setToolTip(m_when->isEnabled() ? qh::tr("Edit the selected flag's date and time")
+                                           : qh::tr("Pick a flag in the list or on the timeline first."));
 }
 
 void FlagTimelineDockPanel::on_range_edited()

@@ -87,6 +87,7 @@ private:
     void refresh();
     void write_range();
     void sync_when();
+    void follow_canvas_selection();
     void on_range_edited();
     void on_when_edited();
     void on_type_clicked(const QString& type_name);

@@ -8,10 +8,13 @@
 #include "core/engines/flag_timeline/flag_groups.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/selection/selection_manager.h"
 #include "ui/palettes/tool_palette_dock.h"
 #include "ui/panels/flag_timeline/flag_type_buttons.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -86,7 +89,11 @@ FlagTimelinePanel::FlagTimelinePanel(QWidget* parent)
     for (const auto& [name, button] : make_flag_type_buttons(
              [this](const QString& type) {
                  emit place_requested(type);
-                 place_type(type);
+                 if (!place_type(type))
+                     if (StatusSnackbar* bar = context().status_snackbar)
+                         bar->log_event(qh::tr("No flag timeline is open: drag the flag onto a timeline on the "
+                                               "canvas, or double-click a timeline to edit it."),
+                                        SnackbarEventType::INFORMATION);
              },
              this)) {
         types->addWidget(button, index / TYPE_COLUMNS, index % TYPE_COLUMNS);
@@ -211,6 +218,7 @@ FlagItem* FlagTimelinePanel::current_flag() const
 
 void FlagTimelinePanel::on_row_changed(int row)
 {
+    update_remove_flag();
     if (m_rebuilding_flags || row < 0 || row >= m_rows.size())
         return;
     if (FlagItem* flag = m_rows.at(row))
@@ -254,6 +262,23 @@ void FlagTimelinePanel::refresh_groups()
         w->setEnabled(bound);
     const QSignalBlocker still(m_swimlanes);
     m_swimlanes->setChecked(bound && m_timeline->swimlane_mode());
+    // Shown by hand outside the editor, the palette leaves nothing to exit
+    // and its type buttons place a flag only by a drag onto a timeline.
+    unavailable_control::set_available(
+        m_exit, bound, qh::tr("No flag timeline is open: double-click a timeline on the canvas to edit it."));
+    for (QWidget* button : std::as_const(m_type_buttons)) {
+        const QString label = static_cast<FlagTypeButton*>(button)->text();
+        button->setToolTip(bound ? qh::tr("Place a {label} flag", {{QStringLiteral("label"), label}})
+                                 : qh::tr("Drag onto a timeline on the canvas to place a {label} flag",
+                                          {{QStringLiteral("label"), label}}));
+    }
+    update_remove_flag();
+}
+
+void FlagTimelinePanel::update_remove_flag()
+{
+    unavailable_control::set_available(m_remove_flag, current_flag() != nullptr,
+                                       qh::tr("Pick a flag in the list first."));
 }
 
 std::optional<QString> FlagTimelinePanel::current_group() const

@@ -74,6 +74,7 @@ signals:
 
 private:
     void refresh_groups();
+    void update_remove_flag();
     std::optional<QString> current_group() const;
     void on_row_changed(int row);
     void on_remove_flag();

@@ -244,7 +244,7 @@ void MenuDockTabs::build_edit_menu()
     m_delete_slot = m_edit->addSeparator();
     for (const auto& [id, text] :
          {std::pair{"edit.send_to_back", QT_TRANSLATE_NOOP("QuillHarbor", "Send to Back")},
-          std::pair{"edit.send_to_front", QT_TRANSLATE_NOOP("QuillHarbor", "Send to Front")}}) {
+          std::pair{"edit.send_to_front", QT_TRANSLATE_NOOP("QuillHarbor", "Bring to Front")}}) {
         QAction* entry = m_edit->addAction(qh::tr(text));
         entry->setObjectName(QStringLiteral("pending_") + QLatin1String(id));
         unavailable_control::mark(entry, qh::tr(text));
@@ -487,20 +487,21 @@ void MenuDockTabs::set_undo_manager(UndoManager* manager)
     QAction* redo_action = action(QStringLiteral("edit.redo"));
     if (!manager)
         return;
-    connect(manager, &UndoManager::can_undo_changed, this, [undo_action](bool can) {
-        if (undo_action)
-            undo_action->setEnabled(can);
-    });
-    connect(manager, &UndoManager::can_redo_changed, this, [redo_action](bool can) {
-        if (redo_action)
-            redo_action->setEnabled(can);
-    });
-    if (undo_action)
-        undo_action->setEnabled(manager->stack()->canUndo());
-    if (redo_action)
-        redo_action->setEnabled(manager->stack()->canRedo());
-    m_undo_button->setEnabled(manager->stack()->canUndo());
-    m_redo_button->setEnabled(manager->stack()->canRedo());
+    // With nothing to take back the entries and the strip's arrows say so.
+    const auto show_undo = [this, undo_action](bool can) {
+        const QString why = qh::tr("Nothing to undo");
+        unavailable_control::set_available(undo_action, can, why);
+        unavailable_control::set_available(m_undo_button, can, why);
+    };
+    const auto show_redo = [this, redo_action](bool can) {
+        const QString why = qh::tr("Nothing to redo");
+        unavailable_control::set_available(redo_action, can, why);
+        unavailable_control::set_available(m_redo_button, can, why);
+    };
+    connect(manager, &UndoManager::can_undo_changed, this, show_undo);
+    connect(manager, &UndoManager::can_redo_changed, this, show_redo);
+    show_undo(manager->stack()->canUndo());
+    show_redo(manager->stack()->canRedo());
 }
 
 UndoManager* MenuDockTabs::undo_target() const { return m_undo_manager.data(); }

@@ -4,6 +4,8 @@
 #include "core/runtime/translation.h"
 #include "ui/panels/resource_manager/drop_down_button.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -148,11 +151,15 @@ ResourceSearchBar::ResourceSearchBar(QWidget* parent) : QWidget(parent)
                        " border-right: none; padding: 2px 5px; font-size: 13px; }"));
     row->addWidget(m_search_edit, 1);
     // The tools menu hangs on the arrow part; the panel fills it before it
-    // shows. The main part's name stays untranslated, as the product's.
+    // shows. The main part reads in the user's language like the rest.
     DropDownButton::Look look;
-    look.main_text = QStringLiteral("Filter");
+    look.main_text = qh::tr("Filter");
     look.dropdown_tooltip = qh::tr("File tools and views");
-    look.main_width = 50;
+    // As wide as its word at the button's 11 px bold, in any language.
+    QFont word = top->font();
+    word.setPixelSize(11);
+    word.setBold(true);
+    look.main_width = std::max(50, QFontMetrics(word).horizontalAdvance(look.main_text) + 24);
     look.dropdown_width = 18;
     look.height = 28;
     look.left_radius = 0;

@@ -372,10 +372,9 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     m_show_name(flag->display_name(), true);
 
     FlagTimelineItem* timeline = flag_timeline();
+    show_moment(*flag);
     {
         const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
-        if (timeline)
-            m_when->setDateTime(flag_moment::shown(timeline->flag_datetime(*flag)));
         m_when->setEnabled(timeline != nullptr);
         m_pole->setValue(std::clamp(flag->pole_position(), 1, FlagItem::POLE_SLOTS));
         m_pole->setEnabled(timeline != nullptr);
@@ -384,6 +383,12 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     if (m_part_signal_flag != flag) {
         QObject::disconnect(m_part_connection);
         m_part_connection = connect(flag, &FlagItem::part_selected, this, &InspectorFlagSection::on_part_selected);
+        // A drag along the timeline moves its moment: the box follows.
+        QObject::disconnect(m_moved_connection);
+        m_moved_connection = connect(flag, &QGraphicsObject::xChanged, this, [this, flag] {
+            if (m_flag == flag)
+                show_moment(*flag);
+        });
         m_part_signal_flag = flag;
     }
 
@@ -399,6 +404,17 @@ void InspectorFlagSection::show_flag(FlagItem* flag)
     refresh_part_editor();
     refresh_flag_colors();
     m_flag_rows->show();
+}
+
+void InspectorFlagSection::show_moment(const FlagItem& flag)
+{
+    FlagTimelineItem* timeline = flag_timeline();
+    if (!timeline)
+        return;
+    const QScopedValueRollback<bool> quiet(m_suppress_date_signal, true);
+    m_when->setDateTime(flag_moment::shown(timeline->flag_datetime(flag)));
+    if (const auto end = flag.is_ranged() ? timeline->flag_end_datetime(flag) : std::nullopt)
+        m_end->setDateTime(flag_moment::shown(*end));
 }
 
 void InspectorFlagSection::show_reference(FlagItem* flag)

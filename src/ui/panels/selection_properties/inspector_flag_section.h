@@ -93,6 +93,7 @@ public:
     QComboBox* legend_shape() const { return m_shape; }
 
 private:
+    void show_moment(const FlagItem& flag);
     void build_flag_rows(QWidget* host);
     void build_timeline_rows(QWidget* host);
     void build_legend_rows(QWidget* host);
@@ -133,6 +134,7 @@ private:
     QPointer<FlagLegendItem> m_legend;
     QPointer<FlagItem> m_part_signal_flag;
     QMetaObject::Connection m_part_connection;
+    QMetaObject::Connection m_moved_connection;
     bool m_reference = false;
     bool m_suppress_date_signal = false;
     bool m_suppress_range = false;

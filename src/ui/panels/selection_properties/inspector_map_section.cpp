@@ -1,4 +1,5 @@
 #include "ui/panels/selection_properties/inspector_map_section.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include "core/canvas/geo_anchors.h"
 #include "core/canvas/map_object/map_marker_item.h"
@@ -424,9 +425,9 @@ void InspectorMapSection::refresh_rows()
         m_name->setText(map->name());
     m_refreshing = false;
     m_zoom->setText(QString::number(view.zoom()));
-    m_plus->setEnabled(map->can_zoom_in());
-    m_minus->setEnabled(map->can_zoom_out());
-    m_fit->setEnabled(map->has_anchored_children());
+    unavailable_control::set_available(m_plus, map->can_zoom_in(), qh::tr("The map is at its closest zoom."));
+    unavailable_control::set_available(m_minus, map->can_zoom_out(), qh::tr("The map is at its widest zoom."));
+    show_fit_available(*map);
     m_centre->setText(qh::tr("Center: {lat}, {lon}", {{QStringLiteral("lat"), lat}, {QStringLiteral("lon"), lon}}));
     m_refreshing = true;
     m_online->setChecked(map_settings::online_tiles_on());
@@ -435,6 +436,12 @@ void InspectorMapSection::refresh_rows()
     const bool server = map_settings::tile_server_set();
     m_online->setEnabled(server);
     m_online->setToolTip(server ? online_tip() : no_server_tip());
+}
+
+void InspectorMapSection::show_fit_available(const MapObjectItem& map)
+{
+    unavailable_control::set_available(m_fit, map.has_anchored_children(),
+                                       qh::tr("Nothing is placed on the map yet: add a marker to fit to."));
 }
 
 void InspectorMapSection::rebuild_list()
@@ -469,10 +476,11 @@ void InspectorMapSection::rebuild_list()
         m_list->addItem(entry);
     }
     const bool any = m_list->count() > 0;
-    m_remove->setEnabled(any);
-    m_export->setEnabled(any);
+    const QString none = qh::tr("No markers on this map yet: add one with + Marker.");
+    unavailable_control::set_available(m_remove, any, none);
+    unavailable_control::set_available(m_export, any, none);
     m_marker->setChecked(map->marker_armed());
-    m_fit->setEnabled(map->has_anchored_children());
+    show_fit_available(*map);
     m_refreshing = false;
     refresh_link(child_of_row(m_list->currentRow()));
 }

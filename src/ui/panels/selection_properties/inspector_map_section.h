@@ -69,6 +69,7 @@ public:
     static QString coordinate_text(double value);
 
 private:
+    void show_fit_available(const MapObjectItem& map);
     void follow(MapObjectItem* map);
     void refresh_rows();
     void rebuild_list();

@@ -1,4 +1,5 @@
 #include "ui/panels/selection_properties/inspector_video_section.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
@@ -158,7 +159,9 @@ void InspectorVideoSection::refresh_location()
     VideoService* service = context().video_service;
     const bool in_project = service && service->is_in_project(path);
     m_badge->setText(in_project ? qh::tr("In project") : qh::tr("Native location"));
-    m_merge->setEnabled(!path.isEmpty() && !in_project);
+    unavailable_control::set_available(m_merge, !path.isEmpty() && !in_project,
+                                       path.isEmpty() ? qh::tr("No file path saved")
+                                                      : qh::tr("The video is already in the case folder."));
     const QSignalBlocker quiet(m_autoplay);
     m_autoplay->setChecked(m_video->autoplay());
 }
@@ -177,8 +180,10 @@ void InspectorVideoSection::refresh_transcript()
     }
     m_transcript->setText(transcript.isEmpty() ? qh::tr("None") : QFileInfo(transcript).fileName());
     m_transcript->setToolTip(transcript);
-    m_unlink->setEnabled(!transcript.isEmpty());
-    m_link->setEnabled(!source.isEmpty());
+    unavailable_control::set_available(m_unlink, !transcript.isEmpty(),
+                                       qh::tr("No transcript is linked to this video."));
+    unavailable_control::set_available(m_link, !source.isEmpty(),
+                                       qh::tr("This video is not a deposition source yet: nothing to sync."));
 }
 
 bool InspectorVideoSection::eventFilter(QObject* watched, QEvent* event)

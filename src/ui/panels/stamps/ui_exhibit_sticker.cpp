@@ -19,4 +19,12 @@ UIExhibitSticker::UIExhibitSticker(QWidget* parent) : QWidget(parent)
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     label->setWordWrap(true);
     layout->addWidget(label);
+    // Reached from a page's ribbon or the Resource Manager: the panel says
+    // what it cannot do yet and where stickers are made.
+    auto* note = new QLabel(qh::tr("Not available yet: add stickers from the Bates menu or a page's right-click menu."),
+                            this);
+    note->setObjectName(QStringLiteral("label_ExhibitStickerNote"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch(1);
 }

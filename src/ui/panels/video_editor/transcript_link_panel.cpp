@@ -1,4 +1,5 @@
 #include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/runtime/translation.h"
@@ -98,9 +99,7 @@ TranscriptLinkPanel::TranscriptLinkPanel(QWidget* parent) : QWidget(parent)
     progress->hide();
     outer->addWidget(progress);
 
-    target_btn->setEnabled(false);
-    browse_btn->setEnabled(false);
-    unlink_btn->setEnabled(false);
+    show_available(false, false);
     connect(target_btn, &QToolButton::clicked, this, [this] {
         if (m_source)
             emit target_pick_requested(*m_source);
@@ -150,12 +149,19 @@ void TranscriptLinkPanel::bind(const std::optional<QString>& source_id, VideoSer
         });
     }
     const bool on = m_source && m_service;
-    target_btn->setEnabled(on);
-    browse_btn->setEnabled(on);
     if (!on)
-        unlink_btn->setEnabled(false);
+        show_available(false, false);
     progress->hide();
     refresh();
+}
+
+void TranscriptLinkPanel::show_available(bool bound, bool linked)
+{
+    const QString no_video = qh::tr("Select a deposition video first.");
+    unavailable_control::set_available(target_btn, bound, no_video);
+    unavailable_control::set_available(browse_btn, bound, no_video);
+    unavailable_control::set_available(unlink_btn, bound && linked,
+                                       bound ? qh::tr("No transcript is linked to this video.") : no_video);
 }
 
 void TranscriptLinkPanel::browse()
@@ -192,7 +198,7 @@ void TranscriptLinkPanel::refresh()
         get_tool_icon(linked ? QStringLiteral("link") : QStringLiteral("link_broken"), QColor(Qt::white))
             .pixmap(ICON_PX, ICON_PX));
     link_icon->setToolTip(linked ? qh::tr("Linked") : qh::tr("Not linked"));
-    unlink_btn->setEnabled(linked && m_service && m_source);
+    show_available(m_service && m_source, linked);
     transcript_label->set_source(linked ? m_source : std::nullopt);
 }
 

@@ -72,6 +72,7 @@ signals:
     void transcript_open_requested(const QString& source_id);
 
 private:
+    void show_available(bool bound, bool linked);
     void browse();
 
     std::optional<QString> m_source;

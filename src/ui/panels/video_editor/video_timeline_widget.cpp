@@ -1,4 +1,5 @@
 #include "ui/panels/video_editor/video_timeline_widget.h"
+#include "ui/widgets/buttons/unavailable_control.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/input/keybinding_registry.h"
@@ -317,7 +318,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     razor_btn = button(QStringLiteral("\u2702"), qh::tr("Razor — click the ruler to set clip in/out"), 36);
     razor_btn->setCheckable(true);
     check_seams_btn = button(qh::tr("Check Seams"), qh::tr("Play a few seconds around each end of the marked clip"));
-    check_seams_btn->setEnabled(false);
+    refresh_check_seams();
     designation_btn = button(qh::tr("Designation"),
                              qh::tr("Add the selection to the designations (viewable in Resource Manager ▸ "
                                     "Clips)"));
@@ -735,7 +736,12 @@ void VideoTimelineWidget::show_pending_designation(std::optional<qint64> start, 
     refresh_check_seams();
 }
 
-void VideoTimelineWidget::refresh_check_seams() { check_seams_btn->setEnabled(ruler->pending().has_value()); }
+void VideoTimelineWidget::refresh_check_seams()
+{
+    unavailable_control::set_available(check_seams_btn, ruler && ruler->pending().has_value(),
+                                       qh::tr("Mark a clip first: with the razor, click the ruler at its start and "
+                                              "its end."));
+}
 
 int VideoTimelineWidget::preview_seams()
 {

@@ -13,6 +13,10 @@ namespace unavailable_control {
 
 namespace {
 constexpr const char* MARK = "qh_unavailable";
+constexpr const char* OWN_TIP = "qh_own_tooltip";
+constexpr const char* REASON = "qh_reason";
+
+QString plain(QString text) { return text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed(); }
 
 // Drops the fade once the control is enabled again (its feature arrived).
 class Fade : public QGraphicsOpacityEffect
@@ -84,6 +88,56 @@ QString caption(const QAction* action) { return action ? action->text().section(
 
 bool is_marked(const QWidget* control) { return control && control->property(MARK).toBool(); }
 bool is_marked(const QAction* action) { return action && action->property(MARK).toBool(); }
+
+void set_available(QAction* action, bool available, const QString& reason)
+{
+    if (!action)
+        return;
+    action->setEnabled(available);
+    const QString why = available ? QString() : reason;
+    action->setToolTip(why);
+    action->setStatusTip(why);
+    action->setProperty(REASON, !why.isEmpty());
+    for (QObject* owner : action->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(owner); menu && !why.isEmpty())
+            menu->setToolTipsVisible(true);
+}
+
+void set_available(QWidget* control, bool available, const QString& reason)
+{
+    if (!control)
+        return;
+    if (!control->property(REASON).toBool())
+        control->setProperty(OWN_TIP, control->toolTip());
+    control->setEnabled(available);
+    control->setProperty(REASON, !available);
+    control->setToolTip(available ? control->property(OWN_TIP).toString() : reason);
+    control->setStatusTip(available ? QString() : reason);
+}
+
+bool says_why(const QAction* action)
+{
+    if (!action)
+        return false;
+    const QString caption = plain(action->text());
+    for (const QString& tip : {action->toolTip(), action->statusTip()})
+        if (!plain(tip).isEmpty() && plain(tip) != caption)
+            return true;
+    return false;
+}
+
+bool says_why(const QWidget* control)
+{
+    if (!control)
+        return false;
+    QString caption;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        caption = plain(button->text());
+    for (const QString& tip : {control->toolTip(), control->statusTip()})
+        if (!plain(tip).isEmpty() && plain(tip) != caption)
+            return true;
+    return false;
+}
 
 void show_reasons(QMenu* menu)
 {

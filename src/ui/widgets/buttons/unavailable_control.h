@@ -27,6 +27,16 @@ void unmark(QAction* action);
 QString caption(const QAction* action);
 bool is_marked(const QWidget* control);
 bool is_marked(const QAction* action);
+// An entry that waits on something (a selection, a file): enabled, or
+// disabled with `reason` as its tooltip and status tip, which its menu
+// shows on hover. Enabled again, it has no reason left on it.
+void set_available(QAction* action, bool available, const QString& reason);
+// The same for a button; its own tooltip comes back once it is enabled.
+void set_available(QWidget* control, bool available, const QString& reason);
+// Whether a disabled control says why: a tooltip or status tip of its own
+// beyond its caption.
+bool says_why(const QAction* action);
+bool says_why(const QWidget* control);
 // Menus hide their entries' tooltips: `menu` and its submenus show them
 // whenever one of their entries is marked, so the reason reads on hover.
 void show_reasons(QMenu* menu);

@@ -35,17 +35,17 @@ struct TileRow
 // Letters drawn over the tile glyph: no label relies on an emoji font,
 // which a stock system may lack.
 const TileRow TILES[] = {
-    {"Case Files", "CF", QT_TRANSLATE_NOOP("QuillHarbor", "Case Files")},
-    {"Exhibits", "EX", QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits")},
-    {"Videos", "VI", QT_TRANSLATE_NOOP("QuillHarbor", "Videos")},
-    {"Clips", "CL", QT_TRANSLATE_NOOP("QuillHarbor", "Clips")},
-    {"Transcripts", "TR", QT_TRANSLATE_NOOP("QuillHarbor", "Transcripts")},
-    {"Admitted", "AD", QT_TRANSLATE_NOOP("QuillHarbor", "Admitted")},
-    {"Reports", "RE", QT_TRANSLATE_NOOP("QuillHarbor", "Reports")},
-    {"Callouts", "CA", QT_TRANSLATE_NOOP("QuillHarbor", "Callouts")},
-    {"Flags", "FL", QT_TRANSLATE_NOOP("QuillHarbor", "Flags")},
-    {"Issues", "IS", QT_TRANSLATE_NOOP("QuillHarbor", "Issues")},
-    {"Signatures", "SI", QT_TRANSLATE_NOOP("QuillHarbor", "Signatures")},
+    {"Case Files", QT_TRANSLATE_NOOP("QuillHarbor", "CF"), QT_TRANSLATE_NOOP("QuillHarbor", "Case Files")},
+    {"Exhibits", QT_TRANSLATE_NOOP("QuillHarbor", "EX"), QT_TRANSLATE_NOOP("QuillHarbor", "Exhibits")},
+    {"Videos", QT_TRANSLATE_NOOP("QuillHarbor", "VI"), QT_TRANSLATE_NOOP("QuillHarbor", "Videos")},
+    {"Clips", QT_TRANSLATE_NOOP("QuillHarbor", "CL"), QT_TRANSLATE_NOOP("QuillHarbor", "Clips")},
+    {"Transcripts", QT_TRANSLATE_NOOP("QuillHarbor", "TR"), QT_TRANSLATE_NOOP("QuillHarbor", "Transcripts")},
+    {"Admitted", QT_TRANSLATE_NOOP("QuillHarbor", "AD"), QT_TRANSLATE_NOOP("QuillHarbor", "Admitted")},
+    {"Reports", QT_TRANSLATE_NOOP("QuillHarbor", "RE"), QT_TRANSLATE_NOOP("QuillHarbor", "Reports")},
+    {"Callouts", QT_TRANSLATE_NOOP("QuillHarbor", "CA"), QT_TRANSLATE_NOOP("QuillHarbor", "Callouts")},
+    {"Flags", QT_TRANSLATE_NOOP("QuillHarbor", "FL"), QT_TRANSLATE_NOOP("QuillHarbor", "Flags")},
+    {"Issues", QT_TRANSLATE_NOOP("QuillHarbor", "IS"), QT_TRANSLATE_NOOP("QuillHarbor", "Issues")},
+    {"Signatures", QT_TRANSLATE_NOOP("QuillHarbor", "SI"), QT_TRANSLATE_NOOP("QuillHarbor", "Signatures")},
 };
 
 const char* UNAVAILABLE = "nav_unavailable";
@@ -78,6 +78,29 @@ struct TileLabel
     QString text;
 };
 
+bool is_vowel(QChar c) { return QStringLiteral("aeiouáéíóúü").contains(c.toLower()); }
+
+// Whether a word may break before its letter at `at`: a consonant that
+// starts a syllable (a vowel follows it), after a vowel or after another
+// consonant that does not bind to it ("tr", "pl", "ch", "ll" stay whole).
+bool syllable_break(const QString& word, int at)
+{
+    if (at < 2 || at + 1 >= word.size())
+        return false;
+    const QChar before = word.at(at - 1).toLower();
+    const QChar starts = word.at(at).toLower();
+    if (!starts.isLetter() || is_vowel(starts) || !is_vowel(word.at(at + 1)))
+        return false;
+    if (is_vowel(before))
+        return true;
+    const bool binds = ((starts == QLatin1Char('l') || starts == QLatin1Char('r')) &&
+                        QStringLiteral("bcdfgkpt").contains(before)) ||
+        (starts == QLatin1Char('h') && before == QLatin1Char('c')) ||
+        (starts == QLatin1Char('l') && before == QLatin1Char('l')) ||
+        (starts == QLatin1Char('r') && before == QLatin1Char('r'));
+    return before.isLetter() && !binds;
+}
+
 TileLabel fit_tile_label(const QString& display, const QFont& base, int room)
 {
     QFont font = base;
@@ -97,6 +120,13 @@ TileLabel fit_tile_label(const QString& display, const QFont& base, int room)
             int cut = word.size() - 1;
             while (cut > 1 && metrics.horizontalAdvance(word.left(cut) + QLatin1Char('-')) > room)
                 --cut;
+            // Between syllables where one is near ("Transcrip-ciones", not
+            // "Transcripci-ones").
+            for (int at = cut; at > 2 && at > cut - 4; --at)
+                if (syllable_break(word, at)) {
+                    cut = at;
+                    break;
+                }
             shown << word.left(cut) + QLatin1Char('-');
             word = word.mid(cut);
         }
@@ -269,6 +299,8 @@ VerticalNavMenu::VerticalNavMenu(QWidget* parent, ModeManager* modes)
     column->setSpacing(0);
     m_up = new QPushButton(QStringLiteral("\u25B2"), this);
     m_down = new QPushButton(QStringLiteral("\u25BC"), this);
+    m_up->setToolTip(qh::tr("Show the tiles above"));
+    m_down->setToolTip(qh::tr("Show more tiles below"));
     for (QPushButton* arrow : {m_up, m_down}) {
         arrow->setFixedHeight(25);
         arrow->setFocusPolicy(Qt::NoFocus);
@@ -293,7 +325,7 @@ VerticalNavMenu::VerticalNavMenu(QWidget* parent, ModeManager* modes)
     connect(m_down, &QPushButton::clicked, this, &VerticalNavMenu::scroll_down);
 
     for (const TileRow& row : TILES)
-        add_button(QString::fromLatin1(row.key), QString::fromUtf8(row.symbol), qh::tr(row.display));
+        add_button(QString::fromLatin1(row.key), qh::tr(row.symbol), qh::tr(row.display));
 
     if (m_modes) {
         connect(m_modes, &ModeManager::mode_changed, this, &VerticalNavMenu::on_mode_changed);
@@ -328,7 +360,7 @@ QString VerticalNavMenu::symbol_for(const QString& key)
 {
     for (const TileRow& row : TILES)
         if (key == QLatin1String(row.key))
-            return QString::fromUtf8(row.symbol);
+            return qh::tr(row.symbol);
     return {};
 }
 

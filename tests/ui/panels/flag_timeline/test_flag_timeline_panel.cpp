@@ -94,6 +94,10 @@ TEST_F(FlagPalette, TheTypeButtonsFollowThePaletteOrder)
     for (QWidget* b : panel->type_buttons())
         names << static_cast<FlagTypeButton*>(b)->type_name();
     EXPECT_EQ(names, FlagTypeRegistry::palette_order());
+    // Unbound, a type is placed by a drag onto a timeline; bound, by a click.
+    EXPECT_EQ(panel->type_button(QStringLiteral("Bar"))->toolTip(),
+              QStringLiteral("Drag onto a timeline on the canvas to place a Bar flag"));
+    panel->bind(timeline());
     EXPECT_EQ(panel->type_button(QStringLiteral("Bar"))->toolTip(), QStringLiteral("Place a Bar flag"));
 }
 

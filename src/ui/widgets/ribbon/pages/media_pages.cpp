@@ -28,9 +28,9 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
     for (QCheckBox* box : {m_native, m_annotations})
         box->setFixedHeight(CONTROL_H);
     // Only a picture with an edited version (white removal) can switch.
-    m_native->setEnabled(false);
     m_native->setToolTip(qh::tr("Show the native file instead of the edited version"));
-    m_annotations->setEnabled(false);
+    show_native_available(false);
+    show_annotations_available(false);
     auto* group = new QWidget(this);
     build_labeled_control(group, qh::tr("Image"), {m_native, m_annotations});
     pin_natural_width(group);
@@ -45,6 +45,18 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
             if (auto* image = dynamic_cast<TwoVersionItem*>(m_bound.data()))
                 image->set_active_version(native ? QStringLiteral("native") : QStringLiteral("edited"));
     });
+}
+
+void ImagePage::show_native_available(bool available)
+{
+    unavailable_control::set_available(m_native, available,
+                                       qh::tr("This picture has no edited version: the native file is what shows."));
+}
+
+void ImagePage::show_annotations_available(bool available)
+{
+    unavailable_control::set_available(m_annotations, available,
+                                       qh::tr("Nothing is drawn on this picture yet: no annotations to show or hide."));
 }
 
 QList<CanvasObjectItem*> ImagePage::annotation_children() const
@@ -80,13 +92,13 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
         const auto* versions = dynamic_cast<const TwoVersionItem*>(m_bound.data());
         const bool has_edit = versions && versions->has_edit();
         const QString version = versions ? versions->active_version() : QString();
-        m_native->setEnabled(has_edit);
+        show_native_available(has_edit);
         m_native->setChecked(!has_edit || version.isEmpty() || version == QLatin1String("native"));
     }
     const QList<CanvasObjectItem*> children = annotation_children();
     {
         const QSignalBlocker block(m_annotations);
-        m_annotations->setEnabled(!children.isEmpty());
+        show_annotations_available(!children.isEmpty());
         m_annotations->setChecked(
             !children.isEmpty() &&
             std::all_of(children.cbegin(), children.cend(), [](const auto* c) { return c->isVisible(); }));

@@ -35,6 +35,8 @@ public:
     void toggle_annotations(bool visible);
 
 private:
+    void show_native_available(bool available);
+    void show_annotations_available(bool available);
     QList<CanvasObjectItem*> annotation_children() const;
 
     FocusModeColorPick* m_swatches = nullptr;

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,6 +100,8 @@ LineStyleControl::LineStyleControl(QWidget* parent) : QWidget(parent)
     m_combo->addItem(qh::tr("Solid"), int(Qt::SolidLine));
     m_combo->addItem(qh::tr("Dashed"), int(Qt::DashLine));
     m_combo->addItem(qh::tr("Dotted"), int(Qt::DotLine));
+    // Wide enough for the longest style in the user's language.
+    m_combo->setFixedWidth(std::max(72, m_combo->sizeHint().width()));
     RibbonPage::build_labeled_control(this, qh::tr("Style"), {m_combo});
     connect(m_combo, &QComboBox::currentIndexChanged, this,
             [this](int) { emit styleChanged(m_combo->currentData().toInt()); });
