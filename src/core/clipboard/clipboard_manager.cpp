@@ -9,7 +9,6 @@
 #include "core/image_tools/clipboard_blobs.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/overlay_mark.h"
-#include "core/services/canvas/canvas_object_factory.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsProxyWidget>
@@ -221,10 +220,11 @@ std::optional<clipboard_content::ClipboardContent> ClipboardManager::get_clipboa
     return clipboard_content::classify(*mime);
 }
 
-QList<CanvasObjectItem*> ClipboardManager::paste_items(QGraphicsScene* scene, std::optional<QRectF> visible,
+QList<CanvasObjectItem*> ClipboardManager::paste_items(QGraphicsScene* scene, const ObjectBuilder& build,
+                                                       std::optional<QRectF> visible,
                                                        std::optional<QRectF> constraint) const
 {
-    if (!scene)
+    if (!scene || !build)
         return {};
     const std::optional<clipboard_content::ClipboardContent> content = get_clipboard_content();
     if (!content)
@@ -236,10 +236,10 @@ QList<CanvasObjectItem*> ClipboardManager::paste_items(QGraphicsScene* scene, st
     QList<CanvasObjectItem*> added;
     // Placed before it is added, so the row it is registered with holds its place.
     const auto add = [&](const QVariantMap& record, const std::function<QPointF(const CanvasObjectItem&)>& at) {
-        PastedObject pasted = CanvasObjectFactory::create_from_metadata(record);
-        if (!pasted)
+        std::unique_ptr<CanvasObjectItem> made = build(record);
+        if (!made)
             return;
-        CanvasObjectItem* item = pasted.release();
+        CanvasObjectItem* item = made.release();
         item->setPos(at(*item));
         if (view)
             view->add_to_canvas(item, false);

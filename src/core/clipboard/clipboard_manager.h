@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class CanvasObjectItem;
@@ -46,8 +48,11 @@ public:
     // (paste_placement::plain_shift), a picture, an SVG or the picture of
     // HTML centred on the visible rectangle's centre (the scene's when none
     // is given). Each goes through the scene's canvas view when it has one.
-    // Text, file paths and office objects add nothing. The items added.
-    QList<CanvasObjectItem*> paste_items(QGraphicsScene* scene, std::optional<QRectF> visible = std::nullopt,
+    // Text, file paths and office objects add nothing. `build` makes the
+    // object of a native record (empty when it cannot). The items added.
+    using ObjectBuilder = std::function<std::unique_ptr<CanvasObjectItem>(const QVariantMap& record)>;
+    QList<CanvasObjectItem*> paste_items(QGraphicsScene* scene, const ObjectBuilder& build,
+                                         std::optional<QRectF> visible = std::nullopt,
                                          std::optional<QRectF> constraint = std::nullopt) const;
 
 private:

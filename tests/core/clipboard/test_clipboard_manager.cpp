@@ -225,6 +225,9 @@ TEST_F(ClipboardManagerTest, ATranscriptExportsAsItsPictureAndItsText)
 // and content with no picture to place adds nothing.
 TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
 {
+    const auto built = [](const QVariantMap& record) {
+        return std::unique_ptr<CanvasObjectItem>(CanvasObjectFactory::create_from_metadata(record).release());
+    };
     CanvasObjectItem* a = rect_at({100, 100}, {50, 50});
     CanvasObjectItem* b = rect_at({300, 200}, {50, 50});
     ClipboardManager(*provider).copy_items({a, b}, QRectF(0, 0, 1920, 1080));
@@ -243,7 +246,7 @@ TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QGraphicsScene target;
-        const QList<CanvasObjectItem*> pasted = ClipboardManager(*provider).paste_items(&target, c.visible,
+        const QList<CanvasObjectItem*> pasted = ClipboardManager(*provider).paste_items(&target, built, c.visible,
                                                                                         c.constraint);
         ASSERT_EQ(pasted.size(), 2);
         EXPECT_EQ(pasted[0]->scene(), &target);
@@ -262,7 +265,8 @@ TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
     mime->setImageData(photo);
     provider->set_mime_data(std::move(mime));
     QGraphicsScene target;
-    const QList<CanvasObjectItem*> picture = ClipboardManager(*provider).paste_items(&target, QRectF(0, 0, 400, 200));
+    const QList<CanvasObjectItem*> picture = ClipboardManager(*provider).paste_items(&target, built,
+                                                                                     QRectF(0, 0, 400, 200));
     ASSERT_EQ(picture.size(), 1);
     EXPECT_EQ(picture[0]->sceneBoundingRect().center(), QPointF(200, 100));
     CanvasObjectFactory::unregister_builder(QStringLiteral("Image"));
@@ -270,6 +274,6 @@ TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
     auto words = std::make_unique<QMimeData>();
     words->setText(QStringLiteral("Exhibit 4"));
     provider->set_mime_data(std::move(words));
-    EXPECT_TRUE(ClipboardManager(*provider).paste_items(&target, QRectF(0, 0, 400, 200)).isEmpty());
-    EXPECT_TRUE(ClipboardManager(*provider).paste_items(nullptr).isEmpty());
+    EXPECT_TRUE(ClipboardManager(*provider).paste_items(&target, built, QRectF(0, 0, 400, 200)).isEmpty());
+    EXPECT_TRUE(ClipboardManager(*provider).paste_items(nullptr, built).isEmpty());
 }
