@@ -9,6 +9,7 @@ function(qh_add_test name)
     else()
         target_link_libraries(${name} PRIVATE qh_test_main ${T_LIBS})
     endif()
+    target_precompile_headers(${name} REUSE_FROM qh_test_headers)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS "${T_LABELS}"
