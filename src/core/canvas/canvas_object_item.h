@@ -264,6 +264,11 @@ public:
     // Applies stored metadata from the registry. The item skips writes it made
     // itself (the registry names the originator while it announces).
     virtual void sync_from_matrix(const QVariantMap& metadata);
+    // Draws its record as the case document now holds it (a change asked of
+    // the document, its undo or redo): as sync_from_matrix, but the record
+    // is the truth, so a recent touch of the item (its selection) does not
+    // keep its colours back; only its place waits while it is dragged.
+    void draw_record(const QVariantMap& metadata);
     // The stored state once more after a builder placed the item from its
     // row: the whole of it here, as a type's own sync may need.
     virtual void settle_after_build(const QVariantMap& metadata) { sync_from_matrix(metadata); }
@@ -422,6 +427,7 @@ public:
 protected:
     bool m_is_loading_registry = false;
     bool m_is_syncing_from_node = false;
+    bool m_drawing_record = false;
 
 public:
     bool is_syncing_visibility() const { return m_is_syncing_visibility; }
