@@ -413,7 +413,8 @@ QString drawn(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, c
 // from a swatch of the Color Picker. After every step the case file, the
 // item on the canvas and the courtroom picture say the same, also for an
 // undo made while the canvas shows another slide, and each undo and redo
-// (and each colour) writes the object's row once.
+// (and each colour) writes the object's row once; the slide's tile shows
+// the fills as they stand.
 TEST(EditAgreementJourney, TypedWordsAndColoursAgreeInTheCaseFileOnTheCanvasAndInCourtThroughUndoAndRedo)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
@@ -480,6 +481,9 @@ TEST(EditAgreementJourney, TypedWordsAndColoursAgreeInTheCaseFileOnTheCanvasAndI
         // Whether making it is one write of the row (typed words are also
         // stored while they are typed).
         bool one_write;
+        // Whether the slide's tile shows the blue (a fill does; a stroke is
+        // too thin at the tile's size).
+        bool in_tile;
     };
     auto select = [&](CanvasObjectItem* item) {
         if (context().matrix->is_selected(item->object_id()))
@@ -527,15 +531,15 @@ TEST(EditAgreementJourney, TypedWordsAndColoursAgreeInTheCaseFileOnTheCanvasAndI
              auto* box = qobject_cast<TextBoxItem*>(item);
              return box ? box->to_plain_text() : QString();
          },
-         QStringLiteral("Dock 7 at noon"), false, false},
+         QStringLiteral("Dock 7 at noon"), false, false, false},
         {"a text box's fill", first, box_id, swatch("fill"), [&] { return stored_colour(box_id, "brush_color"); },
-         brush_of, blue, true, true},
+         brush_of, blue, true, true, true},
         {"a shape's stroke", first, rect_id, swatch("line"), [&] { return stored_colour(rect_id, "pen_color"); },
-         pen_of, blue, true, true},
+         pen_of, blue, true, true, false},
         {"a line's stroke", first, line_id, swatch("line"), [&] { return stored_colour(line_id, "pen_color"); }, pen_of,
-         blue, true, true},
+         blue, true, true, false},
         {"a highlight's colour", second, highlight_id, swatch("fill"),
-         [&] { return stored_colour(highlight_id, "brush_color"); }, brush_of, blue, true, true},
+         [&] { return stored_colour(highlight_id, "brush_color"); }, brush_of, blue, true, true, true},
     };
 
     for (const Edit& edit : edits) {
@@ -570,6 +574,11 @@ TEST(EditAgreementJourney, TypedWordsAndColoursAgreeInTheCaseFileOnTheCanvasAndI
                 const bool is_blue = value == blue;
                 EXPECT_TRUE(wait_for([&] { return (court_blue() > 20) == is_blue; }))
                     << "the courtroom's blue: " << court_blue();
+            }
+            if (edit.in_tile) {
+                const bool is_blue = value == blue;
+                EXPECT_TRUE(wait_for([&] { return (blue_tinted(file.thumbnail(edit.slide)) > 0) == is_blue; }))
+                    << "the slide's tile";
             }
             if (count_writes) {
                 EXPECT_EQ(writes(), 1) << "one write of the row";

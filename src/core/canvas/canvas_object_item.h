@@ -427,7 +427,6 @@ public:
 protected:
     bool m_is_loading_registry = false;
     bool m_is_syncing_from_node = false;
-    bool m_drawing_record = false;
 
 public:
     bool is_syncing_visibility() const { return m_is_syncing_visibility; }
@@ -502,6 +501,8 @@ protected:
     QBrush m_brush{Qt::NoBrush};
 
 private:
+    // While a record handed over by the case document is drawn.
+    bool m_drawing_record = false;
     friend class NodeUpdateHub;
     QVariant item_change(GraphicsItemChange change, const QVariant& value);
     void on_node_updated(const NodePtr& node);
