@@ -1742,6 +1742,10 @@ Esta acción no se puede deshacer.</translation>
         <translation>Este trabajo tiene orígenes que no son diapositivas del lienzo. Imprímalo desde la vista previa de impresión.</translation>
     </message>
     <message>
+        <source>A page of this job could not be drawn, so nothing was printed. Open the Print tab again.</source>
+        <translation>No se pudo dibujar una página de este trabajo, así que no se imprimió nada. Vuelva a abrir la pestaña Imprimir.</translation>
+    </message>
+    <message>
         <source>Nothing reached the printer.</source>
         <translation>No llegó nada a la impresora.</translation>
     </message>

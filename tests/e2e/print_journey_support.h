@@ -9,9 +9,13 @@
 #include "ui/panels/print_panel/print_panel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 namespace user {
 
@@ -44,6 +48,39 @@ inline bool pick_entry(QComboBox* combo, const QString& text)
 inline QStringList printed_pdfs(const QDir& folder)
 {
     return folder.entryList({QStringLiteral("print-*.pdf")}, QDir::Files, QDir::Name);
+}
+
+// Right-clicks `widget` at its centre through the window, as the pointer
+// does, and picks `entry` from the menu that opens (a menu that runs its own
+// loop until it is answered).
+inline bool choose_from_menu_of(QWidget* widget, const QString& entry, QStringList* seen)
+{
+    bool chosen = false;
+    bool looked = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        looked = true;
+        for (QAction* action : menu->actions())
+            if (seen && !action->isSeparator())
+                *seen << action->text();
+        for (QAction* action : menu->actions())
+            if (action->text() == entry && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        menu->close();
+    });
+    watch.start();
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, widget->mapTo(top, widget->rect().center()));
+    wait_for([&] { return looked; }, 3000);
+    return chosen;
 }
 
 } // namespace user

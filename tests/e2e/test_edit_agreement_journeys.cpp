@@ -6,6 +6,7 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/canvas/canvas_object_item.h"
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
@@ -15,6 +16,7 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
+#include "test_files.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/widgets/color_picker/color_pallet_wheel.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
@@ -26,6 +28,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -368,4 +371,245 @@ TEST(EditAgreementJourney, ATypedStrokeWidthAndAWheelColourAfterASwatchAreOneSte
     key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(wait_for([&] { return stored_colour() == dragged; })) << "two redos give the drag's colour";
+}
+
+namespace {
+
+// Pixels of `image` tinted blue (blue well above red): a stroke, a fill or
+// a see-through highlight in the swatch's blue, over white or a page.
+int blue_tinted(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qBlue(c) > qRed(c) + 60 ? 1 : 0;
+        }
+    return n;
+}
+
+// The shape or line tool's drag on the canvas; the new row's id once the
+// tool has given way to select.
+QString drawn(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& caption,
+              const QString& type, QPoint from, QPoint to)
+{
+    QAbstractButton* tool = button_under_caption(w, caption);
+    if (!tool)
+        return {};
+    click(tool);
+    drag_on_view(view, from, to);
+    const QString where = QStringLiteral("object_type = '%1'").arg(type);
+    if (!wait_for([&] { return file.objects(where).size() == 1; }) ||
+        !wait_for([] { return mode() == QLatin1String("select"); }))
+        return {};
+    return file.objects(where).front().value("object_id").toString();
+}
+
+} // namespace
+
+// The edits that were written through the item, each made as a user makes
+// it, undone and redone: the words typed into a text box, its fill, and the
+// stroke colour of a shape and a line and the colour of a highlight, each
+// from a swatch of the Color Picker. After every step the case file, the
+// item on the canvas and the courtroom picture say the same, also for an
+// undo made while the canvas shows another slide, and each undo and redo
+// (and each colour) writes the object's row once; the slide's tile shows
+// the fills as they stand.
+TEST(EditAgreementJourney, TypedWordsAndColoursAgreeInTheCaseFileOnTheCanvasAndInCourtThroughUndoAndRedo)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Yarrow v. Sedge"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QTemporaryDir scratch;
+    const QString first = current_slide();
+    const QPoint centre = view->viewport()->rect().center();
+    const QString box_id = typed_box(w, view, file, QStringLiteral("Gate log HMW"));
+    ASSERT_FALSE(box_id.isEmpty()) << "a typed text box";
+    const QString rect_id = drawn(w, view, file, QStringLiteral("Shape"), QStringLiteral("Rectangle"),
+                                  centre + QPoint(150, 60), centre + QPoint(330, 180));
+    ASSERT_FALSE(rect_id.isEmpty()) << "a rectangle";
+    const QString line_id = drawn(w, view, file, QStringLiteral("Line"), QStringLiteral("Line"),
+                                  centre + QPoint(-140, 70), centre + QPoint(100, 150));
+    ASSERT_FALSE(line_id.isEmpty()) << "a line";
+    // The highlight on a page of its own slide, clear of the rest.
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    const QString pdf = test_files::write_text_pdf(scratch.filePath(QStringLiteral("Gate log.pdf")), 1);
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
+    const QString page_id = page->object_id();
+    auto highlights = [&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(page_id)); };
+    ASSERT_TRUE(wait_for([&] { return highlights().size() == 1; })) << "a highlight on the page";
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString highlight_id = highlights().front().value("object_id").toString();
+
+    ASSERT_TRUE(show_in_court(w, view)) << "F5 shows the projector";
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(count_row_writes(project));
+    auto press = [&](const char* label) {
+        QAbstractButton* b = nullptr;
+        ASSERT_TRUE(wait_for([&] { return (b = button(w, QLatin1String(label))) != nullptr; })) << label;
+        click(b);
+    };
+    auto stored_colour = [&](const QString& id, const char* key) {
+        const auto r = file.object(id);
+        return r ? QColor::fromString(section_of(*r, "visuals").value(QLatin1String(key)).toString()).name()
+                 : QString();
+    };
+    auto stored_words = [&](const QString& id) {
+        const auto r = file.object(id);
+        return r ? section_of(*r, "content").value("text").toString() : QString();
+    };
+    const QString blue = QStringLiteral("#0099ff");
+
+    struct Edit
+    {
+        const char* name;
+        QString slide;
+        QString id;
+        // Makes the edit through the window.
+        std::function<void(CanvasObjectItem*)> make;
+        // What the case file, and what the item, holds of it now.
+        std::function<QString()> stored;
+        std::function<QString(CanvasObjectItem*)> on_item;
+        QString after;
+        // Whether the courtroom shows the swatch's blue over the object once made.
+        bool blue_in_court;
+        // Whether making it is one write of the row (typed words are also
+        // stored while they are typed).
+        bool one_write;
+        // Whether the slide's tile shows the blue (a fill does; a stroke is
+        // too thin at the tile's size).
+        bool in_tile;
+    };
+    auto select = [&](CanvasObjectItem* item) {
+        if (context().matrix->is_selected(item->object_id()))
+            return true;
+        const QRect on_screen = view_rect_of(view, item);
+        // A shape is picked on its outline, anything else inside.
+        const QPoint at = qobject_cast<SelectableRectItem*>(item) ? QPoint(on_screen.left() + 1, on_screen.center().y())
+                                                                  : on_screen.center();
+        click_at(view->viewport(), at);
+        return wait_for([&] { return context().matrix->is_selected(item->object_id()); });
+    };
+    auto swatch = [&](const char* channel) {
+        return [&, channel](CanvasObjectItem* item) {
+            ASSERT_TRUE(select(item));
+            ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); })) << "the picker colours the selection";
+            if (picker->mode() != QLatin1String(channel)) {
+                const bool line = QLatin1String(channel) == QLatin1String("line");
+                auto* side = picker->findChild<QAbstractButton*>(line ? QStringLiteral("LineSwatch")
+                                                                      : QStringLiteral("FillSwatch"));
+                ASSERT_NE(side, nullptr);
+                click(side);
+            }
+            ASSERT_TRUE(wait_for([&] { return picker->mode() == QLatin1String(channel); })) << channel;
+            QAbstractButton* colour = button(picker, QStringLiteral("#0099FF"));
+            ASSERT_NE(colour, nullptr);
+            click(colour);
+        };
+    };
+    auto pen_of = [](CanvasObjectItem* item) { return item->pen().color().name(); };
+    auto brush_of = [](CanvasObjectItem* item) { return item->brush().color().name(); };
+    const std::vector<Edit> edits = {
+        {"typed words", first, box_id,
+         [&](CanvasObjectItem* item) {
+             auto* box = qobject_cast<TextBoxItem*>(item);
+             ASSERT_NE(box, nullptr);
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view_rect_of(view, box).center());
+             ASSERT_TRUE(wait_for([&] { return box->is_editing(); })) << "the box is edited";
+             // Editing starts with the words selected: typing replaces them.
+             QTest::keyClicks(view->viewport(), QStringLiteral("Dock 7 at noon"));
+             QTest::keyClick(view->viewport(), Qt::Key_Return);
+             ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+         },
+         [&] { return stored_words(box_id); },
+         [](CanvasObjectItem* item) {
+             auto* box = qobject_cast<TextBoxItem*>(item);
+             return box ? box->to_plain_text() : QString();
+         },
+         QStringLiteral("Dock 7 at noon"), false, false, false},
+        {"a text box's fill", first, box_id, swatch("fill"), [&] { return stored_colour(box_id, "brush_color"); },
+         brush_of, blue, true, true, true},
+        {"a shape's stroke", first, rect_id, swatch("line"), [&] { return stored_colour(rect_id, "pen_color"); },
+         pen_of, blue, true, true, false},
+        {"a line's stroke", first, line_id, swatch("line"), [&] { return stored_colour(line_id, "pen_color"); }, pen_of,
+         blue, true, true, false},
+        {"a highlight's colour", second, highlight_id, swatch("fill"),
+         [&] { return stored_colour(highlight_id, "brush_color"); }, brush_of, blue, true, true, true},
+    };
+
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        if (current_slide() != edit.slide) {
+            ASSERT_TRUE(click_tile(w, edit.slide));
+            ASSERT_TRUE(shown_slide(edit.slide));
+        }
+        CanvasObjectItem* item = nullptr;
+        ASSERT_TRUE(wait_for([&] { return (item = find_object(view, edit.id)) != nullptr; }));
+        const QString before = edit.stored();
+        ASSERT_NE(before, edit.after);
+        ASSERT_EQ(edit.on_item(item), before) << "the item shows what is stored";
+        auto writes = [&] {
+            return file.count(QStringLiteral("journey_writes"), QStringLiteral("object_id = '%1'").arg(edit.id));
+        };
+        auto court_blue = [&] {
+            const QImage court = courtroom_view::settled_picture(projector());
+            return blue_tinted(court.copy(in_picture(view, item->sceneBoundingRect(), court.size())));
+        };
+        // The three readings say `value`; the step wrote the row once.
+        auto agree = [&](const QString& value, const char* step, bool count_writes) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(wait_for([&] { return edit.stored() == value; }))
+                << "the case file: " << edit.stored().toStdString();
+            EXPECT_EQ(edit.on_item(item), value) << "the item";
+            EXPECT_TRUE(wait_for([&] {
+                return courtroom_view::mean_difference(courtroom_view::settled_picture(projector()),
+                                                       courtroom_view::expected_picture(view)) < 2.0;
+            })) << "the courtroom shows the slide as the canvas does";
+            if (edit.blue_in_court) {
+                const bool is_blue = value == blue;
+                EXPECT_TRUE(wait_for([&] { return (court_blue() > 20) == is_blue; }))
+                    << "the courtroom's blue: " << court_blue();
+            }
+            if (edit.in_tile) {
+                const bool is_blue = value == blue;
+                EXPECT_TRUE(wait_for([&] { return (blue_tinted(file.thumbnail(edit.slide)) > 0) == is_blue; }))
+                    << "the slide's tile";
+            }
+            if (count_writes) {
+                EXPECT_EQ(writes(), 1) << "one write of the row";
+            }
+            execute_on(project, "DELETE FROM journey_writes");
+        };
+        // Picked first: a pick stores the object's interaction of its own.
+        if (edit.one_write) {
+            ASSERT_TRUE(select(item));
+        }
+        execute_on(project, "DELETE FROM journey_writes");
+        const int steps = undo_steps();
+        edit.make(item);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(wait_for([&] { return undo_steps() == steps + 1; })) << "one undo step";
+        agree(edit.after, "made", edit.one_write);
+        press("Undo");
+        agree(before, "undone", true);
+        press("Redo");
+        agree(edit.after, "redone", true);
+        // Undone while the canvas shows the other slide, then seen again.
+        const QString other = edit.slide == first ? second : first;
+        ASSERT_TRUE(click_tile(w, other));
+        ASSERT_TRUE(shown_slide(other));
+        press("Undo");
+        ASSERT_TRUE(click_tile(w, edit.slide));
+        ASSERT_TRUE(shown_slide(edit.slide));
+        ASSERT_TRUE(wait_for([&] { return (item = find_object(view, edit.id)) != nullptr; }));
+        agree(before, "undone from another slide", false);
+        press("Redo");
+        agree(edit.after, "redone again", true);
+    }
 }

@@ -50,39 +50,6 @@ double red_share(const QImage& page)
     return double(red) / (page.width() * page.height());
 }
 
-// Right-clicks `widget` at its centre through the window, as the pointer
-// does, and picks `entry` from the menu that opens (a menu that runs its own
-// loop until it is answered).
-bool choose_from_menu_of(QWidget* widget, const QString& entry, QStringList* seen)
-{
-    bool chosen = false;
-    bool looked = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        watch.stop();
-        looked = true;
-        for (QAction* action : menu->actions())
-            if (seen && !action->isSeparator())
-                *seen << action->text();
-        for (QAction* action : menu->actions())
-            if (action->text() == entry && action->isEnabled()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                chosen = true;
-                return;
-            }
-        menu->close();
-    });
-    watch.start();
-    QWidget* top = widget->window();
-    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, widget->mapTo(top, widget->rect().center()));
-    wait_for([&] { return looked; }, 3000);
-    return chosen;
-}
-
 } // namespace
 
 TEST(Print2Journey, TheTopBarsPrintButtonPrintsTheDeckToAPdfInTheCasesExports)

@@ -17,11 +17,15 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/print_panel/print_panel.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "ui/stages/canvas_tab_bar.h"
+#include "ui/stages/main_stage_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace user;
 
@@ -271,4 +276,109 @@ TEST(PrintRecordsJourney, APrintedBatesStampAndStickerLookAsTheyDoOnScreen)
     // 118 apart, and broke the stamp's number into outlines, 22 apart.)
     EXPECT_LT(alike(sheet.copy(sticker_printed), sticker_screen), 50.0) << "the sticker, not a black block";
     EXPECT_LT(alike(sheet.copy(stamp_printed), stamp_screen), 15.0) << "the stamp's number at its size";
+}
+
+// A slide with a PDF page and a picture, printed to PDF four times: from
+// the canvas, from the canvas again, from its timeline tile while the
+// canvas shows another slide, and from the canvas once it is back on it.
+// pdftoppm renders the four alike, each with
+// the page's words and the picture (no plate, no blank page still
+// loading), and the printed page looks as the canvas showed it.
+TEST(PrintRecordsJourney, ASlidePrintsAsTheCanvasShowsItTwiceOverFromAnotherSlideAndBackOnIt)
+{
+    StartedCase started(QStringLiteral("Hazel v. Sorrel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QTemporaryDir scratch;
+    const QString pdf = test_files::write_text_pdf(scratch.filePath(QStringLiteral("Gate log.pdf")), 1);
+    const QString picture = test_files::write_png(scratch.filePath(QStringLiteral("red.png")), 300, 200, Qt::red);
+    const QString slide = current_slide();
+    CanvasObjectItem* page = drop_page(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(drop_picture(w, view, file, picture, 0.85, 0.8).isEmpty());
+    click_at(view->viewport(), QPoint(3, 3));
+    ASSERT_TRUE(wait_for([] { return !context().matrix->has_selection(); })) << "nothing selected: no handles";
+    // What the canvas shows of the page: the part of it in sight.
+    const QRectF in_sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+    const QRectF page_shown = page->mapRectToScene(page->boundingRect()).intersected(in_sight);
+    ASSERT_FALSE(page_shown.isEmpty());
+    const QImage screen = view->viewport()
+                              ->grab(view->mapFromScene(page_shown).boundingRect())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(ink_share(screen), 0.002) << "the page's words show on the canvas";
+
+    CanvasTabBar* strip = w->parts().main_stage->tab_bar;
+    const QString canvas_tab = strip->current();
+    const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
+    PrintPanel* print = nullptr;
+    auto print_to_pdf = [&](const std::function<void()>& open, int nth) {
+        open();
+        ASSERT_TRUE(wait_for([&] { return (print = visible_print_panel(w)) != nullptr; })) << "the Print tab shows";
+        ASSERT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("1 sheet(s)"); }));
+        if (print->destination_picker()->currentText() != QLatin1String("Print to PDF")) {
+            ASSERT_TRUE(pick_entry(print->destination_picker(), QStringLiteral("Print to PDF")));
+        }
+        QAbstractButton* go = button(print, QStringLiteral("Print"));
+        ASSERT_NE(go, nullptr);
+        click(go);
+        ASSERT_TRUE(wait_for([&] { return printed_pdfs(exports).size() == nth; })) << "PDF " << nth;
+    };
+    auto from_canvas = [&] { click(button(w, QStringLiteral("Print what is on the canvas"))); };
+    print_to_pdf(from_canvas, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int DPI = 60;
+    const QRect page_printed = on_printed_page(print, page_shown, DPI);
+    ASSERT_FALSE(page_printed.isEmpty());
+    print_to_pdf(from_canvas, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    // The canvas moves on to a new slide; the first is printed from its tile.
+    ASSERT_FALSE(add_slide(w, file).isEmpty());
+    ASSERT_NE(current_slide(), slide);
+    print_to_pdf(
+        [&] {
+            PresentationSlideWidget* tile = tile_of(w, slide);
+            ASSERT_NE(tile, nullptr);
+            QStringList seen;
+            ASSERT_TRUE(choose_from_menu_of(tile, QStringLiteral("Print 1 slide(s)"), &seen))
+                << seen.join(" | ").toStdString();
+        },
+        3);
+    ASSERT_FALSE(HasFatalFailure());
+    // Back on the canvas, printed from there once more.
+    ASSERT_TRUE(click_tile(w, slide));
+    ASSERT_TRUE(shown_slide(slide, [&] { return rendered_page(view) != nullptr; }));
+    // The canvas's tab in front again, as the Print tab's would lay out the deck.
+    const QStringList tabs = strip->ids();
+    for (const auto& [index, rect] : strip->layout_for(strip->width()).tabs)
+        if (tabs.value(index) == canvas_tab)
+            click_at(strip, rect.center());
+    ASSERT_TRUE(wait_for([&] { return strip->current() == canvas_tab; })) << "the canvas is in front";
+    print_to_pdf(from_canvas, 4);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QStringList names = printed_pdfs(exports);
+    ASSERT_EQ(names.size(), 4);
+    QList<QImage> sheets;
+    for (const QString& name : names) {
+        sheets.append(rendered_by_pdftoppm(exports.filePath(name), scratch.path(), DPI));
+        ASSERT_FALSE(sheets.back().isNull()) << "pdftoppm reads " << name.toStdString();
+    }
+    const char* how[] = {"from the canvas", "from the canvas again", "from its tile, off the canvas",
+                         "from the canvas, back on it"};
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(how[n]);
+        const QImage& sheet = sheets.at(n);
+        EXPECT_GT(count_if(sheet, red), 100) << "the picture";
+        const QImage printed_page = sheet.copy(page_printed);
+        EXPECT_GT(ink_share(printed_page), ink_share(screen) / 2) << "the page's words, not a blank or a plate";
+        EXPECT_LT(mean_difference(printed_page.scaled(screen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                      .convertToFormat(QImage::Format_RGB32),
+                                  screen),
+                  20.0)
+            << "the printed page looks as the canvas showed it";
+        if (n > 0) {
+            EXPECT_LT(mean_difference(sheet, sheets.front()), 1.0) << "alike the first print";
+        }
+    }
 }

@@ -264,6 +264,11 @@ public:
     // Applies stored metadata from the registry. The item skips writes it made
     // itself (the registry names the originator while it announces).
     virtual void sync_from_matrix(const QVariantMap& metadata);
+    // Draws its record as the case document now holds it (a change asked of
+    // the document, its undo or redo): as sync_from_matrix, but the record
+    // is the truth, so a recent touch of the item (its selection) does not
+    // keep its colours back; only its place waits while it is dragged.
+    void draw_record(const QVariantMap& metadata);
     // The stored state once more after a builder placed the item from its
     // row: the whole of it here, as a type's own sync may need.
     virtual void settle_after_build(const QVariantMap& metadata) { sync_from_matrix(metadata); }
@@ -496,6 +501,8 @@ protected:
     QBrush m_brush{Qt::NoBrush};
 
 private:
+    // While a record handed over by the case document is drawn.
+    bool m_drawing_record = false;
     friend class NodeUpdateHub;
     QVariant item_change(GraphicsItemChange change, const QVariant& value);
     void on_node_updated(const NodePtr& node);

@@ -32,6 +32,13 @@ void CanvasObjectItem::sync_from_matrix(const QVariantMap& metadata)
     apply_matrix_metadata(metadata, nullptr);
 }
 
+void CanvasObjectItem::draw_record(const QVariantMap& metadata)
+{
+    const bool was = std::exchange(m_drawing_record, true);
+    sync_from_matrix(metadata);
+    m_drawing_record = was;
+}
+
 bool CanvasObjectItem::is_registering_rebuilt() const
 {
     return setting_up && registry() && registry()->is_hydrating() && finishes_rebuild_on_attach();
@@ -83,8 +90,12 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
     if (m_is_draft && (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
         set_is_draft(false);
 
-    if (transform_service::should_skip_apply(*this))
+    // A sync from the rows keeps back while the item is being touched; a
+    // record the document hands over is drawn, its place left to the drag.
+    const bool skip = transform_service::should_skip_apply(*this).has_value();
+    if (skip && !m_drawing_record)
         return;
+    const bool hold_place = skip && (is_interacting() || is_moving());
 
     const bool was_loading = m_is_loading_registry;
     m_is_loading_registry = true;
@@ -93,7 +104,7 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
     // attaches. Each of those was a second pass over thousands of items.
     const bool rebuilt = is_registering_rebuilt();
     try {
-        if (stored_metadata::has_transform(metadata)) {
+        if (stored_metadata::has_transform(metadata) && !hold_place) {
             if (rebuilt)
                 m_place_left_to_settle = true;
             else

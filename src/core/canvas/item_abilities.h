@@ -28,6 +28,9 @@ class WakeableItem
 public:
     virtual ~WakeableItem() = default;
     virtual void wake_up() = 0;
+    // Draws its whole content now, on this thread, for a picture that may
+    // not wait for it (a printed sheet); false when it cannot be drawn.
+    virtual bool make_whole() { return true; }
 };
 
 // Places children by longitude and latitude (maps).

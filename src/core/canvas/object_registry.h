@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class CanvasObjectItem;
@@ -62,4 +63,27 @@ public:
     virtual void set_resizing(bool on) = 0;
     // Tells the registry's listeners an item took a new size.
     virtual void notify_resized(const QString& object_id, double width, double height) = 0;
+
+    // ---- requests of the case document ------------------------------------
+    // A committed edit of one section (the words once typed), asked of the
+    // case document as one write and one undo step named `text` that goes
+    // back to `before`; the item draws the record when it is told. False
+    // when nobody takes requests (the item then stores the edit itself).
+    struct SectionRequest
+    {
+        QString object_id;
+        MetadataSection section = MetadataSection::Content;
+        QVariantMap before;
+        QVariantMap after;
+        QString text;
+    };
+    using SectionRequestHandler = std::function<bool(const SectionRequest&)>;
+    virtual bool request_section(const SectionRequest& request)
+    {
+        return m_section_requests && m_section_requests(request);
+    }
+    void set_section_request_handler(SectionRequestHandler handler) { m_section_requests = std::move(handler); }
+
+private:
+    SectionRequestHandler m_section_requests;
 };

@@ -179,7 +179,21 @@ CaseDocument::CaseDocument(QObject* parent) : QObject(parent)
 
 CaseDocument::~CaseDocument() = default;
 
-void CaseDocument::set_collaborators(const Collaborators& collaborators) { m_c = collaborators; }
+void CaseDocument::set_collaborators(const Collaborators& collaborators)
+{
+    if (m_c.registry && m_c.registry != collaborators.registry)
+        m_c.registry->set_section_request_handler({});
+    m_c = collaborators;
+    // Items ask through the registry they are handed: a committed edit of
+    // theirs becomes a request here.
+    if (MatrixSlideObjects* registry = m_c.registry) {
+        QPointer<CaseDocument> self(this);
+        registry->set_section_request_handler([self](const ObjectRegistry::SectionRequest& request) {
+            return self &&
+                self->set_sections({{request.object_id, request.section, request.after, request.before}}, request.text);
+        });
+    }
+}
 
 void CaseDocument::remember(QUndoCommand* step, History history)
 {
@@ -318,7 +332,7 @@ bool CaseDocument::move_object(const QString& object_id, const ObjectTransform& 
 bool CaseDocument::set_section(const QString& object_id, MetadataSection section, const QVariantMap& values,
                                History history)
 {
-    return set_sections({{object_id, section, values}}, qh::tr("Change object"), history);
+    return set_sections({{object_id, section, values, std::nullopt}}, qh::tr("Change object"), history);
 }
 
 bool CaseDocument::set_sections(const QList<SectionEdit>& edits, const QString& text, History history, quint64 gesture)
@@ -344,8 +358,11 @@ bool CaseDocument::set_sections(const QList<SectionEdit>& edits, const QString& 
         if (!sections.contains(edit.section)) {
             // The first edit of a section says what it was before the request.
             const auto stored = record.sections.find(edit.section);
-            sections[edit.section].first = stored != record.sections.end() ? std::optional(stored->second)
-                                                                           : std::nullopt;
+            if (edit.before)
+                sections[edit.section].first = edit.before;
+            else
+                sections[edit.section].first = stored != record.sections.end() ? std::optional(stored->second)
+                                                                               : std::nullopt;
         }
         sections[edit.section].second = edit.values;
         record.sections[edit.section] = edit.values;

@@ -69,6 +69,10 @@ public:
         QString object_id;
         MetadataSection section = MetadataSection::Visuals;
         QVariantMap values;
+        // What undo goes back to when the stored section is not it (words
+        // stored as they were typed, before the edit was committed); none:
+        // the stored section.
+        std::optional<QVariantMap> before;
     };
     bool set_sections(const QList<SectionEdit>& edits, const QString& text, History history = History::Recorded,
                       quint64 gesture = 0);

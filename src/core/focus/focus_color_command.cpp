@@ -1,6 +1,8 @@
 #include "core/focus/focus_color_command.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/stored_metadata.h"
+#include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 
@@ -65,3 +67,33 @@ bool FocusColorCommand::mergeWith(const QUndoCommand* other)
     m_new = next->m_new;
     return true;
 }
+
+namespace focus_colour {
+
+Outcome recolour(CaseDocument& document, const QStringList& object_ids, const QColor& color, const QString& channel,
+                 const QString& text, quint64 gesture)
+{
+    Outcome outcome;
+    if (!color.isValid())
+        return outcome;
+    const bool line = channel == QLatin1String("line");
+    const QString key = line ? QStringLiteral("pen_color") : QStringLiteral("brush_color");
+    const QString wanted = stored_metadata::color_text(color);
+    QList<CaseDocument::SectionEdit> edits;
+    for (const QString& id : object_ids) {
+        const std::optional<ObjectRecord> record = document.object(id);
+        if (!record) {
+            outcome.unstored.append(id);
+            continue;
+        }
+        QVariantMap visuals = record->section(MetadataSection::Visuals);
+        if (visuals.value(key).toString() == wanted)
+            continue;
+        visuals.insert(key, wanted);
+        edits.append({id, MetadataSection::Visuals, visuals, std::nullopt});
+    }
+    outcome.recorded = !edits.isEmpty() && document.set_sections(edits, text, CaseDocument::History::Recorded, gesture);
+    return outcome;
+}
+
+} // namespace focus_colour

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUndoCommand>
 
+class CaseDocument;
+
 // One colour on one channel ("fill" or "line") of several objects, found by
 // id at each step. Picks of one gesture (a drag across the colour wheel) on
 // the same channel of the same objects merge into one step; every other
@@ -32,3 +34,23 @@ private:
     QString m_channel;
     quint64 m_gesture = 0;
 };
+
+// One colour on one channel of stored objects, asked of the case document:
+// the `visuals` of each object whose stored colour differs take the pen
+// ("line") or fill ("fill") colour, in one write of each record and one
+// undo step named `text`; the items draw the records. Picks of one gesture
+// (the same non-zero `gesture`) are one step. Answers the ids the case
+// does not store (they are coloured on their items instead) and whether
+// the document took the request.
+namespace focus_colour {
+
+struct Outcome
+{
+    QStringList unstored;
+    bool recorded = false;
+};
+
+Outcome recolour(CaseDocument& document, const QStringList& object_ids, const QColor& color, const QString& channel,
+                 const QString& text, quint64 gesture = 0);
+
+} // namespace focus_colour

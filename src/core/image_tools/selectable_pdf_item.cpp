@@ -197,6 +197,13 @@ void SelectablePDFItem::wake_up()
         request_render();
 }
 
+bool SelectablePDFItem::make_whole()
+{
+    if (!m_dormant && !is_render_pending() && !m_display.isNull())
+        return true;
+    return refresh_from_manager() && !m_display.isNull();
+}
+
 bool SelectablePDFItem::request_render()
 {
     PDFManager* pdf = manager();

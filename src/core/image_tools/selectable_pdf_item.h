@@ -38,6 +38,8 @@ public:
     // Shows the page when still dormant: at once from the render cache, else
     // a stand-in now and the sharp page from the render worker when it is done.
     void wake_up() override;
+    // The sharp page now, rendered here when it is not shown yet.
+    bool make_whole() override;
     // Renders the bound page through the PDF manager on this thread; false
     // when no image came.
     bool refresh_from_manager();

@@ -116,13 +116,13 @@ bool restyle(CaseDocument& document, const QStringList& box_ids, const QVariantM
         const Style after = with_properties(before, properties);
         if (after == before)
             continue;
-        edits.append({id, MetadataSection::Content, restyled(content, properties)});
+        edits.append({id, MetadataSection::Content, restyled(content, properties), std::nullopt});
         if (after.color != before.color) {
             QVariantMap visuals = record->section(MetadataSection::Visuals);
             const QVariantMap pen = stored_metadata::pen_color_patch(after.color);
             for (auto it = pen.begin(); it != pen.end(); ++it)
                 visuals.insert(it.key(), it.value());
-            edits.append({id, MetadataSection::Visuals, visuals});
+            edits.append({id, MetadataSection::Visuals, visuals, std::nullopt});
         }
     }
     return !edits.isEmpty() && document.set_sections(edits, text, CaseDocument::History::Recorded, gesture);

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -443,6 +444,7 @@ void TextBoxItem::start_editing()
     // Taken once the editor has styled the document, so that opening and
     // closing it untouched compares equal and records no edit.
     m_editing_snapshot = m_document->toHtml();
+    m_content_before_editing = content_section();
     m_editor->setFocus(Qt::OtherFocusReason);
     QTextCursor cursor(m_document.get());
     cursor.select(QTextCursor::Document);
@@ -478,13 +480,20 @@ void TextBoxItem::finish_editing(const std::optional<QString>& text, bool exit_f
             set_html(*before);
     } else {
         const QString after = m_document->toHtml();
-        if (before && after != *before) {
-            UndoManager* undo = context().undo_manager.data();
-            if (undo)
-                undo->push(new ChangeTextDocumentCommand(object_id(), *before, after, qh::tr("Edit text"),
-                                                         MatrixSlideObjects::of(this)));
+        const QVariantMap content_before = std::exchange(m_content_before_editing, {});
+        // The committed words are asked of the case document: one write of
+        // the record, one undo step back to the words before editing; the
+        // box draws the record when it is told.
+        const bool asked = before && after != *before && registry() && is_attached() && !object_id().isEmpty() &&
+            registry()->request_section(
+                {object_id(), MetadataSection::Content, content_before, content_section(), qh::tr("Edit text")});
+        if (!asked) {
+            if (before && after != *before)
+                if (UndoManager* undo = context().undo_manager.data())
+                    undo->push(new ChangeTextDocumentCommand(object_id(), *before, after, qh::tr("Edit text"),
+                                                             MatrixSlideObjects::of(this)));
+            persist_content();
         }
-        persist_content();
     }
     if (is_focused && !exit_focus)
         update_handles();

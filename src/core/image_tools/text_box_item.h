@@ -185,6 +185,9 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     TextEditorItem* m_editor = nullptr;
     std::optional<QString> m_editing_snapshot;
+    // The content section when editing began: what undoing the typed words
+    // goes back to, whatever was stored while they were typed.
+    QVariantMap m_content_before_editing;
     bool m_editing_from_empty = false;
     QTimer m_typing_store;
     QRectF given_rect;

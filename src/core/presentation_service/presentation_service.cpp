@@ -108,6 +108,7 @@ void PresentationService::initialize(const Collaborators& c)
     pictures.presentation_manager = c.presentation_manager;
     pictures.presentation_timeline = c.presentation_timeline.get();
     pictures.slide_list = c.slide_list;
+    pictures.document = c.document;
     pictures.is_closing = [this] { return m_is_closing; };
     pictures.is_switching = [this] { return m_is_switching_slide; };
     pictures.capture = [this](const QImage* drawn) { m_capture->capture_shown(drawn); };

@@ -1,6 +1,7 @@
 #include "core/presentation_service/thumbnail_pipeline.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/document/case_document.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -83,6 +84,33 @@ void ThumbnailPipeline::initialize(const Collaborators& c)
     m_capture = c.capture;
     m_show_as_stored = c.show_as_stored;
 
+    if (CaseDocument* document = c.document) {
+        // Edits asked of the document reach the tile as the registry's do;
+        // one of a slide not on screen (an undo made elsewhere) is pictured
+        // once its slide shows.
+        QPointer<CaseDocument> doc(document);
+        const auto redraw = [this, doc](const QString& object_id) {
+            const std::optional<ObjectRecord> record = doc ? doc->object(object_id) : std::nullopt;
+            if (record && record->slide.is_valid() && !(record->slide == doc->active_slide())) {
+                m_stale_slides.insert(record->slide.value());
+                return;
+            }
+            mark_canvas_dirty();
+            trigger_update();
+        };
+        connect(document, &CaseDocument::object_added, this, redraw);
+        connect(document, &CaseDocument::object_changed, this, redraw);
+        connect(document, &CaseDocument::object_removed, this, [this] {
+            mark_canvas_dirty();
+            trigger_update();
+        });
+        connect(document, &CaseDocument::active_slide_changed, this, [this](const SlideId& slide) {
+            if (m_stale_slides.remove(slide.value())) {
+                mark_canvas_dirty();
+                trigger_update();
+            }
+        });
+    }
     if (MatrixSlideObjects* m = m_matrix) {
         m->on_registrations(this, [this] { mark_canvas_dirty(); });
         connect(m, &MatrixSlideObjects::object_removed, this, &ThumbnailPipeline::mark_canvas_dirty);

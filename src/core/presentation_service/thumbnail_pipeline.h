@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,7 @@
 #include <memory>
 
 class CanvasEventRouter;
+class CaseDocument;
 class GlobalStageCanvas;
 class MatrixSlideObjects;
 class ModeStageManager;
@@ -44,6 +46,8 @@ public:
         PresentationManager* presentation_manager = nullptr;
         SlideTimeline* presentation_timeline = nullptr;
         SlideListModel* slide_list = nullptr;
+        // The case document: a change asked of it redraws the slide's tile.
+        CaseDocument* document = nullptr;
         // A case closing or a slide switch holds every capture off.
         std::function<bool()> is_closing;
         std::function<bool()> is_switching;
@@ -121,6 +125,9 @@ private:
     QPointer<PresentationManager> m_manager;
     SlideTimelinePtr m_timeline;
     QPointer<SlideListModel> m_slide_list;
+    // Slides whose objects the document changed while another was shown:
+    // pictured again once they are on screen.
+    QSet<QString> m_stale_slides;
     std::function<bool()> m_is_closing;
     std::function<bool()> m_is_switching;
     std::function<void(const QImage*)> m_capture;

@@ -88,8 +88,11 @@ void StageDocumentObserver::redraw(const QString& object_id)
         metadata_sections::put(metadata, section, values);
     // Every copy draws the record as it now stands; none of them writes.
     for (const QPointer<CanvasObjectItem>& item : *live)
-        if (item)
-            item->sync_from_matrix(metadata);
+        if (item) {
+            item->draw_record(metadata);
+            // A page keeps what its annotations look like beside it.
+            item->sync_parent_pdf();
+        }
 }
 
 void StageDocumentObserver::take_away(const QString& object_id)

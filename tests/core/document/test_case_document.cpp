@@ -163,9 +163,9 @@ TEST_F(CaseDocumentTest, SectionEditsAreOneStepThatUndoesOnlyWhatTheyChanged)
     const QVariantMap red{{QStringLiteral("pen_color"), QStringLiteral("#ff0000")}};
     const QVariantMap words{{QStringLiteral("text"), QStringLiteral("Exhibit 4")}};
     const quint64 before = object_writes();
-    ASSERT_TRUE(document.set_sections({{QStringLiteral("pic-1"), MetadataSection::Visuals, red},
-                                       {QStringLiteral("pic-2"), MetadataSection::Visuals, red},
-                                       {QStringLiteral("pic-1"), MetadataSection::Content, words}},
+    ASSERT_TRUE(document.set_sections({{QStringLiteral("pic-1"), MetadataSection::Visuals, red, std::nullopt},
+                                       {QStringLiteral("pic-2"), MetadataSection::Visuals, red, std::nullopt},
+                                       {QStringLiteral("pic-1"), MetadataSection::Content, words, std::nullopt}},
                                       QStringLiteral("Recolour")));
     EXPECT_EQ(object_writes() - before, 2u) << "one write per object";
     EXPECT_EQ(changed.count(), 2);
@@ -185,12 +185,14 @@ TEST_F(CaseDocumentTest, SectionEditsAreOneStepThatUndoesOnlyWhatTheyChanged)
     // A drag: three colours of one gesture, then a fourth of another.
     const int steps = history.stack()->count();
     for (const char* colour : {"#00ff00", "#0000ff", "#123456"})
-        ASSERT_TRUE(document.set_sections(
-            {{QStringLiteral("pic-2"), MetadataSection::Visuals, {{QStringLiteral("pen_color"), colour}}}},
-            QStringLiteral("Recolour"), CaseDocument::History::Recorded, 7));
+        ASSERT_TRUE(document.set_sections({{QStringLiteral("pic-2"),
+                                            MetadataSection::Visuals,
+                                            {{QStringLiteral("pen_color"), colour}},
+                                            std::nullopt}},
+                                          QStringLiteral("Recolour"), CaseDocument::History::Recorded, 7));
     EXPECT_EQ(history.stack()->count(), steps + 1) << "one gesture, one step";
     ASSERT_TRUE(document.set_sections(
-        {{QStringLiteral("pic-2"), MetadataSection::Visuals, {{QStringLiteral("pen_color"), "#abcdef"}}}},
+        {{QStringLiteral("pic-2"), MetadataSection::Visuals, {{QStringLiteral("pen_color"), "#abcdef"}}, std::nullopt}},
         QStringLiteral("Recolour"), CaseDocument::History::Recorded, 8));
     EXPECT_EQ(history.stack()->count(), steps + 2) << "the next gesture is a step of its own";
     history.undo();
@@ -202,10 +204,34 @@ TEST_F(CaseDocumentTest, SectionEditsAreOneStepThatUndoesOnlyWhatTheyChanged)
 
     // One unknown object refuses the whole request.
     const quint64 now = object_writes();
-    EXPECT_FALSE(document.set_sections({{QStringLiteral("pic-1"), MetadataSection::Visuals, red},
-                                        {QStringLiteral("nobody"), MetadataSection::Visuals, red}},
+    EXPECT_FALSE(document.set_sections({{QStringLiteral("pic-1"), MetadataSection::Visuals, red, std::nullopt},
+                                        {QStringLiteral("nobody"), MetadataSection::Visuals, red, std::nullopt}},
                                        QStringLiteral("Recolour")));
     EXPECT_EQ(object_writes(), now);
+}
+
+// Words stored as they were typed, then committed: the commit is one write
+// and one step, and its undo goes back to the words before the typing, not
+// to what was stored meanwhile.
+TEST_F(CaseDocumentTest, ACommittedEditUndoesToTheValuesItWasGivenAsBefore)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("box-1")), CaseDocument::History::NotRecorded));
+    const QVariantMap was{{QStringLiteral("text"), QStringLiteral("Gate log")}};
+    ASSERT_TRUE(document.set_sections({{QStringLiteral("box-1"), MetadataSection::Content, was, std::nullopt}},
+                                      QStringLiteral("Edit text"), CaseDocument::History::NotRecorded));
+    const QVariantMap draft{{QStringLiteral("text"), QStringLiteral("Dock 7 at")}};
+    ASSERT_TRUE(document.set_sections({{QStringLiteral("box-1"), MetadataSection::Content, draft, std::nullopt}},
+                                      QStringLiteral("Edit text"), CaseDocument::History::NotRecorded));
+    const QVariantMap typed{{QStringLiteral("text"), QStringLiteral("Dock 7 at noon")}};
+    const quint64 writes = object_writes();
+    ASSERT_TRUE(document.set_sections({{QStringLiteral("box-1"), MetadataSection::Content, typed, was}},
+                                      QStringLiteral("Edit text")));
+    EXPECT_EQ(object_writes() - writes, 1u);
+    EXPECT_EQ(history.stack()->count(), 1);
+    history.undo();
+    EXPECT_EQ(document.object(QStringLiteral("box-1"))->section(MetadataSection::Content), was);
+    history.redo();
+    EXPECT_EQ(document.object(QStringLiteral("box-1"))->section(MetadataSection::Content), typed);
 }
 
 TEST_F(CaseDocumentTest, NotRecordedRequestsLeaveTheHistoryAlone)

@@ -25,6 +25,10 @@ QString to_string(Duplex duplex);
 inline constexpr const char* FAIL_PAPER_MISMATCH = "paper-mismatch";
 inline constexpr const char* FAIL_DEVICE_UNOPENABLE = "device-unopenable";
 inline constexpr const char* FAIL_NOT_SLIDES = "not-slides";
+// A source the job lays out could not be drawn whole (a page that did not
+// render, a slide gone since the job was laid out): nothing is printed in
+// its place.
+inline constexpr const char* FAIL_UNDRAWN = "undrawn";
 // The creator written into every output.
 inline constexpr const char* PDF_CREATOR = "QuillHarbor";
 

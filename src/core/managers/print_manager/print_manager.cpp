@@ -343,6 +343,8 @@ QString PrintManager::failure_text(const QString& code) const
         return qh::tr("The preview is laid out for a different paper size. Rebuild it after changing the page setup.");
     if (code == QLatin1String("device-unopenable"))
         return qh::tr("Could not open the printer for writing.");
+    if (code == QLatin1String(printing::FAIL_UNDRAWN))
+        return qh::tr("A page of this job could not be drawn, so nothing was printed. Open the Print tab again.");
     if (code == QLatin1String("not-slides"))
         return qh::tr("This job has sources that are not canvas slides. Print it from the print preview.");
     return qh::tr("Nothing reached the printer.");

@@ -1,6 +1,7 @@
 #include "core/services/printing/print_service.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/printing/handouts.h"
 #include "core/engines/printing/paper.h"
@@ -241,6 +242,15 @@ int PrintService::render_preview(const printing::PrintRequest& request, QPagedPa
                                                             whole(device_page.width()), whole(device_page.height())));
     }
 
+    // A sheet prints what its sources are, or not at all: never the plate of
+    // a slide gone since the job was laid out, nor a page still loading.
+    for (int n = 0; n < int(sheets.size()); ++n)
+        for (const PrintPreviewSource::SourceItem& item : preview->source_items(n))
+            if (!item.source)
+                return refuse(printing::FAIL_UNDRAWN, u"a source of sheet %1 is gone"_s.arg(n + 1));
+    if (!make_whole(preview->source_scenes()))
+        return refuse(printing::FAIL_UNDRAWN, u"a page of the job could not be drawn"_s);
+
     PainterSession session;
     if (!session.painter.begin(device))
         return refuse(printing::FAIL_DEVICE_UNOPENABLE, u"could not open the printer for writing"_s);
@@ -294,6 +304,15 @@ int PrintService::render_slides(const printing::PrintRequest& request, QPagedPai
         emit finished(0);
         return 0;
     }
+    const QStringList ids = request.included_slide_ids();
+    QList<QGraphicsScene*> resolved;
+    for (const QString& id : ids) {
+        QGraphicsScene* scene = resolver(id);
+        if (scene && !resolved.contains(scene))
+            resolved.append(scene);
+    }
+    if (!make_whole(resolved))
+        return refuse(printing::FAIL_UNDRAWN, u"a page of the job could not be drawn"_s);
     apply_page_setup(device, request);
     apply_device_options(device, request);
     apply_metadata(device, request);
@@ -302,7 +321,6 @@ int PrintService::render_slides(const printing::PrintRequest& request, QPagedPai
     if (!session.painter.begin(device))
         return refuse(printing::FAIL_DEVICE_UNOPENABLE, u"could not open the printer for writing"_s);
     QPainter& painter = session.painter;
-    const QStringList ids = request.included_slide_ids();
     const printing::Layout& layout = request.layout;
     for (int n = 0; n < total; ++n) {
         if (n > 0)
@@ -344,6 +362,27 @@ int PrintService::render_slides(const printing::PrintRequest& request, QPagedPai
     painter.end();
     emit finished(total);
     return total;
+}
+
+bool PrintService::make_whole(const QList<QGraphicsScene*>& scenes)
+{
+    bool whole = true;
+    for (QGraphicsScene* scene : scenes) {
+        if (!scene)
+            continue;
+        for (QGraphicsItem* item : scene->items()) {
+            // What the sheet does not show need not be drawn.
+            auto* object = dynamic_cast<CanvasObjectItem*>(item);
+            auto* wakeable = dynamic_cast<WakeableItem*>(item);
+            if (!object || !wakeable || !object->isVisible())
+                continue;
+            if (!wakeable->make_whole()) {
+                log().warning(u"print: %1 could not be drawn whole"_s.arg(object->object_id()));
+                whole = false;
+            }
+        }
+    }
+    return whole;
 }
 
 PrintService::HiddenLayers::HiddenLayers(const QList<QGraphicsScene*>& scenes, const printing::LayerMap& layers)

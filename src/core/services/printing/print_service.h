@@ -119,6 +119,12 @@ public:
         QList<QGraphicsItem*> m_hidden;
     };
 
+    // Brings every shown item of the scenes whole before they are painted:
+    // a page still waiting for its render is rendered now, so no sheet
+    // shows a stand-in or the blank paper of a page that is loading. False
+    // when one could not be drawn.
+    static bool make_whole(const QList<QGraphicsScene*>& scenes);
+
     // Hides live video surfaces (they paint black into a printer) and
     // collects what to paint in their place.
     class SubstitutedVideo

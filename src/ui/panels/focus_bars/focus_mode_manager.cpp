@@ -705,24 +705,35 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
     // or the next drag is a step of its own.
     const int drag = from_panel && m_hosts.panel_drag ? m_hosts.panel_drag() : 0;
     const quint64 gesture = drag > 0 ? quint64(drag) : 0;
-    QStringList ids;
-    QList<QColor> old;
+    QStringList stored;
     QStringList boxes;
     for (CanvasObjectItem* item : targets) {
         // A text box's words take their colour from its stored style, asked
         // of the case document.
-        if (line && m_hosts.document && qobject_cast<TextBoxItem*>(item)) {
+        if (line && m_hosts.document && qobject_cast<TextBoxItem*>(item))
             boxes.append(item->object_id());
-            continue;
-        }
-        const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
-        ids.append(item->object_id());
-        const std::optional<QColor> before = line ? colours.line : colours.fill;
-        old.append(before.value_or(QColor()));
+        else
+            stored.append(item->object_id());
     }
     if (!boxes.isEmpty())
         text_box_content::restyle(*m_hosts.document, boxes, {{text_box_content::COLOR, color}},
                                   qh::tr("Change line color"), gesture);
+    // The objects' records take the colour, asked of the case document;
+    // the items draw them. What the case does not store is coloured on its
+    // items.
+    QStringList ids = stored;
+    if (m_hosts.document && !stored.isEmpty())
+        ids = focus_colour::recolour(*m_hosts.document, stored, color, side,
+                                     line ? qh::tr("Change line color") : qh::tr("Change fill color"), gesture)
+                  .unstored;
+    QList<QColor> old;
+    for (CanvasObjectItem* item : targets) {
+        if (!ids.contains(item->object_id()))
+            continue;
+        const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
+        const std::optional<QColor> before = line ? colours.line : colours.fill;
+        old.append(before.value_or(QColor()));
+    }
     if (!ids.isEmpty()) {
         auto* command = new FocusColorCommand(ids, old, color, side, gesture);
         if (UndoManager* undo = m_hosts.undo)

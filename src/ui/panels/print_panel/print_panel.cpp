@@ -273,7 +273,9 @@ QGraphicsScene* PrintPanel::resolve_cached(const QString& key)
 {
     if (!m_resolver || !*m_resolver)
         return nullptr;
-    if (const auto found = m_scene_cache.constFind(key); found != m_scene_cache.constEnd())
+    // A scene gone since (a slide parked, rebuilt or unloaded) is resolved
+    // again: the job draws the slide, not the plate of what was.
+    if (const auto found = m_scene_cache.constFind(key); found != m_scene_cache.constEnd() && !found->isNull())
         return found->data();
     QGraphicsScene* scene = nullptr;
     try {

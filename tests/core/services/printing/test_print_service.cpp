@@ -1,4 +1,5 @@
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/services/printing/print_service.h"
 #include "core/video/video_controller_item.h"
@@ -42,6 +43,7 @@ public:
     {
         painter->fillRect(m_rect, m_color);
     }
+    void set_fill(const QColor& color) { m_color = color; }
 
 private:
     static CanvasItemOptions options(const QString& element_name)
@@ -51,6 +53,26 @@ private:
         return o;
     }
     QRectF m_rect;
+    QColor m_color;
+};
+
+// A page still loading: the light stand-in of a page until it is drawn
+// whole (as a PDF page waits for its render).
+class LoadingPage : public BoxObject, public WakeableItem
+{
+public:
+    LoadingPage(const QRectF& rect, const QColor& color) : BoxObject(u"PDF"_s, rect, Qt::lightGray), m_color(color) {}
+    void wake_up() override {}
+    bool make_whole() override
+    {
+        ++m_drawn;
+        set_fill(m_color);
+        return m_can_be_drawn;
+    }
+    int m_drawn = 0;
+    bool m_can_be_drawn = true;
+
+private:
     QColor m_color;
 };
 
@@ -405,6 +427,51 @@ TEST_F(PrintServiceTest, ThroughThePreviewLayersAndVideosAreHandledInTheSourceSc
     EXPECT_TRUE(near(at(1520, 780), QColor(0, 0, 255))) << "the poster stands in for the video";
     EXPECT_TRUE(highlight->isVisible());
     EXPECT_TRUE(preview.m_chrome.front()->isVisible());
+}
+
+// A page still loading prints whole, through the slides path and through
+// the preview, never as its stand-in; one that cannot be drawn, and a
+// preview cell whose slide is gone, refuse the job instead of printing a
+// plate in their place.
+TEST_F(PrintServiceTest, APageStillLoadingPrintsWholeAndOneThatCannotBeDrawnRefusesTheJob)
+{
+    m_slides[u"s1"_s] = slide(u"x"_s);
+    QGraphicsScene* source = m_slides[u"s1"_s].get();
+    auto* page = new LoadingPage(QRectF(0, 0, 960, 1080), QColor(0, 0, 255));
+    source->addItem(page);
+    PrintRequest slides;
+    slides.slide_ids = {u"s1"_s};
+    const QString direct = pdf_path(u"direct.pdf"_s);
+    ASSERT_EQ(print(slides, direct), 1);
+    EXPECT_GE(page->m_drawn, 1);
+    const QImage sheet = page_image(direct, 1);
+    // The slide fills the Letter sheet's width: its left quarter is the page.
+    EXPECT_TRUE(near(sheet.pixelColor(150, 396), QColor(0, 0, 255))) << "the page, not its stand-in";
+
+    page->set_fill(Qt::lightGray);
+    FakePreview preview(1);
+    const QRectF target(36, 244.125, 540, 303.75);
+    preview.m_scene.addItem(new ThroughItem(source, QRectF(0, 0, 1920, 1080), target));
+    preview.m_sources = {source};
+    preview.m_items = {{source, QRectF(0, 0, 1920, 1080), target}};
+    PrintRequest request;
+    request.source_keys = {u"slide:s1"_s};
+    const QString through = pdf_path(u"through-loading.pdf"_s);
+    ASSERT_EQ(print(request, through, &preview), 1);
+    EXPECT_TRUE(near(page_image(through, 1).pixelColor(int(36 + 200 * 0.28125), int(244.125 + 500 * 0.28125)),
+                     QColor(0, 0, 255)));
+
+    page->m_can_be_drawn = false;
+    EXPECT_EQ(print(request, pdf_path(u"undrawn.pdf"_s), &preview), 0);
+    EXPECT_EQ(m_service.last_failure(), u"undrawn"_s);
+    EXPECT_EQ(print(slides, pdf_path(u"undrawn-direct.pdf"_s)), 0);
+    EXPECT_EQ(m_service.last_failure(), u"undrawn"_s);
+
+    // The slide gone since the job was laid out.
+    page->m_can_be_drawn = true;
+    preview.m_items = {{nullptr, QRectF(0, 0, 1920, 1080), target}};
+    EXPECT_EQ(print(request, pdf_path(u"gone.pdf"_s), &preview), 0);
+    EXPECT_EQ(m_service.last_failure(), u"undrawn"_s);
 }
 
 TEST_F(PrintServiceTest, APreviewForAnotherPaperIsRefused)
