@@ -384,9 +384,10 @@ TEST(Depo2Journey, AKilledEditorOrImportLeavesACaseThatOpensWhole)
     EXPECT_EQ(file.count("designations"), designations) << "opening revives no half-written row";
 }
 
-// The filed designation is banded in the colour the case's scheme gives it;
-// Window Tools ▸ Transcript Editor shows the bottom panel with its title.
-TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColourAndTheEditorPanelShowsItsTitle)
+// The filed designation is banded in the colour the case's scheme gives it.
+// (The Transcript Editor panel held only its title; Window Tools no longer
+// offers it as working: ControlsJourney.PanelsHoldingOnlyATitleAreNotOfferedAsWorking.)
+TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColour)
 {
     QTemporaryDir files;
     const QString transcript = write_qa_transcript(files.filePath("Corvid deposition.txt"), LINES);
@@ -419,15 +420,4 @@ TEST(Depo2Journey, AFiledDesignationIsBandedInItsSchemeColourAndTheEditorPanelSh
     EXPECT_EQ(band.color.toLower(), expected.toLower());
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }));
-
-    QWidget* panel = show_panel(w, QStringLiteral("Transcript Editor"));
-    ASSERT_NE(panel, nullptr);
-    QLabel* title = nullptr;
-    ASSERT_TRUE(wait_for([&] {
-        title = panel->findChild<QLabel*>(QStringLiteral("label_TranscriptEditor"));
-        return title && title->isVisible();
-    })) << "the panel shows its form";
-    EXPECT_EQ(title->text(), QStringLiteral("Transcript Editor"));
-    EXPECT_EQ(title->font().pointSize(), 25);
-    EXPECT_TRUE(title->wordWrap());
 }

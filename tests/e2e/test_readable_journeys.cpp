@@ -203,15 +203,14 @@ TEST(ReadableJourney, TheMapsPanArrowsTheHexColourAndTheZoomSignsFitTheirControl
 }
 
 // The title of the tab in front shows whole in every panel group, and every
-// tab stays on its strip to be clicked, in a full window and in a narrow one
-// whose bottom group cannot hold its tabs at their width.
+// tab stays on its strip to be clicked, in a full window and in a narrow one.
+// (The two editor panels that filled the bottom group held only their title
+// and are no longer offered.)
 TEST(ReadableJourney, EachPanelGroupShowsTheTitleInFrontWholeAndKeepsEveryTabOnItsStrip)
 {
     StartedCase started(QStringLiteral("Hazel v. Thorn"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    for (const char* panel : {"Transcript Editor", "Timeline Event Editor"})
-        ASSERT_TRUE(show_panel(w, QLatin1String(panel))) << panel;
     const int full = w->width();
     for (const int asked : {full, 1000}) {
         // A window as narrow as its panels let it be, when that is above the asked width.
