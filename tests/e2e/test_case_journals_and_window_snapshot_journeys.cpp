@@ -143,8 +143,9 @@ TEST(Seen8Journey, AWindowSnapshotAt300DpiIsDrawnWithoutHoldingTheWindow)
     ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "one snapshot in the case's folder";
     counter.stop();
     EXPECT_TRUE(progress_seen) << "no progress was shown while the picture was drawn";
-    // The canvas alone takes fewer bands than the whole window did.
-    EXPECT_GE(turns, 2) << "the window did not turn while the snapshot was drawn";
+    // The window keeps to its screen now, so at 300 DPI it is drawn in two
+    // bands or more: the loop turned at least once between them.
+    EXPECT_GE(turns, 1) << "the window did not turn while the snapshot was drawn";
     EXPECT_TRUE(wait_for([&] { return notice_shown(QStringLiteral("Snapshot saved: ") + pngs().first()); }));
 
     const QImage picture(shots.filePath(pngs().first()));
