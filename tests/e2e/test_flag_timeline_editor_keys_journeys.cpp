@@ -112,7 +112,9 @@ TEST(Flag3Journey, InTheEditorAFlagAddedWithMIsMovedAWeekWithTheKeysStoredAndUnd
     ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
     EXPECT_TRUE(other->isVisible());
     EXPECT_FALSE(back_arrow(view)->isVisible());
-    EXPECT_EQ(view->transform(), slide_view);
+    // The editor's dock and palette leave one after the other; once the
+    // canvas has its room back the slide is shown as before.
+    EXPECT_TRUE(wait_for([&] { return view->transform() == slide_view; })) << "the slide's view comes back";
 
     // One undo takes the move back; the next one the added flag.
     view->setFocus(Qt::MouseFocusReason);

@@ -86,11 +86,13 @@ QString place_rectangle(GlobalStageCanvas* view, const CaseFile& file)
     return wait_for([&] { return file.object(id).has_value(); }) ? id : QString();
 }
 
-// A click on the rectangle's left edge (the stroke is what a click hits).
+// A click on the rectangle's left edge as it is drawn (the stroke is what a
+// click hits), not on the room its bounds keep around the stroke.
 void click_edge(GlobalStageCanvas* view, const QString& id)
 {
-    const QRect on_screen = view_rect_of(view, find_object(view, id));
-    click_at(view->viewport(), QPoint(on_screen.left() + 1, on_screen.center().y()));
+    const CanvasObjectItem* item = find_object(view, id);
+    const QRectF drawn = item->mapRectToScene(item->item_rect().value_or(item->boundingRect()));
+    click_at(view->viewport(), view->mapFromScene(QPointF(drawn.left(), drawn.center().y())));
 }
 
 double stored_pen_width(const CaseFile& file, const QString& id)

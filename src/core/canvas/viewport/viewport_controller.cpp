@@ -32,7 +32,7 @@ bool is_excluded_from_page_fit(const QGraphicsItem* item)
 // left smaller than the room they leave, and fitting again when they go
 // would change the zoom under the user (and under what the slide stores).
 template <typename Fit>
-double fit_for_settled_bars(const QGraphicsView* view, Fit fit)
+double fit_for_settled_bars(const QGraphicsView* view, const QSizeF& scene, Fit fit)
 {
     if (view->horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
         view->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
@@ -41,7 +41,6 @@ double fit_for_settled_bars(const QGraphicsView* view, Fit fit)
     if (view->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, view))
         bar += 2 * view->frameWidth();
     const QSize room = view->maximumViewportSize();
-    const QSizeF scene = view->sceneRect().size();
     const double bare = fit(room);
     const QSize left = zoom_math::viewport_at(room, scene, bare, bar);
     return left == room ? bare : fit(left);
@@ -148,13 +147,16 @@ void ViewportController::fit_canvas_in_view()
     view->centerOn(zoom_math::grow_for_canvas_fit(canvas).center());
     announce_horizontal_scale();
     m_last_fit = mark_of(view, canvas);
-    m_resting = Resting{scale, view->transform()};
+    m_resting = Resting{scale, view->transform(), view->maximumViewportSize()};
 }
 
 double ViewportController::whole_stage_zoom() const
 {
-    const QRectF target = zoom_math::grow_for_canvas_fit(m_host.host_canvas_rect());
-    return fit_for_settled_bars(m_host.host_view(),
+    // Reckoned for the slide's own scene: the room a pan or the focus mode
+    // adds around it is not what the slide is shown whole in.
+    const QRectF canvas = m_host.host_canvas_rect();
+    const QRectF target = zoom_math::grow_for_canvas_fit(canvas);
+    return fit_for_settled_bars(m_host.host_view(), zoom_math::scene_rect_for(canvas, false).size(),
                                 [&](const QSize& viewport) { return zoom_math::fit_scale(viewport, target.size()); });
 }
 
@@ -166,6 +168,12 @@ void ViewportController::keep_slide_in_view()
     ModeStageManager* stage = m_host.host_stage_manager();
     if (stage && !stage->is_canvas_mode())
         return;
+    // Only a change of the canvas's room: scroll bars that come and go as a
+    // pan widens the scene, or a focus mode leaves, leave the slide as shown.
+    const QSize room = view->maximumViewportSize();
+    if (room == m_resting->room)
+        return;
+    m_resting->room = room;
     // Never closer than the slide's own zoom: a canvas given its room back
     // shows the slide as it was.
     const double fits = whole_stage_zoom();
@@ -200,7 +208,7 @@ void ViewportController::fit_height_in_view()
         }
     }
     m_resting.reset();
-    apply_zoom(fit_for_settled_bars(view, [&](const QSize& viewport) {
+    apply_zoom(fit_for_settled_bars(view, view->sceneRect().size(), [&](const QSize& viewport) {
         return zoom_math::fit_height_zoom(viewport.height(), target_height);
     }));
     view->centerOn(target_center);
@@ -288,7 +296,8 @@ void ViewportController::apply(const Restore& restore)
         // A slide stored whole in sight is kept whole in sight.
         const double fits = whole_stage_zoom();
         if (restore.visible && fits > 0 && restore.zoom <= fits * (1 + 1e-9))
-            m_resting = Resting{restore.zoom, m_host.host_view()->transform()};
+            m_resting = Resting{restore.zoom, m_host.host_view()->transform(),
+                                m_host.host_view()->maximumViewportSize()};
     }
     m_host.host_announce_zoom(m_host.host_zoom_factor());
 }

@@ -81,6 +81,8 @@ private:
     {
         double zoom = 0.0;
         QTransform shown;
+        // The room the canvas had when it was last shown so.
+        QSize room;
     };
 
     ViewportHost& m_host;

@@ -290,6 +290,30 @@ TEST(CanvasViewport, AShorterCanvasKeepsTheWholeSlideInSightAndTheSlidesOwnZoom)
     f.canvas.setScene(f.canvas.startup_scene());
 }
 
+// A pan widens the scene around a slide shown whole: the scroll bars that
+// come with it take room from the viewport, but the canvas's room is the
+// same, so the slide keeps its zoom and the pan stays where it was taken.
+TEST(CanvasViewport, APanOfASlideShownWholeKeepsItsZoomAndGoesTheWholeWay)
+{
+    Fixture f;
+    f.canvas.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    f.canvas.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QGraphicsScene slide;
+    f.canvas.set_scene(&slide);
+    f.canvas.fit_canvas_in_view();
+    QCoreApplication::processEvents();
+    const double own = f.canvas.zoom_factor();
+    const QPointF centre = f.canvas.mapToScene(f.canvas.viewport()->rect().center());
+
+    f.canvas.pan_by(-150, -90);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), own);
+    const QPointF moved = f.canvas.mapFromScene(centre) - QPointF(f.canvas.viewport()->rect().center());
+    EXPECT_LE(moved.x(), -140) << moved.x();
+    EXPECT_LE(moved.y(), -80) << moved.y();
+    f.canvas.setScene(f.canvas.startup_scene());
+}
+
 TEST(CanvasViewport, FocusModeWidensTheSceneRect)
 {
     Fixture f;
