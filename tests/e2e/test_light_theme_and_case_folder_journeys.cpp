@@ -332,10 +332,12 @@ TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
 
 namespace {
 
-// No stroke left where the rectangle was drawn: the view there is the
-// slide's white.
-bool blank_at(GlobalStageCanvas* view, const QRect& area)
+// No stroke left where the rectangle was drawn (a place on the slide, found
+// on screen wherever the view now shows it as docks come and go): the view
+// there is the slide's white.
+bool blank_at(GlobalStageCanvas* view, const QRectF& on_slide)
 {
+    const QRect area = view->mapFromScene(on_slide).boundingRect();
     const QImage image = view->viewport()->grab(area.adjusted(-4, -4, 4, 4)).toImage();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -360,9 +362,14 @@ TEST(Walk4Journey, ARectangleUndoneAfterASlideRoundTripAndAFocusLeavesTheCanvas)
     ASSERT_TRUE(shown_slide(first));
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
-    const QPoint at = view->viewport()->rect().center() + QPoint(120, 40);
-    const QRect drawn(at, QSize(120, 80));
-    drag_on_view(view, drawn.topLeft(), drawn.bottomRight());
+    // On the slide's right part, whatever room the docks leave the canvas;
+    // the page dropped later lands in the middle.
+    const QRect slide_on_screen = view->mapFromScene(view->canvas_rect()).boundingRect();
+    const QPoint at = slide_on_screen.topLeft() +
+        QPoint(slide_on_screen.width() * 7 / 10, slide_on_screen.height() / 2);
+    const QRect on_screen(at, QSize(slide_on_screen.width() / 4, slide_on_screen.height() / 4));
+    const QRectF drawn = view->mapToScene(on_screen).boundingRect();
+    drag_on_view(view, on_screen.topLeft(), on_screen.bottomRight());
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     ASSERT_TRUE(wait_for([&] { return !blank_at(view, drawn); })) << "the rectangle is drawn";
 

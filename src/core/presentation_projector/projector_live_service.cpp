@@ -10,6 +10,7 @@
 #include "core/undo/undo_manager.h"
 
 #include <QGraphicsTextItem>
+#include <QTextDocument>
 
 ProjectorLiveService::ProjectorLiveService(std::function<void()> refresh, std::function<void()> commit, QObject* parent,
                                            int debounce_ms)
@@ -186,7 +187,9 @@ bool ProjectorLiveService::is_work_in_progress() const
     // An item held by the mouse: dragged, resized, its crop pulled.
     if (scene->mouseGrabberItem())
         return true;
-    // Words being typed.
+    // Words being typed. A box whose editor is still empty has nothing
+    // half made to show (its hint is drawn on screen only): the committed
+    // placement of a new box reaches the courtroom while the caret waits.
     const auto* text = dynamic_cast<const QGraphicsTextItem*>(scene->focusItem());
-    return text && text->textInteractionFlags().testFlag(Qt::TextEditable);
+    return text && text->textInteractionFlags().testFlag(Qt::TextEditable) && !text->document()->isEmpty();
 }

@@ -369,6 +369,36 @@ TEST(ProjectorLiveService, ARenderWaitsForWorkInProgressOnTheSlide)
     context().matrix = nullptr;
 }
 
+// A new box whose caret waits in it, nothing typed yet, holds nothing half
+// made: its placement renders; the first word typed holds the next render.
+TEST(ProjectorLiveService, AnEmptyBoxBeingTypedIntoLetsItsPlacementRender)
+{
+    MatrixSlideObjects matrix;
+    context().matrix = &matrix;
+    UndoManager undo;
+    context().undo_manager = &undo;
+    QGraphicsScene scene;
+    auto* box = new QGraphicsTextItem;
+    scene.addItem(box);
+    box->setTextInteractionFlags(Qt::TextEditorInteraction);
+    scene.setFocusItem(box);
+    int refreshes = 0;
+    ProjectorLiveService live([&] { ++refreshes; }, {}, nullptr, 10);
+    live.attach(&scene);
+    live.set_active(true);
+    EXPECT_FALSE(live.is_work_in_progress());
+    emit undo.command_pushed(QStringLiteral("Add text box"));
+    WAIT_TRUE(refreshes == 1);
+    box->setPlainText(QStringLiteral("G"));
+    EXPECT_TRUE(live.is_work_in_progress()) << "a word being typed";
+    emit undo.command_pushed(QStringLiteral("edit"));
+    QTest::qWait(60);
+    EXPECT_EQ(refreshes, 1) << "nothing rendered while the word is typed";
+    live.detach();
+    context().undo_manager = nullptr;
+    context().matrix = nullptr;
+}
+
 // A slide switch swaps the scene and keeps what the service listens to; a
 // matrix put in the slot since is listened to from the next swap on, and
 // an edit still waiting for the slide left is dropped.
