@@ -42,20 +42,6 @@ namespace {
 
 const QString NATIVE = QString::fromLatin1(clipboard_blobs::MIME_TYPE);
 
-bool pick_entry(QWidget* window, const QString& entry)
-{
-    for (DefaultBtnDropdown* split : window->findChildren<DefaultBtnDropdown*>()) {
-        if (!split->isVisible() || !split->isEnabled() || !split->menu())
-            continue;
-        for (QAction* action : split->menu()->actions())
-            if (action->text() == entry && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-    }
-    return false;
-}
-
 QList<QVariantMap> clipboard_records()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -96,7 +82,7 @@ QStringList paste(QWidget* w, GlobalStageCanvas* view, const CaseFile& file, boo
     const QStringList before = row_ids(file);
     view->viewport()->setFocus(Qt::MouseFocusReason);
     if (from_menu) {
-        if (!pick_entry(w, QStringLiteral("Paste (Native)")))
+        if (!pick_from_any_menu(w, QStringLiteral("Paste (Native)")))
             return {};
     } else {
         key(w, Qt::Key_V, Qt::ControlModifier);

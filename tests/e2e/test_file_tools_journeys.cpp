@@ -131,6 +131,25 @@ bool pick_for_purge_after_opening(AppMainWindow* w, const QString& victim, const
     return wait_for([&] { return click_row(w, victim); });
 }
 
+// The case file keeps `rows` exhibits, each naming a file that is there.
+void expect_exhibit_rows_on_disk(const QString& project, const QString& folder, int rows)
+{
+    const CaseFile file(project);
+    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows);
+    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
+        EXPECT_TRUE(
+            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+}
+
+// Ctrl+Z from the keyboard, back on the canvas.
+void undo_on_the_canvas(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    click(context().canvas->viewport());
+    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+}
+
 } // namespace
 
 TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThemBack)
@@ -171,18 +190,11 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
     EXPECT_EQ(read(b2), QByteArray("b"));
     EXPECT_EQ(panel->target_files(), (QStringList{a2, b2}));
     // The case file is not left pointing at a name that went away.
-    const CaseFile file(s.project());
-    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows_before);
-    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
-        EXPECT_TRUE(
-            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+    expect_exhibit_rows_on_disk(s.project(), folder, rows_before);
 
     // Undo from the keyboard, back on the canvas, restores every original name.
     ASSERT_TRUE(context().canvas);
-    QApplication::setActiveWindow(w);
-    click(context().canvas->viewport());
-    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
+    undo_on_the_canvas(w);
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }))
         << context().undo_manager->stack()->count() << " " << context().undo_manager->stack()->index() << " "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
@@ -243,18 +255,11 @@ TEST(FileToolsJourney, BatchRenameFollowsTheCaseFilesSelectionAndTheTreeShowsThe
     EXPECT_FALSE(row_named(tree, QStringLiteral("MEMO_A.txt")));
     EXPECT_EQ(panel->target_files(), (QStringList{a2, folder + QStringLiteral("/memo_b.txt"), c2}));
     // The case file holds no path that went away.
-    const CaseFile file(s.project());
-    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows_before);
-    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
-        EXPECT_TRUE(
-            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+    expect_exhibit_rows_on_disk(s.project(), folder, rows_before);
 
     // Undo brings the old names back on disk and in the tree.
     ASSERT_TRUE(context().canvas);
-    QApplication::setActiveWindow(w);
-    click(context().canvas->viewport());
-    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
+    undo_on_the_canvas(w);
     ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(c));
     EXPECT_FALSE(QFileInfo::exists(a2));
     EXPECT_TRUE(row_named(tree, QStringLiteral("MEMO_A.txt"))) << "the tree lists the old names after the undo";

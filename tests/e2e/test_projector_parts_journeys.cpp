@@ -2,6 +2,7 @@
 // relinked transcript and a show that follows a hide, and the courtroom
 // projector when the program closes, through the real main window. Runs
 // over two offscreen screens.
+#include "lavfi_clip.h"
 #include "load_file_support.h"
 #include "user_driver.h"
 
@@ -102,11 +103,7 @@ bool write_load_file(const QString& path, const QString& video_name, int first_t
 QString make_mp4(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=20", "-c:v", "libx264", "-g",
-              "5", "-pix_fmt", "yuv420p", path});
-    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+    return lavfi_clip::make(path, {"color=c=blue:s=320x180:r=25:d=20"}, {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"});
 }
 
 // The current line of the courtroom's caption band; empty without a band.

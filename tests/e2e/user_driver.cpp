@@ -707,12 +707,10 @@ QVariantMap section_of(const QVariantMap& row, const char* section)
     return meta.value(QLatin1String(section)).toObject().toVariantMap();
 }
 
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+namespace {
+
+bool trigger_entry(DefaultBtnDropdown* split, const QString& entry)
 {
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
     if (!split || !split->menu() || !split->isEnabled())
         return false;
     for (QAction* action : split->menu()->actions())
@@ -720,6 +718,25 @@ bool pick_from_menu(QWidget* window, const QString& caption, const QString& entr
             action->trigger();
             return true;
         }
+    return false;
+}
+
+} // namespace
+
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+{
+    QAbstractButton* main = button_under_caption(window, caption);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = main; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    return trigger_entry(split, entry);
+}
+
+bool pick_from_any_menu(QWidget* window, const QString& entry)
+{
+    for (DefaultBtnDropdown* split : window->findChildren<DefaultBtnDropdown*>())
+        if (split->isVisible() && trigger_entry(split, entry))
+            return true;
     return false;
 }
 

@@ -60,6 +60,9 @@ QAbstractButton* button(QWidget* root, const QString& label);
 QAbstractButton* button_under_caption(QWidget* root, const QString& caption);
 // Picks `entry` of the split button standing under the caption `caption`.
 bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry);
+// Picks `entry` from whichever visible split button of the tool menu offers
+// it (the Paste and Special Copy buttons share one caption).
+bool pick_from_any_menu(QWidget* window, const QString& entry);
 // The mode the window's mode manager is in ("select", "paintbrush", ...).
 QString mode();
 // The SHA-256 of a file's bytes; empty when it cannot be read.
