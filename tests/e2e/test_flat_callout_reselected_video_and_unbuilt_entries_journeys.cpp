@@ -339,8 +339,8 @@ namespace {
 bool make_long_video(const QString& path)
 {
     return !lavfi_clip::make(path, {"color=c=black:s=16x16:r=1:d=3600", "anullsrc=r=48000:cl=mono"},
-                             {"-t", "3600", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "flac", "-compression_level",
-                              "0", "-shortest"})
+                             {"-t", "3600", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "flac",
+                              "-compression_level", "0", "-shortest"})
                 .isEmpty();
 }
 

@@ -103,7 +103,8 @@ bool write_load_file(const QString& path, const QString& video_name, int first_t
 QString make_mp4(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return lavfi_clip::make(path, {"color=c=blue:s=320x180:r=25:d=20"}, {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"});
+    return lavfi_clip::make(path, {"color=c=blue:s=320x180:r=25:d=20"},
+                            {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"});
 }
 
 // The current line of the courtroom's caption band; empty without a band.

@@ -60,7 +60,8 @@ namespace {
 // make it slow to copy without making it slow to make.
 QString make_mp4(const QString& path, qint64 padding = 0)
 {
-    if (lavfi_clip::make(path, {"color=c=red:s=320x180:r=25:d=3", "sine=f=1000:d=3"}, {"-c:v", "libx264", "-c:a", "aac"})
+    if (lavfi_clip::make(path, {"color=c=red:s=320x180:r=25:d=3", "sine=f=1000:d=3"},
+                         {"-c:v", "libx264", "-c:a", "aac"})
             .isEmpty())
         return {};
     if (padding > 0) {
@@ -116,7 +117,8 @@ bool select_and_wait_for_waveform(Session& s)
 // Two seconds of red, then two of blue, in WMV2 with WMA sound.
 QString make_wmv(const QString& path)
 {
-    return lavfi_clip::make(path, {"color=c=red:s=320x180:r=25:d=2", "color=c=blue:s=320x180:r=25:d=2", "sine=f=440:d=4"},
+    return lavfi_clip::make(path,
+                            {"color=c=red:s=320x180:r=25:d=2", "color=c=blue:s=320x180:r=25:d=2", "sine=f=440:d=4"},
                             {"-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]", "-map", "[v]", "-map",
                              "2:a", "-c:v", "wmv2", "-c:a", "wmav2"});
 }

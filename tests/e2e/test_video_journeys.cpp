@@ -44,7 +44,8 @@ namespace {
 // Two seconds of red, then two of green, with sound: 320 x 180 MP4.
 QString make_mp4(const QString& path)
 {
-    return lavfi_clip::make(path, {"color=c=red:s=320x180:r=25:d=2", "color=c=green:s=320x180:r=25:d=2", "sine=f=440:d=4"},
+    return lavfi_clip::make(path,
+                            {"color=c=red:s=320x180:r=25:d=2", "color=c=green:s=320x180:r=25:d=2", "sine=f=440:d=4"},
                             {"-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]", "-map", "[v]", "-map",
                              "2:a", "-c:v", "libx264", "-g", "25", "-c:a", "aac"});
 }

@@ -33,8 +33,8 @@ using namespace video_editor;
 inline QString make_mp4(const QString& path)
 {
     return lavfi_clip::make(path, {"color=c=green:s=320x180:r=25:d=6", "sine=f=440:d=6"},
-                            {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                             "-shortest"});
+                            {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a",
+                             "aac", "-shortest"});
 }
 
 inline VideoControllerItem* video_on(GlobalStageCanvas* view) { return first_object_of<VideoControllerItem>(view); }
