@@ -320,8 +320,16 @@ void AppMainWindow::cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run
 
 void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 {
-    if (m_open_progress)
+    if (m_open_progress) {
+        // While it showed, the progress window had the keyboard. It goes
+        // back to this window, where the user's next key belongs; no window
+        // manager is asked to, since not every desktop would.
+        const bool had_keyboard = m_open_progress->isActiveWindow();
+        m_open_progress->hide();
         m_open_progress->deleteLater();
+        if (had_keyboard)
+            activateWindow();
+    }
     m_open_progress = nullptr;
     release_closing_paint();
     m_switch_in_flight = false;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QApplication>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -121,6 +122,10 @@ TEST(LargeOpenJourney, AHundredThousandSlidesOpenWhileTheWindowAnswers)
                 qlonglong(elapsed), qlonglong(longest));
     EXPECT_EQ(slides_open(), SLIDES) << "every slide is in";
     EXPECT_TRUE(progress_seen) << "the open said how far it had come";
+    // The progress window had the keyboard while it showed; the case's
+    // window has it back, so the first key after the open reaches the case.
+    EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == w; }))
+        << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
     // Before the open went in steps it held the window for the whole open,
     // minutes at this size. Now no wait holds more than a small share of it,
     // on a quiet machine or a loaded one (quiet: 90-165 ms of about 3 s, the
