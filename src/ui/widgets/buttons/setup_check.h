@@ -5,8 +5,9 @@
 class QCheckBox;
 class QWidget;
 
-// The dark set-up checkbox of the start screens and the print panel. The
-// caller passes translated text.
+// The set-up checkbox of the start screens and the print panel, drawn for the
+// theme in force and following it when it changes. The caller passes
+// translated text.
 QCheckBox* setup_check(const QString& text, bool checked = false, QWidget* parent = nullptr);
 
 // The style-sheet rule that draws the white tick into a checked indicator:
