@@ -218,7 +218,8 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
 
 // What a trial team still read in English: every row and group of the
 // Keyboard page, with each key shown whole beside its longer Spanish name,
-// and the Print tab's paper sizes.
+// and the Print tab's paper sizes; the Resource Manager's and the ribbon's
+// controls say what they do.
 TEST(SpanishJourney, TheKeyboardPageAndThePrintTabsPaperSizesReadInSpanish)
 {
     language_settings::set_language(QStringLiteral("es"));
@@ -269,6 +270,12 @@ TEST(SpanishJourney, TheKeyboardPageAndThePrintTabsPaperSizesReadInSpanish)
     ASSERT_TRUE(type_into(w, QStringLiteral("Nombre del nuevo caso"), QStringLiteral("Alder v. Birch")));
     click(button(w, QStringLiteral("Crear caso nuevo")));
     ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
+    // The Resource Manager's Filter and its tiles' arrow, and the ribbon's Select, say what they do.
+    EXPECT_NE(button(w, QStringLiteral("Filtrar")), nullptr);
+    EXPECT_NE(button(w, QStringLiteral("Mostrar más mosaicos debajo")), nullptr);
+    QAbstractButton* select = button_under_caption(w, QStringLiteral("Seleccionar"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->toolTip().startsWith(QStringLiteral("Seleccionar: "))) << select->toolTip().toStdString();
     auto* print = w->findChild<QAbstractButton*>(QStringLiteral("btn_print"));
     ASSERT_NE(print, nullptr);
     click(print);
