@@ -161,7 +161,7 @@ QWidget* PrintPanel::build_options()
     list->setSpacing(6);
 
     for (const LayerRow& row : LAYER_ROWS) {
-        QCheckBox* check = setup_check(qh::tr(row.label), printing::prints(m_layers, row.layer), body);
+        QCheckBox* check = themed_setup_check(qh::tr(row.label), printing::prints(m_layers, row.layer), body);
         check->setObjectName(QStringLiteral("print_layer_") + printing::to_string(row.layer));
         const printing::Layer layer = row.layer;
         // A layer is no geometry: the preview keeps drawing it, and the job
@@ -203,7 +203,7 @@ QWidget* PrintPanel::build_options()
     m_duplex->addItem(qh::tr("Both sides, long edge"), QStringLiteral("long"));
     m_duplex->addItem(qh::tr("Both sides, short edge"), QStringLiteral("short"));
     copies_column->addWidget(m_duplex);
-    m_grayscale = setup_check(qh::tr("Grayscale"), false, body);
+    m_grayscale = themed_setup_check(qh::tr("Grayscale"), false, body);
     m_grayscale->setObjectName(QStringLiteral("print_grayscale"));
     copies_column->addWidget(m_grayscale);
     list->addLayout(copies_column);

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QDir>
 
+#include <utility>
+
 QString check_tick_rule()
 {
     const QString tick = app_paths::resource_path(
@@ -19,23 +21,28 @@ QCheckBox* setup_check(const QString& text, bool checked, QWidget* parent)
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
     // The padding keeps boxes stacked without spacing from touching; the
-    // box is see-through, its words and empty box drawn for the page under
-    // it: light on the dark theme's, dark on the light theme's.
-    centre_look::follow(box, [box](bool light) {
-        const QString words = light ? QStringLiteral("#1d1f22") : QStringLiteral("#d0d0d0");
-        const QString empty = light ? QStringLiteral("background-color: #ffffff; border: 1px solid #8a9099;")
-                                    : QStringLiteral("background-color: #2d2d30; border: 1px solid #4a4a4e;");
-        const QString unavailable = light ? QStringLiteral("#9aa0a6") : QStringLiteral("#6a6a6a");
-        box->setStyleSheet(
-            QStringLiteral(
-                "QCheckBox { color: %1; background: transparent; font-size: 12px; spacing: 8px; padding: 3px 0; }"
-                "QCheckBox::indicator { width: 16px; height: 16px; }"
-                "QCheckBox::indicator:unchecked { %2 border-radius: 3px; }"
-                "QCheckBox::indicator:checked { background-color: #2e7d32; border: 1px solid #2e7d32; border-radius: "
-                "3px; }"
-                "QCheckBox:disabled { color: %3; }")
-                .arg(words, empty, unavailable) +
-            check_tick_rule());
-    });
+    // box is see-through, as its light words are made for the dark page
+    // under it in every theme.
+    box->setStyleSheet(
+        QStringLiteral(
+            "QCheckBox { color: #d0d0d0; background: transparent; font-size: 12px; spacing: 8px; padding: 3px 0; }"
+            "QCheckBox::indicator { width: 16px; height: 16px; }"
+            "QCheckBox::indicator:unchecked { background-color: #2d2d30; border: 1px solid #4a4a4e; border-radius: 3px; }"
+            "QCheckBox::indicator:checked { background-color: #2e7d32; border: 1px solid #2e7d32; border-radius: 3px; }"
+            "QCheckBox:disabled { color: #6a6a6a; }") +
+        check_tick_rule());
+    return box;
+}
+
+QCheckBox* themed_setup_check(const QString& text, bool checked, QWidget* parent)
+{
+    QCheckBox* box = setup_check(text, checked, parent);
+    const QString dark = box->styleSheet();
+    QString light = dark;
+    // The dark page's words, empty box and its edge, and unavailable words.
+    for (const auto& [from, to] : {std::pair{"#d0d0d0", "#1d1f22"}, std::pair{"#2d2d30", "#ffffff"},
+                                   std::pair{"#4a4a4e", "#8a9099"}, std::pair{"#6a6a6a", "#9aa0a6"}})
+        light.replace(QLatin1String(from), QLatin1String(to));
+    centre_look::follow(box, [box, dark, light](bool on_light) { box->setStyleSheet(on_light ? light : dark); });
     return box;
 }
