@@ -35,9 +35,11 @@ QSize CurrentPageStack::sizeHint() const
 namespace {
 // The most a panel's minimum may ask of its screen: three columns of docks
 // and the canvas between them fit across a 1366 x 768 laptop, and a bottom
-// group under the canvas fits its height. A panel that wants more scrolls.
+// group under the canvas fits its height beside the canvas's own least
+// height, so a tall panel coming up there (the Video Editor) never makes the
+// window taller. A panel that wants more scrolls.
 constexpr int WIDTH_SHARE = 6;
-constexpr int HEIGHT_SHARE = 4;
+constexpr int HEIGHT_SHARE = 5;
 constexpr QSize PAGE_MINIMUM{120, 60};
 } // namespace
 
