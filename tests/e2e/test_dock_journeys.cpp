@@ -197,8 +197,8 @@ TEST(DockJourney, APanelOpenedFromWindowToolsIsBuiltThenAndTheLayoutComesBackToT
     const auto places = [&] {
         QHash<QString, Place> out;
         for (PanelGroup* g : docks->groups())
-            out.insert(g->objectName(), {g->panel_keys(), g->current_panel_key(), w->dockWidgetArea(g), g->geometry(),
-                                         g->isVisible()});
+            out.insert(g->objectName(),
+                       {g->panel_keys(), g->current_panel_key(), w->dockWidgetArea(g), g->geometry(), g->isVisible()});
         return out;
     };
     const auto same = [](const QHash<QString, Place>& a, const QHash<QString, Place>& b) {
