@@ -145,6 +145,17 @@ void prepare_application(QApplication& app, bool smoke)
 {
     // Photos up to the picture cap decode; Qt's default bound stops near 33 MP.
     picture_check::apply_allocation_limit();
+    // A format the catalogue accepts but no installed reader takes is said
+    // at start, not found later as a picture that silently does not show.
+    // Listing the readers asks every image plug-in: off the window's thread,
+    // a second after the first turn of the event loop (the window has shown
+    // by then), so it does not compete with the window's build.
+    QTimer::singleShot(0, &app, [] {
+        QTimer::singleShot(READERS_AFTER_SHOW_MS, qApp, [] {
+            QThreadPool::globalInstance()->start(
+                [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
+        });
+    });
     // The adapter query can take seconds: it runs while the window builds,
     // so the video manager and the Performance page find the verdict cached.
     // A smoke run shows no video and must not wait on the adapter.
@@ -213,18 +224,6 @@ int run_application(int argc, char** argv)
         splash->finish(window.get());
 
     diagnostics_wiring::start_after_show(*window, *window, smoke);
-    // A format the catalogue accepts but no installed reader takes is said
-    // at start, not found later as a picture that silently does not show.
-    // Listing the readers loads every image plug-in with the libraries they
-    // link (a tenth of the start's resident memory): off the window's thread,
-    // once the window has shown and settled, so a start that quits at once
-    // loads none of them.
-    QTimer::singleShot(0, &app, [] {
-        QTimer::singleShot(READERS_AFTER_SHOW_MS, qApp, [] {
-            QThreadPool::globalInstance()->start(
-                [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
-        });
-    });
     if (smoke)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     warn_if_elevated_blocks_dnd();
