@@ -2,6 +2,7 @@
 
 #include "ui/docks/panel_tab_bar.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
@@ -54,6 +55,14 @@ PanelPage::PanelPage(QWidget* parent) : QScrollArea(parent)
 
 void PanelPage::hold(QWidget* panel)
 {
+    // Every scroll area in the panel lays itself out once now, so its range
+    // is known before the window's first layout: some panels decide from a
+    // range what they show (the Resource Manager's tile arrows), and with it
+    // the size they ask of their group.
+    for (QAbstractScrollArea* area : panel->findChildren<QAbstractScrollArea*>()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
+    }
     // A scroll area fills its widget's background: the panel keeps its own look.
     const bool fills = panel->autoFillBackground();
     setWidget(panel);
