@@ -16,7 +16,10 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +246,42 @@ TEST(PanelDockManager, APanelBuiltUnderItsParentIsNotRestyledWhenPlaced)
                 << spec.id.toStdString() << " fills its page";
         }
     qApp->setStyleSheet(sheet);
+    register_fake_panels();
+}
+
+// A panel may decide from a scroll range what it shows, and so the size it
+// asks of its group (the Resource Manager's tile arrows): placed in its
+// page, its scroll areas know their ranges before the window's first layout.
+TEST(PanelDockManager, APlacedPanelsScrollAreasKnowTheirRangeBeforeTheWindowShows)
+{
+    QHash<QString, QPointer<QScrollArea>> areas;
+    for (const PanelSpec& spec : PANEL_SPECS()) {
+        if (!spec.custom_setup)
+            continue;
+        register_panel_class(spec.panel_class, [&areas, id = spec.id](const WidgetDeps& deps) -> QWidget* {
+            auto* panel = new QWidget(panel_parent(deps));
+            auto* column = new QVBoxLayout(panel);
+            auto* area = new QScrollArea(panel);
+            area->setWidgetResizable(true);
+            // Filled after it is set, as a column of tiles is.
+            auto* tiles = new QWidget(area);
+            area->setWidget(tiles);
+            tiles->setMinimumHeight(600);
+            column->addWidget(area);
+            areas.insert(id, area);
+            return panel;
+        });
+    }
+    QMainWindow window;
+    auto* manager = new PanelDockManager(
+        &window, {{QStringLiteral("pdf_manager"), nullptr}, {QStringLiteral("paintbrush_controls"), nullptr}});
+    manager->build_default();
+    for (const PanelSpec& spec : PANEL_SPECS())
+        if (spec.custom_setup && spec.visible_default) {
+            QScrollArea* area = areas.value(spec.id);
+            ASSERT_NE(area, nullptr) << spec.id.toStdString();
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << spec.id.toStdString();
+        }
     register_fake_panels();
 }
 
