@@ -5668,10 +5668,10 @@ para crear su primera llamada.</translation>
         <translation>No se pudieron leer algunas diapositivas de este caso: está abierto en solo lectura y los cambios no se guardarán</translation>
     </message>
     <message numerus="yes">
-        <source>%n file(s) were not copied: they lie outside the case folder or are links. MANIFEST.csv lists them.</source>
+        <source>%n file(s) were not copied: they are links or not regular files. MANIFEST.csv lists them.</source>
         <translation>
-            <numerusform>No se copió %n archivo: está fuera de la carpeta del caso o es un vínculo. MANIFEST.csv lo indica.</numerusform>
-            <numerusform>No se copiaron %n archivos: están fuera de la carpeta del caso o son vínculos. MANIFEST.csv los indica.</numerusform>
+            <numerusform>No se copió %n archivo: es un vínculo o no es un archivo normal. MANIFEST.csv lo indica.</numerusform>
+            <numerusform>No se copiaron %n archivos: son vínculos o no son archivos normales. MANIFEST.csv los indica.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -5718,10 +5718,10 @@ para crear su primera llamada.</translation>
         <translation>La imagen {ext} no se puede mostrar: no hay instalado ningún lector de imágenes {ext}</translation>
     </message>
     <message numerus="yes">
-        <source>%n not copied: outside the case or a link</source>
+        <source>%n not copied: a link or not a regular file</source>
         <translation>
-            <numerusform>%n sin copiar: fuera del caso o un vínculo</numerusform>
-            <numerusform>%n sin copiar: fuera del caso o vínculos</numerusform>
+            <numerusform>%n sin copiar: un vínculo o no es un archivo normal</numerusform>
+            <numerusform>%n sin copiar: vínculos o no son archivos normales</numerusform>
         </translation>
     </message>
     <message>

@@ -265,26 +265,19 @@ void VideoService::complete_link(const QString& source_id, const LinkResult& res
     if (!db)
         return;
     const QString folder = db->get_project_dir();
-    QString previous_sbf;
     try {
-        const std::optional<QVariantMap> row = db->video().get_video_source(source_id);
-        if (!row) {
+        if (!db->video().get_video_source(source_id)) {
             emit transcript_link_failed(source_id, qh::tr("The video source is no longer in this case."));
             return;
         }
-        previous_sbf = row->value(QStringLiteral("sbf_path")).toString();
         const QString sbf_ref = result.sbf_path.isEmpty() ? QString()
                                                           : case_layout::as_document_ref(result.sbf_path, folder);
-        // Row and points change together or not at all.
-        db->run_in_transaction([&] {
-            db->video().update_video_source(
-                source_id,
-                {{QStringLiteral("transcript_path"), case_layout::as_document_ref(result.transcript_path, folder)},
-                 {QStringLiteral("sbf_path"), sbf_ref}});
-            // Points edited against another load file do not time this one.
-            if (!sbf_ref.isEmpty() && sbf_ref != previous_sbf)
-                db->video().set_sync_points(source_id, {});
-        });
+        // The user's edited sync points stay stored, whatever load file is
+        // linked: they time the source again the next time it is built.
+        db->video().update_video_source(
+            source_id,
+            {{QStringLiteral("transcript_path"), case_layout::as_document_ref(result.transcript_path, folder)},
+             {QStringLiteral("sbf_path"), sbf_ref}});
     } catch (const std::exception& e) {
         const QString why = redact_text(QString::fromUtf8(e.what()));
         logger.warning(QStringLiteral("link not stored: %1").arg(why));

@@ -235,13 +235,13 @@ TEST_F(PlanFixture, DepositionsOfOneWitnessShareAFolderAndMissingFilesAreCounted
                            "Depositions/Dr. Ada Jones/day1 (2).mp4", "Depositions/Gone/gone.mp4"}));
     EXPECT_FALSE(plan.copied[0].linked);
     EXPECT_TRUE(plan.copied[2].linked);
-    // A video outside the case folder is not the case's to hand over.
-    EXPECT_EQ(plan.copied[2].state, EntryState::SKIPPED);
-    EXPECT_EQ(plan.copied[2].skip_reason, "outside the case");
+    // A video the case links from outside its folder goes out like the rest.
+    EXPECT_EQ(plan.copied[2].state, EntryState::LANDED);
+    EXPECT_EQ(plan.copied[2].size, 2);
     EXPECT_EQ(plan.copied[3].state, EntryState::MISSING);
     EXPECT_EQ(plan.missing().size(), 1);
-    EXPECT_EQ(plan.file_count(), 2);
-    EXPECT_EQ(plan.total_bytes(), 4 + 2);
+    EXPECT_EQ(plan.file_count(), 3);
+    EXPECT_EQ(plan.total_bytes(), 4 + 2 + 2);
 
     options.enabled.remove(ExportClass::DEPOSITIONS);
     plan = plan_export(snapshot, options);

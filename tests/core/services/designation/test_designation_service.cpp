@@ -305,7 +305,8 @@ TEST_F(DesignationServiceTest, SchemeRulesAndColours)
     EXPECT_EQ(service.color_scheme().size(), 8);
     EXPECT_EQ(service.color_for(*service.get_designation(d)), "#0000AA");
     const QString counter = *service.create_counter(d, "dep", 1, 2, 1, 2);
-    EXPECT_EQ(service.color_for(*service.get_designation(counter)), "#BF8700");
+    // The seeded ("*", counter, "*") rule is in no tier: a counter without a party takes the catch-all.
+    EXPECT_EQ(service.color_for(*service.get_designation(counter)), "#57606A");
 
     DesignationService bare;
     EXPECT_TRUE(bare.color_scheme().isEmpty());
