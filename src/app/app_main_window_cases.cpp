@@ -53,6 +53,8 @@ QString open_failure_notice(const QString& reason, const QString& project_path)
     if (reason == QLatin1String("not_a_case"))
         return qh::tr("This file is not a QuillHarbor case");
     const QString name = QFileInfo(project_path).fileName();
+    if (reason == QLatin1String("empty"))
+        return qh::tr("'{name}' is empty: it holds no case and was left unchanged", {{QStringLiteral("name"), name}});
     if (reason == QLatin1String("unreadable"))
         return qh::tr("'{name}' is not a readable case file and was left unchanged", {{QStringLiteral("name"), name}});
     if (reason == QLatin1String("not_found") || reason.isEmpty())
