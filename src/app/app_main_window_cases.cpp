@@ -141,6 +141,8 @@ struct AppMainWindow::CaseSwitchRun
     std::shared_ptr<std::atomic_int> check = std::make_shared<std::atomic_int>(-1);
     bool opened = false;
     bool cancelled = false;
+    // Turns the close has waited for the closing slide's picture.
+    int close_waits = 0;
 };
 
 void AppMainWindow::switch_case(const QString& project_path)
@@ -189,6 +191,11 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
     const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
     const int step = run->next;
     if (step < close_turns) {
+        // A few turns at most: after them the close waits in its own turn.
+        if (!m_unloader->ready_for_turn(step) && run->close_waits < CLOSE_WAIT_TURNS) {
+            ++run->close_waits;
+            return true;
+        }
         ++run->next;
         // Always closed first: a case that cannot be opened leaves none open.
         if (step == 0)
