@@ -5660,6 +5660,10 @@ para crear su primera llamada.</translation>
         <translation>«{name}» no es un archivo de caso legible y se ha dejado sin cambios</translation>
     </message>
     <message>
+        <source>&apos;{name}&apos; is empty: it holds no case and was left unchanged</source>
+        <translation>«{name}» está vacío: no contiene ningún caso y se ha dejado sin cambios</translation>
+    </message>
+    <message>
         <source>&apos;{name}&apos; could not be opened</source>
         <translation>No se pudo abrir «{name}»</translation>
     </message>

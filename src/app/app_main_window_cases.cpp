@@ -53,6 +53,8 @@ QString open_failure_notice(const QString& reason, const QString& project_path)
     if (reason == QLatin1String("not_a_case"))
         return qh::tr("This file is not a QuillHarbor case");
     const QString name = QFileInfo(project_path).fileName();
+    if (reason == QLatin1String("empty"))
+        return qh::tr("'{name}' is empty: it holds no case and was left unchanged", {{QStringLiteral("name"), name}});
     if (reason == QLatin1String("unreadable"))
         return qh::tr("'{name}' is not a readable case file and was left unchanged", {{QStringLiteral("name"), name}});
     if (reason == QLatin1String("not_found") || reason.isEmpty())
@@ -139,6 +141,8 @@ struct AppMainWindow::CaseSwitchRun
     std::shared_ptr<std::atomic_int> check = std::make_shared<std::atomic_int>(-1);
     bool opened = false;
     bool cancelled = false;
+    // Turns the close has waited for the closing slide's picture.
+    int close_waits = 0;
 };
 
 void AppMainWindow::switch_case(const QString& project_path)
@@ -187,6 +191,11 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
     const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
     const int step = run->next;
     if (step < close_turns) {
+        // A few turns at most: after them the close waits in its own turn.
+        if (!m_unloader->ready_for_turn(step) && run->close_waits < CLOSE_WAIT_TURNS) {
+            ++run->close_waits;
+            return true;
+        }
         ++run->next;
         // Always closed first: a case that cannot be opened leaves none open.
         if (step == 0)

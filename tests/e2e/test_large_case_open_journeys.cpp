@@ -128,10 +128,11 @@ TEST(LargeOpenJourney, AHundredThousandSlidesOpenWhileTheWindowAnswers)
         << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
     // Before the open went in steps it held the window for the whole open,
     // minutes at this size. Now no wait holds more than a small share of it,
-    // on a quiet machine or a loaded one (quiet: 90-165 ms of about 3 s, the
-    // turns that end the open: the timeline's numbering, the first slide,
-    // the stored thumbnails).
+    // on a quiet machine or a loaded one, and none a tenth of a second
+    // (45-60 ms on a loaded machine: the layout and order of the slide list,
+    // its numbering, the close of the case left, the first slide shown).
     EXPECT_LT(longest * 8, elapsed) << "the window answered throughout: " << longest << " of " << elapsed << " ms";
+    EXPECT_LE(longest, 100) << "no wait the user would feel";
     EXPECT_TRUE(notice_shown(QStringLiteral("Loaded 'Hundred Thousand Slides'")));
 }
 
