@@ -201,8 +201,14 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndNoCaseNameOrPageCountIsPrinted
     auto& [s, w, project, file, view] = started;
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
-    const QPoint at = view->viewport()->rect().center() - QPoint(200, 150);
-    drag_on_view(view, at, at + QPoint(400, 160));
+    // Drawn inside the slide as the view shows it, whatever the window's
+    // room leaves the canvas.
+    const QRect slide = view->mapFromScene(view->canvas_rect()).boundingRect().intersected(view->viewport()->rect());
+    ASSERT_GT(slide.width(), 100);
+    const auto on_page = [&slide](double x, double y) {
+        return QPoint(slide.left() + int(x * slide.width()), slide.top() + int(y * slide.height()));
+    };
+    drag_on_view(view, on_page(0.2, 0.15), on_page(0.8, 0.45));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     const QString rect_id =
         file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
@@ -214,8 +220,7 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndNoCaseNameOrPageCountIsPrinted
     ASSERT_TRUE(wait_for([&] { return visuals().value("pen_style").toInt() == int(Qt::DashLine); }));
     // A straight line under it, restyled the same way.
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Line"), QStringLiteral("Line")));
-    const QPoint from = view->viewport()->rect().center() + QPoint(-200, 120);
-    drag_on_view(view, from, from + QPoint(400, 0));
+    drag_on_view(view, on_page(0.2, 0.75), on_page(0.8, 0.75));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Line'")).size() == 1; }));
     const QString line_id = file.objects(QStringLiteral("object_type = 'Line'")).front().value("object_id").toString();
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
