@@ -441,20 +441,24 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     EXPECT_EQ(log->undo_view()->model()->rowCount(), 1) << "only the clean state";
 }
 
-// With QH_PANEL_DOCK=0 every catalogue id answers get_dock and the window
-// still builds its panels.
-TEST(DockJourney, WithTheLegacyDocksEveryPanelIdAnswers)
+// With QH_PANEL_DOCK=0 the eleven panels of the fixed columns have a dock
+// each, the others none, and the window still builds.
+TEST(DockJourney, WithTheLegacyDocksElevenPanelsAnswerAndTheWindowBuilds)
 {
     Session s;
     ASSERT_TRUE(s.window);
     EXPECT_EQ(dock_manager(), nullptr) << "the legacy manager stands in the slot";
     DockFacade* docks = dock_facade();
     ASSERT_NE(docks, nullptr);
-    for (const QString& id : ids({"Resource Manager", "File Shredder", "File Scrubber", "Projector",
-                                  "Canvas Stage Selection", "Selection Properties", "Color Picker", "Log Event Viewer",
-                                  "Exhibit Sticker Viewer", "Paintbrushes", "Presentation Timeline", "Video Editor",
-                                  "Flag Timeline", "Timeline Event Editor", "Transcript Editor", "MCP Server"}))
+    for (const QString& id : ids({"Resource Manager", "Projector", "Canvas Stage Selection", "Selection Properties",
+                                  "Color Picker", "Log Event Viewer", "Exhibit Sticker Viewer", "Paintbrushes",
+                                  "Presentation Timeline", "Timeline Event Editor", "Transcript Editor"}))
         EXPECT_NE(docks->get_dock(id), nullptr) << id.toStdString();
+    for (const QString& id : ids({"File Shredder", "File Scrubber", "Video Editor", "Flag Timeline", "MCP Server"})) {
+        EXPECT_EQ(docks->get_dock(id), nullptr) << id.toStdString();
+        docks->show_dock(id);
+        EXPECT_FALSE(docks->is_dock_visible(id)) << id.toStdString();
+    }
     EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Resource Manager")));
     EXPECT_TRUE(docks->is_dock_hidden(QStringLiteral("Transcript Editor")));
     EXPECT_EQ(static_cast<QWidget*>(s.window->parts().presentation_timeline.data()),

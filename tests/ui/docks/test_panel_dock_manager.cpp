@@ -418,7 +418,9 @@ TEST(PanelDockManager, OnlyOneGroupIsActive)
     EXPECT_FALSE(w.group("right_q1")->is_active());
 }
 
-TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
+// The eleven docks of the fixed columns; the other panels have none, and the
+// facade does nothing for them.
+TEST(LegacyDockManager, ElevenPanelsHaveADockAndTheProjectorSitsBelow)
 {
     register_fake_panels();
     QMainWindow window;
@@ -429,8 +431,19 @@ TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
     manager.set_dock_layout();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (const PanelSpec& spec : PANEL_SPECS())
-        EXPECT_NE(manager.get_dock(spec.id), nullptr) << spec.id.toStdString();
+    const QStringList docked = ids({"Timeline Event Editor", "Resource Manager", "Presentation Timeline",
+                                    "Selection Properties", "Canvas Stage Selection", "Log Event Viewer",
+                                    "Transcript Editor", "Exhibit Sticker Viewer", "Color Picker", "Paintbrushes",
+                                    "Projector"});
+    EXPECT_EQ(manager.dock_ids(), docked);
+    for (const QString& id : docked)
+        EXPECT_NE(manager.get_dock(id), nullptr) << id.toStdString();
+    for (const QString& id : ids({"Video Editor", "File Shredder", "File Scrubber", "Flag Timeline", "MCP Server"})) {
+        EXPECT_EQ(manager.get_dock(id), nullptr) << id.toStdString();
+        manager.show_dock(id);
+        manager.toggle_dock(id);
+        EXPECT_FALSE(manager.is_dock_visible(id)) << id.toStdString();
+    }
     QDockWidget* rm = manager.dock(QStringLiteral("Resource Manager"));
     QDockWidget* projector = manager.dock(QStringLiteral("Projector"));
     EXPECT_LT(rm->geometry().bottom(), projector->geometry().top());
@@ -445,5 +458,15 @@ TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
     EXPECT_TRUE(manager.is_dock_hidden(QStringLiteral("Projector")));
     manager.toggle_dock(QStringLiteral("Projector"));
     EXPECT_TRUE(projector->isVisible());
-    EXPECT_EQ(manager.get_dock(QStringLiteral("No Such Panel")), nullptr);
+    // The bottom area: hiding its first dock leaves the timeline tabbed onto it.
+    manager.hide_dock(QStringLiteral("Timeline Event Editor"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager.is_dock_visible(QStringLiteral("Presentation Timeline")));
+    // A double-click on a title bar floats a docked dock and docks it again.
+    QWidget* title = projector->titleBarWidget();
+    ASSERT_NE(title, nullptr);
+    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(projector->isFloating());
+    QTest::mouseDClick(projector->titleBarWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(projector->isFloating());
 }

@@ -316,10 +316,9 @@ void PrintPanel::clear_job()
     update_exclusions();
 }
 
-int PrintPanel::print_to(QPagedPaintDevice* device, const printing::FieldContext& fields, PrintService& service)
+int PrintPanel::print_to(QPagedPaintDevice* device, PrintService& service)
 {
-    printing::PrintRequest request = build_request(m_slide_ids, m_doc_name);
-    request.fields = fields;
+    const printing::PrintRequest request = build_request(m_slide_ids, m_doc_name);
     PreviewPrintSource source(m_scene);
     return service.render(request, device, {}, &source);
 }

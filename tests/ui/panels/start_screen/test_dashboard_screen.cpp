@@ -346,6 +346,20 @@ TEST_F(DashboardTest, ANewCaseWhoseSafeNameIsTakenIsRefused)
     EXPECT_TRUE(page->error_text().isEmpty());
 }
 
+// The page does not clear itself after a create: back on it, the name, the
+// number and the court typed for the case just made are still there.
+TEST_F(DashboardTest, TheNewCasePageKeepsItsFieldsAfterACreate)
+{
+    NewCasePage* page = screen.new_case_page();
+    page->number_edit()->setText("CV-7");
+    page->court_edit()->setText("District Court");
+    ASSERT_FALSE(create_case("Marlow").isEmpty());
+    EXPECT_EQ(page->name_edit()->text(), "Marlow");
+    EXPECT_EQ(page->number_edit()->text(), "CV-7");
+    EXPECT_EQ(page->court_edit()->text(), "District Court");
+    EXPECT_TRUE(page->create_button()->isEnabled());
+}
+
 TEST_F(DashboardTest, HeldMergeFilesGoOnlyIntoTheCaseChosenOnTheMergePage)
 {
     const QString other = manager.create_project("Other", base);
