@@ -386,6 +386,11 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     });
     connect(layer_stack, &LayerStackWidget::blade_cut, this, &VideoTimelineWidget::on_stack_blade);
     connect(ruler, &RulerScrubber::region_activated, this, &VideoTimelineWidget::on_designation_band_activated);
+    // A dragged edge of the transcript's draft becomes the draft's trims.
+    connect(ruler, &RulerScrubber::pending_edited, this, [this](qint64 start, qint64 end) {
+        if (m_designations)
+            m_designations->set_draft_trim_from_ms(start, end);
+    });
     connect(layer_stack, &LayerStackWidget::clip_activated, this,
             [this](const QString&, const QString&, qint64 in_ms) { on_layer_band_activated(in_ms); });
     connect(layer_stack, &LayerStackWidget::clip_preview, this,
