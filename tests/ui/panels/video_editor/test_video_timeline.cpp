@@ -403,6 +403,42 @@ TEST(VideoTimeline, BracketsTrimTheBandUnderThePlayheadOnTheChosenLayer)
     }
 }
 
+TEST(VideoTimeline, BracketsTrimTheOneBandAMarqueeSelectedByItsLayersKind)
+{
+    struct Case
+    {
+        QStringList selected;
+        qint64 playhead;
+        bool head;
+        QString refusal;
+        std::pair<qint64, qint64> band;
+    };
+    const QString none;
+    const QString band = QStringLiteral("band-1"), video = QStringLiteral("video-1");
+    const std::pair<qint64, qint64> untouched{2000, 6000};
+    for (const Case& c : {
+             Case{{band}, 4000, true, none, {4000, 6000}},
+             Case{{band}, 4000, false, none, {2000, 4000}},
+             Case{{band}, 5950, true, VideoTimelineWidget::TRIM_TOO_SHORT, untouched},
+             Case{{band}, 2000, true, VideoTimelineWidget::TRIM_OUTSIDE, untouched},
+             Case{{band}, 7000, false, VideoTimelineWidget::TRIM_OUTSIDE, untouched},
+             Case{{video}, 4000, true, VideoTimelineWidget::TRIM_KIND, untouched},
+             Case{{band, video}, 4000, true, VideoTimelineWidget::TRIM_NOT_ONE, untouched},
+         }) {
+        RailFixture f;
+        f.t.set_selection(0, 10000, c.selected);
+        emit f.manager.position_global_changed(int(c.playhead));
+        QSignalSpy refused(&f.t, &VideoTimelineWidget::trim_refused);
+        EXPECT_EQ(c.head ? f.t.trim_head_to_playhead() : f.t.trim_tail_to_playhead(), c.refusal.isEmpty())
+            << c.selected.join(',').toStdString() << " at " << c.playhead;
+        EXPECT_EQ(refused.isEmpty() ? QString() : refused.at(0).at(0).toString(), c.refusal)
+            << c.selected.join(',').toStdString() << " at " << c.playhead;
+        const auto& b = f.stack->get(QStringLiteral("ann:1"))->clips.first();
+        EXPECT_EQ((std::pair{b.in_ms, b.out_ms}), c.band) << c.selected.join(',').toStdString();
+        EXPECT_EQ(f.stack->get(QStringLiteral("v"))->clips.first().in_ms, 0) << "the video is never trimmed";
+    }
+}
+
 namespace {
 
 // Lines 1:1, 1:2 and 1:3 spoken from 1 s, 3 s and 5 s.
