@@ -582,8 +582,8 @@ QList<qint64> VideoService::snips_for_source(const QString& source_id) const
     }
 }
 
-bool VideoService::update_designation(DesignationService& designations, const QString& designation_id,
-                                      qint64 start_ms, qint64 end_ms, const QString& source_id)
+bool VideoService::update_designation(DesignationService& designations, const QString& designation_id, qint64 start_ms,
+                                      qint64 end_ms, const QString& source_id)
 {
     std::tie(start_ms, end_ms) = std::minmax(start_ms, end_ms);
     std::optional<DesignationService::LineSpan> cited;
