@@ -386,4 +386,26 @@ TEST(Vedit2Journey, ADesignationsEdgeDraggedOnTheRulerCitesItsNewLinesAndCtrlZPu
         << std::get<3>(stored());
     EXPECT_TRUE(wait_for(
         [&] { return ruler->regions().size() == 2 && ruler->regions().at(0).start_ms == std::get<0>(before); }));
+    // "[" inside the cited lines is a fine trim; the trimmed band dragged a
+    // line later plays from where it was dropped and keeps its trim.
+    ASSERT_TRUE(seek_by_ruler(t, 3000)) << t->playhead().second;
+    const qint64 at = t->playhead().second;
+    t->setFocus();
+    QApplication::setActiveWindow(b.w);
+    key(b.w, Qt::Key_BracketLeft);
+    const std::pair<qint64, qint64> trimmed{2 * LINE_MS, at - 2 * LINE_MS};
+    ASSERT_TRUE(wait_for([&] { return head_of(file, b.first_id) == trimmed; }))
+        << head_of(file, b.first_id).first << " / " << head_of(file, b.first_id).second;
+    ASSERT_TRUE(wait_for([&] { return ruler->regions().at(0).start_ms == at; }));
+    const QPoint grip(ruler->ms_to_x((at + std::get<1>(before)) / 2), y);
+    const QPoint dropped(ruler->ms_to_x((at + std::get<1>(before)) / 2 + LINE_MS), y);
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::ShiftModifier, grip);
+    QTest::mouseMove(ruler, (grip + dropped) / 2, 0);
+    QTest::mouseMove(ruler, dropped, 0);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::ShiftModifier, dropped);
+    ASSERT_TRUE(wait_for([&] { return head_of(file, b.first_id).first != trimmed.first; }));
+    const auto [moved_start, kept_trim] = head_of(file, b.first_id);
+    EXPECT_EQ(kept_trim, trimmed.second) << "the fine trim travels with the band";
+    EXPECT_NEAR(double(moved_start + kept_trim), double(at + LINE_MS), 80.0) << "it plays from where it was dropped";
+    EXPECT_NEAR(double(ruler->regions().at(0).start_ms), double(at + LINE_MS), 80.0);
 }
