@@ -14,6 +14,7 @@
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/engines/transcript/sync_index.h"
 #include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/unique_dest_path.h"
@@ -32,6 +33,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <tuple>
 
 using qh::transcript::SyncPoint;
 using qh::transcript::TranscriptError;
@@ -571,6 +573,21 @@ QList<qint64> VideoService::snips_for_source(const QString& source_id) const
             QStringLiteral("snips unavailable for %1: %2").arg(source_id, redact_text(QString::fromUtf8(e.what()))));
         return {};
     }
+}
+
+bool VideoService::update_designation(DesignationService& designations, const QString& designation_id, qint64 start_ms,
+                                      qint64 end_ms, const QString& source_id)
+{
+    std::tie(start_ms, end_ms) = std::minmax(start_ms, end_ms);
+    std::optional<DesignationService::LineSpan> cited;
+    if (const auto index = sync_index_for_source(source_id); index && !index->empty()) {
+        // The end is exclusive: the last line cited is the one playing just before it.
+        const auto first = index->line_at(start_ms);
+        const auto last = index->line_at(std::max(start_ms, end_ms - 1));
+        if (first && last)
+            cited = DesignationService::LineSpan{first->page, first->line, last->page, last->line};
+    }
+    return designations.move(designation_id, start_ms, end_ms, cited, source_id);
 }
 
 QString VideoService::active_source_id() const { return videos.active_source(); }
