@@ -197,14 +197,17 @@ TEST_F(DesignationServiceTest, ObjectionsRollUp)
     EXPECT_THROW(service.rule_objection("x", "pending"), std::invalid_argument);
     EXPECT_FALSE(service.rule_objection("unknown", "sustained"));
 
+    // Deleting a designation leaves its objections in the file; ruling one of
+    // them afterwards neither fails nor brings the designation back.
     const QString d = *service.create_affirmative("dep", 1, 1, 1, 1);
-    service.add_objection(d, "DEFENDANT");
+    const QString kept = *service.add_objection(d, "DEFENDANT");
     service.delete_designation(d, "dep");
-    EXPECT_TRUE(rows_on_disk(disk.project(),
-                             "SELECT * FROM objections WHERE designation_id NOT IN"
-                             " (SELECT designation_id FROM designations)")
-                    .isEmpty())
-        << "a deleted designation leaves no objection behind";
+    const char* left = "SELECT objection_id FROM objections WHERE designation_id NOT IN"
+                       " (SELECT designation_id FROM designations)";
+    EXPECT_EQ(rows_on_disk(disk.project(), left).size(), 1);
+    EXPECT_NO_THROW(service.rule_objection(kept, "overruled", "Judge"));
+    EXPECT_FALSE(service.get_designation(d));
+    EXPECT_EQ(rows_on_disk(disk.project(), left).size(), 1);
 }
 
 TEST_F(DesignationServiceTest, TrimsMovesBackfillAndMigration)
