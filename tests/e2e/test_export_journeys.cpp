@@ -108,7 +108,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
     ASSERT_NE(drag_here, nullptr);
     ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
                                     {pdf, png}));
-    ASSERT_TRUE(wait_for([&] { return click_row(w->parts().dashboard.data(), QStringLiteral("Alder v. Birch")); }));
+    ASSERT_TRUE(wait_for([&] { return click_row(w->parts().dashboard.data(), QStringLiteral("Alder v Birch")); }));
     QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
     ASSERT_NE(merge, nullptr);
     click(merge);
@@ -129,7 +129,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
     const QMap<QString, QByteArray> before = case_file_digests(project);
     ASSERT_FALSE(before.isEmpty());
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Alder v. Birch")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Alder v Birch")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->row(case_export::ExportClass::SLIDES)->tick->isEnabled()) << "only the open case has slides";
@@ -154,7 +154,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
         << context().status_snackbar->current_text().toStdString();
 
     // The tree: the exhibit, the manifest and its page; no picture.
-    const QString root = usb.filePath(QStringLiteral("Alder v. Birch"));
+    const QString root = usb.filePath(QStringLiteral("Alder v Birch"));
     EXPECT_EQ(files_under(root),
               (QStringList{QStringLiteral("Exhibits/Deposition Exhibit 4.pdf"), QStringLiteral("MANIFEST.csv"),
                            QStringLiteral("index.html")}));
@@ -176,7 +176,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
 
     // The page plans the next export beside this one.
     EXPECT_EQ(page->destination_note()->text(),
-              QStringLiteral("A previous export is already there. This one will be saved as Alder v. Birch (2)."));
+              QStringLiteral("A previous export is already there. This one will be saved as Alder v Birch (2)."));
 }
 
 TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
@@ -192,7 +192,7 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
         ASSERT_TRUE(video.resize(qint64(400) << 20));
     }
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Elm v. Fir")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Elm v Fir")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
@@ -212,7 +212,7 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
     EXPECT_EQ(page->export_button()->text(), QStringLiteral("Export"));
     EXPECT_FALSE(w->parts().dashboard->is_case_busy());
 
-    const QString root = usb.filePath(QStringLiteral("Elm v. Fir"));
+    const QString root = usb.filePath(QStringLiteral("Elm v Fir"));
     QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(marker.readAll());
@@ -238,7 +238,7 @@ TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
     const QString pdf = test_files::write_pdf(incoming.filePath(QStringLiteral("Contract.pdf")));
     ASSERT_NE(drop_page(w, view, pdf), nullptr);
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Gorse v. Heath")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Gorse v Heath")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
@@ -251,7 +251,7 @@ TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
     click(button(page, QStringLiteral("Export")));
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 1 file(s)")); }, 60000));
 
-    const QString root = usb.filePath(QStringLiteral("Gorse v. Heath"));
+    const QString root = usb.filePath(QStringLiteral("Gorse v Heath"));
     QFile sheets(root + QStringLiteral("/Slides/slides.pdf"));
     ASSERT_TRUE(sheets.open(QIODevice::ReadOnly)) << files_under(root).join(", ").toStdString();
     EXPECT_TRUE(sheets.read(5) == "%PDF-");
@@ -284,7 +284,7 @@ TEST(ExportJourney, ACaseWhoseFileWentAwayIsRefusedWithASentence)
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(project + QLatin1String(suffix));
     ASSERT_FALSE(QFileInfo::exists(project));
-    ASSERT_TRUE(double_click_list_row(list_page, QStringLiteral("Ivy v. Juniper")));
+    ASSERT_TRUE(double_click_list_row(list_page, QStringLiteral("Ivy v Juniper")));
     EXPECT_TRUE(
         wait_for([] { return notice_shown(QStringLiteral("That case's project file could not be found.")); }, 10000))
         << context().status_snackbar->current_text().toStdString();
@@ -328,7 +328,7 @@ TEST(ExportJourney, LinkedFilesAreExportedAndListedLinkedWhileALinkInTheCaseIsNo
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     const QMap<QString, QByteArray> before = case_file_digests(project);
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Oak v. Pine")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Oak v Pine")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
@@ -344,7 +344,7 @@ TEST(ExportJourney, LinkedFilesAreExportedAndListedLinkedWhileALinkInTheCaseIsNo
         60000))
         << context().status_snackbar->current_text().toStdString();
 
-    const QString root = usb.filePath(QStringLiteral("Oak v. Pine"));
+    const QString root = usb.filePath(QStringLiteral("Oak v Pine"));
     EXPECT_EQ(files_under(root),
               (QStringList{QStringLiteral("EXPORT-INCOMPLETE.txt"), QStringLiteral("Exhibits/Deposition Exhibit 9.pdf"),
                            QStringLiteral("Exhibits/Lease.pdf"), QStringLiteral("Exhibits/notes.txt"),
@@ -392,12 +392,12 @@ TEST(ExportJourney, WhileAnExportRunsEveryNameHoldsAWholeFileAndTheMarkerIsTrue)
         sizes.insert(QStringLiteral("Videos/camera %1.mp4").arg(i), video.size());
     }
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Sloe v. Teak")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Sloe v Teak")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
     ASSERT_TRUE(choose_destination(page, usb.path()));
-    const QString root = usb.filePath(QStringLiteral("Sloe v. Teak"));
+    const QString root = usb.filePath(QStringLiteral("Sloe v Teak"));
     FolderWatch watch([&] {
         QStringList problems;
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {

@@ -239,7 +239,8 @@ TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
     key(w, Qt::Key_Space);
     EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }, 20000))
         << "the case opened";
-    EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v. Rudder.qhproj"))) << s.project().toStdString();
+    EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v Rudder/Keel v Rudder.qhproj")))
+        << s.project().toStdString();
 }
 
 namespace {

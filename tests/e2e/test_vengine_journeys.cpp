@@ -309,7 +309,7 @@ TEST(VEngineJourney, AWaveformComesFromTheCaseCacheAfterARestartWithoutFfmpeg)
     const auto restart = [&]() -> int {
         QProcess again;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(RESTART_ENV, QStringLiteral("Tone v. Cache"));
+        env.insert(RESTART_ENV, QStringLiteral("Tone v Cache"));
         env.insert(LOG_ENV, ffmpeg.log);
         env.insert("TEST_FIXED_HOME", test_home_dir());
         again.setProcessEnvironment(env);

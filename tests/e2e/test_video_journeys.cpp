@@ -161,7 +161,7 @@ TEST(VideoJourney, DroppedVideoLandsOnTheSlideStoredAndPlays)
         << "the other case shows only its own";
     EXPECT_TRUE(context().video_manager->memory().live_sources().isEmpty()) << "opening a case ends every decoder";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v. Dunmore")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v Dunmore")); }));
     ASSERT_TRUE(wait_for([&] {
         return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr;
     })) << "the video object is back";

@@ -214,7 +214,7 @@ TEST(WholeCaseJourney, ACaseWithADamagedSlideOpensReadOnlySaysSoAndAnEditLeavesI
     const QByteArray before = sha256_of(project);
 
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(double_click_list_row(w, name)) << "the case is in Recent Cases";
+    ASSERT_TRUE(double_click_list_row(w, QFileInfo(project).completeBaseName())) << "the case is in Recent Cases";
     ASSERT_TRUE(
         wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); }));
     EXPECT_TRUE(notice_shown(QStringLiteral("Case opened incompletely")));

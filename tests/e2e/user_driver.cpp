@@ -13,6 +13,7 @@
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "core/storage/database_manager.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QAction>
@@ -682,7 +683,8 @@ bool reopen(Session& s, const QString& name, const QString& other, const QString
     if (!go_to_start_screen(w) || !create_case(w, other) || (write_closed && !write_closed()) || !go_to_start_screen(w))
         return false;
     // A large case written behind the program's back takes a while to list and open.
-    if (!wait_for([&] { return double_click_list_row(w, name); }, 30000))
+    const QString listed = project.isEmpty() ? name : QFileInfo(project).completeBaseName();
+    if (!wait_for([&] { return double_click_list_row(w, listed); }, 30000))
         return false;
     return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); },
                     30000);

@@ -184,9 +184,10 @@ struct NewCase
     QString deck;
 };
 std::optional<NewCase> new_case(Session& s, const QString& name);
-// Closes the case by creating `other`, runs `write_closed` (when given) on
-// the closed case file, then opens `name` again from Recent Cases; true once
-// `project` is open on the canvas.
+// Closes the case `name` by creating `other`, runs `write_closed` (when
+// given) on the closed case file, then opens it again from Recent Cases,
+// which names it by its file (the name without what a folder name drops);
+// true once `project` is open on the canvas.
 bool reopen(Session& s, const QString& name, const QString& other, const QString& project,
             const std::function<bool()>& write_closed = {});
 // This test program run again as the one test `test` (a --gtest_filter),

@@ -116,22 +116,20 @@ void create_empty_database(const QString& path)
 
 QString sanitize_case_name(const QString& name)
 {
+    // Letters and digits of any script, blanks, underscores and hyphens; every
+    // other character (separators, dots, colons) is dropped, never read as a
+    // path, so no name can make ".." or a hidden folder.
     QString out;
     out.reserve(name.size());
     for (const QChar ch : name) {
-        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-') ||
-            ch == QLatin1Char('.'))
+        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-'))
             out.append(ch);
     }
-    // A dot inside a name is safe ("Alder v. Northwind"); a leading one hides
-    // the folder and makes "." and "..", a trailing one (or space) is
-    // stripped by Windows, so both ends lose their dots and spaces.
-    auto loose = [](QChar ch) { return ch == QLatin1Char(' ') || ch == QLatin1Char('.'); };
-    int start = 0;
-    int end = out.size();
-    while (start < end && loose(out.at(start)))
+    qsizetype start = 0;
+    qsizetype end = out.size();
+    while (start < end && out.at(start) == QLatin1Char(' '))
         ++start;
-    while (end > start && loose(out.at(end - 1)))
+    while (end > start && out.at(end - 1) == QLatin1Char(' '))
         --end;
     out = out.mid(start, end - start);
     return out.isEmpty() ? QStringLiteral("NewCase") : out;

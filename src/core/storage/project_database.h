@@ -179,7 +179,7 @@ private:
     std::unique_ptr<OcrStore> m_ocr;
 };
 
-// Letters and digits of any script, space, underscore, hyphen and dot are
-// kept in order; everything else is dropped; spaces and dots trimmed from both
+// Letters and digits of any script, space, underscore and hyphen are kept in
+// order; everything else, dots included, is dropped; spaces trimmed from both
 // ends; "NewCase" when nothing is left.
 QString sanitize_case_name(const QString& name);
