@@ -377,7 +377,7 @@ TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
     auto* search = panel->findChild<QLineEdit*>(QStringLiteral("search_edit"));
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(wait_for([&] {
-        return tree->case_root() && tree->case_root()->text(0) == QLatin1String("Aspen v. Redcliff") &&
+        return tree->case_root() && tree->case_root()->text(0) == QLatin1String("Aspen v Redcliff") &&
             !tree->case_root()->isHidden() && child_named(tree->case_root(), QStringLiteral("Reports")) &&
             !child_named(tree->case_root(), QStringLiteral("Reports"))->isHidden();
     })) << "the new case's tree is hidden under the search \""
