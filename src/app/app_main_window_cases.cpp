@@ -333,11 +333,18 @@ void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
         // While it showed, the progress window had the keyboard. It goes
         // back to this window, where the user's next key belongs; no window
         // manager is asked to, since not every desktop would.
-        const bool had_keyboard = m_open_progress->isActiveWindow();
+        const bool shown = m_open_progress->isVisible();
         m_open_progress->hide();
         m_open_progress->deleteLater();
-        if (had_keyboard)
+        if (shown) {
             activateWindow();
+            // The window system may hand the progress window the keyboard
+            // only after this turn; then it is asked for again.
+            QTimer::singleShot(0, this, [self = QPointer<AppMainWindow>(this)] {
+                if (self && !QApplication::activeWindow())
+                    self->activateWindow();
+            });
+        }
     }
     m_open_progress = nullptr;
     release_closing_paint();

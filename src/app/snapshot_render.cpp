@@ -139,6 +139,18 @@ void BandedRender::restart()
     m_drawn = 0;
 }
 
+QImage BandedRender::band_view(int top, int rows)
+{
+    const int device_top = int(std::lround(top * m_scale));
+    const int device_bottom = std::min(m_image.height(), int(std::lround((top + rows) * m_scale)));
+    if (device_bottom <= device_top)
+        return {};
+    QImage band(m_image.scanLine(device_top), m_image.width(), device_bottom - device_top, int(m_image.bytesPerLine()),
+                m_image.format());
+    band.setDevicePixelRatio(m_scale);
+    return band;
+}
+
 bool BandedRender::draw_band(const EffectsAside& aside)
 {
     if (m_drawn >= m_bands)
@@ -148,12 +160,7 @@ bool BandedRender::draw_band(const EffectsAside& aside)
         const ghost_paint::Scope ghost(m_view->scene());
         const int top = m_band > 0 ? (m_bands - 1 - m_drawn) * m_band : 0;
         const int rows = m_band > 0 ? std::min(m_band, m_size.height() - top) : m_size.height();
-        const int device_top = int(std::lround(top * m_scale));
-        const int device_bottom = std::min(m_image.height(), int(std::lround((top + rows) * m_scale)));
-        if (device_bottom > device_top) {
-            QImage band(m_image.scanLine(device_top), m_image.width(), device_bottom - device_top,
-                        int(m_image.bytesPerLine()), m_image.format());
-            band.setDevicePixelRatio(m_scale);
+        if (QImage band = band_view(top, rows); !band.isNull()) {
             QPainter painter(&band);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             painter.translate(0, -top);
@@ -174,14 +181,7 @@ bool BandedRender::draw_band(const EffectsAside& aside)
     const int height = m_size.height();
     const int top = (m_bands - 1 - m_drawn) * m_band;
     const int rows = std::min(m_band, height - top);
-    const int device_top = int(std::lround(top * m_scale));
-    const int device_bottom = std::min(m_image.height(), int(std::lround((top + rows) * m_scale)));
-    if (device_bottom > device_top) {
-        // A view of the band's rows of the full picture: painting through it
-        // puts every pixel where the full render puts it.
-        QImage band(m_image.scanLine(device_top), m_image.width(), device_bottom - device_top,
-                    int(m_image.bytesPerLine()), m_image.format());
-        band.setDevicePixelRatio(m_scale);
+    if (QImage band = band_view(top, rows); !band.isNull()) {
         QPainter painter(&band);
         painter.translate(0, -top);
         const QRegion rows_drawn(0, top, m_size.width(), rows);

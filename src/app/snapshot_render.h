@@ -57,6 +57,10 @@ private:
     void restart();
     // Draws the next band; false once every band is drawn.
     bool draw_band(const EffectsAside& aside);
+    // A view of the picture's rows `top` to `top + rows` (logical): painting
+    // through it puts every pixel where the full render puts it. Null when
+    // no device row lies there.
+    QImage band_view(int top, int rows);
     void step();
     void finish(const QImage& image);
 

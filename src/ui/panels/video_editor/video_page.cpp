@@ -428,8 +428,11 @@ std::optional<StoredDesignation> stored_designation(DesignationService& designat
 
 } // namespace
 
-void VideoPage::on_region_committed(const QString& id, qint64 start, qint64 end)
+void VideoPage::on_region_committed(const QString& band_id, qint64 start, qint64 end)
 {
+    // The ruler's own band names the designation, and the redraw below
+    // rebuilds the bands: the name is held here.
+    const QString id = band_id;
     VideoService* service = context().video_service;
     DesignationService* designations = context().designation_service;
     if (!service || !designations || !m_source)
