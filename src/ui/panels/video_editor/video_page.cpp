@@ -432,7 +432,7 @@ void VideoPage::on_region_committed(const QString& band_id, qint64 start, qint64
 {
     // The ruler's own band names the designation, and the redraw below
     // rebuilds the bands: the name is held here.
-    const QString id = band_id;
+    const QString id = band_id; // NOLINT(performance-unnecessary-copy-initialization): outlives the bands
     VideoService* service = context().video_service;
     DesignationService* designations = context().designation_service;
     if (!service || !designations || !m_source)
