@@ -480,19 +480,23 @@ TEST_F(PresentationServiceTest, ALargeSlideIsAnnouncedOnlyOnceItsObjectsAreAllBu
                 build(row, building);
         rig->service->slide_built(building_id);
     };
-    matrix.set_hydrator([&](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects*) {
-        finish();
-        QVariantList rows = rig->db->objects().get_slide_objects(slide_id);
-        building = scene;
-        building_id = slide_id;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (matrix.hydration_pace() == HydrationPace::Incremental && i >= rows.size() / 2)
-                rest.append(rows[i].toMap());
-            else
-                build(rows[i].toMap(), scene);
-        }
-    });
-    matrix.set_hydration_control({finish, [&] { return !rest.isEmpty(); }, [&] { rest.clear(); }});
+    // Half a large slide's objects built at once, the rest when `finish` runs.
+    auto build_in_two_halves = [&] {
+        matrix.set_hydrator([&](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects*) {
+            finish();
+            QVariantList rows = rig->db->objects().get_slide_objects(slide_id);
+            building = scene;
+            building_id = slide_id;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (matrix.hydration_pace() == HydrationPace::Incremental && i >= rows.size() / 2)
+                    rest.append(rows[i].toMap());
+                else
+                    build(rows[i].toMap(), scene);
+            }
+        });
+        matrix.set_hydration_control({finish, [&] { return !rest.isEmpty(); }, [&] { rest.clear(); }});
+    };
+    build_in_two_halves();
     const auto restore = qScopeGuard([&] { matrix.set_hydration_control({}); });
 
     QList<qsizetype> held_when_told;
@@ -511,19 +515,7 @@ TEST_F(PresentationServiceTest, ALargeSlideIsAnnouncedOnlyOnceItsObjectsAreAllBu
     // Left before it is whole: the slide shown instead is told of, b never.
     rig->service->request_slide_switch(SlideId(a));
     rig->reopen_case();
-    matrix.set_hydrator([&](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects*) {
-        finish();
-        QVariantList rows = rig->db->objects().get_slide_objects(slide_id);
-        building = scene;
-        building_id = slide_id;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (matrix.hydration_pace() == HydrationPace::Incremental && i >= rows.size() / 2)
-                rest.append(rows[i].toMap());
-            else
-                build(rows[i].toMap(), scene);
-        }
-    });
-    matrix.set_hydration_control({finish, [&] { return !rest.isEmpty(); }, [&] { rest.clear(); }});
+    build_in_two_halves();
     held_when_told.clear();
     ASSERT_TRUE(rig->service->request_slide_switch(SlideId(b)));
     ASSERT_FALSE(rest.isEmpty());
