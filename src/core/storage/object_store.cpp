@@ -270,6 +270,17 @@ void ObjectStore::delete_object(const QString& object_id)
     m_db.notify_write();
 }
 
+void ObjectStore::clear_slide(const QString& slide_id)
+{
+    if (!m_db.require_project())
+        return;
+    const SqliteConnection& conn = *m_db.project_conn();
+    SqliteTransaction tx(conn);
+    conn.prepare("DELETE FROM canvas_objects WHERE slide_id=?").bind(1, slide_id).run();
+    tx.commit();
+    m_db.notify_write();
+}
+
 bool ObjectStore::upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values)
 {
     if (!m_db.require_project())

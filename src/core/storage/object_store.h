@@ -61,6 +61,9 @@ public:
     // Deletes the object's row and all its placements in one transaction;
     // the rows of its children are left alone.
     void delete_object(const QString& object_id);
+    // Deletes every object row of the slide; the slide row, its thumbnail
+    // and the placements on it stay.
+    void clear_slide(const QString& slide_id);
 
     // True when a row was written.
     bool upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values);

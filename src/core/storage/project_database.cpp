@@ -9,6 +9,7 @@
 #include "core/storage/identity_store.h"
 #include "core/storage/object_store.h"
 #include "core/storage/ocr_store.h"
+#include "core/storage/tag_store.h"
 #include "core/storage/part_file.h"
 #include "core/storage/private_files.h"
 #include "core/storage/project_schema.h"
@@ -165,6 +166,7 @@ ProjectDatabase::ProjectDatabase(const QString& global_db_dir, Callbacks callbac
     m_designations = std::make_unique<DesignationStore>(*this);
     m_video = std::make_unique<VideoStore>(*this);
     m_ocr = std::make_unique<OcrStore>(*this);
+    m_tags = std::make_unique<TagStore>(*this);
 }
 
 ProjectDatabase::~ProjectDatabase()

@@ -21,6 +21,7 @@ class IdentityStore;
 class DesignationStore;
 class VideoStore;
 class OcrStore;
+class TagStore;
 
 // The persistence core: the per-user global database (preferences, recent
 // cases) and the open case's project file, with every store on it. Free of
@@ -144,6 +145,7 @@ public:
     DesignationStore& designations() { return *m_designations; }
     VideoStore& video() { return *m_video; }
     OcrStore& ocr() { return *m_ocr; }
+    TagStore& tags() { return *m_tags; }
 
     // Creates `folder` and its eight bucket folders; returns the folder.
     static QString ensure_case_tree(const QString& folder);
@@ -177,6 +179,7 @@ private:
     std::unique_ptr<DesignationStore> m_designations;
     std::unique_ptr<VideoStore> m_video;
     std::unique_ptr<OcrStore> m_ocr;
+    std::unique_ptr<TagStore> m_tags;
 };
 
 // Letters and digits of any script, space, underscore and hyphen are kept in

@@ -2,6 +2,7 @@
 #include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/storage_error.h"
+#include "core/storage/tag_store.h"
 #include "storage_fixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,77 @@ TEST_F(ObjectStoreTest, DeletingAnObjectTakesItsRowAndPlacementsButNotItsChildre
     EXPECT_EQ(objects().get_object("note")->value("parent_id").toString(), QStringLiteral("page"));
 }
 
+// Clearing a slide takes the objects standing on it and nothing else: the
+// slide, its picture and what other slides show of it stay.
+TEST_F(ObjectStoreTest, ClearingASlideTakesItsObjectRowsOnly)
+{
+    slides().save_slide("s1", {.title = "One"});
+    slides().save_slide_thumbnail("s1", QByteArray("png"));
+    objects().update_object("a", {{"slide_id", "s1"}});
+    objects().update_object("b", {{"slide_id", "s1"}, {"parent_id", "a"}});
+    objects().update_object("c", {{"slide_id", "s2"}});
+    objects().upsert_placement("c", "s1", {});
+    objects().upsert_placement("a", "s2", {});
+    const int before = f.writes;
+    objects().clear_slide("s1");
+    EXPECT_GT(f.writes, before);
+    EXPECT_TRUE(objects().get_slide_objects("s1").isEmpty());
+    EXPECT_EQ(ids(objects().get_all_objects()), QStringList{"c"});
+    EXPECT_EQ(ids(slides().get_ordered_slides(), "slide_id"), QStringList{"s1"});
+    EXPECT_EQ(slides().get_slide_thumbnail("s1"), QByteArray("png"));
+    EXPECT_TRUE(objects().get_placement("c", "s1"));
+    EXPECT_TRUE(objects().get_placement("a", "s2"));
+}
+
+// Tags: one per name and type, linked to objects, files and callouts, each
+// link once; removing a target or a tag takes only its links.
+TEST_F(ObjectStoreTest, TagsAreMadeOnceAndLinkedToTheirTargets)
+{
+    TagStore& tags = f.db().tags();
+    const QString hot = tags.create_tag("Hot", "", "#ff0000");
+    EXPECT_EQ(hot.size(), 32);
+    const int after_create = f.writes;
+    EXPECT_EQ(tags.create_tag("Hot", "", "#00ff00"), hot) << "same name and type";
+    EXPECT_EQ(f.writes, after_create) << "a tag found is not written again";
+    const QString hot_issue = tags.create_tag("Hot", "issue");
+    EXPECT_NE(hot_issue, hot);
+    const QString alpha = tags.create_tag("Alpha");
+    EXPECT_EQ(ids(tags.list_tags(), "tag_id"), (QStringList{alpha, hot, hot_issue}));
+    EXPECT_EQ(tags.list_tags().at(1).toMap().value("color").toString(), QStringLiteral("#ff0000"));
+
+    tags.add_tag(hot, "object", "o1");
+    tags.add_tag(hot, "object", "o1");
+    tags.add_tag(alpha, "object", "o1");
+    tags.add_tag(hot, "file", "Exhibits/a.pdf");
+    tags.add_tag(hot, "callout", "c1");
+    EXPECT_EQ(ids(tags.get_tags_for_target("object", "o1"), "name"), (QStringList{"Alpha", "Hot"}));
+    using Targets = QList<QPair<QString, QString>>;
+    EXPECT_EQ(tags.get_targets_for_tag(hot),
+              (Targets{{"object", "o1"}, {"file", "Exhibits/a.pdf"}, {"callout", "c1"}}));
+    EXPECT_EQ(tags.get_targets_for_tag(hot, QStringLiteral("file")), (Targets{{"file", "Exhibits/a.pdf"}}));
+
+    EXPECT_THROW(tags.add_tag(hot, "slide", "s1"), StorageError);
+    try {
+        tags.add_tag(hot, "slide", "s1");
+    } catch (const StorageError& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("invalid_argument"));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("invalid target_type slide"))) << e.message().toStdString();
+    }
+
+    tags.remove_tag(hot, "callout", "c1");
+    EXPECT_EQ(tags.get_targets_for_tag(hot).size(), 2);
+    int before = f.writes;
+    tags.remove_target("object", "o1");
+    EXPECT_GT(f.writes, before);
+    EXPECT_TRUE(tags.get_tags_for_target("object", "o1").isEmpty());
+    EXPECT_EQ(tags.list_tags().size(), 3) << "the tags stay";
+    before = f.writes;
+    tags.delete_tag(hot);
+    EXPECT_GT(f.writes, before);
+    EXPECT_TRUE(tags.get_targets_for_tag(hot).isEmpty());
+    EXPECT_EQ(ids(tags.list_tags(), "tag_id"), (QStringList{alpha, hot_issue}));
+}
+
 TEST_F(ObjectStoreTest, PlacementsUpsertAndDelete)
 {
     objects().upsert_placement("o1", "s2", {});
@@ -211,6 +283,11 @@ TEST(ObjectStoreClosed, NoCaseOpenGivesEmptyValuesAndWritesNothing)
     EXPECT_TRUE(db.objects().get_distinct_slide_ids().isEmpty());
     EXPECT_TRUE(db.slides().get_ordered_slides().isEmpty());
     EXPECT_TRUE(db.slides().get_slide_thumbnail("s1").isEmpty());
+    EXPECT_TRUE(db.tags().create_tag("Hot").isEmpty());
+    EXPECT_TRUE(db.tags().list_tags().isEmpty());
+    EXPECT_THROW(db.tags().add_tag("t", "slide", "s1"), StorageError) << "the type is checked first";
+    db.tags().add_tag("t", "object", "o1");
+    db.objects().clear_slide("s1");
     EXPECT_EQ(f.writes, 0);
 }
 
