@@ -4,7 +4,7 @@ namespace intake {
 
 QString task_id_for(const IntakePlan& plan)
 {
-    return QLatin1String(TASK_KIND) + QLatin1Char(':') + file_name_of(plan.target_case_dir());
+    return QLatin1String(TASK_KIND) + QLatin1Char(':') + plan.target_case_dir();
 }
 
 } // namespace intake

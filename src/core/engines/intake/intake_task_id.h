@@ -8,9 +8,9 @@ namespace intake {
 
 inline constexpr const char* TASK_KIND = "import";
 
-// "import:" followed by the name of the case folder the plan copies into
-// ("import:" alone when it copies nothing). The folder's name, not its path:
-// task ids are kept in the case's metadata, and full paths name clients.
+// "import:" followed by the case folder the plan copies into ("import:"
+// alone when it copies nothing). An id naming a path is never written into
+// the case's metadata, and its shown name is the folder's own.
 QString task_id_for(const IntakePlan& plan);
 
 } // namespace intake

@@ -113,6 +113,11 @@ bool IntakeService::file_drop(const QStringList& paths, const QString& case_fold
     return true;
 }
 
+bool IntakeService::prioritise(const QString& dest)
+{
+    return m_queue && m_queue->promote(dest);
+}
+
 std::optional<qsizetype> IntakeService::files_ahead_of(const QString& dest) const
 {
     return m_queue ? m_queue->files_ahead_of(dest) : std::nullopt;

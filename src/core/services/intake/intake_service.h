@@ -17,7 +17,7 @@ class TaskRegistry;
 
 // One import into a case at a time, scanned and copied on a worker thread.
 // Pending exhibit rows are written on the GUI thread before the first byte
-// moves; progress goes to the task registry as "import:<case folder name>".
+// moves; progress goes to the task registry as "import:<case folder>".
 // GUI thread only. Owned by the start screen, not published on the context.
 class IntakeService : public QObject
 {
@@ -42,6 +42,9 @@ public:
     // a worker runs.
     bool file_drop(const QStringList& paths, const QString& case_folder,
                    intake::IntakeMode mode = intake::IntakeMode::AUTO_SORT, const QString& project_path = {});
+    // Moves the file bound for `dest` to the front of the current copy: true
+    // when the order changed, false without a queue.
+    bool prioritise(const QString& dest);
     std::optional<qsizetype> files_ahead_of(const QString& dest) const;
     void cancel();
     // True when no worker thread is left running. A thread that does not stop

@@ -206,8 +206,9 @@ TEST(IntakeValues, DerivedFieldsAndTaskIds)
     };
     EXPECT_EQ(plan.copy_count(), 1);
     EXPECT_EQ(plan.target_case_dir(), "/cases/Doe");
-    // The folder's name, never its path.
-    EXPECT_EQ(task_id_for(plan), "import:Doe");
+    // The case folder itself: an id naming a path stays out of the case's
+    // metadata and shows the folder's name.
+    EXPECT_EQ(task_id_for(plan), "import:/cases/Doe");
     EXPECT_TRUE(plan.files.at(1).renamed());
     EXPECT_FALSE(plan.files.at(2).renamed());
 

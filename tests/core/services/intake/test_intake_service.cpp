@@ -106,7 +106,11 @@ TEST_F(IntakeServiceTest, PreviewThenCopyOnTheWorkerWithPendingRowsAndTaskProgre
     ASSERT_TRUE(service->start(plan));
     ASSERT_EQ(ready.size(), 1);
     EXPECT_EQ(ready.first().first().toInt(), 2);
-    EXPECT_EQ(service->task_id(), "import:Doe");
+    // The id names the case folder; such an id is never written into the
+    // case, and the progress shows the folder's name.
+    EXPECT_EQ(service->task_id(), "import:" + case_folder);
+    EXPECT_FALSE(TaskRegistry::is_kept_in_case(service->task_id()));
+    EXPECT_EQ(TaskRegistry::display_name_for(service->task_id()), "Doe");
     const QString rel_a = QDir::toNativeSeparators("Exhibits/a.pdf");
     EXPECT_EQ(row_for(rel_a).value("import_state").toString(), "pending");
 
@@ -121,13 +125,13 @@ TEST_F(IntakeServiceTest, PreviewThenCopyOnTheWorkerWithPendingRowsAndTaskProgre
 
     tasks.flush_now();
     ASSERT_FALSE(task_progress.isEmpty());
-    EXPECT_EQ(task_progress.last().at(0).toString(), "import:Doe");
+    EXPECT_EQ(task_progress.last().at(0).toString(), "import:" + case_folder);
     EXPECT_DOUBLE_EQ(task_progress.last().at(1).toDouble(), 100.0);
     // Queued once; the first progress report ends the waiting state silently.
     ASSERT_GE(queued.size(), 1);
-    EXPECT_EQ(queued.at(0).at(0).toString(), "import:Doe");
+    EXPECT_EQ(queued.at(0).at(0).toString(), "import:" + case_folder);
     EXPECT_TRUE(queued.at(0).at(1).toBool());
-    EXPECT_FALSE(tasks.is_queued("import:Doe"));
+    EXPECT_FALSE(tasks.is_queued("import:" + case_folder));
 
     const QStringList recorded = intake_records::record_imported_documents(result, db);
     EXPECT_EQ(recorded, (QStringList{in_case("Exhibits/a.pdf"), in_case("Exhibits/b.pdf")}));
@@ -178,6 +182,7 @@ TEST_F(IntakeServiceTest, OneWorkerAtATimeAndCancelStopsBetweenFiles)
     const QStringList drop = {big("one.mp4"), big("two.mp4"), big("three.mp4")};
     const IntakePlan plan = plan_intake(drop, case_folder);
     QSignalSpy finished(service.get(), &IntakeService::finished);
+    EXPECT_FALSE(service->prioritise(plan.files.at(2).dest)) << "no copy, no queue";
     ASSERT_TRUE(service->start(plan));
     EXPECT_TRUE(service->running());
     const IntakePlan docs = plan_intake({write_pdf(desk("late.pdf"))}, case_folder);
@@ -185,6 +190,14 @@ TEST_F(IntakeServiceTest, OneWorkerAtATimeAndCancelStopsBetweenFiles)
     EXPECT_FALSE(service->preview({desk("late.pdf")}, case_folder));
     EXPECT_TRUE(db->exhibits().get_case_exhibits(true).isEmpty());
     EXPECT_EQ(service->files_ahead_of(plan.files.at(2).dest).value_or(-1) >= 1, true);
+    // The last file is moved to the front of what is left to copy.
+    const QString last = plan.files.at(2).dest;
+    const qsizetype ahead = service->files_ahead_of(last).value_or(-1);
+    if (ahead >= 2) {
+        EXPECT_TRUE(service->prioritise(last));
+        EXPECT_LT(service->files_ahead_of(last).value_or(-1), ahead);
+    }
+    EXPECT_FALSE(service->prioritise(desk("never.mp4")));
 
     service->cancel();
     ASSERT_TRUE(finished.wait(WAIT_MS));
