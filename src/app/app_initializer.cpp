@@ -29,6 +29,7 @@
 #include "core/input/mouse_router.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/lifecycle/preload_service.h"
+#include "core/lifecycle/video_preload_verbs.h"
 #include "core/lifecycle/slide_preloader.h"
 #include "core/video/filmstrip_service.h"
 #include "core/document/case_document.h"
@@ -192,7 +193,8 @@ void AppInitializer::wire_preload()
         QObject::connect(document, &CaseDocument::active_slide_changed, slides,
                          [slides, document] { slides->on_slide_changed(document->active_slide_record()); });
 
-    auto* service = new PreloadService(app->frame);
+    // Video units draw their frames through the filmstrip service.
+    auto* service = new PreloadService(app->frame, video_preload::verbs(app->services->filmstrips));
     context().preload_service = service;
     app->preload_service = service;
     if (FilmstripService* filmstrips = app->services->filmstrips)

@@ -282,7 +282,8 @@ std::optional<int> PreloadService::default_resolve_structure(const QString& path
 
 std::optional<int> PreloadService::default_resolve_video(const QString&, std::optional<int>)
 {
-    // No video service in this build yet: video units resolve to nothing.
+    // Without video verbs given at construction, video units resolve to
+    // nothing (the window gives the filmstrip service's).
     return std::nullopt;
 }
 

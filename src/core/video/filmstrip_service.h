@@ -59,6 +59,11 @@ public:
     void store(const QString& source_id, const Frames& frames, const Segments& segments);
     // How a source's segments are found when a caller names only its id.
     void set_segment_lookup(std::function<Segments(const QString& source_id)> lookup);
+    // The source's segments through that lookup; empty without one.
+    Segments segments_of(const QString& source_id) const
+    {
+        return segment_lookup ? segment_lookup(source_id) : Segments();
+    }
     // The cache file's form; none for anything not of that form.
     static QByteArray encode(const Frames& frames);
     static std::optional<Frames> decode_json(const QByteArray& bytes);

@@ -1,9 +1,13 @@
 #include "core/lifecycle/preload_service.h"
+#include "core/lifecycle/video_preload_verbs.h"
+#include "core/video/filmstrip_service.h"
 #include "core/registries/task_registry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +156,39 @@ TEST(PreloadService, SameSurfaceIsBoundOnce)
     p.drain();
     for (const auto& args : spy)
         EXPECT_TRUE(args.at(0).toString().startsWith("preload:")) << args.at(0).toString().toStdString();
+}
+
+// With the window's video verbs, a deposition whose segments are loaded is
+// preloaded as the frames of its filmstrip, which is whole in the filmstrip
+// service afterwards; a source with no segments costs its one unit.
+TEST(PreloadService, AVideoSourceIsPreloadedIntoItsWholeFilmstrip)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.filePath("clip.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=3:size=160x90:rate=10",
+                                            "-pix_fmt", "yuv420p", "-y", clip});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    FilmstripService strips;
+    strips.set_segment_lookup([&clip](const QString& source_id) {
+        FilmstripService::Segments segments;
+        if (source_id == QLatin1String("depo"))
+            segments << clip_export::Segment{clip, 0, 2000, false};
+        return segments;
+    });
+    TaskRegistry tasks;
+    PreloadService service(nullptr, video_preload::verbs(&strips), &tasks);
+    const QString video = QString::fromLatin1(PreloadService::KIND_VIDEO);
+    EXPECT_EQ(service.submit_document("depo", std::nullopt, std::nullopt, Band::HOT, 0, video), 1);
+    EXPECT_EQ(service.submit_document("not loaded", std::nullopt, std::nullopt, Band::HOT, 0, video), 1);
+    while (service.pump_once()) {
+    }
+    EXPECT_EQ(service.failed(), 0);
+    const std::optional<FilmstripService::Frames> frames = strips.cached("depo");
+    ASSERT_TRUE(frames);
+    ASSERT_EQ(frames->size(), PreloadService::VIDEO_SLOTS);
+    for (const std::optional<QByteArray>& frame : *frames)
+        EXPECT_TRUE(frame && frame->startsWith("\x89PNG"));
+    EXPECT_FALSE(strips.cached("not loaded"));
 }
