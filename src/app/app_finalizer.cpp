@@ -7,6 +7,8 @@
 #include "core/animations/animation_manager.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/lifecycle/preload_service.h"
+#include "core/lifecycle/slide_preloader.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -117,6 +119,14 @@ void AppFinalizer::stop_background_timers()
     guarded("AppFinalizer: Warning stopping task registry timer: %1", [] {
         if (TaskRegistry* tasks = context().task_registry)
             tasks->shutdown();
+    });
+    guarded("AppFinalizer: Warning stopping preload pump: %1", [this] {
+        if (PreloadService* preload = m_with.preload)
+            preload->stop();
+    });
+    guarded("AppFinalizer: Warning stopping slide preloader: %1", [this] {
+        if (SlidePreloader* slides = m_with.slide_preloader)
+            slides->stop();
     });
 }
 

@@ -8,6 +8,8 @@
 class AnimationManager;
 class LiveTileCache;
 class PdfStack;
+class PreloadService;
+class SlidePreloader;
 
 // The ordered teardown of the application, once per process: stop what can
 // schedule work, drain threads, release documents, cut items off the object
@@ -23,6 +25,9 @@ public:
         QPointer<AnimationManager> animations;
         QPointer<LiveTileCache> live_tiles;
         QPointer<PdfStack> pdf;
+        // The window's pumps: stopped on the exit path too.
+        QPointer<PreloadService> preload;
+        QPointer<SlidePreloader> slide_preloader;
     };
 
     AppFinalizer() = default;

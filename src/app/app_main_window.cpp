@@ -904,7 +904,8 @@ void AppMainWindow::finalize()
     m_initializer = std::make_unique<AppInitializer>(&m_parts);
     m_initializer->run();
     m_finalizer = std::make_unique<AppFinalizer>(
-        AppFinalizer::Collaborators{m_services->animations, m_services->live_tiles, m_parts.pdf_stack});
+        AppFinalizer::Collaborators{m_services->animations, m_services->live_tiles, m_parts.pdf_stack,
+                                    m_parts.preload_service, m_parts.slide_preloader});
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_finalizer->run(false); });
 
