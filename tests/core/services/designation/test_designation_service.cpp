@@ -606,7 +606,7 @@ TEST_F(DesignationServiceTest, RefusalsReadAsSentencesAndTheDraftFilesUnderTheGr
     EXPECT_FALSE(manager.has_draft());
 }
 
-TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
+TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndTheLabelAsGiven)
 {
     using Party = DesignationManager::Party;
     using Kind = DesignationManager::CounterKind;
@@ -652,10 +652,10 @@ TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
         const char* label;
         bool answers_affirmative;
     } expected[] = {
-        {"completeness", "DEFENDANT", "Def. Compl. 1:1-1:1", true},
-        {"affirmative", "PLAINTIFF", "Pl. Aff. 1:2-1:3", false},
-        {"counter", "DEFENDANT", "Def. Ctr. 1:4-1:5", true},
-        {"cross", "DEFENDANT", "Def. Cross 1:5-1:5", true},
+        {"completeness", "DEFENDANT", "", true},
+        {"affirmative", "PLAINTIFF", "", false},
+        {"counter", "DEFENDANT", "", true},
+        {"cross", "DEFENDANT", "", true},
     };
     ASSERT_EQ(stored.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -672,19 +672,18 @@ TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
     EXPECT_EQ(objections.first().toMap().value("designation_id").toString(), *affirmative);
     EXPECT_EQ(objections.first().toMap().value("objecting_party").toString(), "DEFENDANT");
 
-    // A From/To clip goes the same way: party and label, and a label of
-    // its own kept as given.
+    // A From/To clip goes the same way: the party, and no label made up;
+    // a label of its own is kept as given.
     manager.set_active_party(Party::ThirdParty);
     manager.set_draft_from("raw", 1, 4);
     manager.set_draft_to("raw", 1, 2);
     const auto clip = manager.commit_draft();
     ASSERT_TRUE(clip);
     EXPECT_EQ(row(*clip).value("party").toString(), "THIRD_PARTY");
-    EXPECT_EQ(row(*clip).value("label").toString(), "3P Aff. 1:2-1:4");
+    EXPECT_EQ(row(*clip).value("label").toString(), "");
     manager.set_active_party(Party::None);
     const auto plain = manager.designate_selection("raw", {1, 5, 1, 5}, "Exhibit 4 read-in");
     EXPECT_EQ(row(*plain).value("label").toString(), "Exhibit 4 read-in");
-    EXPECT_EQ(DesignationManager::clip_label(Party::None, "affirmative", {2, 1, 3, 4}), "Aff. 2:1-3:4");
 }
 
 TEST_F(DesignationServiceTest, TheActiveSourcesReelPlaysInTimeOrder)
