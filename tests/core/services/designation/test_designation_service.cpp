@@ -31,7 +31,8 @@ using qh::transcript::TranscriptModel;
 
 namespace {
 
-// Source "dep" is synced: lines 1:1..1:5 start every 4 s; "raw" has no sync.
+// Source "dep" is synced: lines 1:1..1:5 start every 4 s; "raw" has no sync;
+// "blank" has a sync index without a point.
 class FakeSources : public DepositionSources
 {
 public:
@@ -46,14 +47,18 @@ public:
     }
     std::shared_ptr<const SyncIndex> sync_index_for_source(const QString& id) override
     {
+        if (id == QLatin1String("blank"))
+            return blank;
         return id == QLatin1String("dep") ? index : nullptr;
     }
     std::shared_ptr<const TranscriptModel> model_for_source(const QString& id) override
     {
-        return id == QLatin1String("raw") || id == QLatin1String("dep") ? model : nullptr;
+        return id == QLatin1String("raw") || id == QLatin1String("dep") || id == QLatin1String("blank") ? model
+                                                                                                        : nullptr;
     }
     std::shared_ptr<TranscriptModel> model;
     std::shared_ptr<SyncIndex> index;
+    std::shared_ptr<SyncIndex> blank = std::make_shared<SyncIndex>(QList<SyncPoint>{}, 20000);
 };
 
 class FakePlayer : public ReelPlayer
@@ -227,6 +232,8 @@ TEST_F(DesignationServiceTest, TrimsMovesBackfillAndMigration)
     service.propose_trim("dep", {1, 4, 0, 1, 4, 5});
     EXPECT_EQ(refused.count(), 2);
     EXPECT_EQ(service.propose_trim_with_reason("raw", {1, 1, 0, 1, 1, 1}).second, "trim_no_sync");
+    EXPECT_EQ(service.propose_trim_with_reason("blank", {1, 1, 0, 1, 1, 1}).second, "trim_not_anchored")
+        << "an index without points anchors no line";
     EXPECT_EQ(service.propose_trim_with_reason("dep", {1, 1}).second, "trim_bad_range");
 
     const QString d = *service.create_affirmative("dep", 1, 1, 1, 2); // 0..8000 ms
