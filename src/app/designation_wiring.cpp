@@ -4,6 +4,7 @@
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -239,6 +240,16 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
                              if (outcome == QLatin1String(transcript_navigation::UNAVAILABLE) ||
                                  outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
                                  notice(qh::tr("Could not open that transcript."), SnackbarEventType::INFORMATION);
+                         });
+        // TARGET: the next transcript clicked in the Resource Manager or on
+        // the stage is linked to the panel's video.
+        QObject::connect(link, &video_editor::TranscriptLinkPanel::target_pick_requested, parts.frame,
+                         [guard = QPointer<video_editor::TranscriptLinkPanel>(link)](const QString&) {
+                             if (TranscriptPickController* pick = context().transcript_pick)
+                                 pick->begin([guard](const QString& path) {
+                                     if (guard)
+                                         guard->link_to(path);
+                                 });
                          });
     }
     if (video_editor::VideoTimelineWidget* timeline = page->timeline()) {

@@ -22,6 +22,7 @@ namespace depo_journey {
 using namespace user;
 using namespace video_editor;
 using video_journey::editor_page;
+using video_journey::marquee_span;
 using video_journey::video_on;
 
 constexpr int LINES_PER_PAGE = 12;

@@ -1,6 +1,6 @@
 // Designation authoring through the real main window: the transcript's
 // focus bar files a party's clip, the other side's counter and objection,
-// a From/To clip carries its party in its label, and all of it reaches the
+// a From/To clip carries its party (and no label it was not given), and all of it reaches the
 // court chart the Deposition menu writes (rows read through a second SQLite
 // connection). A focused video shows a bar of its own.
 #include "file_dialog_journey_support.h"
@@ -185,9 +185,9 @@ TEST(DesignationJourney, TheTranscriptBarFilesAPartysClipItsCounterAndObjectionI
         const char* party;
         const char* label;
     } expected[] = {
-        {1, 4, 1, 6, "affirmative", "PLAINTIFF", "Pl. Aff. 1:4-1:6"},
-        {1, 8, 1, 9, "counter", "DEFENDANT", "Def. Ctr. 1:8-1:9"},
-        {2, 3, 2, 5, "affirmative", "DEFENDANT", "Def. Aff. 2:3-2:5"},
+        {1, 4, 1, 6, "affirmative", "PLAINTIFF", ""},
+        {1, 8, 1, 9, "counter", "DEFENDANT", ""},
+        {2, 3, 2, 5, "affirmative", "DEFENDANT", ""},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const QVariantMap& r = rows[i];

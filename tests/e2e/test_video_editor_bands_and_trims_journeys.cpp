@@ -198,6 +198,10 @@ TEST(Vedit2Journey, ABracketTrimOutlivesADesignationExportAndAReopen)
     // "[" at 3.0 s, inside the cited 1:3 (1.6 s) .. 1:8 (5.6 s).
     ASSERT_TRUE(seek_by_ruler(t, 3000)) << t->playhead().second;
     const qint64 at = t->playhead().second;
+    // The band is chosen first: a marquee over part of it.
+    ASSERT_TRUE(marquee_span(t, 2000, 2400));
+    ASSERT_EQ(t->layer_selection_ids(), QStringList{b.first_id});
+    EXPECT_EQ(t->playhead().second, at) << "a marquee does not move the playhead";
     t->setFocus();
     QApplication::setActiveWindow(b.w);
     key(b.w, Qt::Key_BracketLeft);
@@ -390,6 +394,10 @@ TEST(Vedit2Journey, ADesignationsEdgeDraggedOnTheRulerCitesItsNewLinesAndCtrlZPu
     // line later plays from where it was dropped and keeps its trim.
     ASSERT_TRUE(seek_by_ruler(t, 3000)) << t->playhead().second;
     const qint64 at = t->playhead().second;
+    // The band is chosen first: a marquee over part of it.
+    ASSERT_TRUE(marquee_span(t, 2000, 2400));
+    ASSERT_EQ(t->layer_selection_ids(), QStringList{b.first_id});
+    EXPECT_EQ(t->playhead().second, at) << "a marquee does not move the playhead";
     t->setFocus();
     QApplication::setActiveWindow(b.w);
     key(b.w, Qt::Key_BracketLeft);

@@ -10,6 +10,7 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/runtime/app_context.h"
 #include "core/services/designation/designation_service.h"
 #include "core/stage/global_stage_canvas.h"
@@ -245,6 +246,10 @@ TEST(VideoEditorJourney, BracketTrimsADesignationAndABroadcastMovesNoOtherBand)
     context().video_manager->seek_global(3000);
     ASSERT_TRUE(wait_for([&] { return std::abs(t->playhead().second - 3000) <= 120; }));
     const qint64 at = t->playhead().second;
+    // The band is chosen first: a marquee over part of it.
+    ASSERT_TRUE(marquee_span(t, 2000, 2400));
+    ASSERT_EQ(t->layer_selection_ids(), QStringList{b.first_id});
+    EXPECT_EQ(t->playhead().second, at) << "a marquee does not move the playhead";
     t->setFocus();
     QApplication::setActiveWindow(b.w);
     key(b.w, Qt::Key_BracketLeft);
@@ -368,6 +373,59 @@ TEST(VideoEditorJourney, AFoundTranscriptIsLinkedOnlyWhenTheUserAgrees)
         << "agreed: linked";
     EXPECT_TRUE(wait_for([&] { return page->link_panel()->transcript_label->text() != "None"; }));
     VideoPage::set_confirm_link({});
+}
+
+// TARGET arms a pick: the next transcript the user clicks on the stage is
+// linked to the video the editor shows, and the case file records it.
+TEST(VideoEditorJourney, TargetLinksTheTranscriptClickedNextOnTheStage)
+{
+    QTemporaryDir files;
+    const QString video = files.filePath("Morrow deposition.mp4");
+    ASSERT_TRUE(make_segment(video, "red", 4, 440));
+    const QString transcript = files.filePath("Morrow testimony.txt");
+    {
+        QFile t(transcript);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("00001\n  1   Q. Good morning.\n  2   A. Good morning.\n");
+    }
+    StartedCase started(QStringLiteral("Morrow v. Harbor"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {video}));
+    ASSERT_TRUE(wait_for([&] { return video_on(s.view()) != nullptr; }, 30000));
+    view = s.view();
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(s.view()) != nullptr; }));
+    view = s.view();
+    VideoControllerItem* item = video_on(view);
+    const QString source = item->source_id();
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, item).center());
+    VideoPage* page = editor_page(w);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return page->timeline()->bound_source() == source; }));
+    ASSERT_EQ(page->link_panel()->transcript_label->text(), "None");
+
+    click(page->link_panel()->target_btn);
+    EXPECT_TRUE(wait_for(
+        [] { return notice_shown(QStringLiteral("Pick a transcript in the Resource Manager or on the stage")); }));
+    TranscriptControllerItem* placed = first_object_of<TranscriptControllerItem>(view);
+    view->centerOn(placed);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, placed).center());
+    const QString linked = QStringLiteral("SELECT transcript_path FROM video_sources WHERE source_id='%1'").arg(source);
+    EXPECT_TRUE(wait_for(
+        [&] {
+            const auto rows = file.rows(linked);
+            return !rows.empty() && rows.front().value("transcript_path").toString().endsWith("testimony.txt");
+        },
+        20000))
+        << "the case file names the picked transcript";
+    EXPECT_TRUE(wait_for([&] { return page->link_panel()->transcript_label->text() != "None"; }));
 }
 
 // The transcript's name drags the transcript onto the canvas, except while

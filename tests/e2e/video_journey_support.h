@@ -11,6 +11,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_controller_item.h"
 #include "ui/panels/video_editor/layers/layer_stack_widget.h"
+#include "ui/panels/video_editor/filmstrip_view.h"
 #include "ui/panels/video_editor/layers/layer_track_row.h"
 #include "ui/panels/video_editor/video_editor_dock_panel.h"
 #include "ui/panels/video_editor/video_page.h"
@@ -48,6 +49,19 @@ inline void razor_span(video_editor::VideoTimelineWidget* t, qint64 from, qint64
     video_editor::RulerScrubber* ruler = t->ruler;
     QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(from), ruler->height() / 2));
     QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(ruler->ms_to_x(to), ruler->height() / 2));
+}
+
+// A marquee dragged over the filmstrip from `from` to `to` (ms): the bands
+// under it become the editor's selection. False when nothing settled.
+inline bool marquee_span(video_editor::VideoTimelineWidget* t, qint64 from, qint64 to)
+{
+    video_editor::FilmstripView* lane = t->filmstrip;
+    const int y = lane->height() / 2;
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, QPoint(lane->ms_to_x(from), y));
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x((from + to) / 2), y));
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x(to), y));
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(lane->ms_to_x(to), y));
+    return wait_for([&] { return t->layer_selection().has_value(); });
 }
 
 inline VideoPage* editor_page(AppMainWindow* w)

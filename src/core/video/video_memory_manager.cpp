@@ -53,7 +53,6 @@ void VideoMemoryManager::register_source(const QString& source_id, const QString
                                          const QList<qh::transcript::VideoSegment>& segments)
 {
     records.insert(source_id, Record{folder, segments});
-    resumes.remove(source_id);
     if (VideoDecoder* live = peek_decoder(source_id))
         live->load(folder, segments);
 }
@@ -187,33 +186,14 @@ VideoDecoder* VideoMemoryManager::acquire(const QString& source_id)
         if (s)
             built->add_surface(s.data());
     decoders.emplace_back(source_id, built);
-    // A decoder evicted while it played carries on where it was.
-    if (const auto resume = resumes.find(source_id); resume != resumes.end()) {
-        const Resume r = *resume;
-        resumes.erase(resume);
-        if (r.clip)
-            built->set_clip_range(r.clip->first, r.clip->second);
-        built->seek_global(r.position_ms);
-    }
     return built;
 }
 
 void VideoMemoryManager::evict_one()
 {
-    // The least recently used idle decoder; only when all play, the least
-    // recently used of them, remembered so its rebuild resumes.
-    auto victim = std::find_if(decoders.begin(), decoders.end(),
-                               [](const auto& entry) { return !entry.second || !entry.second->is_playing(); });
-    if (victim == decoders.end()) {
-        victim = decoders.begin();
-        if (VideoDecoder* d = victim->second.data()) {
-            Resume r;
-            r.position_ms = d->position_global();
-            if (const auto clip = d->clip_range())
-                r.clip = std::make_pair(clip->first, clip->second);
-            resumes.insert(victim->first, r);
-        }
-    }
+    // The least recently used decoder goes, playing or not; its source's
+    // next decoder starts afresh at 0 ms without a clip range.
+    const auto victim = decoders.begin();
     const auto [id, d] = *victim;
     decoders.erase(victim);
     logger.info(QStringLiteral("video budget: evicting LRU decoder %1 (cap=%2)").arg(id).arg(max_decoders));
@@ -258,7 +238,6 @@ void VideoMemoryManager::release(const QString& source_id)
 {
     surface_lists.remove(source_id);
     records.remove(source_id);
-    resumes.remove(source_id);
     drop(source_id);
 }
 
@@ -273,5 +252,4 @@ void VideoMemoryManager::teardown_all()
         }
     surface_lists.clear();
     records.clear();
-    resumes.clear();
 }

@@ -18,7 +18,7 @@ class VideoDecoder;
 // most `cap` at once (available memory / 250 MiB, clamped to 1..8). Keeps
 // every registered source's segments and the surfaces that want it, so a
 // decoder is built on demand and fed at once; evicts the least recently used
-// idle decoder when full. GUI thread only.
+// decoder when full, playing or not. GUI thread only.
 class VideoMemoryManager : public QObject
 {
     Q_OBJECT
@@ -72,12 +72,6 @@ private:
         QString folder;
         QList<qh::transcript::VideoSegment> segments;
     };
-    // Where an evicted playing decoder was, so its rebuild carries on there.
-    struct Resume
-    {
-        qint64 position_ms = 0;
-        std::optional<std::pair<qint64, qint64>> clip;
-    };
 
     VideoDecoder* acquire(const QString& source_id);
     void evict_one();
@@ -89,5 +83,4 @@ private:
     std::vector<std::pair<QString, QPointer<VideoDecoder>>> decoders; // LRU first
     QHash<QString, QList<QPointer<QObject>>> surface_lists;
     QHash<QString, Record> records;
-    QHash<QString, Resume> resumes;
 };

@@ -405,11 +405,6 @@ void VideoService::auto_detect_transcript(const QString& source_id)
             Qt::QueuedConnection);
     };
     job_pool->start([deliver, source_id, video_path, roots, cancel]() {
-        const PathPolicy policy = PathPolicy::native();
-        const QString video_folder = video_path.isEmpty() ? QString()
-                                                          : policy.key(QFileInfo(video_path).absolutePath());
-        QList<qh::transcript::transcript_match::Candidate> candidates;
-        QSet<QString> seen;
         const auto finish = [deliver, source_id, cancel](const QString& path) {
             deliver([source_id, cancel, path](VideoService* s) {
                 if (s->m_detect_cancels.value(source_id) == cancel)
@@ -417,43 +412,60 @@ void VideoService::auto_detect_transcript(const QString& source_id)
                 emit s->transcript_detect_finished(source_id, path);
             });
         };
-        int walked = 0;
-        for (const QString& root : roots) {
-            QStringList folders{root};
-            while (!folders.isEmpty() && candidates.size() < MAX_WALK_FILES) {
-                if (cancel->load()) {
-                    finish(QString());
-                    return;
+        try {
+            const PathPolicy policy = PathPolicy::native();
+            const QString video_folder = video_path.isEmpty() ? QString()
+                                                              : policy.key(QFileInfo(video_path).absolutePath());
+            QList<qh::transcript::transcript_match::Candidate> candidates;
+            QSet<QString> seen;
+            int walked = 0;
+            for (const QString& root : roots) {
+                // Top-down, each folder before the folders inside it. Once the
+                // cap is reached, a later root still gives its first new file.
+                QStringList folders{root};
+                bool root_done = false;
+                while (!folders.isEmpty() && !root_done) {
+                    if (cancel->load()) {
+                        finish(QString());
+                        return;
+                    }
+                    const QDir dir(folders.takeLast());
+                    // Folder links are not followed: no loops, no leaving the tree.
+                    const QFileInfoList subs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+                    for (auto sub = subs.crbegin(); sub != subs.crend(); ++sub)
+                        folders << sub->absoluteFilePath();
+                    const QFileInfoList entries = dir.entryInfoList(QDir::Files);
+                    const bool has_sync = std::any_of(entries.begin(), entries.end(), [](const QFileInfo& f) {
+                        return f.fileName().endsWith(QLatin1String(".sbf"), Qt::CaseInsensitive);
+                    });
+                    for (const QFileInfo& f : entries) {
+                        const bool transcript = std::any_of(
+                            qh::transcript::transcript_match::TRANSCRIPT_EXTENSIONS.begin(),
+                            qh::transcript::transcript_match::TRANSCRIPT_EXTENSIONS.end(),
+                            [&](const QString& ext) { return f.fileName().endsWith(ext, Qt::CaseInsensitive); });
+                        const QString key = policy.key(f.absoluteFilePath());
+                        if (!transcript || seen.contains(key))
+                            continue;
+                        seen.insert(key);
+                        candidates.append({f.absoluteFilePath(), policy.lies_in(key, video_folder), has_sync});
+                        if (candidates.size() >= MAX_WALK_FILES) {
+                            root_done = true;
+                            break;
+                        }
+                    }
                 }
-                const QDir dir(folders.takeFirst());
-                // Folder links are not followed: no loops, no leaving the tree.
-                for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-                    folders << sub.absoluteFilePath();
-                const QFileInfoList entries = dir.entryInfoList(QDir::Files);
-                const bool has_sync = std::any_of(entries.begin(), entries.end(), [](const QFileInfo& f) {
-                    return f.fileName().endsWith(QLatin1String(".sbf"), Qt::CaseInsensitive);
-                });
-                for (const QFileInfo& f : entries) {
-                    const bool transcript = std::any_of(qh::transcript::transcript_match::TRANSCRIPT_EXTENSIONS.begin(),
-                                                        qh::transcript::transcript_match::TRANSCRIPT_EXTENSIONS.end(),
-                                                        [&](const QString& ext) {
-                                                            return f.fileName().endsWith(ext, Qt::CaseInsensitive);
-                                                        });
-                    const QString key = policy.key(f.absoluteFilePath());
-                    if (!transcript || seen.contains(key))
-                        continue;
-                    seen.insert(key);
-                    candidates.append({f.absoluteFilePath(), policy.lies_in(key, video_folder), has_sync});
-                    if (candidates.size() >= MAX_WALK_FILES)
-                        break;
-                }
+                ++walked;
+                const int percent = std::min(99, int(100 * walked / std::max<qsizetype>(1, roots.size())));
+                deliver(
+                    [source_id, percent](VideoService* s) { emit s->transcript_detect_progress(source_id, percent); });
             }
-            ++walked;
-            const int percent = std::min(99, int(100 * walked / std::max<qsizetype>(1, roots.size())));
-            deliver([source_id, percent](VideoService* s) { emit s->transcript_detect_progress(source_id, percent); });
+            const auto winner = qh::transcript::transcript_match::best(video_path, candidates);
+            finish(winner && winner->is_confident() ? winner->path : QString());
+        } catch (const std::exception& e) {
+            logger.warning(
+                QStringLiteral("transcript auto-detect failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+            finish(QString());
         }
-        const auto winner = qh::transcript::transcript_match::best(video_path, candidates);
-        finish(winner && winner->is_confident() ? winner->path : QString());
     });
 }
 

@@ -43,7 +43,7 @@ TEST(VideoMemoryManager, CapComesFromAvailableMemory)
     EXPECT_EQ(VideoMemoryManager(0, scripted_factory()).cap(), 1) << "a given cap is at least 1";
 }
 
-TEST(VideoMemoryManager, EvictsTheLeastRecentlyUsedIdleDecoder)
+TEST(VideoMemoryManager, EvictsTheLeastRecentlyUsedDecoderPlayingOrNot)
 {
     VideoMemoryManager pool(2, scripted_factory());
     for (const char* id : {"A", "B", "C"})
@@ -55,27 +55,31 @@ TEST(VideoMemoryManager, EvictsTheLeastRecentlyUsedIdleDecoder)
     pool.decoder("A");
     EXPECT_EQ(pool.live_sources(), QStringList({"C", "A"}));
 
-    // A playing decoder stays while an idle one can go.
+    // The least recently used goes even while it plays; an idle newer one stays.
     pool.play("C");
+    pool.decoder("A");
     pool.decoder("B");
-    EXPECT_EQ(pool.live_sources(), QStringList({"C", "B"}));
-    EXPECT_TRUE(pool.is_playing("C"));
+    EXPECT_EQ(pool.live_sources(), QStringList({"A", "B"}));
+    EXPECT_FALSE(pool.is_playing("C")) << "the evicted video stops";
 }
 
-TEST(VideoMemoryManager, AVictimThatWasPlayingResumesWhereItWas)
+TEST(VideoMemoryManager, AnEvictedVideoStartsAgainAtZeroWithoutItsClipButFeedsItsSurfaces)
 {
     VideoMemoryManager pool(1, scripted_factory());
     pool.register_source("A", {}, ONE);
     pool.register_source("B", {}, ONE);
+    QVideoSink surface;
+    pool.subscribe("A", &surface);
     pool.set_clip_range("A", 10000, 30000);
     pool.seek("A", 12345);
     pool.play("A");
-    pool.play("B"); // all play: A must go
+    pool.play("B");
     EXPECT_EQ(pool.live_sources(), QStringList({"B"}));
     VideoDecoder* again = pool.decoder("A");
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->position_global(), 12345);
-    EXPECT_EQ(again->clip_range(), VideoDecoder::Span(10000, 30000));
+    EXPECT_EQ(again->position_global(), 0);
+    EXPECT_FALSE(again->clip_range());
+    EXPECT_EQ(again->surfaces(), QList<QObject*>({&surface}));
 }
 
 TEST(VideoMemoryManager, SubscribingCreatesNothingAndUnwantedPausedDecodersGo)

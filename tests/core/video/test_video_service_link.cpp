@@ -241,6 +241,25 @@ TEST(VideoServiceLink, DetectionFindsTheTranscriptBesideTheVideoAndNeverLinks)
     EXPECT_TRUE(r.row().value("transcript_path").toString().isEmpty()) << "a search never links";
 }
 
+// A video folder holding more transcripts than the search takes still lets
+// the case's Transcripts folder give its first one.
+TEST(VideoServiceLink, PastTheCapEachLaterRootStillGivesItsFirstTranscript)
+{
+    Rig r;
+    ASSERT_FALSE(r.source.isEmpty());
+    const QString videos = QFileInfo(r.service.source_paths(r.source).first).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(videos + "/pile"));
+    for (int i = 0; i < 4000; ++i) {
+        QFile f(QStringLiteral("%1/pile/note %2.txt").arg(videos).arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    write_transcript(r.disk.db().get_project_dir() + "/Transcripts/day one.txt");
+    QSignalSpy finished(&r.service, &VideoService::transcript_detect_finished);
+    r.service.auto_detect_transcript(r.source);
+    WAIT_TRUE_WITHIN(finished.count() == 1, 20000);
+    EXPECT_EQ(QFileInfo(finished.first().at(1).toString()).fileName(), "day one.txt");
+}
+
 // A load file linked to an imported video only times its transcript: the
 // case opened again (a service with nothing cached) still plays the
 // video's own copy, even when the load file's names lie nowhere beside it.

@@ -3,7 +3,6 @@
 #include "core/services/designation/designation_service.h"
 
 #include "core/diagnostics/logger.h"
-#include "core/engines/designation/terminology.h"
 #include "core/runtime/translation.h"
 
 #include <algorithm>
@@ -43,18 +42,6 @@ QString DesignationManager::counter_key(CounterKind kind)
         break;
     }
     return QStringLiteral("counter");
-}
-
-QString DesignationManager::clip_label(Party value, const QString& designation_type, const LineRange& range)
-{
-    namespace terms = qh::designation::terminology;
-    QStringList parts;
-    if (const auto* p = terms::find(terms::parties(), party_key(value)))
-        parts << p->abbrev;
-    if (const auto* t = terms::find(terms::designation_types(), designation_type))
-        parts << t->abbrev;
-    parts << QStringLiteral("%1:%2-%3:%4").arg(range[0]).arg(range[1]).arg(range[2]).arg(range[3]);
-    return parts.join(QLatin1Char(' '));
 }
 
 void DesignationManager::set_active_party(Party value)
@@ -198,7 +185,7 @@ std::optional<QString> DesignationManager::designate_selection(const QString& so
     DesignationAffirmativeFields fields;
     fields.party = party_key(party);
     fields.category = group;
-    fields.label = label.isEmpty() ? clip_label(party, QStringLiteral("affirmative"), range) : label;
+    fields.label = label;
     const std::optional<QString> id = designations->create_affirmative(source_id, range[0], range[1], range[2],
                                                                        range[3], fields);
     if (!id)
@@ -223,7 +210,7 @@ std::optional<QString> DesignationManager::counter_selection(const QString& sour
     fields.party = party_key(party);
     fields.designation_type = counter_key(kind);
     fields.category = group;
-    fields.label = label.isEmpty() ? clip_label(party, fields.designation_type, range) : label;
+    fields.label = label;
     const std::optional<QString> id = designations->create_counter(selected, source_id, range[0], range[1], range[2],
                                                                    range[3], fields);
     // The answered designation stays selected, so an objection still finds it.

@@ -29,9 +29,6 @@ public:
 
     static QString party_key(Party party);
     static QString counter_key(CounterKind kind);
-    // The label a filed clip carries: the party's and the kind's short
-    // forms and the cited lines, "Pl. Aff. 12:5-12:9".
-    static QString clip_label(Party party, const QString& designation_type, const LineRange& range);
 
     struct Mark
     {
@@ -83,8 +80,8 @@ public:
     void clear_draft() { cancel_draft(); }
 
     // Files an affirmative designation for the active party and group and
-    // selects it; an empty label becomes `clip_label`. None without a
-    // service or when nothing was filed.
+    // selects it, with the label as given. None without a service or when
+    // nothing was filed.
     std::optional<QString> designate_selection(const QString& source_id, const LineRange& range,
                                                const QString& label = {});
     // Files a counter of the active party answering the selected

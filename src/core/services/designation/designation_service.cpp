@@ -406,7 +406,7 @@ std::pair<std::optional<DesignationService::Span>, std::optional<QString>> Desig
             index.reset();
         }
     }
-    if (!index || index->empty())
+    if (!index)
         return refuse("trim_no_sync");
     try {
         model = sources->model_for_source(source_id);

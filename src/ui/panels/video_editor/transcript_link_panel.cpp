@@ -116,6 +116,12 @@ TranscriptLinkPanel::TranscriptLinkPanel(QWidget* parent) : QWidget(parent)
     refresh();
 }
 
+void TranscriptLinkPanel::link_to(const QString& path)
+{
+    if (m_service && m_source && !path.isEmpty())
+        m_service->link_transcript(*m_source, path);
+}
+
 void TranscriptLinkPanel::bind(const std::optional<QString>& source_id, VideoService* service)
 {
     m_source = source_id && !source_id->isEmpty() ? source_id : std::nullopt;

@@ -58,6 +58,8 @@ public:
     // The name drags only while this answers true (the shell refuses focus
     // mode); none allows every drag.
     void set_drag_allowed(std::function<bool()> allowed);
+    // Links a transcript the user picked elsewhere to the bound source.
+    void link_to(const QString& path);
 
     QLabel* video_label = nullptr;
     TranscriptNameLabel* transcript_label = nullptr;

@@ -1270,20 +1270,11 @@ std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() con
 
 std::optional<QString> VideoTimelineWidget::trim_target() const
 {
+    // Only a band the user chose: one selected clip, never the band that
+    // merely happens to lie under the playhead.
     if (m_selection_ids.size() == 1)
         return m_selection_ids.first();
-    if (!m_selection_ids.isEmpty())
-        return std::nullopt;
-    // Nothing selected: the one designation band the playhead stands in.
-    std::optional<QString> found;
-    for (const auto& r : ruler->regions()) {
-        if (r.designation_id.isEmpty() || !(r.start_ms < m_position && m_position < r.end_ms))
-            continue;
-        if (found)
-            return std::nullopt;
-        found = r.designation_id;
-    }
-    return found;
+    return std::nullopt;
 }
 
 bool VideoTimelineWidget::trim_head_to_playhead() { return trim_to_playhead(true); }

@@ -162,6 +162,7 @@ public:
     std::optional<std::pair<qint64, qint64>> current_span() const;
     void set_selection(std::optional<qint64> in, std::optional<qint64> out, const QStringList& ids = {});
     std::optional<std::pair<qint64, qint64>> layer_selection() const { return m_selection; }
+    QStringList layer_selection_ids() const { return m_selection_ids; }
     // The settled marquee as (start page, start line, end page, end line):
     // none without a sync, or when the span lies before the first sync point.
     std::optional<std::array<int, 4>> selection_page_lines() const;

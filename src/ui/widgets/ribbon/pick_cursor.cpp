@@ -127,7 +127,6 @@ bool TargetCursorGuide::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::MouseMove)
                 update_cursor(widget, static_cast<QMouseEvent*>(event)->position().toPoint());
             else if (event->type() == QEvent::MouseButtonPress &&
-                     static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                      consume_press(widget, static_cast<QMouseEvent*>(event)->position().toPoint()))
                 return true; // the pick's click, never a selection
         }

@@ -31,7 +31,8 @@ using qh::transcript::TranscriptModel;
 
 namespace {
 
-// Source "dep" is synced: lines 1:1..1:5 start every 4 s; "raw" has no sync.
+// Source "dep" is synced: lines 1:1..1:5 start every 4 s; "raw" has no sync;
+// "blank" has a sync index without a point.
 class FakeSources : public DepositionSources
 {
 public:
@@ -46,14 +47,18 @@ public:
     }
     std::shared_ptr<const SyncIndex> sync_index_for_source(const QString& id) override
     {
+        if (id == QLatin1String("blank"))
+            return blank;
         return id == QLatin1String("dep") ? index : nullptr;
     }
     std::shared_ptr<const TranscriptModel> model_for_source(const QString& id) override
     {
-        return id == QLatin1String("raw") || id == QLatin1String("dep") ? model : nullptr;
+        return id == QLatin1String("raw") || id == QLatin1String("dep") || id == QLatin1String("blank") ? model
+                                                                                                        : nullptr;
     }
     std::shared_ptr<TranscriptModel> model;
     std::shared_ptr<SyncIndex> index;
+    std::shared_ptr<SyncIndex> blank = std::make_shared<SyncIndex>(QList<SyncPoint>{}, 20000);
 };
 
 class FakePlayer : public ReelPlayer
@@ -227,6 +232,8 @@ TEST_F(DesignationServiceTest, TrimsMovesBackfillAndMigration)
     service.propose_trim("dep", {1, 4, 0, 1, 4, 5});
     EXPECT_EQ(refused.count(), 2);
     EXPECT_EQ(service.propose_trim_with_reason("raw", {1, 1, 0, 1, 1, 1}).second, "trim_no_sync");
+    EXPECT_EQ(service.propose_trim_with_reason("blank", {1, 1, 0, 1, 1, 1}).second, "trim_not_anchored")
+        << "an index without points anchors no line";
     EXPECT_EQ(service.propose_trim_with_reason("dep", {1, 1}).second, "trim_bad_range");
 
     const QString d = *service.create_affirmative("dep", 1, 1, 1, 2); // 0..8000 ms
@@ -606,7 +613,7 @@ TEST_F(DesignationServiceTest, RefusalsReadAsSentencesAndTheDraftFilesUnderTheGr
     EXPECT_FALSE(manager.has_draft());
 }
 
-TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
+TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndTheLabelAsGiven)
 {
     using Party = DesignationManager::Party;
     using Kind = DesignationManager::CounterKind;
@@ -652,10 +659,10 @@ TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
         const char* label;
         bool answers_affirmative;
     } expected[] = {
-        {"completeness", "DEFENDANT", "Def. Compl. 1:1-1:1", true},
-        {"affirmative", "PLAINTIFF", "Pl. Aff. 1:2-1:3", false},
-        {"counter", "DEFENDANT", "Def. Ctr. 1:4-1:5", true},
-        {"cross", "DEFENDANT", "Def. Cross 1:5-1:5", true},
+        {"completeness", "DEFENDANT", "", true},
+        {"affirmative", "PLAINTIFF", "", false},
+        {"counter", "DEFENDANT", "", true},
+        {"cross", "DEFENDANT", "", true},
     };
     ASSERT_EQ(stored.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -672,19 +679,18 @@ TEST_F(DesignationServiceTest, FilingsCarryTheActivePartyAndALabelNamingIt)
     EXPECT_EQ(objections.first().toMap().value("designation_id").toString(), *affirmative);
     EXPECT_EQ(objections.first().toMap().value("objecting_party").toString(), "DEFENDANT");
 
-    // A From/To clip goes the same way: party and label, and a label of
-    // its own kept as given.
+    // A From/To clip goes the same way: the party, and no label made up;
+    // a label of its own is kept as given.
     manager.set_active_party(Party::ThirdParty);
     manager.set_draft_from("raw", 1, 4);
     manager.set_draft_to("raw", 1, 2);
     const auto clip = manager.commit_draft();
     ASSERT_TRUE(clip);
     EXPECT_EQ(row(*clip).value("party").toString(), "THIRD_PARTY");
-    EXPECT_EQ(row(*clip).value("label").toString(), "3P Aff. 1:2-1:4");
+    EXPECT_EQ(row(*clip).value("label").toString(), "");
     manager.set_active_party(Party::None);
     const auto plain = manager.designate_selection("raw", {1, 5, 1, 5}, "Exhibit 4 read-in");
     EXPECT_EQ(row(*plain).value("label").toString(), "Exhibit 4 read-in");
-    EXPECT_EQ(DesignationManager::clip_label(Party::None, "affirmative", {2, 1, 3, 4}), "Aff. 2:1-3:4");
 }
 
 TEST_F(DesignationServiceTest, TheActiveSourcesReelPlaysInTimeOrder)

@@ -403,6 +403,24 @@ TEST(VideoTimeline, BracketsTrimTheBandUnderThePlayheadOnTheChosenLayer)
     }
 }
 
+TEST(VideoTimeline, BracketsTrimNothingThatWasNotChosen)
+{
+    RailFixture f;
+    VideoTimelineWidget& t = f.t;
+    const QVariantMap row{{"designation_id", "d-1"}, {"start_ms", 1000}, {"end_ms", 5000}};
+    t.set_designations({row}, QVariantList{});
+    ASSERT_EQ(t.ruler->regions().size(), 1);
+    emit f.manager.position_global_changed(3000);
+    QSignalSpy refused(&t, &VideoTimelineWidget::trim_refused);
+    for (const bool head : {true, false}) {
+        refused.clear();
+        EXPECT_FALSE(head ? t.trim_head_to_playhead() : t.trim_tail_to_playhead());
+        ASSERT_EQ(refused.count(), 1);
+        EXPECT_EQ(refused.at(0).at(0).toString(), VideoTimelineWidget::TRIM_NOT_ONE)
+            << "the designation under the playhead was not chosen";
+    }
+}
+
 TEST(VideoTimeline, BracketsTrimTheOneBandAMarqueeSelectedByItsLayersKind)
 {
     struct Case

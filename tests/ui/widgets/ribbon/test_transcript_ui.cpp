@@ -83,6 +83,12 @@ TEST(TranscriptPick, TheGuidePairsItsCursorAndEscCancels)
     EXPECT_EQ(presses, 1);
     EXPECT_FALSE(pick.is_active()) << "the click resolved the pick";
     EXPECT_EQ(override_depth(), before);
+
+    // Any button's press is the pick's.
+    pick.begin([](const QString&) {});
+    QTest::mouseClick(&target, Qt::RightButton, Qt::NoModifier, {20, 20});
+    EXPECT_EQ(presses, 2);
+    EXPECT_FALSE(pick.is_active()) << "a right click resolves it too";
 }
 
 TEST(TranscriptNavBar, OnlyDigitsRequestAPage)
