@@ -210,8 +210,9 @@ void arrange(WindowParts* parts)
         auto wire_tool = [resources](QWidget* widget) {
             if (auto* tool = qobject_cast<FileOpPanel*>(widget)) {
                 QObject::connect(resources, &UIResourceManager::selection_changed, tool, &FileOpPanel::set_files);
-                QObject::connect(tool, &FileOpPanel::completed, resources,
-                                 [resources](const QStringList& paths) { resources->refresh_views(paths); });
+                // Shredded files are gone and scrubbed ones may have backups
+                // beside them: the views are rebuilt whole.
+                QObject::connect(tool, &FileOpPanel::completed, resources, [resources] { resources->refresh_views(); });
             }
         };
         // The tools are built when first shown; each is wired as it is.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -164,8 +165,8 @@ TEST(ClipboardJourney, APastedShapeKeepsItsStrokeDashesAndFill)
 
 // Pictures another program left on the clipboard: a picture pastes with
 // Ctrl+V at its own size in the middle of the view; an HTML fragment's
-// embedded picture through "Paste (Pixels)"; an HTML fragment naming a
-// local picture file through "Paste (Native)", taken in like a dropped file;
+// embedded picture through "Paste (Pixels)"; an HTML fragment that only
+// names a local picture file pastes nothing, and the file is not taken in;
 // an SVG drawing as a drawing with Ctrl+V and as pixels from the menu.
 TEST(ClipboardJourney, PicturesFromOtherProgramsPasteFromTheKeysAndTheMenu)
 {
@@ -210,7 +211,6 @@ TEST(ClipboardJourney, PicturesFromOtherProgramsPasteFromTheKeysAndTheMenu)
     put_on_clipboard(named);
     deselect(view);
     ASSERT_TRUE(pick_from_any_menu(w, QStringLiteral("Paste (Native)")));
-    EXPECT_TRUE(wait_for([&] { return images().size() == 3; }, 15000)) << "the named picture file is taken in";
 
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"40\">"
                            "<rect width=\"90\" height=\"40\" fill=\"orange\"/></svg>";
@@ -228,7 +228,13 @@ TEST(ClipboardJourney, PicturesFromOtherProgramsPasteFromTheKeysAndTheMenu)
     put_on_clipboard(again);
     deselect(view);
     ASSERT_TRUE(pick_from_any_menu(w, QStringLiteral("Paste (Pixels)")));
-    EXPECT_TRUE(wait_for([&] { return images().size() == 4; })) << "and as a picture from Paste (Pixels)";
+    EXPECT_TRUE(wait_for([&] { return images().size() == 3; })) << "and as a picture from Paste (Pixels)";
+
+    // What the HTML only named never came in, on the canvas or in the case.
+    EXPECT_EQ(images().size(), 3);
+    QDirIterator in_case(QFileInfo(project).absolutePath(), {QStringLiteral("site plan*")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    EXPECT_FALSE(in_case.hasNext()) << in_case.next().toStdString();
 }
 
 // Each Special Copy entry, with nothing selected, copies the whole slide:

@@ -163,13 +163,24 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
     const QString b = test_files::write_bytes(folder + QStringLiteral("/Exhibits/EXHIBIT_B.pdf"), "b");
     const int rows_before = CaseFile(s.project()).count(QStringLiteral("exhibits"));
 
+    // The two exhibits picked in the Case Files tree.
+    ASSERT_TRUE(reopen_resource_manager(w));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Exhibits")) != nullptr; }));
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Exhibits")));
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("EXHIBIT_B.pdf")) != nullptr; }));
+    ASSERT_TRUE(click_tree_row(tree, QStringLiteral("EXHIBIT_A.pdf")));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      point_of(tree, row_named(tree, QStringLiteral("EXHIBIT_B.pdf"))));
+    ASSERT_TRUE(wait_for([&] { return tree->get_selected_files().size() == 2; }));
+
     // Window Tools opens Batch Rename as a tab of the strip above the canvas.
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Batch Rename")));
     auto* panel = qobject_cast<UIBatchRename*>(w->parts().main_stage->utility_page(surface_ids::BATCH_RENAME));
     ASSERT_TRUE(panel);
     ASSERT_TRUE(wait_for([&] { return panel->isVisible(); })) << "the Batch Rename tab is in front";
-    ASSERT_TRUE(drop_files(w, centre_in_window(w, panel->preview_table()), {a, b}));
-    ASSERT_TRUE(wait_for([&] { return panel->target_files().size() == 2; }));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files() == QStringList({a, b}); }));
 
     // The action list answers typing like any list: "C" picks Case.
     auto* types = panel->findChild<QComboBox*>();
@@ -264,6 +275,39 @@ TEST(FileToolsJourney, BatchRenameFollowsTheCaseFilesSelectionAndTheTreeShowsThe
     EXPECT_FALSE(QFileInfo::exists(a2));
     EXPECT_TRUE(row_named(tree, QStringLiteral("MEMO_A.txt"))) << "the tree lists the old names after the undo";
     EXPECT_EQ(panel->target_files(), (QStringList{a, b, c}));
+}
+
+// A case file picked in the Case Files tree and shredded from the File
+// Shredder: the tree no longer lists it once the shred is done, and lists the
+// file beside it still.
+TEST(FileToolsJourney, AFileShreddedFromTheCaseFilesTreeLeavesTheTreeAtOnce)
+{
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(create_case(w, QStringLiteral("Shredded Notes")));
+    const QString folder = QFileInfo(s.project()).absolutePath();
+    const QString doomed = test_files::write_bytes(folder + QStringLiteral("/DRAFT_A.txt"), "draft a");
+    test_files::write_bytes(folder + QStringLiteral("/DRAFT_B.txt"), "draft b");
+
+    ASSERT_TRUE(reopen_resource_manager(w));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("DRAFT_B.txt")); }));
+    auto* panel = qobject_cast<UIFileShredder*>(show_panel(w, QStringLiteral("File Shredder")));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(click_tree_row(tree, QStringLiteral("DRAFT_A.txt")));
+    ASSERT_TRUE(wait_for([&] { return panel->target_files() == QStringList{doomed}; }));
+
+    DialogAnswers answers({QStringLiteral("Confirm Shred"), QStringLiteral("Confirm")});
+    click(button(panel, QStringLiteral("Shred  Delete")));
+    ASSERT_TRUE(wait_for([&] { return panel->summary_label()->text() == QStringLiteral("Shredded 1 file"); }, 20000))
+        << answers.seen.join(QLatin1Char('|')).toStdString();
+    answers.timer.stop();
+    EXPECT_FALSE(QFileInfo::exists(doomed));
+    // The tree is listed again when the shred ends: no folder watch needs to catch up.
+    EXPECT_FALSE(row_named(tree, QStringLiteral("DRAFT_A.txt"))) << "the shredded file is still listed";
+    EXPECT_TRUE(row_named(tree, QStringLiteral("DRAFT_B.txt")));
 }
 
 TEST(FileToolsJourney, ScrubbingAnImageLeavesNoMetadataTheLibraryCanRead)

@@ -4,6 +4,7 @@
 // timeline it opens.
 #include "flag_journey_support.h"
 #include "map_journey_support.h"
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -125,12 +126,23 @@ TEST(ReadableJourney, TheBatchRenamePreviewsRowsReadInEachTheme)
     for (const char* name : {"EXHIBIT_A.pdf", "EXHIBIT_B.pdf", "EXHIBIT_C.pdf", "EXHIBIT_D.pdf"})
         files << test_files::write_bytes(folder + QStringLiteral("/Exhibits/") + QLatin1String(name), "x");
 
+    // The four picked in the Case Files tree, the first and with Shift the last.
+    ASSERT_TRUE(reopen_resource_manager(w));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Exhibits")) != nullptr; }));
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Exhibits")));
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("EXHIBIT_D.pdf")) != nullptr; }));
+    ASSERT_TRUE(click_tree_row(tree, QStringLiteral("EXHIBIT_A.pdf")));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      point_of(tree, row_named(tree, QStringLiteral("EXHIBIT_D.pdf"))));
+    ASSERT_TRUE(wait_for([&] { return tree->get_selected_files().size() == 4; }));
+
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Batch Rename")));
     auto* panel = qobject_cast<UIBatchRename*>(w->parts().main_stage->utility_page(surface_ids::BATCH_RENAME));
     ASSERT_TRUE(panel);
     ASSERT_TRUE(wait_for([&] { return panel->isVisible(); }));
     QTableWidget* table = panel->preview_table();
-    ASSERT_TRUE(drop_files(w, table->mapTo(w, table->rect().center()), files));
     ASSERT_TRUE(wait_for([&] { return table->rowCount() == 4; }));
 
     for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode", "Dark Mode"}) {

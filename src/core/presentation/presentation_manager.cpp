@@ -150,10 +150,7 @@ void PresentationManager::switch_to_slide(const QString& slide_id)
     if (slide_id == m_current_slide_id)
         return;
     m_current_slide_id = slide_id;
-    // The switch itself logs the slide at info; this echo would be a second
-    // flushed line per switch.
-    if (logger().is_enabled_for(Logger::Level::Debug))
-        logger().debug(QStringLiteral("PresentationManager: Switched to slide %1").arg(slide_id));
+    logger().info(QStringLiteral("PresentationManager: Switched to slide %1").arg(slide_id));
     emit slide_changed(slide_id);
 }
 

@@ -1,7 +1,10 @@
 #include "presentation_fixture.h"
 
 #include "core/presentation/slide_rows.h"
+#include "core/diagnostics/logger.h"
 #include "core/storage/slide_store.h"
+
+#include <QByteArrayList>
 
 #include <QGraphicsScene>
 #include <QSignalSpy>
@@ -122,6 +125,29 @@ TEST(PresentationManager, RemoveWithoutCaseStillAnnounces)
     f.manager().remove_slide(a->id);
     EXPECT_EQ(removed.count(), 1);
     EXPECT_TRUE(f.manager().slides().isEmpty());
+}
+
+QByteArrayList& logged()
+{
+    static QByteArrayList lines;
+    return lines;
+}
+
+// A switch to another slide says so in the log at info level; a switch to
+// the slide shown says nothing.
+TEST(PresentationManager, ASwitchIsLoggedAtInfo)
+{
+    PresentationFixture f;
+    auto a = std::make_shared<SlideModel>();
+    f.manager().add_slide(a, new QGraphicsScene(&f.manager()), 0);
+    logged().clear();
+    set_log_sink_for_tests([](const QByteArray& line) { logged().append(line); });
+    f.manager().switch_to_slide(a->id);
+    f.manager().switch_to_slide(a->id);
+    set_log_sink_for_tests(nullptr);
+    const QByteArray line = "INFO quillharbor.core.presentation.presentation_manager: PresentationManager: Switched to slide " +
+        a->id.toUtf8() + '\n';
+    EXPECT_EQ(logged().count(line), 1) << logged().join().toStdString();
 }
 
 TEST(PresentationManager, SwitchClearAndSceneCache)

@@ -193,11 +193,6 @@ HtmlPicture html_picture(const QString& html)
             found.image = bounded_image(*bytes);
         return found;
     }
-    if (value.startsWith(QLatin1String("file:"))) {
-        const QUrl url(value);
-        if (url.isLocalFile())
-            found.file_path = url.toLocalFile();
-    }
     return found;
 }
 

@@ -45,12 +45,11 @@ std::optional<ClipboardContent> classify(const QMimeData& mime);
 QString embedded_svg(const QString& text);
 
 // The picture an HTML fragment shows: the first `src="data:image/...`
-// decoded, or the local file of the first `src="file:...` (read by the
-// caller through the file-drop channel). Neither when there is none.
+// decoded; none when the first `src` holds no embedded picture (a file or
+// web address names a file another program chose, which is never read).
 struct HtmlPicture
 {
     QImage image;
-    QString file_path;
 };
 HtmlPicture html_picture(const QString& html);
 

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <ctime>
+#include <vector>
 
 namespace file_tools {
 
@@ -79,8 +80,12 @@ QString DeleteAction::apply(const QString& stem, int, int) const
 QString NumberingAction::apply(const QString& stem, int index, int) const
 {
     const qint64 effective = break_every > 0 ? index % break_every : index;
-    const QString number =
-        QString::number(qint64(start) + effective * increment).rightJustified(std::max(0, padding), QLatin1Char('0'));
+    // Zeros go after the sign: -7 padded to 4 is "-007".
+    const qint64 value = qint64(start) + effective * increment;
+    const QString digits = QString::number(value < 0 ? -value : value);
+    const QString number = value < 0
+        ? QLatin1Char('-') + digits.rightJustified(std::max(0, padding - 1), QLatin1Char('0'))
+        : digits.rightJustified(std::max(0, padding), QLatin1Char('0'));
     if (position == QLatin1String("prefix"))
         return number + separator + stem;
     if (position == QLatin1String("suffix"))
@@ -139,11 +144,16 @@ QString DateAction::apply(const QString& stem, int, int) const
         localtime_r(&now, &local);
 #endif
         const QByteArray fmt = format.toLocal8Bit();
-        char buffer[512];
-        const std::size_t n = std::strftime(buffer, sizeof buffer, fmt.constData(), &local);
-        if (n == 0)
-            throw RenameActionError("date format refused");
-        date = QString::fromLocal8Bit(buffer, qsizetype(n));
+        // strftime gives 0 both for an empty result and for one that does
+        // not fit: the buffer grows until it holds what any conversion of
+        // the format can write, and 0 then means the date is empty.
+        const std::size_t enough = std::size_t(fmt.size()) * 128 + 256;
+        std::vector<char> buffer(512);
+        std::size_t n = 0;
+        while ((n = std::strftime(buffer.data(), buffer.size(), fmt.constData(), &local)) == 0 &&
+               buffer.size() < enough)
+            buffer.resize(std::min(buffer.size() * 4, enough));
+        date = QString::fromLocal8Bit(buffer.data(), qsizetype(n));
     }
     if (position == QLatin1String("prefix"))
         return date + separator + stem;

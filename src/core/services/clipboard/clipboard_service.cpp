@@ -208,11 +208,7 @@ QList<CanvasObjectItem*> ClipboardService::paste_items(GlobalStageCanvas* view, 
         return paste_svg(view, content->svg, mode, centre);
     case ContentKind::Html: {
         const clipboard_content::HtmlPicture picture = clipboard_content::html_picture(content->html);
-        if (!picture.image.isNull())
-            return paste_picture(view, picture.image, centre);
-        if (!picture.file_path.isEmpty())
-            emit view->path_dropped(picture.file_path, centre);
-        return {};
+        return paste_picture(view, picture.image, centre);
     }
     case ContentKind::PowerPointObject:
     case ContentKind::Text:

@@ -3,6 +3,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/translation.h"
+#include "ui/panels/file_tools/purge_theme.h"
 #include "ui/widgets/start_screen/panel_header.h"
 #include "ui/widgets/start_screen/start_screen_look.h"
 #include "ui/widgets/start_screen/start_screen_palette.h"
@@ -39,18 +40,6 @@ QLabel* muted_label(const QString& text, QWidget* parent)
                             QStringLiteral("color: %1; font-size: 11px;").arg(QLatin1String(start_screen::TEXT_MUTED)));
     return label;
 }
-
-// The purge theme of the file tools, kept here until they bring their own.
-const char* const SHREDDER_STYLE =
-    "QPushButton { background: #3a1f1f; color: #ff8a80; font-size: 12px; font-weight: 600; border: 1px solid #5c2b2b;"
-    " border-radius: 4px; padding: 7px 16px; }"
-    "QPushButton:hover { background: #4a2525; }"
-    "QPushButton:disabled { background: #2d2d30; color: #757575; border-color: #4a4a4e; }";
-const char* const SCRUBBER_STYLE =
-    "QPushButton { background: #1f2f3a; color: #80d8ff; font-size: 12px; font-weight: 600; border: 1px solid #2b4a5c;"
-    " border-radius: 4px; padding: 7px 16px; }"
-    "QPushButton:hover { background: #253a4a; }"
-    "QPushButton:disabled { background: #2d2d30; color: #757575; border-color: #4a4a4e; }";
 
 } // namespace
 
@@ -101,10 +90,10 @@ PurgePage::PurgePage(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout();
     m_shred_btn = new QPushButton(qh::tr("Shred Files…"), this);
     m_shred_btn->setCursor(Qt::PointingHandCursor);
-    start_screen::set_sheet(m_shred_btn, QString::fromLatin1(SHREDDER_STYLE));
+    start_screen::set_sheet(m_shred_btn, purge_theme::SHRED);
     m_scrub_btn = new QPushButton(qh::tr("Scrub Files…"), this);
     m_scrub_btn->setCursor(Qt::PointingHandCursor);
-    start_screen::set_sheet(m_scrub_btn, QString::fromLatin1(SCRUBBER_STYLE));
+    start_screen::set_sheet(m_scrub_btn, purge_theme::SCRUB);
     row->addWidget(m_shred_btn, 1);
     row->addWidget(m_scrub_btn, 1);
     layout->addLayout(row);

@@ -216,7 +216,6 @@ std::shared_ptr<RenameAction> RenameActionAccordion::get_action() const
 UIBatchRename::UIBatchRename(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("UIBatchRename"));
-    setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
@@ -446,26 +445,6 @@ void UIBatchRename::set_files(const QStringList& chosen)
             bar->log_event(qh::tr("The open case's own database files were left out."), SnackbarEventType::INFORMATION);
     m_files = files;
     update_preview();
-}
-
-void UIBatchRename::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void UIBatchRename::dropEvent(QDropEvent* event)
-{
-    QStringList merged = m_files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QFileInfo info(url.toLocalFile());
-        if (url.isLocalFile() && info.isFile() && !info.isSymLink() && !merged.contains(info.absoluteFilePath()))
-            merged.append(info.absoluteFilePath());
-    }
-    if (merged.size() == m_files.size())
-        return;
-    set_files(merged);
-    event->acceptProposedAction();
 }
 
 DraggableAccordionContainer::DraggableAccordionContainer(QWidget* parent) : QWidget(parent)

@@ -101,10 +101,6 @@ public:
 signals:
     void renamed(const QStringList& paths);
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     file_tools::RenameActions build_stack() const;
     void relayout();

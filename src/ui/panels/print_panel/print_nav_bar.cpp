@@ -72,11 +72,8 @@ PrintNavBar::PrintNavBar(QWidget* parent) : QWidget(parent)
 void PrintNavBar::set_total(int sheets)
 {
     m_total = std::max(0, sheets);
-    {
-        // Narrowing the range may clamp the value; that is no request.
-        const QSignalBlocker hold(m_page);
-        m_page->setMaximum(std::max(1, m_total));
-    }
+    // Narrowing the range may clamp the value: the view follows it there.
+    m_page->setMaximum(std::max(1, m_total));
     m_total_label->setText(qh::tr("of {total}", {{QStringLiteral("total"), m_total}}));
     const bool any = m_total > 0;
     m_previous->setEnabled(any);

@@ -158,7 +158,7 @@ TEST(ClipboardReader, FilePathsKeepClipboardOrderAndDropRemoteOnes)
     EXPECT_EQ(got->paths, (QStringList{QStringLiteral("/cases/b.pdf"), QStringLiteral("/cases/a.jpg")}));
 }
 
-TEST(ClipboardReader, HtmlPictureFromDataAddressOrLocalFile)
+TEST(ClipboardReader, HtmlPictureOnlyFromAnEmbeddedPicture)
 {
     const QImage picture = red(5);
     const QString data = QString::fromLatin1(png_of(picture).toBase64());
@@ -168,15 +168,13 @@ TEST(ClipboardReader, HtmlPictureFromDataAddressOrLocalFile)
     EXPECT_EQ(embedded.image.size(), QSize(5, 5));
     EXPECT_EQ(QColor(embedded.image.pixel(2, 2)), QColor(Qt::red));
 
-    EXPECT_EQ(html_picture(QStringLiteral("<img src=\"file:///cases/exhibit%201.png\">")).file_path,
-              QStringLiteral("/cases/exhibit 1.png"));
-    // Neither a remote address, broken base64 nor a first src that is not a
-    // picture yields anything.
-    for (const QString& html : {QStringLiteral("<img src=\"https://x.org/a.png\">"),
+    // Neither a local file, a remote address, broken base64 nor a first src
+    // that is not a picture yields anything.
+    for (const QString& html : {QStringLiteral("<img src=\"file:///cases/exhibit%201.png\">"),
+                                QStringLiteral("<img src=\"https://x.org/a.png\">"),
                                 QStringLiteral("<img src=\"data:image/png;base64,@@@@\">"),
                                 QStringLiteral("<img src=\"data:image/png;base64,aGVsbG8=\">"), QString()}) {
         const HtmlPicture none = html_picture(html);
         EXPECT_TRUE(none.image.isNull()) << html.toStdString();
-        EXPECT_TRUE(none.file_path.isEmpty()) << html.toStdString();
     }
 }

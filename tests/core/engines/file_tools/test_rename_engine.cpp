@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QMap>
 
 using namespace file_tools;
@@ -45,6 +46,8 @@ TEST(RenameActions, TurnStemsAsDocumented)
         n->break_every = break_every;
         return std::shared_ptr<RenameAction>(n);
     };
+    auto negative = std::make_shared<NumberingAction>();
+    negative->start = -7;
     auto insensitive = std::make_shared<ReplaceAction>(QStringLiteral("depo"), QStringLiteral("X"), false);
     const std::vector<StemCase> cases = {
         {"empty find inserts around every character", act<ReplaceAction>(QString(), QStringLiteral("-")), "abc", 0,
@@ -62,6 +65,7 @@ TEST(RenameActions, TurnStemsAsDocumented)
         {"numbering at 2", numbering(QStringLiteral("at"), 2, 0), "abcdef", 0, "ab0001_cdef"},
         {"numbering at past end", numbering(QStringLiteral("at"), 10, 0), "abcdef", 0, "abcdef_0001"},
         {"numbering prefix", numbering(QStringLiteral("prefix"), 0, 0), "a", 1, "0002_a"},
+        {"a negative number keeps its sign first", negative, "a", 0, "a_-007"},
         {"title case", act<CaseAction>(QStringLiteral("title")), "o'neil 3rd exhibit", 0, "O'Neil 3Rd Exhibit"},
         {"upper is full mapping", act<CaseAction>(QStringLiteral("upper")), "straße", 0, "STRASSE"},
         {"unknown case mode", act<CaseAction>(QStringLiteral("odd")), "AbC", 0, "AbC"},
@@ -143,7 +147,7 @@ TEST(RenamePlan, CollisionsAndTakenNames)
 #endif
 }
 
-TEST(RenamePlan, ExecuteHoldsOnlyExecutableEntriesAndAFailingActionFailsThePlan)
+TEST(RenamePlan, ExecuteHoldsOnlyExecutableEntriesAndALongDateIsWrittenWhole)
 {
     const QStringList files{QStringLiteral("/d/a.txt"), QStringLiteral("/d/b.txt"), QStringLiteral("/d/c.txt")};
     const auto pairs = BatchRenameProcessor(files, {act<ReplaceAction>(QStringLiteral("b"), QStringLiteral("B"))},
@@ -152,7 +156,10 @@ TEST(RenamePlan, ExecuteHoldsOnlyExecutableEntriesAndAFailingActionFailsThePlan)
     ASSERT_EQ(pairs.size(), 1);
     EXPECT_EQ(pairs[0].second, QStringLiteral("/d/B.txt"));
 
-    // strftime cannot fit this in its buffer: the whole plan fails.
+    // A date longer than any small buffer is written whole.
     const QString huge = QString(600, QLatin1Char('Y')).replace(QLatin1Char('Y'), QStringLiteral("%Y"));
-    EXPECT_THROW(plan_of(files, {act<DateAction>(huge)}), RenameActionError);
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString date = act<DateAction>(huge)->apply(QStringLiteral("a"), 0, 1);
+    EXPECT_EQ(date, QStringLiteral("a_") + year.repeated(600));
+    EXPECT_EQ(plan_of(files, {act<DateAction>(huge)}).size(), 3);
 }

@@ -11,10 +11,12 @@
 #include "test_support.h"
 #include "test_files.h"
 
+#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QPushButton>
@@ -197,6 +199,23 @@ TEST_F(PurgePageTest, InstalledToolsRunOnlyAfterConfirmation)
     ASSERT_EQ(scrubbed.size(), 1);
     EXPECT_FALSE(scrubbed.at(0).second); // never deep unless asked
     EXPECT_TRUE(notices.isEmpty());
+}
+
+// The loose-file buttons wear the file tools' colours: red for destroying,
+// blue for cleaning.
+TEST_F(PurgePageTest, TheLooseFileButtonsWearThePurgeThemesRedAndBlue)
+{
+    page.set_shredder([](const QStringList&) { return false; }, [](const QStringList&) {});
+    page.set_scrubber([](const QStringList&, bool) {});
+    page.resize(600, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto face = [](QPushButton* b) {
+        const QImage shot = b->grab().toImage();
+        return shot.pixelColor(6, shot.height() / 2);
+    };
+    EXPECT_EQ(face(page.shred_button()), QColor(0xB7, 0x1C, 0x1C));
+    EXPECT_EQ(face(page.scrub_button()), QColor(0x15, 0x65, 0xC0));
 }
 
 TEST(SyncPage, EveryServiceIsComingSoon)

@@ -9,16 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -177,6 +182,25 @@ TEST(BatchRenamePanel, ReferencedFilesAreRefusedNotRenamed)
     EXPECT_TRUE(panel.preview_table()->item(0, 1)->text().contains(QStringLiteral("the case refers to this file")));
     panel.run_rename();
     EXPECT_TRUE(QFileInfo::exists(a));
+}
+
+// The files to rename are the Resource Manager's selection: files dragged
+// onto the panel from elsewhere are refused on entry and never listed.
+TEST(BatchRenamePanel, FilesDraggedOntoThePanelAreNotTaken)
+{
+    QTemporaryDir dir;
+    const QString a = test_files::write_bytes(dir.filePath(QStringLiteral("a.txt")), "a");
+    const QString b = test_files::write_bytes(dir.filePath(QStringLiteral("b.txt")), "b");
+    UIBatchRename panel;
+    panel.set_files({a});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&panel, &drop);
+    EXPECT_EQ(panel.target_files(), QStringList{a});
 }
 
 // An editor dragged onto the list lands in the gap under the pointer: the

@@ -78,6 +78,22 @@ TEST(PrintNavBar, ReportedPositionsAreClampedAndAskForNothing)
     EXPECT_EQ(asked.count(), 0);
 }
 
+// Fewer sheets than the one shown: the box falls to the last sheet, and the
+// view is asked to go there.
+TEST(PrintNavBar, AShorterJobAsksForItsLastSheet)
+{
+    PrintNavBar bar;
+    bar.set_total(5);
+    bar.set_current(5);
+    QSignalSpy asked(&bar, &PrintNavBar::pageRequested);
+    bar.set_total(3);
+    EXPECT_EQ(bar.current(), 3);
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.first().first().toInt(), 3);
+    bar.set_total(4);
+    EXPECT_EQ(asked.count(), 1) << "a longer job leaves the sheet shown";
+}
+
 TEST(PrintNavBar, StepsAndTypedSheetsAreRequested)
 {
     PrintNavBar bar;
