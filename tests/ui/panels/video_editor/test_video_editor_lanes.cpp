@@ -178,13 +178,22 @@ TEST(RulerScrubber, ABandDragFollowsItsDesignationById)
     EXPECT_EQ(committed.count(), 0);
     EXPECT_EQ(ruler.regions().at(0).start_ms, 5000);
 
-    // An edge stops 100 ms before its partner, the one minimum everywhere.
+    // An edge stops 200 ms before its partner, either way.
     ruler.set_regions(bands);
     QTest::mousePress(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 20));
     QTest::mouseMove(&ruler, QPoint(900, 20));
     QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(900, 20));
     ASSERT_EQ(committed.count(), 1);
-    EXPECT_EQ(committed.at(0).at(1).toLongLong(), 2900);
+    EXPECT_EQ(committed.at(0).at(1).toLongLong(), 2800);
+    EXPECT_EQ(committed.at(0).at(2).toLongLong(), 3000);
+    committed.clear();
+    ruler.set_regions(bands);
+    QTest::mousePress(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 20));
+    QTest::mouseMove(&ruler, QPoint(20, 20));
+    QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(committed.at(0).at(1).toLongLong(), 1000);
+    EXPECT_EQ(committed.at(0).at(2).toLongLong(), 1200);
 
     // A Shift-press that does not move seeks.
     seeks.clear();
