@@ -54,6 +54,12 @@ const QList<LaneCase>& lanes()
          [] {
              auto l = std::make_unique<AudioWaveView>();
              l->set_duration(10000);
+             WaveformData wave;
+             wave.columns = 10;
+             wave.duration_ms = 10000;
+             for (int i = 0; i < wave.columns; ++i)
+                 wave.peaks << qMakePair(-0.5, 0.5);
+             l->set_waveform(wave);
              return std::unique_ptr<Lane>(std::move(l));
          }},
         {"media",
@@ -363,6 +369,37 @@ TEST(PannerStrip, GripsZoomTowardTheHeldEndAndTheTrackCentres)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&strip, &still);
     EXPECT_EQ(view.visible_span_ms, 15000) << "no vertical delta zooms out";
+}
+
+// Until its waveform is there the sound lane takes no press: the razor
+// cuts nothing there and no marquee starts.
+TEST(AudioWaveView, WithoutAWaveformAPressDoesNothing)
+{
+    AudioWaveView view;
+    view.resize(1000, 40);
+    view.set_duration(10000);
+    QSignalSpy cut(&view, &Lane::blade_cut);
+    QSignalSpy live(&view, &Lane::marquee_changed);
+    view.set_blade(true);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 20));
+    EXPECT_EQ(cut.count(), 0);
+    view.set_blade(false);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    QTest::mouseMove(&view, QPoint(400, 20));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(400, 20));
+    EXPECT_EQ(live.count(), 0);
+    EXPECT_FALSE(view.is_marqueeing());
+
+    WaveformData wave;
+    wave.columns = 10;
+    wave.duration_ms = 10000;
+    for (int i = 0; i < wave.columns; ++i)
+        wave.peaks << qMakePair(-0.5, 0.5);
+    view.set_waveform(wave);
+    view.set_blade(true);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 20));
+    ASSERT_EQ(cut.count(), 1) << "with its waveform the lane cuts";
+    EXPECT_EQ(cut.at(0).at(0).toLongLong(), 2500);
 }
 
 TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)
