@@ -308,7 +308,8 @@ TEST(ReadableJourney, TheTimelineEditorFitsATimelineDrawnAcrossTheSlideToTheCanv
         const double box = line->mapRectToScene(line->frame()).width();
         return box > 0 && std::abs(view->transform().m11() - (view->viewport()->width() - 24) / box) < 1e-6;
     };
-    EXPECT_TRUE(wait_for([&] { return palette_up() && fitted(); }, 5000)) << "the editor at " << view->transform().m11();
+    EXPECT_TRUE(wait_for([&] { return palette_up() && fitted(); }, 5000))
+        << "the editor at " << view->transform().m11();
     const QRect shown = view->mapFromScene(line->mapRectToScene(line->frame())).boundingRect();
     EXPECT_TRUE(view->viewport()->rect().adjusted(-1, -1, 1, 1).contains(shown))
         << "shown at x " << shown.x() << " width " << shown.width() << " in " << view->viewport()->width();
