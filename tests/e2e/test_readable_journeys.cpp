@@ -289,9 +289,10 @@ TEST(ReadableJourney, ATextBoxGrowsToHoldTheLinesTypedIntoIt)
     })) << "the stored height holds the words";
 }
 
-// The timeline editor enlarges a timeline drawn across the slide: once open
-// it is shown larger than the slide showed it, never smaller.
-TEST(ReadableJourney, TheTimelineEditorEnlargesATimelineDrawnAcrossTheSlide)
+// The timeline editor fits a timeline drawn across the slide to the canvas
+// it has: once the palette and the dock stand, the timeline spans the
+// canvas's width and runs past neither edge.
+TEST(ReadableJourney, TheTimelineEditorFitsATimelineDrawnAcrossTheSlideToTheCanvas)
 {
     StartedCase started(QStringLiteral("Yarrow v. Bell"));
     ASSERT_TRUE(started.opened());
@@ -306,17 +307,22 @@ TEST(ReadableJourney, TheTimelineEditorEnlargesATimelineDrawnAcrossTheSlide)
     ASSERT_TRUE(wait_for([&] { return stored().size() == 1 && mode() == QLatin1String("select"); }));
     FlagTimelineItem* line = timeline_on(view, stored().front().value("object_id").toString());
     ASSERT_NE(line, nullptr);
-    const double slide_zoom = view->transform().m11();
 
     double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return line->edit_mode(); }));
     // The editor's palette and dock take their room after it opens, and the
-    // fit follows them: once they stand, the view is not smaller.
+    // fit follows them.
     const auto palette_up = [&] {
         auto* palette = w->findChild<QWidget*>(QStringLiteral("flag_timeline_panel"));
         return palette && palette->isVisible();
     };
-    EXPECT_TRUE(wait_for([&] { return palette_up() && view->transform().m11() >= slide_zoom; }, 5000))
-        << "the slide was shown at " << slide_zoom << ", the editor at " << view->transform().m11();
-    EXPECT_GT(view->transform().m11(), 0.0);
+    const auto fitted = [&] {
+        const double box = line->mapRectToScene(line->frame()).width();
+        return box > 0 && std::abs(view->transform().m11() - (view->viewport()->width() - 24) / box) < 1e-6;
+    };
+    EXPECT_TRUE(wait_for([&] { return palette_up() && fitted(); }, 5000))
+        << "the editor at " << view->transform().m11();
+    const QRect shown = view->mapFromScene(line->mapRectToScene(line->frame())).boundingRect();
+    EXPECT_TRUE(view->viewport()->rect().adjusted(-1, -1, 1, 1).contains(shown))
+        << "shown at x " << shown.x() << " width " << shown.width() << " in " << view->viewport()->width();
 }

@@ -545,6 +545,19 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
         painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
+void SelectablePathItem::update_handles_visibility(std::optional<bool> forced)
+{
+    if (!is_highlight() && registry()) {
+        const bool selected = forced ? *forced : registry()->is_selected(object_id());
+        if (!selected && (m_active >= 0 || !m_selected.isEmpty())) {
+            m_active = -1;
+            m_selected.clear();
+            update();
+        }
+    }
+    CanvasObjectItem::update_handles_visibility(forced);
+}
+
 void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     CanvasObjectItem::paint(painter, option, widget);

@@ -72,6 +72,8 @@ public:
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void update_pen() override;
+    // An outline that loses the selection also loses its marked vertices.
+    void update_handles_visibility(std::optional<bool> forced = std::nullopt) override;
     QVariantMap own_geometry() const override;
     void apply_own_geometry(const QVariantMap& geometry) override;
 

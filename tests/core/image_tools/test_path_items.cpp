@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTest>
 #include <QUndoStack>
 
 #include <optional>
@@ -143,6 +144,8 @@ TEST_F(PathItems, VertexAndHandleEditsFollowTheSelectionAndModifiers)
     auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(10, 0), pt(20, 0), pt(30, 0)},
                                                       options("Path"));
     scene.addItem(item);
+    item->sync_to_registry();
+    matrix->select(item->object_id());
 
     item->set_active_point(2);
     item->remove_point(0);
@@ -189,6 +192,31 @@ TEST_F(PathItems, VertexAndHandleEditsFollowTheSelectionAndModifiers)
     item->move_handle(0, "out", item->mapToScene(QPointF(10 * std::cos(rad), 10 * std::sin(rad))), Qt::ShiftModifier);
     EXPECT_NEAR(item->points()[0].handle_out.x(), 10 / std::sqrt(2.0), 1e-6);
     EXPECT_NEAR(item->points()[0].handle_out.y(), 10 / std::sqrt(2.0), 1e-6);
+}
+
+// Vertices marked on a selected outline are forgotten once it is no longer
+// selected: selecting it again shows none marked.
+TEST_F(PathItems, LosingTheSelectionClearsTheMarkedVertices)
+{
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(10, 0), pt(20, 0)},
+                                                      options("Path"));
+    scene.addItem(item);
+    item->sync_to_registry();
+    matrix->select(item->object_id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->handles_visible(); }));
+    item->set_active_point(0);
+    item->set_active_point(2, true);
+    ASSERT_EQ(item->active_point(), 2);
+    ASSERT_EQ(item->selected_points().size(), 2);
+    item->update_handles_visibility();
+    EXPECT_EQ(item->selected_points().size(), 2) << "while it stays selected nothing is lost";
+    matrix->clear_selection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->active_point() == -1; }));
+    EXPECT_TRUE(item->selected_points().isEmpty());
+    ASSERT_FALSE(item->handles_visible());
+    matrix->select(item->object_id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->handles_visible(); }));
+    EXPECT_TRUE(item->selected_points().isEmpty()) << "selected again, no vertex is marked";
 }
 
 TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)

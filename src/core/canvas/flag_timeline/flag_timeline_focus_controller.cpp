@@ -96,7 +96,6 @@ void FlagTimelineFocusController::on_focus_item_changed(QObject* item)
 void FlagTimelineFocusController::enter(FlagTimelineItem* timeline)
 {
     m_timeline = timeline;
-    m_slide_scale = view() ? view()->transform().m11() : 0.0;
     timeline->set_focus_mode(true);
     if (QGraphicsScene* scene = begin_editing(timeline))
         place_backdrop(new FlagTimelineBackdrop(backdrop_rect(scene), timeline), scene);
@@ -123,14 +122,10 @@ void FlagTimelineFocusController::apply_fit()
     const QRectF box = timeline->mapRectToScene(timeline->frame());
     if (!(box.width() > 0))
         return;
+    // The timeline's width fills the canvas the editor has, whatever zoom
+    // the slide showed it at.
     const double available = view->viewport()->width() - FIT_PADDING_PX;
-    // The editor's palette and dock narrow the canvas: a timeline drawn
-    // within the slide's width is then kept at the slide's zoom, never shown
-    // smaller; a wider one is fitted to its width.
-    const QGraphicsScene* scene = timeline->scene();
-    const bool within_slide = scene && box.width() <= scene->sceneRect().width();
-    const double floor = within_slide ? std::max(MIN_FIT_SCALE, m_slide_scale) : MIN_FIT_SCALE;
-    show_fitted(std::max(floor, available / box.width()), box.center());
+    show_fitted(std::max(MIN_FIT_SCALE, available / box.width()), box.center());
 }
 
 void FlagTimelineFocusController::exit()

@@ -71,7 +71,6 @@ private:
 
     QPointer<FlagTimelineItem> m_timeline;
     // The zoom the slide was shown at when the editor opened.
-    double m_slide_scale = 0.0;
     QList<QMetaObject::Connection> m_links;
 };
 

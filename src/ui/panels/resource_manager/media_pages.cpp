@@ -297,9 +297,24 @@ void ClipsWidget::on_double_clicked(QTreeWidgetItem* item)
     }
     if (!video->load_source(clip.value(QStringLiteral("source_id")).toString()))
         return;
-    if (VideoManager* manager = context().video_manager)
-        manager->play_designation(clip.value(QStringLiteral("start_ms")).toLongLong(),
-                                  clip.value(QStringLiteral("end_ms")).toLongLong());
+    if (VideoManager* manager = context().video_manager) {
+        const auto [start_ms, end_ms] = played_span(clip, m_designations);
+        manager->play_designation(start_ms, end_ms);
+    }
+}
+
+std::pair<qint64, qint64> ClipsWidget::played_span(const QVariantMap& clip, const DesignationService* designations)
+{
+    if (designations) {
+        try {
+            if (const auto span = designations->played_span_ms(clip.value(QStringLiteral("designation_id")).toString()))
+                return {span->first, span->second};
+        } catch (const std::exception& e) {
+            logger.debug(
+                QStringLiteral("clip played span unavailable: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        }
+    }
+    return {clip.value(QStringLiteral("start_ms")).toLongLong(), clip.value(QStringLiteral("end_ms")).toLongLong()};
 }
 
 // ---- transcripts

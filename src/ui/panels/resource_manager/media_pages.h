@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QListWidget>
+#include <QVariantMap>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
+
+#include <utility>
 
 class DesignationService;
 class PDFManager;
@@ -48,6 +51,9 @@ public:
     explicit ClipsWidget(QWidget* parent = nullptr, PDFManager* pdf_manager = nullptr);
     void refresh();
     ClipsTree* tree() const { return m_tree; }
+    // The span a clip's row plays: the designation's own played span, its
+    // trims applied, else the cited span stored on the row.
+    static std::pair<qint64, qint64> played_span(const QVariantMap& clip, const DesignationService* designations);
 
 private:
     void subscribe();

@@ -135,8 +135,9 @@ void AudioWaveView::paint_trace(QPainter& p, int w, int h)
 
 void AudioWaveView::mousePressEvent(QMouseEvent* event)
 {
-    if (m_duration <= 0)
-        return; // no sound to select or shape, the razor included
+    // No waveform, no sound to cut, select or shape: the razor included.
+    if (m_duration <= 0 || !m_wave || m_wave->duration_ms <= 0)
+        return;
     if (blade_armed() || !m_manager) {
         if (event->button() != Qt::RightButton)
             press_razor_or_marquee(event->position().x());

@@ -12,7 +12,6 @@
 
 namespace video_editor {
 
-using qh::video_editor::MIN_DURATION_MS;
 using qh::video_editor::clip_drag::Part;
 
 RulerScrubber::RulerScrubber(QWidget* parent) : QWidget(parent), m_gestures([this](double x) { return x_to_ms(x); })
@@ -258,10 +257,10 @@ void RulerScrubber::mouseMoveEvent(QMouseEvent* event)
             break;
         }
         case Part::In:
-            start = std::min(std::max<qint64>(0, start + delta), end - MIN_DURATION_MS);
+            start = std::min(std::max<qint64>(0, start + delta), end - BAND_EDGE_MIN_MS);
             break;
         case Part::Out:
-            end = std::max(end + delta, start + MIN_DURATION_MS);
+            end = std::max(end + delta, start + BAND_EDGE_MIN_MS);
             break;
         }
         m_regions[index].start_ms = start;

@@ -37,6 +37,8 @@ public:
     static constexpr int HANDLE_PX = 6;
     static constexpr int REGION_HANDLE_PX = 6;
     static constexpr int DRAG_SLOP_PX = 3;
+    // The shortest a designation band gets while one of its edges is dragged.
+    static constexpr qint64 BAND_EDGE_MIN_MS = 200;
 
     explicit RulerScrubber(QWidget* parent = nullptr);
 

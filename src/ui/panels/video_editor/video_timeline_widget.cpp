@@ -513,6 +513,9 @@ void VideoTimelineWidget::set_duration(qint64 ms)
     m_cuts.clear();
     filmstrip->set_snips({});
     set_selection(std::nullopt, std::nullopt);
+    // A layer chosen on its rail belonged to the old runtime too.
+    if (!layer_stack->selected_layers().isEmpty())
+        layer_stack->select_layers({});
     ruler->set_pending(std::nullopt, std::nullopt);
     ruler->set_waveform(std::nullopt, {});
     stop_seam_preview();

@@ -175,6 +175,20 @@ TEST_F(FlagTimelineEditorTest, FocusingASecondTimelineLeavesTheFirstBeforeEnteri
     EXPECT_TRUE(line->isVisible());
 }
 
+// Shown larger on the slide than the editor's canvas holds, a timeline is
+// still fitted to the canvas's width: it never runs past the canvas's edges.
+TEST_F(FlagTimelineEditorTest, ATimelineShownLargeOnTheSlideIsFittedToTheCanvasWidth)
+{
+    view->setTransform(QTransform::fromScale(6, 6));
+    ASSERT_LE(line->mapRectToScene(line->frame()).width(), scene.sceneRect().width());
+    ASSERT_LT(fitted_scale(line), 6.0);
+    open(line);
+    ASSERT_TRUE(editor->is_active());
+    EXPECT_NEAR(view->transform().m11(), fitted_scale(line), 1e-9);
+    const QRect shown = view->mapFromScene(line->mapRectToScene(line->frame())).boundingRect();
+    EXPECT_TRUE(view->viewport()->rect().contains(shown)) << shown.x() << "," << shown.width();
+}
+
 TEST_F(FlagTimelineEditorTest, AVeryWideTimelineGetsTheSmallestScale)
 {
     line->apply_rect_change(QRectF(0, 0, 400000, FlagTimelineItem::DEFAULT_TL_H));

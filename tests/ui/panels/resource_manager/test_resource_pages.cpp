@@ -582,6 +582,28 @@ TEST(ClipsWidget, ListsClipsUnderTheirSource)
     context().designation_service = nullptr;
 }
 
+// A clip plays what its designation plays: the cited span less its trims.
+TEST(ClipsWidget, AClipPlaysItsDesignationsTrimmedSpan)
+{
+    Rig rig;
+    NoSources sources;
+    DesignationService service;
+    service.initialize({&rig.disk.db().core(), &sources});
+    context().designation_service = &service;
+    rig.disk.db().video().add_video_source("dep", "", "", "", "");
+    const std::optional<QString> id = service.create_time_only("dep", 10000, 20000);
+    ASSERT_TRUE(id.has_value());
+    service.set_trim(*id, 1500, 2500);
+    ClipsWidget page;
+    ASSERT_EQ(page.tree()->topLevelItemCount(), 1);
+    ASSERT_EQ(page.tree()->topLevelItem(0)->childCount(), 1);
+    const QVariantMap clip = page.tree()->topLevelItem(0)->child(0)->data(0, ClipsTree::PAYLOAD_ROLE).toMap();
+    EXPECT_EQ(ClipsWidget::played_span(clip, &service), std::make_pair(qint64{11500}, qint64{17500}));
+    EXPECT_EQ(ClipsWidget::played_span(clip, nullptr), std::make_pair(qint64{10000}, qint64{20000}))
+        << "without the designations the row's own span";
+    context().designation_service = nullptr;
+}
+
 // Stored deposition paths: relative ones are the case's, escaping ones are
 // missing, absolute ones stay.
 TEST(VideoSourceFacts, StoredPathsResolveInTheCase)

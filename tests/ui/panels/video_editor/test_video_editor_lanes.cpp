@@ -54,6 +54,12 @@ const QList<LaneCase>& lanes()
          [] {
              auto l = std::make_unique<AudioWaveView>();
              l->set_duration(10000);
+             WaveformData wave;
+             wave.columns = 10;
+             wave.duration_ms = 10000;
+             for (int i = 0; i < wave.columns; ++i)
+                 wave.peaks << qMakePair(-0.5, 0.5);
+             l->set_waveform(wave);
              return std::unique_ptr<Lane>(std::move(l));
          }},
         {"media",
@@ -178,13 +184,22 @@ TEST(RulerScrubber, ABandDragFollowsItsDesignationById)
     EXPECT_EQ(committed.count(), 0);
     EXPECT_EQ(ruler.regions().at(0).start_ms, 5000);
 
-    // An edge stops 100 ms before its partner, the one minimum everywhere.
+    // An edge stops 200 ms before its partner, either way.
     ruler.set_regions(bands);
     QTest::mousePress(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 20));
     QTest::mouseMove(&ruler, QPoint(900, 20));
     QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(900, 20));
     ASSERT_EQ(committed.count(), 1);
-    EXPECT_EQ(committed.at(0).at(1).toLongLong(), 2900);
+    EXPECT_EQ(committed.at(0).at(1).toLongLong(), 2800);
+    EXPECT_EQ(committed.at(0).at(2).toLongLong(), 3000);
+    committed.clear();
+    ruler.set_regions(bands);
+    QTest::mousePress(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 20));
+    QTest::mouseMove(&ruler, QPoint(20, 20));
+    QTest::mouseRelease(&ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(committed.at(0).at(1).toLongLong(), 1000);
+    EXPECT_EQ(committed.at(0).at(2).toLongLong(), 1200);
 
     // A Shift-press that does not move seeks.
     seeks.clear();
@@ -354,6 +369,37 @@ TEST(PannerStrip, GripsZoomTowardTheHeldEndAndTheTrackCentres)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&strip, &still);
     EXPECT_EQ(view.visible_span_ms, 15000) << "no vertical delta zooms out";
+}
+
+// Until its waveform is there the sound lane takes no press: the razor
+// cuts nothing there and no marquee starts.
+TEST(AudioWaveView, WithoutAWaveformAPressDoesNothing)
+{
+    AudioWaveView view;
+    view.resize(1000, 40);
+    view.set_duration(10000);
+    QSignalSpy cut(&view, &Lane::blade_cut);
+    QSignalSpy live(&view, &Lane::marquee_changed);
+    view.set_blade(true);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 20));
+    EXPECT_EQ(cut.count(), 0);
+    view.set_blade(false);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    QTest::mouseMove(&view, QPoint(400, 20));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(400, 20));
+    EXPECT_EQ(live.count(), 0);
+    EXPECT_FALSE(view.is_marqueeing());
+
+    WaveformData wave;
+    wave.columns = 10;
+    wave.duration_ms = 10000;
+    for (int i = 0; i < wave.columns; ++i)
+        wave.peaks << qMakePair(-0.5, 0.5);
+    view.set_waveform(wave);
+    view.set_blade(true);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 20));
+    ASSERT_EQ(cut.count(), 1) << "with its waveform the lane cuts";
+    EXPECT_EQ(cut.at(0).at(0).toLongLong(), 2500);
 }
 
 TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)

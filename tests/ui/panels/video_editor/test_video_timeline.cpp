@@ -318,6 +318,20 @@ struct RailFixture
 
 } // namespace
 
+// A new runtime drops the layers chosen on their rails with the rest of
+// what was bound to the old one.
+TEST(VideoTimeline, ANewRuntimeDropsTheChosenLayers)
+{
+    RailFixture f;
+    f.t.layer_stack->select_layers({QStringLiteral("ann:1")});
+    ASSERT_EQ(f.t.layer_stack->selected_layers(), QStringList{QStringLiteral("ann:1")});
+    QSignalSpy changed(f.t.layer_stack, &LayerStackWidget::layer_selection_changed);
+    f.t.set_duration(20000);
+    EXPECT_TRUE(f.t.layer_stack->selected_layers().isEmpty());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).toStringList().isEmpty());
+}
+
 TEST(VideoTimeline, TheRailSelectionChoosesWhichLayersTheRazorCuts)
 {
     struct Case
