@@ -237,11 +237,11 @@ void install_erase(ActionManager& actions, WindowParts* parts)
         if (!guard)
             return;
         // Looked up at use: the canvas and its router may come later.
-        guard->initialize(
-            {context().canvas, context().mouse_router, context().status_snackbar, undo, []() -> CanvasObjectItem* {
-                 PDFContainer* pdfs = context().pdf_container;
-                 return pdfs ? pdfs->active_item() : nullptr;
-             }});
+        guard->initialize({context().canvas, context().mouse_router, context().status_snackbar, undo, context().matrix,
+                           []() -> CanvasObjectItem* {
+                               PDFContainer* pdfs = context().pdf_container;
+                               return pdfs ? pdfs->active_item() : nullptr;
+                           }});
         guard->apply(subtype);
     };
 }

@@ -42,6 +42,7 @@
 #include "core/input/canvas_context_menu.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
+#include "core/services/import/import_service.h"
 #include "core/services/ocr/ocr_document_reader.h"
 #include "core/services/ocr/ocr_engine_catalogue.h"
 #include "core/services/ocr/ocr_manager.h"
@@ -197,6 +198,11 @@ void AppInitializer::wire_preload()
     auto* service = new PreloadService(app->frame, video_preload::verbs(app->services->filmstrips));
     context().preload_service = service;
     app->preload_service = service;
+    if (ImportService* import = context().import_service) {
+        ImportService::Collaborators with = import->collaborators();
+        with.preload_service = service;
+        import->initialize(with);
+    }
     if (FilmstripService* filmstrips = app->services->filmstrips)
         QObject::connect(service, &PreloadService::cleared, filmstrips,
                          [filmstrips] { filmstrips->discard_pending(); });

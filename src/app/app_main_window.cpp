@@ -297,7 +297,7 @@ void AppMainWindow::build_databases()
     context().database_manager = db;
     m_hydrator = std::make_unique<Hydrator>(db);
     m_parts.hydrator = m_hydrator.get();
-    resource_wiring::install_workspace(this);
+    resource_wiring::install_workspace(this, db);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     // The session marker hears an opened case first, before the title bar.
@@ -330,7 +330,7 @@ void AppMainWindow::build_registries()
     // Session colours shared by the panels, the tools and the items.
     auto* ui = new UiRegistry(this);
     context().ui_registry = ui;
-    colour_wiring::install_tool_color_store(*ui);
+    colour_wiring::install_tool_color_store(*ui, db);
     context().theme_manager = m_parts.theme_manager;
     if (m_parts.menu_dock_tabs)
         m_parts.menu_dock_tabs->set_theme_manager(m_parts.theme_manager);
@@ -355,6 +355,7 @@ void AppMainWindow::build_core_models()
     context().matrix = matrix;
 
     TaskRegistry* tasks = TaskRegistry::instance();
+    m_services->tasks = tasks;
     context().task_registry = tasks;
     m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
     tasks->set_store(m_task_progress_store);
@@ -419,7 +420,7 @@ void AppMainWindow::build_managers()
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.
     context().ocr_service = new OcrService(this);
-    context().ocr_manager = new OcrManager(this);
+    context().ocr_manager = new OcrManager(this, context().database_manager);
 
     // The document list follows the open case.
     connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
@@ -447,7 +448,7 @@ void AppMainWindow::build_canvas()
 {
     Hydrator& hydrator = *m_hydrator;
     register_image_tool_types(hydrator);
-    register_import_item_types(hydrator);
+    register_import_item_types(hydrator, m_services->undo);
     register_flag_object_types(hydrator);
     MatrixSlideObjects& registry = *context().matrix;
     registry.set_hydrator([&hydrator](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
@@ -538,7 +539,7 @@ void AppMainWindow::build_canvas()
         // Maps paint from the window's tile services; packs mount at the first map.
         m_services->map_tiles = std::make_unique<MapTileService>();
         m_services->map_packs = std::make_unique<MapPackService>();
-        m_services->live_tiles = new LiveTileCache(this);
+        m_services->live_tiles = new LiveTileCache(this, context().database_manager);
         if (MouseRouter* router = context().mouse_router) {
             annotation_wiring::install(&m_parts);
             CanvasToolController* tools = CanvasToolController::attach(m_parts.pdf_canvas, router);
@@ -751,6 +752,8 @@ void AppMainWindow::build_presentation()
     with.presentation_service = service;
     with.import_media_manager = context().import_media_manager;
     with.undo_manager = m_services->undo;
+    with.matrix = context().matrix;
+    with.database = context().database_manager;
     with.item_types = m_hydrator.get();
     with.document = document;
     with.pdf_pages_registry = context().pdf_pages_registry;

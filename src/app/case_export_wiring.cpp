@@ -1,8 +1,10 @@
 #include "app/case_export_wiring.h"
 
+#include "app/shell_services.h"
 #include "app/window_parts.h"
 #include "core/managers/case_export_manager/case_export_manager.h"
 #include "core/registries/surface_spec.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/case_export/case_export_service.h"
@@ -71,7 +73,8 @@ void wire(WindowParts* parts)
         if (guard && guard->main_stage)
             guard->main_stage->show_utility_tab(surface_ids::EXPORT);
     };
-    auto* manager = new CaseExportManager(std::move(host), parts->frame);
+    auto* manager = new CaseExportManager(std::move(host), parts->frame,
+                                          parts->services ? parts->services->tasks.data() : nullptr);
 
     if (start_screen::DashboardScreen* dashboard = parts->dashboard) {
         QObject::connect(dashboard, &start_screen::DashboardScreen::export_case_requested, manager,

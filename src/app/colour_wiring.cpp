@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 
 namespace colour_wiring {
 
@@ -44,8 +45,9 @@ void register_panel_classes()
                          [](const WidgetDeps& deps) { return new SelectionProperties(panel_parent(deps)); });
 }
 
-void install_tool_color_store(UiRegistry& ui)
+void install_tool_color_store(UiRegistry& ui, DatabaseManager* database)
 {
+    tool_colors::set_database_provider([db = QPointer<DatabaseManager>(database)] { return db.data(); });
     static ToolColorsStore* const store = new ToolColorsStore;
     ui.set_tool_color_store(store);
 }

@@ -6,6 +6,7 @@
 struct WindowParts;
 class ResourceFileExplorer;
 class SelectionProperties;
+class DatabaseManager;
 class UiRegistry;
 
 // The colour and inspector panels in the main window: the tool colour store,
@@ -14,8 +15,9 @@ class UiRegistry;
 // rows; Window Tools shows and hides them.
 namespace colour_wiring {
 
-// The registry reads and writes the tool colours through the per-case store.
-void install_tool_color_store(UiRegistry& ui);
+// The registry reads and writes the tool colours through the per-case store,
+// in the open case of `database`.
+void install_tool_color_store(UiRegistry& ui, DatabaseManager* database);
 // The two panel classes, for the dock system to build.
 void register_panel_classes();
 // Takes the two panels from the dock system, builds the manager; routes the panel's colours.

@@ -25,6 +25,7 @@
 #include "ui/docks/panel_dock_controller.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
@@ -141,7 +142,7 @@ void register_panel_classes(WindowParts* parts)
 {
     colour_wiring::register_panel_classes();
     resource_wiring::register_panel_class();
-    file_tools_wiring::register_panel_classes();
+    file_tools_wiring::register_panel_classes(parts->services ? parts->services->tasks.data() : nullptr);
     feedback_wiring::register_surface_class();
     print_wiring::register_surface_class();
     case_export_wiring::register_surface_class();

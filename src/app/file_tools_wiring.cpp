@@ -4,6 +4,7 @@
 #include "app/dock_panels.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/surface_spec.h"
+#include "core/registries/task_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
@@ -86,7 +87,7 @@ void scrub_blocking(QWidget* parent, const QStringList& files, bool deep)
 
 } // namespace
 
-void register_panel_classes()
+void register_panel_classes(TaskRegistry* tasks)
 {
     register_panel_class(QStringLiteral("UIFileShredder"),
                          [](const WidgetDeps& deps) { return new UIFileShredder(panel_parent(deps)); });
@@ -95,9 +96,11 @@ void register_panel_classes()
     // Batch Rename is a tab of the shell's strip: the main stage builds its
     // page from this, before the window's wiring runs.
     surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"),
-                                     [](const QString&, QWidget* parent) -> QWidget* {
+                                     [tasks = QPointer<TaskRegistry>(tasks)](const QString&,
+                                                                             QWidget* parent) -> QWidget* {
                                          auto* rename = new UIBatchRename(parent);
                                          rename->set_reference_guard(&case_reference);
+                                         rename->set_task_registry(tasks);
                                          return rename;
                                      });
 }

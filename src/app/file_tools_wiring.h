@@ -4,6 +4,7 @@
 
 struct WindowParts;
 class MainStageWindow;
+class TaskRegistry;
 class UIResourceManager;
 
 // The file tools in the main window: the Batch Rename panel as a plain dock
@@ -14,7 +15,8 @@ class UIResourceManager;
 namespace file_tools_wiring {
 
 // The shredder's and the scrubber's classes, for the dock system to build.
-void register_panel_classes();
+// `tasks` hears of each file Batch Rename renames.
+void register_panel_classes(TaskRegistry* tasks);
 void wire(WindowParts* parts);
 // Non-empty when the open case refers to `path` (so renaming it would break
 // the case): the reason to show.

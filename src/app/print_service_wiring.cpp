@@ -3,6 +3,10 @@
 #include "app/window_parts.h"
 #include "app/dock_panels.h"
 #include "core/managers/print_manager/print_manager.h"
+#include "core/presentation/presentation_manager.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/services/printing/print_targets.h"
@@ -30,11 +34,13 @@ void wire(WindowParts* parts)
 {
     if (!parts)
         return;
-    auto* service = new PrintService(parts->frame);
+    auto* service = new PrintService(parts->frame, context().presentation_manager);
     service->initialize();
     context().print_service = service;
     if (PrintManager* manager = context().print_manager)
         manager->set_print_service(service);
+    print_targets::set_sources(
+        {context().stage_registry, context().presentation_service, context().presentation_manager, parts->pdf_canvas});
     print_targets::set_file_selection_provider([]() -> std::optional<QStringList> {
         UIResourceManager* panel = built_resource_manager();
         if (!panel)

@@ -160,7 +160,10 @@ UIResourceManager* panel_of(WindowParts* parts)
 
 } // namespace
 
-void install_workspace(QObject* owner) { context().workspace_controller = new WorkspaceController({}, owner); }
+void install_workspace(QObject* owner, DatabaseManager* database)
+{
+    context().workspace_controller = new WorkspaceController({}, owner, database);
+}
 
 void register_panel_class()
 {

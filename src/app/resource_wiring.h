@@ -1,5 +1,6 @@
 #pragma once
 
+class DatabaseManager;
 class QObject;
 struct WindowParts;
 
@@ -7,9 +8,9 @@ struct WindowParts;
 // from its catalogue row; Window Tools shows and hides it.
 namespace resource_wiring {
 
-// The workspace controller, built once under `owner` and published before
-// every other service reads it.
-void install_workspace(QObject* owner);
+// The workspace controller over `database`, built once under `owner` and
+// published before every other service reads it.
+void install_workspace(QObject* owner, DatabaseManager* database);
 // The panel class, for the dock system to build.
 void register_panel_class();
 // The panel's Window Tools entry.

@@ -12,6 +12,7 @@ class ImageFileRegistry;
 class LiveTileCache;
 class MapPackService;
 class MapTileService;
+class TaskRegistry;
 class UndoManager;
 
 // Services the window builds once, at their place in its build order, and
@@ -27,6 +28,8 @@ struct ShellServices
 
     // The window's one undo history.
     QPointer<UndoManager> undo;
+    // The progress of background work, for the status bar and the tiles.
+    QPointer<TaskRegistry> tasks;
     // Built with the video engine; the preloader drops what it still waits for.
     QPointer<FilmstripService> filmstrips;
     // Stopped by the unloader and the finalizer before items go.

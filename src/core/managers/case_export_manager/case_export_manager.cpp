@@ -6,6 +6,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/case_export_manager/export_job_page.h"
 #include "core/managers/case_export_manager/export_refusals.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/translation.h"
 #include "core/services/case_export/case_export_service.h"
 #include "core/services/designation/export_designations.h"
@@ -20,7 +21,10 @@ Logger& logger = get_logger(QStringLiteral("core.managers.case_export_manager"))
 
 } // namespace
 
-CaseExportManager::CaseExportManager(ExportTabHost host, QObject* parent) : QObject(parent), m_host(std::move(host)) {}
+CaseExportManager::CaseExportManager(ExportTabHost host, QObject* parent, TaskRegistry* tasks)
+    : QObject(parent), m_host(std::move(host)), m_tasks(tasks)
+{
+}
 
 CaseExportManager::~CaseExportManager() = default;
 
@@ -30,7 +34,7 @@ CaseExportService* CaseExportManager::service()
 {
     if (m_service)
         return m_service;
-    m_service = new CaseExportService(this);
+    m_service = new CaseExportService(this, m_tasks);
     // Made before any page's connections, so these run first.
     connect(m_service, &CaseExportService::started, this, [this] { emit busyChanged(true); });
     connect(m_service, &CaseExportService::finished, this, [this](const case_export::ExportResult& result) {

@@ -11,6 +11,7 @@
 
 class CaseExportService;
 class ExportJobPage;
+class TaskRegistry;
 
 // What the manager needs of the shell around the export tab. Each hook may
 // be empty: an absent shell is an absent feature.
@@ -37,7 +38,8 @@ public:
     static constexpr const char* FAIL_BUSY = "busy";
     static constexpr const char* FAIL_DEST_CHANGED = "dest_changed";
 
-    explicit CaseExportManager(ExportTabHost host, QObject* parent = nullptr);
+    // `tasks` hears each run's progress.
+    explicit CaseExportManager(ExportTabHost host, QObject* parent = nullptr, TaskRegistry* tasks = nullptr);
     ~CaseExportManager() override;
 
     // The translated sentence shown for a refusal's reason code.
@@ -67,6 +69,7 @@ private:
     case_export::RenderFn render_callable(const case_export::ExportPlan& plan) const;
 
     ExportTabHost m_host;
+    QPointer<TaskRegistry> m_tasks;
     CaseExportService* m_service = nullptr;
     QString m_project;
     QPointer<QObject> m_connected_page;

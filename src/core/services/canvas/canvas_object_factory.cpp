@@ -189,7 +189,7 @@ std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blo
 }
 
 PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent,
-                                                       NamedFiles files)
+                                                       NamedFiles files, ObjectRegistry* registry)
 {
     const QString type = blob.value(QStringLiteral("type")).toString();
     if (!landing_parent && CHILD_ONLY_TYPES.contains(type)) {
@@ -219,6 +219,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
     if (blob.contains(QStringLiteral("is_video")))
         request.properties.insert(QStringLiteral("is_video"), blob.value(QStringLiteral("is_video")));
     request.landing_parent = landing_parent;
+    request.registry = registry;
     if (type == QLatin1String("Image")) {
         const auto picture = decode_picture(blob, files);
         if (!picture)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ObjectRegistry;
 class QGraphicsItem;
 
 // What a builder gets to make one pasted object: the blob, its type, the
@@ -27,6 +28,8 @@ struct PasteRequest
     QVariantMap properties;
     QGraphicsItem* landing_parent = nullptr;
     QImage image;
+    // The object registry the pasted object registers with.
+    ObjectRegistry* registry = nullptr;
 };
 
 // Turns clipboard object blobs back into new live canvas objects. The object
@@ -50,7 +53,8 @@ public:
     // for child-only types without a landing parent, and on any failure.
     // The result has no scene and no position yet.
     static PastedObject create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent = nullptr,
-                                             NamedFiles files = NamedFiles::InsideOpenCase);
+                                             NamedFiles files = NamedFiles::InsideOpenCase,
+                                             ObjectRegistry* registry = nullptr);
 
     // The blob's picture: base64 image_data, else the file at file_path when
     // it is an existing regular file that decodes as an image (and, unless

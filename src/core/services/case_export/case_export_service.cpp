@@ -4,7 +4,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/task_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/services/case_export/case_export_worker.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ void CaseExportService::on_failed(CaseExportWorker* worker, const QString& messa
 void CaseExportService::finish()
 {
     report(100.0);
-    if (TaskRegistry* tasks = m_tasks ? m_tasks.data() : context().task_registry.data()) {
+    if (TaskRegistry* tasks = m_tasks) {
         try {
             // Shown now, not after the announcement of the result, which
             // the throttled line would otherwise replace on the status bar.
@@ -118,7 +117,7 @@ void CaseExportService::finish()
 
 void CaseExportService::report(double percent)
 {
-    TaskRegistry* tasks = m_tasks ? m_tasks.data() : context().task_registry.data();
+    TaskRegistry* tasks = m_tasks;
     if (!tasks || m_task_id.isEmpty())
         return;
     try {

@@ -20,7 +20,7 @@ public:
     static constexpr int STOP_TIMEOUT_MS = 30000;
     static constexpr const char* TASK_KIND = "export";
 
-    // `tasks` null: the context's task registry, looked up at each report.
+    // `tasks` hears the run's progress; null tells nobody.
     explicit CaseExportService(QObject* parent = nullptr, TaskRegistry* tasks = nullptr);
     // A run still going is cancelled and waited for.
     ~CaseExportService() override;

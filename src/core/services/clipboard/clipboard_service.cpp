@@ -278,7 +278,7 @@ QList<CanvasObjectItem*> ClipboardService::place(GlobalStageCanvas* view, const 
     QList<CanvasObjectItem*> added;
     QList<QGraphicsObject*> placed;
     for (const QVariantMap& record : records) {
-        PastedObject pasted = CanvasObjectFactory::create_from_metadata(record, nullptr, files);
+        PastedObject pasted = CanvasObjectFactory::create_from_metadata(record, nullptr, files, m_parts.registry);
         if (!pasted)
             continue;
         CanvasObjectItem* item = pasted.release();

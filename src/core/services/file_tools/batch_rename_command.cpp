@@ -3,7 +3,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/task_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/services/file_tools/safe_fs.h"
 
 #include <QHash>
@@ -21,12 +20,13 @@ bool case_only(const file_tools::RenamePair& p)
 
 BatchRenameCommand::BatchRenameCommand(QList<file_tools::RenamePair> plan, QStringList full_before,
                                        PathsCallback callback, ProgressCallback progress, UndoCallback undone,
-                                       const QString& description)
+                                       const QString& description, TaskRegistry* tasks)
     : m_plan(std::move(plan)),
       m_before(std::move(full_before)),
       m_callback(std::move(callback)),
       m_progress(std::move(progress)),
-      m_undone(std::move(undone))
+      m_undone(std::move(undone)),
+      m_tasks(tasks)
 {
     setText(description);
 }
@@ -41,7 +41,7 @@ void BatchRenameCommand::redo()
             const QString error = safe_fs::rename_no_replace(pair.first, pair.second);
             if (error.isEmpty()) {
                 m_applied.append(pair);
-                if (TaskRegistry* tasks = context().task_registry)
+                if (TaskRegistry* tasks = m_tasks)
                     tasks->update_progress(QString::fromLatin1(file_tools::TASK_KIND) + QLatin1Char(':') + pair.first,
                                            100.0);
             } else {

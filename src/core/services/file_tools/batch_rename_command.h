@@ -2,9 +2,12 @@
 
 #include "core/engines/file_tools/rename_plan.h"
 
+#include <QPointer>
 #include <QUndoCommand>
 
 #include <functional>
+
+class TaskRegistry;
 
 // One batch of renames as one undo step. Every rename refuses to replace.
 class BatchRenameCommand : public QUndoCommand
@@ -14,9 +17,11 @@ public:
     using ProgressCallback = std::function<void(int percent)>;
     using UndoCallback = std::function<void()>;
 
+    // `tasks` hears each file's rename as done (its path's progress);
+    // null tells nobody.
     BatchRenameCommand(QList<file_tools::RenamePair> plan, QStringList full_before, PathsCallback callback,
                        ProgressCallback progress = {}, UndoCallback undone = {},
-                       const QString& description = QStringLiteral("Batch Rename"));
+                       const QString& description = QStringLiteral("Batch Rename"), TaskRegistry* tasks = nullptr);
 
     void redo() override;
     void undo() override;
@@ -31,5 +36,6 @@ private:
     PathsCallback m_callback;
     ProgressCallback m_progress;
     UndoCallback m_undone;
+    QPointer<TaskRegistry> m_tasks;
     QList<file_tools::RenamePair> m_applied;
 };

@@ -7,6 +7,9 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/services/import/picture_crop.h"
+#include "core/undo/undo_manager.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -23,7 +26,7 @@ void register_svg(Hydrator& types)
             logger.warning(QStringLiteral("SVG %1 has no stored picture; skipped").arg(r.object_id));
             return nullptr;
         }
-        CanvasItemOptions o = SelectableSvgItem::svg_options();
+        CanvasItemOptions o = SelectableSvgItem::svg_options(r.registry);
         o.object_id = r.object_id;
         auto* item = SelectableSvgItem::create(text.toUtf8(), std::move(o), r.parent, r.object_id);
         if (!item)
@@ -35,7 +38,7 @@ void register_svg(Hydrator& types)
     });
     CanvasObjectFactory::register_builder(QStringLiteral("SVG"), [](const PasteRequest& r) -> CanvasObjectItem* {
         const QString text = r.blob.value(QStringLiteral("svg_data")).toString();
-        CanvasItemOptions o = SelectableSvgItem::svg_options();
+        CanvasItemOptions o = SelectableSvgItem::svg_options(r.registry);
         o.object_id = r.object_id;
         auto* item = SelectableSvgItem::create(text.toUtf8(), std::move(o), r.landing_parent, QStringLiteral("pasted"));
         if (item && r.rect.width() > 0 && r.rect.height() > 0)
@@ -46,10 +49,11 @@ void register_svg(Hydrator& types)
 
 } // namespace
 
-void register_import_item_types(Hydrator& types)
+void register_import_item_types(Hydrator& types, UndoManager* undo)
 {
     register_svg(types);
-    types.register_type(QStringLiteral("Image"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    const QPointer<UndoManager> history(undo);
+    types.register_type(QStringLiteral("Image"), [history](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap identity = metadata_sections::read(r.metadata, MetadataSection::Identity);
         // The version in force; an edited file that has gone gives the native
         // one. A picture whose file has gone keeps its place and size (from
@@ -59,26 +63,31 @@ void register_import_item_types(Hydrator& types)
         const QPixmap pixmap = path.isEmpty()
             ? QPixmap()
             : SelectableImageItem::load_picture(path, SelectableImageItem::stored_orientation(source));
-        CanvasItemOptions o = SelectableImageItem::image_options();
+        CanvasItemOptions o = SelectableImageItem::image_options(r.registry);
         o.object_id = r.object_id;
         auto* item = make_canvas_item<SelectableImageItem>(pixmap, std::move(o), r.parent);
+        item->set_undo_manager(history);
         if (const QString name = identity.value(QStringLiteral("element_name")).toString(); !name.isEmpty())
             item->set_element_name(name);
         return item;
     });
-    CanvasObjectFactory::register_builder(QStringLiteral("Image"), [](const PasteRequest& r) -> CanvasObjectItem* {
-        CanvasItemOptions o = SelectableImageItem::image_options();
-        o.object_id = r.object_id;
-        auto* item = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(r.image), std::move(o), r.landing_parent);
-        // A copied crop travels with the whole source.
-        if (const auto crop = picture_crop::from_stored(r.blob.value(QStringLiteral("crop_rect")), r.image.size())) {
-            item->apply_own_geometry({{QStringLiteral("crop_rect"), picture_crop::to_stored(*crop)}});
-            item->persist_geometry();
-        }
-        if (r.rect.width() > 0 && r.rect.height() > 0)
-            item->set_rect(r.rect);
-        if (const QString path = r.blob.value(QStringLiteral("file_path")).toString(); !path.isEmpty())
-            item->set_file_path(path);
-        return item;
-    });
+    CanvasObjectFactory::register_builder(
+        QStringLiteral("Image"), [history](const PasteRequest& r) -> CanvasObjectItem* {
+            CanvasItemOptions o = SelectableImageItem::image_options(r.registry);
+            o.object_id = r.object_id;
+            auto* item = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(r.image), std::move(o),
+                                                               r.landing_parent);
+            item->set_undo_manager(history);
+            // A copied crop travels with the whole source.
+            if (const auto crop = picture_crop::from_stored(r.blob.value(QStringLiteral("crop_rect")),
+                                                            r.image.size())) {
+                item->apply_own_geometry({{QStringLiteral("crop_rect"), picture_crop::to_stored(*crop)}});
+                item->persist_geometry();
+            }
+            if (r.rect.width() > 0 && r.rect.height() > 0)
+                item->set_rect(r.rect);
+            if (const QString path = r.blob.value(QStringLiteral("file_path")).toString(); !path.isEmpty())
+                item->set_file_path(path);
+            return item;
+        });
 }

@@ -24,7 +24,6 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/registries/pdf_pages_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/resolution.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
@@ -72,11 +71,7 @@ QString base_name(const QString& path) { return QFileInfo(path).fileName(); }
 QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // The open case's manager, or none when no case is open.
-DatabaseManager* open_case()
-{
-    DatabaseManager* db = context().database_manager;
-    return db && db->has_project() ? db : nullptr;
-}
+DatabaseManager* open_case(DatabaseManager* db) { return db && db->has_project() ? db : nullptr; }
 
 bool is_transcript_file(const QString& file)
 {
@@ -144,6 +139,9 @@ void ImportService::initialize(const Collaborators& c)
     m_presentation_service = c.presentation_service;
     m_media = c.import_media_manager;
     m_zoom_controls = c.zoom_controls;
+    m_matrix = c.matrix;
+    m_database = c.database;
+    m_preload = c.preload_service;
 }
 
 namespace {
@@ -173,7 +171,7 @@ private:
 
 // ---- helpers ---------------------------------------------------------------
 
-MatrixSlideObjects& ImportService::matrix() const { return *context().matrix; }
+MatrixSlideObjects& ImportService::matrix() const { return *m_matrix; }
 
 QImage ImportService::render_page(const QString& file, int page, double zoom) const
 {
@@ -242,7 +240,7 @@ QString ImportService::apply_future_autocopy(const QString& file_path, QString* 
     if (file_path.isEmpty())
         return file_path;
     try {
-        DatabaseManager* db = open_case();
+        DatabaseManager* db = open_case(m_database);
         if (!db || db->get_project_meta(QStringLiteral("future_autocopy")).value_or(QString()) != QLatin1String("1"))
             return file_path;
         const QString folder = db->get_project_dir();
@@ -290,7 +288,7 @@ bool ImportService::auto_copy_to_exhibits(const QString& file_path)
 {
     QString failure;
     try {
-        if (DatabaseManager* db = open_case())
+        if (DatabaseManager* db = open_case(m_database))
             db->exhibits().import_exhibit(file_path);
         return true;
     } catch (const StorageError& e) {
@@ -304,7 +302,7 @@ bool ImportService::auto_copy_to_exhibits(const QString& file_path)
     // that does not copy linked files in does; the user learns the case has
     // no copy of it. Said a turn later, after the placement's own notices
     // (the document now on show), so it is the last word on the file.
-    DatabaseManager* db = open_case();
+    DatabaseManager* db = open_case(m_database);
     const bool outside = db && !case_layout::is_inside_case(file_path, db->get_project_dir());
     const QVariantMap args{{QStringLiteral("name"), base_name(file_path)}, {QStringLiteral("reason"), failure}};
     const QString text = outside ? qh::tr("{name} could not be copied into the case ({reason}). The slide shows it "
@@ -318,7 +316,7 @@ bool ImportService::auto_copy_to_exhibits(const QString& file_path)
 QString ImportService::auto_copy_to_scrap(const QString& file_path)
 {
     try {
-        DatabaseManager* db = open_case();
+        DatabaseManager* db = open_case(m_database);
         const QString folder = db ? db->get_project_dir() : QString();
         if (folder.isEmpty() || case_layout::is_inside_case(file_path, folder))
             return file_path;
@@ -335,7 +333,7 @@ bool ImportService::file_sidecar(const QString& path)
     const std::optional<FileFormat> format = file_format_registry::format_for(path);
     if (!format || format->has_object_type())
         return false;
-    DatabaseManager* db = open_case();
+    DatabaseManager* db = open_case(m_database);
     if (!db)
         return false;
     try {
@@ -406,7 +404,7 @@ void ImportService::tag_item_to_slide(CanvasObjectItem* item)
         return;
     const QString id = item->object_id();
     matrix().update_metadata(id, MetadataSection::SlideTag, slide, this);
-    if (DatabaseManager* db = open_case())
+    if (DatabaseManager* db = open_case(m_database))
         db->objects().sync_object(id, {{QStringLiteral("slide_id"), slide}});
 }
 
@@ -416,8 +414,7 @@ void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* re
     try {
         if (item && m_canvas) {
             m_canvas->center_item_on_canvas(item);
-            ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
-                                                           : context().mode_stage_manager.data();
+            ModeStageManager* stage = m_mode_stage_manager;
             if (stage && stage->is_page_viewer_mode())
                 m_canvas->fit_height_in_view();
             else
@@ -447,11 +444,11 @@ void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* re
     emit placed();
 }
 
-void ImportService::open_new_slide_content_only()
+void ImportService::open_new_slide_content_only() const
 {
     // The stage mode manager drops changes while a registry batch is open,
     // and the placement's batch closes only after this call.
-    ModeStageManager* stage = context().mode_stage_manager;
+    ModeStageManager* stage = m_mode_stage_manager;
     if (!stage)
         return;
     QTimer::singleShot(0, stage, [stage]() { stage->set_mode(StageMode::PageViewer); });
@@ -599,8 +596,8 @@ void ImportService::handle_file_import(const QString& file_path)
             }
             const QString name = base_name(file);
             show_content = place_built_object(
-                               [svg_file = file, name]() -> CanvasObjectItem* {
-                                   auto* svg = SelectableSvgItem::from_file(svg_file);
+                               [this, svg_file = file, name]() -> CanvasObjectItem* {
+                                   auto* svg = SelectableSvgItem::from_file(svg_file, m_matrix.data());
                                    if (svg)
                                        svg->set_display_name(QStringLiteral("SVG: ") + name);
                                    return svg;
@@ -739,7 +736,8 @@ void ImportService::notice_placed_picture(const QString& file, SnackbarEventType
 CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixmap& pixmap)
 {
     const std::optional<double> scale = fit_scale(QSizeF(pixmap.size()), canvas_size());
-    auto* item = make_canvas_item<SelectableImageItem>(pixmap);
+    auto* item = make_canvas_item<SelectableImageItem>(pixmap, SelectableImageItem::image_options(m_matrix.data()));
+    item->set_undo_manager(m_undo);
     const QString source = auto_copy_to_scrap(normalised(file));
     item->set_file_path(source);
     item->set_is_video(false);
@@ -755,10 +753,10 @@ CanvasObjectItem* ImportService::place_picture(const QString& file, const QPixma
 
 // ---- drops onto the canvas ---------------------------------------------------
 
-std::optional<QVariantMap> ImportService::exhibit_row(const QString& path)
+std::optional<QVariantMap> ImportService::exhibit_row(const QString& path) const
 {
     try {
-        if (DatabaseManager* db = open_case())
+        if (DatabaseManager* db = open_case(m_database))
             return db->exhibits().get_exhibit_for_path(path);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("exhibit lookup failed: %1").arg(what_of(e)));
@@ -820,7 +818,7 @@ void ImportService::focus_preloader_on(const QString& path, int page_idx, std::o
 {
     // A drop is the best hint of what the user looks at next; never fatal.
     try {
-        PreloadService* preload = context().preload_service;
+        PreloadService* preload = m_preload;
         if (!preload)
             return;
         if (!surface_id.isEmpty())
@@ -934,7 +932,7 @@ void ImportService::file_unplaceable(const QString& path)
     const bool video = file_format_registry::kind_for(path) == FormatKind::VIDEO;
     bool filed = false;
     try {
-        if (DatabaseManager* db = open_case()) {
+        if (DatabaseManager* db = open_case(m_database)) {
             const QString folder = db->get_project_dir();
             if (!folder.isEmpty() && QFileInfo(path).isFile()) {
                 if (!case_layout::is_inside_case(path, folder))
@@ -1034,7 +1032,7 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
             if (!document_width && other && normalised(other->file_path()) == file)
                 document_width = full_size(other).width() * other->scale();
         }
-    DatabaseManager* db = open_case();
+    DatabaseManager* db = open_case(m_database);
     placers::Landing landing;
     landing.drop = pos;
     landing.canvas = canvas_size();
@@ -1120,8 +1118,7 @@ void ImportService::handle_path_drop(const QString& path, const QPointF& pos)
             logger.warning(QStringLiteral("no canvas to place a dropped file on"));
             return;
         }
-        ModeStageManager* stage = m_mode_stage_manager ? m_mode_stage_manager.data()
-                                                       : context().mode_stage_manager.data();
+        ModeStageManager* stage = m_mode_stage_manager;
         const bool canvas_mode = !stage || stage->is_canvas_mode();
         if (kind == FormatKind::DOCUMENT)
             drop_document(normalised(file), page, pos, canvas_mode);
@@ -1211,7 +1208,7 @@ void ImportService::drop_picture(const QString& file, const QPointF& pos, bool c
     if (is_svg_file(file)) {
         // Drawn as a vector picture, never as pixels; a refused one places nothing.
         QString refusal;
-        auto* svg = SelectableSvgItem::from_file(file, &refusal);
+        auto* svg = SelectableSvgItem::from_file(file, m_matrix.data(), &refusal);
         if (!svg) {
             notice(refusal, SnackbarEventType::FAILURE);
             return;
@@ -1224,7 +1221,9 @@ void ImportService::drop_picture(const QString& file, const QPointF& pos, bool c
             refuse_picture(file);
             return;
         }
-        auto* image = make_canvas_item<SelectableImageItem>(pixmap);
+        auto* image = make_canvas_item<SelectableImageItem>(pixmap,
+                                                            SelectableImageItem::image_options(m_matrix.data()));
+        image->set_undo_manager(m_undo);
         const QString source = auto_copy_to_scrap(normalised(file));
         image->set_file_path(source);
         image->set_is_video(false);
@@ -1298,7 +1297,9 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             const QPixmap pixmap = picture_of(path);
             if (!pixmap.isNull()) {
                 const bool video = file_format_registry::kind_for(file) == FormatKind::VIDEO;
-                auto* image = make_canvas_item<SelectableImageItem>(pixmap);
+                auto* image = make_canvas_item<SelectableImageItem>(
+                    pixmap, SelectableImageItem::image_options(m_matrix.data()));
+                image->set_undo_manager(m_undo);
                 image->set_file_path(path);
                 image->set_is_video(video);
                 image->set_display_name((video ? QStringLiteral("Video: ") : QStringLiteral("Image: ")) +

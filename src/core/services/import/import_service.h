@@ -17,6 +17,7 @@
 class Hydrator;
 class CanvasObjectItem;
 class CaseDocument;
+class DatabaseManager;
 class DocumentStore;
 class FileLoader;
 class QGraphicsScene;
@@ -31,6 +32,7 @@ class PDFService;
 class PresentationManager;
 class QPixmap;
 class PresentationService;
+class PreloadService;
 class SelectablePDFItem;
 class SelectionManager;
 class UndoManager;
@@ -61,6 +63,12 @@ public:
         ImportMediaManager* import_media_manager = nullptr;
         // A replaced page is one step back to the page before.
         UndoManager* undo_manager = nullptr;
+        // The object registry every placed item registers with.
+        MatrixSlideObjects* matrix = nullptr;
+        // The open case, where placements are catalogued.
+        DatabaseManager* database = nullptr;
+        // Told of each dropped document first; built after the service.
+        PreloadService* preload_service = nullptr;
         // A page dropped on the stage is added to the case through it; the
         // canvas builds the item from the record.
         CaseDocument* document = nullptr;
@@ -116,7 +124,7 @@ public:
     QString auto_copy_to_scrap(const QString& file_path);
     void tag_item_to_slide(CanvasObjectItem* item);
     void finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry = nullptr);
-    static void open_new_slide_content_only();
+    void open_new_slide_content_only() const;
     bool file_sidecar(const QString& path);
     void report_unsupported(const QString& path);
     // The notice for a picture that did not decode: why, or unsupported.
@@ -162,7 +170,7 @@ public slots:
 
 private:
     // Drop steps.
-    static std::optional<QVariantMap> exhibit_row(const QString& path);
+    std::optional<QVariantMap> exhibit_row(const QString& path) const;
     static std::optional<QSizeF> page_size_of(const QVariantMap& row);
     void adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx);
     // Wakes a dropped page; false when it is already known not to render.
@@ -233,5 +241,8 @@ private:
     QPointer<PresentationService> m_presentation_service;
     QPointer<ImportMediaManager> m_media;
     QPointer<QObject> m_zoom_controls;
+    QPointer<MatrixSlideObjects> m_matrix;
+    QPointer<DatabaseManager> m_database;
+    QPointer<PreloadService> m_preload;
     bool m_selection_was_blocked = false;
 };

@@ -3,7 +3,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/part_file.h"
 #include "core/storage/storage_error.h"
 
@@ -101,14 +100,15 @@ QString write_derivative(const QString& native_path, const QImage& picture, std:
 } // namespace picture_versions
 
 ChangePictureVersionCommand::ChangePictureVersionCommand(const QString& object_id, SelectableImageItem::Versions before,
-                                                         SelectableImageItem::Versions after, const QString& text)
-    : QUndoCommand(text), m_id(object_id), m_before(std::move(before)), m_after(std::move(after))
+                                                         SelectableImageItem::Versions after, const QString& text,
+                                                         MatrixSlideObjects* registry)
+    : QUndoCommand(text), m_id(object_id), m_before(std::move(before)), m_after(std::move(after)), m_registry(registry)
 {
 }
 
 void ChangePictureVersionCommand::apply(const SelectableImageItem::Versions& versions)
 {
-    MatrixSlideObjects* objects = context().matrix;
+    MatrixSlideObjects* objects = m_registry;
     const CloneList* clones = objects ? objects->get_controller(m_id) : nullptr;
     if (!clones)
         return;

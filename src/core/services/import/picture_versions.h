@@ -31,8 +31,9 @@ QString write_derivative(const QString& native_path, const QImage& picture, std:
 class ChangePictureVersionCommand : public QUndoCommand
 {
 public:
+    // `registry` finds the picture's live copies at each step.
     ChangePictureVersionCommand(const QString& object_id, SelectableImageItem::Versions before,
-                                SelectableImageItem::Versions after, const QString& text);
+                                SelectableImageItem::Versions after, const QString& text, MatrixSlideObjects* registry);
     void redo() override;
     void undo() override;
 
@@ -42,4 +43,5 @@ private:
     QString m_id;
     SelectableImageItem::Versions m_before;
     SelectableImageItem::Versions m_after;
+    QPointer<MatrixSlideObjects> m_registry;
 };

@@ -7,7 +7,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
@@ -47,10 +46,10 @@ QSize device_size(const QRectF& target, const QPainter& painter, const QRectF& c
 
 } // namespace
 
-CanvasItemOptions SelectableImageItem::image_options()
+CanvasItemOptions SelectableImageItem::image_options(ObjectRegistry* registry)
 {
     CanvasItemOptions o;
-    o.registry = context().matrix.data();
+    o.registry = registry;
     // The stored type comes from this name when the object is first
     // registered; the shown name ("Image: <file>") is set afterwards, so a
     // file called "video still.png" is still stored as an image.
@@ -218,9 +217,11 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
                      .arg(object_id())
                      .arg(pixels.width())
                      .arg(pixels.height()));
-    if (UndoManager* undo = context().undo_manager; undo && !object_id().isEmpty())
+    if (UndoManager* undo = m_undo; undo && !object_id().isEmpty())
         undo->push(new CropPictureCommand(object_id(), before, after, shift, MatrixSlideObjects::of(this)));
 }
+
+void SelectableImageItem::set_undo_manager(UndoManager* undo) { m_undo = undo; }
 
 SelectableImageItem::CropState SelectableImageItem::crop_state() const
 {
@@ -469,7 +470,7 @@ CropPictureCommand::~CropPictureCommand() = default;
 
 void CropPictureCommand::apply(const SelectableImageItem::CropState& state, const QPointF& child_shift)
 {
-    MatrixSlideObjects* objects = m_registry ? m_registry.data() : context().matrix.data();
+    MatrixSlideObjects* objects = m_registry;
     const CloneList* clones = objects ? objects->get_controller(m_id) : nullptr;
     if (!clones)
         return;

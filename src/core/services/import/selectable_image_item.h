@@ -13,6 +13,7 @@
 #include <optional>
 
 class MatrixSlideObjects;
+class UndoManager;
 
 // A still picture on the canvas, drawn into its rectangle. The file it shows
 // is stored in the `source` section (a document reference, so a moved case
@@ -33,9 +34,12 @@ public:
     static constexpr int MAX_SIDE = CanvasObjectFactory::MAX_IMAGE_SIDE;
     static constexpr qint64 MAX_PIXELS = CanvasObjectFactory::MAX_IMAGE_PIXELS;
 
-    explicit SelectableImageItem(const QPixmap& pixmap, CanvasItemOptions options = image_options(),
+    explicit SelectableImageItem(const QPixmap& pixmap, CanvasItemOptions options = image_options(nullptr),
                                  QGraphicsItem* parent = nullptr);
-    static CanvasItemOptions image_options();
+    // Options for a picture that registers with `registry`.
+    static CanvasItemOptions image_options(ObjectRegistry* registry = nullptr);
+    // Where a crop is kept as one undo step; without one a crop is not undone.
+    void set_undo_manager(UndoManager* undo);
 
     // Decodes a picture file upright (its orientation tag applied) within
     // the limits above; null when it is not a readable picture or too
@@ -146,6 +150,7 @@ private:
     QPixmap m_display;
     // The content size when the handle drag began.
     std::optional<QSizeF> m_resize_start;
+    QPointer<UndoManager> m_undo;
 };
 
 // A picture's crop as an undo step. The first redo is the crop already

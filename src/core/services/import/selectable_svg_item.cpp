@@ -1,5 +1,4 @@
 #include "core/services/import/selectable_svg_item.h"
-#include "core/runtime/app_context.h"
 
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
@@ -32,10 +31,10 @@ QSizeF fitted(QSizeF size)
 
 } // namespace
 
-CanvasItemOptions SelectableSvgItem::svg_options()
+CanvasItemOptions SelectableSvgItem::svg_options(ObjectRegistry* registry)
 {
     CanvasItemOptions o;
-    o.registry = context().matrix.data();
+    o.registry = registry;
     o.element_name = QStringLiteral("SVG");
     return o;
 }
@@ -112,7 +111,7 @@ SelectableSvgItem* SelectableSvgItem::create(const QByteArray& svg, CanvasItemOp
     return make_canvas_item<SelectableSvgItem>(checked.bytes, std::move(options), parent);
 }
 
-SelectableSvgItem* SelectableSvgItem::from_file(const QString& path, QString* refusal)
+SelectableSvgItem* SelectableSvgItem::from_file(const QString& path, ObjectRegistry* registry, QString* refusal)
 {
     const QString name = QFileInfo(path).fileName();
     svg_check::Problem problem = svg_check::Problem::None;
@@ -123,7 +122,7 @@ SelectableSvgItem* SelectableSvgItem::from_file(const QString& path, QString* re
             *refusal = svg_check::refusal_text(problem, name);
         return nullptr;
     }
-    return create(*bytes, svg_options(), nullptr, name, refusal);
+    return create(*bytes, svg_options(registry), nullptr, name, refusal);
 }
 
 void SelectableSvgItem::on_attached()

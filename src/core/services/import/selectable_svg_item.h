@@ -24,17 +24,18 @@ public:
 
     // `svg` should have passed svg_check; an invalid picture is 200 by 200
     // and draws nothing. Use create() to check and build in one step.
-    explicit SelectableSvgItem(const QByteArray& svg, CanvasItemOptions options = svg_options(),
+    explicit SelectableSvgItem(const QByteArray& svg, CanvasItemOptions options = svg_options(nullptr),
                                QGraphicsItem* parent = nullptr);
     ~SelectableSvgItem() override;
-    static CanvasItemOptions svg_options();
+    // Options for a drawing that registers with `registry`.
+    static CanvasItemOptions svg_options(ObjectRegistry* registry = nullptr);
 
     // Checks the text and builds the item; none, with the reason, when the
     // text is refused or does not draw. `name` goes into the reason.
     static SelectableSvgItem* create(const QByteArray& svg, CanvasItemOptions options, QGraphicsItem* parent,
                                      const QString& name, QString* refusal = nullptr);
     // Reads an SVG file no larger than svg_check::MAX_BYTES and builds it.
-    static SelectableSvgItem* from_file(const QString& path, QString* refusal = nullptr);
+    static SelectableSvgItem* from_file(const QString& path, ObjectRegistry* registry, QString* refusal = nullptr);
     // Why the file would be refused; none when it would draw.
     static std::optional<QString> check_file(const QString& path);
 

@@ -6,7 +6,6 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 #include "core/canvas/identity/catalog_key.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/hydrator.h"
 #include "core/input/mouse_router.h"
 #include "core/runtime/translation.h"
@@ -128,7 +127,7 @@ void TransparencyProcessor::apply_to_page(SelectablePDFItem& page, const Result&
         notify(qh::tr("The transparent page could not be saved beside its file"), SnackbarEventType::FAILURE);
         return;
     }
-    MatrixSlideObjects* m = context().matrix;
+    MatrixSlideObjects* m = m_with.matrix;
     if (m && !r.object_id.isEmpty() && m->has_object(r.object_id)) {
         const QString project = project_dir();
         m->update_metadata(
@@ -165,7 +164,8 @@ void TransparencyProcessor::on_finished(const QList<Result>& results)
         SelectableImageItem::Versions after = r.before;
         after.edited_path = r.derivative;
         after.active_version = QStringLiteral("edited");
-        auto* command = new ChangePictureVersionCommand(r.object_id, r.before, after, qh::tr("Remove white pixels"));
+        auto* command = new ChangePictureVersionCommand(r.object_id, r.before, after, qh::tr("Remove white pixels"),
+                                                        m_with.matrix);
         if (m_with.undo) {
             m_with.undo->push(command);
         } else {

@@ -10,6 +10,7 @@
 
 class GlobalStageCanvas;
 class SelectablePDFItem;
+class MatrixSlideObjects;
 class MouseRouter;
 class StatusSnackbar;
 class UndoManager;
@@ -31,6 +32,8 @@ public:
         QPointer<MouseRouter> mouse_router;
         QPointer<StatusSnackbar> snackbar;
         QPointer<UndoManager> undo;
+        // The object registry: a page's processed file is recorded in its row.
+        QPointer<MatrixSlideObjects> matrix;
         // The page in focus, used when nothing is selected.
         std::function<CanvasObjectItem*()> active_page;
     };

@@ -4,7 +4,6 @@
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
 #include "core/storage/project_database.h"
@@ -65,7 +64,7 @@ QString file_key(const QString& path)
 template <typename Result, typename Work>
 Result with_case(const QString& project_path, DatabaseManager* db, Work work)
 {
-    DatabaseManager* manager = resolve_database(db);
+    DatabaseManager* manager = db;
     if (!manager || project_path.isEmpty())
         return Result{};
     Result out{};
@@ -177,22 +176,15 @@ QStringList write_imported(ProjectDatabase& db, const intake::IntakeResult& resu
 
 QString open_project_path(DatabaseManager* db)
 {
-    DatabaseManager* manager = resolve_database(db);
+    DatabaseManager* manager = db;
     return manager && manager->has_project() ? manager->project_path() : QString();
 }
 
 } // namespace
 
-DatabaseManager* resolve_database(DatabaseManager* db)
-{
-    if (db)
-        return db;
-    return context().database_manager.data();
-}
-
 bool is_open_case(const QString& project_path, DatabaseManager* db)
 {
-    DatabaseManager* manager = resolve_database(db);
+    DatabaseManager* manager = db;
     if (!manager || !manager->has_project() || project_path.isEmpty())
         return false;
     return file_key(manager->project_path()) == file_key(project_path);

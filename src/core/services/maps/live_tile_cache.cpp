@@ -5,12 +5,12 @@
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/runtime/app_context.h"
 #include "core/services/maps/map_settings.h"
 #include "core/services/maps/tile_fetcher.h"
 #include "core/storage/database_manager.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,9 +32,9 @@ Logger& log()
 // checked, never text from anywhere else.
 bool in_world(int z, int x, int y) { return z >= 0 && z <= 22 && x >= 0 && y >= 0 && x < (1 << z) && y < (1 << z); }
 
-QString default_root()
+QString default_root(DatabaseManager* db)
 {
-    if (DatabaseManager* db = context().database_manager; db && db->has_project()) {
+    if (db && db->has_project()) {
         const QString project = db->project_path();
         if (!project.isEmpty())
             return case_layout::maps_cache_dir(QFileInfo(project).absolutePath());
@@ -47,8 +47,10 @@ QString default_root()
 
 } // namespace
 
-LiveTileCache::LiveTileCache(QObject* parent)
-    : QObject(parent), m_fetch(&tile_fetcher::fetch_configured), m_roots(&default_root)
+LiveTileCache::LiveTileCache(QObject* parent, DatabaseManager* database)
+    : QObject(parent),
+      m_fetch(&tile_fetcher::fetch_configured),
+      m_roots([db = QPointer<DatabaseManager>(database)] { return default_root(db.data()); })
 {
     m_pool.setMaxThreadCount(MAX_FETCH_THREADS);
     // Made on a worker? Its signal must still reach the maps queued on the GUI thread.

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class DatabaseManager;
+
 // Online tiles for what the packs lack, cached as files of the open case
 // (<case>/Maps/tiles/osm/z/x/y.png) so the detail travels with the case and
 // shows later without a network; with no case open, ~/.quillharbor/tiles/
@@ -32,7 +34,9 @@ public:
     using FetchFunction = std::function<std::optional<QByteArray>(int z, int x, int y)>;
     using RootProvider = std::function<QString()>;
 
-    explicit LiveTileCache(QObject* parent = nullptr);
+    // `database`: whose open case keeps the tiles; without one, the per-user
+    // folder.
+    explicit LiveTileCache(QObject* parent = nullptr, DatabaseManager* database = nullptr);
     ~LiveTileCache() override;
 
     // QH_MAP_ONLINE "1", else the maps/online_tiles setting; read at every call.

@@ -4,7 +4,6 @@
 #include "core/canvas/identity/catalog_key.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/ocr/case_fold.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/ocr/ocr_service.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -29,7 +28,7 @@ bool platform_folds_case()
 
 } // namespace
 
-OcrManager::OcrManager(QObject* parent) : QObject(parent) {}
+OcrManager::OcrManager(QObject* parent, DatabaseManager* database) : QObject(parent), m_database(database) {}
 
 QString OcrManager::case_relative_key(const QString& path, const QString& project_path, std::optional<bool> fold_case)
 {
@@ -48,7 +47,7 @@ QString OcrManager::case_relative_key(const QString& path, const QString& projec
 
 QString OcrManager::key_for(const QString& path) const
 {
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_database;
     return case_relative_key(path, db && db->has_project() ? db->project_path() : QString());
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class DatabaseManager;
 class OcrService;
 class StatusSnackbar;
 
@@ -19,7 +20,8 @@ class OcrManager : public QObject
     Q_OBJECT
 
 public:
-    explicit OcrManager(QObject* parent = nullptr);
+    // `database`: whose open case the document keys are relative to.
+    explicit OcrManager(QObject* parent = nullptr, DatabaseManager* database = nullptr);
 
     // The document key: the path relative to the case folder with "/", else
     // the base name, "#" and 12 hex digits of the path's SHA-1. Folded to
@@ -63,6 +65,7 @@ private:
 
     QPointer<OcrService> given_service;
     QPointer<StatusSnackbar> given_snackbar;
+    QPointer<DatabaseManager> m_database;
     QList<Request> queue;
     QSet<QString> seen;
     std::optional<QString> running;

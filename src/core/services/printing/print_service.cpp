@@ -7,7 +7,6 @@
 #include "core/engines/printing/paper.h"
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/presentation/presentation_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/services/printing/print_targets.h"
 #include "core/services/printing/printers.h"
 #include "core/video/video_controller_item.h"
@@ -35,9 +34,9 @@ Logger& log()
     return logger;
 }
 
-QGraphicsScene* default_resolver(const QString& slide_id)
+QGraphicsScene* default_resolver(PresentationManager* manager, const QString& slide_id)
 {
-    if (PresentationManager* manager = context().presentation_manager) {
+    if (manager) {
         if (QGraphicsScene* scene = manager->get_scene(slide_id))
             return scene;
     }
@@ -86,7 +85,10 @@ void paint_captures(QPainter& painter, const QList<PrintService::Capture>& captu
 
 } // namespace
 
-PrintService::PrintService(QObject* parent) : QObject(parent) {}
+PrintService::PrintService(QObject* parent, PresentationManager* presentations)
+    : QObject(parent), m_presentations(presentations)
+{
+}
 
 void PrintService::initialize(SlideResolver resolver) { m_resolver = std::move(resolver); }
 
@@ -108,7 +110,9 @@ int PrintService::render(const printing::PrintRequest& request, QPagedPaintDevic
         return render_preview(request, device, preview);
     SlideResolver chosen = resolver ? resolver : m_resolver;
     if (!chosen)
-        chosen = default_resolver;
+        chosen = [manager = m_presentations](const QString& slide_id) {
+            return default_resolver(manager.data(), slide_id);
+        };
     return render_slides(request, device, chosen);
 }
 

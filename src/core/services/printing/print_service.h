@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class PresentationManager;
 class QGraphicsItem;
 class QGraphicsScene;
 class QPagedPaintDevice;
@@ -70,7 +71,9 @@ public:
         QImage image; // null: the grey plate
     };
 
-    explicit PrintService(QObject* parent = nullptr);
+    // `presentations`: the live scenes of the slides, read first by the
+    // default resolver.
+    explicit PrintService(QObject* parent = nullptr, PresentationManager* presentations = nullptr);
 
     // Without a resolver, the default: the presentation manager's scene, else
     // one hydrated off screen.
@@ -154,5 +157,6 @@ private:
     int refuse(const char* code, const QString& message);
 
     SlideResolver m_resolver;
+    QPointer<PresentationManager> m_presentations;
     QString m_last_failure;
 };

@@ -6,7 +6,6 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/registries/surface_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/stage/stage_registry.h"
 
@@ -33,7 +32,11 @@ FileSelectionProvider& provider()
     return *p;
 }
 
-StageRegistry* stage_registry() { return context().stage_registry.data(); }
+Sources& sources()
+{
+    static Sources* s = new Sources;
+    return *s;
+}
 
 std::optional<QString> focused_tab_id(const StageRegistry* registry)
 {
@@ -47,7 +50,7 @@ std::optional<QString> focused_tab_id(const StageRegistry* registry)
             return std::nullopt;
         }
     }
-    PresentationService* service = context().presentation_service;
+    PresentationService* service = sources().presentation;
     if (service && !service->current_slide_id.isEmpty())
         return service->current_slide_id;
     return std::nullopt;
@@ -57,15 +60,17 @@ std::optional<QString> focused_tab_id(const StageRegistry* registry)
 
 void set_file_selection_provider(FileSelectionProvider p) { provider() = std::move(p); }
 
+void set_sources(Sources s) { sources() = std::move(s); }
+
 std::optional<PrintTarget> resolve()
 {
-    StageRegistry* registry = stage_registry();
+    StageRegistry* registry = sources().stages;
     const std::optional<QString> id = focused_tab_id(registry);
     if (!id || id->isEmpty())
         return std::nullopt;
     if (registry ? registry->is_surface(*id) : (*id == STARTUP_TAB_ID || surfaces::utility_ids().contains(*id)))
         return std::nullopt;
-    PresentationManager* manager = context().presentation_manager;
+    PresentationManager* manager = sources().presentations;
     if (!manager)
         return std::nullopt;
     QGraphicsScene* scene = manager->get_scene(*id);
@@ -115,7 +120,7 @@ QRectF source_rect(const QGraphicsScene* scene)
         if (!file_scene->print_source_rect().isEmpty())
             return file_scene->print_source_rect();
     }
-    if (GlobalStageCanvas* canvas = context().canvas) {
+    if (GlobalStageCanvas* canvas = sources().canvas) {
         if (!canvas->canvas_rect().isEmpty())
             return canvas->canvas_rect();
     }

@@ -14,6 +14,11 @@
 #include <optional>
 #include <variant>
 
+class GlobalStageCanvas;
+class PresentationManager;
+class PresentationService;
+class StageRegistry;
+
 // A scene that declares the area to print: the one-item scenes of PDF pages
 // and image files.
 class PrintAreaScene : public QGraphicsScene
@@ -62,6 +67,20 @@ std::optional<PrintSource> resolve_source();
 // The area of a scene to print: a file scene's declared area, else the
 // canvas page the user composes against, else the items' bounds.
 QRectF source_rect(const QGraphicsScene* scene);
+
+// What the focused canvas is read from, handed in by the window once it has
+// built them; an absent one is an absent feature.
+struct Sources
+{
+    // The stages' tabs (canvas tabs on); without it, the shown slide.
+    QPointer<StageRegistry> stages;
+    QPointer<PresentationService> presentation;
+    // The live scenes of the slides.
+    QPointer<PresentationManager> presentations;
+    // The canvas page the user composes against.
+    QPointer<GlobalStageCanvas> canvas;
+};
+void set_sources(Sources sources);
 
 // The resource manager's selection; nothing while the panel is not built.
 // The window installs it; printing never depends on the panel existing.

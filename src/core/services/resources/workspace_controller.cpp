@@ -3,7 +3,6 @@
 #include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 
 #include <QDir>
@@ -11,8 +10,10 @@
 
 static Logger& logger = get_logger("core.services.resources.workspace_controller");
 
-WorkspaceController::WorkspaceController(QString workbench, QObject* parent)
-    : QObject(parent), m_workbench(workbench.isEmpty() ? case_layout::base_cases_dir() : std::move(workbench))
+WorkspaceController::WorkspaceController(QString workbench, QObject* parent, DatabaseManager* database)
+    : QObject(parent),
+      m_workbench(workbench.isEmpty() ? case_layout::base_cases_dir() : std::move(workbench)),
+      m_database(database)
 {
     if (QFileInfo(m_workbench).isDir())
         return;
@@ -24,7 +25,7 @@ WorkspaceController::WorkspaceController(QString workbench, QObject* parent)
 
 std::optional<QString> WorkspaceController::project_file() const
 {
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_database;
     if (!db || !db->has_project())
         return std::nullopt;
     const QString path = db->project_path();

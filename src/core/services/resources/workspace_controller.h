@@ -3,9 +3,12 @@
 #include "core/storage/case_bucket.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
+
+class DatabaseManager;
 
 // Where the open case lies: its folder, buckets and name, read live from the
 // database manager's open project file; the workbench (the base cases folder
@@ -15,7 +18,10 @@ class WorkspaceController : public QObject
     Q_OBJECT
 
 public:
-    explicit WorkspaceController(QString workbench = {}, QObject* parent = nullptr);
+    // `database`: the manager whose open case this follows; without one no
+    // case is open.
+    explicit WorkspaceController(QString workbench = {}, QObject* parent = nullptr,
+                                 DatabaseManager* database = nullptr);
 
     // The open case's Exhibits folder when it exists, else the workbench.
     QString get_workbench_path() const;
@@ -28,4 +34,5 @@ private:
     std::optional<QString> project_file() const;
 
     QString m_workbench;
+    QPointer<DatabaseManager> m_database;
 };

@@ -2,7 +2,6 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_database.h"
 
@@ -51,7 +50,7 @@ State& state()
 DatabaseManager* database()
 {
     State& s = state();
-    DatabaseManager* db = s.provider ? s.provider() : context().database_manager.data();
+    DatabaseManager* db = s.provider ? s.provider() : nullptr;
     // Said once per spell without one, not on every read.
     if (!db && !s.said_no_database)
         logger().debug(QStringLiteral("tool_colors: no database — no database manager"));

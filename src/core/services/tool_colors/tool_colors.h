@@ -63,7 +63,7 @@ ChannelMap clean(const QString& json_text);
 // {"highlight.box": "#ffff00"}: members in key order, ", " and ": " between.
 QString to_json(const ChannelMap& values);
 
-// Where the database comes from; the `database_manager` slot unless set.
+// Where the database comes from; unset, nothing is read or written.
 void set_database_provider(std::function<DatabaseManager*()> provider);
 
 } // namespace tool_colors

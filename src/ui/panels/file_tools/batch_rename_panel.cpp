@@ -6,6 +6,7 @@
 #include "core/engines/file_tools/rename_plan.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/registries/task_registry.h"
 #include "core/services/file_tools/batch_rename_command.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/undo/undo_manager.h"
@@ -420,7 +421,7 @@ void UIBatchRename::run_rename()
             if (StatusSnackbar* bar = context().status_snackbar)
                 bar->set_progress(percent);
         },
-        [] { log_event(qh::tr("Batch Rename"), SnackbarEventType::UNDO); }, qh::tr("Batch Rename"));
+        [] { log_event(qh::tr("Batch Rename"), SnackbarEventType::UNDO); }, qh::tr("Batch Rename"), m_tasks);
     if (UndoManager* undo = context().undo_manager) {
         undo->push(command);
     } else {
@@ -428,6 +429,8 @@ void UIBatchRename::run_rename()
         delete command;
     }
 }
+
+void UIBatchRename::set_task_registry(TaskRegistry* tasks) { m_tasks = tasks; }
 
 void UIBatchRename::update_files_callback(const QStringList& files)
 {

@@ -4,6 +4,7 @@
 #include "ui/widgets/accordion/accordion_widget.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class QDropEvent;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
+class TaskRegistry;
 class ToggleSliderSwitch;
 
 // One action's editor: a collapsible section whose title bar drags it to
@@ -86,6 +88,8 @@ public:
     void set_files(const QStringList& files);
     const QStringList& target_files() const { return m_files; }
     void set_reference_guard(ReferenceGuard guard) { m_guard = std::move(guard); }
+    // Told of each file renamed, by its path.
+    void set_task_registry(TaskRegistry* tasks);
 
     RenameActionAccordion* add_action(const QString& id);
     void remove_action(RenameActionAccordion* editor);
@@ -108,6 +112,7 @@ private:
     QStringList m_files;
     QList<RenameActionAccordion*> m_accordions;
     ReferenceGuard m_guard;
+    QPointer<TaskRegistry> m_tasks;
     QComboBox* m_types = nullptr;
     ToggleSliderSwitch* m_case = nullptr;
     QPushButton* m_run = nullptr;

@@ -161,7 +161,7 @@ IntakeService* StartFlowController::intake_service()
 {
     if (service)
         return service;
-    auto* made = new IntakeService(this);
+    auto* made = new IntakeService(this, nullptr, projects ? projects->database() : nullptr);
     service = made;
     connect(made, &IntakeService::planned, this, [this](const intake::IntakePlan& plan) {
         if (!filing)
@@ -249,9 +249,10 @@ void StartFlowController::finish_filing(const intake::IntakeResult* result, cons
 
 int StartFlowController::register_imported(const intake::IntakeResult& result, const QString& project_path)
 {
+    DatabaseManager* database = projects ? projects->database() : nullptr;
     QStringList recorded;
     try {
-        recorded = intake_records::record_imported_into(project_path, result);
+        recorded = intake_records::record_imported_into(project_path, result, database);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("StartFlowController: could not catalogue the import — %1")
                            .arg(QString::fromLatin1(typeid(e).name())));
@@ -259,7 +260,7 @@ int StartFlowController::register_imported(const intake::IntakeResult& result, c
     }
     // After the rows: the preloader reads the catalogue, not the folder. A
     // case filed before it opens is read whole by its open instead.
-    if (!recorded.isEmpty() && preload_seeder && intake_records::is_open_case(project_path)) {
+    if (!recorded.isEmpty() && preload_seeder && intake_records::is_open_case(project_path, database)) {
         try {
             preload_seeder(recorded);
         } catch (const std::exception& e) {

@@ -94,7 +94,7 @@ protected:
 
     CaseOnDisk disk;
     PresentationManager deck;
-    PrintService printer;
+    PrintService printer{nullptr, &deck};
     PDFPagesRegistry pages;
     ImageFileRegistry images;
     std::vector<std::unique_ptr<QGraphicsScene>> scenes;

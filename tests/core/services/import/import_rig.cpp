@@ -116,7 +116,7 @@ void ImportRig::build()
     context().matrix = &matrix; // as the window publishes it: the item commands reach it there
 
     register_image_tool_types(*hydrator);
-    register_import_item_types(*hydrator);
+    register_import_item_types(*hydrator, &history);
     matrix.set_hydrator([h = hydrator.get()](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         h->hydrate_canvas(slide_id, scene, m);
     });
@@ -191,6 +191,8 @@ void ImportRig::build()
     ic.presentation_service = service.get();
     ic.import_media_manager = media.get();
     ic.undo_manager = &history;
+    ic.matrix = &matrix;
+    ic.database = db.get();
     import->initialize(ic);
     // Drops reach the service as the window routes them.
     QObject::connect(canvas.get(), &GlobalStageCanvas::path_dropped, import.get(), &ImportService::handle_path_drop);

@@ -71,11 +71,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         rig = std::make_unique<ImportRig>(dir.path());
     }
-    void TearDown() override
-    {
-        context().preload_service = nullptr;
-        rig.reset();
-    }
+    void TearDown() override { rig.reset(); }
 
     QString desk(const QString& name) const { return dir.filePath("desk/" + name); }
     void settle() const
@@ -171,7 +167,9 @@ TEST_F(ImportDropsTest, AKnownExhibitShowsAtItsRecordedSizeAndBandsThePreloaderO
     };
     PreloadService preload(nullptr, verbs);
     preload.stop();
-    context().preload_service = &preload;
+    ImportService::Collaborators with = rig->import->collaborators();
+    with.preload_service = &preload;
+    rig->import->initialize(with);
 
     rig->import->handle_path_drop(pdf + "#page=2", QPointF(900, 500));
     const QList<SelectablePDFItem*> pages = rig->objects_of<SelectablePDFItem>();

@@ -200,7 +200,7 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     SelectableImageItem* image = drop_picture(write_halves(desk("halves.png"), 400, 300));
     ASSERT_NE(image, nullptr);
     image->setScale(1.0);
-    CanvasItemOptions o = SelectableImageItem::image_options();
+    CanvasItemOptions o = SelectableImageItem::image_options(rig->registry.get());
     auto* child = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(QImage(10, 10, QImage::Format_RGB32)),
                                                         std::move(o), image);
     child->setPos(250, 120);
@@ -211,7 +211,6 @@ TEST_F(PictureItemsTest, ACropKeepsChildrenInPlaceAndIsStored)
     image->crop(QRectF(origin + QPointF(900, 900), QSizeF(50, 50)));
     EXPECT_EQ(image->crop_rect(), QRectF(0, 0, 400, 300)) << "nothing changes";
 
-    context().undo_manager = &rig->history;
     QUndoStack* stack = rig->history.stack();
     const int steps = stack->count();
     image->crop(QRectF(origin + QPointF(100, 50), QSizeF(250, 200)));
@@ -360,14 +359,14 @@ TEST_F(PictureItemsTest, SvgPicturesAreStoredRebuiltAndRefusedRowsSkipped)
     const QString id = svg->object_id();
     EXPECT_EQ(rig->row(id).value("object_type"), "SVG");
 
-    CanvasItemOptions o = SelectableSvgItem::svg_options();
+    CanvasItemOptions o = SelectableSvgItem::svg_options(rig->registry.get());
     auto* unsized = SelectableSvgItem::create("<svg xmlns='http://www.w3.org/2000/svg'><rect/></svg>", std::move(o),
                                               nullptr, "unsized");
     ASSERT_NE(unsized, nullptr);
     EXPECT_EQ(unsized->bounding_rect(), QRectF(0, 0, 200, 200));
     QString refusal;
-    EXPECT_EQ(SelectableSvgItem::create("no svg here", SelectableSvgItem::svg_options(), nullptr, "words.svg",
-                                        &refusal),
+    EXPECT_EQ(SelectableSvgItem::create("no svg here", SelectableSvgItem::svg_options(rig->registry.get()), nullptr,
+                                        "words.svg", &refusal),
               nullptr);
     EXPECT_EQ(refusal.toStdString(), "The SVG picture words.svg could not be read");
     delete unsized;
@@ -400,7 +399,7 @@ TEST_F(PictureItemsTest, PastedPicturesAndDrawingsAreNewObjectsAndHostileDrawing
     image->crop(QRectF(image->mapToScene(QPointF(0, 0)), image->mapToScene(QPointF(50, 25))));
     const QRectF crop = image->crop_rect();
     auto* drawing = SelectableSvgItem::create(SVG_HEAD + "<rect width='40' height='20' fill='#00ff00'/></svg>",
-                                              SelectableSvgItem::svg_options(), nullptr, "copied");
+                                              SelectableSvgItem::svg_options(rig->registry.get()), nullptr, "copied");
     ASSERT_NE(drawing, nullptr);
     for (CanvasObjectItem* source : std::initializer_list<CanvasObjectItem*>{image, drawing}) {
         const QVariantMap blob = clipboard_blobs::blob_of(*source);
@@ -443,7 +442,7 @@ TEST_F(PictureItemsTest, AHandleDragStretchesThePreviewAndTheReleaseRendersAgain
     ASSERT_NE(image, nullptr);
     image->setScale(1.0);
     auto* child = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(QImage(10, 10, QImage::Format_RGB32)),
-                                                        SelectableImageItem::image_options(), image);
+                                                        SelectableImageItem::image_options(rig->registry.get()), image);
     child->setPos(100, 100);
     GlobalStageCanvas* view = rig->canvas.get();
     view->resize(1200, 900);
@@ -486,6 +485,7 @@ TEST_F(PictureItemsTest, AWhiteRemovalRunIsAloneAndSkipsAPictureDeletedMeanwhile
     TransparencyProcessor::Collaborators with;
     with.canvas = rig->canvas.get();
     with.undo = &undo;
+    with.matrix = rig->registry.get();
     processor.initialize(with);
     rig->canvas->scene()->clearSelection();
     EXPECT_FALSE(processor.apply(QStringLiteral("auto"))) << "nothing selected";

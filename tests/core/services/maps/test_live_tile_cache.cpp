@@ -4,7 +4,6 @@
 #include "case_on_disk.h"
 #include "config/config.h"
 #include "core/diagnostics/logger.h"
-#include "core/runtime/app_context.h"
 #include "core/services/maps/live_tile_cache.h"
 #include "core/services/maps/map_settings.h"
 #include "wait.h"
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -250,19 +250,17 @@ TEST_F(LiveTileCacheTest, AddressesOutsideTheWorldAreIgnored)
 
 TEST(LiveTileCacheRoot, TheOpenCaseElseThePerUserFolder)
 {
-    LiveTileCache cache;
-    context().database_manager = nullptr;
-    EXPECT_EQ(cache.cache_root(), QDir(config::STATE_DIR()).filePath(QStringLiteral("tiles/online_cache")));
-    {
-        CaseOnDisk disk(QStringLiteral("Root Case"));
-        ASSERT_TRUE(disk.is_valid());
-        context().database_manager = &disk.db();
-        EXPECT_EQ(cache.cache_root(), QDir(disk.folder()).filePath(QStringLiteral("Maps/tiles")));
-        // Reading a cache that does not exist yet makes no folder in the case.
-        EXPECT_FALSE(cache.get(1, 0, 0));
-        EXPECT_FALSE(QFileInfo::exists(QDir(disk.folder()).filePath(QStringLiteral("Maps"))));
-        context().database_manager = nullptr;
-    }
+    const QString per_user = QDir(config::STATE_DIR()).filePath(QStringLiteral("tiles/online_cache"));
+    EXPECT_EQ(LiveTileCache().cache_root(), per_user);
+    auto disk = std::make_unique<CaseOnDisk>(QStringLiteral("Root Case"));
+    ASSERT_TRUE(disk->is_valid());
+    LiveTileCache cache(nullptr, &disk->db());
+    EXPECT_EQ(cache.cache_root(), QDir(disk->folder()).filePath(QStringLiteral("Maps/tiles")));
+    // Reading a cache that does not exist yet makes no folder in the case.
+    EXPECT_FALSE(cache.get(1, 0, 0));
+    EXPECT_FALSE(QFileInfo::exists(QDir(disk->folder()).filePath(QStringLiteral("Maps"))));
+    disk.reset();
+    EXPECT_EQ(cache.cache_root(), per_user) << "the case's manager gone: the per-user folder";
 }
 
 TEST(LiveTileCacheHttp, FetchesFromTheConfiguredServer)

@@ -3,7 +3,6 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/printing/print_destinations.h"
 #include "core/services/printing/print_file_sources.h"
@@ -143,8 +142,7 @@ protected:
     void TearDown() override
     {
         print_targets::set_file_selection_provider({});
-        context().presentation_manager = nullptr;
-        context().stage_registry = nullptr;
+        print_targets::set_sources({});
     }
 };
 
@@ -186,7 +184,9 @@ TEST_F(PrintTargets, PrintAreaOfAScene)
 TEST_F(PrintTargets, ACanvasTabWithoutASceneIsNoTarget)
 {
     PresentationManager manager;
-    context().presentation_manager = &manager;
+    print_targets::Sources sources;
+    sources.presentations = &manager;
+    print_targets::set_sources(sources);
     // Without a stage registry the presentation service names the tab; none here.
     EXPECT_EQ(print_targets::resolve(), std::nullopt);
 }
@@ -195,9 +195,11 @@ TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
 {
     QObject stages;
     auto* registry = new StageRegistry(&stages);
-    context().stage_registry = registry;
     PresentationManager manager;
-    context().presentation_manager = &manager;
+    print_targets::Sources sources;
+    sources.stages = registry;
+    sources.presentations = &manager;
+    print_targets::set_sources(sources);
     auto* scene = new QGraphicsScene(&manager);
     scene->addRect(0, 0, 800, 600)->setPen(Qt::NoPen);
     manager.set_scene(u"slide_1"_s, scene);

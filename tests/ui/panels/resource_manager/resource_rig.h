@@ -13,7 +13,7 @@
 // at a fixture folder.
 struct ResourceRig
 {
-    explicit ResourceRig(const QString& case_name) : disk(case_name), workspace(disk.root())
+    explicit ResourceRig(const QString& case_name) : disk(case_name), workspace(disk.root(), nullptr, &disk.db())
     {
         context().database_manager = &disk.db();
         context().workspace_controller = &workspace;
