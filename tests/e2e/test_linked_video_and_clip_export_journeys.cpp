@@ -14,7 +14,11 @@
 #include "core/video/video_manager.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/panels/selection_properties/selection_properties.h"
+#include "core/engines/video_editor/timecode.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/video_editor/line_cue_panel.h"
+#include "ui/panels/video_editor/ruler_scrubber.h"
+#include "ui/panels/video_editor/timecode_edit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -321,4 +325,51 @@ TEST(Depo4Journey, AClipExportRunningWhenTheCaseSwitchesRunsToItsEnd)
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(clip); }, 120000)) << "the export was stopped by the switch";
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported whole.webm")); }, 30000));
     EXPECT_NEAR(ffprobe(clip).seconds, 5.9, 0.4);
+}
+
+// A span drawn on the filmstrip shows in the cue strip's Start and End, a
+// time typed into End moves that span (no razor marks, no trim), and Export
+// writes what the boxes say.
+TEST(Depo4Journey, ASpanDrawnOnTheLanesShowsInStartAndEndAndIsWhatTheClipHolds)
+{
+    Dropped d;
+    ASSERT_TRUE(drop_video(d));
+    VideoPage* page = click_video(d);
+    ASSERT_NE(page, nullptr);
+    VideoTimelineWidget* t = page->timeline();
+    LineCuePanel* cue = t->cue;
+    ASSERT_TRUE(wait_for([&] { return t->filmstrip->isVisible(); }));
+    EXPECT_EQ(cue->start_edit->text(), QString()) << "nothing marked yet";
+
+    FilmstripView* lane = t->filmstrip;
+    const int y = lane->height() / 2;
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, QPoint(lane->ms_to_x(1000), y));
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x(2000), y));
+    QTest::mouseMove(lane, QPoint(lane->ms_to_x(3000), y));
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(lane->ms_to_x(3000), y));
+    ASSERT_TRUE(wait_for([&] { return t->layer_selection().has_value(); }));
+    const auto [from, to] = *t->layer_selection();
+    EXPECT_NEAR(from, 1000, 100);
+    EXPECT_NEAR(to, 3000, 100);
+    EXPECT_TRUE(wait_for([&] { return cue->start_edit->value() == from && cue->end_edit->value() == to; }))
+        << "Start " << cue->start_edit->text().toStdString() << ", End " << cue->end_edit->text().toStdString();
+    EXPECT_EQ(cue->start_edit->text(), qh::video_editor::format_tc(from));
+
+    // End typed anew.
+    click(cue->end_edit);
+    key(d.w, Qt::Key_Home);
+    QTest::keyClicks(cue->end_edit, QStringLiteral("000004000"));
+    key(d.w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return t->layer_selection() && t->layer_selection()->second == 4000; }))
+        << "the drawn span ends where End says";
+    EXPECT_EQ(t->layer_selection()->first, from);
+    EXPECT_FALSE(t->ruler->in_out().first || t->ruler->in_out().second) << "typing made no razor marks";
+    EXPECT_EQ(cue->end_edit->value(), 4000);
+
+    answer_file_question(QStringLiteral("span"));
+    click(t->export_btn);
+    const QString clip = QDir(QFileInfo(d.project).absolutePath()).filePath(QStringLiteral("Clips/span.webm"));
+    ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(clip); }, 120000));
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported span.webm")); }, 30000));
+    EXPECT_NEAR(ffprobe(clip).seconds, (4000 - from) / 1000.0, 0.3);
 }

@@ -5,9 +5,14 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "app/window_parts.h"
 #include "core/input/shortcut_def.h"
 #include "core/settings/language_settings.h"
+#include "ui/panels/presentation_timeline/timeline_header.h"
+#include "ui/panels/presentation_timeline/timeline_row.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/print_panel/paper_picker.h"
+#include "ui/widgets/inputs/labeled_input_title_rename.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/preferences/app_preference_settings.h"
 
@@ -122,6 +127,48 @@ QStringList menu_titles(QWidget* window)
         for (QAction* top : bar->actions())
             out << top->text().remove(QLatin1Char('&'));
     return out;
+}
+
+// The new-case page in Spanish: NUEVO, the name, "Crear caso nuevo"; true
+// once the case shows and its switch has settled.
+bool create_case_in_spanish(AppMainWindow* w, const QString& name)
+{
+    click(button(w, QStringLiteral("NUEVO")));
+    if (!type_into(w, QStringLiteral("Nombre del nuevo caso"), name))
+        return false;
+    click(button(w, QStringLiteral("Crear caso nuevo")));
+    return wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); });
+}
+
+// The deck names the Presentation Timeline shows, top to bottom.
+std::string shown_decks(AppMainWindow* w)
+{
+    QStringList names;
+    for (TimelineRow* row : w->parts().presentation_timeline->rows)
+        names << row->header->label->text();
+    return names.join(QStringLiteral(" | ")).toStdString();
+}
+
+QStringList stored_decks(const QString& project)
+{
+    QStringList names;
+    for (const QVariantMap& row : CaseFile(project).rows(QStringLiteral("SELECT title FROM decks ORDER BY deck_order")))
+        names << row.value(QStringLiteral("title")).toString();
+    return names;
+}
+
+std::string joined(const QStringList& names) { return names.join(QStringLiteral(" | ")).toStdString(); }
+
+// Renames the deck shown as `row` by a double-click on its name, typing
+// `name` over it (nothing typed: the name as it is) and Return.
+void rename_deck(AppMainWindow* w, int row, const QString& name)
+{
+    LabeledInputTitleRename* title = w->parts().presentation_timeline->rows.at(row)->header->label;
+    QTest::mouseDClick(title->label, Qt::LeftButton, {}, title->label->rect().center());
+    wait_for([&] { return title->is_editing(); });
+    if (!name.isEmpty())
+        QTest::keyClicks(QApplication::focusWidget(), name);
+    key(w, Qt::Key_Return);
 }
 
 } // namespace
@@ -294,4 +341,57 @@ TEST(SpanishJourney, TheKeyboardPageAndThePrintTabsPaperSizesReadInSpanish)
         EXPECT_TRUE(shown.contains(QString::fromUtf8(size))) << size << " among " << shown.join(" | ").toStdString();
     for (const char* size : {"Letter", "Legal", "Tabloid", "Executive", "Statement"})
         EXPECT_FALSE(shown.contains(QLatin1String(size))) << size;
+}
+
+// In Spanish, the new-case page's folder preview ends in the Spanish stand-in
+// name, and a deck nobody renamed reads "Presentación 1" when the case is
+// made and again after it is opened, while the case file keeps the stored
+// "Deck 1" and a typed name stays as typed.
+TEST(SpanishJourney, TheFolderPreviewAndAnUntouchedDeckNameReadInSpanish)
+{
+    language_settings::set_language(QStringLiteral("es"));
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_NE(w, nullptr);
+
+    click(button(w, QStringLiteral("NUEVO")));
+    QStringList previews;
+    ASSERT_TRUE(wait_for([&] {
+        previews.clear();
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && b->toolTip() == QStringLiteral("Haga clic para cambiar la ubicación del caso"))
+                previews << b->text();
+        return !previews.isEmpty();
+    }));
+    EXPECT_EQ(previews.size(), 1) << previews.join(" | ").toStdString();
+    EXPECT_TRUE(previews.first().endsWith(QStringLiteral("/Nombre del nuevo caso"))) << previews.first().toStdString();
+    click(button(w, QStringLiteral("Volver / Cancelar")));
+
+    ASSERT_TRUE(create_case_in_spanish(w, QStringLiteral("Alder v. Birch")));
+    const QString project = s.project();
+    EXPECT_EQ(shown_decks(w), "Presentación 1");
+    EXPECT_EQ(joined(stored_decks(project)), "Deck 1");
+
+    click(button(w, QStringLiteral("Línea de tiempo")));
+    ASSERT_TRUE(wait_for([&] { return stored_decks(project).size() == 2; }));
+    EXPECT_EQ(shown_decks(w), "Presentación 1 | Presentación 2");
+    EXPECT_EQ(joined(stored_decks(project)), "Deck 1 | Deck 2") << "stored as every case file holds it";
+
+    // Return on the shown name renames nothing; a typed name is kept as typed.
+    rename_deck(w, 0, {});
+    rename_deck(w, 1, QStringLiteral("Para el jurado"));
+    ASSERT_TRUE(wait_for([&] { return stored_decks(project).at(1) == QLatin1String("Para el jurado"); }));
+    EXPECT_EQ(joined(stored_decks(project)), "Deck 1 | Para el jurado");
+
+    // Opened again, after another case.
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Herramientas de ventana"), QStringLiteral("Pantalla de inicio")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(create_case_in_spanish(w, QStringLiteral("Cedar v. Dale")));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Herramientas de ventana"), QStringLiteral("Pantalla de inicio")));
+    ASSERT_TRUE(wait_for([&] { return !w->is_canvas_surface_visible(); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QFileInfo(project).completeBaseName()); }, 30000));
+    ASSERT_TRUE(wait_for(
+        [&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); }, 30000));
+    EXPECT_EQ(shown_decks(w), "Presentación 1 | Para el jurado");
+    EXPECT_EQ(joined(stored_decks(project)), "Deck 1 | Para el jurado");
 }

@@ -189,17 +189,23 @@ TEST(WindowWiringJourney, ABlankCanvasSnapshotIsFiledWithTheCases)
     })) << "NEW CANVAS opens a blank slate";
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(wait_for([&] { return view->isVisible(); }));
+    // The snapshot key is a shortcut of the window: it acts only once the
+    // switch has let go of the user's input and the window has the keyboard
+    // back from the open's progress window, which a loaded machine shows.
+    ASSERT_TRUE(wait_for(
+        [&] { return view->isVisible() && !w->is_switching_case() && QApplication::activeWindow() == w; }, 30000))
+        << "the blank slate settles with the keyboard on the window";
     const QString scratch = context().database_manager->get_project_dir();
     const QDir shots(QDir(case_layout::base_cases_dir()).filePath(QStringLiteral("Images/Screenshots")));
     auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files); };
     const int before = pngs().size();
 
+    // Shift+2 once, as the Keyboard page binds it: a second press could file
+    // a second snapshot in the same turn as the first.
     view->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_At, Qt::ShiftModifier);
-    if (!wait_for([&] { return pngs().size() == before + 1; }, 2000))
-        key(w, Qt::Key_2, Qt::ShiftModifier);
-    ASSERT_TRUE(wait_for([&] { return pngs().size() == before + 1; }, 60000)) << "filed with the cases";
+    key(w, Qt::Key_2, Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() >= before + 1; }, 60000)) << "filed with the cases";
+    EXPECT_EQ(pngs().size(), before + 1);
     EXPECT_FALSE(QFileInfo::exists(QDir(scratch).filePath(QStringLiteral("Images/Screenshots"))))
         << "the blank slate's folder gained a snapshot folder";
 }

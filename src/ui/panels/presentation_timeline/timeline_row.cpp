@@ -6,6 +6,7 @@
 #include "core/presentation/slide_list_model.h"
 #include "core/runtime/translation.h"
 #include "ui/panels/presentation_timeline/add_slide_placeholder.h"
+#include "ui/panels/presentation_timeline/deck_names.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
@@ -382,7 +383,9 @@ void TimelineRow::on_slide_renamed(const QString& slide_id, const QString& title
 
 void TimelineRow::on_deck_renamed(const QString& title)
 {
-    if (slide_list)
+    // Return on the name as shown renames nothing: a default name stays the
+    // default, in whichever language the window reads next time.
+    if (slide_list && title != deck_names::shown(slide_list->deck_title(deck_id)))
         slide_list->rename_deck(deck_id, title);
 }
 

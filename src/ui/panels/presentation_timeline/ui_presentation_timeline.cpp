@@ -18,6 +18,7 @@
 #include "ui/panels/presentation_timeline/add_timeline_button.h"
 #include "ui/panels/presentation_timeline/delete_slide_button.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
+#include "ui/panels/presentation_timeline/deck_names.h"
 #include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
@@ -45,8 +46,6 @@ Logger& logger()
     static Logger& l = get_logger(QStringLiteral("ui.panels.presentation_timeline.ui_presentation_timeline"));
     return l;
 }
-
-QString deck_title(int n) { return qh::tr("Deck {n}", {{QStringLiteral("n"), n}}); }
 
 } // namespace
 
@@ -142,7 +141,7 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
 
     follow(slide_list ? slide_list : new SlideListModel(this));
     if (list->deck_count() == 0)
-        add_timeline_row(deck_title(1));
+        add_timeline_row(deck_names::stored_default(1));
 }
 
 bool UIPresentationTimeline::eventFilter(QObject* watched, QEvent* event)
@@ -245,7 +244,7 @@ void UIPresentationTimeline::on_rows_inserted(int first, int last)
             for (int j = 0; j < i; ++j)
                 if (list->kind_at(j) == SlideListModel::EntryKind::Deck)
                     ++before;
-            create_row(list->data(list->index(i)).toString(), list->id_at(i), before);
+            create_row(deck_names::shown(list->data(list->index(i)).toString()), list->id_at(i), before);
             ++i;
             continue;
         }
@@ -307,7 +306,7 @@ void UIPresentationTimeline::on_data_changed(const QModelIndex& top_left, const 
         const QString id = list->id_at(i);
         if (list->kind_at(i) == SlideListModel::EntryKind::Deck) {
             TimelineRow* row = row_of_deck(id);
-            const QString text = list->data(list->index(i)).toString();
+            const QString text = deck_names::shown(list->data(list->index(i)).toString());
             if (row && title && row->title() != text)
                 row->header->label->set_text(text);
             continue;
@@ -480,7 +479,8 @@ void UIPresentationTimeline::clear_all() { list->clear(); }
 TimelineRow* UIPresentationTimeline::add_timeline_row(const std::optional<QString>& title, const QString& deck_id,
                                                       bool persist)
 {
-    list->add_deck(title, deck_id, persist);
+    // A row without a title keeps its default name, which follows the language.
+    list->add_deck(title ? *title : deck_names::stored_default(list->deck_count() + 1), deck_id, persist);
     TimelineRow* row = rows.isEmpty() ? nullptr : rows.last();
     if (persist && row)
         m_last_active_row = row;

@@ -13,6 +13,8 @@
 #include "ui/widgets/start_screen/start_screen_palette.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,6 +83,9 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     grid->setColumnStretch(1, 1);
     m_name = styled_input(qh::tr("New Case Name"), body);
     m_location = path_button(QString(), body);
+    // A long folder never widens the page: the preview is cut to the button.
+    m_location->setSizePolicy(QSizePolicy::Ignored, m_location->sizePolicy().verticalPolicy());
+    m_location->installEventFilter(this);
     m_count = new QLabel(body);
     start_screen::set_sheet(
         m_count,
@@ -177,14 +182,44 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
 QString NewCasePage::location_preview() const
 {
     QString name = m_name->text().trimmed();
+    // Only a preview: Create stays disabled until a name is typed, so the
+    // stand-in name is read in the window's language.
     if (name.isEmpty())
-        name = QStringLiteral("New Case Name");
+        name = qh::tr("New Case Name");
     return home_relative(case_layout::case_dir(name, m_base_dir));
+}
+
+bool NewCasePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_location && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        show_preview();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewCasePage::show_preview()
+{
+    // The button's padding and border, as its style sheet sets them.
+    constexpr int FRAME = 22;
+    const int room = m_location->width() - FRAME;
+    const QFontMetrics metrics(m_location->font());
+    QString shown = m_preview;
+    if (m_location->isVisible() && room > 0 && metrics.horizontalAdvance(m_preview) > room) {
+        // The base folder gives way first; the case folder's name stays whole while it fits.
+        const qsizetype slash = m_preview.lastIndexOf(QLatin1Char('/'));
+        const QString name = slash < 0 ? QString() : m_preview.mid(slash);
+        const int head_room = room - metrics.horizontalAdvance(name);
+        shown = head_room > metrics.horizontalAdvance(QStringLiteral("~…"))
+            ? metrics.elidedText(m_preview.left(slash), Qt::ElideMiddle, head_room) + name
+            : metrics.elidedText(m_preview, Qt::ElideLeft, room);
+    }
+    if (m_location->text() != shown)
+        m_location->setText(shown);
 }
 
 void NewCasePage::refresh_preview()
 {
-    m_location->setText(location_preview());
+    m_preview = location_preview();
+    show_preview();
     // Said before the case is made: the folder and the title carry the safe name.
     const QString typed = m_name->text().trimmed();
     const QString safe = case_layout::safe_case_name(typed);

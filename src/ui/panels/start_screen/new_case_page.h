@@ -67,9 +67,15 @@ signals:
     void create_requested(const start_screen::NewCaseRequest& request);
     void cancelled();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void on_name_changed();
     void refresh_preview();
+    // The preview on the location button, cut in its middle when the
+    // button is narrower: the folder's own name at its end stays whole.
+    void show_preview();
     void refresh_count();
     void choose_folder();
     void toggle_more(bool open);
@@ -77,6 +83,7 @@ private:
 
     QStringList m_pending;
     QString m_base_dir;
+    QString m_preview;
     QLineEdit* m_name = nullptr;
     QPushButton* m_location = nullptr;
     QLabel* m_count = nullptr;

@@ -345,7 +345,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     connect(razor_btn, &QPushButton::toggled, ruler, &RulerScrubber::set_scissors);
     // The razor marks, the cue strip's boxes and the work area are one span.
     connect(ruler, &RulerScrubber::in_out_changed, this, [this](std::optional<qint64> in, std::optional<qint64> out) {
-        cue->set_in_out(in, out);
+        show_span();
         work_area->set_range(in, out);
         guides->set_range(in, out);
     });
@@ -357,6 +357,11 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     connect(work_area, &WorkAreaBar::range_committed, this,
             [this](qint64 in, qint64 out) { emit ruler->in_out_committed(in, out); });
     connect(cue, &LineCuePanel::in_out_edited, this, [this](qint64 in, qint64 out) {
+        // A drawn span typed anew stays a span: no marks, no trim.
+        if (const auto [marked_in, marked_out] = ruler->in_out(); !(marked_in && marked_out) && m_selection) {
+            set_selection(in, out, m_selection_ids);
+            return;
+        }
         ruler->set_in_out(in, out);
         work_area->set_range(in, out);
         guides->set_range(in, out);
@@ -401,6 +406,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
             [this](qint64 lo, qint64 hi, const QStringList& ids) {
                 m_selection = std::minmax(lo, hi);
                 m_selection_ids = ids;
+                show_span();
                 emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
                 request_page_lines(m_selection->first, m_selection->second);
             });
@@ -413,6 +419,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
         const bool had = m_selection.has_value();
         m_selection.reset();
         m_selection_ids.clear();
+        show_span();
         if (had)
             emit selection_cleared();
     });
@@ -1212,6 +1219,7 @@ void VideoTimelineWidget::set_selection(std::optional<qint64> in, std::optional<
     ruler->set_selection(in, out);
     for (auto* lane : lanes())
         lane->set_selection(in, out);
+    show_span();
     if (m_selection)
         emit selection_changed(m_selection->first, m_selection->second, m_selection_ids);
     else if (had)
@@ -1257,6 +1265,21 @@ void VideoTimelineWidget::make_clip_from_selection()
         emit designation_requested(span->first, span->second);
     else
         emit span_missing();
+}
+
+void VideoTimelineWidget::show_span()
+{
+    // The Start and End boxes read the stretch Export, Copy, Cut and
+    // Designation act on: the razor's marks (one alone while the second is
+    // awaited), else the span drawn on the lanes, else the work area.
+    const auto [in, out] = ruler->in_out();
+    if (in || out) {
+        cue->set_in_out(in, out);
+        return;
+    }
+    const auto span = current_span();
+    cue->set_in_out(span ? std::optional<qint64>(span->first) : std::nullopt,
+                    span ? std::optional<qint64>(span->second) : std::nullopt);
 }
 
 std::optional<std::pair<qint64, qint64>> VideoTimelineWidget::current_span() const

@@ -287,6 +287,8 @@ private:
     void enforce_bounds(qint64 ms);
     void skip_cut_gap(qint64 ms);
     void refresh_check_seams();
+    // Shows the stretch the span buttons act on in the cue strip's boxes.
+    void show_span();
     void follow_cue(qint64 ms);
     void apply_pieces();
     void reload_page_bands(VideoService* service, const QString& source_id, qint64 span);
