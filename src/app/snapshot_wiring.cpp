@@ -237,16 +237,14 @@ void wire(WindowParts* parts)
     QMainWindow* window = parts->frame;
     QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
-    with.resolve_target = [guard]() -> QWidget* {
+    with.resolve_target = [guard]() -> SnapshotTarget {
         GlobalStageCanvas* canvas = context().canvas;
         const std::optional<WindowTarget> target = resolve_target(canvas ? canvas->scene() : nullptr,
                                                                   QApplication::focusWidget(),
                                                                   QApplication::activeWindow(), guard.data());
         if (!target)
-            return nullptr;
-        get_logger(QStringLiteral("app.snapshot"))
-            .info(QStringLiteral("snapshot: capturing the %1 %2").arg(kind_name(target->kind), target->name));
-        return target->widget;
+            return {};
+        return {target->widget, kind_name(target->kind), target->name};
     };
     with.render = [guard](QWidget* target, double scale, std::function<void(const QImage&)> done) {
         render(guard, target, scale, std::move(done));
