@@ -177,7 +177,8 @@ bool ClipboardManager::special_copy(SpecialCopy kind, const QList<QGraphicsItem*
         return true;
     }
     if (items.isEmpty()) {
-        logger.info(QStringLiteral("ClipboardManager.special_copy: No items to copy for %1.").arg(special_copy_name(kind)));
+        logger.info(
+            QStringLiteral("ClipboardManager.special_copy: No items to copy for %1.").arg(special_copy_name(kind)));
         return false;
     }
     scene_serializer::SceneObjects built = scene_serializer::build_scene_objects(items, leave_out, renderer);

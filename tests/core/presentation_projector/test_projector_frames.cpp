@@ -222,7 +222,6 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     live.set_active(false);
     document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 2);
-
 }
 
 // Given the case document, the courtroom follows the slide the document

@@ -133,8 +133,7 @@ void SnapshotService::capture_window(const SnapshotTarget& chosen)
     } catch (const std::exception&) {
     }
     const QString kind = chosen.kind;
-    const QString name =
-        chosen.name.isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : chosen.name;
+    const QString name = chosen.name.isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : chosen.name;
     if (!m_with.render) {
         refuse(SnapshotRefusal::Render);
         return;

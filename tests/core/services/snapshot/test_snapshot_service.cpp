@@ -44,7 +44,9 @@ struct Rig
         screen.fill(Qt::darkCyan);
         grab = screen;
         SnapshotCollaborators with;
-        with.resolve_target = [this] { return SnapshotTarget{target, QStringLiteral("panel"), QStringLiteral("left_docs")}; };
+        with.resolve_target = [this] {
+            return SnapshotTarget{target, QStringLiteral("panel"), QStringLiteral("left_docs")};
+        };
         with.render = [this](QWidget* w, double scale, std::function<void(const QImage&)> done) {
             render_scales << scale;
             QImage image(int(w->width() * scale), int(w->height() * scale), QImage::Format_ARGB32);
@@ -154,7 +156,8 @@ TEST(SnapshotService, AWindowCaptureLogsTheKindAndNameOfItsTarget)
     set_log_sink_for_tests([](const QByteArray& line) { logged().append(line); });
     rig.service->capture_window();
     set_log_sink_for_tests(nullptr);
-    EXPECT_TRUE(logged().join().contains("snapshot: captured the panel (left_docs)\n")) << logged().join().toStdString();
+    EXPECT_TRUE(logged().join().contains("snapshot: captured the panel (left_docs)\n"))
+        << logged().join().toStdString();
     WAIT_TRUE(captured.count() == 1);
 }
 
