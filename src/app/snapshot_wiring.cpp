@@ -1,5 +1,6 @@
 #include "app/snapshot_wiring.h"
 
+#include "app/dock_panels.h"
 #include "app/window_parts.h"
 #include "app/snapshot_render.h"
 #include "core/canvas/ghost_paint.h"
@@ -16,6 +17,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/preferences/snapshot_page.h"
 #include "ui/widgets/snapshot/region_overlay.h"
 
@@ -235,16 +237,14 @@ void wire(WindowParts* parts)
     QMainWindow* window = parts->frame;
     QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
-    with.resolve_target = [guard]() -> QWidget* {
+    with.resolve_target = [guard]() -> SnapshotTarget {
         GlobalStageCanvas* canvas = context().canvas;
         const std::optional<WindowTarget> target = resolve_target(canvas ? canvas->scene() : nullptr,
                                                                   QApplication::focusWidget(),
                                                                   QApplication::activeWindow(), guard.data());
         if (!target)
-            return nullptr;
-        get_logger(QStringLiteral("app.snapshot"))
-            .info(QStringLiteral("snapshot: capturing the %1 %2").arg(kind_name(target->kind), target->name));
-        return target->widget;
+            return {};
+        return {target->widget, kind_name(target->kind), target->name};
     };
     with.render = [guard](QWidget* target, double scale, std::function<void(const QImage&)> done) {
         render(guard, target, scale, std::move(done));
@@ -266,6 +266,9 @@ void wire(WindowParts* parts)
     auto* snapshots = new SnapshotService(std::move(with), window);
     context().snapshot_service = snapshots;
     QObject::connect(snapshots, &SnapshotService::captured, window, [](const QString& path) {
+        // One row more in the Case Files tree, which is not listed again.
+        if (auto* files = qobject_cast<UIResourceManager*>(dock_panels::panel(QStringLiteral("Resource Manager"))))
+            files->show_new_file(path);
         notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
                SnackbarEventType::SUCCESS);
     });

@@ -3,6 +3,7 @@
 // Shift+2 the window and Shift+3 the screen; each lands whole in the case's
 // Images/Screenshots under its capture time, sized for 300 DPI, and counted
 // as a snapshot of its mode in usage.json.
+#include "resource_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -104,6 +105,47 @@ QJsonObject usage_counts()
 }
 
 } // namespace
+
+// A window snapshot saved into the case shows in the Case Files tree as soon
+// as it is saved, in the folder the tree has open.
+TEST(SnapshotJourney, ASavedSnapshotShowsInTheCaseFilesTreeAtOnce)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Harbour Tree")));
+    const QDir shots(QDir(context().database_manager->get_project_dir()).filePath("Images/Screenshots"));
+    auto pngs = [&] { return shots.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name); };
+    SnapshotToolButton* snapshot = w->parts().menu_dock_tabs->snapshot_button();
+    ASSERT_EQ(snapshot->mode(), QStringLiteral("window"));
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    click(snapshot->main_button);
+    ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; }, 60000)) << "the first snapshot makes its folder";
+
+    // The tree opened down to the snapshots' folder.
+    ASSERT_TRUE(reopen_resource_manager(w));
+    ResourceFileExplorer* tree = case_files_tree(w);
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Images")) != nullptr; }));
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Images")));
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, QStringLiteral("Screenshots")) != nullptr; }));
+    ASSERT_TRUE(double_click_tree_row(tree, QStringLiteral("Screenshots")));
+    ASSERT_TRUE(wait_for([&] { return row_named(tree, pngs().first()) != nullptr; }));
+
+    s.view()->viewport()->setFocus(Qt::MouseFocusReason);
+    click(snapshot->main_button);
+    QString second;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            for (const QString& name : pngs())
+                if (name != pngs().first() && notice_shown(QStringLiteral("Snapshot saved: ") + name))
+                    second = name;
+            return !second.isEmpty();
+        },
+        60000))
+        << "the second snapshot is saved";
+    EXPECT_NE(row_named(tree, second), nullptr) << "the tree lists the new snapshot when it is saved";
+}
 
 TEST(SnapshotJourney, SelectionWindowAndScreenSnapshotsLandNamedSizedAndCounted)
 {

@@ -28,9 +28,7 @@ CanvasObjectItem* canvas_object(QGraphicsItem* item)
     return item ? qobject_cast<CanvasObjectItem*>(item->toGraphicsObject()) : nullptr;
 }
 
-} // namespace
-
-std::optional<SpecialCopy> special_copy_from_string(const QString& subtype)
+const QList<std::pair<QLatin1String, SpecialCopy>>& special_copy_names()
 {
     static const QList<std::pair<QLatin1String, SpecialCopy>> names{
         {QLatin1String("illustrator"), SpecialCopy::Illustrator},
@@ -38,10 +36,25 @@ std::optional<SpecialCopy> special_copy_from_string(const QString& subtype)
         {QLatin1String("photoshop_layers"), SpecialCopy::PhotoshopLayers},
         {QLatin1String("powerpoint"), SpecialCopy::PowerPoint},
         {QLatin1String("gimp"), SpecialCopy::Gimp}};
-    for (const auto& [name, kind] : names)
+    return names;
+}
+
+} // namespace
+
+std::optional<SpecialCopy> special_copy_from_string(const QString& subtype)
+{
+    for (const auto& [name, kind] : special_copy_names())
         if (subtype == name)
             return kind;
     return std::nullopt;
+}
+
+QString special_copy_name(SpecialCopy kind)
+{
+    for (const auto& [name, each] : special_copy_names())
+        if (each == kind)
+            return name;
+    return {};
 }
 
 bool ClipboardManager::copy_items(const QList<QGraphicsItem*>& items, std::optional<QRectF> reference,
@@ -164,7 +177,8 @@ bool ClipboardManager::special_copy(SpecialCopy kind, const QList<QGraphicsItem*
         return true;
     }
     if (items.isEmpty()) {
-        logger.info(QStringLiteral("ClipboardManager.special_copy: No items to copy."));
+        logger.info(
+            QStringLiteral("ClipboardManager.special_copy: No items to copy for %1.").arg(special_copy_name(kind)));
         return false;
     }
     scene_serializer::SceneObjects built = scene_serializer::build_scene_objects(items, leave_out, renderer);

@@ -21,6 +21,8 @@ class QGraphicsScene;
 // The copies for outside programs, by the tool menu's subtype names.
 enum class SpecialCopy { Illustrator, PhotoshopImage, PhotoshopLayers, PowerPoint, Gimp };
 std::optional<SpecialCopy> special_copy_from_string(const QString& subtype);
+// The subtype a special copy is asked for by ("powerpoint", "gimp", ...).
+QString special_copy_name(SpecialCopy kind);
 
 // Between the canvas and the system clipboard: writes ordinary and special
 // copies through the platform provider and reads the clipboard back as one

@@ -126,10 +126,6 @@ void ProjectorLiveService::on_slide_changed()
 {
     if (!active)
         return;
-    if (!m_immediate) {
-        debounce.start();
-        return;
-    }
     debounce.stop();
     if (commit_fn)
         commit_fn();

@@ -39,10 +39,6 @@ public:
     // The open case's document, whose active slide the courtroom follows;
     // without one no switch commits at once.
     void set_document(CaseDocument* document);
-    // While the courtroom sees the output a slide switch commits at once;
-    // a preview only waits for the debounce, so a switch is not held up by
-    // a render nobody in the courtroom sees.
-    void set_immediate(bool immediate) { m_immediate = immediate; }
     // A finished change that pushes no undo step (a file placed by a drop).
     void note_change() { on_edit(); }
     bool is_active() const { return active; }
@@ -61,7 +57,6 @@ private:
     std::function<void()> commit_fn;
     QPointer<QGraphicsScene> attached;
     bool active = false;
-    bool m_immediate = true;
     QTimer debounce;
     QList<QMetaObject::Connection> connections;
     // What the connections were made to: the same for every scene while the

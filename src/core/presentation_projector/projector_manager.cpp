@@ -162,7 +162,6 @@ void ProjectorManager::run_live_gate()
 {
     const bool is_live = on_air() && !is_frozen();
     live->set_active(is_live);
-    live->set_immediate(showing);
     run_subscription_rule();
     log().debug(QStringLiteral("projector live=%1 (showing=%2 preview=%3 frozen=%4)")
                     .arg(yes_no(is_live), yes_no(showing), yes_no(preview), yes_no(is_frozen())));

@@ -3,6 +3,7 @@
 #include "image_tools_fixture.h"
 
 #include "core/clipboard/clipboard_manager.h"
+#include "core/diagnostics/logger.h"
 #include "core/clipboard/clipboard_platform_services.h"
 #include "core/clipboard/mime_controller.h"
 #include "core/clipboard/scene_serializer.h"
@@ -12,6 +13,7 @@
 #include "core/services/canvas/canvas_object_factory.h"
 #include "canvas_test_items.h"
 
+#include <QByteArrayList>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -152,6 +154,25 @@ TEST_F(ClipboardManagerTest, NothingToCopyLeavesTheClipboardAlone)
     }
     EXPECT_FALSE(special_copy_from_string(QStringLiteral("word")));
     EXPECT_EQ(special_copy_from_string(QStringLiteral("gimp")), SpecialCopy::Gimp);
+    EXPECT_EQ(special_copy_name(SpecialCopy::PhotoshopLayers), QStringLiteral("photoshop_layers"));
+}
+
+QByteArrayList& logged()
+{
+    static QByteArrayList lines;
+    return lines;
+}
+
+// A special copy with nothing to copy says for which program it was asked.
+TEST_F(ClipboardManagerTest, NothingToCopyNamesTheProgramInTheLog)
+{
+    logged().clear();
+    set_log_sink_for_tests([](const QByteArray& line) { logged().append(line); });
+    ClipboardManager(*provider).special_copy(SpecialCopy::PowerPoint, {}, QRectF(0, 0, 1920, 1080), nullptr,
+                                             grey_picture, true);
+    set_log_sink_for_tests(nullptr);
+    EXPECT_TRUE(logged().join().contains("ClipboardManager.special_copy: No items to copy for powerpoint.\n"))
+        << logged().join().toStdString();
 }
 
 // A page, a stamp or any kind without a record of its own is copied as the

@@ -145,7 +145,8 @@ TEST(PresentationManager, ASwitchIsLoggedAtInfo)
     f.manager().switch_to_slide(a->id);
     f.manager().switch_to_slide(a->id);
     set_log_sink_for_tests(nullptr);
-    const QByteArray line = "INFO quillharbor.core.presentation.presentation_manager: PresentationManager: Switched to slide " +
+    const QByteArray line =
+        "INFO quillharbor.core.presentation.presentation_manager: PresentationManager: Switched to slide " +
         a->id.toUtf8() + '\n';
     EXPECT_EQ(logged().count(line), 1) << logged().join().toStdString();
 }

@@ -222,15 +222,6 @@ TEST(ProjectorLiveService, EditsAreDebouncedAndSwitchesCommitAtOnce)
     live.set_active(false);
     document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 2);
-
-    // A preview only: the switch is not held up by the render.
-    live.set_active(true);
-    live.set_immediate(false);
-    const int before = refreshes;
-    document.set_active_slide(nullptr);
-    EXPECT_EQ(commits, 2);
-    EXPECT_TRUE(live.is_pending());
-    WAIT_TRUE(refreshes == before + 1);
 }
 
 // Given the case document, the courtroom follows the slide the document
@@ -295,8 +286,7 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     QGraphicsScene scene;
     live.attach(&scene);
     live.set_active(true);
-    live.set_immediate(false);
-    document.set_active_slide(nullptr);
+    live.note_change();
     WAIT_TRUE(asked >= 3);
     EXPECT_EQ(refreshes, 0) << "nothing rendered while the slide is being built";
     EXPECT_TRUE(live.is_pending()) << "the render is still owed";
@@ -304,9 +294,8 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     WAIT_TRUE(refreshes == 1);
     EXPECT_FALSE(live.is_pending());
 
-    // While the courtroom sees it, a switch still commits at once.
+    // A switch still commits at once.
     building = true;
-    live.set_immediate(true);
     document.set_active_slide(nullptr);
     EXPECT_EQ(commits, 1);
     live.detach();

@@ -1,11 +1,13 @@
 // The projector manager's broadcast, blackout, freeze, screens, captions and
 // video mirror, over two offscreen screens and a fake transport.
+#include "core/document/case_document.h"
 #include "core/engines/transcript/sync_index.h"
 #include "core/engines/transcript/transcript_model.h"
 #include "core/presentation_projector/caption_settings.h"
 #include "core/presentation_projector/caption_sync.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_controller.h"
+#include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_service.h"
 #include "core/presentation_projector/projector_video_relay.h"
@@ -184,6 +186,21 @@ TEST(ProjectorManager, FreezeHoldsThroughEditsAndUnfreezeCommitsAFreshFrame)
     rig.manager->unfreeze();
     EXPECT_EQ(frames.count(), 2) << "unfreeze commits at once";
     EXPECT_EQ(QColor(rig.manager->window()->current_frame().pixel(960, 540)), QColor(Qt::blue));
+}
+
+// With only the panel's preview on, a slide switch is rendered and committed
+// at once, as it is for the courtroom.
+TEST(ProjectorManager, APreviewOnlySwitchCommitsAtOnce)
+{
+    Rig rig;
+    CaseDocument document;
+    rig.manager->live_service()->set_document(&document);
+    rig.manager->set_preview_active(true);
+    ASSERT_FALSE(rig.manager->is_showing());
+    QSignalSpy frames(rig.manager.get(), &ProjectorManager::frame_changed);
+    document.set_active_slide(nullptr);
+    EXPECT_EQ(frames.count(), 1) << "the switch is in the preview before the call returns";
+    EXPECT_FALSE(rig.manager->live_service()->is_pending());
 }
 
 TEST(ProjectorManager, VideoMirrorsOnlyWhilePlayingAndOnAir)

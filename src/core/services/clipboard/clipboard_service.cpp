@@ -159,7 +159,8 @@ bool ClipboardService::special_copy(GlobalStageCanvas* view, SpecialCopy kind)
             .special_copy(kind, in_stacking_order(items), canvas_rect(view), background, renderer_of(view),
                           whole_slide);
     } catch (const std::exception& e) {
-        logger.error(QStringLiteral("ClipboardService: Error in special_copy: %1").arg(QString::fromUtf8(e.what())));
+        logger.error(QStringLiteral("ClipboardService: Error in special_copy (%1): %2")
+                         .arg(special_copy_name(kind), QString::fromUtf8(e.what())));
         return false;
     }
 }

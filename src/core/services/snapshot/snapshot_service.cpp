@@ -105,8 +105,8 @@ void SnapshotService::count(SnapshotMode mode)
 
 void SnapshotService::capture_window()
 {
-    QWidget* target = m_with.resolve_target ? m_with.resolve_target() : nullptr;
-    if (!target) {
+    const SnapshotTarget target = m_with.resolve_target ? m_with.resolve_target() : SnapshotTarget{};
+    if (!target.widget) {
         logger.info(QStringLiteral("snapshot: nothing capturable is focused"));
         refuse(SnapshotRefusal::NoTarget);
         return;
@@ -114,8 +114,9 @@ void SnapshotService::capture_window()
     capture_window(target);
 }
 
-void SnapshotService::capture_window(QWidget* target)
+void SnapshotService::capture_window(const SnapshotTarget& chosen)
 {
+    QWidget* target = chosen.widget;
     if (!target) {
         refuse(SnapshotRefusal::NoTarget);
         return;
@@ -131,13 +132,14 @@ void SnapshotService::capture_window(QWidget* target)
         scale = snap::scale_for_dpi(dpi);
     } catch (const std::exception&) {
     }
-    const QString name = QString::fromLatin1(target->metaObject()->className());
+    const QString kind = chosen.kind;
+    const QString name = chosen.name.isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : chosen.name;
     if (!m_with.render) {
         refuse(SnapshotRefusal::Render);
         return;
     }
     QPointer<SnapshotService> guard(this);
-    m_with.render(target, scale, [guard, dpi, name](const QImage& image) {
+    m_with.render(target, scale, [guard, dpi, kind, name](const QImage& image) {
         if (!guard)
             return;
         if (image.isNull()) {
@@ -145,7 +147,7 @@ void SnapshotService::capture_window(QWidget* target)
             guard->refuse(SnapshotRefusal::Render);
             return;
         }
-        logger.info(QStringLiteral("snapshot: captured the %1 (%2)").arg(QStringLiteral("window"), name));
+        logger.info(QStringLiteral("snapshot: captured the %1 (%2)").arg(kind, name));
         // The render already has the wanted size.
         guard->save_image(image, dpi, std::nullopt, false);
     });

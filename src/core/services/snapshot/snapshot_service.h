@@ -35,11 +35,21 @@ QString refusal_code(SnapshotRefusal refusal);
 QString refusal_text(const QString& code);
 
 // What the service is handed by the shell, built once.
+// What window mode captures: the widget, its kind ("canvas", "panel" or
+// "window") and a content-free name for the log (a dock's object name or a
+// class name, never a title).
+struct SnapshotTarget
+{
+    QWidget* widget = nullptr;
+    QString kind = QStringLiteral("window");
+    QString name;
+};
+
 struct SnapshotCollaborators
 {
-    // Window mode's target, resolved before anything else happens; null
-    // when nothing capturable has focus.
-    std::function<QWidget*()> resolve_target;
+    // Window mode's target, resolved before anything else happens; no
+    // widget when nothing capturable has focus.
+    std::function<SnapshotTarget()> resolve_target;
     // Draws the widget at the scale and hands the picture to `done` (later,
     // when drawn across turns; a null image when it could not be drawn).
     std::function<void(QWidget*, double scale, std::function<void(const QImage&)> done)> render;
@@ -68,7 +78,7 @@ public:
     explicit SnapshotService(SnapshotCollaborators collaborators, QObject* parent = nullptr);
 
     void capture_window();
-    void capture_window(QWidget* target);
+    void capture_window(const SnapshotTarget& target);
     void capture_fullscreen();
     void capture_region(const QPixmap& picture);
     // The one write path: scaled down for a low dpi when `resample` (a grab

@@ -1,9 +1,11 @@
 // The snapshot service: each mode's refusals reach the user as their own
 // text, and a capture lands as a whole file named by the second it was
 // taken, sized and stamped for the chosen resolution, counted once.
+#include "core/diagnostics/logger.h"
 #include "core/services/snapshot/snapshot_service.h"
 #include "wait.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QImageReader>
 #include <QProcess>
@@ -42,7 +44,9 @@ struct Rig
         screen.fill(Qt::darkCyan);
         grab = screen;
         SnapshotCollaborators with;
-        with.resolve_target = [this] { return target; };
+        with.resolve_target = [this] {
+            return SnapshotTarget{target, QStringLiteral("panel"), QStringLiteral("left_docs")};
+        };
         with.render = [this](QWidget* w, double scale, std::function<void(const QImage&)> done) {
             render_scales << scale;
             QImage image(int(w->width() * scale), int(w->height() * scale), QImage::Format_ARGB32);
@@ -134,6 +138,27 @@ TEST(SnapshotService, EachModesRefusalIsOneSignalWithItsOwnText)
         EXPECT_TRUE(rig.files().isEmpty()) << c.what;
     }
     EXPECT_EQ(refusal_text(QStringLiteral("later_code")), QStringLiteral("The snapshot could not be taken."));
+}
+
+QByteArrayList& logged()
+{
+    static QByteArrayList lines;
+    return lines;
+}
+
+// A window capture is logged with the kind and the content-free name of what
+// was captured.
+TEST(SnapshotService, AWindowCaptureLogsTheKindAndNameOfItsTarget)
+{
+    Rig rig;
+    QSignalSpy captured(rig.service.get(), &SnapshotService::captured);
+    logged().clear();
+    set_log_sink_for_tests([](const QByteArray& line) { logged().append(line); });
+    rig.service->capture_window();
+    set_log_sink_for_tests(nullptr);
+    EXPECT_TRUE(logged().join().contains("snapshot: captured the panel (left_docs)\n"))
+        << logged().join().toStdString();
+    WAIT_TRUE(captured.count() == 1);
 }
 
 TEST(SnapshotService, CapturesAreSizedStampedNamedAndCountedPerMode)
