@@ -367,10 +367,16 @@ void wire_top_bar(WindowParts* parts)
         unavailable_control::show_reasons(top->menu());
 
     // Print goes to the print manager; until it exists the user is told.
-    // The top bar's button, File > Print and its shortcut take one route.
+    // The top bar's button prints the canvas; File > Print what is selected.
     QObject::connect(bar, &MenuDockTabs::printRequested, parts->frame, [] {
         if (PrintManager* printing = context().print_manager)
             printing->open_for_focused_canvas();
+        else
+            notice(unavailable_control::tooltip(qh::tr("Printing")));
+    });
+    QObject::connect(bar, &MenuDockTabs::print_canvas_requested, parts->frame, [] {
+        if (PrintManager* printing = context().print_manager)
+            printing->open_for_canvas();
         else
             notice(unavailable_control::tooltip(qh::tr("Printing")));
     });

@@ -139,10 +139,10 @@ TEST(PrintRecordsJourney, PrintPressedTwiceOnTheSameSlideWritesTwoWholeOwnerOnly
             << name.toStdString() << " is owner-only, as the case folder is";
 }
 
-// A PDF picked in the Resource Manager, then the top bar's Print: the Print
-// tab lays out the picked file's pages, as File > Print does; the routes do
-// not differ.
-TEST(PrintRecordsJourney, TheTopBarsPrintAndFilePrintBothPrintWhatTheResourceManagerHasPicked)
+// A PDF picked in the Resource Manager, then the top bar's Print ("Print
+// what is on the canvas"): the Print tab lays out the canvas's slide, not
+// the file. File > Print still prints what is selected there.
+TEST(PrintRecordsJourney, TheTopBarsPrintPrintsTheCanvasSlideWhateverTheResourceManagerHasPicked)
 {
     StartedCase started(QStringLiteral("Birch v. Quarry"));
     ASSERT_TRUE(started.opened());
@@ -166,14 +166,14 @@ TEST(PrintRecordsJourney, TheTopBarsPrintAndFilePrintBothPrintWhatTheResourceMan
     click(button(w, QStringLiteral("Print what is on the canvas")));
     PrintPanel* print = nullptr;
     ASSERT_TRUE(wait_for([&] { return (print = visible_print_panel(w)) != nullptr; })) << "the Print tab shows";
-    EXPECT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("3 sheet(s)"); }))
-        << "the picked PDF's three pages: " << print->sheet_count_label()->text().toStdString();
+    EXPECT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("1 sheet(s)"); }))
+        << "the canvas's one slide, not the PDF's three pages: " << print->sheet_count_label()->text().toStdString();
     ASSERT_TRUE(pick_entry(print->destination_picker(), QStringLiteral("Print to PDF")));
     const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
     click(button(print, QStringLiteral("Print")));
     ASSERT_TRUE(wait_for([&] { return printed_pdfs(exports).size() == 1; }));
     const QImage sheet = rendered_by_pdftoppm(exports.filePath(printed_pdfs(exports).first()), scratch.path());
-    EXPECT_EQ(count_if(sheet, red), 0) << "the first sheet is the PDF's page, not the slide with its picture";
+    EXPECT_GT(count_if(sheet, red), 200) << "the printed sheet is the slide with its picture";
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Print")));
     EXPECT_TRUE(wait_for([&] { return print->sheet_count_label()->text() == QStringLiteral("3 sheet(s)"); }))

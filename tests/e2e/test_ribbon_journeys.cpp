@@ -316,10 +316,10 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     EXPECT_TRUE(wait_for([&] { return snapshot->mode() == QStringLiteral("region"); })) << "Shift+1 picks the mode";
     EXPECT_EQ(pngs().size(), 1) << "Shift+1 alone writes nothing: the selection is dragged first";
 
-    QSignalSpy asked(bar, &MenuDockTabs::printRequested);
+    QSignalSpy asked(bar, &MenuDockTabs::print_canvas_requested);
     ASSERT_TRUE(bar->print_button()->isVisible());
     click(bar->print_button());
-    EXPECT_EQ(asked.count(), 1) << "the Print button asks for a print";
+    EXPECT_EQ(asked.count(), 1) << "the Print button asks to print the canvas";
 }
 
 namespace {

@@ -154,6 +154,12 @@ bool PrintManager::open_for_focused_canvas()
     return open_for_target(target);
 }
 
+bool PrintManager::open_for_canvas()
+{
+    const std::optional<print_targets::PrintTarget> target = print_targets::resolve();
+    return open_for_target(target ? &*target : nullptr);
+}
+
 bool PrintManager::open_for_target(const print_targets::PrintTarget* target)
 {
     if (!target) {

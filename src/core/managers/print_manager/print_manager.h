@@ -75,6 +75,8 @@ public:
 
 public slots:
     bool open_for_focused_canvas();
+    // As above, but the canvas alone: files selected elsewhere are left out.
+    bool open_for_canvas();
     bool open_for_slides(const QStringList& slide_ids);
     bool open_for_files(const QStringList& paths);
     int print_now();

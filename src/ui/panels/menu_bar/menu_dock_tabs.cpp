@@ -91,7 +91,7 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
     row->addWidget(strip, 1);
     setMaximumHeight(std::max(m_menu_bar->sizeHint().height(), 34));
 
-    connect(m_print, &QPushButton::clicked, this, &MenuDockTabs::printRequested);
+    connect(m_print, &QPushButton::clicked, this, &MenuDockTabs::print_canvas_requested);
     connect(m_snapshot, &SnapshotToolButton::snapshotRequested, this, &MenuDockTabs::snapshotRequested);
     connect(m_snapshot, &SnapshotToolButton::settingsRequested, this, &MenuDockTabs::snapshotSettingsRequested);
     connect(m_snapshot, &SnapshotToolButton::openFolderRequested, this, &MenuDockTabs::snapshotFolderRequested);

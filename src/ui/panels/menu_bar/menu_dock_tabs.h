@@ -76,6 +76,8 @@ signals:
     void surface_requested(const QString& surface_id);
     // File > Print: what is selected (files in the Resource Manager) or on the canvas.
     void printRequested();
+    // The top bar's Print button, "Print what is on the canvas": the canvas only.
+    void print_canvas_requested();
     void snapshotRequested(const QString& mode);
     void snapshotSettingsRequested();
     void snapshotFolderRequested();
