@@ -120,7 +120,11 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGra
 {
     if (!item)
         return false;
-    if (const auto reason = should_skip_apply(*item)) {
+    // A record the case document hands over is the truth: a recent touch
+    // (the click that picked the item, the drag it undoes) does not keep it
+    // back.
+    if (const auto reason = should_skip_apply(*item);
+        reason && !(item->is_drawing_record() && *reason == QLatin1String("grace_window"))) {
         logger.debug(QStringLiteral("[transform] skip %1: %2").arg(item->object_id(), *reason));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/managers/z_order_manager.h"
 #include "core/runtime/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/object_store.h"
@@ -75,7 +76,7 @@ void StageDocumentObserver::build(const QString& object_id)
     item->set_last_interaction_time(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
-void StageDocumentObserver::redraw(const QString& object_id)
+void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags changed)
 {
     const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
     if (!live || live->isEmpty())
@@ -87,12 +88,25 @@ void StageDocumentObserver::redraw(const QString& object_id)
     for (const auto& [section, values] : record->sections)
         metadata_sections::put(metadata, section, values);
     // Every copy draws the record as it now stands; none of them writes.
+    const QPointer<MatrixSlideObjects> registry = m_registry;
+    std::optional<bool> shown;
     for (const QPointer<CanvasObjectItem>& item : *live)
         if (item) {
+            const bool was = item->isVisible();
             item->draw_record(metadata);
+            if (item->isVisible() != was)
+                shown = item->isVisible();
             // A page keeps what its annotations look like beside it.
             item->sync_parent_pdf();
         }
+    if (!registry)
+        return;
+    // The stack follows the stored places; the lists of objects follow
+    // what shows.
+    if (changed.testFlag(ObjectChange::Z))
+        registry->z_order_manager().follow_stored_order();
+    if (shown)
+        emit registry->visibility_changed(object_id, *shown);
 }
 
 void StageDocumentObserver::take_away(const QString& object_id)

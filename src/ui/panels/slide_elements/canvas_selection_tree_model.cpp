@@ -1158,8 +1158,12 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
             if (child_only || !hierarchy::reparent_item(item, target, m_view))
                 ok = false;
         }
-        if (item->zValue() != n - i)
-            item->setZValue(n - i);
+        // As a row's sync stacks it: its place in the z-stack, an annotation
+        // 10 above; an unstacked row by its place in the list.
+        const double z = (sorted[i].place >= 0 ? double(sorted[i].place) : double(n - i)) +
+            (item->is_annotation() ? 10.0 : 0.0);
+        if (item->zValue() != z)
+            item->setZValue(z);
     }
     return ok;
 }
