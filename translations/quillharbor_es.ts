@@ -5660,6 +5660,10 @@ para crear su primera llamada.</translation>
         <translation>«{name}» no es un archivo de caso legible y se ha dejado sin cambios</translation>
     </message>
     <message>
+        <source>&apos;{name}&apos; is empty: it holds no case and was left unchanged</source>
+        <translation>«{name}» está vacío: no contiene ningún caso y se ha dejado sin cambios</translation>
+    </message>
+    <message>
         <source>&apos;{name}&apos; could not be opened</source>
         <translation>No se pudo abrir «{name}»</translation>
     </message>
@@ -5668,10 +5672,10 @@ para crear su primera llamada.</translation>
         <translation>No se pudieron leer algunas diapositivas de este caso: está abierto en solo lectura y los cambios no se guardarán</translation>
     </message>
     <message numerus="yes">
-        <source>%n file(s) were not copied: they lie outside the case folder or are links. MANIFEST.csv lists them.</source>
+        <source>%n file(s) were not copied: they are links or not regular files. MANIFEST.csv lists them.</source>
         <translation>
-            <numerusform>No se copió %n archivo: está fuera de la carpeta del caso o es un vínculo. MANIFEST.csv lo indica.</numerusform>
-            <numerusform>No se copiaron %n archivos: están fuera de la carpeta del caso o son vínculos. MANIFEST.csv los indica.</numerusform>
+            <numerusform>No se copió %n archivo: es un vínculo o no es un archivo normal. MANIFEST.csv lo indica.</numerusform>
+            <numerusform>No se copiaron %n archivos: son vínculos o no son archivos normales. MANIFEST.csv los indica.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -5718,10 +5722,10 @@ para crear su primera llamada.</translation>
         <translation>La imagen {ext} no se puede mostrar: no hay instalado ningún lector de imágenes {ext}</translation>
     </message>
     <message numerus="yes">
-        <source>%n not copied: outside the case or a link</source>
+        <source>%n not copied: a link or not a regular file</source>
         <translation>
-            <numerusform>%n sin copiar: fuera del caso o un vínculo</numerusform>
-            <numerusform>%n sin copiar: fuera del caso o vínculos</numerusform>
+            <numerusform>%n sin copiar: un vínculo o no es un archivo normal</numerusform>
+            <numerusform>%n sin copiar: vínculos o no son archivos normales</numerusform>
         </translation>
     </message>
     <message>
@@ -6230,6 +6234,158 @@ para crear su primera llamada.</translation>
     <message>
         <source>Pick a flag in the list or on the timeline first.</source>
         <translation>Elija primero una bandera en la lista o en la línea de tiempo.</translation>
+    </message>
+    <message>
+        <source>Letter</source>
+        <translation>Carta</translation>
+    </message>
+    <message>
+        <source>Legal</source>
+        <translation>Oficio</translation>
+    </message>
+    <message>
+        <source>Tabloid</source>
+        <translation>Tabloide</translation>
+    </message>
+    <message>
+        <source>Executive</source>
+        <translation>Ejecutivo</translation>
+    </message>
+    <message>
+        <source>Statement</source>
+        <translation>Media carta</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Aplicación</translation>
+    </message>
+    <message>
+        <source>Arrange</source>
+        <translation>Organizar</translation>
+    </message>
+    <message>
+        <source>Clear / Escape</source>
+        <translation>Borrar / Escape</translation>
+    </message>
+    <message>
+        <source>Finish Path</source>
+        <translation>Terminar trazado</translation>
+    </message>
+    <message>
+        <source>Make Clip / Designation</source>
+        <translation>Crear clip / designación</translation>
+    </message>
+    <message>
+        <source>Mark Clip End (transcript)</source>
+        <translation>Marcar fin del clip (transcripción)</translation>
+    </message>
+    <message>
+        <source>Mark Clip Start (transcript)</source>
+        <translation>Marcar inicio del clip (transcripción)</translation>
+    </message>
+    <message>
+        <source>Navigation</source>
+        <translation>Navegación</translation>
+    </message>
+    <message>
+        <source>Next Designation (transcript)</source>
+        <translation>Designación siguiente (transcripción)</translation>
+    </message>
+    <message>
+        <source>Next Slide / Nudge Down</source>
+        <translation>Diapositiva siguiente / Desplazar abajo</translation>
+    </message>
+    <message>
+        <source>Next Slide / Nudge Right</source>
+        <translation>Diapositiva siguiente / Desplazar a la derecha</translation>
+    </message>
+    <message>
+        <source>Open Preferences</source>
+        <translation>Abrir preferencias</translation>
+    </message>
+    <message>
+        <source>Pan Map East (editor)</source>
+        <translation>Desplazar mapa al este (editor)</translation>
+    </message>
+    <message>
+        <source>Pan Map North (editor)</source>
+        <translation>Desplazar mapa al norte (editor)</translation>
+    </message>
+    <message>
+        <source>Pan Map South (editor)</source>
+        <translation>Desplazar mapa al sur (editor)</translation>
+    </message>
+    <message>
+        <source>Pan Map West (editor)</source>
+        <translation>Desplazar mapa al oeste (editor)</translation>
+    </message>
+    <message>
+        <source>Pan canvas (hold + drag)</source>
+        <translation>Desplazar el lienzo (mantener + arrastrar)</translation>
+    </message>
+    <message>
+        <source>Pick Line (transcript)</source>
+        <translation>Elegir línea (transcripción)</translation>
+    </message>
+    <message>
+        <source>Play / Pause Video</source>
+        <translation>Reproducir / pausar vídeo</translation>
+    </message>
+    <message>
+        <source>Previous Designation (transcript)</source>
+        <translation>Designación anterior (transcripción)</translation>
+    </message>
+    <message>
+        <source>Previous Slide / Nudge Left</source>
+        <translation>Diapositiva anterior / Desplazar a la izquierda</translation>
+    </message>
+    <message>
+        <source>Previous Slide / Nudge Up</source>
+        <translation>Diapositiva anterior / Desplazar arriba</translation>
+    </message>
+    <message>
+        <source>Snapshot Full Screen</source>
+        <translation>Capturar la pantalla completa</translation>
+    </message>
+    <message>
+        <source>Snapshot Selection</source>
+        <translation>Capturar la selección</translation>
+    </message>
+    <message>
+        <source>Snapshot Window</source>
+        <translation>Capturar la ventana</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Herramientas</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Vista</translation>
+    </message>
+    <message>
+        <source>World Map</source>
+        <translation>Mapa mundial</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Acercar</translation>
+    </message>
+    <message>
+        <source>Zoom Map In (editor)</source>
+        <translation>Acercar el mapa (editor)</translation>
+    </message>
+    <message>
+        <source>Zoom Map Out (editor)</source>
+        <translation>Alejar el mapa (editor)</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Alejar</translation>
+    </message>
+    <message>
+        <source>Document tools</source>
+        <translation>Herramientas de documento</translation>
     </message>
 </context>
 </TS>

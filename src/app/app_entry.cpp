@@ -38,6 +38,8 @@ volatile std::sig_atomic_t loop_state = LOOP_NOT_YET;
 volatile std::sig_atomic_t queued_before_loop = 0;
 
 constexpr char CLOSED_BY_USER[] = "\nApplication closed by user.\n";
+// How long after the window's first turn the image readers are listed.
+constexpr int READERS_AFTER_SHOW_MS = 1000;
 
 // The byte written to the pipe names the signal: Ctrl-C is the user at the
 // terminal; SIGTERM (a logout, a shutdown, `kill`) ends the run as quietly.
@@ -145,9 +147,15 @@ void prepare_application(QApplication& app, bool smoke)
     picture_check::apply_allocation_limit();
     // A format the catalogue accepts but no installed reader takes is said
     // at start, not found later as a picture that silently does not show.
-    // Listing the readers loads every image plug-in: off the window's thread.
-    QThreadPool::globalInstance()->start(
-        [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
+    // Listing the readers asks every image plug-in: off the window's thread,
+    // a second after the first turn of the event loop (the window has shown
+    // by then), so it does not compete with the window's build.
+    QTimer::singleShot(0, &app, [] {
+        QTimer::singleShot(READERS_AFTER_SHOW_MS, qApp, [] {
+            QThreadPool::globalInstance()->start(
+                [] { picture_check::report_missing_readers(QImageReader::supportedImageFormats()); });
+        });
+    });
     // The adapter query can take seconds: it runs while the window builds,
     // so the video manager and the Performance page find the verdict cached.
     // A smoke run shows no video and must not wait on the adapter.

@@ -458,10 +458,13 @@ void AppMainWindow::build_canvas()
                                     [&hydrator] { hydrator.drop_pending(); }});
     // A large slide built in steps was thumbnailed, and shown to the
     // projector, half built.
-    hydrator.set_finished_hook([](const QString&, QGraphicsScene* scene) {
+    hydrator.set_finished_hook([](const QString& slide_id, QGraphicsScene* scene) {
         PresentationService* service = context().presentation_service;
-        if (service && context().canvas && context().canvas->scene() == scene)
+        if (service && context().canvas && context().canvas->scene() == scene) {
             service->thumbnails().mark_canvas_dirty();
+            // A slide switched to while it was built is announced now it is whole.
+            service->slide_built(slide_id);
+        }
         if (ProjectorManager* projector = context().projector_manager;
             projector && scene && projector->attached_scene() == scene)
             projector->live_service()->note_change();

@@ -84,6 +84,9 @@ public:
     // one that goes on with the case does so once it has settled.
     void switch_case(const QString& project_path) override;
     static constexpr int STEP_DELAY_MS = 1;
+    // Turns a close waits for the closing slide's picture to be encoded
+    // (each at least STEP_DELAY_MS) before it waits in one turn.
+    static constexpr int CLOSE_WAIT_TURNS = 400;
     bool is_switching_case() const { return m_switch_in_flight; }
     void open_preferences() override;
     QPointer<AppPreferenceSettings> preferences_window() const { return m_preferences; }

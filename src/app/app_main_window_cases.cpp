@@ -53,6 +53,8 @@ QString open_failure_notice(const QString& reason, const QString& project_path)
     if (reason == QLatin1String("not_a_case"))
         return qh::tr("This file is not a QuillHarbor case");
     const QString name = QFileInfo(project_path).fileName();
+    if (reason == QLatin1String("empty"))
+        return qh::tr("'{name}' is empty: it holds no case and was left unchanged", {{QStringLiteral("name"), name}});
     if (reason == QLatin1String("unreadable"))
         return qh::tr("'{name}' is not a readable case file and was left unchanged", {{QStringLiteral("name"), name}});
     if (reason == QLatin1String("not_found") || reason.isEmpty())
@@ -139,6 +141,8 @@ struct AppMainWindow::CaseSwitchRun
     std::shared_ptr<std::atomic_int> check = std::make_shared<std::atomic_int>(-1);
     bool opened = false;
     bool cancelled = false;
+    // Turns the close has waited for the closing slide's picture.
+    int close_waits = 0;
 };
 
 void AppMainWindow::switch_case(const QString& project_path)
@@ -187,6 +191,11 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
     const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
     const int step = run->next;
     if (step < close_turns) {
+        // A few turns at most: after them the close waits in its own turn.
+        if (!m_unloader->ready_for_turn(step) && run->close_waits < CLOSE_WAIT_TURNS) {
+            ++run->close_waits;
+            return true;
+        }
         ++run->next;
         // Always closed first: a case that cannot be opened leaves none open.
         if (step == 0)
@@ -320,8 +329,23 @@ void AppMainWindow::cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run
 
 void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 {
-    if (m_open_progress)
+    if (m_open_progress) {
+        // While it showed, the progress window had the keyboard. It goes
+        // back to this window, where the user's next key belongs; no window
+        // manager is asked to, since not every desktop would.
+        const bool shown = m_open_progress->isVisible();
+        m_open_progress->hide();
         m_open_progress->deleteLater();
+        if (shown) {
+            activateWindow();
+            // The window system may hand the progress window the keyboard
+            // only after this turn; then it is asked for again.
+            QTimer::singleShot(0, this, [self = QPointer<AppMainWindow>(this)] {
+                if (self && !QApplication::activeWindow())
+                    self->activateWindow();
+            });
+        }
+    }
     m_open_progress = nullptr;
     release_closing_paint();
     m_switch_in_flight = false;

@@ -30,8 +30,7 @@ void announce_result(const case_export::ExportResult& result)
     // with the rest of the result, never dropped silently.
     const QString skipped = result.skipped.isEmpty() ? QString()
                                                      : QStringLiteral(" ") +
-            qh::trn("%n file(s) were not copied: they lie outside the case folder or are links. MANIFEST.csv lists "
-                    "them.",
+            qh::trn("%n file(s) were not copied: they are links or not regular files. MANIFEST.csv lists them.",
                     nullptr, static_cast<int>(result.skipped.size()));
     if (result.cancelled)
         announce(qh::tr("Export cancelled.") + skipped, SnackbarEventType::INFORMATION);

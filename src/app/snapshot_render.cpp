@@ -1,5 +1,7 @@
 #include "app/snapshot_render.h"
 
+#include "core/canvas/ghost_paint.h"
+
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -38,6 +40,8 @@ class BandedRender::EffectsAside
 public:
     explicit EffectsAside(QWidget* target) : m_target(target)
     {
+        if (!target)
+            return;
         for (auto* effect : target->findChildren<QGraphicsOpacityEffect*>()) {
             auto* widget = qobject_cast<QWidget*>(effect->parent());
             if (!widget || widget->graphicsEffect() != effect || !effect->isEnabled())
@@ -112,9 +116,21 @@ BandedRender::BandedRender(QWidget* target, qreal scale, QObject* parent)
 {
 }
 
+BandedRender::BandedRender(QGraphicsView* view, std::function<QRect()> source, qreal scale, QObject* parent)
+    : QObject(parent),
+      m_target(view ? view->viewport() : nullptr),
+      m_view(view),
+      m_source_of(std::move(source)),
+      m_scale(scale),
+      m_band(band_for(scale))
+{
+}
+
 void BandedRender::restart()
 {
-    m_size = m_target->size();
+    if (m_view)
+        m_source = m_source_of();
+    m_size = m_view ? m_source.size() : m_target->size();
     // The size a whole-widget render at this scale gives.
     m_image = QImage(m_size * m_scale, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(m_scale);
@@ -123,10 +139,37 @@ void BandedRender::restart()
     m_drawn = 0;
 }
 
+QImage BandedRender::band_view(int top, int rows)
+{
+    const int device_top = int(std::lround(top * m_scale));
+    const int device_bottom = std::min(m_image.height(), int(std::lround((top + rows) * m_scale)));
+    if (device_bottom <= device_top)
+        return {};
+    QImage band(m_image.scanLine(device_top), m_image.width(), device_bottom - device_top, int(m_image.bytesPerLine()),
+                m_image.format());
+    band.setDevicePixelRatio(m_scale);
+    return band;
+}
+
 bool BandedRender::draw_band(const EffectsAside& aside)
 {
     if (m_drawn >= m_bands)
         return false;
+    if (m_view) {
+        // The scene as a thumbnail or the projector draws it.
+        const ghost_paint::Scope ghost(m_view->scene());
+        const int top = m_band > 0 ? (m_bands - 1 - m_drawn) * m_band : 0;
+        const int rows = m_band > 0 ? std::min(m_band, m_size.height() - top) : m_size.height();
+        if (QImage band = band_view(top, rows); !band.isNull()) {
+            QPainter painter(&band);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.translate(0, -top);
+            m_view->render(&painter, QRectF(0, top, m_size.width(), rows),
+                           QRect(m_source.x(), m_source.y() + top, m_size.width(), rows), Qt::IgnoreAspectRatio);
+        }
+        m_drawn = m_band > 0 ? m_drawn + 1 : m_bands;
+        return m_drawn < m_bands;
+    }
     if (m_band <= 0) {
         // No band lies on the grid at this scale: one pass, as before.
         m_target->render(&m_image);
@@ -138,14 +181,7 @@ bool BandedRender::draw_band(const EffectsAside& aside)
     const int height = m_size.height();
     const int top = (m_bands - 1 - m_drawn) * m_band;
     const int rows = std::min(m_band, height - top);
-    const int device_top = int(std::lround(top * m_scale));
-    const int device_bottom = std::min(m_image.height(), int(std::lround((top + rows) * m_scale)));
-    if (device_bottom > device_top) {
-        // A view of the band's rows of the full picture: painting through it
-        // puts every pixel where the full render puts it.
-        QImage band(m_image.scanLine(device_top), m_image.width(), device_bottom - device_top,
-                    int(m_image.bytesPerLine()), m_image.format());
-        band.setDevicePixelRatio(m_scale);
+    if (QImage band = band_view(top, rows); !band.isNull()) {
         QPainter painter(&band);
         painter.translate(0, -top);
         const QRegion rows_drawn(0, top, m_size.width(), rows);
@@ -169,11 +205,11 @@ void BandedRender::start()
 
 void BandedRender::step()
 {
-    if (!m_target) {
+    if (!m_target || (m_source_of && !m_view)) {
         finish({});
         return;
     }
-    if (m_target->size() != m_size)
+    if (m_view ? m_source_of() != m_source : m_target->size() != m_size)
         restart();
     QElapsedTimer turn;
     turn.start();
@@ -181,7 +217,7 @@ void BandedRender::step()
     int bands = 0;
     {
         // Given back before the turn ends: the screen shows every effect.
-        const EffectsAside aside(m_target);
+        const EffectsAside aside(m_view ? nullptr : m_target.data());
         do
             more = draw_band(aside);
         while (more && ++bands < MAX_BANDS_PER_TURN && turn.elapsed() < TURN_BUDGET_MS);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QGraphicsView>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
+
+#include <functional>
 
 // Draws a widget, at a scale above the screen's, into an image one band of
 // rows at a time across turns of the event loop, so that the window keeps
@@ -16,6 +20,12 @@
 // resized meanwhile is drawn again whole; one destroyed ends the render with
 // a null image. Widgets under an opacity effect are drawn where and as the
 // screen shows them.
+//
+// A canvas is drawn from its scene through the view's zoom over a part of
+// the view that may reach past what the viewport shows (the whole slide of a
+// view scrolled along it), as a detached picture of the work: no selection
+// frames, handles or other editing marks, and none of the tools floating
+// over the viewport.
 class BandedRender : public QObject
 {
     Q_OBJECT
@@ -27,6 +37,9 @@ public:
     static constexpr int MAX_BANDS_PER_TURN = 8;
 
     BandedRender(QWidget* target, qreal scale, QObject* parent = nullptr);
+    // `source` gives the part of the view to draw, in viewport coordinates;
+    // asked again each turn, a change of it draws the picture again whole.
+    BandedRender(QGraphicsView* view, std::function<QRect()> source, qreal scale, QObject* parent = nullptr);
 
     // Draws the first bands now and the rest in later turns.
     void start();
@@ -44,10 +57,17 @@ private:
     void restart();
     // Draws the next band; false once every band is drawn.
     bool draw_band(const EffectsAside& aside);
+    // A view of the picture's rows `top` to `top + rows` (logical): painting
+    // through it puts every pixel where the full render puts it. Null when
+    // no device row lies there.
+    QImage band_view(int top, int rows);
     void step();
     void finish(const QImage& image);
 
     QPointer<QWidget> m_target;
+    QPointer<QGraphicsView> m_view; // a canvas drawn from its scene, or none
+    std::function<QRect()> m_source_of;
+    QRect m_source; // the view's part this pass draws
     qreal m_scale = 1.0;
     int m_band = 0;
     QSize m_size; // the widget's size this pass started from

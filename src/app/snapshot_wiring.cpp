@@ -2,6 +2,7 @@
 
 #include "app/window_parts.h"
 #include "app/snapshot_render.h"
+#include "core/canvas/ghost_paint.h"
 #include "core/canvas/viewport/live_view.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/snapshot/scaling.h"
@@ -22,6 +23,7 @@
 #include <QMainWindow>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QFileInfo>
@@ -45,12 +47,35 @@ QScreen* screen_of(QWidget* window)
     return window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
 }
 
+// The part of a canvas a window snapshot shows, in viewport coordinates:
+// what the viewport shows and the whole slide, when the view is scrolled
+// along a slide larger than it.
+QRect canvas_part(QGraphicsView* view)
+{
+    QRect part = view->viewport()->rect();
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view))
+        part |= canvas->mapFromScene(canvas->canvas_rect()).boundingRect();
+    return part;
+}
+
+// The view whose viewport `target` is, when it is a canvas's.
+QGraphicsView* canvas_of(QWidget* target)
+{
+    auto* view = target ? qobject_cast<QGraphicsView*>(target->parentWidget()) : nullptr;
+    return view && view->viewport() == target && view->scene() ? view : nullptr;
+}
+
 // Draws across turns of the event loop so the window keeps answering while
 // a large picture is drawn, within the pixel budget.
 void render(QWidget* owner, QWidget* target, double scale, std::function<void(const QImage&)> done)
 {
-    const qh::snapshot::ScaledSize fitted = qh::snapshot::fit_to_budget(target->width(), target->height(), scale);
-    auto* banded = new BandedRender(target, fitted.scale, owner);
+    QGraphicsView* canvas = canvas_of(target);
+    const QSize size = canvas ? canvas_part(canvas).size() : target->size();
+    const qh::snapshot::ScaledSize fitted = qh::snapshot::fit_to_budget(size.width(), size.height(), scale);
+    QPointer<QGraphicsView> guard(canvas);
+    auto* banded = canvas ? new BandedRender(
+                                canvas, [guard] { return guard ? canvas_part(guard) : QRect(); }, fitted.scale, owner)
+                          : new BandedRender(target, fitted.scale, owner);
     QObject::connect(banded, &BandedRender::progress, banded, [](int percent) {
         if (StatusSnackbar* snackbar = context().status_snackbar)
             snackbar->set_progress(percent, qh::tr("Snapshot"));
@@ -60,6 +85,32 @@ void render(QWidget* owner, QWidget* target, double scale, std::function<void(co
         done(image);
     });
     banded->start();
+}
+
+// Runs `grab` while the canvas shows its work without editing marks
+// (selection frames, handles), as a thumbnail draws it: a grab of the screen
+// keeps the work, not the tools on it.
+template <typename Grab>
+auto with_canvas_unmarked(QGraphicsScene* scene, Grab grab)
+{
+    QList<QWidget*> shown;
+    if (scene)
+        for (QGraphicsView* view : scene->views())
+            if (view->isVisible())
+                shown << view->viewport();
+    std::optional<ghost_paint::Scope> unmarked;
+    if (!shown.isEmpty()) {
+        unmarked.emplace(scene);
+        for (QWidget* port : shown)
+            port->repaint();
+    }
+    auto grabbed = grab();
+    if (unmarked) {
+        unmarked.reset();
+        for (QWidget* port : shown)
+            port->update();
+    }
+    return grabbed;
 }
 
 std::optional<qh::snapshot::Rect> projector_screen()
@@ -78,7 +129,7 @@ QPointer<SnapshotRegionOverlay>& live_overlay()
     return overlay;
 }
 
-void open_region_overlay(QWidget* window, SnapshotService* snapshots)
+void open_region_overlay(QWidget* window, QGraphicsScene* canvas_scene, SnapshotService* snapshots)
 {
     if (SnapshotRegionOverlay* open = live_overlay()) {
         open->raise();
@@ -87,6 +138,10 @@ void open_region_overlay(QWidget* window, SnapshotService* snapshots)
     }
     SnapshotRegionOverlay::Options options;
     options.projector_screen = projector_screen;
+    QPointer<QGraphicsScene> scene(canvas_scene);
+    options.capture = [scene](const std::vector<std::optional<qh::snapshot::Rect>>& excluded) {
+        return with_canvas_unmarked(scene, [&excluded] { return default_capture(excluded); });
+    };
     auto* overlay = new SnapshotRegionOverlay(options, window);
     live_overlay() = overlay;
     QPointer<SnapshotService> guard(snapshots);
@@ -194,9 +249,10 @@ void wire(WindowParts* parts)
     with.render = [guard](QWidget* target, double scale, std::function<void(const QImage&)> done) {
         render(guard, target, scale, std::move(done));
     };
-    with.grab_screen = [guard]() -> QPixmap {
+    with.grab_screen = [guard, parts]() -> QPixmap {
         QScreen* screen = screen_of(guard);
-        return screen ? screen->grabWindow(0) : QPixmap();
+        QGraphicsScene* scene = guard && parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr;
+        return screen ? with_canvas_unmarked(scene, [screen] { return screen->grabWindow(0); }) : QPixmap();
     };
     with.ensure_dir = [] { return snapshot_folder::ensure_dir(context().database_manager); };
     with.clock = [] { return QDateTime::currentDateTime(); };
@@ -234,7 +290,8 @@ void request(WindowParts* parts, SnapshotMode mode)
         snapshots->capture_fullscreen();
         break;
     case SnapshotMode::Region:
-        open_region_overlay(parts ? parts->frame : nullptr, snapshots);
+        open_region_overlay(parts ? parts->frame : nullptr,
+                            parts && parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr, snapshots);
         break;
     }
 }

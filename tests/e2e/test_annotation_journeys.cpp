@@ -121,7 +121,7 @@ TEST(AnnotationJourney, DrawnLineIsStoredUndoneResizedAndReopened)
     ASSERT_TRUE(create_case(w, QStringLiteral("Spruce Partners")));
     EXPECT_TRUE(wait_for([&] { return !find_object(s.view(), id); }));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v. Lakeside")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v Lakeside")); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
     ASSERT_TRUE(wait_for([&] { return line_item(s.view(), id) != nullptr; })) << "the line is rebuilt on reopening";
     const QLineF back = line_item(s.view(), id)->line();
@@ -181,7 +181,7 @@ TEST(AnnotationJourney, TypedTextBoxIsStoredUndoneAndReopened)
     ASSERT_TRUE(go_to_start_screen(w));
     ASSERT_TRUE(create_case(w, QStringLiteral("Willow Freight")));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Maple v. Harbourside")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Maple v Harbourside")); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
     ASSERT_TRUE(wait_for([&] { return qobject_cast<TextBoxItem*>(find_object(s.view(), id)) != nullptr; }));
     auto* back = qobject_cast<TextBoxItem*>(find_object(s.view(), id));

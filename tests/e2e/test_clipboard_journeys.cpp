@@ -33,22 +33,6 @@ namespace {
 
 const QString NATIVE = QStringLiteral("application/x-quillharbor-object-data");
 
-// Picks `entry` from whichever of the tool menu's split buttons offers it
-// (the Paste and Special Copy buttons share one caption).
-bool pick_entry(QWidget* window, const QString& entry)
-{
-    for (DefaultBtnDropdown* split : window->findChildren<DefaultBtnDropdown*>()) {
-        if (!split->isVisible() || !split->isEnabled() || !split->menu())
-            continue;
-        for (QAction* action : split->menu()->actions())
-            if (action->text() == entry && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-    }
-    return false;
-}
-
 QByteArray png_of(const QImage& image)
 {
     QByteArray bytes;
@@ -213,7 +197,7 @@ TEST(ClipboardJourney, PicturesFromOtherProgramsPasteFromTheKeysAndTheMenu)
     put_on_clipboard(html);
     // The tool menu's canvas strip shows while nothing is selected.
     deselect(view);
-    ASSERT_TRUE(pick_entry(w, QStringLiteral("Paste (Pixels)")));
+    ASSERT_TRUE(pick_from_any_menu(w, QStringLiteral("Paste (Pixels)")));
     ASSERT_TRUE(wait_for([&] { return images().size() == 2; })) << "the embedded picture is stored";
     bool found_green = false;
     for (const QString& id : ids_of(images()))
@@ -225,7 +209,7 @@ TEST(ClipboardJourney, PicturesFromOtherProgramsPasteFromTheKeysAndTheMenu)
     named->setHtml(QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(on_disk).toString()));
     put_on_clipboard(named);
     deselect(view);
-    ASSERT_TRUE(pick_entry(w, QStringLiteral("Paste (Native)")));
+    ASSERT_TRUE(pick_from_any_menu(w, QStringLiteral("Paste (Native)")));
     EXPECT_TRUE(wait_for([&] { return images().size() == 3; }, 15000)) << "the named picture file is taken in";
 
     const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"40\">"
@@ -243,7 +227,7 @@ TEST(ClipboardJourney, PicturesFromOtherProgramsPasteFromTheKeysAndTheMenu)
     again->setData(QStringLiteral("image/svg+xml"), svg);
     put_on_clipboard(again);
     deselect(view);
-    ASSERT_TRUE(pick_entry(w, QStringLiteral("Paste (Pixels)")));
+    ASSERT_TRUE(pick_from_any_menu(w, QStringLiteral("Paste (Pixels)")));
     EXPECT_TRUE(wait_for([&] { return images().size() == 4; })) << "and as a picture from Paste (Pixels)";
 }
 
@@ -293,7 +277,7 @@ TEST(ClipboardJourney, SpecialCopyEntriesLeaveEachProgramsFlavours)
     };
     for (const Case& c : cases) {
         put_on_clipboard(new QMimeData);
-        ASSERT_TRUE(pick_entry(w, QLatin1String(c.entry))) << c.entry;
+        ASSERT_TRUE(pick_from_any_menu(w, QLatin1String(c.entry))) << c.entry;
         const bool written = wait_for([&] {
             const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
             return mime && mime->hasFormat(QStringLiteral("image/png"));
@@ -335,7 +319,7 @@ TEST(ClipboardJourney, HarnessEntriesPutTheTrialPayloads)
         put_on_clipboard(new QMimeData);
         const QString entry = multiply ? QStringLiteral("Copy Test Payload (Highlight Multiply)")
                                        : QStringLiteral("Copy Test Payload (Highlight Behind)");
-        ASSERT_TRUE(pick_entry(w, entry)) << entry.toStdString();
+        ASSERT_TRUE(pick_from_any_menu(w, entry)) << entry.toStdString();
         ASSERT_TRUE(wait_for([] {
             const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
             return mime && mime->hasHtml();

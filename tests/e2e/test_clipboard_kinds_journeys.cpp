@@ -20,6 +20,7 @@
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/services/import/selectable_image_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/stamps/exhibit_sticker_item.h"
 #include "core/video/video_controller_item.h"
@@ -27,7 +28,9 @@
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -41,20 +44,6 @@ using namespace user;
 namespace {
 
 const QString NATIVE = QString::fromLatin1(clipboard_blobs::MIME_TYPE);
-
-bool pick_entry(QWidget* window, const QString& entry)
-{
-    for (DefaultBtnDropdown* split : window->findChildren<DefaultBtnDropdown*>()) {
-        if (!split->isVisible() || !split->isEnabled() || !split->menu())
-            continue;
-        for (QAction* action : split->menu()->actions())
-            if (action->text() == entry && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-    }
-    return false;
-}
 
 QList<QVariantMap> clipboard_records()
 {
@@ -96,7 +85,7 @@ QStringList paste(QWidget* w, GlobalStageCanvas* view, const CaseFile& file, boo
     const QStringList before = row_ids(file);
     view->viewport()->setFocus(Qt::MouseFocusReason);
     if (from_menu) {
-        if (!pick_entry(w, QStringLiteral("Paste (Native)")))
+        if (!pick_from_any_menu(w, QStringLiteral("Paste (Native)")))
             return {};
     } else {
         key(w, Qt::Key_V, Qt::ControlModifier);
@@ -276,4 +265,40 @@ TEST(ClipboardKindsJourney, EveryPlacedKindCopiesAndPastesAsANewObject)
     key(w, Qt::Key_C, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// A placed photo copies by its file: Ctrl+C names the file instead of
+// carrying its pixels, and Ctrl+V reads that file back into a new picture of
+// the same size.
+TEST(ClipboardKindsJourney, APlacedPhotoCopiesByItsFileAndPastesAsANewPicture)
+{
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("site photo.png"));
+    QImage pixels(240, 160, QImage::Format_RGB32);
+    pixels.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(pixels.save(photo));
+    StartedCase started(QStringLiteral("Quarry v. Hale"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+
+    ASSERT_TRUE(drop_on_canvas(w, view, {photo}));
+    SelectableImageItem* placed = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (placed = first_object_of<SelectableImageItem>(view)) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return file.object(placed->object_id()).has_value(); }));
+    ASSERT_TRUE(QFileInfo::exists(placed->file_path())) << "the photo is filed in the case";
+    const QList<QVariantMap> records = copy_object(w, view, placed);
+    ASSERT_EQ(records.size(), 1) << "Ctrl+C of the photo copies it";
+    EXPECT_EQ(records[0].value("type").toString(), QStringLiteral("Image"));
+    EXPECT_EQ(records[0].value("file_path").toString(), placed->file_path());
+    EXPECT_FALSE(records[0].contains("image_data")) << "the pixels travelled beside the file's name";
+
+    const QStringList added = paste(w, view, file, false);
+    ASSERT_EQ(added.size(), 1) << "Ctrl+V of the photo adds one picture";
+    EXPECT_EQ(type_of_row(file, added[0]), QStringLiteral("Image"));
+    CanvasObjectItem* pasted = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (pasted = find_object(view, added[0])) != nullptr; }));
+    const QSizeF want = placed->bounding_rect().size();
+    const QSizeF got = pasted->bounding_rect().size();
+    EXPECT_NEAR(got.width(), want.width(), 1.5);
+    EXPECT_NEAR(got.height(), want.height(), 1.5);
 }

@@ -170,7 +170,7 @@ TEST(ColourJourney, PickedHighlightColourBelongsToTheCase)
     EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")), QColor(255, 255, 0));
     ASSERT_TRUE(go_to_start_screen(w));
     QSignalSpy announced(context().ui_registry.data(), &UiRegistry::tool_color_changed);
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v. Northwind")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v Northwind")); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
     EXPECT_EQ(context().ui_registry->tool_color(QStringLiteral("highlight.box")), QColor(0x00, 0x99, 0xff));
     bool told = false;

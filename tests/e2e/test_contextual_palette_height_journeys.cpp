@@ -98,7 +98,9 @@ TEST(Ribbon3Journey, TheFirstSelectionOfEachKindLeavesTheSlideWhereItIs)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, CASE_NAME); }, 30000)) << "Recent Cases lists it";
+    // Recent Cases names the case by its file, which drops the dot.
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Heron v Causeway")); }, 30000))
+        << "Recent Cases lists it";
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !s.project().isEmpty(); }, 30000));
     GlobalStageCanvas* view = s.view();
     ASSERT_NE(view, nullptr);

@@ -240,8 +240,9 @@ TEST(Keys2Journey, RebindingChild)
 }
 
 // Save rebound and stored as a preferences page stores it: after a restart
-// File ▸ Save carries the new key and the key saves. Stored rows that are
-// unreadable, taken by another row or name no command fall back to defaults.
+// File ▸ Save carries the new key and the key saves. A stored key another
+// row also holds is kept, one that reads as no key is unbound, and a row
+// that names no command is dropped.
 TEST(Keys2Journey, ARebindingOfSaveSurvivesARestartAndSaves)
 {
     {
@@ -280,8 +281,8 @@ TEST(Keys2Journey, ARebindingOfSaveSurvivesARestartAndSaves)
     EXPECT_TRUE(out.contains(QStringLiteral("SAVE-KEY %1\n").arg(QString::fromLatin1(REBOUND_SAVE))))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("edit.cut Ctrl+X\n"))) << "an untouched row keeps its default";
-    EXPECT_TRUE(out.contains(QStringLiteral("edit.copy Ctrl+C\n"))) << "an unreadable stored key falls back";
-    EXPECT_TRUE(out.contains(QStringLiteral("edit.paste Ctrl+V\n"))) << "a stored key another row holds falls back";
+    EXPECT_TRUE(out.contains(QStringLiteral("edit.copy \n"))) << "an unreadable stored key is unbound";
+    EXPECT_TRUE(out.contains(QStringLiteral("edit.paste Ctrl+X\n"))) << "a stored key another row holds is kept";
     EXPECT_TRUE(out.contains(QStringLiteral("SAVED yes\n"))) << "the new key saves after the restart";
 }
 

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -39,6 +40,8 @@
 #include <QUndoView>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace user;
 
@@ -169,6 +172,82 @@ TEST(DockJourney, DefaultLayoutStashAndThePurgeAndPaintbrushGroups)
     modes->set_mode(ApplicationMode::Select);
     ASSERT_TRUE(wait_for([&] { return q3->panel_keys() == ids({"Color Picker"}); }));
     EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Color Picker")));
+}
+
+// A panel the start leaves hidden is built only when the user first opens
+// it: Window Tools > MCP Server builds it and shows it with its content in
+// front of its group. Reset Layout then keeps it where it is, and once it is
+// closed again every group stands where the start put it, with the same
+// tabs in the same order.
+TEST(DockJourney, APanelOpenedFromWindowToolsIsBuiltThenAndTheLayoutComesBackToTheStartPlaces)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    struct Place
+    {
+        QStringList tabs;
+        std::optional<QString> front;
+        Qt::DockWidgetArea area;
+        QRect geometry;
+        bool shown;
+    };
+    const auto places = [&] {
+        QHash<QString, Place> out;
+        for (PanelGroup* g : docks->groups())
+            out.insert(g->objectName(),
+                       {g->panel_keys(), g->current_panel_key(), w->dockWidgetArea(g), g->geometry(), g->isVisible()});
+        return out;
+    };
+    const auto same = [](const QHash<QString, Place>& a, const QHash<QString, Place>& b) {
+        if (a.keys() != b.keys())
+            return false;
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            const Place& p = it.value();
+            const Place& q = b.value(it.key());
+            if (p.tabs != q.tabs || p.front != q.front || p.area != q.area || p.shown != q.shown ||
+                (p.shown && p.geometry != q.geometry))
+                return false;
+        }
+        return true;
+    };
+    // The start's layout, once it has settled.
+    QHash<QString, Place> start;
+    ASSERT_TRUE(wait_for([&] {
+        const QHash<QString, Place> before = places();
+        QTest::qWait(50);
+        start = places();
+        return same(before, start);
+    }));
+
+    const QString mcp = QStringLiteral("MCP Server");
+    ASSERT_EQ(docks->built_panel(mcp), nullptr) << "hidden at start, it is not built";
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), mcp));
+    ASSERT_TRUE(wait_for([&] { return docks->built_panel(mcp) && docks->built_panel(mcp)->isVisible(); }))
+        << "the menu entry builds the panel and shows it";
+    auto* panel = qobject_cast<McpStatusPanel*>(docks->built_panel(mcp));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(docks->is_dock_visible(mcp)) << "in front of its group";
+    PanelGroup* left = docks->group(QStringLiteral("left"));
+    EXPECT_EQ(docks->group_of(mcp), left);
+    EXPECT_EQ(left->panel_keys(), ids({"Resource Manager", "MCP Server"}));
+    bool says_status = false;
+    for (QLabel* label : panel->findChildren<QLabel*>())
+        says_status = says_status ||
+            (label->isVisible() && label->text().startsWith(QLatin1String("MCP server:")) && label->width() > 0);
+    EXPECT_TRUE(says_status) << "its content shows, not an empty page";
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));
+    ASSERT_TRUE(wait_for([&] { return docks->group_of(mcp) == left && left->isVisible(); }))
+        << "an open panel stays open in its home group";
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), mcp));
+    ASSERT_TRUE(wait_for([&] { return docks->is_dock_hidden(mcp); })) << "the entry closes it again";
+    EXPECT_EQ(docks->built_panel(mcp), panel) << "closed, it keeps its widget";
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));
+    EXPECT_TRUE(wait_for([&] { return same(places(), start); }))
+        << "every group is back in the start's place, size and tab order";
 }
 
 // A tab dragged 8 px with the mouse floats in a group of its own; released
@@ -362,20 +441,24 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     EXPECT_EQ(log->undo_view()->model()->rowCount(), 1) << "only the clean state";
 }
 
-// With QH_PANEL_DOCK=0 every catalogue id answers get_dock and the window
-// still builds its panels.
-TEST(DockJourney, WithTheLegacyDocksEveryPanelIdAnswers)
+// With QH_PANEL_DOCK=0 the eleven panels of the fixed columns have a dock
+// each, the others none, and the window still builds.
+TEST(DockJourney, WithTheLegacyDocksElevenPanelsAnswerAndTheWindowBuilds)
 {
     Session s;
     ASSERT_TRUE(s.window);
     EXPECT_EQ(dock_manager(), nullptr) << "the legacy manager stands in the slot";
     DockFacade* docks = dock_facade();
     ASSERT_NE(docks, nullptr);
-    for (const QString& id : ids({"Resource Manager", "File Shredder", "File Scrubber", "Projector",
-                                  "Canvas Stage Selection", "Selection Properties", "Color Picker", "Log Event Viewer",
-                                  "Exhibit Sticker Viewer", "Paintbrushes", "Presentation Timeline", "Video Editor",
-                                  "Flag Timeline", "Timeline Event Editor", "Transcript Editor", "MCP Server"}))
+    for (const QString& id : ids({"Resource Manager", "Projector", "Canvas Stage Selection", "Selection Properties",
+                                  "Color Picker", "Log Event Viewer", "Exhibit Sticker Viewer", "Paintbrushes",
+                                  "Presentation Timeline", "Timeline Event Editor", "Transcript Editor"}))
         EXPECT_NE(docks->get_dock(id), nullptr) << id.toStdString();
+    for (const QString& id : ids({"File Shredder", "File Scrubber", "Video Editor", "Flag Timeline", "MCP Server"})) {
+        EXPECT_EQ(docks->get_dock(id), nullptr) << id.toStdString();
+        docks->show_dock(id);
+        EXPECT_FALSE(docks->is_dock_visible(id)) << id.toStdString();
+    }
     EXPECT_TRUE(docks->is_dock_visible(QStringLiteral("Resource Manager")));
     EXPECT_TRUE(docks->is_dock_hidden(QStringLiteral("Transcript Editor")));
     EXPECT_EQ(static_cast<QWidget*>(s.window->parts().presentation_timeline.data()),

@@ -108,7 +108,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
     ASSERT_NE(drag_here, nullptr);
     ASSERT_TRUE(drop_files_on_label(w, drag_here->mapTo(w, drag_here->rect().center()), QStringLiteral("Merge to Case"),
                                     {pdf, png}));
-    ASSERT_TRUE(wait_for([&] { return click_row(w->parts().dashboard.data(), QStringLiteral("Alder v. Birch")); }));
+    ASSERT_TRUE(wait_for([&] { return click_row(w->parts().dashboard.data(), QStringLiteral("Alder v Birch")); }));
     QAbstractButton* merge = button(w, QStringLiteral("Merge into Case"));
     ASSERT_NE(merge, nullptr);
     click(merge);
@@ -129,7 +129,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
     const QMap<QString, QByteArray> before = case_file_digests(project);
     ASSERT_FALSE(before.isEmpty());
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Alder v. Birch")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Alder v Birch")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->row(case_export::ExportClass::SLIDES)->tick->isEnabled()) << "only the open case has slides";
@@ -154,7 +154,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
         << context().status_snackbar->current_text().toStdString();
 
     // The tree: the exhibit, the manifest and its page; no picture.
-    const QString root = usb.filePath(QStringLiteral("Alder v. Birch"));
+    const QString root = usb.filePath(QStringLiteral("Alder v Birch"));
     EXPECT_EQ(files_under(root),
               (QStringList{QStringLiteral("Exhibits/Deposition Exhibit 4.pdf"), QStringLiteral("MANIFEST.csv"),
                            QStringLiteral("index.html")}));
@@ -176,7 +176,7 @@ TEST(ExportJourney, AnExportCarriesTheCaseFilesWithAManifestAndLeavesTheCaseAsIt
 
     // The page plans the next export beside this one.
     EXPECT_EQ(page->destination_note()->text(),
-              QStringLiteral("A previous export is already there. This one will be saved as Alder v. Birch (2)."));
+              QStringLiteral("A previous export is already there. This one will be saved as Alder v Birch (2)."));
 }
 
 TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
@@ -192,7 +192,7 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
         ASSERT_TRUE(video.resize(qint64(400) << 20));
     }
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Elm v. Fir")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Elm v Fir")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
@@ -212,7 +212,7 @@ TEST(ExportJourney, CancellingARunningExportLeavesTheIncompleteMarker)
     EXPECT_EQ(page->export_button()->text(), QStringLiteral("Export"));
     EXPECT_FALSE(w->parts().dashboard->is_case_busy());
 
-    const QString root = usb.filePath(QStringLiteral("Elm v. Fir"));
+    const QString root = usb.filePath(QStringLiteral("Elm v Fir"));
     QFile marker(root + QStringLiteral("/EXPORT-INCOMPLETE.txt"));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(marker.readAll());
@@ -238,7 +238,7 @@ TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
     const QString pdf = test_files::write_pdf(incoming.filePath(QStringLiteral("Contract.pdf")));
     ASSERT_NE(drop_page(w, view, pdf), nullptr);
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Gorse v. Heath")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Gorse v Heath")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
@@ -251,7 +251,7 @@ TEST(ExportJourney, TheOpenCasesExportCarriesItsSlidesAsAPdf)
     click(button(page, QStringLiteral("Export")));
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported 1 file(s)")); }, 60000));
 
-    const QString root = usb.filePath(QStringLiteral("Gorse v. Heath"));
+    const QString root = usb.filePath(QStringLiteral("Gorse v Heath"));
     QFile sheets(root + QStringLiteral("/Slides/slides.pdf"));
     ASSERT_TRUE(sheets.open(QIODevice::ReadOnly)) << files_under(root).join(", ").toStdString();
     EXPECT_TRUE(sheets.read(5) == "%PDF-");
@@ -284,7 +284,7 @@ TEST(ExportJourney, ACaseWhoseFileWentAwayIsRefusedWithASentence)
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(project + QLatin1String(suffix));
     ASSERT_FALSE(QFileInfo::exists(project));
-    ASSERT_TRUE(double_click_list_row(list_page, QStringLiteral("Ivy v. Juniper")));
+    ASSERT_TRUE(double_click_list_row(list_page, QStringLiteral("Ivy v Juniper")));
     EXPECT_TRUE(
         wait_for([] { return notice_shown(QStringLiteral("That case's project file could not be found.")); }, 10000))
         << context().status_snackbar->current_text().toStdString();
@@ -292,20 +292,23 @@ TEST(ExportJourney, ACaseWhoseFileWentAwayIsRefusedWithASentence)
     EXPECT_FALSE(page && page->isVisible());
 }
 
-// A case file whose exhibit rows name a file outside the case (an absolute
-// path and a ".." climbing out) and a link filed in a bucket: the page says
-// before the run that they will not be copied, the run copies only the
-// case's own file, the status bar tells it, the manifest lists each as
-// skipped, and the case file is byte for byte as it was.
-TEST(ExportJourney, FilesOutsideTheCaseOrBehindALinkAreNotCopiedAndTheUserIsTold)
+// A case file whose exhibit rows name files the case links from outside
+// its folder (an absolute path and a ".." climbing out, as a case made
+// without copying linked files in holds them) and a link filed in a bucket:
+// the linked files are exported byte for byte and listed "linked"; the link
+// is not followed, the page and the status bar say so before and after the
+// run, the manifest lists it as skipped, and the case file is byte for byte
+// as it was.
+TEST(ExportJourney, LinkedFilesAreExportedAndListedLinkedWhileALinkInTheCaseIsNotFollowed)
 {
     StartedCase started(QStringLiteral("Oak v. Pine"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
     const QString case_dir = QFileInfo(project).absolutePath();
     QTemporaryDir elsewhere;
-    const QString hostname = test_files::write_file(elsewhere.filePath(QStringLiteral("hostname")), "the machine");
-    const QString notes = test_files::write_file(elsewhere.filePath(QStringLiteral("notes.txt")), "private notes");
+    const QString linked = elsewhere.filePath(QStringLiteral("Deposition Exhibit 9.pdf"));
+    test_files::write_pdf(linked);
+    const QString notes = test_files::write_file(elsewhere.filePath(QStringLiteral("notes.txt")), "counsel's notes");
     const QString diary = test_files::write_file(elsewhere.filePath(QStringLiteral("diary.txt")), "a diary");
     ASSERT_TRUE(QFile::link(diary, case_dir + QStringLiteral("/Exhibits/diary.txt")));
     test_files::write_pdf(case_dir + QStringLiteral("/Exhibits/Lease.pdf"));
@@ -320,40 +323,54 @@ TEST(ExportJourney, FilesOutsideTheCaseOrBehindALinkAreNotCopiedAndTheUserIsTold
                  {project,
                   QStringLiteral("INSERT INTO exhibits(exhibit_id, relative_path) VALUES ('E1', '%1'), "
                                  "('E2', '%2'), ('E3', 'Exhibits/diary.txt');")
-                      .arg(hostname, climbing)});
+                      .arg(linked, climbing)});
     ASSERT_TRUE(sqlite.waitForFinished(30000));
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     const QMap<QString, QByteArray> before = case_file_digests(project);
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Oak v. Pine")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Oak v Pine")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
     ASSERT_TRUE(choose_destination(page, usb.path()));
     ASSERT_TRUE(wait_for([&] {
-        return page->summary_label()->text().contains(QStringLiteral("3 not copied: outside the case or a link"));
+        const QString summary = page->summary_label()->text();
+        return summary.startsWith(QStringLiteral("3 file(s)")) &&
+            summary.contains(QStringLiteral("1 not copied: a link or not a regular file"));
     })) << page->summary_label()->text().toStdString();
     click(button(page, QStringLiteral("Export")));
     ASSERT_TRUE(wait_for(
-        [] {
-            return notice_shown(
-                QStringLiteral("3 file(s) were not copied: they lie outside the case folder or are links."));
-        },
+        [] { return notice_shown(QStringLiteral("1 file(s) were not copied: they are links or not regular files.")); },
         60000))
         << context().status_snackbar->current_text().toStdString();
 
-    const QString root = usb.filePath(QStringLiteral("Oak v. Pine"));
+    const QString root = usb.filePath(QStringLiteral("Oak v Pine"));
     EXPECT_EQ(files_under(root),
-              (QStringList{QStringLiteral("EXPORT-INCOMPLETE.txt"), QStringLiteral("Exhibits/Lease.pdf"),
+              (QStringList{QStringLiteral("EXPORT-INCOMPLETE.txt"), QStringLiteral("Exhibits/Deposition Exhibit 9.pdf"),
+                           QStringLiteral("Exhibits/Lease.pdf"), QStringLiteral("Exhibits/notes.txt"),
                            QStringLiteral("MANIFEST.csv"), QStringLiteral("index.html")}));
-    QStringList skipped;
+    EXPECT_EQ(sha256_of(root + QStringLiteral("/Exhibits/Deposition Exhibit 9.pdf")), sha256_of(linked));
+    EXPECT_EQ(sha256_of(root + QStringLiteral("/Exhibits/notes.txt")), sha256_of(notes));
+    QMap<QString, QStringList> by_dest;
     for (const QStringList& row : manifest_rows(root + QStringLiteral("/MANIFEST.csv")))
-        if (row.value(7) == QStringLiteral("skipped"))
-            skipped << row.value(0) + QStringLiteral(" ") + row.value(2) + QStringLiteral(" ") + row.value(6);
-    EXPECT_EQ(skipped,
-              (QStringList{QStringLiteral("Exhibits/hostname E1 outside the case"),
-                           QStringLiteral("Exhibits/notes.txt E2 outside the case"),
-                           QStringLiteral("Exhibits/diary.txt E3 link")}));
+        by_dest.insert(row.value(0), row);
+    const QStringList exhibit = by_dest.value(QStringLiteral("Exhibits/Deposition Exhibit 9.pdf"));
+    ASSERT_EQ(exhibit.size(), 8) << "the linked exhibit has its row";
+    EXPECT_EQ(exhibit.value(2), QStringLiteral("E1"));
+    EXPECT_EQ(exhibit.value(4).toLatin1(), sha256_of(linked).toHex());
+    EXPECT_EQ(exhibit.value(6), QStringLiteral("linked"));
+    EXPECT_EQ(exhibit.value(7), QStringLiteral("exported"));
+    EXPECT_EQ(by_dest.value(QStringLiteral("Exhibits/notes.txt")).value(6), QStringLiteral("linked"));
+    EXPECT_EQ(by_dest.value(QStringLiteral("Exhibits/Lease.pdf")).value(6), QStringLiteral("merged"));
+    EXPECT_EQ(by_dest.value(QStringLiteral("Exhibits/diary.txt")),
+              (QStringList{QStringLiteral("Exhibits/diary.txt"),
+                           QStringLiteral("exhibits"),
+                           QStringLiteral("E3"),
+                           {},
+                           {},
+                           QStringLiteral("diary.txt"),
+                           QStringLiteral("link"),
+                           QStringLiteral("skipped")}));
     EXPECT_EQ(case_file_digests(project), before) << "the case is evidence: not a byte of its file changed";
 }
 
@@ -375,12 +392,12 @@ TEST(ExportJourney, WhileAnExportRunsEveryNameHoldsAWholeFileAndTheMarkerIsTrue)
         sizes.insert(QStringLiteral("Videos/camera %1.mp4").arg(i), video.size());
     }
 
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Sloe v. Teak")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Sloe v Teak")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QTemporaryDir usb;
     ASSERT_TRUE(choose_destination(page, usb.path()));
-    const QString root = usb.filePath(QStringLiteral("Sloe v. Teak"));
+    const QString root = usb.filePath(QStringLiteral("Sloe v Teak"));
     FolderWatch watch([&] {
         QStringList problems;
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {

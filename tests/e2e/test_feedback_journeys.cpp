@@ -30,6 +30,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -294,4 +296,43 @@ TEST(FeedbackJourney, TheCaptureAndTheStoredScreenshotReadBackHoldNoCaseName)
     const QString read_back = ocr(stored);
     EXPECT_FALSE(read_back.isEmpty());
     EXPECT_FALSE(names_in(read_back)) << read_back.toStdString();
+}
+
+// On a laptop screen the Feedback tab shows each of its five questions with
+// its stars in its questions area, beside the message box and the strip of
+// screenshots, with nothing to scroll to reach one.
+TEST(FeedbackJourney, AllFiveQuestionsShowOnALaptopScreen)
+{
+    StartedCase started(QStringLiteral("Feedback v. Laptop"));
+    ASSERT_TRUE(started.opened());
+    AppMainWindow* w = started.w;
+    ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Settings"), QStringLiteral("Feedback…")}));
+    FeedbackPanel* page = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (page = shown_page(w)) && page->strip()->thumbnail_count() == 1; }));
+    auto* questions = page->findChild<QScrollArea*>(QStringLiteral("feedback_questions"));
+    ASSERT_NE(questions, nullptr);
+    QCoreApplication::processEvents();
+    const QRect seen = questions->viewport()->rect();
+    int shown = 0;
+    for (StarRating* stars : page->findChildren<StarRating*>()) {
+        const QRect place(stars->mapTo(questions->viewport(), QPoint(0, 0)), stars->size());
+        if (seen.contains(place))
+            ++shown;
+    }
+    EXPECT_EQ(shown, 5) << "questions area " << seen.height() << " px high in a page of " << page->height();
+    auto* message = page->findChild<QPlainTextEdit*>(QStringLiteral("feedback_message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_GE(message->height(), 90) << "the message box keeps room to write";
+    // A page taller than its place scrolls whole, its message in reach.
+    QWidget* port = page->parentWidget();
+    auto* scroll = port ? qobject_cast<QScrollArea*>(port->parentWidget()) : nullptr;
+    ASSERT_NE(scroll, nullptr) << "the page is held in a scroll area";
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(scroll->mapToGlobal(QPoint(0, 0)), scroll->size())))
+        << "the tab lies inside the screen";
+    scroll->ensureWidgetVisible(message);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(
+        scroll->viewport()->rect().intersects(QRect(message->mapTo(scroll->viewport(), QPoint(0, 0)), message->size())))
+        << "the message box scrolls into view";
 }

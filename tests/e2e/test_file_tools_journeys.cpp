@@ -131,6 +131,25 @@ bool pick_for_purge_after_opening(AppMainWindow* w, const QString& victim, const
     return wait_for([&] { return click_row(w, victim); });
 }
 
+// The case file keeps `rows` exhibits, each naming a file that is there.
+void expect_exhibit_rows_on_disk(const QString& project, const QString& folder, int rows)
+{
+    const CaseFile file(project);
+    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows);
+    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
+        EXPECT_TRUE(
+            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+}
+
+// Ctrl+Z from the keyboard, back on the canvas.
+void undo_on_the_canvas(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    click(context().canvas->viewport());
+    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+}
+
 } // namespace
 
 TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThemBack)
@@ -171,18 +190,11 @@ TEST(FileToolsJourney, BatchRenameOfTwoExhibitFilesRenamesOnDiskAndUndoBringsThe
     EXPECT_EQ(read(b2), QByteArray("b"));
     EXPECT_EQ(panel->target_files(), (QStringList{a2, b2}));
     // The case file is not left pointing at a name that went away.
-    const CaseFile file(s.project());
-    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows_before);
-    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
-        EXPECT_TRUE(
-            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+    expect_exhibit_rows_on_disk(s.project(), folder, rows_before);
 
     // Undo from the keyboard, back on the canvas, restores every original name.
     ASSERT_TRUE(context().canvas);
-    QApplication::setActiveWindow(w);
-    click(context().canvas->viewport());
-    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
+    undo_on_the_canvas(w);
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }))
         << context().undo_manager->stack()->count() << " " << context().undo_manager->stack()->index() << " "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
@@ -243,18 +255,11 @@ TEST(FileToolsJourney, BatchRenameFollowsTheCaseFilesSelectionAndTheTreeShowsThe
     EXPECT_FALSE(row_named(tree, QStringLiteral("MEMO_A.txt")));
     EXPECT_EQ(panel->target_files(), (QStringList{a2, folder + QStringLiteral("/memo_b.txt"), c2}));
     // The case file holds no path that went away.
-    const CaseFile file(s.project());
-    EXPECT_EQ(file.count(QStringLiteral("exhibits")), rows_before);
-    for (const QVariantMap& row : file.rows(QStringLiteral("SELECT relative_path FROM exhibits")))
-        EXPECT_TRUE(
-            QFileInfo::exists(folder + QLatin1Char('/') + row.value(QStringLiteral("relative_path")).toString()));
+    expect_exhibit_rows_on_disk(s.project(), folder, rows_before);
 
     // Undo brings the old names back on disk and in the tree.
     ASSERT_TRUE(context().canvas);
-    QApplication::setActiveWindow(w);
-    click(context().canvas->viewport());
-    context().canvas->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
+    undo_on_the_canvas(w);
     ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(c));
     EXPECT_FALSE(QFileInfo::exists(a2));
     EXPECT_TRUE(row_named(tree, QStringLiteral("MEMO_A.txt"))) << "the tree lists the old names after the undo";
@@ -326,17 +331,16 @@ TEST(FileToolsJourney, PurgingAClosedCaseShredsItsFolderAndNothingOutside)
     EXPECT_TRUE(QFileInfo::exists(keeper));
 }
 
-// The shred confirmation answered by pointer at fixed places: Confirm where
-// it stood in the first box, at once again (the second half of a double
-// click), and once more when the second box takes clicks.
+// The shred confirmation answered by pointer: Confirm in the first box,
+// then either at once again at the same place (the second half of a double
+// click) or on Confirm Shred wherever the second box shows it.
 struct ShredClicks
 {
     QTimer timer;
-    QPoint confirm_at;
-    QPoint cancel_at;
+    bool double_click = true;
     QString second_box_at_confirm; // what the second box shows where Confirm stood
-    QString second_box_at_cancel;
-    bool second_half_answered = false; // the double click's second half closed the box
+    QString second_box_at_cancel; // and where Cancel stood
+    bool cancelled = false; // the second box was closed by Cancel
 
     static QAbstractButton* under(QWidget* dialog, QPoint at)
     {
@@ -360,29 +364,30 @@ struct ShredClicks
             auto* dialog = qobject_cast<ShredConfirmDialog*>(modal);
             if (!dialog)
                 return;
-            if (dialog->stage() == 1) {
-                confirm_at = dialog->confirm_button()->geometry().center();
-                cancel_at = dialog->cancel_button()->geometry().center();
-                press(dialog, confirm_at);
-                QCoreApplication::processEvents();
-                const QAbstractButton* at_confirm = under(dialog, confirm_at);
-                const QAbstractButton* at_cancel = under(dialog, cancel_at);
-                second_box_at_confirm = at_confirm ? at_confirm->text() : QString();
-                second_box_at_cancel = at_cancel ? at_cancel->text() : QString();
-                press(dialog, confirm_at);
-                second_half_answered = !dialog->isVisible() || dialog->result() != 0;
+            if (dialog->stage() != 1) {
+                dialog->cancel_button()->click(); // left open: never answered by chance
                 return;
             }
-            if (const QAbstractButton* at = under(dialog, confirm_at); at && at->isEnabled())
-                press(dialog, confirm_at);
+            const QPoint confirm_at = dialog->confirm_button()->geometry().center();
+            const QPoint cancel_at = dialog->cancel_button()->geometry().center();
+            press(dialog, confirm_at);
+            QCoreApplication::processEvents();
+            const QAbstractButton* at_confirm = under(dialog, confirm_at);
+            const QAbstractButton* at_cancel = under(dialog, cancel_at);
+            second_box_at_confirm = at_confirm ? at_confirm->text() : QString();
+            second_box_at_cancel = at_cancel ? at_cancel->text() : QString();
+            const QPoint second = double_click ? confirm_at : dialog->confirm_button()->geometry().center();
+            press(dialog, second);
+            cancelled = !dialog->isVisible() && dialog->result() == QDialog::Rejected;
         });
         timer.start(50);
     }
 };
 
-// The second box reads like the first: Confirm and Cancel stand where they
-// stood, and a double click on Confirm answers only the first box.
-TEST(FileToolsJourney, TheShreddersTwoConfirmationsKeepEachButtonInItsPlace)
+// The second box swaps its buttons: Cancel stands where Confirm stood, so a
+// double click on Confirm shreds nothing; Confirm Shred at its own place
+// shreds the case.
+TEST(FileToolsJourney, TheShreddersSecondConfirmationSwapsItsButtonsSoADoubleClickCancels)
 {
     Session s;
     AppMainWindow* w = s.window.get();
@@ -398,16 +403,22 @@ TEST(FileToolsJourney, TheShreddersTwoConfirmationsKeepEachButtonInItsPlace)
     ASSERT_TRUE(purge && purge->isVisible());
     click(purge);
     ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Larch")); }));
-
-    ShredClicks clicks;
     QAbstractButton* shred = button(w, QStringLiteral("Shred  Remove Case"));
     ASSERT_TRUE(shred);
+
+    {
+        ShredClicks clicks;
+        click(shred);
+        ASSERT_TRUE(wait_for([&] { return clicks.cancelled || !QFileInfo::exists(folder); }, 20000));
+        EXPECT_EQ(clicks.second_box_at_confirm, QStringLiteral("Cancel")) << "Cancel where Confirm stood";
+        EXPECT_EQ(clicks.second_box_at_cancel, QStringLiteral("Confirm Shred"));
+        EXPECT_TRUE(clicks.cancelled) << "a double click answered the second box";
+        EXPECT_TRUE(QFileInfo::exists(folder)) << "a double click shredded the case";
+    }
+    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Larch")); }));
+    ShredClicks clicks;
+    clicks.double_click = false;
     click(shred);
-    ASSERT_TRUE(wait_for([&] { return !QFileInfo::exists(folder) || clicks.second_half_answered; }, 20000));
-    clicks.timer.stop();
-    EXPECT_EQ(clicks.second_box_at_confirm, QStringLiteral("Confirm Shred")) << "the same action, the same place";
-    EXPECT_EQ(clicks.second_box_at_cancel, QStringLiteral("Cancel"));
-    EXPECT_FALSE(clicks.second_half_answered) << "a double click never answers the second box";
     EXPECT_TRUE(wait_for([&] { return !QFileInfo::exists(folder); }, 20000)) << "confirmed twice, shredded";
 }
 

@@ -1,6 +1,7 @@
 // Edges of three user paths through the real main window: a callout dragged
 // flat, a long deposition's video selected again while its sound is still
 // being read, and the entries whose feature is not built.
+#include "lavfi_clip.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -337,32 +338,10 @@ namespace {
 // Hours of sound behind a tiny picture: long to decode, quick to make.
 bool make_long_video(const QString& path)
 {
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=black:s=16x16:r=1:d=3600",
-              "-f",
-              "lavfi",
-              "-i",
-              "anullsrc=r=48000:cl=mono",
-              "-t",
-              "3600",
-              "-c:v",
-              "libx264",
-              "-preset",
-              "ultrafast",
-              "-c:a",
-              "flac",
-              "-compression_level",
-              "0",
-              "-shortest",
-              path});
-    return ff.waitForFinished(240000) && ff.exitStatus() == QProcess::NormalExit && ff.exitCode() == 0;
+    return !lavfi_clip::make(path, {"color=c=black:s=16x16:r=1:d=3600", "anullsrc=r=48000:cl=mono"},
+                             {"-t", "3600", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "flac",
+                              "-compression_level", "0", "-shortest"})
+                .isEmpty();
 }
 
 // This program's ffmpeg children that read sound for a waveform.

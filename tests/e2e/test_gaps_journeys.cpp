@@ -10,6 +10,7 @@
 #include "core/lifecycle/project_unloader.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(GapsJourney, ALargeCaseLeavesTheCanvasAtOnceAndItsRectanglesPaintAsDrawn)
     ASSERT_TRUE(create_case(w, QStringLiteral("Marlow Estate")));
     ASSERT_TRUE(write_rectangles(project, slide));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QFileInfo(project).completeBaseName()); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
     GlobalStageCanvas* view = s.view();
     ASSERT_TRUE(wait_for([&] { return boxes_shown(view) == SHAPES; }, 60000));
@@ -86,6 +87,6 @@ TEST(GapsJourney, ALargeCaseLeavesTheCanvasAtOnceAndItsRectanglesPaintAsDrawn)
 
     // Opened again from Recent Cases, it is whole.
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QFileInfo(project).completeBaseName()); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && boxes_shown(s.view()) == SHAPES; }, 60000));
 }

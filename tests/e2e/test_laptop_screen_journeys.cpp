@@ -137,9 +137,13 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     expect_fits(w, "after Reset Layout");
 }
 
-TEST(LaptopScreenJourney, TheWindowKeepsItsSizeAsPanelsComeUpOnAFullHdScreen)
+namespace {
+
+// A video dropped and then selected: the Video Editor comes up inside the
+// window as it stood, which grows neither way.
+void the_window_keeps_its_size_as_the_video_editor_comes_up(const char* screen)
 {
-    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080)) << "runs on the 1920x1080 screen";
+    SCOPED_TRACE(screen);
     Dropped d;
     ASSERT_TRUE(video_journey::drop_video(d));
     AppMainWindow* w = d.w;
@@ -149,9 +153,23 @@ TEST(LaptopScreenJourney, TheWindowKeepsItsSizeAsPanelsComeUpOnAFullHdScreen)
     ASSERT_TRUE(wait_for([&] { return video_journey::editor_page(w)->isVisible(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(w->frameGeometry().size(), before.size())
-        << "the window grew from " << before.width() << "x" << before.height() << " to " << w->width() << "x"
-        << w->height() << " as the Video Editor came up";
-    expect_fits(w, "the Video Editor up on a 1920x1080 screen");
+        << "the window grew from " << before.width() << "x" << before.height() << " to " << w->frameGeometry().width()
+        << "x" << w->frameGeometry().height() << " as the Video Editor came up";
+    expect_fits(w, "the Video Editor up");
+}
+
+} // namespace
+
+TEST(LaptopScreenJourney, TheWindowKeepsItsSizeAsPanelsComeUpOnAFullHdScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080)) << "runs on the 1920x1080 screen";
+    the_window_keeps_its_size_as_the_video_editor_comes_up("1920x1080");
+}
+
+TEST(LaptopScreenJourney, TheWindowKeepsItsSizeAsTheVideoEditorComesUpOnALaptop)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768)) << "runs on the laptop offscreen screen";
+    the_window_keeps_its_size_as_the_video_editor_comes_up("1366x768");
 }
 
 namespace {
@@ -221,7 +239,8 @@ TEST(LaptopScreenJourney, TheKeyboardAloneOpensANewCaseFromTheStartPage)
     key(w, Qt::Key_Space);
     EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }, 20000))
         << "the case opened";
-    EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v. Rudder.qhproj"))) << s.project().toStdString();
+    EXPECT_TRUE(s.project().endsWith(QStringLiteral("Keel v Rudder/Keel v Rudder.qhproj")))
+        << s.project().toStdString();
 }
 
 namespace {

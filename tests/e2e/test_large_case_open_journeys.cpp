@@ -13,8 +13,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QApplication>
 #include <QProgressDialog>
 #include <QTimer>
+
+#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,10 +37,14 @@ public:
     TurnWatch()
     {
         clock.start();
+        last_cpu = cpu_ms();
         connect(&timer, &QTimer::timeout, this, [this] {
             const qint64 now = clock.elapsed();
             longest = std::max(longest, now - last);
             last = now;
+            const qint64 cpu = cpu_ms();
+            longest_cpu = std::max(longest_cpu, cpu - last_cpu);
+            last_cpu = cpu;
             ++turns;
         });
         timer.start(0);
@@ -46,7 +53,19 @@ public:
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    // The window thread's own work between two turns, without the time
+    // other programs of a busy machine held its core: printed beside the
+    // wait, as the figure to read (speed is measured, not asserted).
+    qint64 last_cpu = 0;
+    qint64 longest_cpu = 0;
     int turns = 0;
+
+    static qint64 cpu_ms()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
 };
 
 // A case of SLIDES slides, made from the start screen and filled through
@@ -115,17 +134,22 @@ TEST(LargeOpenJourney, AHundredThousandSlidesOpenWhileTheWindowAnswers)
     const int turns = watch->turns;
     ASSERT_TRUE(wait_for([&] { return watch->turns > turns; }));
     const qint64 longest = watch->longest;
+    const qint64 longest_work = watch->longest_cpu;
     const qint64 elapsed = took.elapsed();
     watch.reset();
-    std::printf("large open: %d slides in %lld ms, longest wait between turns %lld ms\n", slides_open(),
-                qlonglong(elapsed), qlonglong(longest));
+    std::printf("large open: %d slides in %lld ms, longest wait between turns %lld ms (%lld ms of its own work)\n",
+                slides_open(), qlonglong(elapsed), qlonglong(longest), qlonglong(longest_work));
     EXPECT_EQ(slides_open(), SLIDES) << "every slide is in";
     EXPECT_TRUE(progress_seen) << "the open said how far it had come";
+    // The progress window had the keyboard while it showed; the case's
+    // window has it back, so the first key after the open reaches the case.
+    EXPECT_TRUE(wait_for([&] { return QApplication::activeWindow() == w; }))
+        << "the keyboard is with " << (QApplication::activeWindow() ? "another window" : "no window");
     // Before the open went in steps it held the window for the whole open,
     // minutes at this size. Now no wait holds more than a small share of it,
-    // on a quiet machine or a loaded one (quiet: 90-165 ms of about 3 s, the
-    // turns that end the open: the timeline's numbering, the first slide,
-    // the stored thumbnails).
+    // on a quiet machine or a loaded one (the longest, 45-60 ms on a loaded
+    // machine, as printed above: the layout and order of the slide list, its
+    // numbering, the close of the case left, the first slide shown).
     EXPECT_LT(longest * 8, elapsed) << "the window answered throughout: " << longest << " of " << elapsed << " ms";
     EXPECT_TRUE(notice_shown(QStringLiteral("Loaded 'Hundred Thousand Slides'")));
 }

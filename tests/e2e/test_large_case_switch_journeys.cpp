@@ -78,7 +78,8 @@ TEST(Switch3Journey, ALargeCaseSwitchedToAnotherFromRecentCasesKeepsTheWindowTur
 
     // The large old case, open and whole.
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, old_name); }, 30000));
+    // Recent Cases lists it by its file's name, which drops the dot.
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QString(old_name).remove(QLatin1Char('.'))); }, 30000));
     ASSERT_TRUE(wait_for(
         [&] {
             return s.project() == old_case->project && w->is_canvas_surface_visible() &&

@@ -333,7 +333,7 @@ TEST(Seen9Journey, LightModeTurnsTheStatusBarTheSlideTilesTitleBarsAndTheExportP
     }
 
     // The export page of the case, under Light Mode: its words read on the light page.
-    ASSERT_TRUE(open_export_for(w, QStringLiteral("Hazel v. Quince")));
+    ASSERT_TRUE(open_export_for(w, QStringLiteral("Hazel v Quince")));
     ExportCasePage* page = export_page(w);
     ASSERT_NE(page, nullptr);
     QLabel* save_to = nullptr;

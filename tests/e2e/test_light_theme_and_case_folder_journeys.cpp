@@ -4,6 +4,7 @@
 // files copied into the case folder from outside the program; a slide
 // switch out of focus mode.
 #include "focus_journey_support.h"
+#include "print_journey_support.h"
 #include "resource_journey_support.h"
 #include "user_driver.h"
 
@@ -29,12 +30,15 @@
 #include "ui/widgets/inputs/labeled_input_title_rename.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -59,6 +63,26 @@ int face_grey(QWidget* widget)
         for (int x = 0; x < image.width(); ++x)
             sum += qGray(image.pixel(x, y));
     return image.isNull() ? 0 : int(sum / (qint64(image.width()) * image.height()));
+}
+
+// The spread of greys over a box's words, right of its tick box, as the
+// window paints them: words in the face's own grey look unavailable.
+int words_contrast(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect words = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    QWidget* top = box->window();
+    const QImage image = top->grab(QRect(box->mapTo(top, words.topLeft()), words.size())).toImage();
+    int lo = 255;
+    int hi = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            lo = std::min(lo, qGray(image.pixel(x, y)));
+            hi = std::max(hi, qGray(image.pixel(x, y)));
+        }
+    return hi - lo;
 }
 
 } // namespace
@@ -103,17 +127,20 @@ TEST(Walk4Journey, TheLightThemeKeepsTheDropdownsTheStatusLineAndSlideElementsRe
         const char* name;
         QWidget* widget;
         int least = 110; // words; a glyph dimmed at rest reads at less
-        int least_on_light = 0; // when the light theme's face lowers it; else `least`
+        int least_on_light = 0; // under the light theme when it differs; else `least`
     };
     std::vector<Seen> words{{"Grid Off", grid},
                             {"Display", display},
                             {"the Display arrow", arrow},
                             {"the status line", status},
                             {"the slide's tile caption", tile->title_label->label}};
+    // The top bar's glyphs at rest read on its white as well as on the dark row.
     if (print)
-        // At rest the light theme's glyph takes the pale grey of its pair on
-        // the top bar's white.
-        words.push_back({"the Print glyph at rest", print, 80, 60});
+        words.push_back({"the Print glyph at rest", print, 80, 110});
+    if (auto* menu = w->findChild<QPushButton*>(QStringLiteral("btn_hamburger")))
+        words.push_back({"the menu button at rest", menu, 80, 110});
+    if (auto* snapshot = w->findChild<QPushButton*>(QStringLiteral("btn_snapshot")))
+        words.push_back({"the Snapshot glyph at rest", snapshot, 80, 110});
     for (const char* theme : {"Light Mode", "Default", "Dark Mode"}) {
         ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
         for (const Seen& each : words) {
@@ -135,6 +162,34 @@ TEST(Walk4Journey, TheLightThemeKeepsTheDropdownsTheStatusLineAndSlideElementsRe
         EXPECT_TRUE(wait_for(
             [&] { return light ? face_grey(elements->viewport()) > 180 : face_grey(elements->viewport()) < 80; }, 3000))
             << theme << ": Slide Elements' face is grey " << face_grey(elements->viewport());
+    }
+}
+
+// The Print tab's layer and grayscale boxes: their words read as plainly as
+// the panel's other words under Light Mode, and as before under Dark Mode;
+// none of them looks unavailable.
+TEST(Walk4Journey, ThePrintTabsOptionWordsReadUnderTheLightTheme)
+{
+    StartedCase started(QStringLiteral("Quill v. Alder"));
+    ASSERT_TRUE(started.opened());
+    AppMainWindow* w = started.w;
+    auto* print = w->findChild<QPushButton*>(QStringLiteral("btn_print"));
+    ASSERT_NE(print, nullptr);
+    click(print);
+    PrintPanel* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (panel = visible_print_panel(w)) != nullptr; }));
+    std::vector<QCheckBox*> boxes;
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+        if (box->isVisible() && !box->text().isEmpty())
+            boxes.push_back(box);
+    ASSERT_GE(boxes.size(), 8u) << "the seven layers and Grayscale";
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        for (QCheckBox* box : boxes) {
+            EXPECT_TRUE(box->isEnabled()) << box->text().toStdString();
+            EXPECT_TRUE(wait_for([&] { return words_contrast(box) > 110; }, 3000))
+                << theme << ": \"" << box->text().toStdString() << "\" reads at " << words_contrast(box);
+        }
     }
 }
 
@@ -322,7 +377,7 @@ TEST(Walk4Journey, TheSearchFindsAFileInAFolderNeverUnfolded)
     auto* search = panel->findChild<QLineEdit*>(QStringLiteral("search_edit"));
     ASSERT_NE(search, nullptr);
     EXPECT_TRUE(wait_for([&] {
-        return tree->case_root() && tree->case_root()->text(0) == QLatin1String("Aspen v. Redcliff") &&
+        return tree->case_root() && tree->case_root()->text(0) == QLatin1String("Aspen v Redcliff") &&
             !tree->case_root()->isHidden() && child_named(tree->case_root(), QStringLiteral("Reports")) &&
             !child_named(tree->case_root(), QStringLiteral("Reports"))->isHidden();
     })) << "the new case's tree is hidden under the search \""

@@ -167,6 +167,38 @@ TEST(Depo4Journey, AVideoLinkedToATranscriptAndSyncFilePlaysWithItsFilmstripAfte
     EXPECT_TRUE(source_row().value("transcript_path").toString().isEmpty());
 }
 
+namespace {
+
+// The dropped video's span `from` to `to` (ms), razored on its ruler and
+// exported under `name` in the offered format: its timeline (null when the
+// export could not be asked for) and where the clip lands.
+struct SpanExport
+{
+    VideoTimelineWidget* timeline = nullptr;
+    QString case_dir;
+    QString clip;
+};
+
+SpanExport export_span(Dropped& d, qint64 from, qint64 to, const QString& name)
+{
+    SpanExport e;
+    VideoPage* page = click_video(d);
+    if (!page)
+        return e;
+    e.case_dir = QFileInfo(d.project).absolutePath();
+    e.clip = QDir(e.case_dir).filePath(QStringLiteral("Clips/%1.webm").arg(name));
+    VideoTimelineWidget* t = page->timeline();
+    razor_span(t, from, to);
+    if (!t->export_btn->isEnabled())
+        return e;
+    answer_file_question(name);
+    click(t->export_btn);
+    e.timeline = t;
+    return e;
+}
+
+} // namespace
+
 // A span exported with the name offered: the case's Clips folder, the
 // chosen format's extension, owner-only as the case, and a notice naming
 // the file.
@@ -174,16 +206,11 @@ TEST(Depo4Journey, AnExportedClipLandsInClipsWithItsExtensionAndIsNamedWhenDone)
 {
     Dropped d;
     ASSERT_TRUE(drop_video(d));
-    VideoPage* page = click_video(d);
-    ASSERT_NE(page, nullptr);
-    VideoTimelineWidget* t = page->timeline();
-    const QString case_dir = QFileInfo(d.project).absolutePath();
-    const QString clip = QDir(case_dir).filePath(QStringLiteral("Clips/clip.webm"));
-
-    razor_span(t, 1000, 3000);
-    ASSERT_TRUE(t->export_btn->isEnabled());
-    answer_file_question(QStringLiteral("clip"));
-    click(t->export_btn);
+    const SpanExport e = export_span(d, 1000, 3000, QStringLiteral("clip"));
+    ASSERT_NE(e.timeline, nullptr) << "the span can be exported";
+    VideoTimelineWidget* t = e.timeline;
+    const QString& case_dir = e.case_dir;
+    const QString& clip = e.clip;
     ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(clip); }, 120000))
         << "written in Clips under the format's extension";
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exported clip.webm")); }, 30000));
@@ -282,16 +309,9 @@ TEST(Depo4Journey, AClipExportRunningWhenTheCaseSwitchesRunsToItsEnd)
 {
     Dropped d;
     ASSERT_TRUE(drop_video(d));
-    VideoPage* page = click_video(d);
-    ASSERT_NE(page, nullptr);
-    VideoTimelineWidget* t = page->timeline();
-    const QString case_dir = QFileInfo(d.project).absolutePath();
-    const QString clip = QDir(case_dir).filePath(QStringLiteral("Clips/whole.webm"));
-
-    razor_span(t, 0, 5900);
-    ASSERT_TRUE(t->export_btn->isEnabled());
-    answer_file_question(QStringLiteral("whole"));
-    click(t->export_btn);
+    const SpanExport e = export_span(d, 0, 5900, QStringLiteral("whole"));
+    ASSERT_NE(e.timeline, nullptr) << "the span can be exported";
+    const QString& clip = e.clip;
     ASSERT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Exporting whole.webm")); }, 10000))
         << "the export has begun";
     ASSERT_FALSE(QFileInfo::exists(clip)) << "the export ended before the switch";

@@ -16,6 +16,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QImage>
 #include <QJsonArray>
@@ -241,7 +242,7 @@ TEST(Open2Journey, ManyDrawnRectanglesReopenAsDrawnAnswerClicksAndDeleteAndTheOp
     ASSERT_FALSE(stored.isEmpty());
 
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(double_click_list_row(w, name)) << "the case is in Recent Cases";
+    ASSERT_TRUE(double_click_list_row(w, QFileInfo(project).completeBaseName())) << "the case is in Recent Cases";
     ASSERT_TRUE(wait_for(
         [&] {
             return s.project() == project && !s.window->hydrator().is_pending() &&

@@ -12,6 +12,7 @@
 #include "core/storage/object_store.h"
 #include "core/storage/project_database.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QSet>
@@ -169,7 +170,7 @@ TEST(OpenJourney, ALargeCaseOpensFromRecentCasesWithTheWindowAnsweringAndTheFile
     qint64 longest = 0;
     {
         const LongestWait wait;
-        ASSERT_TRUE(double_click_list_row(w, case_name)) << "the case is in Recent Cases";
+        ASSERT_TRUE(double_click_list_row(w, QFileInfo(project).completeBaseName())) << "the case is in Recent Cases";
         ASSERT_TRUE(wait_for(
             [&] {
                 return s.project() == project && !s.window->hydrator().is_pending() &&
@@ -216,7 +217,7 @@ TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
     ASSERT_FALSE(stored.isEmpty());
 
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(double_click_list_row(w, case_name)) << "the case is in Recent Cases";
+    ASSERT_TRUE(double_click_list_row(w, QFileInfo(project).completeBaseName())) << "the case is in Recent Cases";
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
 
     // The event loop turns while the slide is built: part of it shows first.
@@ -246,7 +247,7 @@ TEST(OpenJourney, ALargeSlideArrivesInStepsEndsWholeAndWritesNothing)
     ASSERT_TRUE(double_click_list_row(w, QStringLiteral("Birch Holdings")));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() != project; }));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(double_click_list_row(w, case_name));
+    ASSERT_TRUE(double_click_list_row(w, QFileInfo(project).completeBaseName()));
     // Input waits for the switch to settle: the menu is used once it has.
     ASSERT_TRUE(wait_for([&] { return s.project() == project && !w->is_switching_case(); }));
     ASSERT_TRUE(go_to_start_screen(w));

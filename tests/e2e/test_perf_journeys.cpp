@@ -16,6 +16,7 @@
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -73,7 +74,7 @@ TEST(PerfJourney, ALargeSlideIsListedInSlideElementsARenameIsStoredAndAPasteIsOn
     ASSERT_TRUE(create_case(w, QStringLiteral("Spruce Holdings")));
     ASSERT_TRUE(write_rectangles(project, slide_id, OBJECTS));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QFileInfo(project).completeBaseName()); }, 30000));
 
     auto* panel = qobject_cast<UICanvasStageSelection*>(
         dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));

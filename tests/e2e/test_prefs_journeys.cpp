@@ -8,6 +8,7 @@
 
 #include "app/app_main_window.h"
 #include "config/config.h"
+#include "core/input/keybinding_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/settings/app_settings.h"
 #include "core/stage/global_stage_canvas.h"
@@ -47,6 +48,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace user;
 
@@ -238,6 +241,65 @@ TEST(PrefsJourney, ARebindingIsStoredMarkedAndTakesEffect)
     EXPECT_FALSE(page->row("edit.copy").warning->isVisible());
     EXPECT_EQ(editor->keySequence(), QKeySequence(QStringLiteral("Shift+2"))) << "back to the catalogue's key";
     ASSERT_TRUE(close_with(window, "OK"));
+}
+
+constexpr char DUPLICATE_RESTART_ENV[] = "QH_E2E_PREFS_DUPLICATE_RESTART";
+
+// The second start of the journey below: what the Keyboard page and the
+// canvas keys hold for Deselect All and Select All, printed for the first.
+TEST(PrefsJourney, DuplicateKeyChild)
+{
+    if (qEnvironmentVariable(DUPLICATE_RESTART_ENV).isEmpty())
+        GTEST_SKIP() << "runs only as the second start of the journey";
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    AppPreferenceSettings* window = open_preferences(w);
+    ASSERT_NE(window, nullptr);
+    auto* page = show_page<KeyboardPage>(window, "Keyboard");
+    ASSERT_NE(page, nullptr);
+    for (const char* id : {"edit.deselect_all", "edit.select_all"}) {
+        const auto& row = page->row(QString::fromLatin1(id));
+        std::printf("%s %s %s\n", id, qPrintable(row.editor->keySequence().toString(QKeySequence::PortableText)),
+                    row.warning->isVisible() ? "marked" : "unmarked");
+    }
+    std::printf("canvas Ctrl+A %s\n", qPrintable(context().keybinding_registry->canvas_key_map().value("Ctrl+A")));
+    std::fflush(stdout);
+    ASSERT_TRUE(close_with(window, "OK"));
+}
+
+// A key another shortcut already holds, assigned on the Keyboard page, is
+// the user's setting: after a restart the page still shows it, marked as a
+// duplicate on both rows, and the canvas key runs it.
+TEST(PrefsJourney, ADuplicateKeyAssignedOnTheKeyboardPageIsKeptAcrossARestart)
+{
+    {
+        Session s;
+        AppMainWindow* w = s.window.get();
+        AppPreferenceSettings* window = open_preferences(w);
+        ASSERT_NE(window, nullptr);
+        auto* page = show_page<KeyboardPage>(window, "Keyboard");
+        ASSERT_NE(page, nullptr);
+        click(page->row("edit.deselect_all").editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(wait_for([] {
+            return global_preference("keybindings").value_or("").contains("\"edit.deselect_all\":\"Ctrl+A\"");
+        })) << global_preference("keybindings").value_or("(none)").toStdString();
+        EXPECT_TRUE(page->row("edit.select_all").warning->isVisible()) << "the page marks the duplicate";
+        ASSERT_TRUE(close_with(window, "OK"));
+        s.window->close();
+    }
+
+    const ChildRun again = run_child(QStringLiteral("PrefsJourney.DuplicateKeyChild"),
+                                     {{QLatin1String(DUPLICATE_RESTART_ENV), QStringLiteral("1")}},
+                                     ChildOutput::StdoutOnly);
+    ASSERT_TRUE(again.finished);
+    const std::string out = again.out.toStdString();
+    EXPECT_EQ(again.exit_code, 0) << out;
+    EXPECT_TRUE(again.out.contains("edit.deselect_all Ctrl+A marked\n")) << out;
+    EXPECT_TRUE(again.out.contains("edit.select_all Ctrl+A marked\n")) << out;
+    EXPECT_TRUE(again.out.contains("canvas Ctrl+A deselect_all\n")) << "the later row takes the key: " << out;
+    EXPECT_EQ(global_preference("keybindings"), "{\"edit.deselect_all\":\"Ctrl+A\"}") << "the restart kept it";
 }
 
 // Case Setup, Performance and Language store as they change and show the

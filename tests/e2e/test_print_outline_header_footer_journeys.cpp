@@ -1,6 +1,7 @@
 // Printing what the canvas shows: a rectangle restyled to an 8 px dashed
-// outline prints with its width and dashes scaled to the paper, and the
-// header and footer print while their boxes on the Print tab are ticked.
+// outline prints with its width and dashes scaled to the paper, and no
+// header or footer text (the case's name, the date, a page count) lands on
+// the exhibit, whether the Header and Footer boxes are ticked or not.
 // The PDF in the case's Exports folder is read back by Qt Pdf and pdftotext.
 #include "shown_widgets.h"
 #include "user_driver.h"
@@ -190,17 +191,24 @@ void zoom_in_by_wheel(QGraphicsView* view)
 } // namespace
 
 // An 8 px dashed outline prints 8 px wide at the slide's scale onto the
-// sheet, in dashes; Header and Footer ticked print the case's name and the
-// page count, and the Header box unticked leaves the name out.
-TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTicked)
+// sheet, in dashes; with the Header and Footer boxes ticked, as they start,
+// the sheet carries neither the case's name nor a page count, and unticking
+// Header changes nothing on paper.
+TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndNoCaseNameOrPageCountIsPrinted)
 {
     StartedCase started(QStringLiteral("Juniper Hollis"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
 
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
-    const QPoint at = view->viewport()->rect().center() - QPoint(200, 150);
-    drag_on_view(view, at, at + QPoint(400, 160));
+    // Drawn inside the slide as the view shows it, whatever the window's
+    // room leaves the canvas.
+    const QRect slide = view->mapFromScene(view->canvas_rect()).boundingRect().intersected(view->viewport()->rect());
+    ASSERT_GT(slide.width(), 100);
+    const auto on_page = [&slide](double x, double y) {
+        return QPoint(slide.left() + int(x * slide.width()), slide.top() + int(y * slide.height()));
+    };
+    drag_on_view(view, on_page(0.2, 0.15), on_page(0.8, 0.45));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     const QString rect_id =
         file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
@@ -212,8 +220,7 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     ASSERT_TRUE(wait_for([&] { return visuals().value("pen_style").toInt() == int(Qt::DashLine); }));
     // A straight line under it, restyled the same way.
     ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Line"), QStringLiteral("Line")));
-    const QPoint from = view->viewport()->rect().center() + QPoint(-200, 120);
-    drag_on_view(view, from, from + QPoint(400, 0));
+    drag_on_view(view, on_page(0.2, 0.75), on_page(0.8, 0.75));
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Line'")).size() == 1; }));
     const QString line_id = file.objects(QStringLiteral("object_type = 'Line'")).front().value("object_id").toString();
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
@@ -244,9 +251,7 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     for (const auto layer : {qh::printing::Layer::Header, qh::printing::Layer::Footer}) {
         QCheckBox* box = panel->layer_check(layer);
         ASSERT_NE(box, nullptr);
-        if (!box->isChecked())
-            tick(box);
-        ASSERT_TRUE(box->isChecked());
+        ASSERT_TRUE(box->isChecked()) << "the Header and Footer boxes start ticked";
     }
     const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
     QAbstractButton* go = button(panel, QStringLiteral("Print"));
@@ -256,9 +261,10 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     const QString first = exports.filePath(printed_pdfs(exports).first());
 
     const QString text = pdf_text(first);
-    EXPECT_TRUE(text.contains(QStringLiteral("Juniper Hollis"))) << "the header names the case:\n"
-                                                                 << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("1/1"))) << "the footer counts the sheets:\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Juniper Hollis"))) << "the case's name is on the exhibit:\n"
+                                                                  << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1/1"))) << "a page count is on the exhibit:\n" << text.toStdString();
+    EXPECT_TRUE(text.trimmed().isEmpty()) << "text the slide does not hold was printed:\n" << text.toStdString();
 
     const double px_per_pt = 2.0;
     const QImage page = sheet_body(first, px_per_pt);
@@ -286,7 +292,7 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     zoom_in_by_wheel(view);
     ASSERT_TRUE(wait_for([&] { return view->transform().m11() > zoom_before * 1.2; }))
         << "the wheel zoomed the canvas from " << zoom_before;
-    // The Header box unticked: the footer still prints, the name does not.
+    // The Header box unticked: the sheet is the same.
     tick(panel->layer_check(qh::printing::Layer::Header));
     ASSERT_FALSE(panel->layer_check(qh::printing::Layer::Header)->isChecked());
     click(go);
@@ -296,6 +302,5 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndTheHeaderAndFooterPrintWhileTi
     const QString second = pdf_text(exports.filePath(both.first()));
     EXPECT_EQ(sheet_body(exports.filePath(both.first()), px_per_pt), page)
         << "the slide printed at another zoom of the canvas differs";
-    EXPECT_FALSE(second.contains(QStringLiteral("Juniper Hollis"))) << second.toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("1/1"))) << second.toStdString();
+    EXPECT_TRUE(second.trimmed().isEmpty()) << second.toStdString();
 }

@@ -2,6 +2,7 @@
 // relinked transcript and a show that follows a hide, and the courtroom
 // projector when the program closes, through the real main window. Runs
 // over two offscreen screens.
+#include "lavfi_clip.h"
 #include "load_file_support.h"
 #include "user_driver.h"
 
@@ -102,11 +103,25 @@ bool write_load_file(const QString& path, const QString& video_name, int first_t
 QString make_mp4(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=20", "-c:v", "libx264", "-g",
-              "5", "-pix_fmt", "yuv420p", path});
-    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+    return lavfi_clip::make(path, {"color=c=blue:s=320x180:r=25:d=20"},
+                            {"-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p"});
+}
+
+// The witness's clip, transcript and load file under `files`
+// ("video/reyes.mp4", "transcript/Reyes deposition.txt", "transcript/reyes.sbf"),
+// the load file timing the lines from `first_timed` on; empty names when
+// one could not be made.
+std::pair<QString, QString> deposition_files(const QTemporaryDir& files, const QString& witness, int first_timed = 1)
+{
+    const QString base = witness.toLower();
+    const QString video = make_mp4(files.filePath(QStringLiteral("video/%1.mp4").arg(base)));
+    const QString transcript = write_transcript(
+        files.filePath(QStringLiteral("transcript/%1 deposition.txt").arg(witness)));
+    if (video.isEmpty() || transcript.isEmpty() ||
+        !write_load_file(files.filePath(QStringLiteral("transcript/%1.sbf").arg(base)), base + QStringLiteral(".mp4"),
+                         first_timed))
+        return {};
+    return {video, transcript};
 }
 
 // The current line of the courtroom's caption band; empty without a band.
@@ -275,11 +290,9 @@ TEST(ProjectorPartsJourney, QuittingWithTheProjectorUpEndsTheProgramWithTheShowS
 TEST(ProjectorPartsJourney, TheCourtroomCaptionHoldsThroughARelinkAndAShowAfterAHideBringsNoneBack)
 {
     QTemporaryDir files;
-    const QString video = make_mp4(files.filePath("video/reyes.mp4"));
-    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
-    const QString transcript = write_transcript(files.filePath("transcript/Reyes deposition.txt"));
-    ASSERT_FALSE(transcript.isEmpty());
-    ASSERT_TRUE(write_load_file(files.filePath("transcript/reyes.sbf"), QStringLiteral("reyes.mp4")));
+    const auto [video, transcript] = deposition_files(files, QStringLiteral("Reyes"));
+    ASSERT_FALSE(video.isEmpty() || transcript.isEmpty())
+        << "ffmpeg made the clip; its transcript and load file are written";
 
     StartedCase started(QStringLiteral("Reyes Captions"));
     ASSERT_TRUE(started.opened());
@@ -367,12 +380,10 @@ TEST(ProjectorPartsJourney, TheCourtroomCaptionHoldsThroughARelinkAndAShowAfterA
 TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPointTimes)
 {
     QTemporaryDir files;
-    const QString video = make_mp4(files.filePath("video/ortiz.mp4"));
-    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
-    const QString transcript = write_transcript(files.filePath("transcript/Ortiz deposition.txt"));
-    ASSERT_FALSE(transcript.isEmpty());
     // Lines 1 to 3 precede the first sync point; line 4 is spoken at 9 s.
-    ASSERT_TRUE(write_load_file(files.filePath("transcript/ortiz.sbf"), QStringLiteral("ortiz.mp4"), 4));
+    const auto [video, transcript] = deposition_files(files, QStringLiteral("Ortiz"), 4);
+    ASSERT_FALSE(video.isEmpty() || transcript.isEmpty())
+        << "ffmpeg made the clip; its transcript and load file are written";
 
     StartedCase started(QStringLiteral("Ortiz Clip"));
     ASSERT_TRUE(started.opened());
@@ -431,11 +442,9 @@ TEST(ProjectorPartsJourney, InsideAClipTheCourtroomCaptionKeepsTheLinesNoSyncPoi
 TEST(ProjectorPartsJourney, FreezeHoldsTheCourtroomPictureWhileADepositionVideoPlays)
 {
     QTemporaryDir files;
-    const QString video = make_mp4(files.filePath("video/lowe.mp4"));
-    ASSERT_FALSE(video.isEmpty()) << "ffmpeg made the clip";
-    const QString transcript = write_transcript(files.filePath("transcript/Lowe deposition.txt"));
-    ASSERT_FALSE(transcript.isEmpty());
-    ASSERT_TRUE(write_load_file(files.filePath("transcript/lowe.sbf"), QStringLiteral("lowe.mp4")));
+    const auto [video, transcript] = deposition_files(files, QStringLiteral("Lowe"));
+    ASSERT_FALSE(video.isEmpty() || transcript.isEmpty())
+        << "ffmpeg made the clip; its transcript and load file are written";
 
     StartedCase started(QStringLiteral("Lowe Freeze"));
     ASSERT_TRUE(started.opened());

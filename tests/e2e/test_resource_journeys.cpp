@@ -87,14 +87,14 @@ TEST(ResourceJourney, PanelListsTheExhibitsPagesAndPlacesTheDoubleClickedPage)
     ASSERT_NE(panel, nullptr);
     ResourceFileExplorer* tree = panel->case_files()->file_explorer();
     ASSERT_TRUE(wait_for([&] { return tree->isVisible() && tree->case_root(); }));
-    EXPECT_EQ(tree->case_root()->text(0), QStringLiteral("Birch v. Eastwind"));
+    EXPECT_EQ(tree->case_root()->text(0), QStringLiteral("Birch v Eastwind"));
 
     // Selecting the whole case root gives the file tools no case file.
     QSignalSpy selections(panel, &UIResourceManager::selection_changed);
     QApplication::setActiveWindow(w);
     // The tree may still be rebuilt once after the drop's refresh.
     ASSERT_TRUE(wait_for([&] {
-        click_tree_row(tree, QStringLiteral("Birch v. Eastwind"));
+        click_tree_row(tree, QStringLiteral("Birch v Eastwind"));
         return tree->case_root() && tree->case_root()->isSelected() && tree->hasFocus();
     }));
     key(w, Qt::Key_A, Qt::ControlModifier);

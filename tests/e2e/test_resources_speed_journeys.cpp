@@ -78,7 +78,7 @@ TEST(ResourcesSpeedJourney, TheStatusBarCountsThePagesOfThePdfOnShow)
     // Back to the first case: the count is the PDF manager's, never the
     // other case's.
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v. Quayside")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v Quayside")); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project; }));
     panel = resource_manager(w);
     ASSERT_NE(panel, nullptr);

@@ -7,6 +7,7 @@
 #include "core/presentation/canvas_state_node.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cmath>
@@ -86,7 +87,7 @@ TEST(Open3Journey, ASlidePickedAsTheOpenSettlesKeepsItsStoredView)
                                                                  if (opened && path == project && !picked)
                                                                      picked = click_tile(w, second);
                                                              });
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QFileInfo(project).completeBaseName()); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && !w->is_switching_case(); }, 30000));
     QObject::disconnect(settled);
     ASSERT_TRUE(picked) << "the tile was there to click as the open settled";

@@ -10,6 +10,7 @@
 #include "core/services/snapshot/snapshot_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
+#include "core/settings/app_settings.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
@@ -34,6 +35,9 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace user;
 
@@ -242,4 +246,119 @@ TEST(SnapshotJourney, TheRegionOverlayLeavesTheShowingProjectorsScreenUncovered)
     ASSERT_TRUE(wait_for([&] { return pngs().size() == 1; })) << "the selection is written";
     EXPECT_EQ(QImageReader(shots.filePath(pngs().first())).size(), QSize(120, 90) * w->screen()->devicePixelRatio());
     EXPECT_TRUE(projector->is_showing());
+}
+
+namespace {
+
+// Pixels two pictures of one size disagree on by more than antialiasing
+// does; -1 when their sizes differ.
+int pixels_apart(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage other = b.convertToFormat(QImage::Format_RGB32);
+    int apart = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb p = one.pixel(x, y), q = other.pixel(x, y);
+            if (std::max(
+                    {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 40)
+                ++apart;
+        }
+    return apart;
+}
+
+} // namespace
+
+// A snapshot shows the work, not the tools on it: the selected rectangle's
+// frame and handles are in neither a window nor a dragged selection's
+// picture, which equal the pictures taken with nothing selected. Zoomed in
+// and scrolled along the slide, a window snapshot holds the whole slide, not
+// only the part the canvas shows.
+TEST(SnapshotJourney, SnapshotsLeaveTheSelectionsHandlesOutAndAWindowSnapshotHoldsTheWholeSlide)
+{
+    // Screen resolution, as chosen in Preferences: a picture the size shown.
+    app_settings()->setValue(QStringLiteral("snapshot/dpi"), 0);
+    StartedCase started(QStringLiteral("Harbour Light"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QDir shots(QDir(context().database_manager->get_project_dir()).filePath("Images/Screenshots"));
+    QStringList taken;
+    // The picture the next snapshot writes, by its keys.
+    const auto snapshot_by_keys = [&](int shifted, int plain, const std::function<void()>& then = {}) -> QImage {
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        const auto written = [&] {
+            return shots.entryList({QStringLiteral("*.png")}, QDir::Files).size() > taken.size();
+        };
+        key(w, shifted, Qt::ShiftModifier);
+        if (then)
+            then();
+        if (!then && !wait_for(written, 2000))
+            key(w, plain, Qt::ShiftModifier);
+        if (!wait_for(written, 60000))
+            return {};
+        QStringList now = shots.entryList({QStringLiteral("*.png")}, QDir::Files);
+        for (const QString& name : std::as_const(taken))
+            now.removeAll(name);
+        taken << now.first();
+        return QImage(shots.filePath(now.first()));
+    };
+    const QPoint centre = view->viewport()->rect().center();
+    click(button_under_caption(w, QStringLiteral("Shape")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    drag_on_view(view, centre - QPoint(60, 40), centre + QPoint(60, 40));
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    ASSERT_EQ(view->scene()->selectedItems().size(), 1) << "the new rectangle is selected, with its handles";
+
+    // A selection dragged over the rectangle and around it.
+    const QPoint from = view->viewport()->mapToGlobal(centre - QPoint(90, 70));
+    const QPoint to = view->viewport()->mapToGlobal(centre + QPoint(90, 70));
+    const auto overlay_open = [&] {
+        QWidget* top = window_at(view->viewport()->mapToGlobal(centre));
+        return top && top->objectName() == QLatin1String("snapshot_region_overlay") && top->isVisible();
+    };
+    const auto drag_region = [&] {
+        if (!wait_for(overlay_open, 2000))
+            key(w, Qt::Key_1, Qt::ShiftModifier);
+        if (wait_for(overlay_open))
+            drag_on_screen(from, to);
+    };
+    const QImage window_selected = snapshot_by_keys(Qt::Key_At, Qt::Key_2);
+    const QImage region_selected = snapshot_by_keys(Qt::Key_Exclam, Qt::Key_1, drag_region);
+    ASSERT_FALSE(window_selected.isNull());
+    ASSERT_FALSE(region_selected.isNull());
+    EXPECT_FALSE(view->scene()->selectedItems().isEmpty()) << "a snapshot leaves the selection as it was";
+
+    w->activateWindow();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return view->scene()->selectedItems().isEmpty(); }));
+    const QImage window_plain = snapshot_by_keys(Qt::Key_At, Qt::Key_2);
+    const QImage region_plain = snapshot_by_keys(Qt::Key_Exclam, Qt::Key_1, drag_region);
+    EXPECT_EQ(pixels_apart(window_selected, window_plain), 0) << "the window snapshot shows the handles";
+    EXPECT_EQ(pixels_apart(region_selected, region_plain), 0) << "the dragged selection shows the handles";
+
+    // Zoomed in until the slide runs past the canvas both ways.
+    const auto slide_on_view = [&] { return view->mapFromScene(view->canvas_rect()).boundingRect(); };
+    for (int step = 0; step < 30 &&
+         !(slide_on_view().width() > view->viewport()->width() + 200 &&
+           slide_on_view().height() > view->viewport()->height() + 200);
+         ++step) {
+        const double before = view->zoom_factor();
+        key(w, Qt::Key_Equal, Qt::ControlModifier);
+        ASSERT_TRUE(wait_for([&] { return view->zoom_factor() > before; })) << "Ctrl+= zooms in";
+    }
+    const QRect slide = slide_on_view();
+    ASSERT_GT(slide.width(), view->viewport()->width());
+    ASSERT_GT(slide.height(), view->viewport()->height());
+    const QImage whole = snapshot_by_keys(Qt::Key_At, Qt::Key_2);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_GE(whole.width(), slide.width() - 1) << "the slide is cut at the canvas's edge";
+    EXPECT_GE(whole.height(), slide.height() - 1) << "the slide is cut at the canvas's edge";
+    // The slide's far corners are the white page, not the surround.
+    const QPoint origin = -(slide | view->viewport()->rect()).topLeft();
+    for (const QPoint corner : {slide.topLeft() + QPoint(4, 4), slide.bottomRight() - QPoint(4, 4)})
+        EXPECT_EQ(QColor(whole.pixel(corner + origin)), QColor(Qt::white)) << corner.x() << "," << corner.y();
 }

@@ -5,7 +5,9 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
+#include "core/input/shortcut_def.h"
 #include "core/settings/language_settings.h"
+#include "ui/panels/print_panel/paper_picker.h"
 #include "ui/panels/start_screen/dashboard_action_button.h"
 #include "ui/preferences/app_preference_settings.h"
 
@@ -13,7 +15,9 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -205,9 +209,89 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
     ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
     EXPECT_FALSE(buttons_named(w, QStringLiteral("Pegar")).empty());
     EXPECT_NE(button(w, QStringLiteral("Sin cuadrícula")), nullptr);
-    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Alder v. Birch.qhproj guardado")); }));
+    EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Alder v Birch.qhproj guardado")); }));
     auto* history = w->findChild<QUndoView*>(QStringLiteral("UndoHistoryView"));
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->emptyLabel(), QStringLiteral("<vacío>"));
     EXPECT_EQ(cut_short(w).join(" | ").toStdString(), "") << "with a case open";
+}
+
+// What a trial team still read in English: every row and group of the
+// Keyboard page, with each key shown whole beside its longer Spanish name,
+// and the Print tab's paper sizes; the Resource Manager's and the ribbon's
+// controls say what they do.
+TEST(SpanishJourney, TheKeyboardPageAndThePrintTabsPaperSizesReadInSpanish)
+{
+    language_settings::set_language(QStringLiteral("es"));
+    Session s;
+    AppMainWindow* w = s.window.get();
+    ASSERT_NE(w, nullptr);
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Configuración"), QStringLiteral("Preferencias…")));
+    AppPreferenceSettings* prefs = w->preferences_window();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(wait_for([&] { return prefs->isVisible(); }));
+    const QList<QTreeWidgetItem*> rows = prefs->tree()->findItems(QStringLiteral("Teclado"),
+                                                                  Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(rows.size(), 1);
+    prefs->tree()->scrollToItem(rows.first());
+    QTest::mouseClick(prefs->tree()->viewport(), Qt::LeftButton, {},
+                      prefs->tree()->visualItemRect(rows.first()).center());
+    QWidget* page = prefs->stack()->currentWidget();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->objectName(), QStringLiteral("keyboard_page"));
+
+    QStringList english;
+    for (const ShortcutDef& def : shortcuts::SHORTCUTS())
+        english << def.label << def.group;
+    QStringList left_in_english;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (english.contains(label->text()))
+            left_in_english << label->text();
+    left_in_english.removeDuplicates();
+    EXPECT_EQ(left_in_english.join(QStringLiteral(" | ")).toStdString(), "");
+
+    QStringList cut;
+    for (QKeySequenceEdit* editor : page->findChildren<QKeySequenceEdit*>()) {
+        auto* field = editor->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        if (field->text().isEmpty())
+            continue;
+        const int needed = field->fontMetrics().horizontalAdvance(field->text());
+        // The field's frame and margins take a few pixels of its width.
+        if (needed > field->width() - 8)
+            cut << QStringLiteral("%1 (%2 > %3)").arg(field->text()).arg(needed).arg(field->width() - 8);
+    }
+    EXPECT_EQ(cut.join(QStringLiteral(" | ")).toStdString(), "") << "keys cut short by the names beside them";
+    click(button(prefs, QStringLiteral("Cancelar")));
+    ASSERT_TRUE(wait_for([&] { return !prefs->isVisible(); }));
+
+    click(button(w, QStringLiteral("NUEVO")));
+    ASSERT_TRUE(type_into(w, QStringLiteral("Nombre del nuevo caso"), QStringLiteral("Alder v. Birch")));
+    click(button(w, QStringLiteral("Crear caso nuevo")));
+    ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
+    // The Resource Manager's Filter and its tiles' arrow, and the ribbon's Select, say what they do.
+    EXPECT_NE(button(w, QStringLiteral("Filtrar")), nullptr);
+    EXPECT_NE(button(w, QStringLiteral("Mostrar más mosaicos debajo")), nullptr);
+    QAbstractButton* select = button_under_caption(w, QStringLiteral("Seleccionar"));
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->toolTip().startsWith(QStringLiteral("Seleccionar: "))) << select->toolTip().toStdString();
+    auto* print = w->findChild<QAbstractButton*>(QStringLiteral("btn_print"));
+    ASSERT_NE(print, nullptr);
+    click(print);
+    PaperPicker* paper = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (PaperPicker* each : w->findChildren<PaperPicker*>())
+            if (each->isVisible())
+                paper = each;
+        return paper != nullptr;
+    }));
+    EXPECT_EQ(paper->currentText(), QStringLiteral("Carta"));
+    QStringList shown;
+    for (int i = 0; i < paper->count(); ++i)
+        shown << paper->itemText(i);
+    for (const char* size : {"Carta", "Oficio", "Tabloide", "Ejecutivo", "Media carta", "A4"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(size))) << size << " among " << shown.join(" | ").toStdString();
+    for (const char* size : {"Letter", "Legal", "Tabloid", "Executive", "Statement"})
+        EXPECT_FALSE(shown.contains(QLatin1String(size))) << size;
 }

@@ -17,6 +17,7 @@
 #include "test_support.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
@@ -80,8 +81,11 @@ bool create_case_with_bates(AppMainWindow* window, const QString& name, const QS
 bool reopen(AppMainWindow* window, const QString& case_name, const QString& other, const QString& project,
             const Session& s)
 {
-    return go_to_start_screen(window) && create_case(window, other) && go_to_start_screen(window) &&
-        wait_for([&] { return double_click_list_row(window, case_name); }) &&
+    return go_to_start_screen(window) && create_case(window, other) && go_to_start_screen(window) && wait_for([&] {
+               // Recent Cases names a case by its file.
+               return double_click_list_row(window,
+                                            project.isEmpty() ? case_name : QFileInfo(project).completeBaseName());
+           }) &&
         wait_for([&] { return window->is_canvas_surface_visible() && s.project() == project; });
 }
 
@@ -283,7 +287,7 @@ TEST(StampJourney, BatchApplyLabelsEachPageAndUndoesInOneStep)
     s.window->close();
     s.window.reset();
     const ChildRun again = run_child(QStringLiteral("StampJourney.RestartChild"),
-                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Hazel v. Orchard")}},
+                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Hazel v Orchard")}},
                                      ChildOutput::StdoutOnly);
     ASSERT_TRUE(again.finished);
     const QString& out = again.out;

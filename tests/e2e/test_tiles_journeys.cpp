@@ -120,7 +120,8 @@ TEST(TilesJourney, AManySlideCaseMakesTilesAsTheStripScrollsAndKeepsItsNumbersTh
     ASSERT_TRUE(write_slides(project, decks.front().value(QStringLiteral("deck_id")).toString(), first, 120,
                              QStringLiteral("Closing chart")));
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, name); }, 30000));
+    // Recent Cases lists it by its file's name, which drops the dot.
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QString(name).remove(QLatin1Char('.'))); }, 30000));
     ASSERT_TRUE(wait_for([&] { return s.project() == project && w->is_canvas_surface_visible(); }, 30000));
     ASSERT_TRUE(wait_for([&] { return current_slide() == first; }, 30000)) << current_slide().toStdString();
 

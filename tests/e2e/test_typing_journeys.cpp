@@ -10,6 +10,7 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QImage>
 #include <QRegularExpression>
@@ -196,7 +197,7 @@ TEST(TypingJourney, ABoxTypedIntoWhenTheProgramWasKilledComesBackWithItsWordsNot
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, case_name); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QFileInfo(killed_project).completeBaseName()); }));
     ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && s.project() == killed_project; }, 20000));
     TextBoxItem* back = nullptr;
     ASSERT_TRUE(wait_for([&] { return (back = qobject_cast<TextBoxItem*>(find_object(s.view(), id))) != nullptr; }));

@@ -181,7 +181,7 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
     EXPECT_TRUE(wait_for([&] { return canvas_objects(s.view()).empty(); })) << "the other case shows only its own";
     ASSERT_TRUE(go_to_start_screen(s.window.get()));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v. Northwind")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Alder v Northwind")); }));
     ASSERT_TRUE(wait_for([&] { return s.window->is_canvas_surface_visible() && s.project() == project; }));
     ASSERT_TRUE(wait_for([&] { return scene_report(s.view()) == scene_before; }))
         << "back in the first case everything is where it was:\n"
@@ -195,7 +195,7 @@ TEST(UserJourney, CreateDropHighlightUndoMoveResizeSwitchAndRestart)
     EXPECT_EQ(file.objects().size(), rows_at_quit.size()) << "quitting changes no row";
 
     const ChildRun again = run_child(QStringLiteral("UserJourney.RestartChild"),
-                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Alder v. Northwind")}},
+                                     {{QLatin1String(RESTART_ENV), QStringLiteral("Alder v Northwind")}},
                                      ChildOutput::StdoutOnly);
     ASSERT_TRUE(again.finished);
     const QString& out = again.out;

@@ -2,6 +2,7 @@
 // the case runs in the background with progress while the window answers,
 // and a waveform drawn once comes from the case's derived-file cache after
 // a restart, without running ffmpeg (counted by a wrapper around it).
+#include "lavfi_clip.h"
 #include "user_driver.h"
 #include "test_support.h"
 
@@ -59,11 +60,9 @@ namespace {
 // make it slow to copy without making it slow to make.
 QString make_mp4(const QString& path, qint64 padding = 0)
 {
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=3", "-f", "lavfi", "-i",
-              "sine=f=1000:d=3", "-c:v", "libx264", "-c:a", "aac", path});
-    if (!ff.waitForFinished(60000) || ff.exitCode() != 0)
+    if (lavfi_clip::make(path, {"color=c=red:s=320x180:r=25:d=3", "sine=f=1000:d=3"},
+                         {"-c:v", "libx264", "-c:a", "aac"})
+            .isEmpty())
         return {};
     if (padding > 0) {
         QFile f(path);
@@ -118,35 +117,10 @@ bool select_and_wait_for_waveform(Session& s)
 // Two seconds of red, then two of blue, in WMV2 with WMA sound.
 QString make_wmv(const QString& path)
 {
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=red:s=320x180:r=25:d=2",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=blue:s=320x180:r=25:d=2",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=f=440:d=4",
-              "-filter_complex",
-              "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]",
-              "-map",
-              "[v]",
-              "-map",
-              "2:a",
-              "-c:v",
-              "wmv2",
-              "-c:a",
-              "wmav2",
-              path});
-    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+    return lavfi_clip::make(path,
+                            {"color=c=red:s=320x180:r=25:d=2", "color=c=blue:s=320x180:r=25:d=2", "sine=f=440:d=4"},
+                            {"-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]", "-map", "[v]", "-map",
+                             "2:a", "-c:v", "wmv2", "-c:a", "wmav2"});
 }
 
 QStringList part_files_below(const QString& folder)
@@ -335,7 +309,7 @@ TEST(VEngineJourney, AWaveformComesFromTheCaseCacheAfterARestartWithoutFfmpeg)
     const auto restart = [&]() -> int {
         QProcess again;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(RESTART_ENV, QStringLiteral("Tone v. Cache"));
+        env.insert(RESTART_ENV, QStringLiteral("Tone v Cache"));
         env.insert(LOG_ENV, ffmpeg.log);
         env.insert("TEST_FIXED_HOME", test_home_dir());
         again.setProcessEnvironment(env);

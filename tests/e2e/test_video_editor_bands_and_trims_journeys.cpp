@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace user;
 using namespace video_editor;
@@ -337,4 +338,74 @@ TEST(Vedit2Journey, CutTakesASpanOutOfTheTranscriptLayerPlayJumpsOverItAndCtrlZP
     key(b.w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return spans().isEmpty(); })) << spans().size();
     EXPECT_TRUE(wait_for([&] { return ruler->cut_gaps().isEmpty(); }));
+}
+
+TEST(Vedit2Journey, ADesignationsEdgeDraggedOnTheRulerCitesItsNewLinesAndCtrlZPutsItBack)
+{
+    Bound b;
+    ASSERT_TRUE(bind_deposition(b));
+    VideoTimelineWidget* t = b.timeline;
+    RulerScrubber* ruler = t->ruler;
+    CaseFile file(b.project);
+    ASSERT_TRUE(wait_for([&] { return ruler->regions().size() == 2; }));
+    // (start_ms, end_ms, start_line, end_line) of the first designation (1:3 .. 1:8).
+    const auto stored = [&] {
+        const auto rows = file.rows(QStringLiteral("SELECT start_ms, end_ms, start_line, end_line FROM designations "
+                                                   "WHERE designation_id='%1'")
+                                        .arg(b.first_id));
+        if (rows.size() != 1)
+            return std::tuple<qint64, qint64, int, int>{-1, -1, -1, -1};
+        const QVariantMap& r = rows.front();
+        return std::tuple{r.value("start_ms").toLongLong(), r.value("end_ms").toLongLong(),
+                          r.value("start_line").toInt(), r.value("end_line").toInt()};
+    };
+    const auto before = std::tuple<qint64, qint64, int, int>{2 * LINE_MS, 8 * LINE_MS, 3, 8};
+    ASSERT_EQ(stored(), before);
+
+    // Shift and drag the band's in-edge two and a half lines later, into 1:5.
+    const int y = ruler->height() / 2;
+    const QPoint from(ruler->ms_to_x(std::get<0>(before)), y);
+    const QPoint to(ruler->ms_to_x(std::get<0>(before) + 2000), y);
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(ruler, (from + to) / 2, 0);
+    QTest::mouseMove(ruler, to, 0);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::ShiftModifier, to);
+    ASSERT_TRUE(wait_for([&] { return std::get<0>(stored()) != std::get<0>(before); })) << "the dragged edge is stored";
+    const auto [start, end, start_line, end_line] = stored();
+    EXPECT_NEAR(double(start), double(std::get<0>(before) + 2000), 80.0);
+    EXPECT_EQ(end, std::get<1>(before)) << "the out-edge stays";
+    EXPECT_EQ(start_line, 5) << "the citation follows the new in time";
+    EXPECT_EQ(end_line, 8);
+
+    // Ctrl+Z: times and citation as they were, in the case and on the ruler.
+    QApplication::setActiveWindow(b.w);
+    b.session->view()->setFocus();
+    key(b.w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored() == before; }))
+        << std::get<0>(stored()) << ".." << std::get<1>(stored()) << " lines " << std::get<2>(stored()) << ".."
+        << std::get<3>(stored());
+    EXPECT_TRUE(wait_for(
+        [&] { return ruler->regions().size() == 2 && ruler->regions().at(0).start_ms == std::get<0>(before); }));
+    // "[" inside the cited lines is a fine trim; the trimmed band dragged a
+    // line later plays from where it was dropped and keeps its trim.
+    ASSERT_TRUE(seek_by_ruler(t, 3000)) << t->playhead().second;
+    const qint64 at = t->playhead().second;
+    t->setFocus();
+    QApplication::setActiveWindow(b.w);
+    key(b.w, Qt::Key_BracketLeft);
+    const std::pair<qint64, qint64> trimmed{2 * LINE_MS, at - 2 * LINE_MS};
+    ASSERT_TRUE(wait_for([&] { return head_of(file, b.first_id) == trimmed; }))
+        << head_of(file, b.first_id).first << " / " << head_of(file, b.first_id).second;
+    ASSERT_TRUE(wait_for([&] { return ruler->regions().at(0).start_ms == at; }));
+    const QPoint grip(ruler->ms_to_x((at + std::get<1>(before)) / 2), y);
+    const QPoint dropped(ruler->ms_to_x((at + std::get<1>(before)) / 2 + LINE_MS), y);
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::ShiftModifier, grip);
+    QTest::mouseMove(ruler, (grip + dropped) / 2, 0);
+    QTest::mouseMove(ruler, dropped, 0);
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::ShiftModifier, dropped);
+    ASSERT_TRUE(wait_for([&] { return head_of(file, b.first_id).first != trimmed.first; }));
+    const auto [moved_start, kept_trim] = head_of(file, b.first_id);
+    EXPECT_EQ(kept_trim, trimmed.second) << "the fine trim travels with the band";
+    EXPECT_NEAR(double(moved_start + kept_trim), double(at + LINE_MS), 80.0) << "it plays from where it was dropped";
+    EXPECT_NEAR(double(ruler->regions().at(0).start_ms), double(at + LINE_MS), 80.0);
 }

@@ -1,6 +1,7 @@
 // Videos through the real main window: a file dropped on the canvas becomes
 // a video object on the current slide, stored in the case file (read through
 // a second connection), and plays when selected and Space is pressed.
+#include "lavfi_clip.h"
 #include "load_file_support.h"
 #include "user_driver.h"
 
@@ -43,37 +44,10 @@ namespace {
 // Two seconds of red, then two of green, with sound: 320 x 180 MP4.
 QString make_mp4(const QString& path)
 {
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=red:s=320x180:r=25:d=2",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=green:s=320x180:r=25:d=2",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=f=440:d=4",
-              "-filter_complex",
-              "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]",
-              "-map",
-              "[v]",
-              "-map",
-              "2:a",
-              "-c:v",
-              "libx264",
-              "-g",
-              "25",
-              "-c:a",
-              "aac",
-              path});
-    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+    return lavfi_clip::make(path,
+                            {"color=c=red:s=320x180:r=25:d=2", "color=c=green:s=320x180:r=25:d=2", "sine=f=440:d=4"},
+                            {"-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p[v]", "-map", "[v]", "-map",
+                             "2:a", "-c:v", "libx264", "-g", "25", "-c:a", "aac"});
 }
 
 // A deposition package: transcript, load file, red then green files of 2 s.
@@ -81,11 +55,9 @@ QString make_package(const QString& root)
 {
     QDir(root).mkpath("media");
     for (const auto& [name, colour] : {std::pair{"1.mp4", "red"}, std::pair{"2.mp4", "green"}}) {
-        QProcess ff;
-        ff.start("ffmpeg",
-                 {"-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("color=c=%1:s=320x180:r=25:d=2").arg(colour),
-                  "-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p", root + "/media/" + name});
-        if (!ff.waitForFinished(60000) || ff.exitCode() != 0)
+        if (lavfi_clip::make(root + "/media/" + name, {QStringLiteral("color=c=%1:s=320x180:r=25:d=2").arg(colour)},
+                             {"-c:v", "libx264", "-g", "10", "-pix_fmt", "yuv420p"})
+                .isEmpty())
             return {};
     }
     QFile transcript(root + "/Morrow ASCII.txt");
@@ -189,7 +161,7 @@ TEST(VideoJourney, DroppedVideoLandsOnTheSlideStoredAndPlays)
         << "the other case shows only its own";
     EXPECT_TRUE(context().video_manager->memory().live_sources().isEmpty()) << "opening a case ends every decoder";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v. Dunmore")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Cedar v Dunmore")); }));
     ASSERT_TRUE(wait_for([&] {
         return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr;
     })) << "the video object is back";

@@ -265,7 +265,7 @@ TEST(VideoLayersJourney, DrawEditUndoReopenAndARefusedWrite)
     ASSERT_TRUE(create_case(w, QStringLiteral("Birch Holdings")));
     ASSERT_TRUE(wait_for([&] { return annotation_row(layers_panel(w)) == nullptr; })) << "the dock lets go";
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Start Screen")));
-    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Vale v. Orchard")); }));
+    ASSERT_TRUE(wait_for([&] { return double_click_list_row(w, QStringLiteral("Vale v Orchard")); }));
     ASSERT_TRUE(wait_for(
         [&] { return w->is_canvas_surface_visible() && first_object_of<VideoControllerItem>(s.view()) != nullptr; }));
     QCoreApplication::processEvents(); // the surface shown is laid out on the turn after

@@ -465,7 +465,7 @@ TEST(WalkJourney, ReturnOnAPickedRecentCaseOpensIt)
     ASSERT_NE(first, second);
     ASSERT_TRUE(go_to_start_screen(w));
 
-    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Alder v. Fenn")); }, 30000));
+    ASSERT_TRUE(wait_for([&] { return click_row(w, QStringLiteral("Alder v Fenn")); }, 30000));
     EXPECT_EQ(s.project(), second) << "one click only picks the row";
     key(w, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return s.project() == first && w->is_canvas_surface_visible(); }, 30000))

@@ -108,23 +108,26 @@ TEST(WholeCaseJourney, FilesThatAreNoWholeCaseAreRefusedWithTheirNameAndLeftAsTh
     QByteArray noise(32 * 1024, '\0');
     QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
 
+    enum class Made { Bytes, Sqlite };
     const struct
     {
         const char* name;
-        QByteArray bytes; // empty: written by sqlite3
+        QByteArray bytes;
         QString notice;
+        Made made = Made::Bytes;
     } cases[] = {
         {"Random Bytes.qhproj", noise, "'Random Bytes.qhproj' is not a readable case file and was left unchanged"},
         {"Half Of Alder.qhproj", real.left(real.size() / 2),
          "'Half Of Alder.qhproj' is not a readable case file and was left unchanged"},
         {"Zero Page.qhproj", QByteArray(4096, '\0'),
          "'Zero Page.qhproj' is not a readable case file and was left unchanged"},
-        {"Household Accounts.qhproj", {}, "This file is not a QuillHarbor case"},
+        {"Household Accounts.qhproj", {}, "This file is not a QuillHarbor case", Made::Sqlite},
+        {"Empty Matter.qhproj", {}, "'Empty Matter.qhproj' is empty: it holds no case and was left unchanged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = files.filePath(QString::fromLatin1(c.name));
-        if (c.bytes.isEmpty()) {
+        if (c.made == Made::Sqlite) {
             ASSERT_TRUE(sqlite3_run(path, "CREATE TABLE ledger (entry TEXT); INSERT INTO ledger VALUES ('rent');"));
         } else {
             QFile f(path);
@@ -137,9 +140,13 @@ TEST(WholeCaseJourney, FilesThatAreNoWholeCaseAreRefusedWithTheirNameAndLeftAsTh
         EXPECT_TRUE(wait_for([&] { return notice_shown(c.notice); })) << "the refusal names the file";
         ASSERT_TRUE(wait_for([&] { return !w->is_switching_case(); }));
         EXPECT_TRUE(s.project().isEmpty()) << "no case is open";
+        EXPECT_FALSE(w->is_canvas_surface_visible()) << "the start screen stays";
         EXPECT_FALSE(notice_shown(QStringLiteral("Not Found")));
         EXPECT_FALSE(title_bar_text(w).startsWith(QStringLiteral("Not Found"))) << title_bar_text(w).toStdString();
         EXPECT_EQ(sha256_of(path), before) << "the file is byte-identical";
+        if (c.made == Made::Bytes) {
+            EXPECT_EQ(QFileInfo(path).size(), c.bytes.size()) << "and of its length, none for an empty one";
+        }
         for (const char* companion : {"-wal", "-shm", "-journal"})
             EXPECT_FALSE(QFileInfo::exists(path + companion)) << companion;
     }
@@ -207,7 +214,7 @@ TEST(WholeCaseJourney, ACaseWithADamagedSlideOpensReadOnlySaysSoAndAnEditLeavesI
     const QByteArray before = sha256_of(project);
 
     ASSERT_TRUE(go_to_start_screen(w));
-    ASSERT_TRUE(double_click_list_row(w, name)) << "the case is in Recent Cases";
+    ASSERT_TRUE(double_click_list_row(w, QFileInfo(project).completeBaseName())) << "the case is in Recent Cases";
     ASSERT_TRUE(
         wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); }));
     EXPECT_TRUE(notice_shown(QStringLiteral("Case opened incompletely")));

@@ -13,6 +13,7 @@
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "core/storage/database_manager.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QAction>
@@ -682,7 +683,8 @@ bool reopen(Session& s, const QString& name, const QString& other, const QString
     if (!go_to_start_screen(w) || !create_case(w, other) || (write_closed && !write_closed()) || !go_to_start_screen(w))
         return false;
     // A large case written behind the program's back takes a while to list and open.
-    if (!wait_for([&] { return double_click_list_row(w, name); }, 30000))
+    const QString listed = project.isEmpty() ? name : QFileInfo(project).completeBaseName();
+    if (!wait_for([&] { return double_click_list_row(w, listed); }, 30000))
         return false;
     return wait_for([&] { return w->is_canvas_surface_visible() && s.project() == project && !w->is_switching_case(); },
                     30000);
@@ -707,12 +709,10 @@ QVariantMap section_of(const QVariantMap& row, const char* section)
     return meta.value(QLatin1String(section)).toObject().toVariantMap();
 }
 
-bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+namespace {
+
+bool trigger_entry(DefaultBtnDropdown* split, const QString& entry)
 {
-    QAbstractButton* main = button_under_caption(window, caption);
-    DefaultBtnDropdown* split = nullptr;
-    for (QWidget* up = main; up && !split; up = up->parentWidget())
-        split = qobject_cast<DefaultBtnDropdown*>(up);
     if (!split || !split->menu() || !split->isEnabled())
         return false;
     for (QAction* action : split->menu()->actions())
@@ -720,6 +720,25 @@ bool pick_from_menu(QWidget* window, const QString& caption, const QString& entr
             action->trigger();
             return true;
         }
+    return false;
+}
+
+} // namespace
+
+bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry)
+{
+    QAbstractButton* main = button_under_caption(window, caption);
+    DefaultBtnDropdown* split = nullptr;
+    for (QWidget* up = main; up && !split; up = up->parentWidget())
+        split = qobject_cast<DefaultBtnDropdown*>(up);
+    return trigger_entry(split, entry);
+}
+
+bool pick_from_any_menu(QWidget* window, const QString& entry)
+{
+    for (DefaultBtnDropdown* split : window->findChildren<DefaultBtnDropdown*>())
+        if (split->isVisible() && trigger_entry(split, entry))
+            return true;
     return false;
 }
 

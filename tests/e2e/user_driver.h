@@ -60,6 +60,9 @@ QAbstractButton* button(QWidget* root, const QString& label);
 QAbstractButton* button_under_caption(QWidget* root, const QString& caption);
 // Picks `entry` of the split button standing under the caption `caption`.
 bool pick_from_menu(QWidget* window, const QString& caption, const QString& entry);
+// Picks `entry` from whichever visible split button of the tool menu offers
+// it (the Paste and Special Copy buttons share one caption).
+bool pick_from_any_menu(QWidget* window, const QString& entry);
 // The mode the window's mode manager is in ("select", "paintbrush", ...).
 QString mode();
 // The SHA-256 of a file's bytes; empty when it cannot be read.
@@ -181,9 +184,10 @@ struct NewCase
     QString deck;
 };
 std::optional<NewCase> new_case(Session& s, const QString& name);
-// Closes the case by creating `other`, runs `write_closed` (when given) on
-// the closed case file, then opens `name` again from Recent Cases; true once
-// `project` is open on the canvas.
+// Closes the case `name` by creating `other`, runs `write_closed` (when
+// given) on the closed case file, then opens it again from Recent Cases,
+// which names it by its file (the name without what a folder name drops);
+// true once `project` is open on the canvas.
 bool reopen(Session& s, const QString& name, const QString& other, const QString& project,
             const std::function<bool()>& write_closed = {});
 // This test program run again as the one test `test` (a --gtest_filter),

@@ -3,6 +3,7 @@
 // Video journeys' common steps: a small MP4 made by ffmpeg, dropping it on
 // the canvas, clicking it to bind the Video Editor, and finding its rows.
 
+#include "lavfi_clip.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -31,32 +32,9 @@ using namespace video_editor;
 // Six seconds of green with a tone, 320 x 180.
 inline QString make_mp4(const QString& path)
 {
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=green:s=320x180:r=25:d=6",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=f=440:d=6",
-              "-c:v",
-              "libx264",
-              "-preset",
-              "ultrafast",
-              "-g",
-              "25",
-              "-pix_fmt",
-              "yuv420p",
-              "-c:a",
-              "aac",
-              "-shortest",
-              path});
-    return ff.waitForFinished(60000) && ff.exitCode() == 0 ? path : QString();
+    return lavfi_clip::make(path, {"color=c=green:s=320x180:r=25:d=6", "sine=f=440:d=6"},
+                            {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a",
+                             "aac", "-shortest"});
 }
 
 inline VideoControllerItem* video_on(GlobalStageCanvas* view) { return first_object_of<VideoControllerItem>(view); }

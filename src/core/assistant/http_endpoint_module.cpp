@@ -24,6 +24,7 @@
 #include <winsock2.h>
 #else
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #endif
 
 namespace {
@@ -107,6 +108,18 @@ qint64 waiting_in_kernel(const QTcpSocket& socket)
 #else
     int count = 0;
     return ::ioctl(int(socket.socketDescriptor()), FIONREAD, &count) == 0 ? qint64(count) : 0;
+#endif
+}
+
+// Ends the stream towards the client after what was written, the socket
+// still open to read: closing a socket that holds unread bytes resets the
+// connection, and a reset throws away a reply the client has not read yet.
+void end_writing(const QTcpSocket& socket)
+{
+#if defined(Q_OS_WIN)
+    ::shutdown(SOCKET(socket.socketDescriptor()), SD_SEND);
+#else
+    ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
 #endif
 }
 
@@ -238,13 +251,29 @@ private:
     void turn_away(QTcpSocket* socket)
     {
         socket->setParent(nullptr);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         socket->write(wire_reply(busy(), true));
-        socket->disconnectFromHost();
+        socket->flush();
+        if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+            // The reply is out: the stream ends after it, and the socket
+            // closes once nothing the client sent is left unread, so that no
+            // reset overtakes the reply (a connection turned away before its
+            // head was read still holds that head).
+            end_writing(*socket);
+            auto close_once_read = [socket] {
+                socket->readAll();
+                if (waiting_in_kernel(*socket) == 0)
+                    socket->abort();
+            };
+            connect(socket, &QTcpSocket::readyRead, socket, close_once_read);
+            close_once_read();
+        } else {
+            socket->disconnectFromHost();
+        }
         if (socket->state() == QAbstractSocket::UnconnectedState) {
             socket->deleteLater();
             return;
         }
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(RETRY_AFTER_SECONDS * 1000, socket, [socket] {
             socket->abort();
             socket->deleteLater();

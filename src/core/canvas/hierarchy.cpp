@@ -3,6 +3,8 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/geo_anchors.h"
+#include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/canvas/object_registry.h"
 
@@ -11,6 +13,8 @@
 #include <QLineF>
 #include <QPointer>
 #include <QTimer>
+
+#include <exception>
 
 namespace {
 
@@ -63,6 +67,34 @@ void sync_pdf_identity(CanvasObjectItem* child, CanvasObjectItem* page)
     }
 }
 
+bool is_map(const QGraphicsItem* item)
+{
+    const QGraphicsObject* object = item ? item->toGraphicsObject() : nullptr;
+    return object && object->property("is_map").toBool();
+}
+
+// A child that leaves a map takes no geo anchor with it; one that lands on a
+// map is anchored where it now stands on that map. The move itself has
+// already happened, so a map that cannot anchor does not undo it.
+void sync_map_anchor(CanvasObjectItem* child, QGraphicsItem* old_parent, QGraphicsItem* new_parent)
+{
+    if (!child)
+        return;
+    try {
+        if (is_map(new_parent)) {
+            if (is_map(old_parent) && old_parent != new_parent)
+                geo_anchors::clear_anchor(child);
+            if (auto* map = dynamic_cast<GeoAnchoringItem*>(new_parent))
+                map->anchor_child(child);
+        } else if (is_map(old_parent)) {
+            geo_anchors::clear_anchor(child);
+        }
+    } catch (const std::exception& e) {
+        logger.debug(
+            QStringLiteral("map anchor of %1 not updated: %2").arg(child->object_id(), QString::fromUtf8(e.what())));
+    }
+}
+
 } // namespace
 
 namespace hierarchy {
@@ -112,6 +144,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
             return false;
         }
     }
+    QGraphicsItem* old_parent = child->parentItem();
     if (child->scene()->mouseGrabberItem() == child)
         child->ungrabMouse();
 
@@ -148,6 +181,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
     sync_pdf_identity(item, new_parent);
     if (item && new_parent && new_parent->is_pdf_page())
         item->set_last_parent_pdf(new_parent);
+    sync_map_anchor(item, old_parent, resolved);
     return true;
 }
 

@@ -112,8 +112,6 @@ int open_parent(const QString& case_dir, const QStringList& names, Verdict& verd
 QString skip_reason(Verdict verdict)
 {
     switch (verdict) {
-    case Verdict::Outside:
-        return QStringLiteral("outside the case");
     case Verdict::Link:
         return QStringLiteral("link");
     case Verdict::NotRegular:
@@ -129,17 +127,24 @@ QString skip_reason(Verdict verdict)
 Look look(const QString& case_dir, const QString& path)
 {
     const std::optional<QStringList> names = names_below(case_dir, path);
-    if (!names)
-        return {Verdict::Outside, 0};
 #ifdef Q_OS_UNIX
-    Verdict verdict = Verdict::Missing;
-    const Fd folder(open_parent(case_dir, *names, verdict));
-    if (folder.get() < 0)
-        return {verdict, 0};
+    // A file the case links from elsewhere is the user's choice: its own
+    // name must still be a regular file, not a link.
+    Fd folder(AT_FDCWD);
+    QByteArray name;
+    if (names) {
+        Verdict verdict = Verdict::Missing;
+        folder.reset(open_parent(case_dir, *names, verdict));
+        if (folder.get() < 0)
+            return {verdict, 0};
+        name = QFile::encodeName(names->last());
+    } else {
+        name = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
     struct stat st
     {
     };
-    if (::fstatat(folder.get(), QFile::encodeName(names->last()).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {Verdict::Missing, 0};
     if (S_ISLNK(st.st_mode))
         return {Verdict::Link, 0};
@@ -147,9 +152,16 @@ Look look(const QString& case_dir, const QString& path)
         return {Verdict::NotRegular, 0};
     return {Verdict::Regular, qint64(st.st_size)};
 #else
-    QString at = QDir::cleanPath(QFileInfo(case_dir).absoluteFilePath());
-    for (const QString& name : *names) {
-        at += QLatin1Char('/') + name;
+    QString at;
+    if (names) {
+        at = QDir::cleanPath(QFileInfo(case_dir).absoluteFilePath());
+        for (const QString& name : *names) {
+            at += QLatin1Char('/') + name;
+            if (QFileInfo(at).isSymLink())
+                return {Verdict::Link, 0};
+        }
+    } else {
+        at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         if (QFileInfo(at).isSymLink())
             return {Verdict::Link, 0};
     }
@@ -165,21 +177,25 @@ Look look(const QString& case_dir, const QString& path)
 Verdict open(const QString& case_dir, const QString& path, QFile& file, QString* error)
 {
     const std::optional<QStringList> names = names_below(case_dir, path);
-    if (!names)
-        return Verdict::Outside;
 #ifdef Q_OS_UNIX
-    Verdict verdict = Verdict::Missing;
-    const Fd folder(open_parent(case_dir, *names, verdict));
-    if (folder.get() < 0)
-        return verdict;
-    const QByteArray name = QFile::encodeName(names->last());
+    Fd folder(AT_FDCWD);
+    QByteArray name;
+    if (names) {
+        Verdict verdict = Verdict::Missing;
+        folder.reset(open_parent(case_dir, *names, verdict));
+        if (folder.get() < 0)
+            return verdict;
+        name = QFile::encodeName(names->last());
+    } else {
+        name = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
     // Not blocking: a fifo must not hold the run until someone writes to it.
     Fd fd(::openat(folder.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         const int why = errno;
         if (why == ELOOP)
             return Verdict::Link;
-        if (why == ENOENT)
+        if (why == ENOENT || why == ENOTDIR)
             return Verdict::Missing;
         if (error)
             *error = QString::fromStdString(std::generic_category().message(why));
@@ -202,7 +218,7 @@ Verdict open(const QString& case_dir, const QString& path, QFile& file, QString*
     const Look seen = look(case_dir, path);
     if (seen.verdict != Verdict::Regular)
         return seen.verdict;
-    file.setFileName(path);
+    file.setFileName(names ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();

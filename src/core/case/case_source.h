@@ -3,18 +3,17 @@
 #include <QFile>
 #include <QString>
 
-// A case's own file, read to be copied out of the case (an export): a regular
-// file reached from the case folder through real folders, with no link
-// followed and no ".." leading out. A case file's rows can name any path on
-// the machine, and a link inside a bucket can lead anywhere; neither is the
-// case's to hand over.
+// A case's file, read to be copied out of the case (an export). Below the
+// case folder: a regular file reached through real folders, with no link
+// followed, since a link planted in a bucket could lead anywhere. Outside
+// it: a file the user linked into the case instead of copying it in, taken
+// by its own name only when that name is a regular file and not a link.
 namespace case_source {
 
 enum class Verdict {
     Regular, // a file of the case: it may be copied
     Missing, // nothing by that name
     Unreadable, // there, but it cannot be opened
-    Outside, // outside the case folder
     Link, // a symbolic link, or one on the way to it
     NotRegular, // a folder, a fifo, a device
 };

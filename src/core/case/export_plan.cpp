@@ -138,7 +138,6 @@ SourceFacts read_source(const QString& case_dir, const QString& path, bool pendi
         return {EntryState::LANDED, look.size, {}};
     case case_source::Verdict::Missing:
         return {pending ? EntryState::PENDING : EntryState::MISSING, 0, {}};
-    case case_source::Verdict::Outside:
     case case_source::Verdict::Link:
     case case_source::Verdict::NotRegular:
         break;

@@ -49,9 +49,9 @@ const QMap<ExportClass, QString>& DEFAULT_FOLDERS();
 const QSet<ExportClass>& DEFAULT_ENABLED();
 
 // Whether a copied entry's bytes can be copied. Pending (an import still
-// copying it in) and missing (gone) are always reported apart. Skipped: not a
-// regular file reached inside the case folder without a link, so not the
-// case's to hand over.
+// copying it in) and missing (gone) are always reported apart. Skipped: a
+// symbolic link (or, inside the case folder, one on the way to it) or not a
+// regular file, so not the case's to hand over.
 enum class EntryState { LANDED, PENDING, MISSING, SKIPPED };
 QString to_string(EntryState state);
 

@@ -214,6 +214,7 @@ std::optional<clipboard_content::ClipboardContent> ClipboardManager::get_clipboa
         clipboard_content::ClipboardContent content;
         content.kind = clipboard_content::ContentKind::NativeObjects;
         content.objects = std::move(objects);
+        content.own_copy = BaseClipboardProvider::is_own_copy(mime);
         return content;
     }
     logger.debug(QStringLiteral("Clipboard content detected: %1").arg(mime->formats().join(QStringLiteral(", "))));

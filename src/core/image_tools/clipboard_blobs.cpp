@@ -119,9 +119,11 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
         blob.insert(QStringLiteral("is_video"), item.is_video());
         if (const QVariant crop = item.own_geometry().value(QStringLiteral("crop_rect")); crop.isValid())
             blob.insert(QStringLiteral("crop_rect"), crop);
-        // The pixels travel as well: a paste reads a named file only inside
-        // the case open then, and another case or instance would lose them.
-        blob.insert(QStringLiteral("image_data"), png_text(picture));
+        // A named file reproduces the picture, which keeps a copy of a placed
+        // exhibit small; a video's frame and an unnamed picture have no
+        // file to read back, so their pixels travel.
+        if (file.isEmpty() || item.is_video())
+            blob.insert(QStringLiteral("image_data"), png_text(picture));
         return blob;
     }
     if (const std::optional<CanvasObjectItem::ClipboardKind> own = item.clipboard_kind()) {

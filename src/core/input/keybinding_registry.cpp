@@ -56,39 +56,14 @@ void KeybindingRegistry::load()
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!shortcuts::by_id(it.key()) || !it.value().isString())
             continue;
-        const QString text = it.value().toString().trimmed();
+        // Every stored row is the user's and is kept as stored, a key that
+        // another row also holds included. Text that reads as no key leaves
+        // the primary unbound, as the page would show it.
+        const QString text = it.value().toString();
         const QString seq = shortcuts::normalize_seq(text);
-        // Empty text unbinds on purpose; text no key reads as would unbind by accident.
-        if (!text.isEmpty() && seq.isEmpty()) {
-            logger.warning(QStringLiteral("Unreadable key for %1 in keybindings; using its default.").arg(it.key()));
-            continue;
-        }
+        if (!text.isEmpty() && seq.isEmpty())
+            logger.warning(QStringLiteral("Unreadable key for %1 in keybindings; it is unbound.").arg(it.key()));
         m_overrides.insert(it.key(), seq);
-    }
-    drop_duplicate_overrides();
-}
-
-void KeybindingRegistry::drop_duplicate_overrides()
-{
-    // A stored key that another row also holds is a bad row: it goes back to
-    // its default. Its default may clash with another stored key in turn, so
-    // repeat until no row clashes; each pass only removes, so it ends.
-    for (bool dropped = true; dropped;) {
-        dropped = false;
-        QMap<QString, int> holders;
-        for (const ShortcutDef& row : shortcuts::SHORTCUTS())
-            if (const QString seq = sequence_for(row.id); !seq.isEmpty())
-                ++holders[seq];
-        for (auto it = m_overrides.begin(); it != m_overrides.end();) {
-            if (!it.value().isEmpty() && holders.value(it.value()) > 1) {
-                logger.warning(QStringLiteral("Key %1 of %2 in keybindings is taken; using its default.")
-                                   .arg(it.value(), it.key()));
-                it = m_overrides.erase(it);
-                dropped = true;
-            } else {
-                ++it;
-            }
-        }
     }
 }
 

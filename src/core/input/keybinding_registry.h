@@ -14,9 +14,9 @@ class DatabaseManager;
 // (catalogue id -> normalised key text; empty = primary unbound) live in the
 // global database's preference "keybindings" as a JSON object holding only
 // the rows that differ from their default, so they follow the user into every
-// case. Changing calls never write: callers call save(). On load, a stored
-// key that no key reads as, or that another row also holds, falls back to
-// the row's default.
+// case. Changing calls never write: callers call save(). Load keeps every
+// stored row of a catalogue id as stored, a key another row also holds
+// included (the page allows duplicates); text no key reads as is unbound.
 class KeybindingRegistry : public QObject
 {
     Q_OBJECT
@@ -53,7 +53,6 @@ signals:
 private:
     DatabaseManager* store() const;
     void set_primary(const QString& id, const QString& text);
-    void drop_duplicate_overrides();
 
     QPointer<DatabaseManager> m_store;
     bool m_has_own_store = false;

@@ -188,6 +188,15 @@ ProjectLoader::Rows ProjectLoader::read_rows(const SqliteConnection& conn)
 {
     Rows rows;
     rows.slides = conn.prepare("SELECT * FROM slides ORDER BY slide_order, rowid").all_rows();
+    // Here, on the reading thread: a pass over a hundred thousand rows.
+    QSet<QString> seen;
+    for (const QVariant& value : std::as_const(rows.slides)) {
+        const QString deck_id = value.toMap().value(QStringLiteral("deck_id")).toString();
+        if (!deck_id.isEmpty() && !seen.contains(deck_id)) {
+            seen.insert(deck_id);
+            rows.slide_decks.append(deck_id);
+        }
+    }
     if (rows.slides.isEmpty()) {
         auto st = conn.prepare("SELECT slide_id FROM canvas_objects WHERE slide_id IS NOT NULL AND slide_id<>''"
                                " GROUP BY slide_id ORDER BY MIN(rowid)");
@@ -305,13 +314,13 @@ void ProjectLoader::take_rows(Rows rows)
         }
         m_legacy_rows = true;
     }
-    restore_decks(m_rows);
+    restore_decks(rows.slide_decks);
     if (slide_list)
         slide_list->set_filling(true);
     m_phase = Phase::Building;
 }
 
-void ProjectLoader::restore_decks(const QVariantList& slide_rows)
+void ProjectLoader::restore_decks(const QStringList& slide_decks)
 {
     // Shown now, stored only once the whole case has been read and found
     // sound: a case held read-only shows its decks and stores none.
@@ -325,14 +334,9 @@ void ProjectLoader::restore_decks(const QVariantList& slide_rows)
     // Cases written while the first deck had no row of its own: its slides
     // keep their deck, which is stored too so that a rename of it lasts.
     QStringList unstored;
-    QSet<QString> seen;
-    for (const QVariant& value : slide_rows) {
-        const QString deck_id = value.toMap().value(QStringLiteral("deck_id")).toString();
-        if (!deck_id.isEmpty() && !stored.contains(deck_id) && !seen.contains(deck_id)) {
-            seen.insert(deck_id);
+    for (const QString& deck_id : slide_decks)
+        if (!stored.contains(deck_id))
             unstored.append(deck_id);
-        }
-    }
     const auto add_unstored = [this](const std::optional<QString>& title, const QString& deck_id) {
         const int order = slide_list->deck_count();
         const QString id = slide_list->add_deck(title, deck_id, false);

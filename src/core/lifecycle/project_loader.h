@@ -84,6 +84,8 @@ private:
         QVariantList slides;
         QVariantList decks;
         QStringList legacy_ids;
+        // The decks the slide rows name, each once, in the order first named.
+        QStringList slide_decks;
         QString error;
     };
     static Rows read_rows(const SqliteConnection& conn);
@@ -91,7 +93,7 @@ private:
     bool build_slides(qint64 budget_ms);
     // One part of the restore's end; true while more is to come.
     bool finish_restore();
-    void restore_decks(const QVariantList& slide_rows);
+    void restore_decks(const QStringList& slide_decks);
     void restore_existing_slides();
     void fail_restore(const QString& error);
     // Runs one part of the restore; a failure ends it there, described in

@@ -12,6 +12,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
@@ -181,6 +182,14 @@ void ProjectUnloader::run()
         run_turn(turn);
 }
 
+bool ProjectUnloader::ready_for_turn(int turn) const
+{
+    if (turn != 1)
+        return true;
+    PresentationService* service = context().presentation_service;
+    return !service || !service->thumbnails().is_encoding();
+}
+
 void ProjectUnloader::run_turn(int turn)
 {
     // Order matters: nothing may run against, or point at, an item once the
@@ -189,9 +198,11 @@ void ProjectUnloader::run_turn(int turn)
     case 0:
         // While the slide is still on screen: an edit of the last second is
         // in its picture, and no picture is left half made.
+        // Encoded on the encoder's thread meanwhile: waited for here, it
+        // held the window for the whole encoding.
         step("thumbnails", [] {
             if (PresentationService* service = context().presentation_service)
-                service->capture().settle_thumbnails();
+                service->capture().settle_thumbnails(false);
         });
         cancel_background_work();
         reset_focus_mode();
@@ -201,6 +212,12 @@ void ProjectUnloader::run_turn(int turn)
         });
         break;
     case 1:
+        // The closing slide's picture stored before anything of the case is
+        // let go (at once when the caller did not wait for it).
+        step("thumbnails stored", [] {
+            if (PresentationService* service = context().presentation_service)
+                service->thumbnails().flush();
+        });
         // On a turn of its own: with the picture settled before it, the two
         // held one turn for up to 40 ms on a loaded machine.
         clear_history();

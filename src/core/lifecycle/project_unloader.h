@@ -54,6 +54,10 @@ public:
     // switch holds the user's input).
     static constexpr int TURNS = 4;
     void run_turn(int turn);
+    // Whether `turn` may run now: the turn after the first waits while the
+    // closing slide's picture is encoded (a PNG of the whole page, about
+    // 100 ms on its own thread); run_turn stores it at once otherwise.
+    bool ready_for_turn(int turn) const;
 
     // Deletes every item of the scene except its stage background. Item
     // signals are cut first so that no removal is announced to a registry.

@@ -34,27 +34,60 @@ SlidePreloader::SlidePreloader(QObject* parent) : QObject(parent), m_timer(new Q
     connect(m_timer, &QTimer::timeout, this, &SlidePreloader::hydrate_next);
 }
 
+SlidePreloader::Walk::Walk(QStringList slide_ids, const QString& current_id, std::function<bool(const QString&)> parked)
+    : ids(std::move(slide_ids)),
+      current(current_id),
+      is_parked(std::move(parked)),
+      position(std::max(0, static_cast<int>(ids.indexOf(current_id))))
+{
+    advance();
+}
+
+void SlidePreloader::Walk::advance()
+{
+    next.clear();
+    const int count = static_cast<int>(ids.size());
+    while (distance < count) {
+        const int index = before ? position - distance : position + distance;
+        if (before)
+            ++distance;
+        before = !before;
+        if (index < 0 || index >= count)
+            continue;
+        const QString& id = ids.at(index);
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        if (id == current || (is_parked && is_parked(id)))
+            continue;
+        next = id;
+        return;
+    }
+}
+
+QString SlidePreloader::Walk::take()
+{
+    QString id = next;
+    if (!id.isEmpty())
+        advance();
+    return id;
+}
+
 QStringList SlidePreloader::build_queue(const QStringList& slide_ids, const QString& current_id,
                                         const std::function<bool(const QString&)>& is_parked)
 {
     QStringList queue;
-    const int count = static_cast<int>(slide_ids.size());
-    const int position = std::max(0, static_cast<int>(slide_ids.indexOf(current_id)));
-    QSet<QString> seen;
-    for (int d = 1; d < count; ++d) {
-        for (const int index : {position + d, position - d}) {
-            if (index < 0 || index >= count)
-                continue;
-            const QString& id = slide_ids.at(index);
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            if (id == current_id || (is_parked && is_parked(id)))
-                continue;
-            queue.append(id);
-        }
-    }
+    for (Walk walk(slide_ids, current_id, is_parked); !walk.next.isEmpty();)
+        queue.append(walk.take());
     return queue;
+}
+
+QStringList SlidePreloader::queue() const
+{
+    QStringList rest;
+    for (Walk walk = m_walk; !walk.next.isEmpty();)
+        rest.append(walk.take());
+    return rest;
 }
 
 void SlidePreloader::on_slide_changed(const SlidePtr& slide)
@@ -68,14 +101,17 @@ void SlidePreloader::on_slide_changed(const SlidePtr& slide)
     MatrixSlideObjects* matrix = context().matrix;
     if (pm && matrix) {
         QStringList ids;
+        ids.reserve(pm->slides().size());
         for (const SlidePtr& s : pm->slides())
             ids.append(s->id);
         QPointer<MatrixSlideObjects> guard(matrix);
-        m_queue = build_queue(ids, slide->id,
-                              [guard](const QString& id) { return guard && guard->has_parked_slide(id); });
+        m_walk = Walk(std::move(ids), slide->id,
+                      [guard](const QString& id) { return guard && guard->has_parked_slide(id); });
+        // Every other slide; the progress is a share of it.
+        m_total = static_cast<int>(m_walk.ids.size()) - (m_walk.ids.contains(slide->id) ? 1 : 0);
+        m_taken = 0;
     }
-    m_total = static_cast<int>(m_queue.size());
-    if (!m_queue.isEmpty()) {
+    if (has_pending()) {
         report();
         m_timer->start(FIRST_DELAY_MS);
     }
@@ -92,9 +128,10 @@ void SlidePreloader::hydrate_next()
         m_timer->start(BUSY_RETRY_MS);
         return;
     }
-    if (m_queue.isEmpty())
+    if (!has_pending())
         return;
-    const QString slide_id = m_queue.takeFirst();
+    const QString slide_id = m_walk.take();
+    ++m_taken;
     MatrixSlideObjects* matrix = context().matrix;
     if (!matrix || !matrix->has_parked_slide(slide_id)) {
         // Failures are logged inside and skipped; the run goes on.
@@ -102,7 +139,7 @@ void SlidePreloader::hydrate_next()
             logger.debug(QStringLiteral("slide %1 was not prepared").arg(slide_id));
     }
     report();
-    if (!m_queue.isEmpty())
+    if (has_pending())
         m_timer->start(PRELOAD_GAP_MS);
     else
         clear_progress();
@@ -111,7 +148,7 @@ void SlidePreloader::hydrate_next()
 void SlidePreloader::stop()
 {
     m_timer->stop();
-    m_queue.clear();
+    m_walk = Walk();
     clear_progress();
 }
 
@@ -120,7 +157,7 @@ void SlidePreloader::report()
     StatusSnackbar* snackbar = context().status_snackbar;
     if (!snackbar || m_total <= 0)
         return;
-    const int done = m_total - static_cast<int>(m_queue.size());
+    const int done = m_taken;
     const int value = std::clamp(done * 100 / m_total, 1, 99);
     try {
         snackbar->set_progress(value, qh::tr("Preparing slides"));

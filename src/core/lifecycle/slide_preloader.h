@@ -3,6 +3,7 @@
 #include "core/presentation/slide_model.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -27,8 +28,9 @@ public:
     std::function<bool()> is_switching_slide;
     std::function<bool()> is_dragging;
 
-    bool has_pending() const { return !m_queue.isEmpty(); }
-    QStringList queue() const { return m_queue; }
+    bool has_pending() const { return !m_walk.next.isEmpty(); }
+    // The slides still to hydrate, in their order.
+    QStringList queue() const;
     void on_slide_changed(const SlidePtr& slide);
     void stop();
 
@@ -43,7 +45,28 @@ private:
     void report();
     void clear_progress();
 
-    QStringList m_queue;
+    // The walk outward from the current slide, one slide at a time: a
+    // queue made whole up front cost a pass and a table of every slide at
+    // each slide change, tens of milliseconds in a case of a hundred
+    // thousand slides.
+    struct Walk
+    {
+        QStringList ids;
+        QString current;
+        std::function<bool(const QString&)> is_parked;
+        int position = 0;
+        int distance = 1;
+        bool before = false; // the slide before at this distance is next
+        QSet<QString> seen;
+        QString next; // the slide the next take answers; empty at the end
+        Walk() = default;
+        Walk(QStringList slide_ids, const QString& current_id, std::function<bool(const QString&)> parked);
+        // Answers `next` and finds the one after it.
+        QString take();
+        void advance();
+    };
+    Walk m_walk;
     int m_total = 0;
+    int m_taken = 0;
     QTimer* m_timer = nullptr;
 };

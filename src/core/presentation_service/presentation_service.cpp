@@ -265,6 +265,7 @@ bool PresentationService::request_slide_switch(const SlideId& slide)
             m_timeline->select_slide_by_id(current_slide_id);
         return false;
     }
+    m_announce_when_built.clear(); // a slide left before it was whole is not told of
     // A slide not parked is built from its rows: its pages are asked
     // for first, so the render worker draws while the slide left is captured
     // and saved, and the page items join those renders when they attach.
@@ -309,12 +310,24 @@ bool PresentationService::request_slide_switch(const SlideId& slide)
     if (m_timeline && !current_slide_id.isEmpty() && m_timeline->get_active_slide_id() != current_slide_id)
         m_timeline->select_slide_by_id(current_slide_id);
     thumbnail_update_timer->start();
-
-    // Told only now, with scene, objects, page and viewport in place and the
-    // switch released, so a listener sees the settled slide.
-    if (landed && m_manager && m_document)
-        m_document->set_active_slide(m_manager->get_slide(current_slide_id));
     return landed;
+}
+
+void PresentationService::announce_active_slide()
+{
+    if (!m_manager || !m_document)
+        return;
+    const bool was_switching = std::exchange(m_is_switching_slide, true);
+    const auto release = qScopeGuard([this, was_switching] { m_is_switching_slide = was_switching; });
+    m_document->set_active_slide(m_manager->get_slide(current_slide_id));
+}
+
+void PresentationService::slide_built(const QString& slide_id)
+{
+    if (m_announce_when_built.isEmpty() || slide_id != m_announce_when_built || slide_id != current_slide_id)
+        return;
+    m_announce_when_built.clear();
+    announce_active_slide();
 }
 
 void PresentationService::show_document(const QString& pdf_path, int page_number, const QString& slide_id)
@@ -526,6 +539,14 @@ void PresentationService::switch_steps(const SlideId& slide, bool* landed)
         note_stored(target->id);
     else
         m_stored = {};
+    // Told with scene, objects, page and viewport in place, while the switch
+    // still runs, so a listener sees the settled slide and cannot start
+    // another switch inside this one. A large slide still being built over
+    // the next turns is told of once it is whole.
+    if (!cached && m.is_building_slide())
+        m_announce_when_built = target->id;
+    else
+        announce_active_slide();
 
     if (m_canvas) {
         QWidget* focus = QApplication::focusWidget();

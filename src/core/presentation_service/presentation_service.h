@@ -123,6 +123,9 @@ public:
     // slide no longer shows a page. Coalesced to one check a turn later.
     void follow_shown_document();
     bool switch_to(const SlideId& slide) override { return request_slide_switch(slide); }
+    // A slide built over several turns is whole: when the last switch
+    // landed on it, it is announced as the active slide now.
+    void slide_built(const QString& slide_id);
 
 public slots:
     // True once the slide asked for is the one shown and settled; refused
@@ -190,4 +193,10 @@ private:
     };
     ShownDocument m_shown_document;
     bool m_document_check_queued = false;
+    // The slide a switch landed on while it was still being built, told of
+    // as the active slide once it is whole; empty: none waits.
+    QString m_announce_when_built;
+    // The active slide told, as a switch tells it: while one is marked as
+    // running, so that a listener's switch request is refused.
+    void announce_active_slide();
 };

@@ -240,7 +240,7 @@ void SlideCapture::capture_left_slide()
     capture(false, nullptr);
 }
 
-void SlideCapture::settle_thumbnails()
+void SlideCapture::settle_thumbnails(bool wait)
 {
     if (!m_slides || !m_thumbnails || m_slides->is_closing())
         return;
@@ -248,7 +248,8 @@ void SlideCapture::settle_thumbnails()
     m_thumbnails->stop_tile_bands();
     if (!m_slides->is_switching_slide())
         capture_left_slide();
-    m_thumbnails->flush();
+    if (wait)
+        m_thumbnails->flush();
 }
 
 void SlideCapture::request_new_slide()

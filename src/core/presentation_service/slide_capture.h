@@ -39,9 +39,10 @@ public:
     // it is left (not a large one: its render would hold the switch).
     void capture_left_slide();
     // The slide on screen captured now when edited since its last picture
-    // (as a switch leaves it), then the pictures being encoded stored; while
-    // the case's slide is still on screen.
-    void settle_thumbnails();
+    // (as a switch leaves it), while the case's slide is still on screen;
+    // its picture is encoded on the encoder's thread. With `wait`, the
+    // pictures being encoded are stored before it returns.
+    void settle_thumbnails(bool wait = true);
 
 public slots:
     // A new empty slide, shown.

@@ -347,25 +347,23 @@ void ThumbnailPipeline::generate_all(const QStringList& slide_ids, const QString
             logger().error(QStringLiteral("could not read the slide thumbnails: %1")
                                .arg(redact_text(QString::fromUtf8(e.what()))));
         }
-        // By id, once: a lookup per slide in the deck and the list made a
-        // case's restore quadratic in its slides.
-        QHash<QString, SlidePtr> by_id;
-        if (!stored.isEmpty()) {
-            const QList<SlidePtr>& slides = m_manager->slides();
-            for (auto it = slides.crbegin(); it != slides.crend(); ++it)
-                if (*it && stored.contains((*it)->id))
-                    by_id.insert((*it)->id, *it); // the first slide with an id wins
-        }
+        // A case stores the pictures of the slides it has shown, a few of
+        // its slides: the slides are looked up for those only, one pass
+        // over the ids and one over the deck, so a large case costs little.
         QSet<QString> changed;
-        if (!by_id.isEmpty())
-            for (const QString& id : slide_ids) {
-                const SlidePtr slide = by_id.value(id);
-                const QByteArray png = slide ? stored.value(id) : QByteArray();
-                if (png.isEmpty())
-                    continue;
-                slide->image_data = png;
-                changed.insert(id);
+        if (!stored.isEmpty()) {
+            for (const QString& id : slide_ids)
+                if (const auto png = stored.constFind(id); png != stored.cend() && !png->isEmpty())
+                    changed.insert(id);
+            QSet<QString> given;
+            for (const SlidePtr& slide : m_manager->slides()) {
+                if (!slide || !changed.contains(slide->id) || given.contains(slide->id))
+                    continue; // the first slide with an id wins
+                slide->image_data = stored.value(slide->id);
+                given.insert(slide->id);
             }
+            changed = std::move(given);
+        }
         if (m_slide_list)
             m_slide_list->refresh_thumbnails(changed);
     }
@@ -429,3 +427,5 @@ void ThumbnailPipeline::forget_pictures(const QString& slide_id)
 }
 
 void ThumbnailPipeline::flush() { m_encoder->flush(); }
+
+bool ThumbnailPipeline::is_encoding() const { return m_encoder->has_pending(); }

@@ -94,6 +94,8 @@ public:
     // Captured pictures still being encoded, stored now; also as the case's
     // slides are let go and before the case closes.
     void flush();
+    // Whether captured pictures are still being encoded.
+    bool is_encoding() const;
 
     // Whether the slide already holds (or is being encoded into) the
     // picture of these pixels.

@@ -4,7 +4,6 @@
 #include "core/storage/case_connection.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
-#include "core/storage/sqlite_transaction.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/store_values.h"
 
@@ -358,10 +357,9 @@ void DesignationStore::delete_designation(const QString& designation_id)
 {
     if (!m_db.require_project())
         return;
-    SqliteTransaction tx(*m_db.project_conn());
-    m_db.project_conn()->prepare("DELETE FROM objections WHERE designation_id=?").bind(1, designation_id).run();
+    // Only the row goes: objections and rulings are the parties' record and
+    // stay in the file, as do the counter-designations that answer it.
     m_db.project_conn()->prepare("DELETE FROM designations WHERE designation_id=?").bind(1, designation_id).run();
-    tx.commit();
     m_db.notify_write();
 }
 

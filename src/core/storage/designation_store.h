@@ -119,8 +119,8 @@ public:
     qint64 max_excerpt_no(const QString& source_id) const;
     // The same rows as records (without their objections).
     QList<Designation> designation_records(const QString& source_id = {}) const;
-    // The row and its objections, in one transaction, so no objection
-    // revives under a designation of the same id later.
+    // The designation's row only: its objections and the designations that
+    // name it as parent stay in the file.
     void delete_designation(const QString& designation_id);
     int reassign_designations(const QString& from_source_id, const QString& to_source_id);
 

@@ -116,22 +116,20 @@ void create_empty_database(const QString& path)
 
 QString sanitize_case_name(const QString& name)
 {
+    // Letters and digits of any script, blanks, underscores and hyphens; every
+    // other character (separators, dots, colons) is dropped, never read as a
+    // path, so no name can make ".." or a hidden folder.
     QString out;
     out.reserve(name.size());
     for (const QChar ch : name) {
-        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-') ||
-            ch == QLatin1Char('.'))
+        if (ch.isLetterOrNumber() || ch == QLatin1Char(' ') || ch == QLatin1Char('_') || ch == QLatin1Char('-'))
             out.append(ch);
     }
-    // A dot inside a name is safe ("Alder v. Northwind"); a leading one hides
-    // the folder and makes "." and "..", a trailing one (or space) is
-    // stripped by Windows, so both ends lose their dots and spaces.
-    auto loose = [](QChar ch) { return ch == QLatin1Char(' ') || ch == QLatin1Char('.'); };
-    int start = 0;
-    int end = out.size();
-    while (start < end && loose(out.at(start)))
+    qsizetype start = 0;
+    qsizetype end = out.size();
+    while (start < end && out.at(start) == QLatin1Char(' '))
         ++start;
-    while (end > start && loose(out.at(end - 1)))
+    while (end > start && out.at(end - 1) == QLatin1Char(' '))
         --end;
     out = out.mid(start, end - start);
     return out.isEmpty() ? QStringLiteral("NewCase") : out;
@@ -225,6 +223,10 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     switch (inspect_case_file(absolute)) {
     case CaseFileKind::Case:
         break;
+    case CaseFileKind::Empty:
+        // Nothing in it says it is a case: setting one up would write a case
+        // into a file the user may have meant for something else.
+        throw StorageError(QStringLiteral("empty"), QStringLiteral("Case file is empty: ") + absolute);
     case CaseFileKind::Foreign:
         throw StorageError(QStringLiteral("not_a_case"), QStringLiteral("Not a case file: ") + absolute);
     case CaseFileKind::Unreadable:
@@ -370,7 +372,11 @@ bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_boo
     return damaged;
 }
 
-bool ProjectDatabase::is_case_file(const QString& path) { return inspect_case_file(path) == CaseFileKind::Case; }
+bool ProjectDatabase::is_case_file(const QString& path)
+{
+    const CaseFileKind kind = inspect_case_file(path);
+    return kind == CaseFileKind::Case || kind == CaseFileKind::Empty;
+}
 
 ProjectDatabase::CaseFileKind ProjectDatabase::inspect_case_file(const QString& path)
 {
@@ -379,8 +385,10 @@ ProjectDatabase::CaseFileKind ProjectDatabase::inspect_case_file(const QString& 
     const QFileInfo info(path);
     if (!info.isFile())
         return CaseFileKind::Foreign;
+    const QFileInfo journal(path + QStringLiteral("-wal"));
     if (info.size() == 0)
-        return CaseFileKind::Case; // a new case whose first page is not written yet
+        // A journal beside it may hold the pages of a case never checkpointed.
+        return journal.exists() && journal.size() > 0 ? CaseFileKind::Case : CaseFileKind::Empty;
     SqliteConnection probe;
     QStringList tables;
     try {
@@ -388,8 +396,7 @@ ProjectDatabase::CaseFileKind ProjectDatabase::inspect_case_file(const QString& 
         tables = probe.table_names();
         // Without a journal holding later pages, a file shorter than its own
         // header says lost its end (a copy cut short, a full disk).
-        const QFileInfo wal(path + QStringLiteral("-wal"));
-        if (!wal.exists() || wal.size() == 0) {
+        if (!journal.exists() || journal.size() == 0) {
             const qint64 pages = probe.prepare("PRAGMA page_count").scalar().toLongLong();
             const qint64 page_size = probe.prepare("PRAGMA page_size").scalar().toLongLong();
             if (pages * page_size > info.size())

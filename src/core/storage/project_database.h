@@ -62,10 +62,12 @@ public:
     bool require_project() const override;
 
     // What a file handed to open_project is, told without changing it.
-    enum class CaseFileKind { Case, Foreign, Unreadable };
+    // Empty: no byte in the file nor in a journal beside it.
+    enum class CaseFileKind { Case, Empty, Foreign, Unreadable };
 
     // Closes any open case, then opens `path`. Throws StorageError
-    // "not_found" ("Project file not found: <path>"), "not_a_case" (another
+    // "not_found" ("Project file not found: <path>"), "empty" (a file of no
+    // bytes: no case is set up in it), "not_a_case" (another
     // program's database), "unreadable" (no whole SQLite database: cut short,
     // damaged or not one at all), "read_only" (a read-only case that could
     // not be read) or "sqlite"; a file refused is left byte for byte as it
@@ -87,7 +89,8 @@ public:
     // could not all be read, so an edit would land in a file it does not
     // show whole); is_read_only() then answers true.
     void hold_read_only();
-    // Whether `path` is empty or a database of this program; never changes it.
+    // Whether `path` is empty (a case may be made in it) or a database of
+    // this program; never changes it.
     static bool is_case_file(const QString& path);
     static CaseFileKind inspect_case_file(const QString& path);
     void close_project();
@@ -176,7 +179,7 @@ private:
     std::unique_ptr<OcrStore> m_ocr;
 };
 
-// Letters and digits of any script, space, underscore, hyphen and dot are
-// kept in order; everything else is dropped; spaces and dots trimmed from both
+// Letters and digits of any script, space, underscore and hyphen are kept in
+// order; everything else, dots included, is dropped; spaces trimmed from both
 // ends; "NewCase" when nothing is left.
 QString sanitize_case_name(const QString& name);

@@ -21,6 +21,7 @@
 class QThreadPool;
 
 class DatabaseManager;
+class DesignationService;
 class VideoControllerItem;
 class MediaCopyManager;
 class TranscodeManager;
@@ -147,6 +148,12 @@ public:
     // override the load file) and the source's designations re-timed, in one
     // transaction. False when the source has no timing.
     bool move_page_boundary(const QString& source_id, int page, qint64 new_ms);
+    // A designation band dragged to `start_ms`..`end_ms`: written through
+    // `designations`, its page:line citation re-derived from the new times
+    // where the source is synced (the times alone otherwise). False when the
+    // designation is unknown or not stored.
+    bool update_designation(DesignationService& designations, const QString& designation_id, qint64 start_ms,
+                            qint64 end_ms, const QString& source_id);
     // The razor's cut list of the source, ascending whole ms.
     void set_snips(const QString& source_id, const QList<qint64>& times_ms);
     QList<qint64> snips_for_source(const QString& source_id) const;

@@ -14,6 +14,7 @@
 #include "core/engines/transcript/transcript_readers.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/engines/transcript/sync_index.h"
 #include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/unique_dest_path.h"
@@ -32,6 +33,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <tuple>
 
 using qh::transcript::SyncPoint;
 using qh::transcript::TranscriptError;
@@ -265,26 +267,19 @@ void VideoService::complete_link(const QString& source_id, const LinkResult& res
     if (!db)
         return;
     const QString folder = db->get_project_dir();
-    QString previous_sbf;
     try {
-        const std::optional<QVariantMap> row = db->video().get_video_source(source_id);
-        if (!row) {
+        if (!db->video().get_video_source(source_id)) {
             emit transcript_link_failed(source_id, qh::tr("The video source is no longer in this case."));
             return;
         }
-        previous_sbf = row->value(QStringLiteral("sbf_path")).toString();
         const QString sbf_ref = result.sbf_path.isEmpty() ? QString()
                                                           : case_layout::as_document_ref(result.sbf_path, folder);
-        // Row and points change together or not at all.
-        db->run_in_transaction([&] {
-            db->video().update_video_source(
-                source_id,
-                {{QStringLiteral("transcript_path"), case_layout::as_document_ref(result.transcript_path, folder)},
-                 {QStringLiteral("sbf_path"), sbf_ref}});
-            // Points edited against another load file do not time this one.
-            if (!sbf_ref.isEmpty() && sbf_ref != previous_sbf)
-                db->video().set_sync_points(source_id, {});
-        });
+        // The user's edited sync points stay stored, whatever load file is
+        // linked: they time the source again the next time it is built.
+        db->video().update_video_source(
+            source_id,
+            {{QStringLiteral("transcript_path"), case_layout::as_document_ref(result.transcript_path, folder)},
+             {QStringLiteral("sbf_path"), sbf_ref}});
     } catch (const std::exception& e) {
         const QString why = redact_text(QString::fromUtf8(e.what()));
         logger.warning(QStringLiteral("link not stored: %1").arg(why));
@@ -578,6 +573,21 @@ QList<qint64> VideoService::snips_for_source(const QString& source_id) const
             QStringLiteral("snips unavailable for %1: %2").arg(source_id, redact_text(QString::fromUtf8(e.what()))));
         return {};
     }
+}
+
+bool VideoService::update_designation(DesignationService& designations, const QString& designation_id, qint64 start_ms,
+                                      qint64 end_ms, const QString& source_id)
+{
+    std::tie(start_ms, end_ms) = std::minmax(start_ms, end_ms);
+    std::optional<DesignationService::LineSpan> cited;
+    if (const auto index = sync_index_for_source(source_id); index && !index->empty()) {
+        // The end is exclusive: the last line cited is the one playing just before it.
+        const auto first = index->line_at(start_ms);
+        const auto last = index->line_at(std::max(start_ms, end_ms - 1));
+        if (first && last)
+            cited = DesignationService::LineSpan{first->page, first->line, last->page, last->line};
+    }
+    return designations.move(designation_id, start_ms, end_ms, cited, source_id);
 }
 
 QString VideoService::active_source_id() const { return videos.active_source(); }

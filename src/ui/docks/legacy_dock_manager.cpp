@@ -103,13 +103,10 @@ DockManager::DockManager(QMainWindow* main_window, QHash<QString, QObject*> deps
     : QObject(main_window), m_main_window(main_window)
 {
     main_window->setDockNestingEnabled(true);
-    // The eleven docks of the fixed columns, then the rest of the catalogue:
-    // every panel id the shell and the menus use answers here as well.
-    QStringList ids = registered_ids();
-    for (const PanelSpec& spec : PANEL_SPECS())
-        if (!ids.contains(spec.id))
-            ids << spec.id;
-    for (const QString& id : ids) {
+    // The eleven docks of the fixed columns; the other panels of the
+    // catalogue (the video editor, the file tools, the flag timeline, the
+    // assistant server) have no dock in this system.
+    for (const QString& id : registered_ids()) {
         const PanelSpec* spec = panel_spec(id);
         if (!spec)
             continue;

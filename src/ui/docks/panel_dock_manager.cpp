@@ -266,16 +266,12 @@ void PanelDockManager::set_dock_layout()
 
 QWidget* PanelDockManager::build_in(PanelGroup* group, const QString& id)
 {
-    // Built under the group's pages: a panel moved in later under the
-    // application's style sheet is restyled with everything inside it.
+    // Built in the page that will show it, which shows nothing until the
+    // panel is added to the group.
     WidgetDeps deps = m_deps;
     if (group)
-        deps.insert(PANEL_PARENT_KEY, group->page_host());
-    QWidget* panel = build_panel_guarded(id, deps);
-    // Not a page yet: it must not show with its parent.
-    if (panel && group && panel->parentWidget() == group->page_host())
-        panel->hide();
-    return panel;
+        deps.insert(PANEL_PARENT_KEY, group->page_host(id));
+    return build_panel_guarded(id, deps);
 }
 
 QWidget* PanelDockManager::build_stashed(const QString& id)

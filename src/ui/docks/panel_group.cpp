@@ -2,6 +2,7 @@
 
 #include "ui/docks/panel_tab_bar.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
@@ -35,13 +36,15 @@ QSize CurrentPageStack::sizeHint() const
 namespace {
 // The most a panel's minimum may ask of its screen: three columns of docks
 // and the canvas between them fit across a 1366 x 768 laptop, and a bottom
-// group under the canvas fits its height. A panel that wants more scrolls.
+// group under the canvas fits its height beside the canvas's own least
+// height, so a tall panel coming up there (the Video Editor) never makes the
+// window taller. A panel that wants more scrolls.
 constexpr int WIDTH_SHARE = 6;
-constexpr int HEIGHT_SHARE = 4;
+constexpr int HEIGHT_SHARE = 5;
 constexpr QSize PAGE_MINIMUM{120, 60};
 } // namespace
 
-PanelPage::PanelPage(QWidget* panel, QWidget* parent) : QScrollArea(parent)
+PanelPage::PanelPage(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("panel_page"));
     setFrameShape(QFrame::NoFrame);
@@ -50,6 +53,18 @@ PanelPage::PanelPage(QWidget* panel, QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(true);
     setBackgroundRole(QPalette::NoRole);
     viewport()->setAutoFillBackground(false);
+}
+
+void PanelPage::hold(QWidget* panel)
+{
+    // Every scroll area in the panel lays itself out once now, so its range
+    // is known before the window's first layout: some panels decide from a
+    // range what they show (the Resource Manager's tile arrows), and with it
+    // the size they ask of their group.
+    for (QAbstractScrollArea* area : panel->findChildren<QAbstractScrollArea*>()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
+    }
     // A scroll area fills its widget's background: the panel keeps its own look.
     const bool fills = panel->autoFillBackground();
     setWidget(panel);
@@ -139,7 +154,14 @@ void PanelGroup::add_panel(const QString& key, const QString& title, QWidget* wi
     if (!widget || m_panels.contains(key))
         return;
     m_panels.insert(key, widget);
-    auto* page = new PanelPage(widget, m_stack);
+    QPointer<PanelPage> page = m_waiting.take(key);
+    if (page && widget->parentWidget() != page->viewport()) {
+        page->deleteLater();
+        page = nullptr;
+    }
+    if (!page)
+        page = new PanelPage(m_stack);
+    page->hold(widget);
     m_pages.insert(key, page);
     m_stack->addWidget(page);
     m_tab_bar->add_tab(key, title);
@@ -174,7 +196,18 @@ QWidget* PanelGroup::remove_panel(const QString& key)
 QStringList PanelGroup::panel_keys() const { return m_tab_bar->keys(); }
 std::optional<QString> PanelGroup::title_for(const QString& key) const { return m_tab_bar->title_for(key); }
 int PanelGroup::count() const { return m_tab_bar->count(); }
-QWidget* PanelGroup::page_host() const { return m_stack; }
+QWidget* PanelGroup::page_host(const QString& key)
+{
+    if (PanelPage* shown = m_pages.value(key))
+        return shown->viewport();
+    QPointer<PanelPage>& page = m_waiting[key];
+    if (!page) {
+        page = new PanelPage(m_stack);
+        // Out of the stack until its panel is added: it must not show.
+        page->hide();
+    }
+    return page->viewport();
+}
 std::optional<QString> PanelGroup::current_panel_key() const { return m_tab_bar->current_key(); }
 void PanelGroup::set_current(const QString& key) { m_tab_bar->set_current(key); }
 

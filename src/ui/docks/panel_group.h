@@ -28,7 +28,10 @@ class PanelPage : public QScrollArea
 {
     Q_OBJECT
 public:
-    explicit PanelPage(QWidget* panel, QWidget* parent = nullptr);
+    explicit PanelPage(QWidget* parent = nullptr);
+    // The panel fills the page from now on; one already under the page's
+    // viewport stays where it is, so it is not restyled.
+    void hold(QWidget* panel);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };
@@ -66,9 +69,11 @@ public:
     QStringList panel_keys() const;
     std::optional<QString> title_for(const QString& key) const;
     int count() const;
-    // The widget panels are shown in: a panel built under it is placed
-    // without a restyle.
-    QWidget* page_host() const;
+    // The widget to build the panel `key` under: the viewport of the page
+    // that will show it, made now and kept out of the stack until the panel
+    // is added. Under the application's style sheet a panel moved into its
+    // page after it is built is restyled with everything inside it.
+    QWidget* page_host(const QString& key);
     std::optional<QString> current_panel_key() const;
     void set_current(const QString& key);
     QWidget* panel(const QString& key) const { return m_panels.value(key); }
@@ -101,4 +106,6 @@ private:
     GroupContent* m_content;
     QHash<QString, QPointer<QWidget>> m_panels;
     QHash<QString, QPointer<PanelPage>> m_pages;
+    // Pages made for panels that are built but not added yet.
+    QHash<QString, QPointer<PanelPage>> m_waiting;
 };

@@ -54,5 +54,5 @@ QWidget* build_panel_guarded(const QString& panel_id, const QHash<QString, QObje
     }
     if (panel)
         return panel;
-    return new PanelPlaceholder(panel_id);
+    return new PanelPlaceholder(panel_id, panel_parent(deps));
 }

@@ -28,6 +28,8 @@ KeyboardPage::KeyboardPage(KeybindingRegistry* registry, QWidget* parent) : Pref
     const QPixmap warning_icon = QIcon(app_paths::resource_path({QStringLiteral("ui"), QStringLiteral("icons"),
                                                                  QStringLiteral("duplicate_warning.svg")}))
                                      .pixmap(16, 16);
+    // Room for a long key ("Ctrl+Shift+]") with the field's frame around it.
+    const int editor_width = fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+]")) + 24;
     int line = 0;
     QString group;
     for (const ShortcutDef& def : shortcuts::SHORTCUTS()) {
@@ -41,8 +43,11 @@ KeyboardPage::KeyboardPage(KeybindingRegistry* registry, QWidget* parent) : Pref
         }
         Row row;
         row.label = new QLabel(qh::tr(def.label.toUtf8().constData()), content);
+        // A long name wraps rather than squeeze the key beside it.
+        row.label->setWordWrap(true);
         row.editor = new QKeySequenceEdit(content);
         row.editor->setObjectName(QStringLiteral("shortcut_editor_") + def.id);
+        row.editor->setMinimumWidth(editor_width);
         row.warning = new QLabel(content);
         row.warning->setFixedSize(18, 18);
         row.warning->setPixmap(warning_icon);

@@ -134,15 +134,22 @@ TEST_F(PlanFixture, ACaseInsideTheRootIsRefused)
     EXPECT_EQ(plan.root, dir.filePath("out/Smith"));
 }
 
-TEST_F(PlanFixture, FolderNamesWithSeparatorsOrRootFileNamesAreRefused)
+TEST_F(PlanFixture, FolderNamesWithSeparatorsAreRefusedAndRootFileNamesLoseTheirDot)
 {
-    const QString names[] = {"Videos/2024", "..\\up", "/etc", "index.html", "manifest.CSV"};
+    const QString names[] = {"Videos/2024", "..\\up", "/etc"};
     for (const QString& name : names) {
         ExportOptions typed = options;
         typed.folders[ExportClass::VIDEOS] = name;
         const ExportPlan plan = plan_export(snapshot, typed);
         EXPECT_EQ(plan.refusal_reason, FAIL_BAD_FOLDER_NAME) << name.toStdString();
         EXPECT_TRUE(plan.copied.isEmpty());
+    }
+    // A folder name never holds a dot, so it never meets a file of the root.
+    for (const QString& name : {QStringLiteral("index.html"), QStringLiteral("manifest.CSV")}) {
+        ExportOptions typed = options;
+        typed.folders[ExportClass::VIDEOS] = name;
+        EXPECT_EQ(typed.folder_for(ExportClass::VIDEOS), QString(name).remove(QLatin1Char('.')));
+        EXPECT_TRUE(plan_export(snapshot, typed).ok()) << name.toStdString();
     }
     // An unticked class is not written, whatever its box holds.
     options.folders[ExportClass::SCRAP] = "a/b";
@@ -231,17 +238,17 @@ TEST_F(PlanFixture, DepositionsOfOneWitnessShareAFolderAndMissingFilesAreCounted
     snapshot.depositions.append({"s4", "", "Bo Chen", {}, transcript, {}});
     ExportPlan plan = plan_export(snapshot, options);
     EXPECT_EQ(dests(plan),
-              (QStringList{"Depositions/Dr. Ada Jones/day1.mp4", "Depositions/Dr. Ada Jones/day1.txt",
-                           "Depositions/Dr. Ada Jones/day1 (2).mp4", "Depositions/Gone/gone.mp4"}));
+              (QStringList{"Depositions/Dr Ada Jones/day1.mp4", "Depositions/Dr Ada Jones/day1.txt",
+                           "Depositions/Dr Ada Jones/day1 (2).mp4", "Depositions/Gone/gone.mp4"}));
     EXPECT_FALSE(plan.copied[0].linked);
     EXPECT_TRUE(plan.copied[2].linked);
-    // A video outside the case folder is not the case's to hand over.
-    EXPECT_EQ(plan.copied[2].state, EntryState::SKIPPED);
-    EXPECT_EQ(plan.copied[2].skip_reason, "outside the case");
+    // A video the case links from outside its folder goes out like the rest.
+    EXPECT_EQ(plan.copied[2].state, EntryState::LANDED);
+    EXPECT_EQ(plan.copied[2].size, 2);
     EXPECT_EQ(plan.copied[3].state, EntryState::MISSING);
     EXPECT_EQ(plan.missing().size(), 1);
-    EXPECT_EQ(plan.file_count(), 2);
-    EXPECT_EQ(plan.total_bytes(), 4 + 2);
+    EXPECT_EQ(plan.file_count(), 3);
+    EXPECT_EQ(plan.total_bytes(), 4 + 2 + 2);
 
     options.enabled.remove(ExportClass::DEPOSITIONS);
     plan = plan_export(snapshot, options);

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -37,6 +38,22 @@ QImage grey_picture(const QList<QGraphicsItem*>& items, const QRectF& area)
     image.fill(Qt::gray);
     return image;
 }
+
+// A placed picture: its source pixels, and the file they came from.
+class PictureBox : public BoxItem
+{
+public:
+    PictureBox(CanvasItemOptions options, QImage source, QString path)
+        : BoxItem(std::move(options), QRectF(0, 0, 80, 60)), m_source(std::move(source)), m_path(std::move(path))
+    {
+    }
+    QImage original_picture() const override { return m_source; }
+    QString file_path() const override { return m_path; }
+
+private:
+    QImage m_source;
+    QString m_path;
+};
 
 } // namespace
 
@@ -276,4 +293,69 @@ TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
     provider->set_mime_data(std::move(words));
     EXPECT_TRUE(ClipboardManager(*provider).paste_items(&target, built, QRectF(0, 0, 400, 200)).isEmpty());
     EXPECT_TRUE(ClipboardManager(*provider).paste_items(nullptr, built).isEmpty());
+}
+
+// A picture named by its file travels as that name, small; one without a
+// file, or a video's frame, carries its pixels. This program's own copy reads
+// the named file back wherever it lies; content another program wrote names
+// only files inside the open case, and none is open here.
+TEST_F(ClipboardManagerTest, APictureWithAFileTravelsByNameAndOnlyOurOwnCopyReadsItFromAnywhere)
+{
+    QTemporaryDir dir;
+    QImage source(64, 48, QImage::Format_ARGB32);
+    source.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("exhibit.png"));
+    ASSERT_TRUE(source.save(path));
+    const struct
+    {
+        const char* what;
+        QString path;
+        bool video;
+        bool pixels;
+    } cases[] = {
+        {"a picture from its file", path, false, false},
+        {"a picture without a file", QString(), false, true},
+        {"a video's frame", path, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* picture = make_canvas_item<PictureBox>(options("Image"), source, c.path);
+        scene.addItem(picture);
+        if (c.video)
+            picture->set_is_video(true);
+        ASSERT_TRUE(ClipboardManager(*provider).copy_items({picture}, QRectF(0, 0, 1920, 1080)));
+        const QList<QVariantMap> records = MimeController::decode_objects(now());
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records[0].value("type").toString(), QStringLiteral("Image"));
+        EXPECT_EQ(records[0].value("file_path").toString(), c.path);
+        EXPECT_EQ(records[0].contains("image_data"), c.pixels);
+        scene.removeItem(picture);
+        delete picture;
+    }
+
+    auto* named = make_canvas_item<PictureBox>(options("Image"), source, path);
+    scene.addItem(named);
+    ASSERT_TRUE(ClipboardManager(*provider).copy_items({named}, QRectF(0, 0, 1920, 1080)));
+    const std::optional<clipboard_content::ClipboardContent> own = ClipboardManager(*provider).get_clipboard_content();
+    ASSERT_TRUE(own);
+    ASSERT_EQ(own->kind, clipboard_content::ContentKind::NativeObjects);
+    EXPECT_TRUE(own->own_copy);
+    const std::optional<QImage> read = CanvasObjectFactory::decode_picture(own->objects[0], NamedFiles::AsCopied);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), source.size());
+
+    // The same record written by another program: a file outside the open
+    // case is not read.
+    auto foreign = std::make_unique<QMimeData>();
+    foreign->setData(MimeController::custom_mime_type(), now()->data(MimeController::custom_mime_type()));
+    QGuiApplication::clipboard()->setMimeData(foreign.release());
+    const std::optional<clipboard_content::ClipboardContent> theirs =
+        ClipboardManager(*provider).get_clipboard_content();
+    ASSERT_TRUE(theirs);
+    EXPECT_FALSE(theirs->own_copy);
+    EXPECT_FALSE(CanvasObjectFactory::decode_picture(theirs->objects[0], NamedFiles::InsideOpenCase));
+
+    // Our own copy of a file removed since yields no picture.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(CanvasObjectFactory::decode_picture(own->objects[0], NamedFiles::AsCopied));
 }

@@ -169,11 +169,12 @@ TEST_F(KeybindingRegistryTest, StoredValuesAreFilteredAndNormalised)
                   "Ctrl+Shift+R"},
              Case{"{\"file.save\": \"ctrl+s\"}", "Ctrl+S", "Ctrl+Y"},
              Case{"", "Ctrl+S", "Ctrl+Y"},
-             // Unreadable or taken keys fall back to the row's default.
-             Case{"{\"file.save\": \"Ctrl+Banana\"}", "Ctrl+S", "Ctrl+Y"},
-             Case{"{\"file.save\": \"ctrl+y\"}", "Ctrl+S", "Ctrl+Y"},
-             Case{"{\"file.save\": \"F9\", \"edit.redo\": \"F9\"}", "Ctrl+S", "Ctrl+Y"},
-             Case{"{\"file.save\": \"Ctrl+Y\", \"edit.redo\": \"Ctrl+Banana\"}", "Ctrl+S", "Ctrl+Y"},
+             // A key another row holds is the user's duplicate and is kept;
+             // text that reads as no key leaves the primary unbound.
+             Case{"{\"file.save\": \"Ctrl+Banana\"}", "", "Ctrl+Y"},
+             Case{"{\"file.save\": \"ctrl+y\"}", "Ctrl+Y", "Ctrl+Y"},
+             Case{"{\"file.save\": \"F9\", \"edit.redo\": \"F9\"}", "F9", "F9"},
+             Case{"{\"file.save\": \"Ctrl+Y\", \"edit.redo\": \"Ctrl+Banana\"}", "Ctrl+Y", ""},
              // A swap clashes with nothing; empty text unbinds on purpose.
              Case{"{\"file.save\": \"Ctrl+Y\", \"edit.redo\": \"Ctrl+S\"}", "Ctrl+Y", "Ctrl+S"},
              Case{"{\"file.save\": \"F9\", \"edit.redo\": \"\"}", "F9", ""},

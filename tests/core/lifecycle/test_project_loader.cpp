@@ -478,21 +478,19 @@ TEST_P(DamagedCaseOpen, IsToldTrulyAndLeavesTheFileAndItsCompanionsAsTheyWere)
         break;
     }
     const std::map<std::string, std::string> before = companions(project);
-    // An empty file is a case whose first page was never written: it is
-    // set up as a new case.
-    const bool untouched = row.damage != Damage::ZeroBytes;
 
     EXPECT_EQ(rig.rt.switch_to(project), row.opens);
-    if (row.opens && untouched) {
+    if (row.damage == Damage::ZeroBytes) {
+        EXPECT_EQ(rig.rt.loader.open_error(), QStringLiteral("empty")) << "refused as a file of no bytes";
+    }
+    if (row.opens) {
         EXPECT_TRUE(rig.rt.db->is_read_only()) << "held read-only";
         EXPECT_THROW(rig.rt.db->slides().save_slide("slide_new"), StorageError);
     }
     ASSERT_TRUE(rig.rt.switch_to(other));
     EXPECT_FALSE(rig.rt.db->is_read_only());
     rig.rt.db->close_all();
-    if (untouched) {
-        EXPECT_EQ(companions(project), before) << "the case file and its companions are byte for byte as they were";
-    }
+    EXPECT_EQ(companions(project), before) << "the case file and its companions are byte for byte as they were";
     QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -504,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(ProjectLoader, DamagedCaseOpen,
                                            DamageRow{"garbage_wal_beside", Damage::GarbageWalBeside, true},
                                            DamageRow{"committed_wal_beside", Damage::CommittedWalBeside, true},
                                            DamageRow{"not_sqlite", Damage::NotSqlite, false},
-                                           DamageRow{"zero_bytes", Damage::ZeroBytes, true},
+                                           DamageRow{"zero_bytes", Damage::ZeroBytes, false},
                                            DamageRow{"read_only_on_disk", Damage::ReadOnlyOnDisk, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -140,7 +141,8 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     const CanvasStateNode stored_a = CanvasStateNode::from_json_text(stored_row(a).value("state_json").toString());
     EXPECT_DOUBLE_EQ(stored_a.zoom, viewport_a.zoom);
 
-    // Settled when told: scene, objects and viewport in place, switch released.
+    // Settled when told: scene, objects and viewport in place, while the
+    // switch still holds.
     struct Seen
     {
         QString id;
@@ -170,8 +172,9 @@ TEST_F(PresentationServiceTest, SwitchingBackShowsTheCachedSceneWithItsObjectsAn
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.at(0).id, a);
     EXPECT_EQ(seen.at(0).scene, scene_a);
-    EXPECT_FALSE(seen.at(0).switching);
+    EXPECT_TRUE(seen.at(0).switching);
     EXPECT_EQ(seen.at(0).objects, 2);
+    EXPECT_FALSE(rig->service->is_switching_slide());
     EXPECT_TRUE(rig->service->thumbnail_update_timer->isActive());
 
     // Refused or empty requests: nothing changes, nothing is told.
@@ -416,6 +419,109 @@ TEST_F(PresentationServiceTest, ASwitchRequestedDuringASwitchIsRefused)
     EXPECT_EQ(rig->service->current_slide_id, a);
     EXPECT_EQ(nested_result, a);
     EXPECT_FALSE(rig->service->is_switching_slide());
+}
+
+// The active slide is told while the switch still runs: a listener of it
+// that asks for another slide is refused, and the slide switched to stays.
+TEST_F(PresentationServiceTest, AnActiveSlideListenerCannotStartAnotherSwitch)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->service->capture().request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    QList<bool> switching_when_told;
+    bool asked_for_b = false;
+    QObject listener;
+    QObject::connect(&rig->document, &CaseDocument::active_slide_changed, &listener, [&](const SlideId& slide) {
+        if (slide.value() != a)
+            return;
+        switching_when_told.append(rig->service->is_switching_slide());
+        asked_for_b = rig->service->request_slide_switch(SlideId(b));
+    });
+    ASSERT_TRUE(rig->service->request_slide_switch(SlideId(a)));
+    ASSERT_EQ(switching_when_told, QList<bool>{true}) << "told once, inside the switch";
+    EXPECT_FALSE(asked_for_b) << "the listener's switch was carried out";
+    EXPECT_EQ(rig->service->current_slide_id, a);
+    EXPECT_EQ(rig->manager->current_slide_id(), a);
+    EXPECT_FALSE(rig->service->is_switching_slide());
+}
+
+// A slide built over several turns is told of as the active slide only once
+// the registry holds every one of its objects; one left before it is whole
+// is never told of.
+TEST_F(PresentationServiceTest, ALargeSlideIsAnnouncedOnlyOnceItsObjectsAreAllBuilt)
+{
+    const QString a = rig->service->current_slide_id;
+    rig->service->capture().request_new_slide();
+    const QString b = rig->service->current_slide_id;
+    constexpr int objects = 40;
+    for (int i = 0; i < objects; ++i)
+        rig->place(QStringLiteral("big-%1").arg(i), QPointF(10 + i * 5, 20));
+    rig->service->request_slide_switch(SlideId(a));
+    rig->reopen_case(); // b is built when it is next shown
+    ASSERT_EQ(rig->service->current_slide_id, a);
+
+    // As the window's hydrator builds a large slide: half in the switch, the
+    // rest in a later turn, then the slide is reported whole.
+    MatrixSlideObjects& matrix = *rig->registry;
+    QList<QVariantMap> rest;
+    QPointer<QGraphicsScene> building;
+    QString building_id;
+    const auto build = [&](const QVariantMap& row, QGraphicsScene* scene) {
+        auto* item = new BoxItem(row.value("object_id").toString());
+        scene->addItem(item);
+        item->setPos(row.value("rel_x").toDouble(), row.value("rel_y").toDouble());
+        matrix.register_clone(item->object_id(), item);
+    };
+    const auto finish = [&] {
+        if (rest.isEmpty())
+            return;
+        for (const QVariantMap& row : std::exchange(rest, {}))
+            if (building)
+                build(row, building);
+        rig->service->slide_built(building_id);
+    };
+    // Half a large slide's objects built at once, the rest when `finish` runs.
+    auto build_in_two_halves = [&] {
+        matrix.set_hydrator([&](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects*) {
+            finish();
+            QVariantList rows = rig->db->objects().get_slide_objects(slide_id);
+            building = scene;
+            building_id = slide_id;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (matrix.hydration_pace() == HydrationPace::Incremental && i >= rows.size() / 2)
+                    rest.append(rows[i].toMap());
+                else
+                    build(rows[i].toMap(), scene);
+            }
+        });
+        matrix.set_hydration_control({finish, [&] { return !rest.isEmpty(); }, [&] { rest.clear(); }});
+    };
+    build_in_two_halves();
+    const auto restore = qScopeGuard([&] { matrix.set_hydration_control({}); });
+
+    QList<qsizetype> held_when_told;
+    QObject listener;
+    QObject::connect(&rig->document, &CaseDocument::active_slide_changed, &listener, [&](const SlideId& slide) {
+        if (slide.value() == b)
+            held_when_told.append(matrix.get_all_controllers().size());
+    });
+    ASSERT_TRUE(rig->service->request_slide_switch(SlideId(b)));
+    EXPECT_FALSE(rest.isEmpty()) << "the slide is still being built";
+    EXPECT_TRUE(held_when_told.isEmpty()) << "told of with " << held_when_told.value(0) << " objects of " << objects;
+    QTimer::singleShot(0, rig->service.get(), finish);
+    WAIT_TRUE(rest.isEmpty());
+    ASSERT_EQ(held_when_told, QList<qsizetype>{objects}) << "told once, when whole";
+
+    // Left before it is whole: the slide shown instead is told of, b never.
+    rig->service->request_slide_switch(SlideId(a));
+    rig->reopen_case();
+    build_in_two_halves();
+    held_when_told.clear();
+    ASSERT_TRUE(rig->service->request_slide_switch(SlideId(b)));
+    ASSERT_FALSE(rest.isEmpty());
+    ASSERT_TRUE(rig->service->request_slide_switch(SlideId(a)));
+    finish();
+    EXPECT_TRUE(held_when_told.isEmpty()) << "a slide left half built was told of";
 }
 
 TEST_F(PresentationServiceTest, ThumbnailIsRenderedAfterTheQuietPeriodAndStoredAsPng)

@@ -42,8 +42,8 @@ void set_mode(const QString& path, mode_t mode)
 } // namespace
 
 // A database of another program named like a case is refused and left byte
-// for byte as it was; a new empty file is still a case.
-TEST(CaseFileAccess, ForeignDatabasesAreRefusedUnchanged)
+// for byte as it was, and so is an empty file.
+TEST(CaseFileAccess, ForeignDatabasesAndEmptyFilesAreRefusedUnchanged)
 {
     StorageFixture f;
     for (const char* journal : {"DELETE", "WAL"}) {
@@ -61,13 +61,20 @@ TEST(CaseFileAccess, ForeignDatabasesAreRefusedUnchanged)
         EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << journal;
     }
 
-    const QString fresh = f.path("Fresh.qhproj");
-    QFile(fresh).open(QIODevice::WriteOnly);
-    ASSERT_EQ(QFileInfo(fresh).size(), 0);
-    f.db().open_project(fresh);
-    EXPECT_TRUE(f.db().has_project());
-    EXPECT_FALSE(f.db().is_read_only());
-    EXPECT_TRUE(f.db().objects().update_object("o1", {{"rel_x", 1.0}}));
+    // A file of no bytes says nothing of being a case: no case is set up in it.
+    const QString empty = f.path("Empty.qhproj");
+    QFile(empty).open(QIODevice::WriteOnly);
+    ASSERT_EQ(QFileInfo(empty).size(), 0);
+    try {
+        f.db().open_project(empty);
+        ADD_FAILURE() << "an empty file was opened";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("empty"));
+    }
+    EXPECT_FALSE(f.db().has_project());
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(empty + companion)) << companion;
 }
 
 // The child side: opens each case given as a user who may not write it.

@@ -132,10 +132,6 @@ TEST_F(DesignationStoreTest, ListsObjectionsReassignAndColourRules)
 
     d().delete_objection("o1");
     EXPECT_EQ(d().get_objections("early").size(), 1);
-    d().delete_designation("early");
-    EXPECT_TRUE(d().get_objections("early").isEmpty()) << "a deleted designation takes its objections";
-    d().add_designation("early", "b", 1, 1, 1, 2, 100, 200);
-    EXPECT_TRUE(d().get_objections("early").isEmpty()) << "none revives under the same id";
 
     d().set_color_scheme_entry("r1", "PLAINTIFF", "*", "#123456", {.category = "", .legend_name = "P", .ord = 1});
     const QVariantMap first = d().get_color_scheme().first().toMap();
@@ -147,6 +143,35 @@ TEST_F(DesignationStoreTest, ListsObjectionsReassignAndColourRules)
     EXPECT_TRUE(d().get_designations().isEmpty());
     EXPECT_EQ(d().reassign_designations("b", "c"), 0);
     EXPECT_FALSE(d().objection_designation_id("o2"));
+}
+
+TEST(DesignationStoreDelete, TakesOnlyTheDesignationsRowAndLeavesItsObjectionsAndChildren)
+{
+    StorageFixture f;
+    const QString file = f.open_case();
+    DesignationStore& d = f.db().designations();
+    d.add_designation("parent", "a", 1, 1, 1, 9, 100, 900);
+    d.add_designation("counter", "a", 1, 3, 1, 4, 300, 400, {.parent_designation_id = QStringLiteral("parent")});
+    d.add_objection("o1", "parent", {.objecting_party = "DEFENDANT", .grounds = "hearsay"});
+    d.add_objection("o2", "other", {});
+    const int writes = f.writes;
+
+    d.delete_designation("parent");
+
+    EXPECT_EQ(f.writes, writes + 1);
+    EXPECT_EQ(sqlite3_cli(file, "SELECT designation_id FROM designations"), QStringList{"counter"});
+    EXPECT_EQ(sqlite3_cli(file, "SELECT designation_id, parent_designation_id FROM designations"),
+              QStringList{"counter|parent"});
+    EXPECT_EQ(sqlite3_cli(file, "SELECT objection_id, designation_id, grounds FROM objections ORDER BY objection_id"),
+              (QStringList{"o1|parent|hearsay", "o2|other|"}));
+    EXPECT_EQ(d.objection_designation_id("o1"), QStringLiteral("parent"));
+    EXPECT_EQ(d.get_objections("parent").size(), 1);
+    EXPECT_EQ(d.get_designations("a", true).size(), 1);
+
+    // Deleting an id that has no row changes nothing, yet is still a write.
+    d.delete_designation("parent");
+    EXPECT_EQ(f.writes, writes + 2);
+    EXPECT_EQ(sqlite3_cli(file, "SELECT count(*) FROM objections"), QStringList{"2"});
 }
 
 TEST_F(DesignationStoreTest, OneRecordRoundTripsThroughTheRow)

@@ -111,8 +111,11 @@ TEST(ProjectDatabase, SanitizeCaseName)
         const char* in;
         const char* out;
     } cases[] = {
-        {"Acme v. Beta, Inc.", "Acme v. Beta Inc"},
+        {"Acme v. Beta, Inc.", "Acme v Beta Inc"},
+        {"Alder v. Northwind Ltd.", "Alder v Northwind Ltd"},
         {"../x", "x"},
+        {"..", "NewCase"},
+        {". Hidden", "Hidden"},
         {"///", "NewCase"},
         {"", "NewCase"},
         {"  Smith_Jones-2024  ", "Smith_Jones-2024"},
@@ -127,9 +130,9 @@ TEST(ProjectDatabase, CreateCaseProjectTwiceKeepsTheFirstFile)
 {
     StorageFixture f;
     const QString first = f.db().create_case_project("Acme v. Beta", f.dir());
-    EXPECT_EQ(first, QDir(f.dir()).filePath("Acme v. Beta/Acme v. Beta.qhproj"));
+    EXPECT_EQ(first, QDir(f.dir()).filePath("Acme v Beta/Acme v Beta.qhproj"));
     for (const char* bucket : {"Exhibits", "Videos", "Images", "Transcripts", "Clips", "Reports", "Exports", "Scrap"})
-        EXPECT_TRUE(QFileInfo(QDir(f.dir()).filePath(QString("Acme v. Beta/") + bucket)).isDir()) << bucket;
+        EXPECT_TRUE(QFileInfo(QDir(f.dir()).filePath(QString("Acme v Beta/") + bucket)).isDir()) << bucket;
     f.db().open_project(first);
     f.db().set_project_meta("k", "v");
     f.db().close_project();

@@ -1,3 +1,4 @@
+#include "lavfi_clip.h"
 #include "core/storage/part_file.h"
 #include "core/video/libav_reader.h"
 #include "core/video/media_probe.h"
@@ -113,35 +114,9 @@ TEST(MediaProbe, AWorkingCopyKeepsOneVideoAndOneAudioStream)
 {
     QTemporaryDir dir;
     const QString two = dir.filePath("two-tracks.wmv");
-    QProcess ff;
-    ff.start(QStringLiteral("ffmpeg"),
-             {"-v",
-              "error",
-              "-y",
-              "-f",
-              "lavfi",
-              "-i",
-              "color=c=red:s=160x90:r=25:d=1",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=f=440:d=1",
-              "-f",
-              "lavfi",
-              "-i",
-              "sine=f=880:d=1",
-              "-map",
-              "0:v",
-              "-map",
-              "1:a",
-              "-map",
-              "2:a",
-              "-c:v",
-              "wmv2",
-              "-c:a",
-              "wmav2",
-              two});
-    ASSERT_TRUE(ff.waitForFinished(60000) && ff.exitCode() == 0);
+    ASSERT_FALSE(lavfi_clip::make(two, {"color=c=red:s=160x90:r=25:d=1", "sine=f=440:d=1", "sine=f=880:d=1"},
+                                  {"-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "wmv2", "-c:a", "wmav2"})
+                     .isEmpty());
     const auto streams = [](const QString& path) {
         QProcess probe;
         probe.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-i", path});

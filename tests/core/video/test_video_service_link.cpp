@@ -126,21 +126,29 @@ TEST(VideoServiceLink, TheLoadFileIsTheRowsElseBesideTheTranscriptElseNone)
     }
 }
 
-TEST(VideoServiceLink, ANewLoadFileDropsEditedPointsAndAnUnreadableTranscriptChangesNothing)
+// A sync correction is the user's: linking another load file keeps it
+// stored, the link itself times by the load file, and the next build of the
+// source takes the edited points again.
+TEST(VideoServiceLink, ANewLoadFileKeepsEditedPointsAndAnUnreadableTranscriptChangesNothing)
 {
     Rig r;
     ASSERT_FALSE(r.source.isEmpty());
     r.disk.db().video().set_sync_points(r.source, {{1, 1, 9000}});
+    const QVariantList edited = r.disk.db().video().get_sync_points(r.source);
+    ASSERT_EQ(edited.size(), 1);
     const QString transcript = write_transcript(r.outside.filePath("tx/Larch.txt"));
     write_load_file(r.outside.filePath("tx/beside.sbf"), 0);
     QSignalSpy linked(&r.service, &VideoService::transcript_linked);
     r.service.link_transcript(r.source, transcript);
     WAIT_TRUE_WITHIN(linked.count() == 1, 10000);
-    EXPECT_TRUE(r.disk.db().video().get_sync_points(r.source).isEmpty())
-        << "points edited against no load file do not time this one";
+    EXPECT_EQ(r.disk.db().video().get_sync_points(r.source), edited) << "the edited points stay stored";
+    EXPECT_FALSE(r.row().value("sbf_path").toString().isEmpty()) << "the new load file is stored";
+    ASSERT_TRUE(r.service.sync_index_for_source(r.source));
+    EXPECT_EQ(r.service.sync_index_for_source(r.source)->ms_at(1, 3), 800) << "the link times by the load file";
     r.service.reset();
-    ASSERT_TRUE(r.service.sync_index_for_source(r.source)) << "after a reopen the stored load file times it";
-    EXPECT_EQ(r.service.sync_index_for_source(r.source)->ms_at(1, 3), 800);
+    ASSERT_TRUE(r.service.sync_index_for_source(r.source));
+    EXPECT_EQ(r.service.sync_index_for_source(r.source)->ms_at(1, 1), 9000)
+        << "after a reopen the edited points time it again";
 
     // Bytes no reader takes: the failure carries the reason, the row stays.
     const QVariantMap before = r.row();

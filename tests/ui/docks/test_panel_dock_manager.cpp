@@ -11,10 +11,15 @@
 #include "wait.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,9 +180,109 @@ TEST(PanelDockManager, AStashedPanelIsBuiltWhenFirstShownOrAskedFor)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), QStringLiteral("Transcript Editor"));
     EXPECT_EQ(built.last(), QStringLiteral("Transcript Editor"));
-    EXPECT_EQ(form->parentWidget(), w.group("bottom")->page_host()) << "built under the group that shows it";
+    EXPECT_EQ(form->parentWidget(), w.group("bottom")->page_host(QStringLiteral("Transcript Editor")))
+        << "built in the page of the group that shows it";
+    EXPECT_TRUE(w.group("bottom")->isAncestorOf(form));
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(w.manager->is_dock_hidden(QStringLiteral("Transcript Editor")));
+}
+
+// Under the application's style sheet a panel moved into its page after it
+// was built is restyled with everything inside it (a tenth of the start);
+// built in its page, it is styled once.
+TEST(PanelDockManager, APanelBuiltUnderItsParentIsNotRestyledWhenPlaced)
+{
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QLabel { color: #123456; } QScrollArea#panel_page { border: none; }"));
+    QHash<QString, int> restyled;
+    struct Counter : QObject
+    {
+        QHash<QString, int>* counts;
+        QString id;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::StyleChange)
+                ++(*counts)[id];
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    for (const PanelSpec& spec : PANEL_SPECS()) {
+        if (!spec.custom_setup)
+            continue;
+        register_panel_class(spec.panel_class, [&restyled, id = spec.id](const WidgetDeps& deps) -> QWidget* {
+            auto* panel = new QWidget(panel_parent(deps));
+            panel->setObjectName(id);
+            auto* row = new QHBoxLayout(panel);
+            for (int i = 0; i < 3; ++i)
+                row->addWidget(new QLabel(id, panel));
+            auto* counter = new Counter;
+            counter->setParent(panel);
+            counter->counts = &restyled;
+            counter->id = id;
+            panel->installEventFilter(counter);
+            return panel;
+        });
+    }
+    QMainWindow window;
+    window.setCentralWidget(new QLabel(QStringLiteral("canvas")));
+    window.resize(1600, 1000);
+    auto* manager = new PanelDockManager(
+        &window, {{QStringLiteral("pdf_manager"), nullptr}, {QStringLiteral("paintbrush_controls"), nullptr}});
+    manager->build_default();
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QString shredder = QStringLiteral("File Shredder");
+    manager->show_dock(shredder);
+    QWidget* built = manager->built_panel(shredder);
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return built->isVisible(); }));
+    for (const PanelSpec& spec : PANEL_SPECS())
+        if (spec.custom_setup && (spec.visible_default || spec.id == shredder)) {
+            QWidget* panel = manager->built_panel(spec.id);
+            ASSERT_NE(panel, nullptr) << spec.id.toStdString();
+            EXPECT_EQ(restyled.value(spec.id), 0) << spec.id.toStdString();
+            EXPECT_EQ(qobject_cast<QScrollArea*>(panel->parentWidget()->parentWidget())->widget(), panel)
+                << spec.id.toStdString() << " fills its page";
+        }
+    qApp->setStyleSheet(sheet);
+    register_fake_panels();
+}
+
+// A panel may decide from a scroll range what it shows, and so the size it
+// asks of its group (the Resource Manager's tile arrows): placed in its
+// page, its scroll areas know their ranges before the window's first layout.
+TEST(PanelDockManager, APlacedPanelsScrollAreasKnowTheirRangeBeforeTheWindowShows)
+{
+    QHash<QString, QPointer<QScrollArea>> areas;
+    for (const PanelSpec& spec : PANEL_SPECS()) {
+        if (!spec.custom_setup)
+            continue;
+        register_panel_class(spec.panel_class, [&areas, id = spec.id](const WidgetDeps& deps) -> QWidget* {
+            auto* panel = new QWidget(panel_parent(deps));
+            auto* column = new QVBoxLayout(panel);
+            auto* area = new QScrollArea(panel);
+            area->setWidgetResizable(true);
+            // Filled after it is set, as a column of tiles is.
+            auto* tiles = new QWidget(area);
+            area->setWidget(tiles);
+            tiles->setMinimumHeight(600);
+            column->addWidget(area);
+            areas.insert(id, area);
+            return panel;
+        });
+    }
+    QMainWindow window;
+    auto* manager = new PanelDockManager(
+        &window, {{QStringLiteral("pdf_manager"), nullptr}, {QStringLiteral("paintbrush_controls"), nullptr}});
+    manager->build_default();
+    for (const PanelSpec& spec : PANEL_SPECS())
+        if (spec.custom_setup && spec.visible_default) {
+            QScrollArea* area = areas.value(spec.id);
+            ASSERT_NE(area, nullptr) << spec.id.toStdString();
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << spec.id.toStdString();
+        }
+    register_fake_panels();
 }
 
 TEST(PanelDockManager, PaintbrushModeAddsPaintbrushesToTheColourGroup)
@@ -313,7 +418,9 @@ TEST(PanelDockManager, OnlyOneGroupIsActive)
     EXPECT_FALSE(w.group("right_q1")->is_active());
 }
 
-TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
+// The eleven docks of the fixed columns; the other panels have none, and the
+// facade does nothing for them.
+TEST(LegacyDockManager, ElevenPanelsHaveADockAndTheProjectorSitsBelow)
 {
     register_fake_panels();
     QMainWindow window;
@@ -324,8 +431,19 @@ TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
     manager.set_dock_layout();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (const PanelSpec& spec : PANEL_SPECS())
-        EXPECT_NE(manager.get_dock(spec.id), nullptr) << spec.id.toStdString();
+    const QStringList docked = ids({"Timeline Event Editor", "Resource Manager", "Presentation Timeline",
+                                    "Selection Properties", "Canvas Stage Selection", "Log Event Viewer",
+                                    "Transcript Editor", "Exhibit Sticker Viewer", "Color Picker", "Paintbrushes",
+                                    "Projector"});
+    EXPECT_EQ(manager.dock_ids(), docked);
+    for (const QString& id : docked)
+        EXPECT_NE(manager.get_dock(id), nullptr) << id.toStdString();
+    for (const QString& id : ids({"Video Editor", "File Shredder", "File Scrubber", "Flag Timeline", "MCP Server"})) {
+        EXPECT_EQ(manager.get_dock(id), nullptr) << id.toStdString();
+        manager.show_dock(id);
+        manager.toggle_dock(id);
+        EXPECT_FALSE(manager.is_dock_visible(id)) << id.toStdString();
+    }
     QDockWidget* rm = manager.dock(QStringLiteral("Resource Manager"));
     QDockWidget* projector = manager.dock(QStringLiteral("Projector"));
     EXPECT_LT(rm->geometry().bottom(), projector->geometry().top());
@@ -340,5 +458,15 @@ TEST(LegacyDockManager, EveryPanelAnswersAndTheProjectorSitsBelow)
     EXPECT_TRUE(manager.is_dock_hidden(QStringLiteral("Projector")));
     manager.toggle_dock(QStringLiteral("Projector"));
     EXPECT_TRUE(projector->isVisible());
-    EXPECT_EQ(manager.get_dock(QStringLiteral("No Such Panel")), nullptr);
+    // The bottom area: hiding its first dock leaves the timeline tabbed onto it.
+    manager.hide_dock(QStringLiteral("Timeline Event Editor"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager.is_dock_visible(QStringLiteral("Presentation Timeline")));
+    // A double-click on a title bar floats a docked dock and docks it again.
+    QWidget* title = projector->titleBarWidget();
+    ASSERT_NE(title, nullptr);
+    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(projector->isFloating());
+    QTest::mouseDClick(projector->titleBarWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(projector->isFloating());
 }

@@ -284,7 +284,6 @@ public:
             return fail(error);
         case case_source::Verdict::Missing:
             return fail(QStringLiteral("the file is gone"));
-        case case_source::Verdict::Outside:
         case case_source::Verdict::Link:
         case case_source::Verdict::NotRegular:
             return fail(QStringLiteral("not copied: ") + case_source::skip_reason(verdict));
@@ -507,15 +506,6 @@ private:
     std::future<Settled> m_settling;
 };
 
-bool manifest_planned(const ExportPlan& plan)
-{
-    for (const RenderedEntry& entry : plan.rendered) {
-        if (entry.cls == ExportClass::MANIFEST)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 qint64 ExportResult::total_bytes() const
@@ -604,8 +594,7 @@ QString incomplete_marker(const ExportPlan& plan, const ExportResult& result)
         QStringLiteral("Files missing from the case: %1").arg(result.missing.size()),
     };
     if (!result.skipped.isEmpty())
-        lines << QStringLiteral("Files not copied (outside the case folder, links, not regular files): %1")
-                     .arg(result.skipped.size());
+        lines << QStringLiteral("Files not copied (links, not regular files): %1").arg(result.skipped.size());
     lines << QStringLiteral("Files still being imported when this ran: %1").arg(result.pending.size()) << QString();
     if (result.manifest_written)
         lines << QStringLiteral("See MANIFEST.csv for the per-file detail. Every row whose state is")
@@ -724,13 +713,13 @@ ExportResult run_export(const ExportPlan& plan, const ProgressFn& on_progress, c
         }
     }
 
-    if (manifest_planned(plan)) {
-        run.tell(result, {}, true);
-        result.manifest_written = run.write_root_file(MANIFEST_CSV, manifest_csv(plan, result), false);
-        if (!result.manifest_written || !run.write_root_file(MANIFEST_HTML, manifest_html(plan, result), false))
-            logger.warning(
-                QStringLiteral("export: the manifest could not be written - %1").arg(redact_text(run.write_error())));
-    }
+    // Every export says what it holds, also one without the manifest class
+    // ticked and one that was cancelled.
+    run.tell(result, {}, true);
+    result.manifest_written = run.write_root_file(MANIFEST_CSV, manifest_csv(plan, result), false);
+    if (!result.manifest_written || !run.write_root_file(MANIFEST_HTML, manifest_html(plan, result), false))
+        logger.warning(
+            QStringLiteral("export: the manifest could not be written - %1").arg(redact_text(run.write_error())));
 
     if (!result.ok()) {
         if (!run.write_root_file(INCOMPLETE_MARKER, incomplete_marker(plan, result), run.marker_ours()))

@@ -48,7 +48,7 @@ struct ExportResult
     QStringList rendered; // export-relative, plan order
     QStringList missing;
     QStringList pending;
-    QStringList skipped; // not the case's to hand over: outside it, links, not regular files
+    QStringList skipped; // not the case's to hand over: links, not regular files
     bool cancelled = false;
     bool manifest_written = false;
     QString refusal;

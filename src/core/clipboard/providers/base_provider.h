@@ -18,7 +18,13 @@ public:
     BaseClipboardProvider& operator=(const BaseClipboardProvider&) = delete;
 
     virtual const QMimeData* get_mime_data() const;
+    // Marks the content as this program's own (`is_own_copy`) and hands it
+    // to the clipboard.
     virtual void set_mime_data(std::unique_ptr<QMimeData> mime);
+
+    // Whether `mime` is content this program put on the clipboard and still
+    // holds there; another program's copy never is.
+    static bool is_own_copy(const QMimeData* mime);
 
 protected:
     virtual QClipboard::Mode mode() const { return QClipboard::Clipboard; }

@@ -23,6 +23,7 @@ struct ClipboardContent
     ContentKind kind = ContentKind::Text;
     OfficePart part = OfficePart::None;
     QList<QVariantMap> objects; // NativeObjects, never empty
+    bool own_copy = false; // NativeObjects this program copied
     QByteArray svg;
     QString html;
     QImage image; // never null for Image

@@ -1,6 +1,7 @@
 #include "core/engines/designation/designation_color.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qh::designation::color {
 
@@ -28,32 +29,36 @@ QString pick(QList<const QVariantMap*> candidates)
     return text_of(*candidates.first(), "color");
 }
 
-bool matches(const QString& rule_value, const QString& value)
+// The rules not scoped to a group that equal (party, type, status) field by
+// field. Party and type compare exactly, so an empty rule party matches
+// only a designation without one; an empty rule status reads as "*".
+QString tier(const QString& party, const QString& designation_type, const QString& objection_status,
+             const Scheme& scheme)
 {
-    return rule_value == QLatin1String("*") || rule_value == value;
+    QList<const QVariantMap*> candidates;
+    for (const QVariantMap& rule : scheme) {
+        if (has_category(rule))
+            continue;
+        if (text_of(rule, "party") == party && text_of(rule, "designation_type") == designation_type &&
+            star_if_empty(text_of(rule, "objection_status")) == objection_status)
+            candidates.append(&rule);
+    }
+    return pick(candidates);
 }
 
-// Rules not scoped to a group whose every field is "*" or the row's value,
-// from the most specific (fewest "*") down to `least` non-"*" fields; within
-// one level the lowest ord decides, and an empty colour there gives the
-// next level its turn.
-QString by_specificity(const QString& party, const QString& designation_type, const QString& objection_status,
-                       const Scheme& scheme, int least)
+// Four tiers, most specific first: the row's own status, any status, any
+// type, and the catch-all. A rule whose party is "*" therefore matches only
+// as the catch-all; the first tier that gives a colour decides.
+QString by_tiers(const QString& party, const QString& designation_type, const QString& objection_status,
+                 const Scheme& scheme)
 {
-    for (int level = 3; level >= least; --level) {
-        QList<const QVariantMap*> candidates;
-        for (const QVariantMap& rule : scheme) {
-            if (has_category(rule))
-                continue;
-            const QString p = star_if_empty(text_of(rule, "party"));
-            const QString t = star_if_empty(text_of(rule, "designation_type"));
-            const QString o = star_if_empty(text_of(rule, "objection_status"));
-            const int specific = int(p != QLatin1String("*")) + int(t != QLatin1String("*")) +
-                int(o != QLatin1String("*"));
-            if (specific == level && matches(p, party) && matches(t, designation_type) && matches(o, objection_status))
-                candidates.append(&rule);
-        }
-        const QString c = pick(candidates);
+    const QString star = QStringLiteral("*");
+    const std::array<std::array<QString, 3>, 4> tiers{{{party, designation_type, star_if_empty(objection_status)},
+                                                       {party, designation_type, star},
+                                                       {party, star, star},
+                                                       {star, star, star}}};
+    for (const auto& t : tiers) {
+        const QString c = tier(t[0], t[1], t[2], scheme);
         if (!c.isEmpty())
             return c;
     }
@@ -83,22 +88,17 @@ QString resolve(const QString& party, const QString& designation_type, const QSt
     const QString grouped = group_colour(scheme, category);
     if (!grouped.isEmpty())
         return grouped;
-    return by_specificity(party, designation_type, objection_status, scheme, 0);
+    return by_tiers(party, designation_type, objection_status, scheme);
 }
 
 QString for_row(const QVariantMap& row, const Scheme& scheme)
 {
-    const QString party = text_of(row, "party");
-    const QString type = text_of(row, "designation_type");
-    const QString status = text_of(row, "objection_status");
-    // A stored colour beats only the catch-all rule.
-    QString c = group_colour(scheme, text_of(row, "category"));
-    if (c.isEmpty())
-        c = by_specificity(party, type, status, scheme, 1);
+    // The scheme decides, its catch-all included; the row's stored colour
+    // only when no rule gives one.
+    QString c = resolve(text_of(row, "party"), text_of(row, "designation_type"), text_of(row, "objection_status"),
+                        scheme, text_of(row, "category"));
     if (c.isEmpty())
         c = text_of(row, "color");
-    if (c.isEmpty())
-        c = by_specificity(party, type, status, scheme, 0);
     if (c.isEmpty())
         c = QString::fromLatin1(FALLBACK);
     return c;

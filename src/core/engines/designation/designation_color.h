@@ -12,14 +12,15 @@ inline constexpr const char* FALLBACK = "#57606A";
 
 using Scheme = QList<QVariantMap>;
 
-// Most specific rule first: the category's rule, then the rules whose
-// fields are each "*" or the row's value, those with fewer "*" first and
-// the lowest ord among equals. Empty text when nothing matches.
+// Most specific rule first: the category's rule, then the rules equal to
+// (party, type, status), (party, type, "*"), (party, "*", "*") and
+// ("*", "*", "*") in turn, the lowest ord within a tier. Empty text when
+// nothing matches.
 QString resolve(const QString& party, const QString& designation_type, const QString& objection_status,
                 const Scheme& scheme, const QString& category = {});
 
-// resolve(), except that the row's stored colour beats the all-"*" rule;
-// FALLBACK when nothing gives one; never empty.
+// resolve() for the row, else the row's stored colour, else FALLBACK;
+// never empty.
 QString for_row(const QVariantMap& row, const Scheme& scheme = {});
 
 } // namespace qh::designation::color

@@ -46,8 +46,6 @@ struct PrintRequest
     bool grayscale = false;
     bool reverse = false;
     QSet<QString> excluded; // the sources the user unticked
-    // What the header and footer print; page and pages are filled per sheet.
-    FieldContext fields;
 
     // The sources that print, in order: the source keys, or one slide key
     // per slide id, without the excluded ones.

@@ -13,7 +13,6 @@ class QWidget;
 class PrintService;
 
 namespace qh::printing {
-struct FieldContext;
 struct PrintRequest;
 }
 
@@ -34,10 +33,8 @@ public:
                                                        const QString& doc_name = {}) = 0;
     // Forgets the job, its exclusions and its resolved scenes.
     virtual void clear_job() = 0;
-    // Prints what the preview shows, the header and footer filled from
-    // `fields`; answers the sheets emitted.
-    virtual int print_to(QPagedPaintDevice* device, const qh::printing::FieldContext& fields,
-                         PrintService& service) = 0;
+    // Prints what the preview shows; answers the sheets emitted.
+    virtual int print_to(QPagedPaintDevice* device, PrintService& service) = 0;
     virtual void include_all_pages() = 0;
     virtual void set_enabled_to_print(bool can_print, const QString& reason = {}) = 0;
     // A printer's name, the PDF destination's id, or empty.

@@ -1,7 +1,6 @@
 #include "core/managers/print_manager/print_manager.h"
 
 #include "core/storage/case_bucket.h"
-#include "core/case/case_layout.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/printing/print_request.h"
@@ -25,7 +24,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPdfWriter>
 #include <QSettings>
 
@@ -63,18 +61,6 @@ QString case_dir()
     if (!db || db->project_path().isEmpty())
         return {};
     return db->get_project_dir();
-}
-
-// What a header or footer may print of the open case and the moment.
-printing::FieldContext field_context()
-{
-    printing::FieldContext fields;
-    if (DatabaseManager* db = context().database_manager; db && !db->project_path().isEmpty())
-        fields.case_name = case_layout::case_name_from_qhproj(db->project_path());
-    const QDateTime now = QDateTime::currentDateTime();
-    fields.date = QLocale().toString(now.date(), QLocale::ShortFormat);
-    fields.time = QLocale().toString(now.time(), QLocale::ShortFormat);
-    return fields;
 }
 
 // A slide key to the slide's live scene, else one hydrated offscreen.
@@ -285,7 +271,7 @@ int PrintManager::print_now()
         return fail(qh::tr("The job could not be printed."));
     int sheets = 0;
     try {
-        sheets = job->print_to(device.get(), field_context(), *service);
+        sheets = job->print_to(device.get(), *service);
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("print: the job failed: ") + redact_text(QString::fromUtf8(e.what())));
         device.reset();

@@ -153,7 +153,7 @@ bool inside_open_case(const QFileInfo& file)
 
 } // namespace
 
-std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blob)
+std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blob, NamedFiles files)
 {
     const QString data = blob.value(QStringLiteral("image_data")).toString();
     if (!data.isEmpty()) {
@@ -177,10 +177,10 @@ std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blo
         logger.info(QStringLiteral("pasted file %1 is not a regular file").arg(redact_path(path)));
         return std::nullopt;
     }
-    // A blob may come from any process: a named file is read only when it
-    // lies, links resolved, inside the open case; other pictures travel as
-    // image_data.
-    if (!inside_open_case(info)) {
+    // A blob may come from any process: unless it is this program's own
+    // copy, a named file is read only when it lies, links resolved, inside
+    // the open case.
+    if (files == NamedFiles::InsideOpenCase && !inside_open_case(info)) {
         logger.info(QStringLiteral("pasted file %1 lies outside the open case").arg(redact_path(path)));
         return std::nullopt;
     }
@@ -188,7 +188,8 @@ std::optional<QImage> CanvasObjectFactory::decode_picture(const QVariantMap& blo
                         QStringLiteral("file %1").arg(redact_path(path)));
 }
 
-PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent)
+PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent,
+                                                       NamedFiles files)
 {
     const QString type = blob.value(QStringLiteral("type")).toString();
     if (!landing_parent && CHILD_ONLY_TYPES.contains(type)) {
@@ -219,7 +220,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
         request.properties.insert(QStringLiteral("is_video"), blob.value(QStringLiteral("is_video")));
     request.landing_parent = landing_parent;
     if (type == QLatin1String("Image")) {
-        const auto picture = decode_picture(blob);
+        const auto picture = decode_picture(blob, files);
         if (!picture)
             return {};
         request.image = *picture;
@@ -242,7 +243,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
             MatrixSlideObjects* matrix = item_command_steps::registry();
             for (const QVariant& child_value : blob.value(QStringLiteral("children")).toList()) {
                 const QVariantMap child_blob = child_value.toMap();
-                PastedObject child = create_from_metadata(child_blob, item);
+                PastedObject child = create_from_metadata(child_blob, item, files);
                 if (!child)
                     continue;
                 CanvasObjectItem* built = child.release();

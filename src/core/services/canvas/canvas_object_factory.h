@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pictures/picture_reader.h"
+#include "core/services/canvas/named_files.h"
 #include "core/services/canvas/pasted_object.h"
 
 #include <QImage>
@@ -48,10 +49,12 @@ public:
     // that cannot be read, "SVG" without svg_data, "Brush" without outline),
     // for child-only types without a landing parent, and on any failure.
     // The result has no scene and no position yet.
-    static PastedObject create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent = nullptr);
+    static PastedObject create_from_metadata(const QVariantMap& blob, QGraphicsItem* landing_parent = nullptr,
+                                             NamedFiles files = NamedFiles::InsideOpenCase);
 
     // The blob's picture: base64 image_data, else the file at file_path when
-    // it is an existing regular file that decodes as an image. Both are
-    // bounded in size; none otherwise.
-    static std::optional<QImage> decode_picture(const QVariantMap& blob);
+    // it is an existing regular file that decodes as an image (and, unless
+    // the blob is this program's own copy, lies inside the open case). Both
+    // are bounded in size; none otherwise.
+    static std::optional<QImage> decode_picture(const QVariantMap& blob, NamedFiles files = NamedFiles::InsideOpenCase);
 };

@@ -194,7 +194,8 @@ QList<CanvasObjectItem*> ClipboardService::paste_items(GlobalStageCanvas* view, 
             source = source.isNull() ? paste_placement::record_geometry(record)
                                      : source.united(paste_placement::record_geometry(record));
         const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
-        return place(view, content->objects, paste_placement::native_shift(source, visible, canvas_rect(view)));
+        return place(view, content->objects, paste_placement::native_shift(source, visible, canvas_rect(view)),
+                     content->own_copy ? NamedFiles::AsCopied : NamedFiles::InsideOpenCase);
     }
     case ContentKind::FilePaths:
         // Exactly as files dropped on empty canvas: the intake copies them in.
@@ -276,12 +277,12 @@ QList<CanvasObjectItem*> ClipboardService::paste_svg(GlobalStageCanvas* view, co
 }
 
 QList<CanvasObjectItem*> ClipboardService::place(GlobalStageCanvas* view, const QList<QVariantMap>& records,
-                                                 const QPointF& shift)
+                                                 const QPointF& shift, NamedFiles files)
 {
     QList<CanvasObjectItem*> added;
     QList<QGraphicsObject*> placed;
     for (const QVariantMap& record : records) {
-        PastedObject pasted = CanvasObjectFactory::create_from_metadata(record);
+        PastedObject pasted = CanvasObjectFactory::create_from_metadata(record, nullptr, files);
         if (!pasted)
             continue;
         CanvasObjectItem* item = pasted.release();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clipboard/clipboard_manager.h"
+#include "core/services/canvas/named_files.h"
 
 #include <QList>
 #include <QObject>
@@ -55,7 +56,8 @@ public:
     static QRectF canvas_rect(const GlobalStageCanvas* view);
 
 private:
-    QList<CanvasObjectItem*> place(GlobalStageCanvas* view, const QList<QVariantMap>& records, const QPointF& shift);
+    QList<CanvasObjectItem*> place(GlobalStageCanvas* view, const QList<QVariantMap>& records, const QPointF& shift,
+                                   NamedFiles files = NamedFiles::InsideOpenCase);
     QList<CanvasObjectItem*> paste_picture(GlobalStageCanvas* view, const QImage& image, const QPointF& centre);
     QList<CanvasObjectItem*> paste_svg(GlobalStageCanvas* view, const QByteArray& svg, PasteMode mode,
                                        const QPointF& centre);

@@ -356,8 +356,12 @@ void OcrService::cancel()
         logger.info(QStringLiteral("OCR cancelled for %1").arg(redact_path(active_path)));
     write_pending();
     ++generation;
-    // The running page stops at the engine's next check; its result is dropped.
-    stop_worker();
+    // The running page stops at the engine's next check and its result is
+    // dropped. Nothing waits for it: a cancel runs during a case switch on
+    // the window's thread.
+    if (cancel_flag)
+        cancel_flag->store(true);
+    pool.clear();
     clear_job();
     pending.clear();
 }

@@ -24,8 +24,9 @@ class DatabaseManager;
 // rasterising, the indexes and the case file stay on the GUI thread. Jobs
 // get plain values and hand results back by queued calls to this service,
 // which outlives them: cancel and shutdown stop the running page through the
-// engine's cancel flag and wait for it. A generation counter drops every
-// result of an abandoned job. No user-facing text: the manager owns that.
+// engine's cancel flag; only shutdown waits for it (a cancel runs during a
+// case switch). A generation counter drops every result of an abandoned job. No user-facing text: the manager owns
+// that.
 class OcrService : public QObject
 {
     Q_OBJECT

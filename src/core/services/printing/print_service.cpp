@@ -12,8 +12,6 @@
 #include "core/services/printing/printers.h"
 #include "core/video/video_controller_item.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsVideoItem>
 #include <QPagedPaintDevice>
@@ -82,38 +80,6 @@ void paint_captures(QPainter& painter, const QList<PrintService::Capture>& captu
         painter.save();
         painter.setClipRect(clip, Qt::IntersectClip);
         PrintService::paint_capture(&painter, to_page.mapRect(capture.scene_rect), capture.image);
-        painter.restore();
-    }
-}
-
-// Header and footer text, in points on the sheet.
-constexpr int FIELD_PIXELS = 10;
-
-// The header and footer the layout places on one sheet, each while its
-// layer is ticked; a template that resolves to blanks prints nothing.
-void paint_fields(QPainter& painter, const QRectF& page, const printing::PrintRequest& request, int sheet, int sheets)
-{
-    printing::FieldContext fields = request.fields;
-    fields.page = sheet;
-    fields.pages = sheets;
-    const std::pair<printing::Layer, const printing::Placement*> placed[] = {
-        {printing::Layer::Header, &request.layout.header}, {printing::Layer::Footer, &request.layout.footer}};
-    for (const auto& [layer, placement] : placed) {
-        if (!printing::prints(request.layout.layers, layer))
-            continue;
-        const QString text = printing::resolve_text(placement->template_text, fields);
-        if (text.trimmed().isEmpty())
-            continue;
-        painter.save();
-        QFont font = painter.font();
-        font.setPixelSize(FIELD_PIXELS);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font);
-        const QRectF box = printing::field_rect(page, placement->x, placement->y,
-                                                metrics.horizontalAdvance(text) + FIELD_PIXELS, metrics.height(),
-                                                placement->align);
-        painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
         painter.restore();
     }
 }
@@ -284,7 +250,6 @@ int PrintService::render_preview(const printing::PrintRequest& request, QPagedPa
             for (const Through& t : through)
                 paint_captures(painter, t.video->captures(), t.to_page, t.clip);
             through.clear(); // the video surfaces show again
-            paint_fields(painter, page, request, n + 1, total);
             emit progress(n + 1, total);
         }
     }

@@ -404,8 +404,8 @@ void ExportCasePage::draw_plan()
             parts << qh::trn("%n missing from the case", nullptr, missing);
         if (pending > 0)
             parts << qh::trn("%n still importing", nullptr, pending);
-        if (const int outside = static_cast<int>(plan.skipped_files().size()); outside > 0)
-            parts << qh::trn("%n not copied: outside the case or a link", nullptr, outside);
+        if (const int refused = static_cast<int>(plan.skipped_files().size()); refused > 0)
+            parts << qh::trn("%n not copied: a link or not a regular file", nullptr, refused);
         m_summary->setText(parts.join(QStringLiteral(" · ")));
         if (plan.file_count() > 0)
             m_hint->clear();

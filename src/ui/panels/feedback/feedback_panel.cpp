@@ -160,6 +160,7 @@ FeedbackPanel::FeedbackPanel(QWidget* parent, UiRegistry* ui) : QWidget(parent),
     column->addLayout(heading_row);
 
     auto* scroll = new QScrollArea(this);
+    m_questions = scroll;
     scroll->setObjectName(QStringLiteral("feedback_questions"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -208,8 +209,18 @@ FeedbackPanel::FeedbackPanel(QWidget* parent, UiRegistry* ui) : QWidget(parent),
     load_draft(feedback_store::load());
 }
 
+void FeedbackPanel::fit_questions()
+{
+    // Never fewer rows than the questions: on a short screen the page
+    // scrolls as a whole instead (the surface holds it in a scroll area).
+    if (QWidget* rows = m_questions->widget())
+        m_questions->setMinimumHeight(rows->sizeHint().height());
+}
+
 void FeedbackPanel::on_score(const QString& id, int score)
 {
+    // The row has shown or hidden its follow-up box.
+    fit_questions();
     m_draft.set_rating(id, score);
     refresh_submit();
     changed();
@@ -276,6 +287,7 @@ void FeedbackPanel::load_draft(const feedback::FeedbackDraft& draft)
     m_strip->refresh(m_draft.screenshots());
     refresh_counter();
     refresh_submit();
+    fit_questions();
 }
 
 bool FeedbackPanel::attach_capture(const QImage& image)
@@ -368,8 +380,16 @@ void FeedbackSurface::ensure_built()
 {
     if (m_panel)
         return;
-    m_panel = new FeedbackPanel(this, m_ui);
-    layout()->addWidget(m_panel);
+    // A surface shorter than the form (a laptop's screen under the other
+    // panels) scrolls it whole, every question and the message in reach.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("feedback_page_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panel = new FeedbackPanel(scroll, m_ui);
+    scroll->setWidget(m_panel);
+    layout()->addWidget(scroll);
 }
 
 void FeedbackSurface::showEvent(QShowEvent* event)

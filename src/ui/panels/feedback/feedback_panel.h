@@ -17,6 +17,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class ScreenshotStrip;
 class StarRating;
@@ -98,8 +99,11 @@ private:
     void refresh_submit();
     void refresh_counter();
     void notice(const QString& name, SnackbarEventType type);
+    // The questions area holds every question whole, follow-ups shown.
+    void fit_questions();
 
     feedback::FeedbackDraft m_draft;
+    QScrollArea* m_questions = nullptr;
     QHash<QString, QuestionRow*> m_rows;
     QPlainTextEdit* m_message = nullptr;
     QLabel* m_counter = nullptr;

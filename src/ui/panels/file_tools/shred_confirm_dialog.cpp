@@ -3,12 +3,10 @@
 #include "core/runtime/translation.h"
 #include "ui/panels/file_tools/purge_theme.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -79,12 +77,15 @@ void ShredConfirmDialog::on_confirm()
     m_body->setText(QString::number(n) + QStringLiteral(" file") + (n == 1 ? QString() : QStringLiteral("s")) +
                     QStringLiteral(" will be shredded"));
     m_confirm->setText(qh::tr("Confirm Shred"));
-    // Each button keeps its place, so the second box reads like the first;
-    // a double click still never confirms both: the second Confirm takes
-    // clicks only once a double click's interval has passed.
-    m_confirm->setEnabled(false);
-    QTimer::singleShot(QApplication::doubleClickInterval(), m_confirm,
-                       [confirm = m_confirm] { confirm->setEnabled(true); });
+    // The two buttons change places: a second click where the first Confirm
+    // stood, a double click's second half among them, lands on Cancel.
+    m_buttons->removeWidget(m_confirm);
+    m_buttons->removeWidget(m_cancel);
+    m_buttons->addWidget(m_cancel, 0, 0);
+    m_buttons->addWidget(m_confirm, 0, 2);
+    // At once: the next click may already be on its way.
+    if (QLayout* top = layout())
+        top->activate();
 }
 
 bool ShredConfirmDialog::confirm(const QStringList& entries, QWidget* parent)

@@ -39,8 +39,9 @@ FocusDocumentNavigator::FocusDocumentNavigator(QWidget* parent, PDFManager* mana
                                         " border: 1px solid #CCC; border-radius: 2px; }"));
         // Nothing is behind them yet.
         unavailable_control::mark(b,
-                                  glyph ? qh::tr(std::strcmp(glyph, "tools") == 0 ? "Document tools" : "Video")
-                                        : qh::tr("Adding a document"));
+                                  !glyph                                 ? qh::tr("Adding a document")
+                                      : std::strcmp(glyph, "tools") == 0 ? qh::tr("Document tools")
+                                                                         : qh::tr("Video"));
         tools->addWidget(b);
     }
     column->addLayout(tools);

@@ -54,8 +54,9 @@ const ModeRow& row_of(const QString& mode)
 
 QPair<QColor, QColor> top_bar_colors(const QString& theme)
 {
+    // The light row is white: a glyph at rest must still read on it.
     if (theme == QLatin1String("light"))
-        return {QColor(QStringLiteral("#b8b8b8")), QColor(QStringLiteral("#1a1a1a"))};
+        return {QColor(QStringLiteral("#5f6368")), QColor(QStringLiteral("#1a1a1a"))};
     if (theme == QLatin1String("default"))
         return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#222222"))};
     return {QColor(QStringLiteral("#888888")), QColor(QStringLiteral("#f0f0f0"))};
@@ -348,6 +349,7 @@ void SnapshotToolButton::set_theme(const QString& theme)
     // The arrow sits on the row's face with the glyphs, not on the theme's.
     set_arrow_colour(m_colors.first);
     m_header->set_action_icon(tinted_glyph(QStringLiteral("settings.svg"), m_colors.second, 18));
+    m_reveal->setIcon(tinted_glyph(QStringLiteral("folder.svg"), m_colors.second, ICON_PX));
 }
 
 void SnapshotToolButton::show_menu()

@@ -110,7 +110,25 @@ void TimelineRow::apply_visibility()
 void TimelineRow::perform_renumbering(TilePace pace)
 {
     const quint64 generation = ++m_numbering_generation;
+    // The numbering at the end of a fill covers the one its insertions
+    // asked for: a second pass over a hundred thousand items, 50 ms later.
+    if (pace == TilePace::NextTurn)
+        renumber_timer.stop();
     view->doItemsLayout();
+    if (pace == TilePace::NextTurn && model->rowCount() > NUMBERED_PER_TURN) {
+        // A long deck: its layout in this turn, the numbering from the next
+        // (a timer, not a posted call: those of one turn run as one).
+        QTimer::singleShot(1, this, [this, pace, generation] {
+            if (generation == m_numbering_generation)
+                start_numbering(pace, generation);
+        });
+        return;
+    }
+    start_numbering(pace, generation);
+}
+
+void TimelineRow::start_numbering(TilePace pace, quint64 generation)
+{
     m_numbering_slides.clear();
     if (slides_manager) {
         const QList<SlidePtr>& slides = slides_manager->slides();

@@ -102,7 +102,9 @@ private:
     // The next batch of tiles, a turn later.
     QTimer m_tile_timer;
     // A renumbering of more items than this goes on in the next turns.
-    static constexpr int NUMBERED_PER_TURN = 5000;
+    static constexpr int NUMBERED_PER_TURN = 2000;
+    // Numbering from the top: the slides looked up by id once for the pass.
+    void start_numbering(TilePace pace, quint64 generation);
     void number_from(int from, TilePace pace, quint64 generation);
     quint64 m_numbering_generation = 0;
     QHash<QString, SlidePtr> m_numbering_slides;

@@ -177,8 +177,9 @@ void UIPresentationTimeline::follow(SlideListModel* model)
     }));
     list_connections.append(
         connect(list, &QAbstractItemModel::dataChanged, this, &UIPresentationTimeline::on_data_changed));
-    // A case's slides numbered at the end of the fill, in the turn that
-    // opens the case; their tiles a turn later.
+    // A case's slides at the end of the fill: laid out and put in order in
+    // the turn that opens the case, numbered from the next turn on (a long
+    // deck over several), their tiles after.
     list_connections.append(connect(list, &SlideListModel::filling_changed, this, [this](bool on) {
         if (!on)
             number_all_slides(TimelineRow::TilePace::NextTurn);
@@ -343,7 +344,21 @@ QPair<TimelineRow*, int> UIPresentationTimeline::place_of(const QString& slide_i
     };
     if (const auto place = held(); place.first)
         return place;
+    // A few slides asked for (a case's stored pictures, a rename) are found
+    // where the list has them, as the rows do but mid-drag: a scan of the
+    // list, where the table of every place costs a hundred thousand
+    // insertions in a large case. Many asked for make the table.
+    const int list_row = ++m_place_scans <= PLACE_SCANS ? list->row_of_slide(slide_id) : -1;
+    if (list_row >= 0)
+        if (TimelineRow* row = row_of_deck(list->deck_id_at(list_row))) {
+            const int at = list->position_in_deck(slide_id);
+            if (at >= 0 && at < row->count() && row->view->slide_id_at(at) == slide_id) {
+                m_places.insert(slide_id, {row, at});
+                return {row, at};
+            }
+        }
     m_places.clear();
+    m_place_scans = 0;
     for (TimelineRow* row : std::as_const(rows))
         for (int k = 0; k < row->count(); ++k)
             m_places.insert(row->view->slide_id_at(k), {row, k});
@@ -489,18 +504,16 @@ bool UIPresentationTimeline::update_slide(const SlidePtr& slide) { return list->
 bool UIPresentationTimeline::select_slide_by_id(const QString& slide_id)
 {
     const bool was_syncing = std::exchange(m_sync_selecting, true);
-    bool found = false;
-    for (TimelineRow* row : std::as_const(rows)) {
-        const int at = int(row->slide_ids().indexOf(slide_id));
-        if (at < 0)
-            continue;
+    // Found through the list: the ids of a row are a hundred thousand
+    // strings in a large case.
+    const auto [row, at] = place_of(slide_id);
+    const bool found = row != nullptr;
+    if (row) {
         clear_other_selections(row);
         row->land_on(at);
         if (PresentationSlideWidget* tile = row->tile_at(at))
             tile->set_selected(true);
         m_last_active_row = row;
-        found = true;
-        break;
     }
     m_sync_selecting = was_syncing;
     return found;
@@ -562,28 +575,35 @@ bool UIPresentationTimeline::delete_selected_slide()
 
 void UIPresentationTimeline::number_all_slides(TimelineRow::TilePace pace)
 {
-    PresentationManager::Manifest manifest;
-    for (TimelineRow* row : std::as_const(rows)) {
+    for (TimelineRow* row : std::as_const(rows))
         row->perform_renumbering(pace);
+    follow_rows_order();
+}
+
+void UIPresentationTimeline::follow_rows_order()
+{
+    PresentationManager::Manifest manifest;
+    for (TimelineRow* row : std::as_const(rows))
         for (const QString& id : row->slide_ids())
             manifest.append({id, row->deck_id});
-    }
     {
         const bool was_ordering = std::exchange(m_ordering_list, true);
         list->set_order(manifest);
         m_ordering_list = was_ordering;
     }
+    // The order before is needed only for a drag's undo step.
+    const bool moving = !m_pending_move_id.isEmpty();
     bool changed = false;
     PresentationManager::Manifest before;
     if (slides_manager) {
-        for (const SlidePtr& slide : slides_manager->slides())
-            before.append({slide->id, slide->deck_id});
+        if (moving)
+            for (const SlidePtr& slide : slides_manager->slides())
+                before.append({slide->id, slide->deck_id});
         changed = slides_manager->reorder_slides(manifest);
     }
     // A slide the user dragged: one undo step back to the order before.
-    if (!m_pending_move_id.isEmpty() && changed)
+    if (moving && changed) {
         push_step(new MoveSlidesCommand(slides_manager, list, before, manifest));
-    if (!m_pending_move_id.isEmpty() && changed) {
         for (int p = 0; p < manifest.size(); ++p) {
             if (manifest.at(p).first == m_pending_move_id) {
                 emit slide_moved(m_pending_move_name, p + 1);

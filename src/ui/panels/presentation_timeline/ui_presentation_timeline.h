@@ -129,6 +129,9 @@ private:
 
     void follow(SlideListModel* model);
     void number_all_slides(TimelineRow::TilePace pace);
+    // The list and the manager brought to the rows' order; a drag's move
+    // becomes an undo step.
+    void follow_rows_order();
     void rebuild_rows();
     TimelineRow* create_row(const QString& title, const QString& deck_id, int at);
     TimelineRow* row_of_deck(const QString& deck_id) const;
@@ -160,4 +163,7 @@ private:
     // Where each slide's item is, kept until the rows change: a case's
     // stored thumbnails arrive one update per slide.
     QHash<QString, QPair<QPointer<TimelineRow>, int>> m_places;
+    // Slides looked for in the list since the table was last made.
+    static constexpr int PLACE_SCANS = 8;
+    int m_place_scans = 0;
 };

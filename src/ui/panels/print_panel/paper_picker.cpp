@@ -57,6 +57,19 @@ QString label_of(const qh::designation::CourtPaper& entry)
     return entry.label;
 }
 
+// The sizes whose name is a word; the others (A4, B5) read alike everywhere.
+const QHash<QString, const char*>& paper_labels()
+{
+    static const auto* labels = new QHash<QString, const char*>{
+        {QStringLiteral("Letter"), QT_TRANSLATE_NOOP("QuillHarbor", "Letter")},
+        {QStringLiteral("Legal"), QT_TRANSLATE_NOOP("QuillHarbor", "Legal")},
+        {QStringLiteral("Tabloid"), QT_TRANSLATE_NOOP("QuillHarbor", "Tabloid")},
+        {QStringLiteral("Executive"), QT_TRANSLATE_NOOP("QuillHarbor", "Executive")},
+        {QStringLiteral("Statement"), QT_TRANSLATE_NOOP("QuillHarbor", "Statement")},
+    };
+    return *labels;
+}
+
 constexpr int GHOST_GAP_PX = 16;
 
 // Draws an entry's watermark in the ghost colour, right-aligned inside it and
@@ -112,30 +125,47 @@ PaperPicker::PaperPicker(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("PaperPicker"));
     setItemDelegate(new WatermarkDelegate(this));
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit paper_changed(current_paper()); });
+}
+
+QString PaperPicker::label_for(const QString& paper)
+{
+    if (const char* source = paper_labels().value(paper))
+        return qh::tr(source);
+    return paper;
 }
 
 QString PaperPicker::watermark_for(const QString& paper) { return court_paper::watermark_text(paper, 3, &label_of); }
 
 void PaperPicker::set_papers(const QStringList& names)
 {
-    const QString previous = currentText();
+    const QString previous = current_paper();
     const QSignalBlocker hold(this);
     clear();
     for (const QString& name : names) {
-        addItem(name);
+        addItem(label_for(name), name);
         setItemData(count() - 1, watermark_for(name), WATERMARK_ROLE);
     }
     // The list opens wide enough for every name beside its watermark.
     view()->setMinimumWidth(view()->sizeHintForColumn(0));
     if (!previous.isEmpty()) {
-        const int at = findText(previous, Qt::MatchExactly);
+        const int at = findData(previous, PAPER_ROLE, Qt::MatchExactly);
         if (at >= 0)
             setCurrentIndex(at);
     }
 }
 
+QString PaperPicker::current_paper() const { return currentData(PAPER_ROLE).toString(); }
+
+void PaperPicker::set_current_paper(const QString& name)
+{
+    const int at = findData(name, PAPER_ROLE, Qt::MatchExactly);
+    if (at >= 0)
+        setCurrentIndex(at);
+}
+
 QString PaperPicker::ghost_for(const QString& name) const
 {
-    const int at = findText(name, Qt::MatchExactly);
+    const int at = findData(name, PAPER_ROLE, Qt::MatchExactly);
     return at < 0 ? QString() : itemData(at, WATERMARK_ROLE).toString();
 }

@@ -161,7 +161,7 @@ QWidget* PrintPanel::build_options()
     list->setSpacing(6);
 
     for (const LayerRow& row : LAYER_ROWS) {
-        QCheckBox* check = setup_check(qh::tr(row.label), printing::prints(m_layers, row.layer), body);
+        QCheckBox* check = themed_setup_check(qh::tr(row.label), printing::prints(m_layers, row.layer), body);
         check->setObjectName(QStringLiteral("print_layer_") + printing::to_string(row.layer));
         const printing::Layer layer = row.layer;
         // A layer is no geometry: the preview keeps drawing it, and the job
@@ -175,7 +175,7 @@ QWidget* PrintPanel::build_options()
     page_setup->setSpacing(4);
     m_paper = new PaperPicker(body);
     m_paper->set_papers(printing::paper_names());
-    m_paper->setCurrentText(m_layout.paper);
+    m_paper->set_current_paper(m_layout.paper);
     page_setup->addWidget(m_paper);
     m_orientation = new QComboBox(body);
     m_orientation->setObjectName(QStringLiteral("print_orientation"));
@@ -203,7 +203,7 @@ QWidget* PrintPanel::build_options()
     m_duplex->addItem(qh::tr("Both sides, long edge"), QStringLiteral("long"));
     m_duplex->addItem(qh::tr("Both sides, short edge"), QStringLiteral("short"));
     copies_column->addWidget(m_duplex);
-    m_grayscale = setup_check(qh::tr("Grayscale"), false, body);
+    m_grayscale = themed_setup_check(qh::tr("Grayscale"), false, body);
     m_grayscale->setObjectName(QStringLiteral("print_grayscale"));
     copies_column->addWidget(m_grayscale);
     list->addLayout(copies_column);
@@ -238,7 +238,7 @@ QWidget* PrintPanel::build_options()
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
-    connect(m_paper, &QComboBox::currentTextChanged, this, &PrintPanel::on_paper_changed);
+    connect(m_paper, &PaperPicker::paper_changed, this, &PrintPanel::on_paper_changed);
     connect(m_orientation, &QComboBox::currentIndexChanged, this, &PrintPanel::on_orientation_changed);
     connect(m_copies, &QSpinBox::valueChanged, this, &PrintPanel::recount_sheets);
     connect(m_duplex, &QComboBox::currentIndexChanged, this, &PrintPanel::recount_sheets);
@@ -316,10 +316,9 @@ void PrintPanel::clear_job()
     update_exclusions();
 }
 
-int PrintPanel::print_to(QPagedPaintDevice* device, const printing::FieldContext& fields, PrintService& service)
+int PrintPanel::print_to(QPagedPaintDevice* device, PrintService& service)
 {
-    printing::PrintRequest request = build_request(m_slide_ids, m_doc_name);
-    request.fields = fields;
+    const printing::PrintRequest request = build_request(m_slide_ids, m_doc_name);
     PreviewPrintSource source(m_scene);
     return service.render(request, device, {}, &source);
 }
@@ -382,8 +381,8 @@ void PrintPanel::on_destination_changed()
     // A printer that cannot take the current size: the job moves to the
     // size the picker now shows, so the preview is laid out for paper the
     // printer has.
-    if (!m_paper->currentText().isEmpty() && m_paper->currentText() != m_layout.paper)
-        on_paper_changed(m_paper->currentText());
+    if (!m_paper->current_paper().isEmpty() && m_paper->current_paper() != m_layout.paper)
+        on_paper_changed(m_paper->current_paper());
 }
 
 void PrintPanel::on_paper_changed(const QString& name)

@@ -43,7 +43,7 @@ public:
                                                const SharedSourceResolver& resolver,
                                                const QString& doc_name = {}) override;
     void clear_job() override;
-    int print_to(QPagedPaintDevice* device, const qh::printing::FieldContext& fields, PrintService& service) override;
+    int print_to(QPagedPaintDevice* device, PrintService& service) override;
     void include_all_pages() override;
     void set_enabled_to_print(bool can_print, const QString& reason = {}) override;
     QString destination_id() const override;

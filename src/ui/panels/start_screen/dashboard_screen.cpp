@@ -697,8 +697,6 @@ void DashboardScreen::on_create_case(const NewCaseRequest& request)
     if (made.project_path.isEmpty())
         return;
     const QStringList held = m_new_case->take_pending_paths();
-    // The case exists now: the page must not offer its name for the next one.
-    m_new_case->clear_case_fields();
     flows->open_after_filing({made.project_path, request.case_name.trimmed()}, held,
                              intake_mode_for(request.copy_linked, request.auto_sort));
 }

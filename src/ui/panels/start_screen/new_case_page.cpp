@@ -202,14 +202,6 @@ void NewCasePage::set_base_dir(const QString& folder)
     refresh_preview();
 }
 
-void NewCasePage::clear_case_fields()
-{
-    for (QLineEdit* field : {m_name, m_number, m_court})
-        field->clear();
-    m_error->clear();
-    m_error->hide();
-}
-
 void NewCasePage::on_name_changed()
 {
     m_create->setEnabled(!m_name->text().trimmed().isEmpty());

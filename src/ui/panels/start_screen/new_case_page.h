@@ -44,13 +44,11 @@ public:
 
     // A refusal from the start screen, shown under the form until the name changes.
     void show_error(const QString& message);
-    // Empties the case's own fields once a case is made, so the page does not
-    // offer the last case's name again.
-    void clear_case_fields();
     QString error_text() const;
 
     QLineEdit* name_edit() const { return m_name; }
     QLineEdit* number_edit() const { return m_number; }
+    QLineEdit* court_edit() const { return m_court; }
     QSpinBox* bates_start_spin() const { return m_bates_start; }
     QCheckBox* auto_sort_box() const { return m_auto_sort; }
     QCheckBox* copy_linked_box() const { return m_copy_linked; }

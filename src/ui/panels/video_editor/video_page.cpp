@@ -394,19 +394,78 @@ void VideoPage::refresh_link_state()
                                           transcript.isEmpty() ? std::nullopt : std::optional(transcript));
 }
 
-void VideoPage::on_region_committed(const QString& id, qint64 start, qint64 end)
+namespace {
+
+// A designation as the case holds it: its times and its page:line citation.
+struct StoredDesignation
 {
+    video_editor_commands::Window span;
+    video_editor_commands::Anchors cited;
+    qint64 start_trim_ms = 0;
+    qint64 end_trim_ms = 0;
+};
+
+std::optional<StoredDesignation> stored_designation(DesignationService& designations, const QString& id,
+                                                    const QString& source_id)
+{
+    try {
+        for (const QVariant& v : designations.list_designations(source_id)) {
+            const QVariantMap row = v.toMap();
+            if (row.value(QStringLiteral("designation_id")).toString() != id)
+                continue;
+            const auto n = [&](const char* key) { return row.value(QLatin1String(key)).toLongLong(); };
+            return StoredDesignation{{n("start_ms"), n("end_ms")},
+                                     {int(n("start_page")), int(n("start_line")), int(n("end_page")),
+                                      int(n("end_line"))},
+                                     n("start_trim_ms"),
+                                     n("end_trim_ms")};
+        }
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("video page: designation unreadable: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void VideoPage::on_region_committed(const QString& band_id, qint64 start, qint64 end)
+{
+    // The ruler's own band names the designation, and the redraw below
+    // rebuilds the bands: the name is held here.
+    const QString id = band_id; // NOLINT(performance-unnecessary-copy-initialization): outlives the bands
+    VideoService* service = context().video_service;
     DesignationService* designations = context().designation_service;
+    if (!service || !designations || !m_source)
+        return;
+    const std::optional<StoredDesignation> before = stored_designation(*designations, id, *m_source);
+    // The band shows what plays; the stored times lie outside it by the
+    // fine trims, which travel with the band.
+    video_editor_commands::Window moved_to = std::minmax(start, end);
+    if (before) {
+        moved_to.first = std::max<qint64>(0, moved_to.first - before->start_trim_ms);
+        moved_to.second += before->end_trim_ms;
+    }
     bool moved = false;
     try {
-        moved = designations && m_source && designations->move(id, start, end, std::nullopt, *m_source);
+        moved = service->update_designation(*designations, id, moved_to.first, moved_to.second, *m_source);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("video page: designation move failed: %1").arg(QString::fromUtf8(e.what())));
     }
     // A refused write puts the band back where the case has it.
     redraw_designations();
-    if (!moved)
+    if (!moved) {
         notify(qh::tr("That designation could not be moved — it is unchanged."), true);
+        return;
+    }
+    // Undo restores the times and the citation together, so the next
+    // back-fill keeps whichever the stack wrote last. Without a stored span
+    // there is nothing sound to go back to.
+    UndoManager* undo = context().undo_manager;
+    if (!undo || !before || before->span == moved_to)
+        return;
+    const std::optional<StoredDesignation> after = stored_designation(*designations, id, *m_source);
+    undo->push(new video_editor_commands::MoveDesignationCommand(id, *m_source, before->span, moved_to, before->cited,
+                                                                 after ? std::optional(after->cited) : std::nullopt));
 }
 
 void VideoPage::reload_overlays()

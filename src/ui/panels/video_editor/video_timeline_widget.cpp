@@ -386,6 +386,11 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     });
     connect(layer_stack, &LayerStackWidget::blade_cut, this, &VideoTimelineWidget::on_stack_blade);
     connect(ruler, &RulerScrubber::region_activated, this, &VideoTimelineWidget::on_designation_band_activated);
+    // A dragged edge of the transcript's draft becomes the draft's trims.
+    connect(ruler, &RulerScrubber::pending_edited, this, [this](qint64 start, qint64 end) {
+        if (m_designations)
+            m_designations->set_draft_trim_from_ms(start, end);
+    });
     connect(layer_stack, &LayerStackWidget::clip_activated, this,
             [this](const QString&, const QString&, qint64 in_ms) { on_layer_band_activated(in_ms); });
     connect(layer_stack, &LayerStackWidget::clip_preview, this,
@@ -1296,6 +1301,16 @@ bool VideoTimelineWidget::trim_to_playhead(bool head)
         emit trim_refused(QLatin1String(TRIM_NOT_ONE));
         return false;
     }
+    // A selected band is looked up among the layers, so its layer's kind
+    // decides how it is trimmed; a designation drawn only on the ruler is
+    // known by its row.
+    if (m_selection_ids.size() == 1) {
+        if (const auto stack = layer_stack->stack())
+            for (const qh::video_editor::LayerPtr& layer : stack->layers())
+                for (const qh::video_editor::Clip& c : layer->clips)
+                    if (c.clip_id == *id)
+                        return trim_clip(*layer, c, head);
+    }
     return trim_designation(*id, head);
 }
 
@@ -1304,31 +1319,36 @@ bool VideoTimelineWidget::trim_rail_layer(const QStringList& rails, bool head)
     using namespace qh::video_editor;
     const auto stack = layer_stack->stack();
     const LayerPtr layer = rails.size() == 1 && stack ? stack->get(rails.first()) : nullptr;
-    std::optional<Clip> clip;
     if (layer)
         for (const Clip& c : layer->clips)
-            if (c.clip_id && c.in_ms < m_position && m_position < c.out_ms) {
-                clip = c;
-                break;
-            }
-    if (!clip) {
-        emit trim_refused(QLatin1String(TRIM_NOT_ONE));
-        return false;
-    }
-    if (layer->kind == KIND_TRANSCRIPT)
-        return trim_designation(*clip->clip_id, head); // its band's id is the designation's
-    if (layer->kind != KIND_ANNOTATION) {
+            if (c.clip_id && c.in_ms < m_position && m_position < c.out_ms)
+                return trim_clip(*layer, c, head);
+    emit trim_refused(QLatin1String(TRIM_NOT_ONE));
+    return false;
+}
+
+bool VideoTimelineWidget::trim_clip(const qh::video_editor::Layer& layer, const qh::video_editor::Clip& clip, bool head)
+{
+    using namespace qh::video_editor;
+    if (layer.kind == KIND_TRANSCRIPT)
+        return trim_designation(*clip.clip_id, head); // its band's id is the designation's
+    if (layer.kind != KIND_ANNOTATION) {
         emit trim_refused(QLatin1String(TRIM_KIND));
         return false;
     }
-    const qint64 in = head ? m_position : clip->in_ms;
-    const qint64 out = head ? clip->out_ms : m_position;
+    // The trim never clamps: the playhead has to stand inside the band.
+    if (!(clip.in_ms < m_position && m_position < clip.out_ms)) {
+        emit trim_refused(QLatin1String(TRIM_OUTSIDE));
+        return false;
+    }
+    const qint64 in = head ? m_position : clip.in_ms;
+    const qint64 out = head ? clip.out_ms : m_position;
     if (out - in < MIN_DURATION_MS) {
         emit trim_refused(QLatin1String(TRIM_TOO_SHORT));
         return false;
     }
     // A trim masks the footage behind the band: undo restores two numbers.
-    if (!m_layers || !m_layers->trim_band(layer->id, *clip->clip_id, in, out)) {
+    if (!m_layers || !m_layers->trim_band(layer.id, *clip.clip_id, in, out)) {
         emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
         return false;
     }

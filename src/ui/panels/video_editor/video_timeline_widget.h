@@ -35,6 +35,11 @@ class QShortcut;
 class VideoManager;
 class VideoService;
 
+namespace qh::video_editor {
+struct Clip;
+struct Layer;
+} // namespace qh::video_editor
+
 namespace video_editor {
 
 class AudioControls;
@@ -293,6 +298,7 @@ private:
     bool trim_to_playhead(bool head);
     bool trim_designation(const QString& id, bool head);
     bool trim_rail_layer(const QStringList& rails, bool head);
+    bool trim_clip(const qh::video_editor::Layer& layer, const qh::video_editor::Clip& clip, bool head);
     bool snip(qint64 ms, std::unique_ptr<QUndoCommand>* record);
     void record(std::vector<std::unique_ptr<QUndoCommand>> commands, const QString& label);
     std::optional<QString> trim_target() const;

@@ -1,9 +1,12 @@
 #include "ui/widgets/buttons/setup_check.h"
 
 #include "core/runtime/app_paths.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <QCheckBox>
 #include <QDir>
+
+#include <utility>
 
 QString check_tick_rule()
 {
@@ -28,5 +31,18 @@ QCheckBox* setup_check(const QString& text, bool checked, QWidget* parent)
             "QCheckBox::indicator:checked { background-color: #2e7d32; border: 1px solid #2e7d32; border-radius: 3px; }"
             "QCheckBox:disabled { color: #6a6a6a; }") +
         check_tick_rule());
+    return box;
+}
+
+QCheckBox* themed_setup_check(const QString& text, bool checked, QWidget* parent)
+{
+    QCheckBox* box = setup_check(text, checked, parent);
+    const QString dark = box->styleSheet();
+    QString light = dark;
+    // The dark page's words, empty box and its edge, and unavailable words.
+    for (const auto& [from, to] : {std::pair{"#d0d0d0", "#1d1f22"}, std::pair{"#2d2d30", "#ffffff"},
+                                   std::pair{"#4a4a4e", "#8a9099"}, std::pair{"#6a6a6a", "#9aa0a6"}})
+        light.replace(QLatin1String(from), QLatin1String(to));
+    centre_look::follow(box, [box, dark, light](bool on_light) { box->setStyleSheet(on_light ? light : dark); });
     return box;
 }

@@ -1,6 +1,7 @@
 #include "canvas_item_fixture.h"
 
 #include "core/canvas/geo_anchors.h"
+#include "core/canvas/hierarchy.h"
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/canvas/map_object/map_types.h"
@@ -8,6 +9,7 @@
 #include "core/runtime/hydrator.h"
 #include "core/undo/undo_manager.h"
 
+#include <QLineF>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -368,6 +370,44 @@ TEST_F(MapObject, APinMovedByTheUserReanchorsWhileAPanLeavesItsAnchor)
     ASSERT_TRUE(moved);
     EXPECT_GT(moved->lon, -40.0);
     EXPECT_EQ(moved->z0, 4) << "a dragged pin keeps its base zoom";
+}
+
+TEST_F(MapObject, ReparentingOntoOffAndBetweenMapsKeepsTheAnchorInStep)
+{
+    // Two maps over the same frame looking at different places: whatever
+    // stands at the frame's centre stands at each map's own centre.
+    MapObjectItem* first = new_map();
+    MapObjectItem* second = new_map();
+    second->set_view(10, 50, 7);
+    const QPointF centre = first->bounding_rect().center();
+    auto anchored_at = [&](CanvasObjectItem* child, double lon, double lat, int z0) {
+        QCoreApplication::processEvents();
+        const std::optional<maps::GeoAnchor> anchor = geo_anchors::read_anchor(child);
+        ASSERT_TRUE(anchor);
+        EXPECT_NEAR(anchor->lon, lon, 1e-6);
+        EXPECT_NEAR(anchor->lat, lat, 1e-6);
+        EXPECT_EQ(anchor->z0, z0) << "anchored afresh on the map it stands on";
+        const QVariantMap stored = section(child->object_id(), QStringLiteral("geo"));
+        EXPECT_NEAR(stored.value(QStringLiteral("lon")).toDouble(), lon, 1e-6);
+        EXPECT_LT(QLineF(child->scenePos(), centre).length(), 1e-6) << "re-anchoring does not move it";
+    };
+
+    BoxItem* drawing = box();
+    drawing->setPos(centre);
+    ASSERT_TRUE(hierarchy::reparent_item(drawing, first));
+    anchored_at(drawing, -40.0, 20.0, 4);
+    ASSERT_TRUE(hierarchy::reparent_item(drawing, second));
+    anchored_at(drawing, 10.0, 50.0, 7);
+    ASSERT_TRUE(hierarchy::reparent_item(drawing, nullptr));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(geo_anchors::read_anchor(drawing)) << "off the map, no anchor";
+    EXPECT_TRUE(section(drawing->object_id(), QStringLiteral("geo")).isEmpty());
+
+    MapMarkerItem* pin = first->add_marker(-40.0, 20.0);
+    ASSERT_LT(QLineF(pin->scenePos(), centre).length(), 1e-6);
+    ASSERT_TRUE(hierarchy::reparent_item(pin, second));
+    anchored_at(pin, 10.0, 50.0, 7);
+    EXPECT_EQ(geo_anchors::read_anchor(pin)->kind, maps::AnchorKind::Screen);
 }
 
 TEST_F(MapObject, APinKeepsItsShapeAndStoredValues)

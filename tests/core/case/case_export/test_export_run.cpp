@@ -120,6 +120,22 @@ TEST_F(RunFixture, FilesAreCopiedWithTheirDigestTimesAndAManifest)
 
 // Every block distinct and more blocks than are read ahead: a block lost,
 // repeated or taken out of order changes both the copy and its digest.
+// The manifest says what an export holds whatever was ticked: with its class
+// left out it is still written, and the run is clean.
+TEST_F(RunFixture, TheManifestIsWrittenAlsoWhenItsClassIsUnticked)
+{
+    document("Exhibits/memo.pdf", "%PDF memo", ExportClass::EXHIBITS, "E1");
+    options.enabled.remove(ExportClass::MANIFEST);
+    const ExportResult result = run_export(plan());
+    EXPECT_TRUE(result.ok());
+    EXPECT_TRUE(result.manifest_written);
+    const QList<QStringList> rows = csv_records(out(MANIFEST_CSV));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].value(0), "Exhibits/memo.pdf");
+    EXPECT_TRUE(test_files::read_all(out(MANIFEST_HTML)).contains("<p>1 file(s) exported, 0 unavailable.</p>"));
+    EXPECT_FALSE(QFileInfo::exists(out(INCOMPLETE_MARKER)));
+}
+
 TEST_F(RunFixture, AFileOfManyBlocksIsCopiedAndDigestedInOrder)
 {
     QByteArray bytes;
@@ -338,16 +354,20 @@ TEST_F(RunFixture, AFolderLinkedOutOfTheRootDuringTheRunIsNotWrittenThrough)
 }
 
 // A case file can name any path. Exhibit rows that point outside the case
-// folder (an absolute path, a ".." climbing out) or at a link or a fifo in a
-// bucket are none of them copied: the manifest lists each as skipped with
-// why, the marker counts them and the result is not clean.
-TEST(ExportSources, OnlyRegularFilesInsideTheCaseAreCopiedAndTheRestAreListed)
+// folder (an absolute path, a ".." climbing out) are files the case links:
+// they are copied whole and listed "linked". A link or a fifo, in a bucket
+// or outside, is not followed: the manifest lists each as skipped with why,
+// the marker counts them and the result is not clean.
+TEST(ExportSources, LinkedFilesAreCopiedAndLinksAndOtherKindsAreListed)
 {
     CaseOnDisk disk("Marsh");
     disk.db().close_project();
-    const QString hostname = test_files::write_file(disk.root_file("private/hostname"), "the machine's secret");
+    const QString statement = test_files::write_file(disk.root_file("private/statement.pdf"), "%PDF a statement");
     test_files::write_file(disk.root_file("private/notes.txt"), "notes outside the case");
-    ASSERT_TRUE(QFile::link(disk.root_file("private/notes.txt"), disk.folder() + "/Exhibits/shortcut.txt"));
+    test_files::write_file(disk.root_file("private/secret.txt"), "another file of the disk");
+    ASSERT_TRUE(QFile::link(disk.root_file("private/secret.txt"), disk.root_file("private/alias.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disk.root_file("private/outside-pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(disk.root_file("private/secret.txt"), disk.folder() + "/Exhibits/shortcut.txt"));
     test_files::write_file(disk.folder() + "/Exhibits/inside.pdf", "%PDF inside");
     ASSERT_TRUE(QFile::link(disk.folder() + "/Exhibits/inside.pdf", disk.folder() + "/Exhibits/alias.pdf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(disk.folder() + "/Exhibits/pipe").constData(), 0600), 0);
@@ -356,14 +376,20 @@ TEST(ExportSources, OnlyRegularFilesInsideTheCaseAreCopiedAndTheRestAreListed)
         const char* id;
         QString stored;
         const char* dest;
-        const char* why;
+        const char* link; // the manifest's link column
+        const char* state;
+        QString source; // what a copied file must equal
     } rows[] = {
-        {"E1", hostname, "Exhibits/hostname", "outside the case"},
-        {"E2", "Exhibits/../../private/notes.txt", "Exhibits/notes.txt", "outside the case"},
-        {"E3", "Exhibits/shortcut.txt", "Exhibits/shortcut.txt", "link"},
-        {"E4", "Exhibits/alias.pdf", "Exhibits/alias.pdf", "link"},
-        {"E5", "Exhibits/pipe", "Exhibits/pipe", "not a regular file"},
-        {"E6", "Exhibits/inside.pdf", "Exhibits/inside.pdf", ""},
+        {"E1", statement, "Exhibits/statement.pdf", "linked", "exported", statement},
+        {"E2", "Exhibits/../../private/notes.txt", "Exhibits/notes.txt", "linked", "exported",
+         disk.root_file("private/notes.txt")},
+        {"E3", "Exhibits/shortcut.txt", "Exhibits/shortcut.txt", "link", "skipped", {}},
+        {"E4", "Exhibits/alias.pdf", "Exhibits/alias.pdf", "link", "skipped", {}},
+        {"E5", "Exhibits/pipe", "Exhibits/pipe", "not a regular file", "skipped", {}},
+        {"E6", "Exhibits/inside.pdf", "Exhibits/inside.pdf", "merged", "exported",
+         disk.folder() + "/Exhibits/inside.pdf"},
+        {"E7", disk.root_file("private/alias.txt"), "Exhibits/alias.txt", "link", "skipped", {}},
+        {"E8", disk.root_file("private/outside-pipe"), "Exhibits/outside-pipe", "not a regular file", "skipped", {}},
     };
     QString sql;
     for (const auto& row : rows)
@@ -380,29 +406,62 @@ TEST(ExportSources, OnlyRegularFilesInsideTheCaseAreCopiedAndTheRestAreListed)
     const ExportPlan plan = plan_export(case_reader::read_snapshot(disk.project()), options);
     const ExportResult result = run_export(plan);
     EXPECT_FALSE(result.ok());
-    ASSERT_EQ(result.written.size(), 1);
-    EXPECT_EQ(result.written[0].dest, "Exhibits/inside.pdf");
+    EXPECT_EQ(result.written.size(), 3);
     EXPECT_EQ(result.skipped.size(), 5);
 
     const QString root = usb.filePath("Marsh");
     QStringList copied;
     for (const QString& name : QDir(root + "/Exhibits").entryList(QDir::Files | QDir::Hidden | QDir::System))
         copied << name;
-    EXPECT_EQ(copied, QStringList{"inside.pdf"}) << "nothing but the case's own file is copied";
+    EXPECT_EQ(copied, (QStringList{"inside.pdf", "notes.txt", "statement.pdf"}))
+        << "the case's files and the files it links, nothing a link leads to";
     const QList<QStringList> manifest = csv_records(root + "/" + MANIFEST_CSV);
     for (const auto& row : rows) {
-        if (QByteArray(row.why).isEmpty())
-            continue;
         SCOPED_TRACE(row.dest);
         const auto listed = std::find_if(manifest.cbegin(), manifest.cend(),
                                          [&](const QStringList& r) { return r.value(0) == QLatin1String(row.dest); });
-        ASSERT_NE(listed, manifest.cend()) << "a file kept out is listed";
+        ASSERT_NE(listed, manifest.cend()) << "every row of the case is listed";
         EXPECT_EQ(listed->value(2), QLatin1String(row.id));
-        EXPECT_EQ(listed->value(6), QLatin1String(row.why));
-        EXPECT_EQ(listed->value(7), "skipped");
+        EXPECT_EQ(listed->value(6), QLatin1String(row.link));
+        EXPECT_EQ(listed->value(7), QLatin1String(row.state));
+        if (!row.source.isEmpty()) {
+            const QByteArray bytes = test_files::read_all(row.source);
+            EXPECT_EQ(test_files::read_all(root + "/" + row.dest), bytes);
+            EXPECT_EQ(listed->value(4).toLatin1(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        }
     }
     EXPECT_TRUE(test_files::read_all(root + "/" + INCOMPLETE_MARKER)
-                    .contains("Files not copied (outside the case folder, links, not regular files): 5"));
+                    .contains("Files not copied (links, not regular files): 5"));
+}
+
+// A file the case links is read by its own name only: one swapped for a
+// link after planning is refused, not followed.
+TEST(ExportSources, ALinkedFileSwappedForALinkAfterPlanningIsNotFollowed)
+{
+    CaseOnDisk disk("Fen");
+    disk.db().close_project();
+    const QString statement = test_files::write_file(disk.root_file("private/statement.pdf"), "%PDF a statement");
+    test_files::write_file(disk.root_file("private/secret.txt"), "another file of the disk");
+    QProcess sqlite;
+    sqlite.start("sqlite3",
+                 {disk.project(),
+                  QStringLiteral("INSERT INTO exhibits(exhibit_id, relative_path) "
+                                 "VALUES ('E1', '%1');")
+                      .arg(statement)});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_EQ(sqlite.exitCode(), 0);
+    QTemporaryDir usb;
+    ExportOptions options;
+    options.destination_root = usb.path();
+    const ExportPlan plan = plan_export(case_reader::read_snapshot(disk.project()), options);
+    ASSERT_EQ(plan.file_count(), 1);
+    ASSERT_TRUE(QFile::remove(statement));
+    ASSERT_TRUE(QFile::link(disk.root_file("private/secret.txt"), statement));
+    const ExportResult result = run_export(plan);
+    EXPECT_TRUE(result.written.isEmpty());
+    ASSERT_EQ(result.failed.size(), 1);
+    EXPECT_EQ(result.failed[0].reason, "not copied: link");
+    EXPECT_FALSE(QFile::exists(usb.filePath("Fen/Exhibits/statement.pdf")));
 }
 
 namespace {

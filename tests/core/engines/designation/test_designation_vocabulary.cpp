@@ -156,7 +156,11 @@ TEST(DesignationColor, TiersPickTheMostSpecificRule)
     const color::Scheme ordered{rule("PLAINTIFF", "*", "*", "#200000", 20), rule("PLAINTIFF", "*", "*", "#050000", 5)};
     const color::Scheme empty_first{rule("PLAINTIFF", "*", "*", "", 5), rule("PLAINTIFF", "*", "*", "#200000", 20),
                                     rule("*", "*", "*", "#999999")};
-    const color::Scheme wildcard_type{rule("*", "counter", "*", "#CC00CC"), rule("*", "*", "*", "#999999")};
+    const color::Scheme wildcards{rule("*", "counter", "*", "#CC00CC"), rule("*", "*", "sustained", "#DD00DD"),
+                                  rule("PLAINTIFF", "*", "sustained", "#EE00EE"), rule("*", "*", "*", "#999999")};
+    const color::Scheme exact{rule("", "affirmative", "*", "#0A0A0A"), rule("PLAINTIFF", "", "*", "#0B0B0B"),
+                              rule("plaintiff", "*", "*", "#0C0C0C"), rule("DEFENDANT", "counter", "", "#0D0D0D")};
+    const color::Scheme no_catch_all{rule("PLAINTIFF", "*", "*", "#0000FF")};
     const color::Scheme grouped{rule("PLAINTIFF", "*", "*", "#0000FF"), rule("*", "*", "*", "#999999"),
                                 rule("*", "*", "*", "#00AA00", 0, "damages")};
     const struct
@@ -175,10 +179,18 @@ TEST(DesignationColor, TiersPickTheMostSpecificRule)
         {"status rule otherwise", status, row("PLAINTIFF", "affirmative", "overruled"), "#0000FF"},
         {"lower ord decides", ordered, row("PLAINTIFF"), "#050000"},
         {"empty first pick falls to next tier", empty_first, row("PLAINTIFF"), "#999999"},
-        {"party wildcard matches any party", wildcard_type, row("PLAINTIFF", "counter"), "#CC00CC"},
-        {"party wildcard for a party-less row", wildcard_type, row("", "counter"), "#CC00CC"},
-        {"party wildcard, other type: catch-all", wildcard_type, row("", "affirmative"), "#999999"},
-        {"stored colour beats the catch-all", party_scheme, row("DEFENDANT", "affirmative", "none", {}, "#123456"),
+        {"party wildcard with a type never matches", wildcards, row("PLAINTIFF", "counter"), "#999999"},
+        {"party wildcard never matches a party-less row", wildcards, row("", "counter"), "#999999"},
+        {"party wildcard with a status never matches", wildcards, row("", "affirmative", "sustained"), "#999999"},
+        {"any type with a status is no tier", wildcards, row("PLAINTIFF", "affirmative", "sustained"), "#999999"},
+        {"empty rule party only for a party-less row", exact, row("", "affirmative"), "#0A0A0A"},
+        {"empty rule party is not a wildcard", exact, row("DEFENDANT", "affirmative"), ""},
+        {"empty rule type is not a wildcard", exact, row("PLAINTIFF", "counter"), ""},
+        {"party compares case and all", exact, row("PLAINTIFF", "cross"), ""},
+        {"empty rule status is a wildcard", exact, row("DEFENDANT", "counter", "sustained"), "#0D0D0D"},
+        {"catch-all beats a stored colour", party_scheme, row("DEFENDANT", "affirmative", "none", {}, "#123456"),
+         "#999999"},
+        {"stored colour when no rule matches", no_catch_all, row("DEFENDANT", "affirmative", "none", {}, "#123456"),
          "#123456"},
         {"party rule beats a stored colour", party_scheme, row("PLAINTIFF", "affirmative", "none", {}, "#123456"),
          "#0000FF"},
@@ -188,13 +200,25 @@ TEST(DesignationColor, TiersPickTheMostSpecificRule)
         {"empty scheme: fallback", {}, row("PLAINTIFF"), "#57606A"},
         {"ribbon swatch of a group", grouped, QVariantMap{{"category", "damages"}}, "#00AA00"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(color::for_row(c.row, c.scheme), c.colour) << c.name;
+    for (const auto& c : cases) {
+        const QString resolved = color::resolve(c.row.value("party").toString(),
+                                                c.row.value("designation_type").toString(),
+                                                c.row.value("objection_status").toString(), c.scheme,
+                                                c.row.value("category").toString());
+        // An empty expectation is resolve()'s "no rule"; the row then shows the fallback.
+        if (c.colour.isEmpty()) {
+            EXPECT_EQ(resolved, "") << c.name;
+        }
+        EXPECT_EQ(color::for_row(c.row, c.scheme), c.colour.isEmpty() ? QString("#57606A") : c.colour) << c.name;
+    }
     EXPECT_EQ(color::resolve("PLAINTIFF", "affirmative", "none", {}), "");
     EXPECT_EQ(color::resolve("DEFENDANT", "affirmative", "none", {rule("PLAINTIFF", "*", "*", "#0000FF")}), "");
 }
 
-TEST(DesignationColor, SeededRulesColourPartylessRows)
+// The seeded scheme's party-less rules ("*", counter, "*") and the like sit
+// in no tier: a row without a party takes the catch-all, and so does a
+// stored colour.
+TEST(DesignationColor, SeededRulesGivePartylessRowsTheCatchAll)
 {
     const color::Scheme seeded{rule("PLAINTIFF", "*", "*", "#1F6FEB", 10),
                                rule("DEFENDANT", "*", "*", "#D1242F", 20),
@@ -208,13 +232,14 @@ TEST(DesignationColor, SeededRulesColourPartylessRows)
         QVariantMap row;
         QString colour;
     } cases[] = {
-        {row("", "counter"), "#BF8700"},
-        {row("", "completeness"), "#8250DF"},
-        {row("", "affirmative", "sustained"), "#6E7781"},
-        {row("", "counter", "sustained"), "#BF8700"}, // equal specificity: the lower ord
+        {row("", "counter"), "#57606A"},
+        {row("", "completeness"), "#57606A"},
+        {row("", "affirmative", "sustained"), "#57606A"},
+        {row("", "counter", "sustained"), "#57606A"},
         {row("PLAINTIFF", "counter"), "#1F6FEB"},
+        {row("DEFENDANT", "completeness", "sustained"), "#D1242F"},
         {row("", "affirmative"), "#57606A"},
-        {row("", "affirmative", "none", {}, "#ABCDEF"), "#ABCDEF"},
+        {row("", "affirmative", "none", {}, "#ABCDEF"), "#57606A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(color::for_row(c.row, seeded), c.colour) << c.row.value("designation_type").toString().toStdString();

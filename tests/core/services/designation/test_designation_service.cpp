@@ -197,14 +197,17 @@ TEST_F(DesignationServiceTest, ObjectionsRollUp)
     EXPECT_THROW(service.rule_objection("x", "pending"), std::invalid_argument);
     EXPECT_FALSE(service.rule_objection("unknown", "sustained"));
 
+    // Deleting a designation leaves its objections in the file; ruling one of
+    // them afterwards neither fails nor brings the designation back.
     const QString d = *service.create_affirmative("dep", 1, 1, 1, 1);
-    service.add_objection(d, "DEFENDANT");
+    const QString kept = *service.add_objection(d, "DEFENDANT");
     service.delete_designation(d, "dep");
-    EXPECT_TRUE(rows_on_disk(disk.project(),
-                             "SELECT * FROM objections WHERE designation_id NOT IN"
-                             " (SELECT designation_id FROM designations)")
-                    .isEmpty())
-        << "a deleted designation leaves no objection behind";
+    const char* left = "SELECT objection_id FROM objections WHERE designation_id NOT IN"
+                       " (SELECT designation_id FROM designations)";
+    EXPECT_EQ(rows_on_disk(disk.project(), left).size(), 1);
+    EXPECT_NO_THROW(service.rule_objection(kept, "overruled", "Judge"));
+    EXPECT_FALSE(service.get_designation(d));
+    EXPECT_EQ(rows_on_disk(disk.project(), left).size(), 1);
 }
 
 TEST_F(DesignationServiceTest, TrimsMovesBackfillAndMigration)
@@ -305,7 +308,8 @@ TEST_F(DesignationServiceTest, SchemeRulesAndColours)
     EXPECT_EQ(service.color_scheme().size(), 8);
     EXPECT_EQ(service.color_for(*service.get_designation(d)), "#0000AA");
     const QString counter = *service.create_counter(d, "dep", 1, 2, 1, 2);
-    EXPECT_EQ(service.color_for(*service.get_designation(counter)), "#BF8700");
+    // The seeded ("*", counter, "*") rule is in no tier: a counter without a party takes the catch-all.
+    EXPECT_EQ(service.color_for(*service.get_designation(counter)), "#57606A");
 
     DesignationService bare;
     EXPECT_TRUE(bare.color_scheme().isEmpty());

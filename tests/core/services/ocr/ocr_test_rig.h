@@ -33,7 +33,8 @@ struct CountingRender
 };
 
 // Finds one word per page, wherever it is; `block_from` pages wait for the
-// cancel flag (a page still being read when the user switches cases).
+// cancel flag (a page still being read when the user switches cases), or,
+// with `deaf`, for `release` alone (an engine that never checks the flag).
 class FakeRecognizer : public ocr::Recognizer
 {
 public:
@@ -47,9 +48,11 @@ public:
     {
         const int page = calls++;
         if (block_from >= 0 && page >= block_from) {
-            while (!cancel.load())
+            running = true;
+            while (deaf ? !release.load() : !cancel.load())
                 QThread::msleep(1); // a stand-in for an engine polling its cancel callback
-            saw_cancel = true;
+            saw_cancel = cancel.load();
+            running = false;
             return {};
         }
         return {ocr::Word{QStringLiteral("word%1").arg(page), 10, 10, 60, 30, 0.9}};
@@ -58,4 +61,7 @@ public:
     int block_from;
     std::atomic<int> calls{0};
     std::atomic<bool> saw_cancel{false};
+    std::atomic<bool> deaf{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> running{false};
 };

@@ -11,6 +11,7 @@
 #include "wait.h"
 
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -148,7 +149,7 @@ TEST(OcrService, CancelStopsTheRunningPageKeepsRecognisedPagesAndAResumeStartsWh
     WAIT_TRUE_WITHIN(progressed.count() == 13 && engine->calls == 14, 30000);
     EXPECT_EQ(rows(c, QStringLiteral("long")).size(), 10) << "the first batch of ten is written";
     service.cancel();
-    EXPECT_TRUE(engine->saw_cancel) << "cancel waits for the running page to stop";
+    WAIT_TRUE(engine->saw_cancel); // the running page stops at the engine's next check
     EXPECT_EQ(rows(c, QStringLiteral("long")).size(), 13) << "the cancel writes the three pending pages";
     EXPECT_FALSE(service.active_key());
     const auto partial = service.index_for(QStringLiteral("long"));
@@ -176,6 +177,37 @@ TEST(OcrService, CancelStopsTheRunningPageKeepsRecognisedPagesAndAResumeStartsWh
     service.start(scan, QStringLiteral("long"));
     WAIT_TRUE_WITHIN(finished.count() == 2, 90000);
     EXPECT_EQ(other->calls, 25);
+}
+
+// A cancel runs during a case switch on the window's thread: it never waits
+// for the page being read, even when the engine does not stop for it, and
+// what that page finds later is dropped.
+TEST(OcrService, ACancelNeverWaitsForThePageBeingRead)
+{
+    CaseOnDisk c;
+    QList<QList<test_files::ScanWord>> pages = two_scanned_pages();
+    const QString scan = test_files::write_scan_pdf(c.folder() + QStringLiteral("/Exhibits/scan.pdf"), pages);
+    CountingRender render;
+    auto engine = std::make_shared<FakeRecognizer>(QStringLiteral("fake-1"), 0);
+    engine->deaf = true;
+    OcrService service;
+    service.initialize(render.function(), &c.db(), engine);
+    QSignalSpy finished(&service, &OcrService::finished);
+    QSignalSpy progressed(&service, &OcrService::progressed);
+    service.start(scan, QStringLiteral("k"));
+    WAIT_TRUE_WITHIN(engine->running, 30000);
+    QElapsedTimer clock;
+    clock.start();
+    service.cancel();
+    EXPECT_LT(clock.elapsed(), OcrService::WAIT_MS / 3) << "the cancel waited for the engine";
+    EXPECT_TRUE(engine->running) << "the page is still being read";
+    EXPECT_FALSE(service.active_key());
+    engine->release = true;
+    WAIT_TRUE(!engine->running);
+    QTest::qWait(50); // nothing may arrive for the abandoned page
+    EXPECT_EQ(progressed.count(), 0);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(rows(c, QStringLiteral("k")).isEmpty());
 }
 
 TEST(OcrService, EveryPageFailingIsReportedAsAFailure)

@@ -44,33 +44,44 @@ TEST(PurgeTheme, HumanSizes)
         EXPECT_EQ(purge_theme::human_size(bytes), QString::fromUtf8(text)) << bytes;
 }
 
-// Each action keeps its place in both stages; a double click on Confirm
-// never answers the second stage too.
-TEST(ShredConfirmDialog, BothStagesKeepEachButtonInItsPlaceAndADoubleClickNeverConfirmsTwice)
+// The second stage swaps the buttons: Cancel takes the place where the
+// first Confirm stood, so a double click on Confirm ends on Cancel and
+// shreds nothing; Confirm Shred at its own place confirms.
+TEST(ShredConfirmDialog, TheSecondStageSwapsTheButtonsSoADoubleClickCancels)
 {
-    ShredConfirmDialog dialog({QStringLiteral("/tmp/x/memo.pdf")});
-    EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 0);
-    EXPECT_EQ(column_of(&dialog, dialog.cancel_button()), 2);
-    EXPECT_TRUE(dialog.findChild<QLabel*>(QString(), Qt::FindChildrenRecursively));
-    bool names_file = false;
-    for (QLabel* l : dialog.findChildren<QLabel*>())
-        names_file |= l->text() == QStringLiteral("memo.pdf");
-    EXPECT_TRUE(names_file);
-    dialog.confirm_button()->click();
-    EXPECT_EQ(dialog.stage(), 2);
-    EXPECT_EQ(dialog.confirm_button()->text(), QStringLiteral("Confirm Shred"));
-    EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 0);
-    EXPECT_EQ(column_of(&dialog, dialog.cancel_button()), 2);
-    bool count_line = false;
-    for (QLabel* l : dialog.findChildren<QLabel*>())
-        count_line |= l->text() == QStringLiteral("1 file will be shredded");
-    EXPECT_TRUE(count_line);
-    // The second half of a double click lands on the same place.
-    QTest::mouseClick(dialog.confirm_button(), Qt::LeftButton);
-    EXPECT_EQ(dialog.result(), 0) << "a double click confirms only the first stage";
-    WAIT_TRUE(dialog.confirm_button()->isEnabled());
-    dialog.confirm_button()->click();
-    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    for (const bool double_click : {true, false}) {
+        SCOPED_TRACE(double_click ? "a double click" : "two considered clicks");
+        ShredConfirmDialog dialog({QStringLiteral("/tmp/x/memo.pdf")});
+        dialog.resize(400, 240);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 0);
+        EXPECT_EQ(column_of(&dialog, dialog.cancel_button()), 2);
+        bool names_file = false;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            names_file |= l->text() == QStringLiteral("memo.pdf");
+        EXPECT_TRUE(names_file);
+        const QPoint first = dialog.confirm_button()->mapTo(&dialog, dialog.confirm_button()->rect().center());
+        QTest::mouseClick(dialog.confirm_button(), Qt::LeftButton);
+        EXPECT_EQ(dialog.stage(), 2);
+        EXPECT_EQ(dialog.confirm_button()->text(), QStringLiteral("Confirm Shred"));
+        EXPECT_EQ(column_of(&dialog, dialog.cancel_button()), 0);
+        EXPECT_EQ(column_of(&dialog, dialog.confirm_button()), 2);
+        bool count_line = false;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            count_line |= l->text() == QStringLiteral("1 file will be shredded");
+        EXPECT_TRUE(count_line);
+        QWidget* under = dialog.childAt(first);
+        ASSERT_EQ(under, dialog.cancel_button()) << "Cancel stands where Confirm stood";
+        if (double_click) {
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&dialog, first));
+            EXPECT_EQ(dialog.result(), int(QDialog::Rejected)) << "the second half of the double click cancels";
+            EXPECT_FALSE(dialog.isVisible());
+        } else {
+            QTest::mouseClick(dialog.confirm_button(), Qt::LeftButton);
+            EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+        }
+    }
 }
 
 TEST(FileShredderPanel, RowsReceiptAndHardLinkRefusalStaysVisible)

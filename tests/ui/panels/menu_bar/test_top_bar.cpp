@@ -39,9 +39,9 @@ TEST(HamburgerMenuButton, ColoursBlendPerChannelTruncatedAndUnknownThemesUseDark
     button.set_theme(QStringLiteral("no such theme"));
     EXPECT_EQ(button.dim(), QColor(QStringLiteral("#888888")));
     EXPECT_EQ(button.bright(), QColor(QStringLiteral("#f0f0f0")));
-    // The light theme's row is light: its glyph darkens on hover.
+    // The light theme's row is white: its glyph reads at rest and darkens on hover.
     button.set_theme(QStringLiteral("light"));
-    EXPECT_EQ(button.dim(), QColor(QStringLiteral("#b8b8b8")));
+    EXPECT_EQ(button.dim(), QColor(QStringLiteral("#5f6368")));
     EXPECT_EQ(button.bright(), QColor(QStringLiteral("#1a1a1a")));
 }
 

@@ -346,6 +346,20 @@ TEST_F(DashboardTest, ANewCaseWhoseSafeNameIsTakenIsRefused)
     EXPECT_TRUE(page->error_text().isEmpty());
 }
 
+// The page does not clear itself after a create: back on it, the name, the
+// number and the court typed for the case just made are still there.
+TEST_F(DashboardTest, TheNewCasePageKeepsItsFieldsAfterACreate)
+{
+    NewCasePage* page = screen.new_case_page();
+    page->number_edit()->setText("CV-7");
+    page->court_edit()->setText("District Court");
+    ASSERT_FALSE(create_case("Marlow").isEmpty());
+    EXPECT_EQ(page->name_edit()->text(), "Marlow");
+    EXPECT_EQ(page->number_edit()->text(), "CV-7");
+    EXPECT_EQ(page->court_edit()->text(), "District Court");
+    EXPECT_TRUE(page->create_button()->isEnabled());
+}
+
 TEST_F(DashboardTest, HeldMergeFilesGoOnlyIntoTheCaseChosenOnTheMergePage)
 {
     const QString other = manager.create_project("Other", base);
@@ -739,23 +753,35 @@ TEST_F(DashboardTest, EveryStartScreenFilingCataloguesItsDocumentsInTheCaseItFil
     EXPECT_EQ(exhibit_rows(scratch), QStringList{"Exhibits/a.pdf landed"});
 }
 
-TEST_F(DashboardTest, ACaseNameKeepsItsInnerDotsOnDiskAndInWhatItIsCalled)
+TEST_F(DashboardTest, ANewCasesFolderDropsTheDotsOfItsNameAndAnOlderDottedCaseStaysAsItIs)
 {
+    // A case made before dots were dropped keeps its folder and file.
+    const QString older = base + "/Alder v. Northwind/Alder v. Northwind.qhproj";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(older).absolutePath()));
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
     NewCasePage* page = screen.new_case_page();
     QTest::keyClicks(page->name_edit(), "Alder v. Northwind");
-    EXPECT_TRUE(page->location_button()->text().endsWith("/Alder v. Northwind"))
+    EXPECT_TRUE(page->location_button()->text().endsWith("/Alder v Northwind"))
         << page->location_button()->text().toStdString();
-    EXPECT_TRUE(page->name_note_label()->isHidden());
+    EXPECT_FALSE(page->name_note_label()->isHidden());
+    EXPECT_TRUE(page->name_note_label()->text().contains("\"Alder v Northwind\""))
+        << page->name_note_label()->text().toStdString();
     const QString project = create_case("Alder v. Northwind");
-    EXPECT_EQ(project, base + "/Alder v. Northwind/Alder v. Northwind.qhproj");
+    EXPECT_EQ(project, base + "/Alder v Northwind/Alder v Northwind.qhproj");
     EXPECT_EQ(requests.last().case_name, "Alder v. Northwind");
-    EXPECT_EQ(case_layout::case_name_from_qhproj(project), "Alder v. Northwind");
+    EXPECT_EQ(case_layout::case_name_from_qhproj(project), "Alder v Northwind");
     EXPECT_EQ(case_purge::check_case_folder(project), "");
+    EXPECT_TRUE(QFileInfo(older).isFile());
+    EXPECT_EQ(QFileInfo(older).size(), 0);
 
     // What cannot be kept is said before the case is made.
     page->name_edit()->setText("Smith: v. Jones.");
     EXPECT_FALSE(page->name_note_label()->isHidden());
-    EXPECT_TRUE(page->name_note_label()->text().contains("\"Smith v. Jones\""))
+    EXPECT_TRUE(page->name_note_label()->text().contains("\"Smith v Jones\""))
         << page->name_note_label()->text().toStdString();
 }
 

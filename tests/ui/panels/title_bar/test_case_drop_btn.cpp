@@ -114,7 +114,7 @@ TEST_F(CaseDropBtnTest, NewCaseMakesTheTreeAndEmitsItsProjectFile)
     button.new_case();
     ASSERT_EQ(chosen.size(), 1);
     const QString path = chosen.at(0).at(0).toString();
-    EXPECT_EQ(path, QDir(cases.path()).filePath(QStringLiteral("Doe v. Roe/Doe v. Roe.qhproj")));
+    EXPECT_EQ(path, QDir(cases.path()).filePath(QStringLiteral("Doe v Roe/Doe v Roe.qhproj")));
     EXPECT_TRUE(QFileInfo(path).isFile());
     for (const QString& bucket : case_subdir_names())
         EXPECT_TRUE(QFileInfo(QFileInfo(path).dir().filePath(bucket)).isDir()) << bucket.toStdString();

@@ -41,8 +41,9 @@ TEST_F(NewCaseDialogTest, ValidationFollowsEveryKeystroke)
         {"Doe/Roe", false, "Case name cannot contain path separators."},
         // The safe form drops the trailing full stop and names the existing folder.
         {"Smith v Jones.", false, "A folder named \"Smith v Jones\" already exists."},
-        // An inner one is kept: another folder.
-        {"Smith v. Jones", true, ""},
+        // An inner one is dropped too: the same folder.
+        {"Smith v. Jones", false, "A folder named \"Smith v Jones\" already exists."},
+        {"Smith v. Jones Ltd", true, ""},
         // Nothing survives the safe form: tested against "NewCase".
         {"...", false, "A folder named \"NewCase\" already exists."},
         {"  Doe v Roe  ", true, ""},

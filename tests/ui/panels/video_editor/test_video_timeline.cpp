@@ -2,7 +2,9 @@
 // cut list, the span rule and the trims' refusals.
 #include "core/engines/video_editor/layer_model.h"
 #include "core/input/keybinding_registry.h"
+#include "core/services/designation/deposition_sources.h"
 #include "core/services/designation/designation_manager.h"
+#include "core/services/designation/designation_service.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_memory_manager.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
@@ -401,6 +403,42 @@ TEST(VideoTimeline, BracketsTrimTheBandUnderThePlayheadOnTheChosenLayer)
     }
 }
 
+TEST(VideoTimeline, BracketsTrimTheOneBandAMarqueeSelectedByItsLayersKind)
+{
+    struct Case
+    {
+        QStringList selected;
+        qint64 playhead;
+        bool head;
+        QString refusal;
+        std::pair<qint64, qint64> band;
+    };
+    const QString none;
+    const QString band = QStringLiteral("band-1"), video = QStringLiteral("video-1");
+    const std::pair<qint64, qint64> untouched{2000, 6000};
+    for (const Case& c : {
+             Case{{band}, 4000, true, none, {4000, 6000}},
+             Case{{band}, 4000, false, none, {2000, 4000}},
+             Case{{band}, 5950, true, VideoTimelineWidget::TRIM_TOO_SHORT, untouched},
+             Case{{band}, 2000, true, VideoTimelineWidget::TRIM_OUTSIDE, untouched},
+             Case{{band}, 7000, false, VideoTimelineWidget::TRIM_OUTSIDE, untouched},
+             Case{{video}, 4000, true, VideoTimelineWidget::TRIM_KIND, untouched},
+             Case{{band, video}, 4000, true, VideoTimelineWidget::TRIM_NOT_ONE, untouched},
+         }) {
+        RailFixture f;
+        f.t.set_selection(0, 10000, c.selected);
+        emit f.manager.position_global_changed(int(c.playhead));
+        QSignalSpy refused(&f.t, &VideoTimelineWidget::trim_refused);
+        EXPECT_EQ(c.head ? f.t.trim_head_to_playhead() : f.t.trim_tail_to_playhead(), c.refusal.isEmpty())
+            << c.selected.join(',').toStdString() << " at " << c.playhead;
+        EXPECT_EQ(refused.isEmpty() ? QString() : refused.at(0).at(0).toString(), c.refusal)
+            << c.selected.join(',').toStdString() << " at " << c.playhead;
+        const auto& b = f.stack->get(QStringLiteral("ann:1"))->clips.first();
+        EXPECT_EQ((std::pair{b.in_ms, b.out_ms}), c.band) << c.selected.join(',').toStdString();
+        EXPECT_EQ(f.stack->get(QStringLiteral("v"))->clips.first().in_ms, 0) << "the video is never trimmed";
+    }
+}
+
 namespace {
 
 // Lines 1:1, 1:2 and 1:3 spoken from 1 s, 3 s and 5 s.
@@ -501,6 +539,60 @@ TEST(VideoTimeline, ADoubleClickedDesignationBandIsTheAuthoringSelection)
     EXPECT_EQ(authoring.selected_designation(), QStringLiteral("d-2"));
     QTest::mouseDClick(t.ruler, Qt::LeftButton, Qt::NoModifier, QPoint(t.ruler->ms_to_x(4000), t.ruler->height() / 2));
     EXPECT_EQ(authoring.selected_designation(), QStringLiteral("d-2")) << "between bands nothing is chosen";
+}
+
+namespace {
+
+// One synced deposition: lines 1:1 .. 1:4 spoken from 0, 4, 8 and 12 s.
+class SyncedSource : public DepositionSources
+{
+public:
+    std::shared_ptr<const qh::transcript::SyncIndex> sync_index_for_source(const QString&) override
+    {
+        return std::make_shared<qh::transcript::SyncIndex>(
+            QList<qh::transcript::SyncPoint>{{1, 1, 0}, {1, 2, 4000}, {1, 3, 8000}, {1, 4, 12000}}, 20000);
+    }
+    std::shared_ptr<const qh::transcript::TranscriptModel> model_for_source(const QString&) override { return {}; }
+};
+
+} // namespace
+
+TEST(VideoTimeline, DraggingAnEdgeOfThePendingSpanTrimsTheTranscriptsDraft)
+{
+    SyncedSource sources;
+    DesignationService service;
+    service.initialize({nullptr, &sources});
+    DesignationManager authoring;
+    authoring.set_service(&service);
+    authoring.set_draft_from(QStringLiteral("dep"), 1, 2);
+    authoring.set_draft_to(QStringLiteral("dep"), 1, 3);
+    ASSERT_EQ(authoring.draft_ms(), (DesignationService::Span{4000, 12000}));
+
+    VideoTimelineWidget t;
+    t.set_designation_manager(&authoring);
+    t.resize(1200, 700);
+    t.set_duration(20000);
+    t.show_pending_designation(4000, 12000);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    const auto drag = [&](qint64 from_ms, qint64 to_ms) {
+        const QPoint from(t.ruler->ms_to_x(from_ms), t.ruler->height() / 2);
+        const QPoint to(t.ruler->ms_to_x(to_ms), t.ruler->height() / 2);
+        QTest::mousePress(t.ruler, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(t.ruler, (from + to) / 2, 0);
+        QTest::mouseMove(t.ruler, to, 0);
+        QTest::mouseRelease(t.ruler, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    // The start edge a second and a half later, the end edge two seconds earlier.
+    drag(4000, 5500);
+    EXPECT_NEAR(double(authoring.draft().start_trim_ms), 1500.0, 60.0);
+    EXPECT_EQ(authoring.draft().end_trim_ms, 0);
+    drag(12000, 10000);
+    EXPECT_NEAR(double(authoring.draft().end_trim_ms), 2000.0, 60.0);
+    EXPECT_NEAR(double(authoring.draft().start_trim_ms), 1500.0, 60.0) << "the other edge stays";
+    // Past the draft's lines the trim is held at the lines' span.
+    drag(authoring.draft_ms()->first, 1000);
+    EXPECT_EQ(authoring.draft().start_trim_ms, 0);
 }
 
 namespace {
