@@ -186,9 +186,9 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
             return p ? p->z : -1.0;
         });
     };
-    // Whether the canvas stacks each two objects as their rows do. Only
-    // objects of one layer are compared: the canvas lifts annotations (the
-    // shape, the text box) over the others.
+    // Whether the canvas stacks each two objects as their rows do, whatever
+    // their kinds: the picture placed last stands over the shape and the
+    // text box.
     auto canvas_agrees = [&] {
         const QStringList order = stored_order();
         for (const QString& a : ids)
@@ -197,8 +197,7 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
                 CanvasObjectItem* y = find_object(view, b);
                 if (!x || !y)
                     return false;
-                if (x->is_annotation() == y->is_annotation() && (order.indexOf(a) < order.indexOf(b)) &&
-                    !(x->zValue() < y->zValue()))
+                if (order.indexOf(a) < order.indexOf(b) && !(x->zValue() < y->zValue()))
                     return false;
             }
         return true;

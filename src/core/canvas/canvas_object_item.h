@@ -272,6 +272,11 @@ public:
     // keep its colours back; only its place waits while it is dragged.
     void draw_record(const QVariantMap& metadata);
     bool is_drawing_record() const { return m_drawing_record; }
+    // The z this item takes at stored place `place` of its slide's stack:
+    // siblings stack in the stored order, so an object dropped later lands
+    // over those before it, whatever their kinds; an annotation on a page
+    // stands over the page's own parts.
+    double stacked_z(int place) const { return place + (parentItem() && is_annotation() ? 10.0 : 0.0); }
     // The stored state once more after a builder placed the item from its
     // row: the whole of it here, as a type's own sync may need.
     virtual void settle_after_build(const QVariantMap& metadata) { sync_from_matrix(metadata); }

@@ -140,13 +140,12 @@ void ZOrderManager::follow_stored_order()
                      [&](const QString& a, const QString& b) { return stored.value(a) < stored.value(b); });
     if (stack != m_matrix->get_z_stack())
         m_matrix->z_stack_ref() = stack;
-    // Each copy takes its stored place as a row's sync gives it: an
-    // annotation 10 above.
+    // Each copy takes the z of its stored place.
     for (const QString& id : std::as_const(stack))
         if (const CloneList* clones = m_matrix->get_controller(id))
             for (const QPointer<CanvasObjectItem>& item : *clones)
                 if (item) {
-                    const double z = stored.value(id) + (item->is_annotation() ? 10.0 : 0.0);
+                    const double z = item->stacked_z(stored.value(id));
                     if (item->zValue() != z)
                         item->setZValue(z);
                 }

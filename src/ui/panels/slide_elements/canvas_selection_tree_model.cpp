@@ -1158,10 +1158,10 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
             if (child_only || !hierarchy::reparent_item(item, target, m_view))
                 ok = false;
         }
-        // As a row's sync stacks it: its place in the z-stack, an annotation
-        // 10 above; an unstacked row by its place in the list.
-        const double z = (sorted[i].place >= 0 ? double(sorted[i].place) : double(n - i)) +
-            (item->is_annotation() ? 10.0 : 0.0);
+        // A stacked object at its stored place, as every pass of the canvas
+        // stacks it; one not stacked yet by its place in the list.
+        const NodePtr node = sorted[i].place >= 0 && matrix ? matrix->ids().get_model(known(item).id) : nullptr;
+        const double z = node ? item->stacked_z(node->z_index) : double(n - i);
         if (item->zValue() != z)
             item->setZValue(z);
     }
