@@ -5981,6 +5981,18 @@ para crear su primera llamada.</translation>
         <translation>Mover objeto</translation>
     </message>
     <message>
+        <source>Resize object</source>
+        <translation>Redimensionar objeto</translation>
+    </message>
+    <message>
+        <source>Hide object</source>
+        <translation>Ocultar objeto</translation>
+    </message>
+    <message>
+        <source>Show object</source>
+        <translation>Mostrar objeto</translation>
+    </message>
+    <message>
         <source>Change object</source>
         <translation>Cambiar objeto</translation>
     </message>

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -86,18 +87,23 @@ bool registers_slide(const QString& prefix)
            });
 }
 
-// Paints of the canvas viewport since it was made.
+// Paints of the canvas viewport, since it was made, while the canvas shows
+// `slide`: made before the tile is clicked, it also counts a switch that
+// painted before the click returned.
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
+    PaintWatch(QWidget* viewport, QString slide) : m_slide(std::move(slide)) { viewport->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && current_slide() == m_slide)
             ++paints;
         return false;
     }
     int paints = 0;
+
+private:
+    QString m_slide;
 };
 
 } // namespace
@@ -137,10 +143,9 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
     key(w, Qt::Key_Right);
     const double moved_to = shape->pos().x();
     ASSERT_GT(moved_to, 20.0);
-    ASSERT_TRUE(click_tile(w, there));
-
     // The other slide, built on its first visit: whole, painted, listed.
-    auto watch = std::make_unique<PaintWatch>(view->viewport());
+    auto watch = std::make_unique<PaintWatch>(view->viewport(), there);
+    ASSERT_TRUE(click_tile(w, there));
     ASSERT_TRUE(shown_slide(
         there, [&] { return shows_only(view, theirs, SHAPES); }, 60000));
     ASSERT_TRUE(wait_for([&] { return watch->paints > 0 && view->viewport()->updatesEnabled(); }))
@@ -155,7 +160,7 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
 
     // Back to the first slide's kept scene: whole and painted with the
     // nudged shape where it went, its own elements and registrations.
-    watch = std::make_unique<PaintWatch>(view->viewport());
+    watch = std::make_unique<PaintWatch>(view->viewport(), here);
     ASSERT_TRUE(click_tile(w, here));
     ASSERT_TRUE(shown_slide(
         here, [&] { return shows_only(view, mine, SHAPES); }, 60000));
@@ -171,7 +176,7 @@ TEST(Switch2Journey, TwoLargeSlidesSwitchWholeThroughTheirTilesKeepTheLastEditAn
     // takes back the registrations it left with.
     for (const auto& [to, own, other] : {std::tuple{there, theirs, mine}, std::tuple{here, mine, theirs}}) {
         SCOPED_TRACE(to.toStdString());
-        watch = std::make_unique<PaintWatch>(view->viewport());
+        watch = std::make_unique<PaintWatch>(view->viewport(), to);
         ASSERT_TRUE(click_tile(w, to));
         ASSERT_TRUE(shown_slide(
             to, [&] { return shows_only(view, own, SHAPES); }, 60000));

@@ -357,12 +357,85 @@ std::vector<Finding> wiring_includes(const fs::path& src)
     return found;
 }
 
+std::vector<Finding> row_writers(const fs::path& src)
+{
+    // The writes of the stores (ObjectStore, ObjectRowStore), of the
+    // registry's id table and of the registry and its items; a member call
+    // (`.` or `->`) or the named free function, never its definition.
+    const std::vector<std::string> member_writes = {"update_object",
+                                                    "sync_object",
+                                                    "write_record",
+                                                    "delete_object",
+                                                    "upsert_placement",
+                                                    "delete_placement",
+                                                    "delete_all_placements_for_object",
+                                                    "update_existing",
+                                                    "update_node",
+                                                    "register_object",
+                                                    "update_metadata",
+                                                    "update_node_pos",
+                                                    "update_node_parent",
+                                                    "save_item_position",
+                                                    "save_single_node_position",
+                                                    "save_all_node_positions",
+                                                    "save_placement_position",
+                                                    "sync_z_values"};
+    const std::vector<std::string> free_writes = {"stored_metadata::write", "recommit_transforms"};
+    const auto exempt = [](const std::string& file) {
+        return file.rfind("core/document/", 0) == 0 || file.rfind("core/storage/", 0) == 0 ||
+            file == "core/runtime/hydrator.cpp";
+    };
+    std::set<Finding> found;
+    for (const std::string& file : sources_under(src)) {
+        if (exempt(file))
+            continue;
+        const std::string code = without_comments(read_text(src / file), Strings::blank);
+        const auto called = [&](const std::string& name, bool member) {
+            for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+                const size_t end = at + name.size();
+                if (end >= code.size() || code[end] != '(')
+                    continue;
+                if (member) {
+                    const bool dot = at >= 1 && code[at - 1] == '.';
+                    const bool arrow = at >= 2 && code.compare(at - 2, 2, "->") == 0;
+                    if (dot || arrow)
+                        return true;
+                } else if (at == 0 || !is_ident_char(code[at - 1])) {
+                    // Back over the name's qualifiers; a definition has its
+                    // type before them ("void steps::recommit_transforms(").
+                    size_t first = at;
+                    while (first > 0 && (is_ident_char(code[first - 1]) || code[first - 1] == ':'))
+                        --first;
+                    const size_t line = code.rfind('\n', first);
+                    const size_t from = line == std::string::npos ? 0 : line + 1;
+                    const std::string before = trimmed(code.substr(from, first - from));
+                    const size_t word = before.find_last_of(" \t*&");
+                    const std::string last = word == std::string::npos ? before : before.substr(word + 1);
+                    const bool definition = !before.empty() && is_ident_char(before.back()) && last != "else" &&
+                        last != "do" && before.rfind("return", 0) != 0 &&
+                        before.find_first_of("=(") == std::string::npos;
+                    if (!definition)
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (const std::string& name : member_writes)
+            if (called(name, true))
+                found.insert(std::string(row_writer_rule) + ": src/" + file + ": " + name);
+        for (const std::string& name : free_writes)
+            if (called(name, false))
+                found.insert(std::string(row_writer_rule) + ": src/" + file + ": " + name);
+    }
+    return {found.begin(), found.end()};
+}
+
 bool check(const Options& options, std::ostream& out)
 {
     std::vector<std::string> libraries;
     std::vector<Finding> found = library_cycles(options.libraries, &libraries);
-    for (auto rule :
-         {include_circles(options.root / "src"), instance_calls(options.root), wiring_includes(options.root / "src")})
+    for (auto rule : {include_circles(options.root / "src"), instance_calls(options.root),
+                      wiring_includes(options.root / "src"), row_writers(options.root / "src")})
         found.insert(found.end(), rule.begin(), rule.end());
 
     std::multiset<std::string> known;

@@ -4,7 +4,9 @@
 //   - no include circle of more than three units (a .h and its .cpp are one);
 //   - no get_instance() but AppContext's, and that only in
 //     src/core/runtime/app_context.*;
-//   - no src/app/*_wiring.* file includes the main window's header.
+//   - no src/app/*_wiring.* file includes the main window's header;
+//   - no code but the case document's, the stores' and the loader's writes
+//     an object's row or placement.
 // Breaks known when the rules were set are listed in a baseline file; the
 // check fails on a break the list lacks and on a listed one that is gone.
 #pragma once
@@ -24,6 +26,7 @@ inline constexpr const char* library_cycle_rule = "library cycle";
 inline constexpr const char* include_circle_rule = "include circle";
 inline constexpr const char* instance_rule = "get_instance";
 inline constexpr const char* wiring_rule = "wiring includes the main window";
+inline constexpr const char* row_writer_rule = "row writer";
 
 // The largest include circle allowed, in units.
 inline constexpr std::size_t largest_allowed_circle = 3;
@@ -41,6 +44,13 @@ std::vector<Finding> instance_calls(const std::filesystem::path& root);
 
 // src/app/*_wiring.* files that include app/app_main_window.h.
 std::vector<Finding> wiring_includes(const std::filesystem::path& src);
+
+// Files under src that write an object's row or placement themselves (a
+// call of a store's or the object registry's write), outside the case
+// document (core/document), the stores (core/storage) and the loader that
+// rebuilds slides from rows (core/runtime/hydrator.cpp): one finding per
+// file and write, "row writer: src/<file>: <write>".
+std::vector<Finding> row_writers(const std::filesystem::path& src);
 
 struct Options
 {

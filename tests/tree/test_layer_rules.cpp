@@ -29,6 +29,7 @@ struct RuleCase
 std::vector<Finding> library_rule(const fs::path& root) { return qh::layers::library_cycles(root / "libraries.txt"); }
 std::vector<Finding> include_rule(const fs::path& root) { return qh::layers::include_circles(root / "src"); }
 std::vector<Finding> wiring_rule(const fs::path& root) { return qh::layers::wiring_includes(root / "src"); }
+std::vector<Finding> row_writer_rule(const fs::path& root) { return qh::layers::row_writers(root / "src"); }
 
 const std::vector<RuleCase>& rule_cases()
 {
@@ -54,6 +55,15 @@ const std::vector<RuleCase>& rule_cases()
          wiring_rule,
          {"wiring includes the main window: src/app/keys_wiring.cpp"},
          "wiring includes the main window: src/app/dock_wiring.h"},
+        // A file once per write however often it calls it; the document,
+        // the stores and the loader may, definitions, comments, strings
+        // and requests do not count.
+        {"row_writer",
+         row_writer_rule,
+         {"row writer: src/core/canvas/item.cpp: stored_metadata::write",
+          "row writer: src/core/canvas/item.cpp: update_metadata",
+          "row writer: src/core/canvas/item.cpp: update_node_pos", "row writer: src/ui/panel.cpp: recommit_transforms"},
+         "row writer: src/ui/panel.cpp: update_metadata"},
     };
     return cases;
 }

@@ -4,6 +4,7 @@
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/handle_set.h"
 #include "core/engines/canvas/line_heads.h"
+#include "core/models/metadata_sections.h"
 #include "core/models/object_node.h"
 
 #include <QImage>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <map>
 #include <optional>
 
 class ObjectRegistry;
@@ -269,6 +271,12 @@ public:
     // is the truth, so a recent touch of the item (its selection) does not
     // keep its colours back; only its place waits while it is dragged.
     void draw_record(const QVariantMap& metadata);
+    bool is_drawing_record() const { return m_drawing_record; }
+    // The z this item takes at stored place `place` of its slide's stack:
+    // siblings stack in the stored order, so an object dropped later lands
+    // over those before it, whatever their kinds; an annotation on a page
+    // stands over the page's own parts.
+    double stacked_z(int place) const { return place + (parentItem() && is_annotation() ? 10.0 : 0.0); }
     // The stored state once more after a builder placed the item from its
     // row: the whole of it here, as a type's own sync may need.
     virtual void settle_after_build(const QVariantMap& metadata) { sync_from_matrix(metadata); }
@@ -298,6 +306,9 @@ public:
     // crops, subtype...), stored whole in the `geometry` section so that a
     // reopened case gets it back. The base stores the container's points.
     virtual QVariantMap own_geometry() const;
+    // Sections beyond the geometry that hold the item's outline as it now
+    // stands (a painted stroke's), written with its place.
+    virtual std::map<MetadataSection, QVariantMap> outline_sections() const { return {}; }
     virtual void apply_own_geometry(const QVariantMap& geometry);
     bool persist_geometry();
 

@@ -91,11 +91,14 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
         set_is_draft(false);
 
     // A sync from the rows keeps back while the item is being touched; a
-    // record the document hands over is drawn, its place left to the drag.
+    // record the document hands over is drawn, its place left only to a
+    // gesture under way. "Moving" is no such gesture: any place the item
+    // took outside a sync marks it so (the builder's own placement of an
+    // item rebuilt from its row did), and a nudge of it never clears it.
     const bool skip = transform_service::should_skip_apply(*this).has_value();
     if (skip && !m_drawing_record)
         return;
-    const bool hold_place = skip && (is_interacting() || is_moving());
+    const bool hold_place = m_drawing_record && transform_service::holds_record_place(*this);
 
     const bool was_loading = m_is_loading_registry;
     m_is_loading_registry = true;
@@ -107,8 +110,11 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
         if (stored_metadata::has_transform(metadata) && !hold_place) {
             if (rebuilt)
                 m_place_left_to_settle = true;
-            else
-                transform_service::apply_transform_metadata(this, stored_metadata::read_place(metadata), parentItem());
+            else if (transform_service::apply_transform_metadata(this, stored_metadata::read_place(metadata),
+                                                                 parentItem()) &&
+                     m_drawing_record)
+                // Where its record says: the item has made no move of its own.
+                m_is_moving = false;
         }
         const stored_metadata::Visuals visuals = stored_metadata::read_visuals(metadata);
         // Qt announces an opacity set as a change even when it is the same.
@@ -206,7 +212,7 @@ void CanvasObjectItem::update_from_node(const ObjectNode& node)
         }
     }
     update_handles_visibility();
-    const double z = node.z_index + (is_annotation() ? 10.0 : 0.0);
+    const double z = stacked_z(node.z_index);
     if (zValue() != z) {
         setZValue(z);
         repaint = true;

@@ -46,9 +46,9 @@ QVariantMap CoordinateEngine::compute_pt_transform_for_pdf_child(const CanvasObj
     };
 }
 
-QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stamp_siblings)
+QVariantMap CoordinateEngine::transform_entries(const CanvasObjectItem& item)
 {
-    CanvasObjectItem* parent = item.parent_canvas_item();
+    const CanvasObjectItem* parent = item.parent_canvas_item();
     const QRectF rect = item.rect();
     QVariantMap data{
         {QStringLiteral("x"), item.pos().x()},
@@ -66,6 +66,13 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             data.insert(it.key(), it.value());
     }
+    return data;
+}
+
+QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stamp_siblings)
+{
+    CanvasObjectItem* parent = item.parent_canvas_item();
+    const QVariantMap data = transform_entries(item);
     if (ObjectRegistry* m = item.registry())
         stored_metadata::write(*m, item.object_id(), MetadataSection::Transform, data, &item);
     // The outline too: a shape stored while it was a draft or being resized

@@ -23,6 +23,9 @@ public:
     // its own outline, and stamps the item (and, with stamp_siblings, the
     // page's other children).
     static QVariantMap commit_pdf_child(CanvasObjectItem& item, bool stamp_siblings = true);
+    // The transform section commit_pdf_child writes for the item as it
+    // stands, written nowhere.
+    static QVariantMap transform_entries(const CanvasObjectItem& item);
 
     // Keeps scene position, cumulative scale and rotation across the change;
     // writes nothing to the registry.

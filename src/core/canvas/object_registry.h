@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/models/metadata_sections.h"
+#include "core/models/object_record.h"
 
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -84,6 +86,19 @@ public:
     }
     void set_section_request_handler(SectionRequestHandler handler) { m_section_requests = std::move(handler); }
 
+    // Where objects stand, how they stack, whether they show: asked of the
+    // case document as one write of each record and one undo step named
+    // `text`; the items follow the records when they are told. False when
+    // nobody takes requests or the document refused (nothing changed).
+    using EditRequestHandler = std::function<bool(const QList<ObjectEdit>&, const QString&)>;
+    bool request_edits(const QList<ObjectEdit>& edits, const QString& text)
+    {
+        return m_edit_requests && m_edit_requests(edits, text);
+    }
+    bool takes_edit_requests() const { return bool(m_edit_requests); }
+    void set_edit_request_handler(EditRequestHandler handler) { m_edit_requests = std::move(handler); }
+
 private:
     SectionRequestHandler m_section_requests;
+    EditRequestHandler m_edit_requests;
 };

@@ -111,6 +111,17 @@ std::optional<QString> should_skip_apply(const CanvasObjectItem& item)
     return std::nullopt;
 }
 
+std::optional<QString> holds_record_place(const CanvasObjectItem& item)
+{
+    if (item.is_interacting())
+        return QStringLiteral("is_interacting");
+    if (item.is_draft())
+        return QStringLiteral("draft");
+    if (item.is_deleting())
+        return QStringLiteral("deleting");
+    return std::nullopt;
+}
+
 bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& t, QGraphicsItem* parent_item)
 {
     return apply_transform_metadata(item, StoredPlace::from(t), parent_item);
@@ -120,7 +131,10 @@ bool apply_transform_metadata(CanvasObjectItem* item, const StoredPlace& t, QGra
 {
     if (!item)
         return false;
-    if (const auto reason = should_skip_apply(*item)) {
+    // A record the case document hands over is the truth: a recent touch
+    // (the click that picked the item, the drag it undoes) or a place the
+    // item took itself does not keep it back.
+    if (const auto reason = item->is_drawing_record() ? holds_record_place(*item) : should_skip_apply(*item)) {
         logger.debug(QStringLiteral("[transform] skip %1: %2").arg(item->object_id(), *reason));
         return false;
     }

@@ -26,6 +26,9 @@ inline constexpr int RETRY_INTERVAL_MS = 50;
 // "is_interacting", "is_moving", "draft", "deleting", "grace_window",
 // "mouse_router_dragging"; none when the stored geometry may be applied.
 std::optional<QString> should_skip_apply(const CanvasObjectItem& item);
+// What keeps a record the case document hands over from placing the item:
+// a gesture under way ("is_interacting"), a "draft", a "deleting" item.
+std::optional<QString> holds_record_place(const CanvasObjectItem& item);
 
 // True when one of the sources set the position.
 bool apply_transform_metadata(CanvasObjectItem* item, const QVariantMap& transform, QGraphicsItem* parent);

@@ -181,8 +181,10 @@ CaseDocument::~CaseDocument() = default;
 
 void CaseDocument::set_collaborators(const Collaborators& collaborators)
 {
-    if (m_c.registry && m_c.registry != collaborators.registry)
+    if (m_c.registry && m_c.registry != collaborators.registry) {
         m_c.registry->set_section_request_handler({});
+        m_c.registry->set_edit_request_handler({});
+    }
     m_c = collaborators;
     // Items ask through the registry they are handed: a committed edit of
     // theirs becomes a request here.
@@ -191,6 +193,9 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         registry->set_section_request_handler([self](const ObjectRegistry::SectionRequest& request) {
             return self &&
                 self->set_sections({{request.object_id, request.section, request.after, request.before}}, request.text);
+        });
+        registry->set_edit_request_handler([self](const QList<ObjectEdit>& edits, const QString& text) {
+            return self && self->change_objects(edits, text);
         });
     }
 }
@@ -370,6 +375,70 @@ bool CaseDocument::set_sections(const QList<SectionEdit>& edits, const QString& 
     if (!write_and_announce_changed(records, ObjectChange::Sections))
         return false;
     remember(new ChangeCommand(this, deltas, ObjectChange::Sections, text, gesture), history);
+    return true;
+}
+
+bool CaseDocument::change_objects(const QList<ObjectEdit>& edits, const QString& text, History history)
+{
+    QList<ObjectRecord> records;
+    QList<Delta> deltas;
+    ChangedFlags changed;
+    for (const ObjectEdit& edit : edits) {
+        qsizetype at = 0;
+        while (at < records.size() && records.at(at).id != edit.object_id)
+            ++at;
+        if (at == records.size()) {
+            std::optional<ObjectRecord> stored = object(edit.object_id);
+            if (!stored)
+                return false;
+            records.append(std::move(*stored));
+            deltas.append(Delta{edit.object_id, std::nullopt, {}});
+        }
+        ObjectRecord& record = records[at];
+        Delta& delta = deltas[at];
+        ObjectTransform& place = record.transform;
+        const ObjectTransform was = place;
+        place.rel_pos = edit.rel_pos.value_or(place.rel_pos);
+        place.rel_size = edit.rel_size.value_or(place.rel_size);
+        place.rel_rect = edit.rel_rect.value_or(place.rel_rect);
+        place.rotation = edit.rotation.value_or(place.rotation);
+        place.z = edit.z.value_or(place.z);
+        if (place != was) {
+            delta.transform = std::pair(delta.transform ? delta.transform->first : was, place);
+            if (place.z != was.z)
+                changed |= ObjectChange::Z;
+            ObjectTransform unstacked = place;
+            unstacked.z = was.z;
+            if (unstacked != was)
+                changed |= ObjectChange::Transform;
+        }
+        for (const auto& [section, entries] : edit.section_entries) {
+            const auto stored = record.sections.find(section);
+            QVariantMap values = stored != record.sections.end() ? stored->second : QVariantMap();
+            const QVariantMap before = values;
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                values.insert(it.key(), it.value());
+            if (stored != record.sections.end() && values == before)
+                continue;
+            if (!delta.sections.contains(section))
+                delta.sections[section].first = stored != record.sections.end() ? std::optional(before) : std::nullopt;
+            delta.sections[section].second = values;
+            record.sections[section] = values;
+            changed |= ObjectChange::Sections;
+        }
+    }
+    // Only the objects the request changes are written and remembered.
+    QList<ObjectRecord> changed_records;
+    QList<Delta> changed_deltas;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!deltas.at(i).transform && deltas.at(i).sections.empty())
+            continue;
+        changed_records.append(records.at(i));
+        changed_deltas.append(deltas.at(i));
+    }
+    if (changed_records.isEmpty() || !write_and_announce_changed(changed_records, changed))
+        return false;
+    remember(new ChangeCommand(this, changed_deltas, changed, text), history);
     return true;
 }
 

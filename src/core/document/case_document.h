@@ -76,6 +76,12 @@ public:
     };
     bool set_sections(const QList<SectionEdit>& edits, const QString& text, History history = History::Recorded,
                       quint64 gesture = 0);
+    // Where objects stand, how they stack, whether they show (any part of
+    // the place and entries of any section, set over the stored ones): one
+    // write of each record and one undo step named `text`. Edits that change
+    // nothing are left out; refused when none is left or one names an
+    // unknown object.
+    bool change_objects(const QList<ObjectEdit>& edits, const QString& text, History history = History::Recorded);
     bool remove_object(const QString& object_id, History history = History::Recorded);
     bool switch_slide(const SlideId& slide);
 

@@ -100,7 +100,10 @@ void VectorSelectionManager::apply_rect_change(const QRectF& rect, QObject* orig
     map.translate(-now.x(), -now.y());
     set_path(map.map(m_path));
     CanvasObjectItem::apply_rect_change(m_path.boundingRect(), originator);
-    if (!m_is_loading_registry && originator != this)
+    // A resize asked of the case document writes the outline at its end.
+    const MatrixSlideObjects* m = MatrixSlideObjects::of(this);
+    const bool gesture = is_interacting() && m && m->takes_edit_requests();
+    if (!m_is_loading_registry && originator != this && !gesture)
         persist_brush();
 }
 

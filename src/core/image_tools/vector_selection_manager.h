@@ -35,6 +35,12 @@ public:
     bool persist_brush();
     // The `brush` section's values for an outline (also the clipboard's).
     static QVariantMap brush_section(const QPainterPath& path, bool use_black_default);
+    std::map<MetadataSection, QVariantMap> outline_sections() const override
+    {
+        if (m_path.isEmpty())
+            return {};
+        return {{MetadataSection::Brush, brush_section(m_path, m_use_black_default)}};
+    }
 
     QRectF boundingRect() const override;
     QRectF bounding_rect() const override;

@@ -18,6 +18,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
@@ -349,6 +350,29 @@ void ShortcutManager::arrow(const QString& command)
     if (movable.isEmpty()) {
         logger.debug(QStringLiteral("Skipping movement: all selected items are frozen."));
         return;
+    }
+    // Objects on the stage move as one request of the case document; the
+    // items follow the records.
+    if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->takes_edit_requests()) {
+        const bool snap = grid_system::is_snap_enabled() && !(held & (Qt::ShiftModifier | Qt::ControlModifier));
+        QList<ObjectEdit> edits;
+        for (CanvasObjectItem* item : movable) {
+            std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*item);
+            if (!edit)
+                break;
+            const QPointF p = item->pos() + delta;
+            const QPointF to = snap ? grid_system::snap_point(p) : p;
+            edit->rel_pos = to;
+            QVariantMap& transform = edit->section_entries[MetadataSection::Transform];
+            for (const auto& [key, value] : {std::pair("x", to.x()), std::pair("y", to.y()),
+                                             std::pair("scene_x", to.x()), std::pair("scene_y", to.y())})
+                transform.insert(QLatin1String(key), value);
+            edits.append(*edit);
+        }
+        if (edits.size() == movable.size()) {
+            matrix->request_edits(edits, qh::tr("Move object"));
+            return;
+        }
     }
     // The move, its rows and the batch's saves land in one commit.
     auto nudge = [&] {

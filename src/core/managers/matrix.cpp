@@ -4,6 +4,7 @@
 #include "core/engines/canvas/object_classification.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/identity/catalog_key.h"
 #include "core/canvas/identity/display_label.h"
 #include "core/canvas/identity/id_registry.h"
@@ -177,27 +178,37 @@ bool Matrix::save_placement_position(const QString& object_id, const QString& sl
     return true;
 }
 
-bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
-{
-    QPointer<CanvasObjectItem> item(raw_item);
-    if (item->placement_slide_id())
-        return save_placement_position(object_id, *item->placement_slide_id(), item);
+namespace {
 
-    QVariantMap columns{{QStringLiteral("rotation"), item->rotation()}};
-    const QPointF pos = item->pos();
-    if (kind == SaveKind::Single) {
+// What a save writes of an item not placed on another slide: its row's
+// columns, its parent, and the entries of its transform section.
+struct ItemPlace
+{
+    QVariantMap columns;
+    std::optional<QString> parent_id;
+    QVariantMap transform;
+};
+
+// None for a rectangle out of all bounds (a corrupted one is not saved).
+std::optional<ItemPlace> place_of(const QString& object_id, const CanvasObjectItem& item, bool single)
+{
+    ItemPlace out;
+    QVariantMap& columns = out.columns;
+    columns.insert(QStringLiteral("rotation"), item.rotation());
+    const QPointF pos = item.pos();
+    if (single) {
         columns.insert(QStringLiteral("rel_x"), pos.x());
         columns.insert(QStringLiteral("rel_y"), pos.y());
     }
-    const auto rect = item->item_rect();
-    const auto line = item->item_line();
+    const auto rect = item.item_rect();
+    const auto line = item.item_line();
     if (rect) {
         if (!object_classification::validate_sane_dimensions(rect->width(), rect->height())) {
             logger.warning(QStringLiteral("CLAMPED corrupted rect for %1: w=%2, h=%3 \u2014 skipping save")
                                .arg(object_id)
                                .arg(rect->width())
                                .arg(rect->height()));
-            return true;
+            return std::nullopt;
         }
         columns.insert(QStringLiteral("rel_rect_x"), rect->x());
         columns.insert(QStringLiteral("rel_rect_y"), rect->y());
@@ -209,13 +220,12 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
         columns.insert(QStringLiteral("rel_h"), std::abs(line->dy()));
     }
 
-    std::optional<QString> parent_id;
-    if (CanvasObjectItem* parent = item->parent_canvas_item()) {
+    if (CanvasObjectItem* parent = item.parent_canvas_item()) {
         if (parent->is_pdf_page()) {
-            parent_id = !parent->object_id().isEmpty() ? parent->object_id() : parent->id();
+            out.parent_id = !parent->object_id().isEmpty() ? parent->object_id() : parent->id();
             const QRectF ref = parent->norm_reference_rect();
             if (ref.width() > 0 && ref.height() > 0) {
-                if (kind == SaveKind::Single) {
+                if (single) {
                     columns.insert(QStringLiteral("rel_x"), pos.x() / ref.width());
                     columns.insert(QStringLiteral("rel_y"), pos.y() / ref.height());
                 }
@@ -227,28 +237,20 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
                 }
             }
         } else if (!parent->id().isEmpty()) {
-            parent_id = parent->id();
+            out.parent_id = parent->id();
         }
     }
 
-    if (!update_node_pos(object_id, pos, parent_id, columns))
-        return false;
-    if (item.isNull())
-        return true;
-
-    const NodePtr node = ids().get_model(object_id);
-    if (!node)
-        return true;
-    QVariantMap update;
+    QVariantMap& update = out.transform;
     if (rect) {
         update.insert(QStringLiteral("width"), rect->width());
         update.insert(QStringLiteral("height"), rect->height());
         update.insert(QStringLiteral("rel_w"), columns.value(QStringLiteral("rel_w"), rect->width()));
         update.insert(QStringLiteral("rel_h"), columns.value(QStringLiteral("rel_h"), rect->height()));
     }
-    if (item->has_scale() && (rect || kind == SaveKind::Single))
-        update.insert(QStringLiteral("scale"), item->scale());
-    if (line && kind == SaveKind::Single) {
+    if (item.has_scale() && (rect || single))
+        update.insert(QStringLiteral("scale"), item.scale());
+    if (line && single) {
         const double w = std::abs(line->dx());
         const double h = std::abs(line->dy());
         update.insert(QStringLiteral("line_x1"), line->x1());
@@ -258,10 +260,61 @@ bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, Sav
         update.insert(QStringLiteral("width"), w != 0 ? w : line->length());
         update.insert(QStringLiteral("height"), h != 0 ? h : line->length());
     }
-    if (update.isEmpty())
+    return out;
+}
+
+} // namespace
+
+std::optional<ObjectEdit> Matrix::stage_edit_of(const CanvasObjectItem& item)
+{
+    const QString id = item.object_id();
+    if (id.isEmpty() || item.placement_slide_id() || item.parent_canvas_item())
+        return std::nullopt;
+    const std::optional<ItemPlace> place = place_of(id, item, true);
+    if (!place)
+        return std::nullopt;
+    const QVariantMap& columns = place->columns;
+    const auto number = [&](const char* column) { return columns.value(QLatin1String(column)).toDouble(); };
+    ObjectEdit edit;
+    edit.object_id = id;
+    edit.rel_pos = QPointF(number("rel_x"), number("rel_y"));
+    edit.rotation = number("rotation");
+    if (columns.contains(QStringLiteral("rel_w")))
+        edit.rel_size = QSizeF(number("rel_w"), number("rel_h"));
+    if (columns.contains(QStringLiteral("rel_rect_x")))
+        edit.rel_rect = QPointF(number("rel_rect_x"), number("rel_rect_y"));
+    // The entries the drag's own saves write: the coordinate engine's, then
+    // the position save's over them, and the item's outline.
+    QVariantMap transform = CoordinateEngine::transform_entries(item);
+    for (auto it = place->transform.cbegin(); it != place->transform.cend(); ++it)
+        transform.insert(it.key(), it.value());
+    edit.section_entries[MetadataSection::Transform] = transform;
+    if (const QVariantMap geometry = item.own_geometry(); !geometry.isEmpty())
+        edit.section_entries[MetadataSection::Geometry] = geometry;
+    for (const auto& [section, entries] : item.outline_sections())
+        edit.section_entries[section] = entries;
+    return edit;
+}
+
+bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
+{
+    QPointer<CanvasObjectItem> item(raw_item);
+    if (item->placement_slide_id())
+        return save_placement_position(object_id, *item->placement_slide_id(), item);
+
+    const std::optional<ItemPlace> place = place_of(object_id, *item, kind == SaveKind::Single);
+    if (!place)
+        return true;
+    if (!update_node_pos(object_id, item->pos(), place->parent_id, place->columns))
+        return false;
+    if (item.isNull())
+        return true;
+
+    const NodePtr node = ids().get_model(object_id);
+    if (!node || place->transform.isEmpty())
         return true;
     QVariantMap transform = metadata_sections::read(node->metadata_map(), MetadataSection::Transform);
-    for (auto it = update.cbegin(); it != update.cend(); ++it)
+    for (auto it = place->transform.cbegin(); it != place->transform.cend(); ++it)
         transform.insert(it.key(), it.value());
     return update_metadata(object_id, MetadataSection::Transform, transform);
 }

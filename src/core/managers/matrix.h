@@ -3,6 +3,7 @@
 #include "core/managers/clone_registry.h"
 #include "core/models/metadata_sections.h"
 #include "core/models/object_node.h"
+#include "core/models/object_record.h"
 
 #include <QPointF>
 #include <QString>
@@ -38,6 +39,10 @@ public:
     bool save_item_position(const QString& object_id, CanvasObjectItem* item);
     bool save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item);
     static CanvasObjectItem* get_primary_controller(const CloneList& clones);
+    // The item's place as it stands now, as an edit of its record holding
+    // what save_item_position would write: for an object on the stage (not a
+    // page's child, nor shown on another slide); none for any other.
+    static std::optional<ObjectEdit> stage_edit_of(const CanvasObjectItem& item);
 
     // The registry's write paths the saves go through.
     virtual bool update_node_pos(const QString& object_id, const QPointF& position,

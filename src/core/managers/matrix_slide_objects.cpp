@@ -1,4 +1,5 @@
 #include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/translation.h"
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -797,8 +798,18 @@ bool MatrixSlideObjects::sync_identity(const QString& object_id, const QString& 
 
 bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
 {
-    if (!update_metadata(object_id, MetadataSection::Interaction, QVariantMap{{QStringLiteral("is_visible"), visible}}))
+    // Asked of the case document when it takes requests (one step; the
+    // items show or hide as the record says); written here without one.
+    ObjectEdit edit;
+    edit.object_id = object_id;
+    edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), visible}};
+    if (takes_edit_requests()) {
+        if (!request_edits({edit}, visible ? qh::tr("Show object") : qh::tr("Hide object")))
+            return false;
+    } else if (!update_metadata(object_id, MetadataSection::Interaction,
+                                QVariantMap{{QStringLiteral("is_visible"), visible}})) {
         return false;
+    }
     emit visibility_changed(object_id, visible);
     return true;
 }

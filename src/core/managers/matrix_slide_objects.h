@@ -228,6 +228,8 @@ public:
     void begin_batch_update();
     bool end_batch_update(const QString& object_id = {}, std::optional<MetadataSection> section = std::nullopt,
                           const QVariant& data = {}, QObject* originator = nullptr);
+    // Ends the batch as end_batch_update does, saving nothing.
+    void close_batch();
     bool is_batch_updating() const { return m_is_batch_updating; }
     void set_is_batch_updating(bool on);
     // Runs `saves` as one commit on the case file; when the commit fails the

@@ -70,6 +70,15 @@ bool MatrixSlideObjects::end_batch_update(const QString& object_id, std::optiona
     return ok;
 }
 
+void MatrixSlideObjects::close_batch()
+{
+    m_is_batch_updating = false;
+    m_audit_freeze_count = std::max(0, m_audit_freeze_count - 1);
+    end_interaction_flags();
+    if (!m_pending_visuals.isEmpty() && !m_visuals_timer.isActive())
+        m_visuals_timer.start(0);
+}
+
 // The whole batch is one commit on the case file: fifty moved objects are
 // one fsync, not a hundred. A refused row is logged by the save and the
 // others still go in; if the commit itself fails (the database rolled the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class MatrixSlideObjects;
 
@@ -21,7 +22,14 @@ public:
 
     // Writes each moved object's place; false when a write was refused.
     bool sync_z_values();
+    // Orders the stack by the stored places and stacks the stage's items so
+    // (the case document announced a change of them).
+    void follow_stored_order();
 
 private:
+    // A new order of the stack, asked of the case document as one step
+    // named `text` when the registry takes requests, else written here.
+    void arrange(const QStringList& order, const QString& text);
+
     MatrixSlideObjects* m_matrix;
 };

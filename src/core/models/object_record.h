@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <map>
+#include <optional>
 
 // Where an object stands, as its row keeps it: in its parent's coordinates
 // (the stage's for a top-level object), or in fractions of the page's
@@ -47,6 +48,20 @@ struct ObjectRecord
         const auto it = sections.find(s);
         return it == sections.end() ? QVariantMap() : it->second;
     }
+};
+
+// What one edit asks of one object: the parts of its place it sets and, per
+// section, the entries it sets over the stored ones. What it leaves out
+// stays as stored.
+struct ObjectEdit
+{
+    QString object_id;
+    std::optional<QPointF> rel_pos;
+    std::optional<QSizeF> rel_size;
+    std::optional<QPointF> rel_rect;
+    std::optional<double> rotation;
+    std::optional<int> z;
+    std::map<MetadataSection, QVariantMap> section_entries;
 };
 
 // What a change to an object touched, for the views that follow it.

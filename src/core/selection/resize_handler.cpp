@@ -1,4 +1,5 @@
 #include "core/selection/resize_handler.h"
+#include "core/runtime/translation.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/grid_system/dynamic_grid_overlay.h"
@@ -295,10 +296,30 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
 
 void ResizeHandler::commit(const QList<CanvasObjectItem*>& items)
 {
+    // With a case document the gesture's end is its one write; before that
+    // the outline is only drawn.
+    if (m_is_resizing && m_registry && m_registry->takes_edit_requests())
+        return;
     item_command_steps::ItemRefs refs;
     for (CanvasObjectItem* item : items)
         refs.append(item);
     item_command_steps::recommit_transforms(refs);
+}
+
+bool ResizeHandler::ask_document(const QList<CanvasObjectItem*>& items)
+{
+    if (!m_registry || !m_registry->takes_edit_requests())
+        return false;
+    QList<ObjectEdit> edits;
+    for (CanvasObjectItem* each : items) {
+        const std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*each);
+        if (!edit)
+            return false;
+        edits.append(*edit);
+    }
+    // Refused only when nothing changed: no step then either.
+    m_registry->request_edits(edits, qh::tr("Resize object"));
+    return true;
 }
 
 void ResizeHandler::stop_resizing(CanvasObjectItem* item)
@@ -321,7 +342,7 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     for (CanvasObjectItem* each : std::as_const(items))
         each->set_interacting(false);
     if (changed) {
-        if (m_undo)
+        if (!ask_document(items) && m_undo)
             m_undo->push(new ResizeItemCommand(as_objects(items), old_states, new_states));
         if (StatusSnackbar* snackbar = context().status_snackbar.data(); snackbar && item->has_container())
             snackbar->log_event(item->element_name(), SnackbarEventType::SCALE);

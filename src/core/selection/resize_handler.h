@@ -90,6 +90,9 @@ private:
     void reset();
 
     QPointer<MatrixSlideObjects> m_registry;
+    // Asks the case document for the items' new places as one step; false
+    // when it takes no requests or one of them is not on the stage.
+    bool ask_document(const QList<CanvasObjectItem*>& items);
     QPointer<SelectionManager> m_selection;
     QPointer<UndoManager> m_undo;
     Tracked m_target;

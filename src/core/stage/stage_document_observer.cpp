@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/managers/z_order_manager.h"
 #include "core/runtime/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/object_store.h"
@@ -11,12 +12,34 @@
 #include <QDateTime>
 #include <QGraphicsScene>
 
+#include <utility>
+
 namespace {
 
 Logger& logger()
 {
     static Logger& l = get_logger(QStringLiteral("core.stage.stage_document_observer"));
     return l;
+}
+
+// What an item of `record` draws: its sections and, for an object on the
+// stage, the place its row's columns hold. The transform section may be
+// older than the columns (a dropped picture's first one says 0, 0), and the
+// columns are what the case document changes and the loader places by.
+QVariantMap drawn_metadata(const ObjectRecord& record)
+{
+    QVariantMap metadata = record.other_metadata;
+    for (const auto& [section, values] : record.sections)
+        metadata_sections::put(metadata, section, values);
+    if (!record.parent.isEmpty())
+        return metadata;
+    QVariantMap transform = metadata_sections::read(metadata, MetadataSection::Transform);
+    const QPointF at = record.transform.rel_pos;
+    for (const auto& [key, value] : {std::pair("x", at.x()), std::pair("y", at.y()), std::pair("scene_x", at.x()),
+                                     std::pair("scene_y", at.y()), std::pair("rotation", record.transform.rotation)})
+        transform.insert(QLatin1String(key), value);
+    metadata_sections::put(metadata, MetadataSection::Transform, transform);
+    return metadata;
 }
 
 } // namespace
@@ -48,9 +71,7 @@ void StageDocumentObserver::build(const QString& object_id)
     if (!record || record->slide != m_document->active_slide() || !record->parent.isEmpty())
         return;
     const QVariantMap row = ObjectStore::row_from_record(*record);
-    QVariantMap metadata = record->other_metadata;
-    for (const auto& [section, values] : record->sections)
-        metadata_sections::put(metadata, section, values);
+    const QVariantMap metadata = drawn_metadata(*record);
     // Built as a slide's rows are, then mounted as a placed object is: the
     // registry sees a new copy of a stored row and the pages around it hear
     // of it, so nothing is written back.
@@ -65,17 +86,15 @@ void StageDocumentObserver::build(const QString& object_id)
         item->setRotation(record->transform.rotation);
     m_canvas->mount_built(item);
     item->settle_after_build(metadata);
-    // Slide Elements numbers the stack from 1 at the bottom and sets each
-    // item's z so (mounting set the stored index); the item takes its
-    // number at once and shows in its place before the panel's next pass.
-    item->setZValue(record->transform.z + 1);
+    // Stacked at its stored place at once, as every other pass stacks it.
+    item->setZValue(item->stacked_z(record->transform.z));
     // Just placed, as a placed item's own first write marks it: a sync from
     // the rows in the next moments does not pull it back over a change the
     // user made meanwhile.
     item->set_last_interaction_time(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
-void StageDocumentObserver::redraw(const QString& object_id)
+void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags changed)
 {
     const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
     if (!live || live->isEmpty())
@@ -83,16 +102,27 @@ void StageDocumentObserver::redraw(const QString& object_id)
     const std::optional<ObjectRecord> record = m_document->object(object_id);
     if (!record)
         return;
-    QVariantMap metadata = record->other_metadata;
-    for (const auto& [section, values] : record->sections)
-        metadata_sections::put(metadata, section, values);
+    const QVariantMap metadata = drawn_metadata(*record);
     // Every copy draws the record as it now stands; none of them writes.
+    const QPointer<MatrixSlideObjects> registry = m_registry;
+    std::optional<bool> shown;
     for (const QPointer<CanvasObjectItem>& item : *live)
         if (item) {
+            const bool was = item->isVisible();
             item->draw_record(metadata);
+            if (item->isVisible() != was)
+                shown = item->isVisible();
             // A page keeps what its annotations look like beside it.
             item->sync_parent_pdf();
         }
+    if (!registry)
+        return;
+    // The stack follows the stored places; the lists of objects follow
+    // what shows.
+    if (changed.testFlag(ObjectChange::Z))
+        registry->z_order_manager().follow_stored_order();
+    if (shown)
+        emit registry->visibility_changed(object_id, *shown);
 }
 
 void StageDocumentObserver::take_away(const QString& object_id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/object_record.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,7 @@ public:
 
 private:
     void build(const QString& object_id);
-    void redraw(const QString& object_id);
+    void redraw(const QString& object_id, ChangedFlags changed);
     void take_away(const QString& object_id);
 
     QPointer<CaseDocument> m_document;

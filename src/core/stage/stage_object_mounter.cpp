@@ -40,6 +40,6 @@ void StageObjectMounter::mount(const QString& object_id, CanvasObjectItem* item)
     }
     if (node) {
         item->setPos(node->x, node->y);
-        item->setZValue(node->z_index + (item->is_annotation() ? ANNOTATION_Z_LIFT : 0.0));
+        item->setZValue(item->stacked_z(node->z_index));
     }
 }

@@ -20,9 +20,6 @@ public:
 
     void mount(const QString& object_id, CanvasObjectItem* item);
 
-    // Annotations stack this far above the page items that carry them.
-    static constexpr double ANNOTATION_Z_LIFT = 10.0;
-
 private:
     QGraphicsView& m_view;
     ObjectRegistry* m_registry;

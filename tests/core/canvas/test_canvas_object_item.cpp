@@ -43,7 +43,7 @@ TEST_F(CanvasObjectItemTest, NewItemRegistersWithARowAndACopyAdoptsTheStoredStat
     const QString id = first->object_id();
     EXPECT_TRUE(id.startsWith(QStringLiteral("highlight box_"))) << id.toStdString();
     EXPECT_EQ(first->entity_type(), QStringLiteral("ANNOTATION"));
-    EXPECT_EQ(first->zValue(), 10.0);
+    EXPECT_EQ(first->zValue(), 0.0) << "on the stage an annotation stacks at its place, as every object does";
     EXPECT_TRUE(first->flags() & QGraphicsItem::ItemIsSelectable) << "promoted as the first clone";
 
     const QVariantMap stored = row(id);

@@ -314,3 +314,117 @@ TEST_F(CaseDocumentTest, SwitchGoesThroughTheSwitcherAndAnnouncesTheSettledSlide
 }
 
 } // namespace
+
+// Each geometry edit, as the canvas asks it: one write of the row, one undo
+// step, announced with what it touched; undo gives back the row as it was
+// stored, column for column and byte for byte of its metadata, and redo the
+// edited row, each read through a connection of its own.
+TEST_F(CaseDocumentTest, GeometryEditsWriteOnceAndUndoAndRedoToTheStoredRows)
+{
+    const QString id = QStringLiteral("pic-1");
+    ASSERT_TRUE(document.add_object(picture(id)));
+    ObjectRecord other = picture(QStringLiteral("pic-2"));
+    other.transform.z = 3;
+    ASSERT_TRUE(document.add_object(other));
+    const auto at = [](const QString& object_id) {
+        ObjectEdit e;
+        e.object_id = object_id;
+        return e;
+    };
+    struct Case
+    {
+        const char* name;
+        QList<ObjectEdit> edits;
+        ChangedFlags flags;
+    };
+    ObjectEdit move = at(id);
+    move.rel_pos = QPointF(400, 250);
+    move.section_entries[MetadataSection::Transform] = {{QStringLiteral("x"), 400.0}, {QStringLiteral("y"), 250.0}};
+    ObjectEdit resize = at(id);
+    resize.rel_size = QSizeF(150, 90);
+    resize.section_entries[MetadataSection::Transform] = {{QStringLiteral("width"), 150.0},
+                                                          {QStringLiteral("height"), 90.0}};
+    ObjectEdit rotate = at(id);
+    rotate.rotation = 90.0;
+    rotate.section_entries[MetadataSection::Transform] = {{QStringLiteral("rotation"), 90.0}};
+    // To the front: the one above comes down a place.
+    ObjectEdit front = at(id);
+    front.z = 3;
+    front.section_entries[MetadataSection::Hierarchy] = {{QStringLiteral("z_index"), 3}};
+    ObjectEdit down = at(QStringLiteral("pic-2"));
+    down.z = 2;
+    down.section_entries[MetadataSection::Hierarchy] = {{QStringLiteral("z_index"), 2}};
+    ObjectEdit hide = at(id);
+    hide.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), false}};
+    const std::vector<Case> cases = {
+        {"move", {move}, ObjectChange::Transform | ObjectChange::Sections},
+        {"resize", {resize}, ObjectChange::Transform | ObjectChange::Sections},
+        {"rotate", {rotate}, ObjectChange::Transform | ObjectChange::Sections},
+        {"to the front", {front, down}, ObjectChange::Z | ObjectChange::Sections},
+        {"hide", {hide}, ObjectChange::Sections},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ids;
+        for (const ObjectEdit& e : c.edits)
+            ids.append(e.object_id);
+        std::map<QString, QVariantMap> before;
+        for (const QString& each : ids)
+            before[each] = *stored_row(disk.project(), each);
+        QSignalSpy changed(&document, &CaseDocument::object_changed);
+        const int steps = history.stack()->index();
+        const quint64 writes = object_writes();
+        ASSERT_TRUE(document.change_objects(c.edits, QStringLiteral("Arrange")));
+        EXPECT_EQ(object_writes() - writes, quint64(ids.size())) << "one write of each row";
+        EXPECT_EQ(history.stack()->index(), steps + 1) << "one step";
+        ASSERT_EQ(changed.count(), ids.size());
+        EXPECT_EQ(changed.at(0).at(1).value<ChangedFlags>(), c.flags);
+        std::map<QString, QVariantMap> after;
+        for (const QString& each : ids)
+            after[each] = *stored_row(disk.project(), each);
+        for (const ObjectEdit& e : c.edits) {
+            const ObjectRecord stored = ObjectStore::record_from_row(after[e.object_id]);
+            EXPECT_EQ(stored.transform.rel_pos, e.rel_pos.value_or(stored.transform.rel_pos));
+            EXPECT_EQ(stored.transform.rel_size, e.rel_size.value_or(stored.transform.rel_size));
+            EXPECT_EQ(stored.transform.rotation, e.rotation.value_or(stored.transform.rotation));
+            EXPECT_EQ(stored.transform.z, e.z.value_or(stored.transform.z));
+            for (const auto& [section, entries] : e.section_entries)
+                for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                    EXPECT_EQ(stored.section(section).value(it.key()), it.value()) << it.key().toStdString();
+        }
+        history.undo();
+        for (const QString& each : ids)
+            EXPECT_EQ(*stored_row(disk.project(), each), before[each]) << "undone: " << each.toStdString();
+        history.redo();
+        for (const QString& each : ids)
+            EXPECT_EQ(*stored_row(disk.project(), each), after[each]) << "redone: " << each.toStdString();
+        history.undo();
+    }
+}
+
+// An edit that changes nothing, or names an object the case lacks, is
+// refused: no write, no step, no announcement (the other objects of the
+// request are not written either).
+TEST_F(CaseDocumentTest, GeometryEditsThatChangeNothingOrNameAnUnknownObjectAreRefused)
+{
+    const QString id = QStringLiteral("pic-1");
+    ASSERT_TRUE(document.add_object(picture(id)));
+    QSignalSpy changed(&document, &CaseDocument::object_changed);
+    const int steps = history.stack()->index();
+    const quint64 writes = object_writes();
+    ObjectEdit same;
+    same.object_id = id;
+    same.rel_pos = QPointF(120, 80);
+    same.section_entries[MetadataSection::Transform] = {{QStringLiteral("x"), 120.0}};
+    EXPECT_FALSE(document.change_objects({same}, QStringLiteral("Move")));
+    ObjectEdit moved = same;
+    moved.rel_pos = QPointF(10, 10);
+    ObjectEdit unknown;
+    unknown.object_id = QStringLiteral("nobody");
+    unknown.z = 4;
+    EXPECT_FALSE(document.change_objects({moved, unknown}, QStringLiteral("Move")));
+    EXPECT_EQ(object_writes(), writes);
+    EXPECT_EQ(history.stack()->index(), steps);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(ObjectStore::record_from_row(*stored_row(disk.project(), id)).transform.rel_pos, QPointF(120, 80));
+}

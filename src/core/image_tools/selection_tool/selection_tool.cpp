@@ -721,6 +721,18 @@ void SelectionTool::push_drag_step(const DragHandler::Result& result)
     }
     if (result.items.isEmpty())
         return;
+    // Objects on the stage: their new places are one request of the case
+    // document (refused when the drag put them back where they were).
+    if (MatrixSlideObjects* registry = reg(); registry && registry->takes_edit_requests()) {
+        QList<ObjectEdit> edits;
+        for (CanvasObjectItem* item : result.items)
+            if (const std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*item))
+                edits.append(*edit);
+        if (edits.size() == result.items.size()) {
+            registry->request_edits(edits, qh::tr("Move object"));
+            return;
+        }
+    }
     // Where the release left them: a highlight snapped into a callout's
     // region is not where the cursor let go of it.
     QList<QGraphicsObject*> items;
@@ -754,8 +766,14 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     QList<CanvasObjectItem*> selected = selected_items();
     stamp_interaction(selected);
     if (registry->is_batch_updating()) {
-        CanvasObjectItem* last = selection_manager ? selection_manager->get_last_selected() : nullptr;
-        registry->end_batch_update(last ? last->object_id() : QString());
+        // A drag with a case document: its end is one request below, and
+        // the saves after it find the rows as the items stand.
+        if (!was_resizing && registry->takes_edit_requests() && m_drag->is_dragging()) {
+            registry->close_batch();
+        } else {
+            CanvasObjectItem* last = selection_manager ? selection_manager->get_last_selected() : nullptr;
+            registry->end_batch_update(last ? last->object_id() : QString());
+        }
     }
 
     struct ClearInteraction

@@ -1158,8 +1158,12 @@ bool CanvasSelectionTreeModel::sync_parent_children(QStandardItem* parent_cell, 
             if (child_only || !hierarchy::reparent_item(item, target, m_view))
                 ok = false;
         }
-        if (item->zValue() != n - i)
-            item->setZValue(n - i);
+        // A stacked object at its stored place, as every pass of the canvas
+        // stacks it; one not stacked yet by its place in the list.
+        const NodePtr node = sorted[i].place >= 0 && matrix ? matrix->ids().get_model(known(item).id) : nullptr;
+        const double z = node ? item->stacked_z(node->z_index) : double(n - i);
+        if (item->zValue() != z)
+            item->setZValue(z);
     }
     return ok;
 }

@@ -1,0 +1,1 @@
+void rebuild(Database* db) { db->objects().sync_object(id, {}); }
