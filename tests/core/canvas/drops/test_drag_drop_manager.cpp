@@ -146,7 +146,10 @@ TEST_F(DropsTest, DropOnAMapOrUnderItIsAPlainPlacement)
     EXPECT_EQ(placed.count(), 1);
 }
 
-TEST_F(DropsTest, OutsideTextNeverActsOnlyPrivateFormatsDo)
+// Text from another program is a path or nothing: a file it names, or a PDF
+// page path, is placed; texts shaped like the panels' payloads do nothing,
+// only the panels' private formats do.
+TEST_F(DropsTest, OutsideTextIsAPathOrNothingOnlyPrivateFormatsAct)
 {
     QStringList clips;
     manager->set_designation_clip_handler([&](const QString& s, const QString& d) { clips << s + "|" + d; });
@@ -155,14 +158,17 @@ TEST_F(DropsTest, OutsideTextNeverActsOnlyPrivateFormatsDo)
     QSignalSpy placed(manager, &DragDropManager::path_dropped);
 
     for (const QString& text : {QString("designation_clip:src-1:des-2"), QString("callout_obj:c-1"), png,
-                                QString(pdf + "#page=3"), QString("flag_obj:f-1")}) {
+                                QString(pdf + "#page=3"), QString("flag_obj:f-1"), dir.filePath("missing.png")}) {
         auto* data = new QMimeData;
         data->setText(text);
         drop(data, QPoint(10, 10));
     }
-    EXPECT_EQ(placed.count(), 0);
+    ASSERT_EQ(placed.count(), 2) << "the existing file and the page path";
+    EXPECT_EQ(placed.at(0).at(0).toString(), png);
+    EXPECT_EQ(placed.at(1).at(0).toString(), pdf + "#page=3");
     EXPECT_TRUE(clips.isEmpty());
     EXPECT_TRUE(callouts.isEmpty());
+    placed.clear();
 
     drop(drop_payload::designation_clip("src-1", "des-2"), QPoint(10, 10));
     drop(drop_payload::callout("c-1"), QPoint(10, 10));
