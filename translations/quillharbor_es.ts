@@ -5711,7 +5711,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Drop to replace this object</source>
-        <translation>Suelte para sustituir este objeto</translation>
+        <translation type="vanished">Suelte para sustituir este objeto</translation>
     </message>
     <message>
         <source>The PDF could not be saved.</source>

@@ -331,3 +331,27 @@ TEST_F(DropsTest, CleanupPutsBackTheCursorTheCanvasHadBeforeTheDrag)
         EXPECT_FALSE(view.testAttribute(Qt::WA_SetCursor));
     }
 }
+
+// Over an object it would replace, the preview is its outline alone, in the
+// brighter and thicker pen: nothing is drawn inside it.
+TEST(DragWireframePaint, TheReplacementCueIsTheOutlineAlone)
+{
+    QGraphicsScene scene;
+    auto* frame = new DragWireframe(QRectF(0, 0, 300, 200));
+    scene.addItem(frame);
+    frame->set_replacement_mode(true);
+    EXPECT_EQ(frame->pen().width(), 4);
+    EXPECT_EQ(frame->pen().color(), QColor(0, 200, 255));
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
+    }
+    int inside = 0;
+    for (int y = 20; y < 180; ++y)
+        for (int x = 20; x < 280; ++x)
+            inside += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_EQ(inside, 0) << "something is drawn inside the outline";
+    EXPECT_GT(qAlpha(image.pixel(1, 100)), 0) << "the outline itself is drawn";
+}
