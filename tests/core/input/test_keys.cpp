@@ -186,6 +186,13 @@ TEST_F(KeysTest, RouterOrderAndTheCanvasKeyMap)
     EXPECT_FALSE(press(Qt::Key_Right, Qt::ShiftModifier, QEvent::KeyRelease));
     delete map;
 
+    // An Escape that reaches the view itself (nothing consumed it) leaves
+    // the armed tool as it is: putting tools down is the Clear command's.
+    modes->set_mode(ApplicationMode::Shape);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Shape);
+    modes->set_mode(ApplicationMode::Select);
+
     // A consuming tool ends the routing: no command runs.
     tool->consume = true;
     EXPECT_TRUE(press(Qt::Key_Right));
