@@ -344,8 +344,9 @@ TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
     // A box says when the choice applies.
     std::shared_ptr<QString> box = answer_next_box();
     ASSERT_TRUE(click_row(language, "Español"));
-    EXPECT_TRUE(wait_for([&] { return *box == QStringLiteral("QuillHarbor will switch to Español after you restart."); }))
-        << box->toStdString();
+    EXPECT_TRUE(wait_for([&] {
+        return *box == QStringLiteral("QuillHarbor will switch to Español after you restart.");
+    })) << box->toStdString();
     EXPECT_EQ(stored_setting("ui/language").toString(), "es");
 
     auto* privacy = show_page<PrivacyPage>(window, "Privacy");
