@@ -4649,7 +4649,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Restart required</source>
-        <translation type="vanished">Es necesario reiniciar</translation>
+        <translation>Es necesario reiniciar</translation>
     </message>
     <message>
         <source>QuillHarbor will switch to {language} after you restart.</source>
@@ -5257,11 +5257,11 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Bates numbering</source>
-        <translation>Numeración Bates</translation>
+        <translation type="vanished">Numeración Bates</translation>
     </message>
     <message>
         <source>Bates numbers of the page in focus</source>
-        <translation>Números Bates de la página enfocada</translation>
+        <translation type="vanished">Números Bates de la página enfocada</translation>
     </message>
     <message>
         <source>Filled</source>
@@ -5707,7 +5707,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Drop to replace this object</source>
-        <translation>Suelte para sustituir este objeto</translation>
+        <translation type="vanished">Suelte para sustituir este objeto</translation>
     </message>
     <message>
         <source>The PDF could not be saved.</source>

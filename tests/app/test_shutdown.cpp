@@ -43,13 +43,14 @@ TEST(Shutdown, TheExitPathStopsThePreloadPumps)
 {
     AppFinalizer::reset_for_tests();
     int rendered = 0;
-    PreloadService preload(nullptr, PreloadService::Verbs{[&rendered](const QString&, int) {
-                                                              ++rendered;
-                                                              return true;
-                                                          },
-                                                          [](const QString&, std::optional<int>) { return 40; },
-                                                          {},
-                                                          {}});
+    PreloadService preload(nullptr,
+                           PreloadService::Verbs{[&rendered](const QString&, int) {
+                                                     ++rendered;
+                                                     return true;
+                                                 },
+                                                 [](const QString&, std::optional<int>) { return 40; },
+                                                 {},
+                                                 {}});
     SlidePreloader slides;
     preload.submit_document("/c/a.pdf", QStringLiteral("/c/a.pdf"), std::nullopt, Band::FOCUSED, 0);
     ASSERT_TRUE(preload.is_pumping());

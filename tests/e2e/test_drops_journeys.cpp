@@ -107,16 +107,13 @@ TEST(DropsJourney, ADropBesideAnObjectPlacesTheFileWhereItFellAndOnlyADropOntoIt
     EXPECT_TRUE(file.object(picture_id).has_value());
 
     // Onto the picture, on its part the video leaves uncovered: the preview
-    // says it replaces it, and the drop does.
+    // outlines the picture it replaces, and the drop does.
     const QRect now = view_rect_of(view, shown);
     const QPoint onto(now.left() + now.width() / 5, now.center().y());
-    QString caption;
     ASSERT_TRUE(drop_files_looking(w, in_window(onto), {other}, [&] {
         DragWireframe* preview = drop_preview(view);
         replacing = preview && preview->is_replacement();
-        caption = preview ? preview->caption() : QString();
     }));
     EXPECT_TRUE(replacing) << "the preview did not outline the picture it replaces";
-    EXPECT_EQ(caption, QStringLiteral("Drop to replace this object"));
     EXPECT_TRUE(wait_for([&] { return !file.object(picture_id).has_value(); })) << "the picture was not replaced";
 }

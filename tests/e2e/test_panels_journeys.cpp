@@ -16,6 +16,7 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_search_bar.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 #include "ui/docks/dock_preview_overlay.h"
 #include "ui/docks/panel_dock_controller.h"
@@ -278,8 +279,10 @@ TEST(PanelsJourney, ASelectedPdfPageKeepsTheCanvasPageAndInFocusItsBatesStampsIt
         << "shown " << switcher->current_tab_key().toStdString();
     auto* pdf_page = qobject_cast<PdfPage*>(switcher->page(QStringLiteral("pdf")));
     ASSERT_NE(pdf_page, nullptr);
-    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible() && pdf_page->bates_button()->isVisible(); }));
-    QPushButton* bates = pdf_page->bates_button();
+    ASSERT_NE(pdf_page->focus_bar(), nullptr);
+    DefaultBtnDropdown* bates = pdf_page->focus_bar()->bates.bates_dropdown;
+    ASSERT_NE(bates, nullptr);
+    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible() && bates->isVisible(); }));
     ASSERT_TRUE(bates->isEnabled());
     ASSERT_NE(bates->menu(), nullptr);
 

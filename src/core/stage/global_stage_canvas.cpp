@@ -801,15 +801,8 @@ void GlobalStageCanvas::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape && m_mode_manager) {
-        // Escape always puts an armed tool down before anything else.
-        const ApplicationMode mode = m_mode_manager->current_mode();
-        if (mode != ApplicationMode::Select && mode != ApplicationMode::Focus && !AppMode::is_non_canvas(mode)) {
-            m_mode_manager->set_mode(ApplicationMode::Select);
-            event->accept();
-            return;
-        }
-    }
+    // An Escape no one took (the canvas commands take it while it is bound
+    // to Clear) goes back along a followed slide link, else ends a drag.
     if (event->key() == Qt::Key_Escape) {
         auto* navigator = qobject_cast<SlideBackNavigator*>(m_slide_navigator.data());
         if (navigator && navigator->can_go_back()) {

@@ -67,6 +67,7 @@ public:
     DesignationStore& designations() { return m_core->designations(); }
     VideoStore& video() { return m_core->video(); }
     OcrStore& ocr() { return m_core->ocr(); }
+    TagStore& tags() { return m_core->tags(); }
 
     bool save_pending() const { return m_save_timer.isActive(); }
     int save_debounce_interval() const { return m_save_timer.interval(); }

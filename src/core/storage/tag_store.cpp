@@ -88,8 +88,8 @@ QList<QPair<QString, QString>> TagStore::get_targets_for_tag(const QString& tag_
     QList<QPair<QString, QString>> targets;
     while (st.step()) {
         const QVariantMap row = st.row();
-        targets.append({row.value(QStringLiteral("target_type")).toString(),
-                        row.value(QStringLiteral("target_id")).toString()});
+        targets.append(
+            {row.value(QStringLiteral("target_type")).toString(), row.value(QStringLiteral("target_id")).toString()});
     }
     return targets;
 }

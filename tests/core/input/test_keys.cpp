@@ -1,6 +1,7 @@
 // The keyboard router's order, the canvas commands' key handling, the pan
 // and arrow filters, the context menu's assembly and the one-off actions.
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/item_abilities.h"
 #include "core/input/action_manager.h"
 #include "core/input/canvas_context_menu.h"
 #include "core/input/canvas_pan.h"
@@ -55,6 +56,20 @@ class Box : public CanvasObjectItem
 public:
     explicit Box(const QString& id) : CanvasObjectItem(id) {}
     QRectF boundingRect() const override { return {0, 0, 10, 10}; }
+};
+
+class MapBox : public Box, public GeoAnchoringItem
+{
+public:
+    using Box::Box;
+    QStringList pans;
+    int reproject_children() override { return 0; }
+    QVariantMap anchor_child(QObject*) override { return {}; }
+    bool pan_step(const QString& direction) override
+    {
+        pans << direction;
+        return true;
+    }
 };
 
 class KeysTest : public ::testing::Test
@@ -154,6 +169,29 @@ TEST_F(KeysTest, RouterOrderAndTheCanvasKeyMap)
         EXPECT_EQ(press(c.key, c.mods, c.type), c.consumed) << c.key << " " << c.mods.toInt();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps.front(), SlideStep::PREV_IN_DECK) << "the focused canvas pages within the deck";
+
+    // Shift with an arrow pans the selected map on the slide, before the
+    // tool and the canvas commands see the key; an unselected map is left.
+    auto* map = new MapBox(QStringLiteral("map_1"));
+    map->setFlag(QGraphicsItem::ItemIsSelectable);
+    view->scene()->addItem(map);
+    EXPECT_FALSE(press(Qt::Key_Right, Qt::ShiftModifier)) << "no selected map";
+    map->setSelected(true);
+    matrix->select(map->object_id());
+    const int tool_keys = tool->keys;
+    EXPECT_TRUE(press(Qt::Key_Right, Qt::ShiftModifier));
+    EXPECT_TRUE(press(Qt::Key_Up, Qt::ShiftModifier | Qt::ControlModifier));
+    EXPECT_EQ(map->pans, (QStringList{"right", "up"}));
+    EXPECT_EQ(tool->keys, tool_keys) << "the map took the keys first";
+    EXPECT_FALSE(press(Qt::Key_Right, Qt::ShiftModifier, QEvent::KeyRelease));
+    delete map;
+
+    // An Escape that reaches the view itself (nothing consumed it) leaves
+    // the armed tool as it is: putting tools down is the Clear command's.
+    modes->set_mode(ApplicationMode::Shape);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(modes->current_mode(), ApplicationMode::Shape);
+    modes->set_mode(ApplicationMode::Select);
 
     // A consuming tool ends the routing: no command runs.
     tool->consume = true;

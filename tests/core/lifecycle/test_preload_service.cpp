@@ -166,8 +166,9 @@ TEST(PreloadService, AVideoSourceIsPreloadedIntoItsWholeFilmstrip)
     QTemporaryDir dir;
     const QString clip = dir.filePath("clip.mp4");
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=3:size=160x90:rate=10",
-                                            "-pix_fmt", "yuv420p", "-y", clip});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=3:size=160x90:rate=10", "-pix_fmt", "yuv420p",
+                  "-y", clip});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     FilmstripService strips;

@@ -9,11 +9,10 @@ class DragWireframe : public QGraphicsRectItem
 public:
     explicit DragWireframe(const QRectF& rect);
 
-    // Over an object the drop would replace, the outline says so in words.
+    // Over an object the drop would replace, the outline is brighter and
+    // thicker.
     void set_replacement_mode(bool on);
     bool is_replacement() const { return m_replacement; }
-    // The words shown over the object; empty for a plain placement.
-    QString caption() const;
     bool is_internal() const { return true; }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

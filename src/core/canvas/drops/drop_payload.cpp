@@ -67,7 +67,18 @@ Payload decode(const QMimeData* data)
             return payload;
         }
     }
-    if (data->hasImage() && !data->hasText())
+    // Plain text acts only as a path: an existing file or folder, or a PDF
+    // page path. The panels' own payloads travel in their private formats,
+    // so a text from another program cannot stand for one of them.
+    if (data->hasText()) {
+        const QString text = data->text().trimmed();
+        if (!text.isEmpty() && (text.contains(QStringLiteral("#page=")) || QFileInfo::exists(text))) {
+            payload.kind = Kind::CasePath;
+            payload.value = text;
+        }
+        return payload;
+    }
+    if (data->hasImage())
         payload.kind = Kind::ImageData;
     return payload;
 }

@@ -284,10 +284,13 @@ std::optional<TranscriptEditor::Command> TranscriptEditor::command_for(int key, 
 {
     if (key == Qt::Key_Escape)
         return Command::Exit;
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return std::nullopt;
-    // Shifted punctuation arrives with Shift on some layouts; the key is what counts.
-    const QString text = QKeySequence(key).toString(QKeySequence::PortableText);
+    // The key with its modifiers. A shifted symbol names its own key ("{" is
+    // Shift and "["), so Shift counts only with letters, digits and named keys.
+    Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool symbol = key >= 0x20 && key < 0x7f && !QChar(key).isLetterOrNumber() && key != Qt::Key_Space;
+    if ((modifiers & Qt::ShiftModifier) && !symbol)
+        held |= Qt::ShiftModifier;
+    const QString text = QKeySequence(QKeyCombination(held, Qt::Key(key))).toString(QKeySequence::PortableText);
     if (text.isEmpty())
         return std::nullopt;
     static const std::pair<const char*, Command> rows[] = {
@@ -295,12 +298,19 @@ std::optional<TranscriptEditor::Command> TranscriptEditor::command_for(int key, 
         {"transcript.pick_line", Command::PickLine},    {"transcript.prev_designation", Command::Previous},
         {"transcript.next_designation", Command::Next}, {"video.make_clip", Command::Commit},
     };
-    // The user's own bindings, else the catalogue's keys.
+    // The user's own bindings with their fixed alternates, else the
+    // catalogue's keys.
     for (const auto& [id, command] : rows) {
-        const QString bound = keys ? keys->sequence_for(QString::fromLatin1(id))
-                                   : shortcuts::normalize_seq(QString::fromLatin1(id));
-        if (!bound.isEmpty() && shortcuts::normalize_seq(bound) == text)
-            return command;
+        const QString name = QString::fromLatin1(id);
+        QStringList bound;
+        if (keys) {
+            bound = keys->sequences_for(name);
+        } else if (const ShortcutDef* def = shortcuts::by_id(name)) {
+            bound = QStringList{def->default_seq} + def->fixed_alternates;
+        }
+        for (const QString& sequence : std::as_const(bound))
+            if (!sequence.isEmpty() && shortcuts::normalize_seq(sequence) == text)
+                return command;
     }
     return std::nullopt;
 }

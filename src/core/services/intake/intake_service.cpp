@@ -113,10 +113,7 @@ bool IntakeService::file_drop(const QStringList& paths, const QString& case_fold
     return true;
 }
 
-bool IntakeService::prioritise(const QString& dest)
-{
-    return m_queue && m_queue->promote(dest);
-}
+bool IntakeService::prioritise(const QString& dest) { return m_queue && m_queue->promote(dest); }
 
 std::optional<qsizetype> IntakeService::files_ahead_of(const QString& dest) const
 {

@@ -146,7 +146,10 @@ TEST_F(DropsTest, DropOnAMapOrUnderItIsAPlainPlacement)
     EXPECT_EQ(placed.count(), 1);
 }
 
-TEST_F(DropsTest, OutsideTextNeverActsOnlyPrivateFormatsDo)
+// Text from another program is a path or nothing: a file it names, or a PDF
+// page path, is placed; texts shaped like the panels' payloads do nothing,
+// only the panels' private formats do.
+TEST_F(DropsTest, OutsideTextIsAPathOrNothingOnlyPrivateFormatsAct)
 {
     QStringList clips;
     manager->set_designation_clip_handler([&](const QString& s, const QString& d) { clips << s + "|" + d; });
@@ -155,14 +158,17 @@ TEST_F(DropsTest, OutsideTextNeverActsOnlyPrivateFormatsDo)
     QSignalSpy placed(manager, &DragDropManager::path_dropped);
 
     for (const QString& text : {QString("designation_clip:src-1:des-2"), QString("callout_obj:c-1"), png,
-                                QString(pdf + "#page=3"), QString("flag_obj:f-1")}) {
+                                QString(pdf + "#page=3"), QString("flag_obj:f-1"), dir.filePath("missing.png")}) {
         auto* data = new QMimeData;
         data->setText(text);
         drop(data, QPoint(10, 10));
     }
-    EXPECT_EQ(placed.count(), 0);
+    ASSERT_EQ(placed.count(), 2) << "the existing file and the page path";
+    EXPECT_EQ(placed.at(0).at(0).toString(), png);
+    EXPECT_EQ(placed.at(1).at(0).toString(), pdf + "#page=3");
     EXPECT_TRUE(clips.isEmpty());
     EXPECT_TRUE(callouts.isEmpty());
+    placed.clear();
 
     drop(drop_payload::designation_clip("src-1", "des-2"), QPoint(10, 10));
     drop(drop_payload::callout("c-1"), QPoint(10, 10));
@@ -324,4 +330,28 @@ TEST_F(DropsTest, CleanupPutsBackTheCursorTheCanvasHadBeforeTheDrag)
         }
         EXPECT_FALSE(view.testAttribute(Qt::WA_SetCursor));
     }
+}
+
+// Over an object it would replace, the preview is its outline alone, in the
+// brighter and thicker pen: nothing is drawn inside it.
+TEST(DragWireframePaint, TheReplacementCueIsTheOutlineAlone)
+{
+    QGraphicsScene scene;
+    auto* frame = new DragWireframe(QRectF(0, 0, 300, 200));
+    scene.addItem(frame);
+    frame->set_replacement_mode(true);
+    EXPECT_EQ(frame->pen().width(), 4);
+    EXPECT_EQ(frame->pen().color(), QColor(0, 200, 255));
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 300, 200), QRectF(0, 0, 300, 200));
+    }
+    int inside = 0;
+    for (int y = 20; y < 180; ++y)
+        for (int x = 20; x < 280; ++x)
+            inside += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_EQ(inside, 0) << "something is drawn inside the outline";
+    EXPECT_GT(qAlpha(image.pixel(1, 100)), 0) << "the outline itself is drawn";
 }

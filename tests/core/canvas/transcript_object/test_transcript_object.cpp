@@ -782,6 +782,19 @@ TEST_F(TranscriptObjectTest, EditorKeysFollowTheUsersBindings)
     EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier, keys), std::nullopt) << "the old key is free";
     keys->reset(QStringLiteral("transcript.next_designation"));
     EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_F8, Qt::NoModifier, keys), Command::Next);
+
+    // A binding with a modifier is matched with its modifier, and only so.
+    keys->assign(QStringLiteral("transcript.mark_from"), QStringLiteral("Ctrl+M"));
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_M, Qt::ControlModifier, keys), Command::MarkFrom);
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_M, Qt::NoModifier, keys), std::nullopt);
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_BracketLeft, Qt::NoModifier, keys), std::nullopt);
+    keys->reset(QStringLiteral("transcript.mark_from"));
+    // A shifted symbol is its own key; Shift with a letter is a combination.
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_BracketLeft, Qt::ShiftModifier, keys), Command::MarkFrom);
+    EXPECT_EQ(TranscriptEditor::command_for(Qt::Key_D, Qt::ShiftModifier, keys), std::nullopt);
+    // Without the user's bindings the catalogue's keys act.
+    for (const auto& c : defaults)
+        EXPECT_EQ(TranscriptEditor::command_for(c.key, c.modifiers, nullptr), c.command) << c.key;
 }
 
 TEST_F(TranscriptObjectTest, NavigationFindsTheSourcesTranscriptLiveOrStored)
