@@ -119,11 +119,11 @@ void TranscriptEditor::request_exit()
         leave();
 }
 
-void TranscriptEditor::close()
+void TranscriptEditor::close(bool drop_draft)
 {
     if (entered_once)
         leave();
-    else if (manager)
+    if (drop_draft && manager)
         manager->cancel_draft();
 }
 
@@ -160,8 +160,6 @@ void TranscriptEditor::leave()
     }
     m_backdrop = nullptr;
     m_backdrop_scene = nullptr;
-    if (manager)
-        manager->cancel_draft();
     const bool was_active = !target.isNull() || !hidden_objects.isEmpty() || entered_once;
     target = nullptr;
     entered_once = false;

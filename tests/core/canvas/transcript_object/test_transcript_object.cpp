@@ -754,6 +754,33 @@ TEST_F(TranscriptObjectTest, MarksRefuseAloudAndCommitAndCancelKeepToTheirOwnDep
     TranscriptControllerItem::set_designation_manager(nullptr);
 }
 
+TEST_F(TranscriptObjectTest, LeavingTheEditorKeepsAPendingMarkACaseSwitchDropsIt)
+{
+    DesignationManager manager;
+    manager.set_service(service.get());
+    TranscriptControllerItem::set_designation_manager(&manager);
+    const QString source = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("A.txt"), pages_of_testimony(2)));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->reader());
+    GlobalStageCanvas* view = rig->canvas.get();
+    view->resize(1000, 700);
+    view->show();
+    WAIT_TRUE(view->viewport()->width() > 300);
+    TranscriptEditor editor(view, &manager);
+    ASSERT_TRUE(editor.enter(item));
+    caret_on(item->reader(), 1, 3);
+    ASSERT_TRUE(item->mark_clip_start());
+    editor.close();
+    EXPECT_FALSE(editor.is_active());
+    EXPECT_TRUE(manager.has_draft()) << "the From mark waits for the next visit";
+    EXPECT_EQ(manager.draft().from, (DesignationManager::Mark{1, 3}));
+    ASSERT_TRUE(editor.enter(item));
+    editor.close(true);
+    EXPECT_FALSE(manager.has_draft()) << "another case: the mark goes";
+    TranscriptControllerItem::set_designation_manager(nullptr);
+}
+
 TEST_F(TranscriptObjectTest, EditorKeysFollowTheUsersBindings)
 {
     using Command = TranscriptEditor::Command;
