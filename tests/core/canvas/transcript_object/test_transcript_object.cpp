@@ -754,7 +754,7 @@ TEST_F(TranscriptObjectTest, MarksRefuseAloudAndCommitAndCancelKeepToTheirOwnDep
     TranscriptControllerItem::set_designation_manager(nullptr);
 }
 
-TEST_F(TranscriptObjectTest, LeavingTheEditorKeepsAPendingMarkACaseSwitchDropsIt)
+TEST_F(TranscriptObjectTest, TheEditorSelectsItsObjectAndLeavingKeepsAPendingMark)
 {
     DesignationManager manager;
     manager.set_service(service.get());
@@ -767,8 +767,11 @@ TEST_F(TranscriptObjectTest, LeavingTheEditorKeepsAPendingMarkACaseSwitchDropsIt
     view->resize(1000, 700);
     view->show();
     WAIT_TRUE(view->viewport()->width() > 300);
+    SelectionManager selection(nullptr);
+    view->set_selection_manager(&selection);
     TranscriptEditor editor(view, &manager);
     ASSERT_TRUE(editor.enter(item));
+    EXPECT_EQ(selection.get_selected_items(), QList<CanvasObjectItem*>{item}) << "the edited object is selected alone";
     caret_on(item->reader(), 1, 3);
     ASSERT_TRUE(item->mark_clip_start());
     editor.close();
