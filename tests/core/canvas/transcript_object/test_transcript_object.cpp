@@ -147,6 +147,15 @@ TEST(TranscriptView, RowsRangesAndBands)
     EXPECT_TRUE(view.extraSelections().isEmpty()) << "nothing of a previous load stays";
 }
 
+TEST(TranscriptView, WithoutLinesCopyTakesTheTextAsSelected)
+{
+    TranscriptView view;
+    view.setPlainText(QStringLiteral("Transcript could not be read\nsecond row"));
+    view.selectAll();
+    EXPECT_FALSE(view.selected_range());
+    EXPECT_EQ(view.selected_transcript_text(), "Transcript could not be read\nsecond row");
+}
+
 TEST(TranscriptView, TextHighlightsAddRemoveAndPaintOnlyTheirCharacters)
 {
     using TH = TranscriptView::TextHighlight;
