@@ -879,6 +879,33 @@ CanvasObjectItem* SelectionTool::place_painted_stroke(QGraphicsView* view,
 
 // ---- double-click ---------------------------------------------------------------
 
+bool SelectionTool::leave_focus_by_double_click(ModeManager& modes, CanvasObjectItem* hit, const QPointF& point,
+                                                QMouseEvent* event)
+{
+    QObject* focused = modes.focused_item();
+    auto* focused_item = dynamic_cast<QGraphicsItem*>(focused);
+    // The focused text box edits its words; a focused timeline or transcript
+    // takes the double-clicks that land on it.
+    if (qobject_cast<TextBoxItem*>(focused) && hit) {
+        for (QGraphicsItem* up = hit; up; up = up->parentItem())
+            if (up == focused_item)
+                return false;
+    }
+    const bool own_editor = is_flag_timeline(focused_item) || focused->property("is_transcript").toBool();
+    if (own_editor && focused_item && focused_item->sceneBoundingRect().contains(point))
+        return false;
+    // Anywhere else the double-click ends focus mode.
+    event->accept();
+    m_select->set_selecting(false);
+    m_select->drawing = false;
+    ApplicationMode target = modes.previous_mode();
+    if (target == ApplicationMode::Text && qobject_cast<TextBoxItem*>(focused))
+        target = ApplicationMode::Select;
+    modes.set_mode(target, target == ApplicationMode::Select ? std::nullopt : modes.previous_subtype());
+    modes.set_focus_item(nullptr);
+    return true;
+}
+
 bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event || !view->scene())
@@ -901,11 +928,8 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
     if (hit)
         reg()->promote_controller(*id, hit);
 
-    if (modes && modes->is_focus_active()) {
-        // Leaving the editor belongs to focus mode; its text boxes and
-        // timelines take their own double-clicks there.
-        return false;
-    }
+    if (modes && modes->is_focus_active())
+        return leave_focus_by_double_click(*modes, hit, point, event);
     if (!hit)
         return false;
     const std::optional<QVariantMap> metadata = reg()->get_metadata(*id);
