@@ -143,6 +143,9 @@ TEST(LayerTrackRow, TogglesRenameLockAndReorderSlop)
     LayerTrackRow row(layer, 10000);
     row.resize(700, LayerTrackRow::ROW_HEIGHT);
     EXPECT_TRUE(row.clip_lane()->is_editable());
+    const auto* icon = row.findChild<QLabel*>(QStringLiteral("layer_rail_icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), "shapes") << "an annotation layer's rail names the shapes icon";
 
     QSignalSpy visibility(&row, &LayerTrackRow::visibility_toggled);
     QSignalSpy lock(&row, &LayerTrackRow::lock_toggled);
