@@ -2,6 +2,8 @@
 
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/canvas/map_object/map_object_item.h"
+#include "core/canvas/geo_anchors.h"
+#include "core/canvas/item_abilities.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -786,10 +788,21 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
                 if (!item || item->property("is_marker").toBool() || !is_map(item->parentItem()))
                     continue;
                 auto* map = qobject_cast<CanvasObjectItem*>(item->parentItem()->toGraphicsObject());
-                if (map &&
-                    !selection_hit_test::content_scene_rect(map).intersects(
+                if (!map)
+                    continue;
+                if (!selection_hit_test::content_scene_rect(map).intersects(
                         selection_hit_test::content_scene_rect(item)))
                     m_hierarchy->update_canvas_hierarchy(item, nullptr, view);
+                else if (auto* anchoring = dynamic_cast<GeoAnchoringItem*>(map);
+                         anchoring && geo_anchors::read_anchor(item)) {
+                    // Still on the map: pinned where it was let go.
+                    try {
+                        anchoring->anchor_child(item);
+                    } catch (const std::exception& e) {
+                        logger.debug(QStringLiteral("map anchor of %1 not renewed: %2")
+                                         .arg(item->object_id(), QString::fromUtf8(e.what())));
+                    }
+                }
             }
         }
         push_drag_step(dragged);
