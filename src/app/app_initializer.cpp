@@ -34,6 +34,7 @@
 #include "core/video/filmstrip_service.h"
 #include "core/document/case_document.h"
 #include "core/runtime/app_context.h"
+#include "core/video/video_controller_item.h"
 #include "core/storage/database_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
@@ -223,6 +224,10 @@ void AppInitializer::wire_preload()
     // Every document the user really opens counts towards its hotness.
     if (ImportMediaManager* media = context().import_media_manager; media && media->file_loader()) {
         FileLoader* loader = media->file_loader();
+        // A video's PDF overlay shows the document's first page.
+        VideoControllerItem::set_overlay_page_renderer([guard = QPointer<FileLoader>(loader)](const QString& pdf) {
+            return guard ? guard->render_pdf_page_image(pdf, 0) : QImage();
+        });
         QObject::connect(loader, &FileLoader::file_loaded, controller, [controller, loader] {
             try {
                 if (const QString path = loader->get_current_path(); !path.isEmpty())

@@ -473,7 +473,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         });
         // A case switch leaves the editor and drops an armed pick.
         if (db) {
-            QObject::connect(db, &DatabaseManager::project_opened, editor, [editor]() { editor->close(); });
+            QObject::connect(db, &DatabaseManager::project_opened, editor, [editor]() { editor->close(true); });
             QObject::connect(db, &DatabaseManager::project_opened, pick, [pick]() { pick->cancel(); });
         }
     }

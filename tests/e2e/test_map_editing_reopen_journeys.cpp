@@ -176,6 +176,41 @@ InspectorMapSection* shown_map_section(QWidget* w)
 // points than a map takes is refused with the limit named and leaves the map
 // as it was; a large file the limits allow is read while the window goes on
 // running (a busy bar shows, a timer keeps its beat) and its pins are stored.
+// A rectangle drawn on a map is pinned where it stands; dragged to another
+// place on the same map it is pinned afresh there, in the case file too.
+TEST(Map2Journey, ADrawingDraggedAcrossItsMapIsPinnedWhereItIsLetGo)
+{
+    StartedCase started(QStringLiteral("Quarry Lane"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    MapObjectItem* map = place_map(w, view, QSize(480, 340));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->mapFromScene(map->sceneBoundingRect().center()) - QPoint(100, 60);
+    drag_on_view(view, at, at + QPoint(60, 40));
+    auto rects = [&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")); };
+    ASSERT_TRUE(wait_for([&] { return rects().size() == 1; }));
+    const QString id = rects().front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    auto stored_lon = [&]() -> std::optional<double> {
+        const auto row = file.object(id);
+        const QVariantMap geo = row ? section_of(*row, "geo") : QVariantMap();
+        return geo.contains("lon") ? std::optional<double>(geo.value("lon").toDouble()) : std::nullopt;
+    };
+    ASSERT_TRUE(wait_for([&] { return stored_lon().has_value(); })) << "drawn on the map, it is pinned";
+    const double before = *stored_lon();
+
+    CanvasObjectItem* drawn = find_object(view, id);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->parentItem(), map);
+    const QPoint grab = view->mapFromScene(drawn->sceneBoundingRect().center());
+    click_at(view->viewport(), grab);
+    drag_on_view(view, grab, grab + QPoint(150, 0));
+    ASSERT_TRUE(wait_for([&] { return stored_lon() && *stored_lon() > before + 1e-6; }))
+        << "let go further east, it is pinned further east: " << before;
+    EXPECT_EQ(drawn->parentItem(), map) << "still on its map";
+}
+
 TEST(Map2Journey, AnOversizedMarkerFileIsRefusedAndALargeOneImportsWhileTheWindowRuns)
 {
     StartedCase started(QStringLiteral("Harrow v. Quay"));

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QProcess>
+#include <QUndoStack>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -139,6 +140,7 @@ TEST(VcutJourney, TheRazorCutsTheLayerChosenOnItsRailAndOneUndoGivesItBack)
     EXPECT_EQ(stored_bands(file).first().in_ms, 0);
     EXPECT_EQ(stored_bands(file).first().out_ms, playhead);
     EXPECT_EQ(undo_index(), before_trim + 1);
+    EXPECT_EQ(context().undo_manager->stack()->text(before_trim), "Trim clip tail") << "Edit > Undo names the trim";
     view->setFocus();
     key(d.w, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(wait_for([&] { return stored_bands(file).size() == 1 && stored_bands(file).first().out_ms == 6000; }))

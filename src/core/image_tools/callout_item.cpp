@@ -468,7 +468,8 @@ void CalloutItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*,
         paint_source_annotations(painter, *source);
         painter->restore();
     }
-    QPen border(custom_pen_color().value_or(FRAME_GREY), 2);
+    // The frame is the callout's own: a line colour given to it changes nothing here.
+    QPen border(FRAME_GREY, 2);
     painter->setPen(border);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(box);

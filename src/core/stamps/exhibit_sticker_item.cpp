@@ -60,6 +60,15 @@ void ExhibitStickerItem::set_color(const QColor& color)
     set_brush(QBrush(color));
 }
 
+void ExhibitStickerItem::set_brush(const QBrush& brush)
+{
+    if (brush.style() == Qt::NoBrush || brush.color().alpha() == 0) {
+        update();
+        return;
+    }
+    CanvasObjectItem::set_brush(brush);
+}
+
 QColor ExhibitStickerItem::fill_color() const { return stamp_paint::paints(m_brush) ? m_brush.color() : DEFAULT_FILL; }
 
 QColor ExhibitStickerItem::drawn_text_color() const { return stamp_paint::readable_text_color(TEXT, fill_color()); }

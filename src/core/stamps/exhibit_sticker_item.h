@@ -31,6 +31,10 @@ public:
     bool set_exhibit_number(const QString& number) override;
     // A new fill (stored as the object's brush); a transparent colour changes nothing.
     void set_color(const QColor& color);
+    // A brush that paints becomes the fill; one without a pattern or fully
+    // transparent (a highlight taken off, the registry's default) keeps it.
+    using CanvasObjectItem::set_brush;
+    void set_brush(const QBrush& brush) override;
     // The fill drawn: the object's brush when it paints, else the yellow.
     QColor fill_color() const;
     QColor drawn_text_color() const;

@@ -200,6 +200,14 @@ void VideoControllerItem::paint_item(QPainter* painter, const QStyleOptionGraphi
     painter->restore();
 }
 
+VideoControllerItem::PageRenderer& VideoControllerItem::page_renderer()
+{
+    static PageRenderer renderer;
+    return renderer;
+}
+
+void VideoControllerItem::set_overlay_page_renderer(PageRenderer renderer) { page_renderer() = std::move(renderer); }
+
 void VideoControllerItem::set_media_overlays(const QVariantList& rows)
 {
     for (Timed& t : overlays)
@@ -212,13 +220,21 @@ void VideoControllerItem::set_media_overlays(const QVariantList& rows)
         const QString ref = row.value(QStringLiteral("ref")).toString();
         if (!start || !end || ref.isEmpty() || !QFileInfo(ref).isFile())
             continue;
-        // Only pictures here: a PDF overlay needs the page renderer.
+        // A PDF shows its first page, a picture itself.
+        QImage image;
         if (ref.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-            logger.warning(QStringLiteral("overlay PDF render failed for %1: %2")
-                               .arg(redact_path(ref), QStringLiteral("no page renderer")));
-            continue;
+            const PageRenderer& render = page_renderer();
+            image = render ? render(ref) : QImage();
+            if (image.isNull()) {
+                logger.warning(QStringLiteral("overlay PDF render failed for %1: %2")
+                                   .arg(redact_path(ref),
+                                        render ? QStringLiteral("the first page could not be rendered")
+                                               : QStringLiteral("no page renderer")));
+                continue;
+            }
+        } else {
+            image = picture_reader::read(ref).image;
         }
-        const QImage image = picture_reader::read(ref).image;
         if (image.isNull())
             continue;
         const QImage fitted = image.scaled(DEFAULT_SIZE.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

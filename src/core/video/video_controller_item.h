@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 class Hydrator;
@@ -37,6 +38,10 @@ public:
     explicit VideoControllerItem(CanvasItemOptions options = video_options(), QGraphicsItem* parent = nullptr);
     ~VideoControllerItem() override;
     static CanvasItemOptions video_options();
+    // Renders a PDF overlay's first page; the shell gives the file loader's.
+    // Without one a PDF overlay is skipped with a warning.
+    using PageRenderer = std::function<QImage(const QString& pdf_path)>;
+    static void set_overlay_page_renderer(PageRenderer renderer);
 
     QVideoSink* video_sink() const override;
     void keep_aspect_ratio() override;
@@ -87,6 +92,7 @@ public:
     bool has_scale() const override { return true; }
 
 private:
+    static PageRenderer& page_renderer();
     struct Timed
     {
         qint64 start_ms = 0;

@@ -123,7 +123,7 @@ VideoService::Imported VideoService::import_transcript(const QString& transcript
     // The row names its filed transcript at once, so a second import finds
     // it before the link has read the file. The link files it (under that
     // name) and looks for its load file beside the original.
-    db->video().add_video_source(source_id, QFileInfo(transcript_path).completeBaseName(), QString(),
+    db->video().add_video_source(source_id, QFileInfo(transcript_path).fileName(), QString(),
                                  case_layout::as_document_ref(filed, db->get_project_dir()), QString());
     link_transcript(source_id, transcript_path);
     return Imported{source_id, QString(), {}};

@@ -3,6 +3,10 @@
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/callout_placement.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -139,4 +143,22 @@ TEST_F(CalloutPlacementTest, AnInstanceTakesWhatItsPlacementLacksFromTheCallout)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->rect(), c.rect);
     }
+}
+
+// The frame is drawn dark grey whatever line colour the callout was given.
+TEST_F(CalloutPlacementTest, TheFrameStaysGreyWhateverLineColourItWasGiven)
+{
+    CalloutItem* item = callout();
+    item->set_pen(QPen(QColor(220, 0, 0), 2));
+    QImage image(640, 340, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.translate(20, 20);
+        QStyleOptionGraphicsItem option;
+        item->paint_item(&painter, &option, nullptr);
+    }
+    const QColor edge = image.pixelColor(20 + 300, 20);
+    EXPECT_LT(edge.red(), 120) << "the top edge is grey, not the line colour: " << edge.name().toStdString();
+    EXPECT_LT(std::abs(edge.red() - edge.green()), 30);
 }

@@ -216,6 +216,14 @@ TEST_F(Stamps, AFillIsTheBackgroundAndTheTextStaysReadable)
     EXPECT_EQ(sticker->fill_color(), ExhibitStickerItem::DEFAULT_FILL) << "a transparent brush keeps the yellow";
     sticker->set_color(QColor(20, 20, 20));
     EXPECT_EQ(sticker->drawn_text_color(), QColor(Qt::white));
+    // A tint stays when a highlight is taken off, in the sticker and in its row.
+    sticker->set_brush(QBrush(QColor(200, 30, 30)));
+    sticker->set_brush(QBrush(Qt::NoBrush));
+    sticker->set_brush(QBrush(QColor(0, 0, 0, 0)));
+    EXPECT_EQ(sticker->fill_color(), QColor(200, 30, 30));
+    const auto stored = matrix->get_metadata(sticker->object_id());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored_metadata::read_visuals(*stored).brush_color, QColor(200, 30, 30)) << "the stored tint stays";
 }
 
 TEST_F(Stamps, BatchApplyAndRemovalAreOneUndoStepEach)

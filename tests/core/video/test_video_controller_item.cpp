@@ -5,6 +5,9 @@
 #include "core/video/video_overlay_bridge.h"
 #include "wait.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsVideoItem>
 #include <QImage>
@@ -103,6 +106,35 @@ TEST(VideoControllerItem, OverlaysShowInsideTheirHalfOpenWindowOnly)
         item.update_overlays_at(t.at);
         EXPECT_EQ(shown->isVisible(), t.visible) << t.at;
     }
+}
+
+TEST(VideoControllerItem, APdfOverlayShowsItsFirstPage)
+{
+    ShellRegistry shell;
+    QTemporaryDir dir;
+    const QString pdf = write_picture(dir.filePath("exhibit.png"));
+    ASSERT_TRUE(QFile::rename(pdf, dir.filePath("Exhibit 4.pdf")));
+    const QVariantList rows{overlay(1000, 2000, dir.filePath("Exhibit 4.pdf"))};
+    VideoControllerItem item;
+    item.set_media_overlays(rows);
+    EXPECT_EQ(item.overlay_count(), 0) << "no renderer: skipped";
+
+    QStringList asked;
+    VideoControllerItem::set_overlay_page_renderer([&](const QString& path) {
+        asked << QFileInfo(path).fileName();
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        return page;
+    });
+    item.set_media_overlays(rows);
+    VideoControllerItem::set_overlay_page_renderer({});
+    EXPECT_EQ(asked, QStringList{"Exhibit 4.pdf"});
+    ASSERT_EQ(item.overlay_count(), 1);
+    const auto* page = dynamic_cast<QGraphicsPixmapItem*>(item.overlay_items().first());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pixmap().height(), 360) << "fitted into the frame";
+    item.update_overlays_at(1500);
+    EXPECT_TRUE(page->isVisible());
 }
 
 TEST(VideoControllerItem, TimedChildrenKeepOneSortedWindowEach)

@@ -302,6 +302,8 @@ TEST(VideoServiceImport, ATranscriptImportedAgainReusesItsFirstSource)
     const VideoService::Imported again = r.service.import_transcript(transcript);
     EXPECT_EQ(again.source_id, first.source_id);
     EXPECT_EQ(r.disk.db().video().get_video_sources().size(), rows_before + 1);
+    EXPECT_EQ(r.disk.db().video().get_video_source(first.source_id)->value("display_name").toString(), "Larch.txt")
+        << "named after its file, as a video is";
     WAIT_TRUE(!linked.isEmpty());
     EXPECT_FALSE(r.disk.db().video().get_video_source(first.source_id)->value("sbf_path").toString().isEmpty())
         << "the load file beside the original came along";

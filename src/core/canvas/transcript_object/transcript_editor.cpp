@@ -57,6 +57,12 @@ bool TranscriptEditor::enter(TranscriptControllerItem* item)
     // The object may go with its scene while the view itself is being
     // destroyed: leave on the next turn, when the view is either whole or gone.
     connect(item, &QObject::destroyed, this, [this]() { QTimer::singleShot(0, this, [this]() { leave(); }); });
+    // The object being edited is the one selection.
+    if (auto* canvas = qobject_cast<GlobalStageCanvas*>(view.data()))
+        if (SelectionManager* selection = canvas->selection_manager()) {
+            selection->select_item(item, true);
+            selection->notify_selection();
+        }
 
     // Screen only: the plain Qt call writes nothing to the registry.
     // Every object standing on the stage (children follow their parent);
@@ -119,11 +125,11 @@ void TranscriptEditor::request_exit()
         leave();
 }
 
-void TranscriptEditor::close()
+void TranscriptEditor::close(bool drop_draft)
 {
     if (entered_once)
         leave();
-    else if (manager)
+    if (drop_draft && manager)
         manager->cancel_draft();
 }
 
@@ -160,8 +166,6 @@ void TranscriptEditor::leave()
     }
     m_backdrop = nullptr;
     m_backdrop_scene = nullptr;
-    if (manager)
-        manager->cancel_draft();
     const bool was_active = !target.isNull() || !hidden_objects.isEmpty() || entered_once;
     target = nullptr;
     entered_once = false;

@@ -47,8 +47,9 @@ public:
     bool enter(TranscriptControllerItem* item);
     // Esc: drops the draft first, then leaves.
     void request_exit();
-    // Leaves at once, the draft dropped (a case switch).
-    void close();
+    // Leaves at once. A From/To mark left pending stays for the next visit,
+    // unless `drop_draft` (a case switch: the draft names the old case).
+    void close(bool drop_draft = false);
     bool is_active() const { return !target.isNull(); }
     TranscriptControllerItem* item() const { return target; }
     // The dark rectangle just under the page while open, else none.

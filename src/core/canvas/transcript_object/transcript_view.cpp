@@ -365,9 +365,10 @@ std::optional<int> TranscriptView::page_at_top() const
 QString TranscriptView::selected_transcript_text() const
 {
     const std::optional<LineRange> r = selected_range();
-    if (!r || !shown)
-        return {};
-    return shown->range_text((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+    if (r && shown)
+        return shown->range_text((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
+    // Nothing that names lines: the text as selected, one line per row.
+    return textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 void TranscriptView::copy_selection()

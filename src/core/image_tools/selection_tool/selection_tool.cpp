@@ -2,6 +2,8 @@
 
 #include "core/canvas/flag_timeline/flag_timeline_object_item.h"
 #include "core/canvas/map_object/map_object_item.h"
+#include "core/canvas/geo_anchors.h"
+#include "core/canvas/item_abilities.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
@@ -804,10 +806,21 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
                 if (!item || item->property("is_marker").toBool() || !is_map(item->parentItem()))
                     continue;
                 auto* map = qobject_cast<CanvasObjectItem*>(item->parentItem()->toGraphicsObject());
-                if (map &&
-                    !selection_hit_test::content_scene_rect(map).intersects(
+                if (!map)
+                    continue;
+                if (!selection_hit_test::content_scene_rect(map).intersects(
                         selection_hit_test::content_scene_rect(item)))
                     m_hierarchy->update_canvas_hierarchy(item, nullptr, view);
+                else if (auto* anchoring = dynamic_cast<GeoAnchoringItem*>(map);
+                         anchoring && geo_anchors::read_anchor(item)) {
+                    // Still on the map: pinned where it was let go.
+                    try {
+                        anchoring->anchor_child(item);
+                    } catch (const std::exception& e) {
+                        logger.debug(QStringLiteral("map anchor of %1 not renewed: %2")
+                                         .arg(item->object_id(), QString::fromUtf8(e.what())));
+                    }
+                }
             }
         }
         push_drag_step(dragged);
@@ -897,6 +910,33 @@ CanvasObjectItem* SelectionTool::place_painted_stroke(QGraphicsView* view,
 
 // ---- double-click ---------------------------------------------------------------
 
+bool SelectionTool::leave_focus_by_double_click(ModeManager& modes, CanvasObjectItem* hit, const QPointF& point,
+                                                QMouseEvent* event)
+{
+    QObject* focused = modes.focused_item();
+    auto* focused_item = dynamic_cast<QGraphicsItem*>(focused);
+    // The focused text box edits its words; a focused timeline or transcript
+    // takes the double-clicks that land on it.
+    if (qobject_cast<TextBoxItem*>(focused) && hit) {
+        for (QGraphicsItem* up = hit; up; up = up->parentItem())
+            if (up == focused_item)
+                return false;
+    }
+    const bool own_editor = is_flag_timeline(focused_item) || focused->property("is_transcript").toBool();
+    if (own_editor && focused_item && focused_item->sceneBoundingRect().contains(point))
+        return false;
+    // Anywhere else the double-click ends focus mode.
+    event->accept();
+    m_select->set_selecting(false);
+    m_select->drawing = false;
+    ApplicationMode target = modes.previous_mode();
+    if (target == ApplicationMode::Text && qobject_cast<TextBoxItem*>(focused))
+        target = ApplicationMode::Select;
+    modes.set_mode(target, target == ApplicationMode::Select ? std::nullopt : modes.previous_subtype());
+    modes.set_focus_item(nullptr);
+    return true;
+}
+
 bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
 {
     if (!view || !event || !view->scene())
@@ -919,11 +959,8 @@ bool SelectionTool::do_double_click(QGraphicsView* view, QMouseEvent* event)
     if (hit)
         reg()->promote_controller(*id, hit);
 
-    if (modes && modes->is_focus_active()) {
-        // Leaving the editor belongs to focus mode; its text boxes and
-        // timelines take their own double-clicks there.
-        return false;
-    }
+    if (modes && modes->is_focus_active())
+        return leave_focus_by_double_click(*modes, hit, point, event);
     if (!hit)
         return false;
     const std::optional<QVariantMap> metadata = reg()->get_metadata(*id);

@@ -18,6 +18,7 @@ class CalloutItem;
 #include "core/canvas/map_object/map_object_item.h"
 class CanvasObjectItem;
 class GlobalStageCanvas;
+class ModeManager;
 class MouseRouter;
 class QGraphicsView;
 class ResizeScaleManager;
@@ -92,6 +93,8 @@ private:
     bool do_move(QGraphicsView* view, QMouseEvent* event);
     bool do_release(QGraphicsView* view, QMouseEvent* event);
     bool do_double_click(QGraphicsView* view, QMouseEvent* event);
+    bool leave_focus_by_double_click(ModeManager& modes, CanvasObjectItem* hit, const QPointF& point,
+                                     QMouseEvent* event);
     bool handle_focus_press(QGraphicsView* view, QMouseEvent* event, const QList<QGraphicsItem*>& under);
     // A press on a map that the map takes as a gesture of its own (a pin
     // drop, its controls, a pan); a drag keeps the map until release.

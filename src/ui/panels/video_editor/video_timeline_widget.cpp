@@ -1365,7 +1365,9 @@ bool VideoTimelineWidget::trim_clip(const qh::video_editor::Layer& layer, const 
         return false;
     }
     // A trim masks the footage behind the band: undo restores two numbers.
-    if (!m_layers || !m_layers->trim_band(layer.id, *clip.clip_id, in, out)) {
+    if (!m_layers ||
+        !m_layers->trim_band(layer.id, *clip.clip_id, in, out,
+                             head ? qh::tr("Trim clip head") : qh::tr("Trim clip tail"))) {
         emit trim_refused(QLatin1String(TRIM_NOT_SAVED));
         return false;
     }

@@ -147,6 +147,15 @@ TEST(TranscriptView, RowsRangesAndBands)
     EXPECT_TRUE(view.extraSelections().isEmpty()) << "nothing of a previous load stays";
 }
 
+TEST(TranscriptView, WithoutLinesCopyTakesTheTextAsSelected)
+{
+    TranscriptView view;
+    view.setPlainText(QStringLiteral("Transcript could not be read\nsecond row"));
+    view.selectAll();
+    EXPECT_FALSE(view.selected_range());
+    EXPECT_EQ(view.selected_transcript_text(), "Transcript could not be read\nsecond row");
+}
+
 TEST(TranscriptView, TextHighlightsAddRemoveAndPaintOnlyTheirCharacters)
 {
     using TH = TranscriptView::TextHighlight;
@@ -751,6 +760,36 @@ TEST_F(TranscriptObjectTest, MarksRefuseAloudAndCommitAndCancelKeepToTheirOwnDep
     EXPECT_TRUE(on_a->cancel_authoring());
     EXPECT_FALSE(manager.has_draft());
     EXPECT_TRUE(on_a->reader()->picked_lines().isEmpty());
+    TranscriptControllerItem::set_designation_manager(nullptr);
+}
+
+TEST_F(TranscriptObjectTest, TheEditorSelectsItsObjectAndLeavingKeepsAPendingMark)
+{
+    DesignationManager manager;
+    manager.set_service(service.get());
+    TranscriptControllerItem::set_designation_manager(&manager);
+    const QString source = sources->register_transcript(
+        test_files::write_bytes(dir.filePath("A.txt"), pages_of_testimony(2)));
+    TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(source, target());
+    ASSERT_TRUE(item && item->reader());
+    GlobalStageCanvas* view = rig->canvas.get();
+    view->resize(1000, 700);
+    view->show();
+    WAIT_TRUE(view->viewport()->width() > 300);
+    SelectionManager selection(nullptr);
+    view->set_selection_manager(&selection);
+    TranscriptEditor editor(view, &manager);
+    ASSERT_TRUE(editor.enter(item));
+    EXPECT_EQ(selection.get_selected_items(), QList<CanvasObjectItem*>{item}) << "the edited object is selected alone";
+    caret_on(item->reader(), 1, 3);
+    ASSERT_TRUE(item->mark_clip_start());
+    editor.close();
+    EXPECT_FALSE(editor.is_active());
+    EXPECT_TRUE(manager.has_draft()) << "the From mark waits for the next visit";
+    EXPECT_EQ(manager.draft().from, (DesignationManager::Mark{1, 3}));
+    ASSERT_TRUE(editor.enter(item));
+    editor.close(true);
+    EXPECT_FALSE(manager.has_draft()) << "another case: the mark goes";
     TranscriptControllerItem::set_designation_manager(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "selection_tool_fixture.h"
+#include "wait.h"
 
 #include "core/storage/database_manager.h"
 #include "core/storage/project_database.h"
@@ -355,6 +356,23 @@ TEST_F(SelectionToolCase, DoubleClickDeletesAHighlightInOneStepButNeverALockedOb
     undo().undo();
     EXPECT_TRUE(registry().has_object(id));
     EXPECT_EQ(row(id).value(QStringLiteral("parent_id")).toString(), page->object_id());
+}
+
+TEST_F(SelectionToolCase, ADoubleClickInFocusModeLeavesItForTheModeBefore)
+{
+    router->register_tool_handler(ApplicationMode::Focus, tool);
+    SelectableRectItem* shape = rect_at(QPointF(100, 100));
+    SelectableRectItem* other = rect_at(QPointF(400, 300));
+    for (const QPointF at : {shape->mapToScene(shape->rect().center()), other->mapToScene(other->rect().center())}) {
+        modes.set_mode(ApplicationMode::Select);
+        modes.set_focus_item(shape);
+        modes.set_mode(ApplicationMode::Focus);
+        ASSERT_TRUE(modes.is_focus_active());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, vp(at));
+        EXPECT_FALSE(modes.is_focus_active()) << "on the focused object or beside it";
+        EXPECT_EQ(modes.current_mode(), ApplicationMode::Select);
+        WAIT_TRUE(!modes.is_exit_cooldown_active());
+    }
 }
 
 TEST_F(SelectionToolCase, ChildrenFollowTheCursorOnAScaledPageAndRideWithTheirPage)

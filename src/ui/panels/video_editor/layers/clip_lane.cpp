@@ -129,7 +129,8 @@ ClipLane::Hit ClipLane::hit_test(const QPoint& pos) const
         return {};
     for (int i = 0; i < m_clips->size(); ++i) {
         const QRect r = band_rect(i);
-        if (r.isEmpty() || pos.y() < r.top() || pos.y() > r.bottom())
+        // Across the whole lane's height: the inset is only drawn.
+        if (r.isEmpty())
             continue;
         const int left = r.left();
         const int right = r.right() + 1;

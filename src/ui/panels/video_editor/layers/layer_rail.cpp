@@ -66,13 +66,13 @@ QString LayerRail::icon_for_kind(const QString& kind)
     if (k == QLatin1String("VIDEO"))
         return QStringLiteral("film");
     if (k == QLatin1String("AUDIO"))
-        return QStringLiteral("speaker");
+        return QStringLiteral("audio");
     if (k == QLatin1String("TRANSCRIPT"))
-        return QStringLiteral("transcript_page");
+        return QStringLiteral("transcript");
     if (k == QLatin1String("MEDIA"))
-        return QStringLiteral("monitor");
+        return QStringLiteral("image");
     if (k == QLatin1String("ANNOTATION"))
-        return QStringLiteral("pen");
+        return QStringLiteral("shapes");
     return {};
 }
 

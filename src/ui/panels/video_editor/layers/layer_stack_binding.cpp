@@ -223,6 +223,12 @@ void LayerStackBinding::save_layer_edits()
 
 bool LayerStackBinding::on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms)
 {
+    return store_band(layer_id, clip_id, in_ms, out_ms, {});
+}
+
+bool LayerStackBinding::store_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms,
+                                   const QString& label)
+{
     VideoService* service = context().video_service;
     if (!service || !m_stack || m_source.isEmpty())
         return false;
@@ -237,11 +243,9 @@ bool LayerStackBinding::on_band_edited(const QString& layer_id, const QString& c
     }
     apply_windows();
     remember_windows();
-    if (record && before && *before != Window{in_ms, out_ms}) {
-        const bool moved = before->second - before->first == out_ms - in_ms;
+    if (record && before && *before != Window{in_ms, out_ms})
         push(new TrimClipCommand(m_source, layer_id, clip_id, *before, {in_ms, out_ms},
-                                 moved ? qh::tr("Move clip") : qh::tr("Trim clip"), true));
-    }
+                                 label.isEmpty() ? qh::tr("Trim clip") : label, true));
     return true;
 }
 
@@ -318,7 +322,8 @@ LayerStackBinding::BandCut LayerStackBinding::split_band(const QString& layer_id
     return done;
 }
 
-bool LayerStackBinding::trim_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms)
+bool LayerStackBinding::trim_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms,
+                                  const QString& label)
 {
     const std::shared_ptr<LayerStack> stack = shown_stack();
     const LayerPtr layer = stack ? stack->get(layer_id) : nullptr;
@@ -331,7 +336,7 @@ bool LayerStackBinding::trim_band(const QString& layer_id, const QString& clip_i
         c.out_ms = out_ms;
         if (m_widget)
             m_widget->set_stack(stack);
-        return m_source.isEmpty() || on_band_edited(layer_id, clip_id, in_ms, out_ms);
+        return m_source.isEmpty() || store_band(layer_id, clip_id, in_ms, out_ms, label);
     }
     return false;
 }

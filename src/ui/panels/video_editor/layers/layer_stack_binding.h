@@ -57,7 +57,9 @@ public:
     // A failed write reads the screen back and answers no cut.
     BandCut split_band(const QString& layer_id, qint64 ms);
     // Sets one annotation band's window and stores it as a band edit.
-    bool trim_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms);
+    // `label` names the undo step; empty: "Trim clip".
+    bool trim_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms,
+                   const QString& label = {});
     // The timeline's length when it knows it; else the segments' end.
     void set_duration_source(std::function<qint64()> duration) { m_duration = std::move(duration); }
 
@@ -68,6 +70,7 @@ signals:
     void stack_changed();
 
 private:
+    bool store_band(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms, const QString& label);
     void follow_service();
     void save_layer_edits();
     bool on_band_edited(const QString& layer_id, const QString& clip_id, qint64 in_ms, qint64 out_ms);

@@ -69,9 +69,11 @@ TEST(ClipLane, MapsTimeToXAndHitsEdgesAndBodies)
         const char* what;
         int press_x, to_x;
         qint64 want_in, want_out;
+        int y = 13;
     };
     const Case cases[] = {
         {"4 px inside the left edge grabs the in-point", 154, 204, 20000, 30000},
+        {"a press in the inset above the band still takes the body", 170, 220, 20000, 35000, 1},
         {"20 px inside slides the body", 170, 220, 20000, 35000},
         {"the out edge past the in edge stops 100 ms after it", 298, 0, 15000, 15100},
         {"the body past the end stops at the total", 200, 599, 45000, 60000},
@@ -81,7 +83,7 @@ TEST(ClipLane, MapsTimeToXAndHitsEdgesAndBodies)
         LaneRig rig;
         QSignalSpy edited(&rig.lane, &ClipLane::clip_edited);
         QSignalSpy preview(&rig.lane, &ClipLane::clip_preview);
-        drag(&rig.lane, {c.press_x, 13}, {c.to_x, 13});
+        drag(&rig.lane, {c.press_x, c.y}, {c.to_x, c.y});
         EXPECT_EQ(rig.clips.first().in_ms, c.want_in) << c.what;
         EXPECT_EQ(rig.clips.first().out_ms, c.want_out) << c.what;
         ASSERT_EQ(edited.count(), 1) << c.what;
@@ -143,6 +145,9 @@ TEST(LayerTrackRow, TogglesRenameLockAndReorderSlop)
     LayerTrackRow row(layer, 10000);
     row.resize(700, LayerTrackRow::ROW_HEIGHT);
     EXPECT_TRUE(row.clip_lane()->is_editable());
+    const auto* icon = row.findChild<QLabel*>(QStringLiteral("layer_rail_icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), "shapes") << "an annotation layer's rail names the shapes icon";
 
     QSignalSpy visibility(&row, &LayerTrackRow::visibility_toggled);
     QSignalSpy lock(&row, &LayerTrackRow::lock_toggled);
