@@ -4,6 +4,7 @@
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/canvas/transcript_object/transcript_placement.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -227,6 +228,17 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
         // allows the drag.
         link->set_drag_allowed([modes = QPointer<ModeManager>(context().mode_manager)] {
             return !modes || modes->current_mode() != ApplicationMode::Focus;
+        });
+        // TARGET: the next transcript clicked in the Resource Manager or on
+        // the stage is linked to the panel's source.
+        QObject::connect(link, &video_editor::TranscriptLinkPanel::target_pick_requested, link, [link](const QString&) {
+            TranscriptPickController* pick = context().transcript_pick;
+            if (!pick)
+                return;
+            pick->begin([panel = QPointer<video_editor::TranscriptLinkPanel>(link)](const QString& path) {
+                if (panel)
+                    panel->link_to(path);
+            });
         });
         // The transcript's name opens it at its first line; with no slide
         // showing it yet, it is placed on the current one first.
