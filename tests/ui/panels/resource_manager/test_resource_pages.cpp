@@ -20,6 +20,7 @@
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
 #include "core/canvas/drops/drop_payload.h"
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/storage/object_store.h"
 #include "wait.h"
 #include "ui/widgets/buttons/unavailable_control.h"
@@ -602,6 +603,39 @@ TEST(ClipsWidget, AClipPlaysItsDesignationsTrimmedSpan)
     EXPECT_EQ(ClipsWidget::played_span(clip, nullptr), std::make_pair(qint64{10000}, qint64{20000}))
         << "without the designations the row's own span";
     context().designation_service = nullptr;
+}
+
+// An armed transcript pick takes the clicked row's file; a row whose stored
+// path leaves the case ends the pick with nothing linked.
+TEST(TranscriptsWidget, AnArmedPickTakesTheClickedRowsTranscript)
+{
+    Rig rig;
+    TranscriptPickController pick;
+    context().transcript_pick = &pick;
+    rig.disk.db().video().add_video_source("a", "Adams", "", "Transcripts/adams.txt", "");
+    rig.disk.db().video().add_video_source("b", "Baker", "", "../outside.txt", "");
+    TranscriptsWidget page;
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QListWidget* list = page.findChild<QListWidget*>(QStringLiteral("TranscriptsList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    const auto click_row = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    QStringList linked;
+    pick.begin([&linked](const QString& path) { linked << path; });
+    click_row(0);
+    EXPECT_EQ(linked, QStringList{QDir(rig.disk.folder()).filePath("Transcripts/adams.txt")});
+    EXPECT_FALSE(pick.is_active());
+
+    pick.begin([&linked](const QString& path) { linked << path; });
+    click_row(1);
+    EXPECT_EQ(linked.size(), 1) << "nothing outside the case is linked";
+    EXPECT_FALSE(pick.is_active()) << "the click still ends the pick";
+    context().transcript_pick = nullptr;
 }
 
 // Stored deposition paths: relative ones are the case's, escaping ones are
