@@ -337,14 +337,12 @@ TranscriptsWidget::TranscriptsWidget(QWidget* parent, PDFManager*) : QWidget(par
     m_list->setObjectName(QStringLiteral("TranscriptsList"));
     m_list->setDragEnabled(true);
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
-    // An armed pick takes the row's transcript, or ends with nothing when
-    // the row has no usable file.
+    // An armed pick takes the row's transcript; a row whose stored file
+    // leaves the case has none to give, and the pick stays armed.
     const auto offer_to_pick = [](QListWidgetItem* item) {
         TranscriptPickController* pick = context().transcript_pick;
-        if (!pick || !pick->is_active())
-            return false;
-        pick->resolve(item->data(TranscriptList::PATH_ROLE).toString());
-        return true;
+        const QString path = item->data(TranscriptList::PATH_ROLE).toString();
+        return pick && pick->is_active() && !path.isEmpty() && pick->resolve(path);
     };
     connect(m_list, &QListWidget::itemClicked, this, offer_to_pick);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this, offer_to_pick](QListWidgetItem* item) {

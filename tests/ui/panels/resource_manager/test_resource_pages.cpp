@@ -605,8 +605,9 @@ TEST(ClipsWidget, AClipPlaysItsDesignationsTrimmedSpan)
     context().designation_service = nullptr;
 }
 
-// An armed transcript pick takes the clicked row's file; a row whose stored
-// path leaves the case ends the pick with nothing linked.
+// An armed transcript pick takes the clicked or double-clicked row's file,
+// and a double-click it takes opens nothing; a row whose stored path leaves
+// the case gives it nothing.
 TEST(TranscriptsWidget, AnArmedPickTakesTheClickedRowsTranscript)
 {
     Rig rig;
@@ -634,7 +635,13 @@ TEST(TranscriptsWidget, AnArmedPickTakesTheClickedRowsTranscript)
     pick.begin([&linked](const QString& path) { linked << path; });
     click_row(1);
     EXPECT_EQ(linked.size(), 1) << "nothing outside the case is linked";
-    EXPECT_FALSE(pick.is_active()) << "the click still ends the pick";
+    EXPECT_TRUE(pick.is_active()) << "the pick waits for a transcript it can take";
+
+    QSignalSpy opened(&page, &TranscriptsWidget::open_requested);
+    QListWidgetItem* row = list->item(0);
+    emit list->itemDoubleClicked(row);
+    EXPECT_EQ(linked.size(), 2) << "a double-click is offered to the pick first";
+    EXPECT_EQ(opened.count(), 0) << "and, taken, opens nothing";
     context().transcript_pick = nullptr;
 }
 
