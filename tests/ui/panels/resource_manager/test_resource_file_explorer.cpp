@@ -17,6 +17,8 @@
 #include "wait.h"
 
 #include <QDir>
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -111,6 +113,40 @@ TEST(ResourceFileExplorer, TheOpenCaseFileNeverReachesTheFileTools)
     for (const QString& f : files)
         EXPECT_FALSE(f.contains(".qhproj")) << f.toStdString();
     EXPECT_EQ(files, tree.get_selected_files());
+}
+
+// An armed transcript pick takes the first transcript file selected in the
+// tree, or one double-clicked; other files leave it armed.
+TEST(ResourceFileExplorer, AnArmedTranscriptPickTakesASelectedTranscript)
+{
+    Rig rig;
+    EXPECT_FALSE(test_files::write_bytes(rig.file("letter.pdf"), "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("hale.txt"), "x").isEmpty());
+    TranscriptPickController pick;
+    context().transcript_pick = &pick;
+    ResourceFileExplorer tree;
+    QStringList linked;
+    pick.begin([&linked](const QString& path) { linked << path; });
+
+    tree.select_file(QDir::cleanPath(rig.file("letter.pdf")));
+    EXPECT_TRUE(linked.isEmpty()) << "a PDF is no transcript";
+    EXPECT_TRUE(pick.is_active());
+    tree.select_file(QDir::cleanPath(rig.file("hale.txt")));
+    EXPECT_EQ(linked, QStringList{QDir::cleanPath(rig.file("hale.txt"))});
+    EXPECT_FALSE(pick.is_active());
+
+    // Double-clicked while armed, the transcript goes to the pick, not onto
+    // the canvas.
+    pick.begin([&linked](const QString& path) { linked << path; });
+    QSignalSpy placed(&tree, &ResourceFileExplorer::file_selected);
+    QTreeWidgetItem* row = tree.currentItem();
+    ASSERT_NE(row, nullptr);
+    emit tree.itemDoubleClicked(row, 0);
+    EXPECT_EQ(linked.size(), 2);
+    EXPECT_EQ(placed.count(), 0);
+    emit tree.itemDoubleClicked(row, 0);
+    EXPECT_EQ(placed.count(), 1) << "without a pick the file is placed";
+    context().transcript_pick = nullptr;
 }
 
 TEST(ResourceFileExplorer, OnlyExhibitFilesOnScreenGoToThePreloader)
