@@ -66,18 +66,12 @@ TEST(ColorPickerPanel, TypedFields)
         std::optional<QColor> expected; // none: refused
     };
     const Case table[] = {
-        {"hex", "ff0000", QColor(255, 0, 0)},
-        {"hex", "xyz", std::nullopt},
-        {"hex", "red", std::nullopt},
-        {"R", "300", QColor(255, 255, 0)},
-        {"G", "-5", QColor(255, 0, 0)},
-        {"G", "+5", QColor(255, 5, 0)},
-        {"G", "5.5", std::nullopt},
-        {"H", "-30", QColor::fromHsv(0, 255, 255)},
-        {"B", "99999999999", std::nullopt},
-        {"C", "a", std::nullopt},
-        {"C", "100", QColor(0, 255, 0)},
-        {"H", "400", QColor::fromHsv(359, 255, 255)},
+        {"hex", "ff0000", QColor(255, 0, 0)}, {"hex", "xyz", std::nullopt},
+        {"hex", "red", std::nullopt},         {"R", "300", QColor(255, 255, 0)},
+        {"G", "-5", QColor(255, 0, 0)},       {"G", "+5", QColor(255, 5, 0)},
+        {"G", "5.5", std::nullopt},           {"H", "-30", QColor::fromHsv(0, 255, 255)},
+        {"B", "99999999999", std::nullopt},   {"C", "a", std::nullopt},
+        {"C", "100", QColor(0, 255, 0)},      {"H", "400", QColor::fromHsv(359, 255, 255)},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.text);
