@@ -138,7 +138,12 @@ void AudioWaveView::mousePressEvent(QMouseEvent* event)
     // No waveform, no sound to cut, select or shape: the razor included.
     if (m_duration <= 0 || !m_wave || m_wave->duration_ms <= 0)
         return;
-    if (blade_armed() || !m_manager) {
+    // The razor cuts whichever button is pressed.
+    if (blade_armed()) {
+        press_razor_or_marquee(event->position().x());
+        return;
+    }
+    if (!m_manager) {
         if (event->button() != Qt::RightButton)
             press_razor_or_marquee(event->position().x());
         return;

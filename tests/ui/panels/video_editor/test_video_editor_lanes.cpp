@@ -400,6 +400,9 @@ TEST(AudioWaveView, WithoutAWaveformAPressDoesNothing)
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 20));
     ASSERT_EQ(cut.count(), 1) << "with its waveform the lane cuts";
     EXPECT_EQ(cut.at(0).at(0).toLongLong(), 2500);
+    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(500, 20));
+    ASSERT_EQ(cut.count(), 2) << "the razor cuts with any button";
+    EXPECT_EQ(cut.at(1).at(0).toLongLong(), 5000);
 }
 
 TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)
