@@ -405,6 +405,30 @@ TEST(AudioWaveView, WithoutAWaveformAPressDoesNothing)
     EXPECT_EQ(cut.at(1).at(0).toLongLong(), 5000);
 }
 
+// The lane's ground, its trace within two pixels of the edges and the
+// playhead, which shows only over a waveform.
+TEST(AudioWaveView, PaintsItsGroundTraceAndPlayheadInTheirColours)
+{
+    AudioWaveView view;
+    view.resize(400, 80);
+    view.set_duration(10000);
+    view.set_playhead(5000);
+    const auto at = [&view](int x, int y) { return view.grab().toImage().pixelColor(x, y).rgb(); };
+    EXPECT_EQ(at(200, 2), QColor(18, 18, 18).rgb()) << "no waveform, no playhead";
+    EXPECT_EQ(at(10, 40), QColor(18, 18, 18).rgb()) << "and no centre line";
+
+    WaveformData wave;
+    wave.columns = 10;
+    wave.duration_ms = 10000;
+    for (int i = 0; i < wave.columns; ++i)
+        wave.peaks << qMakePair(-1.0, 1.0);
+    view.set_waveform(wave);
+    EXPECT_EQ(at(10, 40), QColor(58, 160, 255).rgb());
+    EXPECT_EQ(at(10, 3), QColor(58, 160, 255).rgb()) << "a full peak reaches two pixels from the top";
+    EXPECT_EQ(at(10, 0), QColor(18, 18, 18).rgb());
+    EXPECT_EQ(at(view.ms_to_x(5000), 0), QColor(255, 90, 90).rgb());
+}
+
 TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)
 {
     qh::video_editor::TimelineViewport viewport(60000);
