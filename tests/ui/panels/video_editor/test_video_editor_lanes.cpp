@@ -14,6 +14,7 @@
 #include "test_files.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -301,6 +302,25 @@ TEST(TimecodeEdit, BadOrOutOfRangeTextIsRefusedAndTheFieldRestored)
         }
     }
     EXPECT_EQ(edit.value(), 12500);
+}
+
+// A settled selection is painted under the overlay blocks, so a block reads
+// the same whether it is selected or not but for the wash showing through.
+TEST(MediaBarView, TheSettledSelectionLiesUnderTheBlocks)
+{
+    MediaBarView bar;
+    bar.resize(1000, 28);
+    bar.set_duration(30000);
+    bar.set_overlays({{3000, 15000, QString(), "ov"}});
+    bar.set_selection(0, 30000);
+    const QColor shown = bar.grab().toImage().pixelColor(300, 14);
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&expected);
+    p.fillRect(0, 0, 1, 1, QColor(24, 24, 28));
+    p.fillRect(0, 0, 1, 1, QColor(90, 170, 245, 30));
+    p.fillRect(0, 0, 1, 1, QColor(70, 110, 160, 190));
+    p.end();
+    EXPECT_EQ(shown.rgb(), expected.pixelColor(0, 0).rgb());
 }
 
 TEST(MediaBarView, WindowsStayInsideTheMediaKeepingTheirWidth)
