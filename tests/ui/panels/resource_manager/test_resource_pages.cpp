@@ -175,6 +175,15 @@ TEST(ResourceRowDelegate, PercentShowsOnlyWhileWorkIsPartway)
     EXPECT_TRUE(ResourceRowDelegate::percent_text(100.0).isEmpty());
     EXPECT_TRUE(ResourceRowDelegate::percent_text(0.0).isEmpty());
     EXPECT_TRUE(ResourceRowDelegate::percent_text(-5).isEmpty());
+
+    // The percentage's column is kept whether work runs or not: the strip
+    // and the name stand where they stood when work starts.
+    const QRect row(0, 0, 600, 24);
+    const auto idle = ResourceRowDelegate::fit(row, false, badge_strip::EXHIBIT_MIN);
+    const auto busy = ResourceRowDelegate::fit(row, true, badge_strip::EXHIBIT_MIN);
+    EXPECT_EQ(idle.rect, busy.rect);
+    EXPECT_EQ(idle.layout, busy.layout);
+    EXPECT_EQ(idle.rect.right(), row.right() - ResourceRowDelegate::PERCENT_WIDTH - 5);
 }
 
 TEST(ClipText, TimesCitationsAndRowTexts)
