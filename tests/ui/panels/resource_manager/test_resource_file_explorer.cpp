@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,6 +241,31 @@ TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
     tree.filter_tree({}, {"video"});
     EXPECT_TRUE(row->isHidden()) << "the Video kind hides PDFs";
     EXPECT_FALSE(exhibits->isHidden()) << "folders stay";
+}
+
+// The panel's tree follows the PDF on show: the loaded document's row for
+// its current page, and the page's row as the page turns, where the PDF is
+// unfolded.
+TEST(ResourceFileExplorer, TheTreeFollowsThePageOfThePdfOnShow)
+{
+    Rig rig;
+    const QString pdf = test_files::write_letter_pdf(rig.file("Ten.pdf"), 3);
+    PdfStack pdfs;
+    UIResourceManager panel;
+    panel.set_pdf_manager(&pdfs.manager());
+    ResourceFileExplorer* tree = panel.case_files()->file_explorer();
+    QTreeWidgetItem* row = child_named(tree->case_root(), "Ten.pdf");
+    ASSERT_NE(row, nullptr);
+    row->setExpanded(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() == 3; }));
+    const auto current_key = [tree] {
+        return tree->currentItem() ? tree->currentItem()->data(0, ResourceFileExplorer::KEY_ROLE).toString()
+                                   : QString();
+    };
+    pdfs.manager().load_pdf(pdf);
+    EXPECT_EQ(current_key(), QDir::cleanPath(pdf) + "#page=1");
+    pdfs.manager().set_page(2);
+    EXPECT_EQ(current_key(), QDir::cleanPath(pdf) + "#page=3");
 }
 
 TEST(ResourceFileExplorer, AddFileOnlyIntoListedFolders)
