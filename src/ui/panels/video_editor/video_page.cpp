@@ -276,9 +276,14 @@ void VideoPage::wire_services()
     connect(service, &VideoService::transcript_detect_finished, this, &VideoPage::on_detect_finished);
     // Also a source that was not ready when its video was selected (its
     // object named it before the service knew it): it binds now.
+    // The source's files changed (a new video file, the files of a linked
+    // load): the bound source is read again, runtime, frames and cuts.
     connect(service, &VideoService::source_changed, this, [this](const QString& id) {
-        if (m_item && (concerns(id) || m_item->source_id() == id))
-            populate({m_item.data()});
+        if (!m_item || !(concerns(id) || m_item->source_id() == id))
+            return;
+        if (m_timeline->bound_source() == id)
+            m_timeline->set_duration(0);
+        populate({m_item.data()});
     });
     // A shape drawn on the video or deleted becomes or stops being a layer.
     if (MatrixSlideObjects* registry = context().matrix) {
