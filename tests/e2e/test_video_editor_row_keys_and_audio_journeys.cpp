@@ -5,8 +5,10 @@
 // editor's make-clip key is the one bound in Preferences; the Audio lane
 // takes volume keyframes and Mute, and the case keeps them.
 #include "deposition_journey_support.h"
+#include "file_dialog_journey_support.h"
 #include "shown_widgets.h"
 #include "transcript_journey_support.h"
+#include "test_files.h"
 #include "user_driver.h"
 #include "video_journey_support.h"
 
@@ -348,4 +350,44 @@ TEST(VrowJourney, AVideoPointedAtAnotherFileShowsItsRuntimeInTheEditor)
     EXPECT_TRUE(wait_for([&] { return std::abs(t->duration() - 3000) <= 100; }))
         << "the editor shows the new runtime, not " << t->duration();
     EXPECT_EQ(t->bound_source(), d.source);
+}
+
+// "+ Media" over a marked stretch offers every picture and document format
+// the program imports, and the overlay is named by the chosen file's name.
+TEST(VrowJourney, APlusMediaOverlayIsNamedByItsFileAndOffersEveryPictureAndDocument)
+{
+    Dropped d;
+    ASSERT_TRUE(drop_video(d));
+    VideoPage* page = click_video(d);
+    ASSERT_NE(page, nullptr);
+    VideoTimelineWidget* t = page->timeline();
+    ASSERT_TRUE(wait_for([&] { return t->duration() > 0; }));
+    CaseFile file(d.project);
+    const QString picture = test_files::write_png(d.files.filePath(QStringLiteral("exhibit 4.png")), 64, 48);
+    ASSERT_FALSE(picture.isEmpty());
+    razor_span(t, 1000, 3000);
+    ASSERT_TRUE(t->current_span());
+    QAbstractButton* media = button(d.w, QStringLiteral("+ Media"));
+    ASSERT_NE(media, nullptr);
+
+    QStringList offered;
+    file_dialogs::set_provider([&offered](QWidget*, const file_dialogs::Question& q) {
+        offered = q.filters;
+        return std::optional<file_dialogs::Answer>();
+    });
+    click(media);
+    file_dialogs::set_provider({});
+    const QString all = offered.join(QLatin1Char(' '));
+    for (const char* ext : {"*.png", "*.jpg", "*.pdf", "*.webp"})
+        EXPECT_TRUE(all.contains(QLatin1String(ext))) << ext << " in " << all.toStdString();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_TRUE(offered.last().startsWith(QStringLiteral("All files"))) << offered.last().toStdString();
+    EXPECT_EQ(file.count("media_overlays"), 0) << "a cancelled question links nothing";
+
+    answer_file_question(picture);
+    click(media);
+    ASSERT_TRUE(wait_for([&] { return file.count("media_overlays") == 1; })) << "the overlay is stored";
+    const auto rows = file.rows(QStringLiteral("SELECT label FROM media_overlays"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().value("label").toString(), QStringLiteral("exhibit 4.png"));
 }
