@@ -748,7 +748,8 @@ TEST(UIResourceManager, MenusListEveryEntryAndTheUnbuiltOnesStayDisabled)
     QAction* bates = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_bates"));
     EXPECT_EQ(unavailable_control::caption(bates), QStringLiteral("Bates number"));
     EXPECT_TRUE(unavailable_control::is_marked(bates));
-    EXPECT_EQ(bates->statusTip(), QStringLiteral("Bates number is not available yet"));
+    EXPECT_EQ(bates->toolTip(), QStringLiteral("Not yet available."));
+    EXPECT_EQ(bates->statusTip(), QStringLiteral("Not yet available."));
     QMenu* tags = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_tag"))->menu();
     ASSERT_NE(tags, nullptr);
     EXPECT_EQ(listed(tags), QStringList({"~rm_tools_tags_soon"}));
