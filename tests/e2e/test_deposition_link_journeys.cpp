@@ -28,6 +28,7 @@
 #include "test_files.h"
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
+#include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
 #include <QApplication>
@@ -238,6 +239,56 @@ TEST(Depo2Journey, TheLinkReportsItsStepsBandsThePagesAndIsFollowedAcrossFilesAn
 
 // The child half: builds the case, opens the Transcript Editor, files a
 // designation with the keys, then imports a big chart until it is killed.
+// TARGET in the video editor's link panel: the next transcript clicked on
+// the stage is linked to the selected video, and the case keeps the link.
+TEST(Depo2Journey, TargetInTheLinkPanelLinksTheTranscriptClickedNext)
+{
+    QTemporaryDir files;
+    const QString package = make_package(files.filePath("Moss Depo"));
+    ASSERT_FALSE(package.isEmpty()) << "ffmpeg made the files";
+    const QString transcript = write_qa_transcript(package + "/Moss ASCII.txt", LINES);
+    ASSERT_FALSE(transcript.isEmpty());
+
+    StartedCase started(QStringLiteral("Moss v. Arden"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() / 3)), {package}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<VideoControllerItem>(s.view()) != nullptr; }, 30000));
+    view = s.view();
+    VideoControllerItem* video = first_object_of<VideoControllerItem>(view);
+    const QString source = video->source_id();
+    ASSERT_TRUE(
+        drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() * 7 / 8, port.height() * 7 / 8)), {transcript}));
+    ASSERT_TRUE(wait_for([&] { return first_object_of<TranscriptControllerItem>(view) != nullptr; }));
+    TranscriptControllerItem* item = first_object_of<TranscriptControllerItem>(view);
+    ASSERT_NE(item->source_id(), source) << "not linked yet";
+
+    // The video selected, its link panel offers TARGET.
+    view->centerOn(video);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, video).center());
+    video_editor::TranscriptLinkPanel* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        panel = w->findChild<video_editor::TranscriptLinkPanel*>();
+        return panel && panel->isVisible() && panel->target_btn->isEnabled();
+    })) << "the link panel is bound to the selected video";
+    click(panel->target_btn);
+    EXPECT_TRUE(wait_for(
+        [] { return notice_shown(QStringLiteral("Pick a transcript in the Resource Manager or on the stage")); }));
+
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+    ASSERT_TRUE(wait_for([&] { return item->source_id() == source; }, 20000)) << "the clicked transcript is linked";
+    EXPECT_TRUE(wait_for([&] {
+        const auto rows = file.rows(
+            QStringLiteral("SELECT transcript_path FROM video_sources WHERE source_id='%1'").arg(source));
+        return !rows.empty() &&
+            rows.front().value("transcript_path").toString().endsWith(QStringLiteral("Moss ASCII.txt"));
+    })) << "the case holds the link";
+}
+
 TEST(Depo2Journey, KilledChild)
 {
     const QString folder = qEnvironmentVariable(CHILD_ENV);

@@ -276,7 +276,7 @@ TEST(MediaImportJourney, TheMenusShowTheirNotYetAvailableEntriesDisabled)
               QStringList({"~Add Folder\tNot available yet", "~Remove Folder\tNot available yet", "|",
                            "~Import\tNot available yet", "Import Deposition…", "Import Video…", "Import Transcript…",
                            "Import Video + Transcript…", "~Export\tNot available yet", "File Shredder…"}));
-    EXPECT_EQ(tips.front(), QStringLiteral("Add Folder is not available yet"));
+    EXPECT_EQ(tips.front(), QStringLiteral("Not yet available."));
 
     seen.clear();
     tips.clear();

@@ -5,8 +5,10 @@
 // editor's make-clip key is the one bound in Preferences; the Audio lane
 // takes volume keyframes and Mute, and the case keeps them.
 #include "deposition_journey_support.h"
+#include "file_dialog_journey_support.h"
 #include "shown_widgets.h"
 #include "transcript_journey_support.h"
+#include "test_files.h"
 #include "user_driver.h"
 #include "video_journey_support.h"
 
@@ -20,6 +22,8 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"
 #include "ui/panels/video_editor/filmstrip_view.h"
+#include "ui/panels/selection_properties/inspector_video_section.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/preferences/app_preference_settings.h"
 #include "ui/preferences/keyboard_page.h"
@@ -27,7 +31,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeySequenceEdit>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -308,4 +314,80 @@ TEST(VrowJourney, AMarqueeSelectsTheTestimonyUnderItWhileItIsStillBeingDragged)
     ASSERT_TRUE(wait_for([&] { return t->layer_selection().has_value(); }));
     EXPECT_EQ(selected(), (Range{1, 3, 1, 12}));
     EXPECT_EQ(file.count("designations"), 2) << "a marquee only selects";
+}
+
+// A selected video pointed at another file from the inspector: the editor
+// reads the source again and shows the new file's runtime.
+TEST(VrowJourney, AVideoPointedAtAnotherFileShowsItsRuntimeInTheEditor)
+{
+    Dropped d;
+    ASSERT_TRUE(drop_video(d));
+    VideoPage* page = click_video(d);
+    ASSERT_NE(page, nullptr);
+    VideoTimelineWidget* t = page->timeline();
+    ASSERT_TRUE(wait_for([&] { return std::abs(t->duration() - 6000) <= 100; })) << t->duration();
+    const QString shorter = lavfi_clip::make(d.files.filePath(QStringLiteral("witness Harlan short.mp4")),
+                                             {"color=c=blue:s=320x180:r=25:d=3", "sine=f=220:d=3"},
+                                             {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt",
+                                              "yuv420p", "-c:a", "aac", "-shortest"});
+    ASSERT_FALSE(shorter.isEmpty());
+
+    auto* inspector = qobject_cast<SelectionProperties*>(show_panel(d.w, QStringLiteral("Selection Properties")));
+    ASSERT_NE(inspector, nullptr);
+    InspectorVideoSection* rows = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        rows = inspector->findChild<InspectorVideoSection*>();
+        return rows && rows->isVisible();
+    }));
+    QLineEdit* box = rows->path_box();
+    QApplication::setActiveWindow(d.w);
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, shorter);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return QFileInfo(d.video->video_path()).fileName() == QFileInfo(shorter).fileName(); }))
+        << "the video takes the new file";
+    EXPECT_TRUE(wait_for([&] { return std::abs(t->duration() - 3000) <= 100; }))
+        << "the editor shows the new runtime, not " << t->duration();
+    EXPECT_EQ(t->bound_source(), d.source);
+}
+
+// "+ Media" over a marked stretch offers every picture and document format
+// the program imports, and the overlay is named by the chosen file's name.
+TEST(VrowJourney, APlusMediaOverlayIsNamedByItsFileAndOffersEveryPictureAndDocument)
+{
+    Dropped d;
+    ASSERT_TRUE(drop_video(d));
+    VideoPage* page = click_video(d);
+    ASSERT_NE(page, nullptr);
+    VideoTimelineWidget* t = page->timeline();
+    ASSERT_TRUE(wait_for([&] { return t->duration() > 0; }));
+    CaseFile file(d.project);
+    const QString picture = test_files::write_png(d.files.filePath(QStringLiteral("exhibit 4.png")), 64, 48);
+    ASSERT_FALSE(picture.isEmpty());
+    razor_span(t, 1000, 3000);
+    ASSERT_TRUE(t->current_span());
+    QAbstractButton* media = button(d.w, QStringLiteral("+ Media"));
+    ASSERT_NE(media, nullptr);
+
+    QStringList offered;
+    file_dialogs::set_provider([&offered](QWidget*, const file_dialogs::Question& q) {
+        offered = q.filters;
+        return std::optional<file_dialogs::Answer>();
+    });
+    click(media);
+    file_dialogs::set_provider({});
+    const QString all = offered.join(QLatin1Char(' '));
+    for (const char* ext : {"*.png", "*.jpg", "*.pdf", "*.webp"})
+        EXPECT_TRUE(all.contains(QLatin1String(ext))) << ext << " in " << all.toStdString();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_TRUE(offered.last().startsWith(QStringLiteral("All files"))) << offered.last().toStdString();
+    EXPECT_EQ(file.count("media_overlays"), 0) << "a cancelled question links nothing";
+
+    answer_file_question(picture);
+    click(media);
+    ASSERT_TRUE(wait_for([&] { return file.count("media_overlays") == 1; })) << "the overlay is stored";
+    const auto rows = file.rows(QStringLiteral("SELECT label FROM media_overlays"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().value("label").toString(), QStringLiteral("exhibit 4.png"));
 }

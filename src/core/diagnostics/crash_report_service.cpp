@@ -94,8 +94,9 @@ void CrashReportService::decide()
         return;
     m_held = std::move(bundle);
     if (mode == QLatin1String("auto")) {
-        consent_and_enqueue();
-        emit queued_for_send();
+        // Announced only when a report was queued: there is then one to send.
+        if (consent_and_enqueue())
+            emit queued_for_send();
         return;
     }
     if (m_options.is_projector_live && m_options.is_projector_live()) {

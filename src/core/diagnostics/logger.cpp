@@ -68,7 +68,8 @@ QString Logger::level_name(Level level)
 
 void Logger::exception(const QString& message, const QString& trace) const
 {
-    log(Level::Error, message, debug_logging_enabled() ? trace : QString());
+    // The trace follows on the next lines at every threshold.
+    log(Level::Error, message, trace);
 }
 
 void Logger::log(Level level, const QString& message, const QString& trace) const

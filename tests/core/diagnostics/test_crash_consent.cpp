@@ -302,6 +302,20 @@ TEST(CrashReportService, AutoQueuesWithoutAskingEvenWhileTheProjectorShows)
     EXPECT_TRUE(pending[0].second.email.isEmpty());
 }
 
+// Without an outbox nothing is queued, and nothing is announced as queued.
+TEST(CrashReportService, AutoWithoutAnOutboxQueuesNothingAndSaysNothing)
+{
+    CrashedRun run;
+    run.mode = QStringLiteral("auto");
+    CrashReportService::Options options = run.options();
+    options.outbox = nullptr;
+    CrashReportService service(options);
+    QSignalSpy queued(&service, &CrashReportService::queued_for_send);
+    service.maybe_offer();
+    EXPECT_EQ(queued.count(), 0);
+    EXPECT_TRUE(run.outbox.list_pending().empty());
+}
+
 TEST(CrashReportService, WhileTheProjectorShowsTheOfferIsDropped)
 {
     CrashedRun run;

@@ -84,8 +84,8 @@ TEST(Logging, LineFormatAndDefaultThreshold)
     set_log_sink_for_tests(nullptr);
     ASSERT_EQ(captured.size(), 2);
     EXPECT_EQ(captured[0], QByteArray("INFO quillharbor.core.sample: shown\n"));
-    // Traces only in debug runs.
-    EXPECT_EQ(captured[1], QByteArray("ERROR quillharbor.core.sample: boom\n"));
+    // The attached trace follows on the next line, debug run or not.
+    EXPECT_EQ(captured[1], QByteArray("ERROR quillharbor.core.sample: boom\nTraceback line\n"));
 }
 
 TEST(Logging, DebugSwitchSpellings)

@@ -248,8 +248,14 @@ FlagItem* FlagTimelineItem::cycle_flag(bool forward)
             shown.append(f);
     if (shown.isEmpty())
         return nullptr;
-    FlagItem* current = selected_flag();
-    const qsizetype at = current ? shown.indexOf(current) : -1;
+    // The current flag is the first shown one, in date order, that is selected.
+    const QList<CanvasObjectItem*> selected = selection() ? selection()->get_selected_items()
+                                                          : QList<CanvasObjectItem*>();
+    const auto is_selected = [&selected, this](FlagItem* f) {
+        return selection() ? selected.contains(f) : f->isSelected();
+    };
+    const auto found = std::find_if(shown.cbegin(), shown.cend(), is_selected);
+    const qsizetype at = found == shown.cend() ? -1 : found - shown.cbegin();
     FlagItem* chosen = nullptr;
     if (at < 0)
         chosen = shown.first();
@@ -334,7 +340,8 @@ bool FlagTimelineItem::handle_key(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     case Qt::Key_Z:
-        if (!shift)
+        // Shift+Z alone: with Ctrl as well it is another shortcut's.
+        if ((modifiers & ~Qt::KeypadModifier) != Qt::ShiftModifier)
             return false;
         fit_range();
         return true;

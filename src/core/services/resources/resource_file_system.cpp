@@ -31,30 +31,51 @@ constexpr Qt::CaseSensitivity PLATFORM_CASE =
     Qt::CaseSensitive;
 #endif
 
-// Absolute and clean, links resolved in the deepest part that exists.
+// Absolute and clean, each link followed where it stands: a ".." after a
+// link climbs from the link's target, as the file system does, never from
+// the link's own folder. Parts that do not exist are kept as written.
 QString resolve_as_far(const QString& path)
 {
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    QString existing = clean;
-    QString rest;
-    while (!existing.isEmpty()) {
-        const QFileInfo info(existing);
-        if (info.exists() || info.isSymLink()) {
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QString normal = QDir::fromNativeSeparators(absolute);
+    QString current;
+    if (normal.startsWith(QLatin1Char('/'))) {
+        current = QStringLiteral("/");
+    } else if (normal.size() >= 2 && normal.at(1) == QLatin1Char(':')) {
+        current = normal.left(2) + QLatin1Char('/');
+        normal = normal.mid(2);
+    }
+    const auto parent_of = [](const QString& at) {
+        const QString up = QDir::cleanPath(at + QStringLiteral("/.."));
+        return up.isEmpty() ? at : up;
+    };
+    bool existing = true;
+    for (const QString& part : normal.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            current = parent_of(current);
+            continue;
+        }
+        const QString next = QDir::cleanPath(current + QLatin1Char('/') + part);
+        if (!existing) {
+            current = next;
+            continue;
+        }
+        const QFileInfo info(next);
+        if (info.isSymLink()) {
             QString canonical = info.canonicalFilePath();
             if (canonical.isEmpty()) // a dangling link: its target's folder decides
-                canonical = QDir::cleanPath(info.symLinkTarget());
-            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + QLatin1Char('/') + rest);
+                canonical = QDir::cleanPath(info.absoluteDir().absoluteFilePath(info.symLinkTarget()));
+            current = canonical;
+        } else if (info.exists()) {
+            current = next;
+        } else {
+            existing = false;
+            current = next;
         }
-        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            break;
-        const QString leaf = existing.mid(slash + 1);
-        rest = rest.isEmpty() ? leaf : leaf + QLatin1Char('/') + rest;
-        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
-        if (existing == QLatin1String("/") && !QFileInfo(existing).exists())
-            break;
     }
-    return clean;
+    return QDir::cleanPath(current);
 }
 
 bool is_within(const QString& path, const QString& root)

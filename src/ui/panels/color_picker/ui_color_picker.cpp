@@ -32,10 +32,11 @@ QColor to_colour(const QVariant& value)
     return value.metaType().id() == QMetaType::QColor ? value.value<QColor>() : QColor::fromString(value.toString());
 }
 
-// Digits only, at most six: signs, junk and huge numbers are refused.
+// A whole number, signed or not, of at most six digits: junk and huge
+// numbers are refused; the caller clamps what is out of range.
 std::optional<int> whole_number(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
+    static const QRegularExpression digits(QStringLiteral("^[+-]?\\d{1,6}$"));
     const QString trimmed = text.trimmed();
     if (!digits.match(trimmed).hasMatch())
         return std::nullopt;

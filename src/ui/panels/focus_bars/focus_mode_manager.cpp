@@ -757,8 +757,7 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
         const QColor before = ui->tool_color(key);
         if (!ui->set_tool_color(key, color) && before.name() != color.name())
             if (StatusSnackbar* bar = context().status_snackbar)
-                bar->log_event(QStringLiteral("The case could not store the highlight colour"),
-                               SnackbarEventType::FAILURE);
+                bar->log_event(qh::tr("The case could not store the highlight colour"), SnackbarEventType::FAILURE);
     }
     if (m_hosts.reflect_colour)
         m_hosts.reflect_colour(color, side);

@@ -337,15 +337,17 @@ TranscriptsWidget::TranscriptsWidget(QWidget* parent, PDFManager*) : QWidget(par
     m_list->setObjectName(QStringLiteral("TranscriptsList"));
     m_list->setDragEnabled(true);
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
-    connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+    // An armed pick takes the row's transcript; a row whose stored file
+    // leaves the case has none to give, and the pick stays armed.
+    const auto offer_to_pick = [](QListWidgetItem* item) {
         TranscriptPickController* pick = context().transcript_pick;
-        if (!pick || !pick->is_active())
-            return;
         const QString path = item->data(TranscriptList::PATH_ROLE).toString();
-        if (!path.isEmpty())
-            pick->resolve(path);
-    });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        return pick && pick->is_active() && !path.isEmpty() && pick->resolve(path);
+    };
+    connect(m_list, &QListWidget::itemClicked, this, offer_to_pick);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this, offer_to_pick](QListWidgetItem* item) {
+        if (offer_to_pick(item))
+            return;
         const QString id = item->data(TranscriptList::SOURCE_ROLE).toString();
         if (!context().video_service || id.isEmpty())
             return;

@@ -2,6 +2,7 @@
 
 #include "core/canvas/drops/drop_payload.h"
 #include "core/case/case_layout.h"
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/case/file_format_registry.h"
 #include "core/case/open_case_files.h"
 #include "core/diagnostics/logger.h"
@@ -367,7 +368,14 @@ ResourceFileExplorer::ResourceFileExplorer(PDFManager* pdf_manager, QWidget* par
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { on_double_clicked(item); });
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { emit selection_changed(get_selected_files()); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QStringList files = get_selected_files();
+        // An armed transcript pick takes the first transcript selected.
+        for (const QString& file : files)
+            if (offer_to_transcript_pick(file))
+                break;
+        emit selection_changed(files);
+    });
     m_folder_watch = new ResourceFolderWatch(this);
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, &ResourceFileExplorer::refresh);
@@ -982,10 +990,22 @@ void ResourceFileExplorer::show_arrived_pictures(const QString& only_pdf)
 
 int ResourceFileExplorer::thumbnails_shown(const QString& pdf_path) const { return m_thumbs_shown.value(pdf_path); }
 
+bool ResourceFileExplorer::offer_to_transcript_pick(const QString& path) const
+{
+    TranscriptPickController* pick = context().transcript_pick;
+    if (!pick || !pick->is_active() || path.isEmpty() || is_internal(path))
+        return false;
+    if (file_format_registry::kind_for(path) != FormatKind::TRANSCRIPT || !QFileInfo(path).isFile())
+        return false;
+    return pick->resolve(path);
+}
+
 void ResourceFileExplorer::on_double_clicked(QTreeWidgetItem* item)
 {
     const QString key = key_of(item);
     if (key.isEmpty() || item == m_case_root || item == m_desktop_root || is_internal(key))
+        return;
+    if (offer_to_transcript_pick(key))
         return;
     if (key.contains(QLatin1String("#page="))) {
         const auto ref = case_index::parse_page_key(key);

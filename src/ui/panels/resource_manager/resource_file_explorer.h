@@ -144,6 +144,8 @@ private:
     // Puts delivered pictures on their rows: a few (a turn's worth), or
     // every one of that PDF.
     void show_arrived_pictures(const QString& only_pdf = {});
+    // True when an armed transcript pick took that transcript file.
+    bool offer_to_transcript_pick(const QString& path) const;
     void on_double_clicked(QTreeWidgetItem* item);
     void schedule_visible_rows();
     bool is_case_file(const QString& path) const;

@@ -54,7 +54,7 @@ QAction* add(QMenu* menu, const QString& text, const char* name, bool enabled = 
 QAction* add_unavailable(QMenu* menu, const QString& text, const char* name)
 {
     QAction* action = add(menu, text, name);
-    unavailable_control::mark(action, text);
+    unavailable_control::mark(action, text, qh::tr("Not yet available."));
     return action;
 }
 

@@ -26,11 +26,13 @@ QString ResourceRowDelegate::percent_text(double value)
 ResourceRowDelegate::StripFit ResourceRowDelegate::fit(const QRect& row, bool busy, int exhibit)
 {
     // The strip keeps its width and its place at the row's right end,
-    // whatever it shows; the name has the rest.
+    // whatever it shows, and the percentage keeps its column beside it busy
+    // or idle, so nothing moves when work starts; the name has the rest.
+    Q_UNUSED(busy);
     StripFit f;
     f.layout.exhibit = exhibit;
     f.layout.unstored_marks = false;
-    const int reserved = busy ? PERCENT_WIDTH : 0;
+    const int reserved = PERCENT_WIDTH;
     // The name keeps at least this much: in a narrow row the info slot goes.
     constexpr int NAME_MIN = 60;
     f.layout.info = row.width() - reserved - 10 - NAME_MIN >= badge_strip::width(f.layout);
@@ -91,7 +93,7 @@ void ResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         name_option.rect.setBottom(area.center().y() + (f.shown ? 0 : area.height() / 2));
     if (f.shown && box_spec.isEmpty())
         name_option.rect.setRight(f.rect.left() - 5);
-    else if (busy)
+    else if (box_spec.isEmpty() || busy)
         name_option.rect.setRight(option.rect.right() - PERCENT_WIDTH - 5);
     // The selection background spans the whole row.
     if (option.state & QStyle::State_Selected)

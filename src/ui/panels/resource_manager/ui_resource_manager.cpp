@@ -7,6 +7,7 @@
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/pdf/pdf_manager.h"
+#include "core/services/pdf/pdf_service.h"
 #include "core/storage/database_manager.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/ribbon/vertical_nav_menu.h"
@@ -238,15 +239,25 @@ void UIResourceManager::set_pdf_manager(PDFManager* manager)
         return;
     }
     connect(manager, &PDFManager::pdf_loaded, this, [this](int count) { update_total_pages_label(count); });
-    connect(manager, &PDFManager::page_changed, this, &UIResourceManager::update_page_number_textbox);
+    // The tree follows the PDF on show: its row for the page shown, where
+    // the PDF is unfolded (else its row stays as it is).
+    connect(manager, &PDFManager::page_changed, this, [this](int page) {
+        update_page_number_textbox(page);
+        if (m_pdf_manager && m_pdf_manager->is_pdf_loaded())
+            if (PDFService* service = m_pdf_manager->pdf_service(); service && !service->pdf_file_path().isEmpty())
+                select_file(service->pdf_file_path(), page);
+    });
     // A closed document, or one a case switch took away, leaves no count of its own behind.
     connect(manager, &PDFManager::pdf_closed, this, [this] {
         update_total_pages_label(0);
         m_case_files->clear_page_number();
     });
-    connect(manager, &PDFManager::document_changed, this, [this] {
-        if (m_pdf_manager)
-            update_total_pages_label(m_pdf_manager->get_total_pages());
+    connect(manager, &PDFManager::document_changed, this, [this](const QString& path) {
+        if (!m_pdf_manager)
+            return;
+        update_total_pages_label(m_pdf_manager->get_total_pages());
+        if (!path.isEmpty())
+            select_file(path, m_pdf_manager->current_page());
     });
     update_total_pages_label(manager->get_total_pages());
 }

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace video_editor {
@@ -81,7 +83,7 @@ AudioWaveView::TraceKey AudioWaveView::trace_key() const
 
 void AudioWaveView::set_playhead(qint64 ms)
 {
-    m_playhead = ms;
+    m_playhead = std::max<qint64>(0, ms);
     update();
 }
 
@@ -90,47 +92,56 @@ void AudioWaveView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int w = width();
     const int h = height();
-    const TraceKey key = trace_key();
-    const qreal ratio = devicePixelRatioF();
-    if (!m_trace_key || *m_trace_key != key || m_trace.devicePixelRatio() != ratio) {
-        m_trace = QPixmap(size() * ratio);
-        m_trace.setDevicePixelRatio(ratio);
-        QPainter trace(&m_trace);
-        paint_trace(trace, w, h);
-        m_trace_key = key;
+    // Background, the settled selection, the kept trace, the playhead, the
+    // envelope, then the live marquee over everything.
+    p.fillRect(QRect(0, 0, w, h), BACKGROUND);
+    const bool sound = m_wave && m_wave->duration_ms > 0;
+    if (sound)
+        paint_settled_selection(p);
+    const bool traced = m_wave && m_wave->columns > 0 && !m_wave->peaks.isEmpty();
+    if (traced) {
+        const TraceKey key = trace_key();
+        const qreal ratio = devicePixelRatioF();
+        if (!m_trace_key || *m_trace_key != key || m_trace.devicePixelRatio() != ratio) {
+            m_trace = QPixmap(size() * ratio);
+            m_trace.setDevicePixelRatio(ratio);
+            m_trace.fill(Qt::transparent);
+            QPainter trace(&m_trace);
+            paint_trace(trace, w, h);
+            m_trace_key = key;
+        }
+        p.drawPixmap(0, 0, m_trace);
     }
-    p.drawPixmap(0, 0, m_trace);
-    paint_selection(p);
-    if (m_duration > 0) {
-        const int x = ms_to_x(m_playhead);
-        p.setPen(QColor(255, 60, 60));
+    if (traced && sound) {
+        const int x = std::clamp(ms_to_x(m_playhead), 0, w);
+        p.setPen(PLAYHEAD);
         p.drawLine(x, 0, x, h);
     }
-    paint_envelope(p, h);
+    if (sound)
+        paint_envelope(p, h);
+    paint_live_marquee(p);
 }
 
 void AudioWaveView::paint_trace(QPainter& p, int w, int h)
 {
-    p.fillRect(QRect(0, 0, w, h), QColor(22, 26, 30));
+    const qint64 d = m_wave->duration_ms;
+    const qsizetype n = m_wave->columns;
+    const qsizetype last = std::min<qsizetype>(n, m_wave->peaks.size()) - 1;
     const double mid = h / 2.0;
-    p.setPen(QColor(50, 58, 66));
-    p.drawLine(0, static_cast<int>(mid), w, static_cast<int>(mid));
-    if (m_wave && m_wave->columns > 0 && m_duration > 0 && !m_wave->peaks.isEmpty()) {
-        p.setPen(QColor(96, 170, 220));
-        // One call for the whole trace: a line per pixel column costs more
-        // in the painter's bookkeeping than in the drawing.
-        QVarLengthArray<QLine, 2048> trace;
-        for (int x = 0; x < w; ++x) {
-            const qint64 t = x_to_ms(x);
-            const auto i = static_cast<qsizetype>(static_cast<double>(m_wave->columns) * static_cast<double>(t) /
-                                                  static_cast<double>(m_duration));
-            if (i < 0 || i >= m_wave->peaks.size())
-                continue;
-            const auto [lo, hi] = m_wave->peaks.at(i);
-            trace.append(QLine(x, static_cast<int>(mid - hi * mid), x, static_cast<int>(mid - lo * mid)));
-        }
-        p.drawLines(trace.constData(), static_cast<int>(trace.size()));
+    const double reach = h / 2.0 - 2.0;
+    p.setPen(TRACE);
+    // One call for the whole trace: a line per pixel column costs more in
+    // the painter's bookkeeping than in the drawing. Each pixel column shows
+    // the one peak column at its time.
+    QVarLengthArray<QLine, 2048> trace;
+    for (int x = 0; x < w; ++x) {
+        const auto i = d > 0
+            ? static_cast<qsizetype>(static_cast<double>(n) * static_cast<double>(x_to_ms(x)) / static_cast<double>(d))
+            : static_cast<qsizetype>(x) * n / std::max(1, w);
+        const auto [lo, hi] = m_wave->peaks.at(std::clamp<qsizetype>(i, 0, last));
+        trace.append(QLine(x, static_cast<int>(mid - hi * reach), x, static_cast<int>(mid - lo * reach)));
     }
+    p.drawLines(trace.constData(), static_cast<int>(trace.size()));
 }
 
 void AudioWaveView::mousePressEvent(QMouseEvent* event)
@@ -138,7 +149,12 @@ void AudioWaveView::mousePressEvent(QMouseEvent* event)
     // No waveform, no sound to cut, select or shape: the razor included.
     if (m_duration <= 0 || !m_wave || m_wave->duration_ms <= 0)
         return;
-    if (blade_armed() || !m_manager) {
+    // The razor cuts whichever button is pressed.
+    if (blade_armed()) {
+        press_razor_or_marquee(event->position().x());
+        return;
+    }
+    if (!m_manager) {
         if (event->button() != Qt::RightButton)
             press_razor_or_marquee(event->position().x());
         return;

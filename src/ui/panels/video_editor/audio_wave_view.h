@@ -3,6 +3,7 @@
 #include "core/video/audio_wave.h"
 #include "ui/panels/video_editor/lane.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 
@@ -47,6 +48,9 @@ private:
     // The trace is drawn once per size, zoom window and waveform; a tick
     // repaints only the playhead over it.
     using TraceKey = std::tuple<int, int, qint64, qint64, qint64, qint64>;
+    static inline const QColor BACKGROUND{18, 18, 18};
+    static inline const QColor TRACE{58, 160, 255};
+    static inline const QColor PLAYHEAD{255, 90, 90};
     void paint_trace(QPainter& p, int w, int h);
     TraceKey trace_key() const;
 

@@ -83,12 +83,22 @@ bool Lane::release_marquee(double x)
 
 void Lane::paint_selection(QPainter& p) const
 {
+    paint_settled_selection(p);
+    paint_live_marquee(p);
+}
+
+void Lane::paint_settled_selection(QPainter& p) const
+{
     if (const auto sel = m_gestures.selection()) {
         const int x1 = ms_to_x(sel->first);
         const int x2 = ms_to_x(sel->second);
         if (x2 > x1)
             p.fillRect(x1, 0, x2 - x1, height(), QColor(90, 170, 245, 30));
     }
+}
+
+void Lane::paint_live_marquee(QPainter& p) const
+{
     if (const auto px = m_gestures.marquee_px()) {
         const QRect band(px->first, 0, std::max(1, px->second - px->first), height());
         p.fillRect(band, QColor(90, 170, 245, 45));

@@ -49,6 +49,9 @@ protected:
     bool move_marquee(double x);
     bool release_marquee(double x);
     void paint_selection(class QPainter& p) const;
+    // The two halves of paint_selection, for lanes that paint between them.
+    void paint_settled_selection(class QPainter& p) const;
+    void paint_live_marquee(class QPainter& p) const;
 
     qh::video_editor::TimelineViewport* m_viewport = nullptr;
     qh::video_editor::BandGestures m_gestures;

@@ -125,10 +125,10 @@ void MediaBarView::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int h = height();
     p.fillRect(rect(), QColor(24, 24, 28));
-    if (m_duration <= 0) {
-        paint_selection(p);
+    if (m_duration <= 0)
         return;
-    }
+    // The settled selection lies under the blocks; a live marquee over them.
+    paint_settled_selection(p);
     for (const Block& b : std::as_const(m_blocks)) {
         const int x1 = ms_to_x(b.start_ms);
         const QRect r(x1, 3, std::max(28, ms_to_x(b.end_ms) - x1), h - 6);
@@ -138,7 +138,7 @@ void MediaBarView::paintEvent(QPaintEvent*)
         p.setPen(QColor(235, 235, 235));
         p.drawText(r.adjusted(4, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, b.label);
     }
-    paint_selection(p);
+    paint_live_marquee(p);
 }
 
 } // namespace video_editor

@@ -58,7 +58,8 @@ public:
     // The name drags only while this answers true (the shell refuses focus
     // mode); none allows every drag.
     void set_drag_allowed(std::function<bool()> allowed);
-    // Links a transcript the user picked elsewhere to the bound source.
+    // Links that transcript file to the bound source (what a transcript pick
+    // hands back); nothing without a source, a service or a path.
     void link_to(const QString& path);
 
     QLabel* video_label = nullptr;

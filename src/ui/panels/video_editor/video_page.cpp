@@ -19,6 +19,8 @@
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
+#include "core/case/file_format_registry.h"
+#include "ui/widgets/dialogs/directory_listing.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
@@ -276,9 +278,14 @@ void VideoPage::wire_services()
     connect(service, &VideoService::transcript_detect_finished, this, &VideoPage::on_detect_finished);
     // Also a source that was not ready when its video was selected (its
     // object named it before the service knew it): it binds now.
+    // The source's files changed (a new video file, the files of a linked
+    // load): the bound source is read again, runtime, frames and cuts.
     connect(service, &VideoService::source_changed, this, [this](const QString& id) {
-        if (m_item && (concerns(id) || m_item->source_id() == id))
-            populate({m_item.data()});
+        if (!m_item || !(concerns(id) || m_item->source_id() == id))
+            return;
+        if (m_timeline->bound_source() == id)
+            m_timeline->set_duration(0);
+        populate({m_item.data()});
     });
     // A shape drawn on the video or deleted becomes or stops being a layer.
     if (MatrixSlideObjects* registry = context().matrix) {
@@ -506,17 +513,19 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
     DatabaseManager* db = context().database_manager;
     if (!m_source || !db || !db->has_project())
         return;
-    const auto answer = file_dialogs::ask(
-        this,
-        {false,
-         qh::tr("Link an image or document overlay"),
-         {qh::tr("Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)"), qh::tr("All files (*)")},
-         QString()});
+    // Every picture and document format the program imports, then all files.
+    QStringList filters;
+    for (const auto& [label, extensions] :
+         file_format_registry::dialog_filters(QList<FormatKind>{FormatKind::IMAGE, FormatKind::DOCUMENT}))
+        filters << directory_listing::filter_text({label, extensions});
+    filters << directory_listing::filter_text({qh::tr("All files"), {QStringLiteral("*")}});
+    const auto answer = file_dialogs::ask(this,
+                                          {false, qh::tr("Link an image or document overlay"), filters, QString()});
     if (!answer || answer->path.isEmpty())
         return;
     try {
         db->video().add_media_overlay(QUuid::createUuid().toString(QUuid::WithoutBraces), *m_source,
-                                      QFileInfo(answer->path).completeBaseName(), answer->path, std::max<qint64>(0, in),
+                                      QFileInfo(answer->path).fileName(), answer->path, std::max<qint64>(0, in),
                                       std::min(out, m_timeline->duration()));
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("video page: overlay not stored: %1").arg(QString::fromUtf8(e.what())));

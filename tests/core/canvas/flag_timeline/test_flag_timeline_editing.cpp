@@ -306,6 +306,8 @@ TEST_F(FlagTimelineEditing, CameraKeysPanZoomAndFit)
     ASSERT_TRUE(key(Qt::Key_Home));
     EXPECT_EQ(line->viewport().pan_offset(), 0.0);
     ASSERT_TRUE(key(Qt::Key_Minus));
+    EXPECT_FALSE(key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier)) << "Ctrl+Shift+Z is not the fit";
+    EXPECT_FALSE(key(Qt::Key_Z)) << "nor is a bare Z";
     ASSERT_TRUE(key(Qt::Key_Z, Qt::ShiftModifier));
     EXPECT_DOUBLE_EQ(line->viewport().content_scale(), scale);
 }
@@ -329,6 +331,13 @@ TEST_F(FlagTimelineEditing, TabCyclesTheShownFlagsInDateOrderSkippingHiddenOnes)
     EXPECT_EQ(line->selected_flag(), b);
     ASSERT_TRUE(key(Qt::Key_Backtab, Qt::ShiftModifier));
     EXPECT_EQ(line->selected_flag(), c);
+
+    // Several selected: the current one is the earliest shown, whatever the
+    // order they were selected in.
+    selection->select_item(c, true);
+    selection->select_item(b, false);
+    ASSERT_TRUE(key(Qt::Key_Tab));
+    EXPECT_EQ(line->selected_flag(), c) << "from b, the earliest selected, to c";
 }
 
 TEST_F(FlagTimelineEditing, EscapeClearsTheSelection)

@@ -43,6 +43,8 @@ TEST(ResourceFileSystem, SafePathStaysInsideTheBase)
         {root.path() + "/outside/x.pdf", std::nullopt},
         {base + "/a/new.pdf", resolved + "/a/new.pdf"},
         {"link/x.pdf", std::nullopt},
+        {"link/../b.pdf", std::nullopt}, // climbs from the link's target, out of the case
+        {"link/../case/b.pdf", resolved + "/b.pdf"},
         {"inner/y.pdf", resolved + "/a/y.pdf"},
         {"missing/deeper/z.pdf", resolved + "/missing/deeper/z.pdf"},
         {"a/../../case2/z.pdf", std::nullopt},

@@ -55,7 +55,8 @@ TEST(ColorPickerPanel, StartsFrozenWithYellowFill)
     EXPECT_EQ(picker.field(QStringLiteral("Bv"))->line_edit->text(), QStringLiteral("0"));
 }
 
-// Typed input: junk, signs, huge numbers and colour names change nothing.
+// Typed input: junk, huge numbers and colour names change nothing; a signed
+// whole number is clamped like any other.
 TEST(ColorPickerPanel, TypedFields)
 {
     struct Case
@@ -65,16 +66,12 @@ TEST(ColorPickerPanel, TypedFields)
         std::optional<QColor> expected; // none: refused
     };
     const Case table[] = {
-        {"hex", "ff0000", QColor(255, 0, 0)},
-        {"hex", "xyz", std::nullopt},
-        {"hex", "red", std::nullopt},
-        {"R", "300", QColor(255, 255, 0)},
-        {"G", "-5", std::nullopt},
-        {"G", "+5", std::nullopt},
-        {"B", "99999999999", std::nullopt},
-        {"C", "a", std::nullopt},
-        {"C", "100", QColor(0, 255, 0)},
-        {"H", "400", QColor::fromHsv(359, 255, 255)},
+        {"hex", "ff0000", QColor(255, 0, 0)}, {"hex", "xyz", std::nullopt},
+        {"hex", "red", std::nullopt},         {"R", "300", QColor(255, 255, 0)},
+        {"G", "-5", QColor(255, 0, 0)},       {"G", "+5", QColor(255, 5, 0)},
+        {"G", "5.5", std::nullopt},           {"H", "-30", QColor::fromHsv(0, 255, 255)},
+        {"B", "99999999999", std::nullopt},   {"C", "a", std::nullopt},
+        {"C", "100", QColor(0, 255, 0)},      {"H", "400", QColor::fromHsv(359, 255, 255)},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(std::string(c.field) + " = " + c.text);

@@ -17,6 +17,10 @@
 #include "wait.h"
 
 #include <QDir>
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "ui/panels/resource_manager/case_files_widget.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -113,6 +117,40 @@ TEST(ResourceFileExplorer, TheOpenCaseFileNeverReachesTheFileTools)
     EXPECT_EQ(files, tree.get_selected_files());
 }
 
+// An armed transcript pick takes the first transcript file selected in the
+// tree, or one double-clicked; other files leave it armed.
+TEST(ResourceFileExplorer, AnArmedTranscriptPickTakesASelectedTranscript)
+{
+    Rig rig;
+    EXPECT_FALSE(test_files::write_bytes(rig.file("letter.pdf"), "x").isEmpty());
+    EXPECT_FALSE(test_files::write_bytes(rig.file("hale.txt"), "x").isEmpty());
+    TranscriptPickController pick;
+    context().transcript_pick = &pick;
+    ResourceFileExplorer tree;
+    QStringList linked;
+    pick.begin([&linked](const QString& path) { linked << path; });
+
+    tree.select_file(QDir::cleanPath(rig.file("letter.pdf")));
+    EXPECT_TRUE(linked.isEmpty()) << "a PDF is no transcript";
+    EXPECT_TRUE(pick.is_active());
+    tree.select_file(QDir::cleanPath(rig.file("hale.txt")));
+    EXPECT_EQ(linked, QStringList{QDir::cleanPath(rig.file("hale.txt"))});
+    EXPECT_FALSE(pick.is_active());
+
+    // Double-clicked while armed, the transcript goes to the pick, not onto
+    // the canvas.
+    pick.begin([&linked](const QString& path) { linked << path; });
+    QSignalSpy placed(&tree, &ResourceFileExplorer::file_selected);
+    QTreeWidgetItem* row = tree.currentItem();
+    ASSERT_NE(row, nullptr);
+    emit tree.itemDoubleClicked(row, 0);
+    EXPECT_EQ(linked.size(), 2);
+    EXPECT_EQ(placed.count(), 0);
+    emit tree.itemDoubleClicked(row, 0);
+    EXPECT_EQ(placed.count(), 1) << "without a pick the file is placed";
+    context().transcript_pick = nullptr;
+}
+
 TEST(ResourceFileExplorer, OnlyExhibitFilesOnScreenGoToThePreloader)
 {
     Rig rig;
@@ -203,6 +241,31 @@ TEST(ResourceFileExplorer, PageRowsCarryTheirOwnPdf)
     tree.filter_tree({}, {"video"});
     EXPECT_TRUE(row->isHidden()) << "the Video kind hides PDFs";
     EXPECT_FALSE(exhibits->isHidden()) << "folders stay";
+}
+
+// The panel's tree follows the PDF on show: the loaded document's row for
+// its current page, and the page's row as the page turns, where the PDF is
+// unfolded.
+TEST(ResourceFileExplorer, TheTreeFollowsThePageOfThePdfOnShow)
+{
+    Rig rig;
+    const QString pdf = test_files::write_letter_pdf(rig.file("Ten.pdf"), 3);
+    PdfStack pdfs;
+    UIResourceManager panel;
+    panel.set_pdf_manager(&pdfs.manager());
+    ResourceFileExplorer* tree = panel.case_files()->file_explorer();
+    QTreeWidgetItem* row = child_named(tree->case_root(), "Ten.pdf");
+    ASSERT_NE(row, nullptr);
+    row->setExpanded(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->childCount() == 3; }));
+    const auto current_key = [tree] {
+        return tree->currentItem() ? tree->currentItem()->data(0, ResourceFileExplorer::KEY_ROLE).toString()
+                                   : QString();
+    };
+    pdfs.manager().load_pdf(pdf);
+    EXPECT_EQ(current_key(), QDir::cleanPath(pdf) + "#page=1");
+    pdfs.manager().set_page(2);
+    EXPECT_EQ(current_key(), QDir::cleanPath(pdf) + "#page=3");
 }
 
 TEST(ResourceFileExplorer, AddFileOnlyIntoListedFolders)

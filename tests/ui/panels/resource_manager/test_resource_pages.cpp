@@ -20,6 +20,7 @@
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
 #include "core/canvas/drops/drop_payload.h"
+#include "core/canvas/transcript_object/transcript_pick_controller.h"
 #include "core/storage/object_store.h"
 #include "wait.h"
 #include "ui/widgets/buttons/unavailable_control.h"
@@ -174,6 +175,15 @@ TEST(ResourceRowDelegate, PercentShowsOnlyWhileWorkIsPartway)
     EXPECT_TRUE(ResourceRowDelegate::percent_text(100.0).isEmpty());
     EXPECT_TRUE(ResourceRowDelegate::percent_text(0.0).isEmpty());
     EXPECT_TRUE(ResourceRowDelegate::percent_text(-5).isEmpty());
+
+    // The percentage's column is kept whether work runs or not: the strip
+    // and the name stand where they stood when work starts.
+    const QRect row(0, 0, 600, 24);
+    const auto idle = ResourceRowDelegate::fit(row, false, badge_strip::EXHIBIT_MIN);
+    const auto busy = ResourceRowDelegate::fit(row, true, badge_strip::EXHIBIT_MIN);
+    EXPECT_EQ(idle.rect, busy.rect);
+    EXPECT_EQ(idle.layout, busy.layout);
+    EXPECT_EQ(idle.rect.right(), row.right() - ResourceRowDelegate::PERCENT_WIDTH - 5);
 }
 
 TEST(ClipText, TimesCitationsAndRowTexts)
@@ -604,6 +614,46 @@ TEST(ClipsWidget, AClipPlaysItsDesignationsTrimmedSpan)
     context().designation_service = nullptr;
 }
 
+// An armed transcript pick takes the clicked or double-clicked row's file,
+// and a double-click it takes opens nothing; a row whose stored path leaves
+// the case gives it nothing.
+TEST(TranscriptsWidget, AnArmedPickTakesTheClickedRowsTranscript)
+{
+    Rig rig;
+    TranscriptPickController pick;
+    context().transcript_pick = &pick;
+    rig.disk.db().video().add_video_source("a", "Adams", "", "Transcripts/adams.txt", "");
+    rig.disk.db().video().add_video_source("b", "Baker", "", "../outside.txt", "");
+    TranscriptsWidget page;
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QListWidget* list = page.findChild<QListWidget*>(QStringLiteral("TranscriptsList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    const auto click_row = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    QStringList linked;
+    pick.begin([&linked](const QString& path) { linked << path; });
+    click_row(0);
+    EXPECT_EQ(linked, QStringList{QDir(rig.disk.folder()).filePath("Transcripts/adams.txt")});
+    EXPECT_FALSE(pick.is_active());
+
+    pick.begin([&linked](const QString& path) { linked << path; });
+    click_row(1);
+    EXPECT_EQ(linked.size(), 1) << "nothing outside the case is linked";
+    EXPECT_TRUE(pick.is_active()) << "the pick waits for a transcript it can take";
+
+    QSignalSpy opened(&page, &TranscriptsWidget::open_requested);
+    QListWidgetItem* row = list->item(0);
+    emit list->itemDoubleClicked(row);
+    EXPECT_EQ(linked.size(), 2) << "a double-click is offered to the pick first";
+    EXPECT_EQ(opened.count(), 0) << "and, taken, opens nothing";
+    context().transcript_pick = nullptr;
+}
+
 // Stored deposition paths: relative ones are the case's, escaping ones are
 // missing, absolute ones stay.
 TEST(VideoSourceFacts, StoredPathsResolveInTheCase)
@@ -698,7 +748,8 @@ TEST(UIResourceManager, MenusListEveryEntryAndTheUnbuiltOnesStayDisabled)
     QAction* bates = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_bates"));
     EXPECT_EQ(unavailable_control::caption(bates), QStringLiteral("Bates number"));
     EXPECT_TRUE(unavailable_control::is_marked(bates));
-    EXPECT_EQ(bates->statusTip(), QStringLiteral("Bates number is not available yet"));
+    EXPECT_EQ(bates->toolTip(), QStringLiteral("Not yet available."));
+    EXPECT_EQ(bates->statusTip(), QStringLiteral("Not yet available."));
     QMenu* tags = panel.tools_menu()->findChild<QAction*>(QStringLiteral("rm_tools_tag"))->menu();
     ASSERT_NE(tags, nullptr);
     EXPECT_EQ(listed(tags), QStringList({"~rm_tools_tags_soon"}));

@@ -14,6 +14,7 @@
 #include "test_files.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -303,6 +304,25 @@ TEST(TimecodeEdit, BadOrOutOfRangeTextIsRefusedAndTheFieldRestored)
     EXPECT_EQ(edit.value(), 12500);
 }
 
+// A settled selection is painted under the overlay blocks, so a block reads
+// the same whether it is selected or not but for the wash showing through.
+TEST(MediaBarView, TheSettledSelectionLiesUnderTheBlocks)
+{
+    MediaBarView bar;
+    bar.resize(1000, 28);
+    bar.set_duration(30000);
+    bar.set_overlays({{3000, 15000, QString(), "ov"}});
+    bar.set_selection(0, 30000);
+    const QColor shown = bar.grab().toImage().pixelColor(300, 14);
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&expected);
+    p.fillRect(0, 0, 1, 1, QColor(24, 24, 28));
+    p.fillRect(0, 0, 1, 1, QColor(90, 170, 245, 30));
+    p.fillRect(0, 0, 1, 1, QColor(70, 110, 160, 190));
+    p.end();
+    EXPECT_EQ(shown.rgb(), expected.pixelColor(0, 0).rgb());
+}
+
 TEST(MediaBarView, WindowsStayInsideTheMediaKeepingTheirWidth)
 {
     MediaBarView bar;
@@ -400,6 +420,33 @@ TEST(AudioWaveView, WithoutAWaveformAPressDoesNothing)
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 20));
     ASSERT_EQ(cut.count(), 1) << "with its waveform the lane cuts";
     EXPECT_EQ(cut.at(0).at(0).toLongLong(), 2500);
+    QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(500, 20));
+    ASSERT_EQ(cut.count(), 2) << "the razor cuts with any button";
+    EXPECT_EQ(cut.at(1).at(0).toLongLong(), 5000);
+}
+
+// The lane's ground, its trace within two pixels of the edges and the
+// playhead, which shows only over a waveform.
+TEST(AudioWaveView, PaintsItsGroundTraceAndPlayheadInTheirColours)
+{
+    AudioWaveView view;
+    view.resize(400, 80);
+    view.set_duration(10000);
+    view.set_playhead(5000);
+    const auto at = [&view](int x, int y) { return view.grab().toImage().pixelColor(x, y).rgb(); };
+    EXPECT_EQ(at(200, 2), QColor(18, 18, 18).rgb()) << "no waveform, no playhead";
+    EXPECT_EQ(at(10, 40), QColor(18, 18, 18).rgb()) << "and no centre line";
+
+    WaveformData wave;
+    wave.columns = 10;
+    wave.duration_ms = 10000;
+    for (int i = 0; i < wave.columns; ++i)
+        wave.peaks << qMakePair(-1.0, 1.0);
+    view.set_waveform(wave);
+    EXPECT_EQ(at(10, 40), QColor(58, 160, 255).rgb());
+    EXPECT_EQ(at(10, 3), QColor(58, 160, 255).rgb()) << "a full peak reaches two pixels from the top";
+    EXPECT_EQ(at(10, 0), QColor(18, 18, 18).rgb());
+    EXPECT_EQ(at(view.ms_to_x(5000), 0), QColor(255, 90, 90).rgb());
 }
 
 TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)
