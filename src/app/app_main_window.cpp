@@ -251,7 +251,7 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     wire_designations(m_parts);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
-    ribbon_wiring::wire_top_bar(&m_parts);
+    ribbon_wiring::wire_top_bar(&m_parts, context().selection_manager, context().matrix);
     ribbon_wiring::follow_stage_focus(&m_parts);
     report_startup(96, qh::tr("Finalizing…"));
     finalize();

@@ -14,6 +14,7 @@
 #include "core/case/case_copy.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/managers/z_order_manager.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/ribbon/ribbon_controller.h"
@@ -43,12 +44,14 @@
 #include "core/storage/storage_error.h"
 #include "core/runtime/translation.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/panels/menu_bar/top_bar_buttons.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/preferences/snapshot_page.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QMimeData>
 #include <QImage>
 #include <QImageWriter>
 #include <QApplication>
@@ -290,7 +293,63 @@ bool save_case_as(WindowParts* parts, const QString& chosen)
     return true;
 }
 
-void wire_top_bar(WindowParts* parts)
+// The Edit menu's canvas entries wait on a selection on the canvas (Delete
+// also takes the timeline's slide while the timeline has the keyboard) and
+// Paste on something to paste: as the menu opens each is enabled or says
+// why not. Once it closes they are enabled again, so their keys stay the
+// window's for whatever has the keyboard then.
+void wire_edit_entry_reasons(WindowParts* parts, MenuDockTabs* bar, SelectionManager* selection,
+                             MatrixSlideObjects* matrix)
+{
+    QMenu* edit = bar->findChild<QMenu*>(QStringLiteral("menu_edit"));
+    if (!edit)
+        return;
+    QPointer<QMainWindow> frame(parts->frame);
+    QPointer<UIPresentationTimeline> timeline(parts->presentation_timeline);
+    QPointer<SelectionManager> picked(selection);
+    QPointer<MatrixSlideObjects> objects(matrix);
+    const auto entry = [frame](const char* id) {
+        return frame ? frame->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)) : nullptr;
+    };
+    static constexpr const char* ON_SELECTION[] = {"edit.copy", "edit.cut", "edit.send_to_back", "edit.send_to_front",
+                                                   "edit.delete"};
+    unavailable_control::show_reasons(edit);
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [entry, timeline, picked, objects] {
+        const bool selected = picked && !picked->get_selected_items().isEmpty();
+        QWidget* focus = QApplication::focusWidget();
+        const bool slide_held = timeline && focus && timeline->isAncestorOf(focus);
+        const QString pick_first = qh::tr("Select an object on the canvas first");
+        for (const char* id : ON_SELECTION)
+            if (QAction* action = entry(id))
+                unavailable_control::set_available(action, selected || (slide_held && qstrcmp(id, "edit.delete") == 0),
+                                                   pick_first);
+        // An arrange step that would move nothing says so.
+        const auto arrange = [&](const char* id, bool towards_front, const QString& reason) {
+            QAction* action = entry(id);
+            if (!action || !selected || !objects)
+                return;
+            const auto is_selected = [&](const QString& object) { return objects->is_selected(object); };
+            unavailable_control::set_available(
+                action, z_order::can_move(objects->get_z_stack(), is_selected, towards_front), reason);
+        };
+        arrange("edit.send_to_front", true, qh::tr("Nothing on this slide stands in front of the selection"));
+        arrange("edit.send_to_back", false, qh::tr("Nothing on this slide stands behind the selection"));
+        if (QAction* paste = entry("edit.paste")) {
+            const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+            unavailable_control::set_available(paste, held && !held->formats().isEmpty(),
+                                               qh::tr("The clipboard holds nothing to paste"));
+        }
+    });
+    QObject::connect(edit, &QMenu::aboutToHide, edit, [entry] {
+        for (const char* id : ON_SELECTION)
+            if (QAction* action = entry(id))
+                unavailable_control::set_available(action, true, {});
+        if (QAction* paste = entry("edit.paste"))
+            unavailable_control::set_available(paste, true, {});
+    });
+}
+
+void wire_top_bar(WindowParts* parts, SelectionManager* selection, MatrixSlideObjects* matrix)
 {
     MenuDockTabs* bar = parts->menu_dock_tabs;
     if (!bar)
@@ -318,6 +377,7 @@ void wire_top_bar(WindowParts* parts)
     for (const char* id : {"edit.copy", "edit.cut", "edit.paste", "edit.send_to_back", "edit.send_to_front"})
         bar->adopt_edit_action(QLatin1String(id),
                                parts->frame->findChild<QAction*>(QStringLiteral("action_") + QLatin1String(id)));
+    wire_edit_entry_reasons(parts, bar, selection, matrix);
 
     // The Projector menu (built with the projector) sits before Settings.
     for (QAction* top : bar->menu_bar()->actions())

@@ -9,6 +9,9 @@ class FocusModeColorPick;
 class RibbonController;
 class PaletteContentSwitcher;
 
+class MatrixSlideObjects;
+class SelectionManager;
+
 // The contextual ribbon and the top bar on the real window.
 namespace ribbon_wiring {
 
@@ -28,7 +31,9 @@ void follow_stage_focus(WindowParts* parts);
 
 // The top bar's receivers: case switches, preferences, theme, print and
 // snapshots; after every area has added its menu entries.
-void wire_top_bar(WindowParts* parts);
+// `selection` and `matrix` (the active slide's stack) decide which Edit
+// entries can act as the menu opens.
+void wire_top_bar(WindowParts* parts, SelectionManager* selection, MatrixSlideObjects* matrix);
 
 // Save As of the open case to the file the user chose: the whole case into
 // a new folder, then a switch to the copy. Refusals are told; a failed copy

@@ -152,9 +152,13 @@ void build_menu(WindowParts* parts, BatesManager* manager, const SettingsDock& s
         const QString no_stamp = qh::tr("Select a Bates stamp first.");
         for (QAction* a : menu->actions()) {
             const QString name = a->objectName();
-            if (name == QLatin1String("action_bates_apply") || name == QLatin1String("action_bates_remove") ||
-                name == QLatin1String("action_bates_reset") || name == QLatin1String("action_add_exhibit_sticker"))
+            if (name == QLatin1String("action_bates_apply") || name == QLatin1String("action_bates_reset") ||
+                name == QLatin1String("action_add_exhibit_sticker"))
                 unavailable_control::set_available(a, target != nullptr, no_page);
+            // Remove takes the stamp of the page shown: without one it has nothing to take.
+            if (name == QLatin1String("action_bates_remove"))
+                unavailable_control::set_available(
+                    a, stamp != nullptr, target ? qh::tr("This page has no Bates number to remove.") : no_page);
             if (name == QLatin1String("action_bates_batch"))
                 unavailable_control::set_available(
                     a, target && page_child_actions::supports_batch(target),

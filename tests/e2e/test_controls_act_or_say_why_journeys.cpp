@@ -2,6 +2,7 @@
 // selected; a shape, a text box, a picture, a PDF page, a video or a map
 // selected), either acts or is disabled with its reason visible; and the
 // controls that used to look alive while doing nothing now act or say why.
+#include "acting_controls_support.h"
 #include "ribbon_journey_support.h"
 #include "flag_journey_support.h"
 #include "map_journey_support.h"
@@ -24,6 +25,8 @@
 #include "ui/panels/flag_timeline/flag_timeline_dock_panel.h"
 #include "ui/panels/flag_timeline/flag_timeline_panel.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "ui/palettes/canvas_region.h"
+#include "ui/palettes/tool_palette_mount.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/flag_timeline/flag_moment_edit.h"
 #include "ui/widgets/buttons/unavailable_control.h"
@@ -36,6 +39,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -45,6 +49,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace user;
 using video_journey::make_mp4;
@@ -170,6 +176,225 @@ struct Kind
     QString object_id; // empty: nothing selected
 };
 
+// ---- Each enabled control pressed: it must act ----
+
+// Controls known to change nothing a user can see, still to be mended:
+// the select tool's other ways of selecting and the erase menu's one-shot
+// white removals with nothing to act on; the tool menu's Paste press with
+// nothing the canvas can paste.
+bool still_to_mend(const QString& name)
+{
+    static const QStringList known{QStringLiteral("Canvas: Paste"), QStringLiteral("Annotations:  ▸ Fast Erase White"),
+                                   QStringLiteral("Annotations:  ▸ SVG PowerPoint Prep White")};
+    if (known.contains(name))
+        return true;
+    return name.startsWith(QStringLiteral("Canvas: Select")) && name.contains(QStringLiteral(" ▸ ")) &&
+        !name.endsWith(QStringLiteral("Select All")) && !name.endsWith(QStringLiteral("Deselect All"));
+}
+
+// Entries that leave the case or the program, each walked by a journey of
+// its own (the start screen, case switches, quitting, the show).
+bool leaves_the_case(const QString& path)
+{
+    static const QStringList away{QStringLiteral("Exit"),         QStringLiteral("Quit"),
+                                  QStringLiteral("Close Case"),   QStringLiteral("Start Screen"),
+                                  QStringLiteral("New Case"),     QStringLiteral("Open Case"),
+                                  QStringLiteral("Restart"),      QStringLiteral("Save As"),
+                                  QStringLiteral("Save Case As"), QStringLiteral("Import Case")};
+    const QString last = path.section(QStringLiteral(" ▸ "), -1).remove(QStringLiteral("…")).trimmed();
+    return away.contains(last);
+}
+
+struct Leaf
+{
+    QString path;
+    QList<QMenu*> chain; // the menus opened on the way, outermost first
+    QPointer<QAction> action;
+};
+
+void leaves_of(QMenu* menu, const QString& path, QList<QMenu*> chain, QWidget* window, std::vector<Leaf>& out)
+{
+    chain.append(menu);
+    menu->popup(window->mapToGlobal(QPoint(40, 40)));
+    wait_for([&] { return menu->isVisible(); }, 2000);
+    // Read while it shows: an entry may wait on something only then.
+    QList<QAction*> actions;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && !caption_of(action).isEmpty() && action->isVisible() && action->isEnabled() &&
+            !is_label(action))
+            actions << action;
+    menu->close();
+    for (QAction* action : actions) {
+        const QString here = path + QStringLiteral(" ▸ ") + caption_of(action);
+        if (action->menu())
+            leaves_of(action->menu(), here, chain, window, out);
+        else if (!leaves_the_case(here))
+            out.push_back({here, chain, action});
+    }
+}
+
+// Opens `leaf`'s menus as a user does and clicks it; false when it is no
+// longer there or no longer enabled once its menu shows.
+bool click_leaf(QWidget* window, const Leaf& leaf, acting::OwnMenus& own)
+{
+    QMenu* menu = nullptr;
+    for (QMenu* each : leaf.chain) {
+        own.append(each);
+        if (!each->isVisible())
+            each->popup(window->mapToGlobal(QPoint(40, 40)));
+        wait_for([&] { return each->isVisible(); }, 2000);
+        menu = each;
+    }
+    if (!menu || !leaf.action || !leaf.action->isEnabled() || !leaf.action->isVisible())
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(leaf.action).center());
+    for (QMenu* each : leaf.chain)
+        if (each->isVisible())
+            each->close();
+    return true;
+}
+
+// Presses every enabled entry of the menu bar, every enabled button of the
+// ribbon and the top bar and every entry of their split buttons' menus,
+// and every entry of the right-click menu at `at`, each from the state it
+// started in; the controls that changed nothing land in `inert`. With
+// `pressed_before` (the controls pressed with nothing selected) only what
+// acts on the selection is pressed again: the Edit menu, the contextual
+// palette, the right-click menu, and whatever was not enabled before.
+void press_everything(AppMainWindow* w, GlobalStageCanvas* view, acting::Watcher& watcher, QPoint at,
+                      QSet<QString>& pressed_before, bool first, QStringList& inert, int& pressed)
+{
+    const acting::Standing start = acting::standing(w, at);
+    // `chosen` tells whether the control is the choice already in force (a
+    // checked tool or theme): pressed again it rightly changes nothing.
+    const auto once = [&](const QString& name, const std::function<bool(acting::OwnMenus&)>& press,
+                          const std::function<bool()>& chosen = {}) {
+        const bool already = chosen && chosen();
+        const acting::Look before = watcher.settled();
+        bool could = true;
+        const acting::Outcome out = acting::press_and_watch(watcher, before,
+                                                            [&](acting::OwnMenus& own) { could = press(own); });
+        if (first)
+            pressed_before.insert(name);
+        if (could) {
+            ++pressed;
+            if (!out.acted && !already && !still_to_mend(name))
+                inert << name;
+        }
+        acting::return_to(w, view, start);
+    };
+
+    std::vector<Leaf> leaves;
+    for (QAction* top : w->parts().menu_dock_tabs->menu_bar()->actions())
+        if (top->menu() && top->isEnabled())
+            leaves_of(top->menu(), caption_of(top), {}, w, leaves);
+    const auto again = [&](const QString& name) {
+        return first || !pressed_before.contains(name) || name.startsWith(QStringLiteral("Edit ▸ "));
+    };
+    for (const Leaf& leaf : leaves)
+        if (again(leaf.path))
+            once(
+                leaf.path, [&](acting::OwnMenus& own) { return click_leaf(w, leaf, own); },
+                [&] { return leaf.action && leaf.action->isCheckable() && leaf.action->isChecked(); });
+
+    // The ribbon, the canvas's header and the top bar.
+    std::vector<QPointer<QAbstractButton>> buttons;
+    std::vector<Leaf> split_leaves;
+    const QList<QWidget*> bars{w->parts().tool_palette_mount->canvas_region.data(), w->parts().menu_dock_tabs.data()};
+    for (QWidget* bar : bars) {
+        if (!bar || !bar->isVisible())
+            continue;
+        for (QAbstractButton* b : bar->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && !qobject_cast<QTabBar*>(b->parentWidget()))
+                buttons.push_back(b);
+        for (DefaultBtnDropdown* split : bar->findChildren<DefaultBtnDropdown*>())
+            if (split->isVisible() && split->isEnabled() && split->menu())
+                leaves_of(split->menu(), name_of(split->main_button), {}, w, split_leaves);
+    }
+    QWidget* contextual = w->parts().tool_palette_mount->contextual_palette.data();
+    for (const QPointer<QAbstractButton>& b : buttons)
+        if (b && (again(name_of(b)) || (contextual && contextual->isAncestorOf(b))))
+            once(
+                name_of(b),
+                [&](acting::OwnMenus&) {
+                    if (!b || !b->isVisible() || !b->isEnabled())
+                        return false;
+                    click(b);
+                    return true;
+                },
+                [&] {
+                    // The select tool while selecting, shown pressed or not.
+                    return b &&
+                        ((b->isCheckable() && b->isChecked()) ||
+                         (name_of(b).startsWith(QStringLiteral("Canvas: Select")) &&
+                          mode() == QLatin1String("select")));
+                });
+    for (const Leaf& leaf : split_leaves)
+        if (again(leaf.path))
+            once(
+                leaf.path, [&](acting::OwnMenus& own) { return click_leaf(w, leaf, own); },
+                [&] { return leaf.action && leaf.action->isCheckable() && leaf.action->isChecked(); });
+
+    // The right-click menu where the object stands.
+    std::vector<Leaf> context;
+    const auto open_context = [&]() -> QMenu* {
+        click_at(view->viewport(), at, Qt::RightButton);
+        QMenu* menu = nullptr;
+        wait_for([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000);
+        return menu;
+    };
+    if (QMenu* menu = open_context()) {
+        // Read while it is open: the menu is made anew at each right-click.
+        std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m, const QString& path) {
+            for (QAction* action : m->actions()) {
+                if (action->isSeparator() || caption_of(action).isEmpty() || !action->isEnabled() ||
+                    !action->isVisible() || is_label(action))
+                    continue;
+                const QString here = path + QStringLiteral(" ▸ ") + caption_of(action);
+                if (action->menu())
+                    walk(action->menu(), here);
+                else
+                    context.push_back({here, {}, nullptr});
+            }
+        };
+        walk(menu, QStringLiteral("right-click"));
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    for (const Leaf& leaf : context)
+        once(leaf.path, [&](acting::OwnMenus& own) {
+            QMenu* menu = open_context();
+            if (!menu)
+                return false;
+            own.append(menu);
+            // The menu is made anew at each right-click: its entries by caption.
+            QStringList steps = leaf.path.split(QStringLiteral(" ▸ "));
+            steps.removeFirst();
+            for (int i = 0; i < steps.size(); ++i) {
+                QAction* found = nullptr;
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator() && caption_of(action) == steps.at(i) && action->isEnabled())
+                        found = action;
+                if (!found)
+                    break;
+                if (i + 1 == steps.size()) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+                    return true;
+                }
+                if (!found->menu())
+                    break;
+                QMenu* sub = found->menu();
+                own.append(sub);
+                sub->popup(menu->mapToGlobal(menu->actionGeometry(found).topRight()));
+                wait_for([&] { return sub->isVisible(); }, 2000);
+                menu = sub;
+            }
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            return false;
+        });
+}
+
 } // namespace
 
 // The table: for each state, every entry of the menu bar and every button
@@ -232,6 +457,8 @@ TEST(ControlsJourney, EveryMenuEntryAndButtonActsOrSaysWhyInEachState)
 
     QMenuBar* bar = w->parts().menu_dock_tabs->menu_bar();
     ASSERT_TRUE(bar);
+    acting::Watcher watcher(project);
+    QSet<QString> pressed_before;
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.what.toStdString());
         ASSERT_TRUE(click_tile(w, kind.slide));
@@ -272,6 +499,18 @@ TEST(ControlsJourney, EveryMenuEntryAndButtonActsOrSaysWhyInEachState)
                     silent << text + QStringLiteral(" (") + b->toolTip() + QStringLiteral(")");
         EXPECT_TRUE(silent.isEmpty()) << "disabled with no reason given:\n  "
                                       << silent.join(QStringLiteral("\n  ")).toStdString();
+
+        // Each enabled one pressed, from this state, must act.
+        QStringList inert;
+        int pressed = 0;
+        QElapsedTimer clock;
+        clock.start();
+        press_everything(w, view, watcher, at, pressed_before, &kind == &kinds.front(), inert, pressed);
+        std::fprintf(stderr, "%s: %d controls pressed in %lld ms\n", qPrintable(kind.what), pressed,
+                     static_cast<long long>(clock.elapsed()));
+        EXPECT_GT(pressed, &kind == &kinds.front() ? 50 : 5);
+        EXPECT_TRUE(inert.isEmpty()) << "pressed, nothing came of it:\n  "
+                                     << inert.join(QStringLiteral("\n  ")).toStdString();
     }
 }
 

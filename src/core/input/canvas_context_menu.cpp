@@ -1,4 +1,5 @@
 #include "core/input/canvas_context_menu.h"
+#include "core/managers/z_order_manager.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -124,8 +125,16 @@ QList<MenuEntry> ZOrderMenuProvider::operator()(const ClickContext& click) const
         matrix->select(click.hit_object_id, true);
 
     QPointer<MatrixSlideObjects> guard(matrix);
+    const auto selected = [matrix](const QString& id) { return matrix->is_selected(id); };
+    const bool can_raise = z_order::can_move(stack, selected, true);
+    const bool can_lower = z_order::can_move(stack, selected, false);
     auto entry = [&](const char* label, void (MatrixSlideObjects::*op)(), const char* command) {
         MenuEntry e;
+        const bool raises = qstrcmp(command, "zorder.bring_front") == 0 ||
+            qstrcmp(command, "zorder.bring_forward") == 0;
+        e.enabled = raises ? can_raise : can_lower;
+        e.reason = raises ? qh::tr("Nothing on this slide stands in front of the selection")
+                          : qh::tr("Nothing on this slide stands behind the selection");
         // In the user's language, as the Edit menu's entries are; the
         // command id is what usage counts.
         e.label = qh::tr(label);

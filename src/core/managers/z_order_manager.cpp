@@ -49,6 +49,24 @@ void ZOrderManager::send_to_back(const QString& object_id)
     sync_z_values();
 }
 
+namespace z_order {
+
+bool can_move(const QStringList& stack, const std::function<bool(const QString&)>& selected, bool towards_front)
+{
+    bool unselected_seen = false;
+    // Walked from the end the step moves away from.
+    for (qsizetype k = 0; k < stack.size(); ++k) {
+        const QString& id = stack.at(towards_front ? stack.size() - 1 - k : k);
+        if (!selected(id))
+            unselected_seen = true;
+        else if (unselected_seen)
+            return true;
+    }
+    return false;
+}
+
+} // namespace z_order
+
 void ZOrderManager::bring_selection_to_front()
 {
     if (!m_matrix->takes_edit_requests()) {

@@ -3,7 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class MatrixSlideObjects;
+
+// Whether an arrange step would move anything: a selected object of the
+// active slide's stack (back first) has an unselected one above it (towards
+// the front) or below it (towards the back).
+namespace z_order {
+bool can_move(const QStringList& stack, const std::function<bool(const QString&)>& selected, bool towards_front);
+} // namespace z_order
 
 // Every re-ordering of the active slide's z-stack (back first), written to
 // the rows' z_index and hierarchy sections so every clone follows. Built by

@@ -363,6 +363,14 @@ TEST_F(KeysTest, ContextMenuAssembly)
     EXPECT_EQ(labels, (QStringList{"Bring to Front", "Bring Forward", "Send Backward", "Send to Back", "Other"}));
     EXPECT_EQ(got.at(3).command, QStringLiteral("zorder.send_back"));
     EXPECT_EQ(matrix->get_selection(), QStringList{QStringLiteral("b")}) << "the clicked object is the selection";
+    // b in front of a: only the steps back can move it, the others say why not.
+    matrix->z_stack_ref() = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    ASSERT_EQ(menu.show(on_b, factory), &menu);
+    EXPECT_FALSE(got.at(0).enabled);
+    EXPECT_FALSE(got.at(1).enabled);
+    EXPECT_FALSE(got.at(0).reason.isEmpty());
+    EXPECT_TRUE(got.at(2).enabled);
+    EXPECT_TRUE(got.at(3).enabled);
 }
 
 TEST_F(KeysTest, ActionManagerTellsActionsFromModes)

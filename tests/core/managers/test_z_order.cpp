@@ -105,3 +105,31 @@ TEST_F(RegistryFixture, ZOrderAnnouncesTheStackAfterEachResync)
     ASSERT_EQ(stacks.count(), 2) << "one resync per single move";
     EXPECT_EQ(stacks.last()[0].toStringList(), (QStringList{"C", "A", "B"}));
 }
+
+// Whether an arrange step moves anything, for a stack listed back first.
+TEST(ZOrderCanMove, AStepMovesOnlyPastAnUnselectedNeighbour)
+{
+    struct Case
+    {
+        QStringList stack;
+        QStringList selected;
+        bool front;
+        bool back;
+    };
+    const std::vector<Case> cases{
+        {{"a"}, {"a"}, false, false}, // alone on its slide
+        {{"a", "b", "c"}, {"c"}, false, true}, // in front already
+        {{"a", "b", "c"}, {"a"}, true, false}, // at the back already
+        {{"a", "b", "c"}, {"b"}, true, true}, // between two
+        {{"a", "b", "c"}, {"b", "c"}, false, true}, // the front two together
+        {{"a", "b", "c"}, {"a", "c"}, true, true}, // one gap between them
+        {{"a", "b"}, {}, false, false}, // nothing selected
+    };
+    for (const Case& c : cases) {
+        const auto selected = [&](const QString& id) { return c.selected.contains(id); };
+        EXPECT_EQ(z_order::can_move(c.stack, selected, true), c.front)
+            << c.stack.join(',').toStdString() << " / " << c.selected.join(',').toStdString();
+        EXPECT_EQ(z_order::can_move(c.stack, selected, false), c.back)
+            << c.stack.join(',').toStdString() << " / " << c.selected.join(',').toStdString();
+    }
+}

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QWidgetAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -407,6 +408,16 @@ QWidget* CanvasToolMenu::build_group(QWidget* parent, const QString& label, cons
             const QString tool = entry.tool, subtype = entry.subtype;
             QAction* action = split->add_menu_action(text, [this, tool, subtype]() { pick(tool, subtype); });
             action->setProperty(ENTRY_TOOL, QStringList{tool, subtype});
+            // Deselect All has something to take only while something is selected.
+            if (tool == QLatin1String("select") && subtype == QLatin1String("none") && split->menu()) {
+                QPointer<QAction> deselect(action);
+                connect(split->menu(), &QMenu::aboutToShow, action, [this, deselect] {
+                    const bool any = m_selection_manager && !m_selection_manager->get_selected_items().isEmpty();
+                    if (deselect)
+                        unavailable_control::set_available(deselect, any, qh::tr("Nothing is selected"));
+                });
+                unavailable_control::show_reasons(split->menu());
+            }
         }
         buttons.insert(spec.key, split);
         row->addWidget(split);
