@@ -23,7 +23,9 @@
 #include "core/input/tool_handler.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
+#include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/image_tools/tools/map_tool.h"
+#include "core/services/flag_groups/flag_group_service.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
@@ -354,12 +356,15 @@ void AppMainWindow::build_core_models()
     matrix->ids().set_store(m_object_row_store.get(), this);
     context().matrix = matrix;
 
-    TaskRegistry* tasks = TaskRegistry::instance();
+    // The window's one progress bus, handed to whoever reports or shows progress.
+    auto* tasks = new TaskRegistry(this);
     m_services->tasks = tasks;
     context().task_registry = tasks;
     m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
     tasks->set_store(m_task_progress_store);
-    matrix->ids().set_task_purger([](const QString& id) { TaskRegistry::instance()->purge(id); }, this);
+    matrix->set_task_registry(tasks);
+    m_services->flag_groups = new FlagGroupService(context().database_manager, this);
+    matrix->ids().set_task_purger([tasks](const QString& id) { tasks->purge(id); }, tasks);
 }
 
 void AppMainWindow::build_managers()
@@ -372,7 +377,7 @@ void AppMainWindow::build_managers()
     modes->set_registry(m_interaction_bridge);
     context().mode_manager = modes;
 
-    auto* snackbar = new StatusSnackbar(this, TaskRegistry::instance());
+    auto* snackbar = new StatusSnackbar(this, m_services->tasks);
     setStatusBar(snackbar);
     centre_look::follow(snackbar, [snackbar](bool light) { snackbar->set_light_face(light); });
     context().status_snackbar = snackbar;
@@ -406,7 +411,7 @@ void AppMainWindow::build_managers()
     pages->set_database(context().database_manager);
     context().pdf_pages_registry = pages;
     context().pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
-    TaskRegistry::instance()->set_pdf_identity_purger([](const QString& id, bool is_book) {
+    m_services->tasks->set_pdf_identity_purger([](const QString& id, bool is_book) {
         if (PDFPagesRegistry* registry = context().pdf_pages_registry)
             is_book ? registry->purge_book(id) : registry->purge_page(id);
     });
@@ -546,6 +551,9 @@ void AppMainWindow::build_canvas()
             ToolHandler* select_tool = tools ? tools->tool(ApplicationMode::Select) : nullptr;
             if (auto* select = dynamic_cast<SelectionTool*>(select_tool))
                 select->set_scene_sync(m_scene_sync);
+            if (auto* flags = tools ? dynamic_cast<FlagTimelineTool*>(tools->tool(ApplicationMode::FlagTimeline))
+                                    : nullptr)
+                flags->set_flag_groups(m_services->flag_groups);
             if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(ApplicationMode::Map)) : nullptr)
                 maps->set_tile_services(m_services->map_tile_services());
             if (CanvasToolMenu* menu = m_parts.canvas_stage->canvas_tool_menu) {
@@ -660,7 +668,8 @@ void AppMainWindow::build_canvas()
     m_parts.canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
-    m_parts.dashboard = new start_screen::DashboardScreen(m_projects, pages, m_parts.case_busy_guard);
+    m_parts.dashboard = new start_screen::DashboardScreen(m_projects, pages, m_parts.case_busy_guard,
+                                                          m_services->tasks);
     connect(m_parts.dashboard, &start_screen::DashboardScreen::case_selected, this,
             &AppMainWindow::on_dashboard_case_selected);
     connect(m_parts.dashboard, &start_screen::DashboardScreen::intake_completed, this,

@@ -141,8 +141,9 @@ void order_window_tools(QMenu* menu)
 void register_panel_classes(WindowParts* parts)
 {
     colour_wiring::register_panel_classes();
-    resource_wiring::register_panel_class();
-    file_tools_wiring::register_panel_classes(parts->services ? parts->services->tasks.data() : nullptr);
+    TaskRegistry* tasks = parts->services ? parts->services->tasks.data() : nullptr;
+    resource_wiring::register_panel_class(tasks);
+    file_tools_wiring::register_panel_classes(tasks);
     feedback_wiring::register_surface_class();
     print_wiring::register_surface_class();
     case_export_wiring::register_surface_class();

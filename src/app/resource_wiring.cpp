@@ -10,6 +10,7 @@
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/diagnostics/logger.h"
+#include "core/registries/task_registry.h"
 #include "core/engines/designation/designation_keys.h"
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/callout_placement.h"
@@ -165,12 +166,13 @@ void install_workspace(QObject* owner, DatabaseManager* database)
     context().workspace_controller = new WorkspaceController({}, owner, database);
 }
 
-void register_panel_class()
+void register_panel_class(TaskRegistry* tasks)
 {
-    ::register_panel_class(QStringLiteral("UIResourceManager"), [](const WidgetDeps& deps) {
-        return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))),
-                                     panel_parent(deps));
-    });
+    ::register_panel_class(
+        QStringLiteral("UIResourceManager"), [tasks = QPointer<TaskRegistry>(tasks)](const WidgetDeps& deps) {
+            return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))),
+                                         panel_parent(deps), tasks);
+        });
 }
 
 void build_panel(WindowParts* parts)
