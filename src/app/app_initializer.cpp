@@ -217,7 +217,7 @@ void AppInitializer::wire_preload()
 
     auto* controller = new PreloadController(service, app->frame, case_documents, case_video_sources);
     controller->set_video_preload_enabled(env_switches::preload_video());
-    context().preload_controller = controller;
+    context().preload_controller = app->core.preload_controller = controller;
     // Every document the user really opens counts towards its hotness.
     if (ImportMediaManager* media = context().import_media_manager; media && media->file_loader()) {
         FileLoader* loader = media->file_loader();
@@ -263,7 +263,7 @@ void AppInitializer::wire_slide_link_navigator()
                 service->request_slide_switch(slide);
         },
         app->frame);
-    context().slide_link_navigator = navigator;
+    context().slide_link_navigator = app->core.slide_link_navigator = navigator;
     if (app->pdf_canvas)
         app->pdf_canvas->attach_slide_link_navigator(navigator);
     // The return stack belongs to one showing of the projector.
@@ -423,6 +423,6 @@ void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
 void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
 
-void AppInitializer::wire_case_export() { case_export_wiring::wire(app); }
+void AppInitializer::wire_case_export() { case_export_wiring::wire(app, context().status_snackbar); }
 
 void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }

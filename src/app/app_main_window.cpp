@@ -9,6 +9,7 @@
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/services/maps/live_tile_cache.h"
+#include "core/services/resources/workspace_controller.h"
 #include "core/services/maps/map_pack_service.h"
 #include "core/services/maps/map_tile_service.h"
 #include "core/annotations/annotation_manager.h"
@@ -296,10 +297,10 @@ void AppMainWindow::build_before_milestones()
 void AppMainWindow::build_databases()
 {
     auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
-    context().database_manager = db;
+    context().database_manager = m_parts.core.database_manager = db;
     m_hydrator = std::make_unique<Hydrator>(db);
     m_parts.hydrator = m_hydrator.get();
-    resource_wiring::install_workspace(this, db);
+    m_parts.core.workspace_controller = resource_wiring::install_workspace(this, db);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     // The session marker hears an opened case first, before the title bar.
@@ -321,7 +322,7 @@ void AppMainWindow::build_registries()
     read_previous_session();
     DatabaseManager* db = context().database_manager;
     auto* keys = new KeybindingRegistry(db, this);
-    context().keybinding_registry = keys;
+    context().keybinding_registry = m_parts.core.keybinding_registry = keys;
     keys->load();
 
     // Built once the bindings are loaded, so its actions take the user's keys.
@@ -331,7 +332,7 @@ void AppMainWindow::build_registries()
 
     // Session colours shared by the panels, the tools and the items.
     auto* ui = new UiRegistry(this);
-    context().ui_registry = ui;
+    context().ui_registry = m_parts.core.ui_registry = ui;
     colour_wiring::install_tool_color_store(*ui, db);
     context().theme_manager = m_parts.theme_manager;
     if (m_parts.menu_dock_tabs)
@@ -354,13 +355,13 @@ void AppMainWindow::build_core_models()
     // The program's one object registry; everything that needs it is handed it.
     auto* matrix = new MatrixSlideObjects(this);
     matrix->ids().set_store(m_object_row_store.get(), this);
-    context().matrix = matrix;
+    context().matrix = m_parts.core.matrix = matrix;
 
     // The window's one progress bus, handed to whoever reports or shows progress.
     auto* tasks = new TaskRegistry(this);
     m_services->tasks = tasks;
     context().task_registry = tasks;
-    m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
+    m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, matrix, this);
     tasks->set_store(m_task_progress_store);
     matrix->set_task_registry(tasks);
     m_services->flag_groups = new FlagGroupService(context().database_manager, this);
@@ -375,12 +376,12 @@ void AppMainWindow::build_managers()
 
     auto* modes = new ModeManager(this);
     modes->set_registry(m_interaction_bridge);
-    context().mode_manager = modes;
+    context().mode_manager = m_parts.core.mode_manager = modes;
 
     auto* snackbar = new StatusSnackbar(this, m_services->tasks);
     setStatusBar(snackbar);
     centre_look::follow(snackbar, [snackbar](bool light) { snackbar->set_light_face(light); });
-    context().status_snackbar = snackbar;
+    context().status_snackbar = m_parts.core.status_snackbar = snackbar;
     UndoManager* undo = m_services->undo;
     connect(undo, &UndoManager::undone, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::UNDO); });
@@ -391,12 +392,12 @@ void AppMainWindow::build_managers()
 
     auto* stage_modes = new ModeStageManager(this);
     stage_modes->set_registry(m_interaction_bridge);
-    context().mode_stage_manager = stage_modes;
+    context().mode_stage_manager = m_parts.core.mode_stage_manager = stage_modes;
 
     m_parts.pdf_stack = new PdfStack(this);
     PDFManager* pdf_manager = &m_parts.pdf_stack->manager();
-    context().pdf_service = &m_parts.pdf_stack->service();
-    context().pdf_manager = pdf_manager;
+    context().pdf_service = m_parts.core.pdf_service = &m_parts.pdf_stack->service();
+    context().pdf_manager = m_parts.core.pdf_manager = pdf_manager;
     pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
         QStringList paths;
         if (DatabaseManager* db = context().database_manager)
@@ -409,8 +410,8 @@ void AppMainWindow::build_managers()
     m_services->image_files = std::make_unique<ImageFileRegistry>();
     m_services->image_files->set_database(context().database_manager);
     pages->set_database(context().database_manager);
-    context().pdf_pages_registry = pages;
-    context().pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
+    context().pdf_pages_registry = m_parts.core.pdf_pages_registry = pages;
+    context().pdf_container = m_parts.core.pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
     m_services->tasks->set_pdf_identity_purger([](const QString& id, bool is_book) {
         if (PDFPagesRegistry* registry = context().pdf_pages_registry)
             is_book ? registry->purge_book(id) : registry->purge_page(id);
@@ -420,12 +421,12 @@ void AppMainWindow::build_managers()
         return !registry || registry->is_annotations_visible(path, page, book_id);
     });
 
-    context().selection_manager = new SelectionManager(&matrix, this);
+    context().selection_manager = m_parts.core.selection_manager = new SelectionManager(&matrix, this);
 
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.
-    context().ocr_service = new OcrService(this);
-    context().ocr_manager = new OcrManager(this, context().database_manager);
+    context().ocr_service = m_parts.core.ocr_service = new OcrService(this);
+    context().ocr_manager = m_parts.core.ocr_manager = new OcrManager(this, context().database_manager);
 
     // The document list follows the open case.
     connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
@@ -441,7 +442,7 @@ void AppMainWindow::build_panels()
 {
     ModeManager* modes = context().mode_manager;
     auto* router = new MouseRouter(modes, this);
-    context().mouse_router = router;
+    context().mouse_router = m_parts.core.mouse_router = router;
     connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(&m_parts);
@@ -486,7 +487,7 @@ void AppMainWindow::build_canvas()
     // are built in them.
     m_parts.canvas_stage = new UICanvasStage(central, false);
     // The zoom keys step the stage's slider.
-    context().zoom_controls = m_parts.canvas_stage->zoom_controller;
+    context().zoom_controls = m_parts.core.zoom_controls = m_parts.canvas_stage->zoom_controller;
     stage_wiring::mount_tool_palettes(m_parts);
     // The tool buttons are made just before the canvas page first shows.
     central->on_first_show([menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
@@ -510,7 +511,7 @@ void AppMainWindow::build_canvas()
         if (matrix)
             matrix->ids().unregister(id, nullptr, true);
     });
-    context().presentation_manager = presentation;
+    context().presentation_manager = m_parts.core.presentation_manager = presentation;
     MatrixSlideObjects& matrix = *context().matrix;
     QPointer<PresentationManager> guard(presentation);
     matrix.set_current_slide_provider([guard]() -> std::optional<QString> {
@@ -608,7 +609,7 @@ void AppMainWindow::build_canvas()
             [this](const QString& path) { switch_case(path); });
 
     auto* annotations = new AnnotationManager(context().pdf_pages_registry, this);
-    context().annotation_manager = annotations;
+    context().annotation_manager = m_parts.core.annotation_manager = annotations;
     if (MouseRouter* router = context().mouse_router)
         router->set_annotation_manager(annotations);
     annotations->set_matrix(&matrix);
@@ -720,7 +721,7 @@ void AppMainWindow::build_presentation()
     parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
     parts.pdf = slide_document_hooks(m_parts.pdf_canvas);
     service->initialize(parts);
-    context().presentation_service = service;
+    context().presentation_service = m_parts.core.presentation_service = service;
 
     // The session marker follows the settled slide, written once the switch
     // has painted (a synced file write, and paging fast needs only the last).
@@ -738,7 +739,8 @@ void AppMainWindow::build_presentation()
     connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();
 
-    context().import_media_manager = new ImportMediaManager(&m_parts.pdf_stack->loader(), this);
+    context().import_media_manager = m_parts.core.import_media_manager = new ImportMediaManager(
+        &m_parts.pdf_stack->loader(), this);
     document->set_collaborators(
         {context().database_manager, context().matrix, m_parts.slide_list, service, context().undo_manager});
     if (m_parts.presentation_timeline)
@@ -768,7 +770,7 @@ void AppMainWindow::build_presentation()
     with.pdf_pages_registry = context().pdf_pages_registry;
     with.document_store = &m_parts.pdf_stack->store();
     import->initialize(with);
-    context().import_service = import;
+    context().import_service = m_parts.core.import_service = import;
     // A page dropped, replaced or removed on the slide shown: the open
     // document (and the page total) follows what the slide shows.
     connect(import, &ImportService::placed, service, &PresentationService::follow_shown_document);
@@ -827,9 +829,9 @@ void AppMainWindow::build_video_engine()
         verdict->addResult(graphics_probe::is_capable());
         verdict->finish();
     });
-    context().video_manager = &videos;
+    context().video_manager = m_parts.core.video_manager = &videos;
     auto* service = new VideoService(videos, this);
-    context().video_service = service;
+    context().video_service = m_parts.core.video_service = service;
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, service, [service](const QString&) { service->reset(); });
     if (auto* import = context().import_service.data()) {
@@ -867,8 +869,8 @@ void AppMainWindow::build_video_engine()
     // and restored when a source becomes active.
     auto* audio = new AudioWaveManager(this);
     auto* waves = new AudioWaveService(this);
-    context().audio_wave_manager = audio;
-    context().audio_wave_service = waves;
+    context().audio_wave_manager = m_parts.core.audio_wave_manager = audio;
+    context().audio_wave_service = m_parts.core.audio_wave_service = waves;
     const auto store_setup = [audio, waves, &videos]() {
         waves->save_setup(context().database_manager, videos.active_source(), *audio);
     };

@@ -297,7 +297,7 @@ void wire_usage_analytics(WindowParts* parts)
     UsageTracker::Options options;
     options.breadcrumb_path = crash_folder_file(breadcrumbs::LIVE_FILE);
     auto* tracker = new UsageTracker(options, parts->frame);
-    context().usage_tracker = tracker;
+    context().usage_tracker = parts->core.usage_tracker = tracker;
     if (ModeManager* modes = context().mode_manager) {
         QObject::connect(modes, &ModeManager::mode_changed, tracker, [](ApplicationMode mode) {
             // Counted under the constant's name, as the usage actions list it.

@@ -84,7 +84,7 @@ void wire_flag_page(WindowParts* parts)
         },
         &FlagPage::declared_height);
 
-    SelectionManager* selection = context().selection_manager;
+    SelectionManager* selection = parts->core.selection_manager;
     if (!selection)
         return;
     auto tracked = std::make_shared<QPointer<FlagItem>>();
@@ -117,7 +117,7 @@ void wire(WindowParts* parts)
     if (FlagGroupService* groups = parts->services ? parts->services->flag_groups.data() : nullptr)
         register_flag_timeline_types(*parts->hydrator, *groups);
     GlobalStageCanvas* view = parts->pdf_canvas.data();
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
     if (view && modes)
         wire_editor(view, modes);
     wire_flag_page(parts);

@@ -161,9 +161,11 @@ UIResourceManager* panel_of(WindowParts* parts)
 
 } // namespace
 
-void install_workspace(QObject* owner, DatabaseManager* database)
+WorkspaceController* install_workspace(QObject* owner, DatabaseManager* database)
 {
-    context().workspace_controller = new WorkspaceController({}, owner, database);
+    auto* workspace = new WorkspaceController({}, owner, database);
+    context().workspace_controller = workspace;
+    return workspace;
 }
 
 void register_panel_class(TaskRegistry* tasks)
@@ -187,13 +189,13 @@ void wire(WindowParts* parts)
     if (!panel)
         return;
     if (VerticalNavMenu* tiles = panel->navigation())
-        tiles->set_ui_registry(context().ui_registry);
+        tiles->set_ui_registry(parts->core.ui_registry);
     QPointer<UIResourceManager> guard(panel);
     parts->refresh_resource_views = [guard] {
         if (guard)
             guard->refresh_views();
     };
-    if (ImportService* import = context().import_service)
+    if (ImportService* import = parts->core.import_service)
         QObject::connect(panel, &UIResourceManager::file_requested, import, &ImportService::handle_file_import);
     // Videos, transcripts and depositions from the panel's menus and drops
     // land on the canvas through the window's video placer.
@@ -210,7 +212,7 @@ void wire(WindowParts* parts)
                                       return placer_guard && placer_guard->handle_depo_import(folder) != nullptr;
                                   }});
     }
-    if (PDFManager* pdf = context().pdf_manager) {
+    if (PDFManager* pdf = parts->core.pdf_manager) {
         panel->set_pdf_manager(pdf);
         QObject::connect(panel, &UIResourceManager::document_requested, pdf, [pdf](const QString& path) {
             PDFService* service = pdf->pdf_service();
@@ -254,27 +256,27 @@ void wire(WindowParts* parts)
     });
     // Relayed by the panel: the Transcripts page is built when first viewed.
     QObject::connect(panel, &UIResourceManager::transcript_open_requested, parts->frame,
-                     [window_guard](const QString& id) {
+                     [window_guard, parts](const QString& id) {
                          if (!window_guard)
                              return;
-                         if (PresentationService* presentation = context().presentation_service)
+                         if (PresentationService* presentation = parts->core.presentation_service)
                              presentation->capture().request_new_slide();
                          transcript_placement::Target target;
-                         target.canvas = context().canvas;
-                         target.matrix = context().matrix;
-                         target.database = context().database_manager;
-                         if (PresentationManager* slides = context().presentation_manager)
+                         target.canvas = parts->pdf_canvas;
+                         target.matrix = parts->core.matrix;
+                         target.database = parts->core.database_manager;
+                         if (PresentationManager* slides = parts->core.presentation_manager)
                              target.current_slide_id = slides->current_slide_id();
                          transcript_placement::place_transcript_on_slide(id, target);
                      });
     // Cards and clip rows dragged onto the canvas.
-    if (GlobalStageCanvas* canvas = context().canvas)
+    if (GlobalStageCanvas* canvas = parts->pdf_canvas)
         if (DragDropManager* drops = canvas->drag_drop_manager()) {
             drops->set_callout_handler(on_callout_dropped);
             drops->set_designation_clip_handler(on_clip_dropped);
             drops->set_flag_handler(on_flag_dropped);
         }
-    if (PreloadController* preload = context().preload_controller)
+    if (PreloadController* preload = parts->core.preload_controller)
         QObject::connect(panel, &UIResourceManager::visibleRowsChanged, preload,
                          &PreloadController::on_visible_rows_changed);
 }

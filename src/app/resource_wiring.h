@@ -3,6 +3,7 @@
 class DatabaseManager;
 class QObject;
 class TaskRegistry;
+class WorkspaceController;
 struct WindowParts;
 
 // The Resource Manager in the main window: the dock system builds the panel
@@ -11,7 +12,7 @@ namespace resource_wiring {
 
 // The workspace controller over `database`, built once under `owner` and
 // published before every other service reads it.
-void install_workspace(QObject* owner, DatabaseManager* database);
+WorkspaceController* install_workspace(QObject* owner, DatabaseManager* database);
 // The panel class, for the dock system to build.
 // `tasks` drives its progress line.
 void register_panel_class(TaskRegistry* tasks);
