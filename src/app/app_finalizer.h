@@ -6,8 +6,20 @@
 #include <utility>
 
 class AnimationManager;
+class DatabaseManager;
 class LiveTileCache;
+class MatrixSlideObjects;
+class OcrManager;
 class PdfStack;
+class PresentationManager;
+class PresentationService;
+class ProjectorManager;
+class QMainWindow;
+class SelectionManager;
+class TaskRegistry;
+class UndoManager;
+class VideoManager;
+class VideoService;
 
 // The ordered teardown of the application, once per process: stop what can
 // schedule work, drain threads, release documents, cut items off the object
@@ -23,6 +35,18 @@ public:
         QPointer<AnimationManager> animations;
         QPointer<LiveTileCache> live_tiles;
         QPointer<PdfStack> pdf;
+        QPointer<QMainWindow> window;
+        QPointer<ProjectorManager> projector;
+        QPointer<PresentationService> presentation;
+        QPointer<PresentationManager> presentations;
+        QPointer<MatrixSlideObjects> matrix;
+        QPointer<TaskRegistry> tasks;
+        QPointer<OcrManager> ocr;
+        QPointer<VideoService> video;
+        QPointer<VideoManager> videos;
+        QPointer<UndoManager> undo;
+        QPointer<SelectionManager> selection;
+        QPointer<DatabaseManager> database;
     };
 
     AppFinalizer() = default;

@@ -242,7 +242,8 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
     transcript_placement::register_transcript_item_types(*m_hydrator);
-    m_parts.transcripts = build_transcript_features(this, m_parts.pdf_canvas, context().import_service,
+    m_parts.transcripts = build_transcript_features(this, &m_parts.core, m_parts.pdf_canvas,
+                                                    m_parts.core.import_service,
                                                     {m_parts.ribbon.palette, m_parts.canvas_stage, [this] {
                                                          if (m_parts.ribbon.controller)
                                                              m_parts.ribbon.controller->reevaluate();
@@ -917,8 +918,11 @@ void AppMainWindow::finalize()
 {
     m_initializer = std::make_unique<AppInitializer>(&m_parts);
     m_initializer->run();
-    m_finalizer = std::make_unique<AppFinalizer>(
-        AppFinalizer::Collaborators{m_services->animations, m_services->live_tiles, m_parts.pdf_stack});
+    const CoreServices& core = m_parts.core;
+    m_finalizer = std::make_unique<AppFinalizer>(AppFinalizer::Collaborators{
+        m_services->animations, m_services->live_tiles, m_parts.pdf_stack, this, m_parts.projector_manager,
+        core.presentation_service, core.presentation_manager, core.matrix, m_services->tasks, core.ocr_manager,
+        core.video_service, core.video_manager, m_services->undo, core.selection_manager, core.database_manager});
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_finalizer->run(false); });
 
