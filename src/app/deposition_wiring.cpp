@@ -131,7 +131,7 @@ void wire_depositions(WindowParts& parts)
     menu->setObjectName(QStringLiteral("menu_deposition"));
     QAction* link = menu->addAction(qh::tr("Link Transcript to Video"));
     link->setObjectName(QStringLiteral("action_link_transcript"));
-    QObject::connect(link, &QAction::triggered, video, [service, player, parts]() {
+    QObject::connect(link, &QAction::triggered, video, [service, player]() {
         TranscriptPickController* pick = context().transcript_pick;
         if (!service || !player || !pick)
             return;

@@ -163,7 +163,7 @@ void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QW
 // The transcript bar's requests land in the authoring state: clips and
 // counters for the active party on the bar's source, objections to the
 // selected designation, the party choice and the source's reel.
-void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* designations)
+void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* designations, const CoreServices* core)
 {
     if (!designations)
         return;
@@ -185,22 +185,22 @@ void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* design
     QObject::connect(designations, &DesignationManager::selection_changed, bar,
                      [bar](const QString& id) { bar->set_has_selected_designation(!id.isEmpty()); });
     QObject::connect(bar, &TranscriptFocusModeBar::play_requested, designations,
-                     [designations] { designations->play_current_playlist(context().video_service.data()); });
+                     [designations, core] { designations->play_current_playlist(core->video_service.data()); });
     bar->show_party(designations->active_party());
     bar->set_has_selected_designation(!designations->selected_designation().isEmpty());
 }
 
 // Play and Pause of the focused video, through the video engine.
-void wire_video_bar(VideoFocusModeBar* bar)
+void wire_video_bar(VideoFocusModeBar* bar, const CoreServices* core)
 {
-    auto focused_source = []() -> QString {
-        ModeManager* modes = context().mode_manager;
+    auto focused_source = [core]() -> QString {
+        ModeManager* modes = core->mode_manager;
         auto* video = modes ? qobject_cast<VideoControllerItem*>(modes->focused_item()) : nullptr;
         return video ? video->source_id() : QString();
     };
-    QObject::connect(bar, &VideoFocusModeBar::play_requested, bar, [focused_source] {
-        VideoService* service = context().video_service;
-        VideoManager* player = context().video_manager;
+    QObject::connect(bar, &VideoFocusModeBar::play_requested, bar, [focused_source, core] {
+        VideoService* service = core->video_service;
+        VideoManager* player = core->video_manager;
         const QString source = focused_source();
         if (!service || !player || source.isEmpty())
             return;
@@ -208,8 +208,8 @@ void wire_video_bar(VideoFocusModeBar* bar)
             return;
         player->play();
     });
-    QObject::connect(bar, &VideoFocusModeBar::pause_requested, bar, [] {
-        if (VideoManager* player = context().video_manager)
+    QObject::connect(bar, &VideoFocusModeBar::pause_requested, bar, [core] {
+        if (VideoManager* player = core->video_manager)
             player->pause();
     });
 }
@@ -258,8 +258,8 @@ void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
                        {QStringLiteral("Bates"), bates_bar},
                        {QStringLiteral("Transcript"), transcript_bar},
                        {QStringLiteral("Video"), video_bar}});
-    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager);
-    wire_video_bar(video_bar);
+    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager, &parts->core);
+    wire_video_bar(video_bar, &parts->core);
     wire_pdf_bar(parts, manager, pdf_bar, pdf);
     QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
                      [image_bar](bool on) { image_bar->toggle_annotations(on); });

@@ -206,7 +206,7 @@ void build_video_editor(WindowParts& parts)
             lazy->build();
         return;
     }
-    register_panel_class(QStringLiteral("VideoEditorDockPanel"), [parts](const WidgetDeps&) -> QWidget* {
+    register_panel_class(QStringLiteral("VideoEditorDockPanel"), [](const WidgetDeps&) -> QWidget* {
         return new video_editor::VideoEditorDockPanel(context().selection_manager);
     });
     const PanelSpec* spec = panel_spec(QStringLiteral("Video Editor"));
