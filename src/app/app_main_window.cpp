@@ -321,7 +321,7 @@ void AppMainWindow::build_databases()
 void AppMainWindow::build_registries()
 {
     read_previous_session();
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_parts.core.database_manager;
     auto* keys = new KeybindingRegistry(db, this);
     context().keybinding_registry = m_parts.core.keybinding_registry = keys;
     keys->load();
@@ -352,7 +352,7 @@ void AppMainWindow::build_core_models()
     if (m_parts.menu_dock_tabs)
         m_parts.menu_dock_tabs->set_undo_manager(undo);
 
-    m_object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
+    m_object_row_store = std::make_unique<ProjectObjectRowStore>(m_parts.core.database_manager->core());
     // The program's one object registry; everything that needs it is handed it.
     auto* matrix = new MatrixSlideObjects(this);
     matrix->ids().set_store(m_object_row_store.get(), this);
@@ -362,16 +362,16 @@ void AppMainWindow::build_core_models()
     auto* tasks = new TaskRegistry(this);
     m_services->tasks = tasks;
     context().task_registry = tasks;
-    m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, matrix, this);
+    m_task_progress_store = new DatabaseTaskProgressStore(m_parts.core.database_manager, matrix, this);
     tasks->set_store(m_task_progress_store);
     matrix->set_task_registry(tasks);
-    m_services->flag_groups = new FlagGroupService(context().database_manager, this);
+    m_services->flag_groups = new FlagGroupService(m_parts.core.database_manager, this);
     matrix->ids().set_task_purger([tasks](const QString& id) { tasks->purge(id); }, tasks);
 }
 
 void AppMainWindow::build_managers()
 {
-    MatrixSlideObjects& matrix = *context().matrix;
+    MatrixSlideObjects& matrix = *m_parts.core.matrix;
     // The interaction manager listens to the registry's selection first.
     m_interaction_bridge = new RegistryInteractionBridge(matrix, this);
 
@@ -409,8 +409,8 @@ void AppMainWindow::build_managers()
     });
     auto* pages = new PDFPagesRegistry(this);
     m_services->image_files = std::make_unique<ImageFileRegistry>();
-    m_services->image_files->set_database(context().database_manager);
-    pages->set_database(context().database_manager);
+    m_services->image_files->set_database(m_parts.core.database_manager);
+    pages->set_database(m_parts.core.database_manager);
     context().pdf_pages_registry = m_parts.core.pdf_pages_registry = pages;
     context().pdf_container = m_parts.core.pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
     m_services->tasks->set_pdf_identity_purger([](const QString& id, bool is_book) {
@@ -430,7 +430,7 @@ void AppMainWindow::build_managers()
     context().ocr_manager = m_parts.core.ocr_manager = new OcrManager(this, context().database_manager);
 
     // The document list follows the open case.
-    connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
+    connect(m_parts.core.database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
         if (DatabaseManager* db = context().database_manager)
             pdf_manager->set_case_folder(db->get_project_dir());
     });
@@ -441,10 +441,10 @@ void AppMainWindow::build_managers()
 
 void AppMainWindow::build_panels()
 {
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = m_parts.core.mode_manager;
     auto* router = new MouseRouter(modes, this);
     context().mouse_router = m_parts.core.mouse_router = router;
-    connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
+    connect(modes, &ModeManager::drawing_state_changed, m_parts.core.matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(&m_parts);
     resource_wiring::build_panel(&m_parts);
@@ -457,7 +457,7 @@ void AppMainWindow::build_canvas()
     register_image_tool_types(hydrator);
     register_import_item_types(hydrator, m_services->undo);
     register_flag_object_types(hydrator);
-    MatrixSlideObjects& registry = *context().matrix;
+    MatrixSlideObjects& registry = *m_parts.core.matrix;
     registry.set_hydrator([&hydrator](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         hydrator.hydrate_canvas(slide_id, scene, m);
     });
@@ -507,13 +507,13 @@ void AppMainWindow::build_canvas()
         });
     });
     auto* presentation = new PresentationManager(this);
-    presentation->set_database(context().database_manager);
-    presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {
+    presentation->set_database(m_parts.core.database_manager);
+    presentation->set_unregister_hook([matrix = m_parts.core.matrix](const QString& id) {
         if (matrix)
             matrix->ids().unregister(id, nullptr, true);
     });
     context().presentation_manager = m_parts.core.presentation_manager = presentation;
-    MatrixSlideObjects& matrix = *context().matrix;
+    MatrixSlideObjects& matrix = *m_parts.core.matrix;
     QPointer<PresentationManager> guard(presentation);
     matrix.set_current_slide_provider([guard]() -> std::optional<QString> {
         if (!guard || guard->current_slide_id().isEmpty())
@@ -536,18 +536,18 @@ void AppMainWindow::build_canvas()
     if (m_parts.pdf_canvas) {
         context().canvas = m_parts.pdf_canvas;
         context().main_scene = m_parts.pdf_canvas->scene();
-        m_parts.pdf_canvas->set_selection_manager(context().selection_manager);
-        m_parts.pdf_canvas->set_mode_manager(context().mode_manager);
-        m_parts.pdf_canvas->set_stage_manager(context().mode_stage_manager);
-        m_scene_sync->initialize(m_parts.pdf_canvas, context().selection_manager, &matrix);
+        m_parts.pdf_canvas->set_selection_manager(m_parts.core.selection_manager);
+        m_parts.pdf_canvas->set_mode_manager(m_parts.core.mode_manager);
+        m_parts.pdf_canvas->set_stage_manager(m_parts.core.mode_stage_manager);
+        m_scene_sync->initialize(m_parts.pdf_canvas, m_parts.core.selection_manager, &matrix);
         m_parts.pdf_canvas->set_undo_manager(m_services->undo);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         // Maps paint from the window's tile services; packs mount at the first map.
         m_services->map_tiles = std::make_unique<MapTileService>();
         m_services->map_packs = std::make_unique<MapPackService>();
-        m_services->live_tiles = new LiveTileCache(this, context().database_manager);
-        if (MouseRouter* router = context().mouse_router) {
+        m_services->live_tiles = new LiveTileCache(this, m_parts.core.database_manager);
+        if (MouseRouter* router = m_parts.core.mouse_router) {
             annotation_wiring::install(&m_parts);
             CanvasToolController* tools = CanvasToolController::attach(m_parts.pdf_canvas, router);
             ToolHandler* select_tool = tools ? tools->tool(ApplicationMode::Select) : nullptr;
@@ -609,17 +609,17 @@ void AppMainWindow::build_canvas()
     connect(m_parts.presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
             [this](const QString& path) { switch_case(path); });
 
-    auto* annotations = new AnnotationManager(context().pdf_pages_registry, this);
+    auto* annotations = new AnnotationManager(m_parts.core.pdf_pages_registry, this);
     context().annotation_manager = m_parts.core.annotation_manager = annotations;
-    if (MouseRouter* router = context().mouse_router)
+    if (MouseRouter* router = m_parts.core.mouse_router)
         router->set_annotation_manager(annotations);
     annotations->set_matrix(&matrix);
-    annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
+    annotations->set_mode_managers(m_parts.core.mode_manager, m_parts.core.mode_stage_manager);
     // Visibility passes wait for settled items; the container drives the view.
     auto stable = [sync = m_scene_sync](const QGraphicsItem* item) { return sync && sync->is_item_stable(item); };
     annotations->set_stability_test(stable);
-    if (PDFContainer* container = context().pdf_container) {
-        container->set_mode_manager(context().mode_manager);
+    if (PDFContainer* container = m_parts.core.pdf_container) {
+        container->set_mode_manager(m_parts.core.mode_manager);
         container->set_annotation_manager(annotations);
         container->set_stability_test(stable);
     }
@@ -627,8 +627,8 @@ void AppMainWindow::build_canvas()
         QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
         m_parts.pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
-        m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
-                                                pages = QPointer<PDFContainer>(context().pdf_container)] {
+        m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(m_parts.core.pdf_service),
+                                                pages = QPointer<PDFContainer>(m_parts.core.pdf_container)] {
             BirthDocument open;
             open.loaded = service && service->is_pdf_loaded();
             open.page = pages ? pages->current_page() : -1;
@@ -639,7 +639,7 @@ void AppMainWindow::build_canvas()
             if (view)
                 view->refresh_page_items();
         });
-        if (PDFContainer* container = context().pdf_container)
+        if (PDFContainer* container = m_parts.core.pdf_container)
             container->attach_view(m_parts.pdf_canvas,
                                    {{},
                                     [view] {
@@ -698,24 +698,24 @@ void AppMainWindow::build_presentation()
     // Made before the service so a settled switch tells it from the first one.
     auto* document = new CaseDocument(this);
     m_parts.document = document;
-    if (PDFPagesRegistry* pages = context().pdf_pages_registry)
+    if (PDFPagesRegistry* pages = m_parts.core.pdf_pages_registry)
         pages->set_document(document);
     PresentationService::Collaborators parts;
     parts.document = document;
     parts.pdf_canvas = m_parts.pdf_canvas;
-    parts.matrix = context().matrix;
-    parts.selection_manager = context().selection_manager;
-    parts.mode_manager = context().mode_manager;
-    parts.mode_stage_manager = context().mode_stage_manager;
-    parts.status_snackbar = context().status_snackbar;
-    parts.presentation_manager = context().presentation_manager;
+    parts.matrix = m_parts.core.matrix;
+    parts.selection_manager = m_parts.core.selection_manager;
+    parts.mode_manager = m_parts.core.mode_manager;
+    parts.mode_stage_manager = m_parts.core.mode_stage_manager;
+    parts.status_snackbar = m_parts.core.status_snackbar;
+    parts.presentation_manager = m_parts.core.presentation_manager;
     parts.undo_manager = m_services->undo;
     parts.presentation_timeline = m_parts.presentation_timeline.data();
     parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
     // Thumbnails show the slide's other objects while one is in focus mode.
     parts.show_as_stored =
-        [annotations = QPointer<AnnotationManager>(context().annotation_manager)](QGraphicsScene* scene) {
+        [annotations = QPointer<AnnotationManager>(m_parts.core.annotation_manager)](QGraphicsScene* scene) {
             return annotations ? annotations->show_what_focus_hides(scene) : std::function<void()>();
         };
     parts.wake_up_slide = &Hydrator::wake_up_slide;
@@ -737,38 +737,38 @@ void AppMainWindow::build_presentation()
         });
     });
 
-    connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
+    connect(m_parts.core.pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();
 
     context().import_media_manager = m_parts.core.import_media_manager = new ImportMediaManager(
         &m_parts.pdf_stack->loader(), this);
     document->set_collaborators(
-        {context().database_manager, context().matrix, m_parts.slide_list, service, context().undo_manager});
+        {m_parts.core.database_manager, m_parts.core.matrix, m_parts.slide_list, service, m_parts.services->undo});
     if (m_parts.presentation_timeline)
         m_parts.presentation_timeline->set_document(document);
-    new StageDocumentObserver(document, m_parts.pdf_canvas, context().matrix, *m_hydrator, document);
+    new StageDocumentObserver(document, m_parts.pdf_canvas, m_parts.core.matrix, *m_hydrator, document);
     // The courtroom follows the document's active slide.
-    if (ProjectorManager* projector = context().projector_manager)
+    if (ProjectorManager* projector = m_parts.projector_manager)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_document(document);
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
     with.pdf_canvas = m_parts.pdf_canvas;
-    with.pdf_manager = context().pdf_manager;
-    with.pdf_service = context().pdf_service;
-    with.mode_manager = context().mode_manager;
-    with.mode_stage_manager = context().mode_stage_manager;
-    with.selection_manager = context().selection_manager;
-    with.status_snackbar = context().status_snackbar;
-    with.presentation_manager = context().presentation_manager;
+    with.pdf_manager = m_parts.core.pdf_manager;
+    with.pdf_service = m_parts.core.pdf_service;
+    with.mode_manager = m_parts.core.mode_manager;
+    with.mode_stage_manager = m_parts.core.mode_stage_manager;
+    with.selection_manager = m_parts.core.selection_manager;
+    with.status_snackbar = m_parts.core.status_snackbar;
+    with.presentation_manager = m_parts.core.presentation_manager;
     with.presentation_service = service;
-    with.import_media_manager = context().import_media_manager;
+    with.import_media_manager = m_parts.core.import_media_manager;
     with.undo_manager = m_services->undo;
-    with.matrix = context().matrix;
-    with.database = context().database_manager;
+    with.matrix = m_parts.core.matrix;
+    with.database = m_parts.core.database_manager;
     with.item_types = m_hydrator.get();
     with.document = document;
-    with.pdf_pages_registry = context().pdf_pages_registry;
+    with.pdf_pages_registry = m_parts.core.pdf_pages_registry;
     with.document_store = &m_parts.pdf_stack->store();
     import->initialize(with);
     context().import_service = m_parts.core.import_service = import;
@@ -777,12 +777,12 @@ void AppMainWindow::build_presentation()
     connect(import, &ImportService::placed, service, &PresentationService::follow_shown_document);
     for (auto signal : {&UndoManager::command_pushed, &UndoManager::undone, &UndoManager::redone})
         connect(m_services->undo, signal, service, &PresentationService::follow_shown_document);
-    if (ProjectorManager* projector = context().projector_manager)
+    if (ProjectorManager* projector = m_parts.projector_manager)
         if (ProjectorLiveService* live = projector->live_service()) {
             connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);
             // Hiding or showing an object pushes no undo step, yet the
             // courtroom must stop seeing what was hidden.
-            if (MatrixSlideObjects* matrix = context().matrix)
+            if (MatrixSlideObjects* matrix = m_parts.core.matrix)
                 connect(matrix, &MatrixSlideObjects::visibility_changed, live, [live] { live->note_change(); });
         }
     QPointer<ImportService> guard(import);
@@ -833,9 +833,9 @@ void AppMainWindow::build_video_engine()
     context().video_manager = m_parts.core.video_manager = &videos;
     auto* service = new VideoService(videos, this);
     context().video_service = m_parts.core.video_service = service;
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = m_parts.core.database_manager)
         connect(db, &DatabaseManager::project_opened, service, [service](const QString&) { service->reset(); });
-    if (auto* import = context().import_service.data()) {
+    if (auto* import = m_parts.core.import_service.data()) {
         auto* placer = new VideoPlacer(*import, *service, this);
         ImportService::Collaborators with = import->collaborators();
         with.import_video = [guard = QPointer<VideoPlacer>(placer)](const QString& path,
@@ -848,7 +848,7 @@ void AppMainWindow::build_video_engine()
         import->initialize(with);
         // A video that comes back with its slide shows its first frame, as a
         // freshly placed one does; the courtroom picture follows the poster.
-        if (MatrixSlideObjects* matrix = context().matrix)
+        if (MatrixSlideObjects* matrix = m_parts.core.matrix)
             matrix->on_each_registration(placer, [placer](const QString&, CanvasObjectItem* item) {
                 // On the next turn: a stored object is announced
                 // before its `video` section is put back.
@@ -858,7 +858,7 @@ void AppMainWindow::build_video_engine()
                             placer->load_poster(guard);
                     });
             });
-        if (ProjectorManager* projector = context().projector_manager)
+        if (ProjectorManager* projector = m_parts.projector_manager)
             if (ProjectorLiveService* live = projector->live_service())
                 connect(placer, &VideoPlacer::poster_ready, live, [live](VideoControllerItem* video) {
                     if (video && live->scene() && video->scene() == live->scene())
@@ -895,7 +895,7 @@ void AppMainWindow::build_video_engine()
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
     vengine_wiring::wire(*service, *filmstrips);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
-    binding->watch_selection(context().matrix);
+    binding->watch_selection(m_parts.core.matrix);
     binding->watch_keys(m_parts.pdf_canvas);
 }
 
@@ -947,7 +947,7 @@ void AppMainWindow::finalize()
     m_loader->set_slide_list(m_parts.slide_list);
     // The loader alone rebuilds decks and slides; the service is told the
     // slide it shows.
-    m_loader->set_presentation_service(context().presentation_service);
+    m_loader->set_presentation_service(m_parts.core.presentation_service);
     m_loader->set_document(m_parts.document);
 
     restore_after_crash();
@@ -969,7 +969,7 @@ void AppMainWindow::open_preferences()
 void AppMainWindow::load_document()
 {
     QString folder;
-    if (PDFManager* pdf = context().pdf_manager)
+    if (PDFManager* pdf = m_parts.core.pdf_manager)
         folder = pdf->get_last_directory();
     if (folder.isEmpty())
         folder = file_dialogs::start_folder();
@@ -990,14 +990,14 @@ void AppMainWindow::keyPressEvent(QKeyEvent* event)
 
 void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& subtype)
 {
-    window_commands::choose_tool(m_parts, context().mode_manager, tool_name, subtype);
+    window_commands::choose_tool(m_parts, m_parts.core.mode_manager, tool_name, subtype);
 }
 
 void AppMainWindow::on_pdf_document_changed(const QString& path)
 {
     if (path.isEmpty())
         return;
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
         snackbar->log_event(QStringLiteral("Document: ") + QFileInfo(path).fileName(), SnackbarEventType::INFORMATION);
 }
 
@@ -1005,21 +1005,21 @@ void AppMainWindow::on_pdf_document_changed(const QString& path)
 
 std::optional<QString> AppMainWindow::armed_tool_color_key() const
 {
-    if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == ApplicationMode::Highlight)
+    if (ModeManager* modes = m_parts.core.mode_manager; modes && modes->current_mode() == ApplicationMode::Highlight)
         return QStringLiteral("highlight.box");
     return std::nullopt;
 }
 
 void AppMainWindow::on_picker_color_changed(const QColor& color, ColourChannel channel)
 {
-    UiRegistry* ui = context().ui_registry;
+    UiRegistry* ui = m_parts.core.ui_registry;
     // A highlight box has no outline: a line colour goes to the current colour.
     if (channel == ColourChannel::Fill)
         if (const auto key = armed_tool_color_key(); key && ui) {
             const QColor before = ui->tool_color(*key);
             if (!ui->set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
                 // The case refused the colour: the one in force is shown again.
-                if (StatusSnackbar* snackbar = context().status_snackbar)
+                if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
                     snackbar->log_event(qh::tr("The case could not store the highlight colour"),
                                         SnackbarEventType::FAILURE);
                 reflect_tool_color_into_picker();
@@ -1032,8 +1032,9 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, ColourChannel c
     // The brush paints in the fill: every pick that reaches the routing
     // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
     if (channel == ColourChannel::Fill && color.isValid())
-        if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == ApplicationMode::Paintbrush)
-            if (PaintbrushControls* controls = context().paintbrush_controls)
+        if (ModeManager* modes = m_parts.core.mode_manager;
+            modes && modes->current_mode() == ApplicationMode::Paintbrush)
+            if (PaintbrushControls* controls = m_parts.core.paintbrush_controls)
                 controls->set_color(color);
 }
 
@@ -1046,9 +1047,9 @@ void AppMainWindow::reflect_tool_color_into_picker()
     // picker manager just showed for it (drawing a rectangle ended with the
     // picker showing the global colour instead of the rectangle's).
     if (!key)
-        if (SelectionManager* selection = context().selection_manager; selection && selection->get_last_selected())
+        if (SelectionManager* selection = m_parts.core.selection_manager; selection && selection->get_last_selected())
             return;
-    UiRegistry* ui = context().ui_registry;
+    UiRegistry* ui = m_parts.core.ui_registry;
     if (!ui)
         return;
     const QColor color = key ? ui->tool_color(*key) : ui->current_color();
@@ -1101,7 +1102,8 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
 QList<QObject*> AppMainWindow::orphaned_controllers() const
 {
     QList<QObject*> found;
-    const QList<QObject*> candidates{context().presentation_manager.data(), context().presentation_service.data()};
+    const QList<QObject*> candidates{m_parts.core.presentation_manager.data(),
+                                     m_parts.core.presentation_service.data()};
     for (QObject* object : candidates)
         if (object && !object->parent())
             found.append(object);
