@@ -216,11 +216,11 @@ void install(WindowParts* parts)
     });
     // A press on a linked object follows its link only in front of the
     // court; while authoring it selects the object.
-    SelectionTool::set_slide_link_follower([](const QString& slide_id) {
-        ProjectorManager* projector = context().projector_manager;
+    SelectionTool::set_slide_link_follower([parts](const QString& slide_id) {
+        ProjectorManager* projector = parts->projector_manager;
         if (!projector || !projector->is_showing())
             return false;
-        auto* navigator = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data());
+        auto* navigator = qobject_cast<SlideLinkNavigator*>(parts->core.slide_link_navigator.data());
         return navigator && navigator->follow(slide_id);
     });
 }
@@ -228,8 +228,8 @@ void install(WindowParts* parts)
 void install_erase(ActionManager& actions, WindowParts* parts)
 {
     auto* processor = new TransparencyProcessor(parts->frame);
-    QObject::connect(processor, &TransparencyProcessor::progress, processor, [](int percent) {
-        if (StatusSnackbar* snackbar = context().status_snackbar)
+    QObject::connect(processor, &TransparencyProcessor::progress, processor, [parts](int percent) {
+        if (StatusSnackbar* snackbar = parts->core.status_snackbar)
             snackbar->set_progress(percent);
     });
     QPointer<TransparencyProcessor> guard(processor);

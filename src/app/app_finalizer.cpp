@@ -16,7 +16,6 @@
 #include "core/registries/task_registry.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/pdf_stack.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/project_database.h"
@@ -94,16 +93,16 @@ void AppFinalizer::stop_presentation_service()
 {
     // The courtroom picture stands until the program ends (its window keeps
     // no program running); only a crossfade still running stops.
-    guarded("AppFinalizer: Warning closing the projector: %1", [] {
-        if (ProjectorManager* projector = context().projector_manager)
+    guarded("AppFinalizer: Warning closing the projector: %1", [this] {
+        if (ProjectorManager* projector = m_with.projector)
             projector->shutdown();
     });
-    guarded("AppFinalizer: Warning during presentation service stop: %1", [] {
+    guarded("AppFinalizer: Warning during presentation service stop: %1", [this] {
         // The on-screen viewport and deck moves reach the case file before it closes.
-        if (PresentationService* service = context().presentation_service) {
+        if (PresentationService* service = m_with.presentation) {
             service->flush_before_close();
             service->shutdown();
-        } else if (PresentationManager* presentation = context().presentation_manager) {
+        } else if (PresentationManager* presentation = m_with.presentations) {
             presentation->save_all_slides();
         }
     });
@@ -111,13 +110,13 @@ void AppFinalizer::stop_presentation_service()
 
 void AppFinalizer::stop_background_timers()
 {
-    guarded("AppFinalizer: Warning stopping matrix timer: %1", [] {
-        if (MatrixSlideObjects* matrix = context().matrix)
+    guarded("AppFinalizer: Warning stopping matrix timer: %1", [this] {
+        if (MatrixSlideObjects* matrix = m_with.matrix)
             if (matrix->selection_timer().isActive())
                 matrix->selection_timer().stop();
     });
-    guarded("AppFinalizer: Warning stopping task registry timer: %1", [] {
-        if (TaskRegistry* tasks = context().task_registry)
+    guarded("AppFinalizer: Warning stopping task registry timer: %1", [this] {
+        if (TaskRegistry* tasks = m_with.tasks)
             tasks->shutdown();
     });
     guarded("AppFinalizer: Warning stopping preload pump: %1", [this] {
@@ -133,8 +132,8 @@ void AppFinalizer::stop_background_timers()
 void AppFinalizer::drain_background_work()
 {
     // The recogniser's private pool first: the global wait does not cover it.
-    guarded("AppFinalizer: Warning stopping text recognition: %1", [] {
-        if (OcrManager* ocr = context().ocr_manager)
+    guarded("AppFinalizer: Warning stopping text recognition: %1", [this] {
+        if (OcrManager* ocr = m_with.ocr)
             ocr->shutdown();
     });
     // The tile cache's pool: queued fetches are dropped, running ones waited for.
@@ -146,13 +145,13 @@ void AppFinalizer::drain_background_work()
     guarded("AppFinalizer: Warning stopping the video editor's loaders: %1",
             [] { video_editor::VideoMediaLoader::shutdown_all(); });
     // Decoder threads stop before the pools drain.
-    guarded("AppFinalizer: Warning stopping video decoders: %1", [] {
-        if (VideoService* service = context().video_service)
+    guarded("AppFinalizer: Warning stopping video decoders: %1", [this] {
+        if (VideoService* service = m_with.video)
             service->shutdown();
-        if (QMainWindow* window = context().main_window)
+        if (QMainWindow* window = m_with.window)
             for (ExportManager* exports : window->findChildren<ExportManager*>())
                 exports->shutdown();
-        if (VideoManager* videos = context().video_manager) {
+        if (VideoManager* videos = m_with.videos) {
             videos->unload();
             videos->memory().teardown_all();
         }
@@ -178,24 +177,24 @@ void AppFinalizer::close_file_resources()
 
 void AppFinalizer::clear_runtime_state()
 {
-    guarded("AppFinalizer: Warning clearing undo stack: %1", [] {
-        if (UndoManager* undo = context().undo_manager)
+    guarded("AppFinalizer: Warning clearing undo stack: %1", [this] {
+        if (UndoManager* undo = m_with.undo)
             undo->clear();
     });
-    guarded("AppFinalizer: Warning during nuclear purge: %1", [] {
-        if (MatrixSlideObjects* matrix = context().matrix)
+    guarded("AppFinalizer: Warning during nuclear purge: %1", [this] {
+        if (MatrixSlideObjects* matrix = m_with.matrix)
             matrix->nuclear_purge();
     });
-    guarded("AppFinalizer: Warning clearing selection: %1", [] {
-        if (SelectionManager* selection = context().selection_manager)
+    guarded("AppFinalizer: Warning clearing selection: %1", [this] {
+        if (SelectionManager* selection = m_with.selection)
             selection->clear_selection();
     });
 }
 
 void AppFinalizer::close_databases()
 {
-    guarded("AppFinalizer: Warning closing databases: %1", [] {
-        if (DatabaseManager* db = context().database_manager)
+    guarded("AppFinalizer: Warning closing databases: %1", [this] {
+        if (DatabaseManager* db = m_with.database)
             db->close_all();
     });
 }
@@ -218,8 +217,8 @@ void AppFinalizer::mark_session_clean()
         log().warning(QStringLiteral("AppFinalizer: crashed run — leaving session unclean for restore"));
         return;
     }
-    guarded("AppFinalizer: Warning marking session clean: %1", [] {
-        DatabaseManager* db = context().database_manager;
+    guarded("AppFinalizer: Warning marking session clean: %1", [this] {
+        DatabaseManager* db = m_with.database;
         const QString dir = db ? db->core().global_dir() : config::STATE_DIR();
         if (!session_state::close_session(dir))
             throw std::runtime_error("the session marker could not be written");

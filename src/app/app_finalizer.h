@@ -6,10 +6,22 @@
 #include <utility>
 
 class AnimationManager;
+class DatabaseManager;
 class LiveTileCache;
+class MatrixSlideObjects;
+class OcrManager;
 class PdfStack;
 class PreloadService;
 class SlidePreloader;
+class PresentationManager;
+class PresentationService;
+class ProjectorManager;
+class QMainWindow;
+class SelectionManager;
+class TaskRegistry;
+class UndoManager;
+class VideoManager;
+class VideoService;
 
 // The ordered teardown of the application, once per process: stop what can
 // schedule work, drain threads, release documents, cut items off the object
@@ -28,6 +40,18 @@ public:
         // The window's pumps: stopped on the exit path too.
         QPointer<PreloadService> preload;
         QPointer<SlidePreloader> slide_preloader;
+        QPointer<QMainWindow> window;
+        QPointer<ProjectorManager> projector;
+        QPointer<PresentationService> presentation;
+        QPointer<PresentationManager> presentations;
+        QPointer<MatrixSlideObjects> matrix;
+        QPointer<TaskRegistry> tasks;
+        QPointer<OcrManager> ocr;
+        QPointer<VideoService> video;
+        QPointer<VideoManager> videos;
+        QPointer<UndoManager> undo;
+        QPointer<SelectionManager> selection;
+        QPointer<DatabaseManager> database;
     };
 
     AppFinalizer() = default;

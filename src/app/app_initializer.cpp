@@ -167,7 +167,7 @@ void AppInitializer::wire_batch_rename() { file_tools_wiring::wire(app); }
 void AppInitializer::wire_presentation_signals()
 {
     UIPresentationTimeline* timeline = app->presentation_timeline;
-    PresentationService* service = context().presentation_service;
+    PresentationService* service = app->core.presentation_service;
     if (!timeline || !service)
         return;
     QObject::connect(timeline, &UIPresentationTimeline::new_slide_requested, &service->capture(),
@@ -199,7 +199,7 @@ void AppInitializer::wire_preload()
     auto* service = new PreloadService(app->frame, video_preload::verbs(app->services->filmstrips));
     context().preload_service = service;
     app->preload_service = service;
-    if (ImportService* import = context().import_service) {
+    if (ImportService* import = app->core.import_service) {
         ImportService::Collaborators with = import->collaborators();
         with.preload_service = service;
         import->initialize(with);
@@ -220,9 +220,9 @@ void AppInitializer::wire_preload()
 
     auto* controller = new PreloadController(service, app->frame, case_documents, case_video_sources);
     controller->set_video_preload_enabled(env_switches::preload_video());
-    context().preload_controller = controller;
+    context().preload_controller = app->core.preload_controller = controller;
     // Every document the user really opens counts towards its hotness.
-    if (ImportMediaManager* media = context().import_media_manager; media && media->file_loader()) {
+    if (ImportMediaManager* media = app->core.import_media_manager; media && media->file_loader()) {
         FileLoader* loader = media->file_loader();
         // A video's PDF overlay shows the document's first page.
         VideoControllerItem::set_overlay_page_renderer([guard = QPointer<FileLoader>(loader)](const QString& pdf) {
@@ -239,15 +239,15 @@ void AppInitializer::wire_preload()
         });
     }
     // PDFs open through the PDF service, not the loader's current document.
-    if (PDFService* pdf = context().pdf_service)
+    if (PDFService* pdf = app->core.pdf_service)
         QObject::connect(pdf, &PDFService::document_changed, controller, [controller](const QString& path) {
             if (!path.isEmpty())
                 controller->on_document_opened(QFileInfo(path).absoluteFilePath());
         });
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = app->core.database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, controller,
                          [controller](const QString& path) { controller->on_project_opened(path); });
-    if (SelectionManager* selection = context().selection_manager)
+    if (SelectionManager* selection = app->core.selection_manager)
         QObject::connect(selection, &SelectionManager::selection_changed, controller,
                          [controller](const QList<CanvasObjectItem*>& items) {
                              QList<QObject*> objects;
@@ -259,10 +259,10 @@ void AppInitializer::wire_preload()
 
 void AppInitializer::wire_slide_link_navigator()
 {
-    PresentationManager* manager = context().presentation_manager;
+    PresentationManager* manager = app->core.presentation_manager;
     if (!manager)
         return;
-    QPointer<PresentationService> service = context().presentation_service;
+    QPointer<PresentationService> service = app->core.presentation_service;
     auto* navigator = new SlideLinkNavigator(
         manager,
         [service](const SlideId& slide) {
@@ -270,11 +270,11 @@ void AppInitializer::wire_slide_link_navigator()
                 service->request_slide_switch(slide);
         },
         app->frame);
-    context().slide_link_navigator = navigator;
+    context().slide_link_navigator = app->core.slide_link_navigator = navigator;
     if (app->pdf_canvas)
         app->pdf_canvas->attach_slide_link_navigator(navigator);
     // The return stack belongs to one showing of the projector.
-    if (ProjectorManager* projector = context().projector_manager)
+    if (ProjectorManager* projector = app->projector_manager)
         QObject::connect(projector, &ProjectorManager::visibility_changed, navigator, [navigator](bool visible) {
             if (!visible)
                 navigator->clear();
@@ -283,7 +283,7 @@ void AppInitializer::wire_slide_link_navigator()
 
 void AppInitializer::wire_canvas_signals()
 {
-    PresentationService* service = context().presentation_service;
+    PresentationService* service = app->core.presentation_service;
     GlobalStageCanvas* canvas = app->pdf_canvas;
     if (!service || !canvas)
         return;
@@ -293,14 +293,14 @@ void AppInitializer::wire_canvas_signals()
     if (canvas->scene())
         thumbnails->reconnect_scene_signals(canvas->scene());
     QObject::connect(canvas, &GlobalStageCanvas::zoom_changed, thumbnails, &ThumbnailPipeline::trigger_update);
-    if (ModeStageManager* stages = context().mode_stage_manager)
+    if (ModeStageManager* stages = app->core.mode_stage_manager)
         QObject::connect(stages, &ModeStageManager::mode_changed, thumbnails,
                          [thumbnails] { thumbnails->trigger_update(); });
 }
 
 void AppInitializer::wire_selection_observers()
 {
-    SelectionManager* selection = context().selection_manager;
+    SelectionManager* selection = app->core.selection_manager;
     if (!selection || !app->canvas_stage)
         return;
     app->canvas_stage->connect_to_manager(selection);
@@ -323,7 +323,7 @@ void AppInitializer::wire_video_overlays()
     // The playhead of every playing source, not only the active one, moves
     // the timed overlays of every video object of that source; slides
     // coming and going bring the stored overlays back.
-    if (!context().video_manager || !context().matrix)
+    if (!app->core.video_manager || !app->core.matrix)
         return;
     auto rows = [](const QString& source_id) {
         QVariantList out;
@@ -342,8 +342,8 @@ void AppInitializer::wire_video_overlays()
         }
         return out;
     };
-    auto* bridge = new VideoOverlayBridge(*context().matrix, rows, app->frame);
-    bridge->follow(context().video_manager->memory());
+    auto* bridge = new VideoOverlayBridge(*app->core.matrix, rows, app->frame);
+    bridge->follow(app->core.video_manager->memory());
 }
 
 void AppInitializer::wire_transcript_pick() {}
@@ -354,8 +354,8 @@ void AppInitializer::wire_mcp_server() { assistant_wiring::wire(app); }
 
 void AppInitializer::wire_ocr()
 {
-    OcrService* service = context().ocr_service;
-    OcrManager* manager = context().ocr_manager;
+    OcrService* service = app->core.ocr_service;
+    OcrManager* manager = app->core.ocr_manager;
     if (!service || !manager)
         return;
     // Rasters come straight from a borrowed document, not through the
@@ -370,9 +370,9 @@ void AppInitializer::wire_ocr()
                 return {};
             return doc->render_page_qimage(page, dpi, false);
         },
-        context().database_manager, ocr_engine_catalogue::load_recognizer());
-    manager->initialize(service, context().status_snackbar);
-    if (PDFService* pdf = context().pdf_service)
+        app->core.database_manager, ocr_engine_catalogue::load_recognizer());
+    manager->initialize(service, app->core.status_snackbar);
+    if (PDFService* pdf = app->core.pdf_service)
         pdf->set_ocr_search([](const QString& path, const QString& query, std::optional<int> page) {
             QList<SearchHit> hits;
             OcrManager* ocr = context().ocr_manager;
@@ -388,23 +388,23 @@ void AppInitializer::wire_ocr()
         });
     // Each document's text layer is read once in the background, so a search
     // reads no page again until the file changes.
-    if (PDFService* pdf = context().pdf_service)
+    if (PDFService* pdf = app->core.pdf_service)
         pdf->set_text_reader([](const QString& path, const std::atomic<bool>& stop) {
             return read_text_index(&open_poppler_reader, path, stop);
         });
-    if (ModeManager* modes = context().mode_manager)
+    if (ModeManager* modes = app->core.mode_manager)
         QObject::connect(modes, &ModeManager::focus_item_changed, manager, &OcrManager::on_focus_item_changed);
 
     // The canvas context menu: z-order, recognition and the annotated copy of a page.
-    if (MouseRouter* router = context().mouse_router) {
+    if (MouseRouter* router = app->core.mouse_router) {
         auto* menu = new CanvasContextMenu(app->frame);
-        menu->register_provider(ZOrderMenuProvider(context().matrix));
+        menu->register_provider(ZOrderMenuProvider(app->core.matrix));
         menu->register_provider(stamp_wiring::menu_provider());
-        menu->register_provider(OcrMenuProvider(manager, [matrix = context().matrix](const QString& id) -> QObject* {
+        menu->register_provider(OcrMenuProvider(manager, [matrix = app->core.matrix](const QString& id) -> QObject* {
             return matrix ? matrix->ids().find_by_id(id) : nullptr;
         }));
         annotation_wiring::add_style_entries(*menu);
-        menu->register_provider([matrix = context().matrix](const ClickContext& click) -> QList<MenuEntry> {
+        menu->register_provider([matrix = app->core.matrix](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(matrix ? matrix->ids().find_by_id(click.hit_object_id)
                                                                 : nullptr);
             if (!page || !page->is_pdf_page() || !click.view)
@@ -430,6 +430,6 @@ void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
 void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
 
-void AppInitializer::wire_case_export() { case_export_wiring::wire(app); }
+void AppInitializer::wire_case_export() { case_export_wiring::wire(app, app->core.status_snackbar); }
 
 void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }

@@ -9,6 +9,7 @@
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/services/maps/live_tile_cache.h"
+#include "core/services/resources/workspace_controller.h"
 #include "core/services/maps/map_pack_service.h"
 #include "core/services/maps/map_tile_service.h"
 #include "core/annotations/annotation_manager.h"
@@ -23,7 +24,9 @@
 #include "core/input/tool_handler.h"
 #include "core/image_tools/tools/canvas_tool_controller.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
+#include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/image_tools/tools/map_tool.h"
+#include "core/services/flag_groups/flag_group_service.h"
 #include "core/image_tools/tools/reset_all_drawing_tools.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/lifecycle/project_loader.h"
@@ -239,7 +242,8 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     report_startup(82, qh::tr("Loading video engine…"));
     build_video_engine();
     transcript_placement::register_transcript_item_types(*m_hydrator);
-    m_parts.transcripts = build_transcript_features(this, m_parts.pdf_canvas, context().import_service,
+    m_parts.transcripts = build_transcript_features(this, &m_parts.core, m_parts.pdf_canvas,
+                                                    m_parts.core.import_service,
                                                     {m_parts.ribbon.palette, m_parts.canvas_stage, [this] {
                                                          if (m_parts.ribbon.controller)
                                                              m_parts.ribbon.controller->reevaluate();
@@ -294,10 +298,10 @@ void AppMainWindow::build_before_milestones()
 void AppMainWindow::build_databases()
 {
     auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
-    context().database_manager = db;
+    context().database_manager = m_parts.core.database_manager = db;
     m_hydrator = std::make_unique<Hydrator>(db);
     m_parts.hydrator = m_hydrator.get();
-    resource_wiring::install_workspace(this, db);
+    m_parts.core.workspace_controller = resource_wiring::install_workspace(this, db);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     // The session marker hears an opened case first, before the title bar.
@@ -317,9 +321,9 @@ void AppMainWindow::build_databases()
 void AppMainWindow::build_registries()
 {
     read_previous_session();
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_parts.core.database_manager;
     auto* keys = new KeybindingRegistry(db, this);
-    context().keybinding_registry = keys;
+    context().keybinding_registry = m_parts.core.keybinding_registry = keys;
     keys->load();
 
     // Built once the bindings are loaded, so its actions take the user's keys.
@@ -329,7 +333,7 @@ void AppMainWindow::build_registries()
 
     // Session colours shared by the panels, the tools and the items.
     auto* ui = new UiRegistry(this);
-    context().ui_registry = ui;
+    context().ui_registry = m_parts.core.ui_registry = ui;
     colour_wiring::install_tool_color_store(*ui, db);
     context().theme_manager = m_parts.theme_manager;
     if (m_parts.menu_dock_tabs)
@@ -348,34 +352,37 @@ void AppMainWindow::build_core_models()
     if (m_parts.menu_dock_tabs)
         m_parts.menu_dock_tabs->set_undo_manager(undo);
 
-    m_object_row_store = std::make_unique<ProjectObjectRowStore>(context().database_manager->core());
+    m_object_row_store = std::make_unique<ProjectObjectRowStore>(m_parts.core.database_manager->core());
     // The program's one object registry; everything that needs it is handed it.
     auto* matrix = new MatrixSlideObjects(this);
     matrix->ids().set_store(m_object_row_store.get(), this);
-    context().matrix = matrix;
+    context().matrix = m_parts.core.matrix = matrix;
 
-    TaskRegistry* tasks = TaskRegistry::instance();
+    // The window's one progress bus, handed to whoever reports or shows progress.
+    auto* tasks = new TaskRegistry(this);
     m_services->tasks = tasks;
     context().task_registry = tasks;
-    m_task_progress_store = new DatabaseTaskProgressStore(context().database_manager, this);
+    m_task_progress_store = new DatabaseTaskProgressStore(m_parts.core.database_manager, matrix, this);
     tasks->set_store(m_task_progress_store);
-    matrix->ids().set_task_purger([](const QString& id) { TaskRegistry::instance()->purge(id); }, this);
+    matrix->set_task_registry(tasks);
+    m_services->flag_groups = new FlagGroupService(m_parts.core.database_manager, this);
+    matrix->ids().set_task_purger([tasks](const QString& id) { tasks->purge(id); }, tasks);
 }
 
 void AppMainWindow::build_managers()
 {
-    MatrixSlideObjects& matrix = *context().matrix;
+    MatrixSlideObjects& matrix = *m_parts.core.matrix;
     // The interaction manager listens to the registry's selection first.
     m_interaction_bridge = new RegistryInteractionBridge(matrix, this);
 
     auto* modes = new ModeManager(this);
     modes->set_registry(m_interaction_bridge);
-    context().mode_manager = modes;
+    context().mode_manager = m_parts.core.mode_manager = modes;
 
-    auto* snackbar = new StatusSnackbar(this, TaskRegistry::instance());
+    auto* snackbar = new StatusSnackbar(this, m_services->tasks);
     setStatusBar(snackbar);
     centre_look::follow(snackbar, [snackbar](bool light) { snackbar->set_light_face(light); });
-    context().status_snackbar = snackbar;
+    context().status_snackbar = m_parts.core.status_snackbar = snackbar;
     UndoManager* undo = m_services->undo;
     connect(undo, &UndoManager::undone, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::UNDO); });
@@ -386,12 +393,12 @@ void AppMainWindow::build_managers()
 
     auto* stage_modes = new ModeStageManager(this);
     stage_modes->set_registry(m_interaction_bridge);
-    context().mode_stage_manager = stage_modes;
+    context().mode_stage_manager = m_parts.core.mode_stage_manager = stage_modes;
 
     m_parts.pdf_stack = new PdfStack(this);
     PDFManager* pdf_manager = &m_parts.pdf_stack->manager();
-    context().pdf_service = &m_parts.pdf_stack->service();
-    context().pdf_manager = pdf_manager;
+    context().pdf_service = m_parts.core.pdf_service = &m_parts.pdf_stack->service();
+    context().pdf_manager = m_parts.core.pdf_manager = pdf_manager;
     pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
         QStringList paths;
         if (DatabaseManager* db = context().database_manager)
@@ -402,11 +409,11 @@ void AppMainWindow::build_managers()
     });
     auto* pages = new PDFPagesRegistry(this);
     m_services->image_files = std::make_unique<ImageFileRegistry>();
-    m_services->image_files->set_database(context().database_manager);
-    pages->set_database(context().database_manager);
-    context().pdf_pages_registry = pages;
-    context().pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
-    TaskRegistry::instance()->set_pdf_identity_purger([](const QString& id, bool is_book) {
+    m_services->image_files->set_database(m_parts.core.database_manager);
+    pages->set_database(m_parts.core.database_manager);
+    context().pdf_pages_registry = m_parts.core.pdf_pages_registry = pages;
+    context().pdf_container = m_parts.core.pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
+    m_services->tasks->set_pdf_identity_purger([](const QString& id, bool is_book) {
         if (PDFPagesRegistry* registry = context().pdf_pages_registry)
             is_book ? registry->purge_book(id) : registry->purge_page(id);
     });
@@ -415,15 +422,15 @@ void AppMainWindow::build_managers()
         return !registry || registry->is_annotations_visible(path, page, book_id);
     });
 
-    context().selection_manager = new SelectionManager(&matrix, this);
+    context().selection_manager = m_parts.core.selection_manager = new SelectionManager(&matrix, this);
 
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.
-    context().ocr_service = new OcrService(this);
-    context().ocr_manager = new OcrManager(this, context().database_manager);
+    context().ocr_service = m_parts.core.ocr_service = new OcrService(this);
+    context().ocr_manager = m_parts.core.ocr_manager = new OcrManager(this, context().database_manager);
 
     // The document list follows the open case.
-    connect(context().database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
+    connect(m_parts.core.database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
         if (DatabaseManager* db = context().database_manager)
             pdf_manager->set_case_folder(db->get_project_dir());
     });
@@ -434,10 +441,10 @@ void AppMainWindow::build_managers()
 
 void AppMainWindow::build_panels()
 {
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = m_parts.core.mode_manager;
     auto* router = new MouseRouter(modes, this);
-    context().mouse_router = router;
-    connect(modes, &ModeManager::drawing_state_changed, context().matrix, &MatrixSlideObjects::set_in_drawing_mode);
+    context().mouse_router = m_parts.core.mouse_router = router;
+    connect(modes, &ModeManager::drawing_state_changed, m_parts.core.matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(&m_parts);
     resource_wiring::build_panel(&m_parts);
@@ -450,7 +457,7 @@ void AppMainWindow::build_canvas()
     register_image_tool_types(hydrator);
     register_import_item_types(hydrator, m_services->undo);
     register_flag_object_types(hydrator);
-    MatrixSlideObjects& registry = *context().matrix;
+    MatrixSlideObjects& registry = *m_parts.core.matrix;
     registry.set_hydrator([&hydrator](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
         hydrator.hydrate_canvas(slide_id, scene, m);
     });
@@ -481,7 +488,7 @@ void AppMainWindow::build_canvas()
     // are built in them.
     m_parts.canvas_stage = new UICanvasStage(central, false);
     // The zoom keys step the stage's slider.
-    context().zoom_controls = m_parts.canvas_stage->zoom_controller;
+    context().zoom_controls = m_parts.core.zoom_controls = m_parts.canvas_stage->zoom_controller;
     stage_wiring::mount_tool_palettes(m_parts);
     // The tool buttons are made just before the canvas page first shows.
     central->on_first_show([menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
@@ -500,13 +507,13 @@ void AppMainWindow::build_canvas()
         });
     });
     auto* presentation = new PresentationManager(this);
-    presentation->set_database(context().database_manager);
-    presentation->set_unregister_hook([matrix = context().matrix](const QString& id) {
+    presentation->set_database(m_parts.core.database_manager);
+    presentation->set_unregister_hook([matrix = m_parts.core.matrix](const QString& id) {
         if (matrix)
             matrix->ids().unregister(id, nullptr, true);
     });
-    context().presentation_manager = presentation;
-    MatrixSlideObjects& matrix = *context().matrix;
+    context().presentation_manager = m_parts.core.presentation_manager = presentation;
+    MatrixSlideObjects& matrix = *m_parts.core.matrix;
     QPointer<PresentationManager> guard(presentation);
     matrix.set_current_slide_provider([guard]() -> std::optional<QString> {
         if (!guard || guard->current_slide_id().isEmpty())
@@ -529,23 +536,26 @@ void AppMainWindow::build_canvas()
     if (m_parts.pdf_canvas) {
         context().canvas = m_parts.pdf_canvas;
         context().main_scene = m_parts.pdf_canvas->scene();
-        m_parts.pdf_canvas->set_selection_manager(context().selection_manager);
-        m_parts.pdf_canvas->set_mode_manager(context().mode_manager);
-        m_parts.pdf_canvas->set_stage_manager(context().mode_stage_manager);
-        m_scene_sync->initialize(m_parts.pdf_canvas, context().selection_manager, &matrix);
+        m_parts.pdf_canvas->set_selection_manager(m_parts.core.selection_manager);
+        m_parts.pdf_canvas->set_mode_manager(m_parts.core.mode_manager);
+        m_parts.pdf_canvas->set_stage_manager(m_parts.core.mode_stage_manager);
+        m_scene_sync->initialize(m_parts.pdf_canvas, m_parts.core.selection_manager, &matrix);
         m_parts.pdf_canvas->set_undo_manager(m_services->undo);
         // The view hands every mouse event to the router, which hands it to
         // the active tool; the controller builds and registers the tools.
         // Maps paint from the window's tile services; packs mount at the first map.
         m_services->map_tiles = std::make_unique<MapTileService>();
         m_services->map_packs = std::make_unique<MapPackService>();
-        m_services->live_tiles = new LiveTileCache(this, context().database_manager);
-        if (MouseRouter* router = context().mouse_router) {
+        m_services->live_tiles = new LiveTileCache(this, m_parts.core.database_manager);
+        if (MouseRouter* router = m_parts.core.mouse_router) {
             annotation_wiring::install(&m_parts);
             CanvasToolController* tools = CanvasToolController::attach(m_parts.pdf_canvas, router);
             ToolHandler* select_tool = tools ? tools->tool(ApplicationMode::Select) : nullptr;
             if (auto* select = dynamic_cast<SelectionTool*>(select_tool))
                 select->set_scene_sync(m_scene_sync);
+            if (auto* flags = tools ? dynamic_cast<FlagTimelineTool*>(tools->tool(ApplicationMode::FlagTimeline))
+                                    : nullptr)
+                flags->set_flag_groups(m_services->flag_groups);
             if (auto* maps = tools ? dynamic_cast<MapTool*>(tools->tool(ApplicationMode::Map)) : nullptr)
                 maps->set_tile_services(m_services->map_tile_services());
             if (CanvasToolMenu* menu = m_parts.canvas_stage->canvas_tool_menu) {
@@ -599,17 +609,17 @@ void AppMainWindow::build_canvas()
     connect(m_parts.presentation_timeline, &UIPresentationTimeline::switch_case_requested, this,
             [this](const QString& path) { switch_case(path); });
 
-    auto* annotations = new AnnotationManager(context().pdf_pages_registry, this);
-    context().annotation_manager = annotations;
-    if (MouseRouter* router = context().mouse_router)
+    auto* annotations = new AnnotationManager(m_parts.core.pdf_pages_registry, this);
+    context().annotation_manager = m_parts.core.annotation_manager = annotations;
+    if (MouseRouter* router = m_parts.core.mouse_router)
         router->set_annotation_manager(annotations);
     annotations->set_matrix(&matrix);
-    annotations->set_mode_managers(context().mode_manager, context().mode_stage_manager);
+    annotations->set_mode_managers(m_parts.core.mode_manager, m_parts.core.mode_stage_manager);
     // Visibility passes wait for settled items; the container drives the view.
     auto stable = [sync = m_scene_sync](const QGraphicsItem* item) { return sync && sync->is_item_stable(item); };
     annotations->set_stability_test(stable);
-    if (PDFContainer* container = context().pdf_container) {
-        container->set_mode_manager(context().mode_manager);
+    if (PDFContainer* container = m_parts.core.pdf_container) {
+        container->set_mode_manager(m_parts.core.mode_manager);
         container->set_annotation_manager(annotations);
         container->set_stability_test(stable);
     }
@@ -617,8 +627,8 @@ void AppMainWindow::build_canvas()
         QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
         m_parts.pdf_canvas->set_annotation_visibility_pass(
             [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
-        m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(context().pdf_service),
-                                                pages = QPointer<PDFContainer>(context().pdf_container)] {
+        m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(m_parts.core.pdf_service),
+                                                pages = QPointer<PDFContainer>(m_parts.core.pdf_container)] {
             BirthDocument open;
             open.loaded = service && service->is_pdf_loaded();
             open.page = pages ? pages->current_page() : -1;
@@ -629,7 +639,7 @@ void AppMainWindow::build_canvas()
             if (view)
                 view->refresh_page_items();
         });
-        if (PDFContainer* container = context().pdf_container)
+        if (PDFContainer* container = m_parts.core.pdf_container)
             container->attach_view(m_parts.pdf_canvas,
                                    {{},
                                     [view] {
@@ -660,7 +670,8 @@ void AppMainWindow::build_canvas()
     m_parts.canvas_surface = central;
 
     // The start screen shares the window's busy counter with the title bar.
-    m_parts.dashboard = new start_screen::DashboardScreen(m_projects, pages, m_parts.case_busy_guard);
+    m_parts.dashboard = new start_screen::DashboardScreen(m_projects, pages, m_parts.case_busy_guard,
+                                                          m_services->tasks);
     connect(m_parts.dashboard, &start_screen::DashboardScreen::case_selected, this,
             &AppMainWindow::on_dashboard_case_selected);
     connect(m_parts.dashboard, &start_screen::DashboardScreen::intake_completed, this,
@@ -687,31 +698,31 @@ void AppMainWindow::build_presentation()
     // Made before the service so a settled switch tells it from the first one.
     auto* document = new CaseDocument(this);
     m_parts.document = document;
-    if (PDFPagesRegistry* pages = context().pdf_pages_registry)
+    if (PDFPagesRegistry* pages = m_parts.core.pdf_pages_registry)
         pages->set_document(document);
     PresentationService::Collaborators parts;
     parts.document = document;
     parts.pdf_canvas = m_parts.pdf_canvas;
-    parts.matrix = context().matrix;
-    parts.selection_manager = context().selection_manager;
-    parts.mode_manager = context().mode_manager;
-    parts.mode_stage_manager = context().mode_stage_manager;
-    parts.status_snackbar = context().status_snackbar;
-    parts.presentation_manager = context().presentation_manager;
+    parts.matrix = m_parts.core.matrix;
+    parts.selection_manager = m_parts.core.selection_manager;
+    parts.mode_manager = m_parts.core.mode_manager;
+    parts.mode_stage_manager = m_parts.core.mode_stage_manager;
+    parts.status_snackbar = m_parts.core.status_snackbar;
+    parts.presentation_manager = m_parts.core.presentation_manager;
     parts.undo_manager = m_services->undo;
     parts.presentation_timeline = m_parts.presentation_timeline.data();
     parts.slide_list = m_parts.slide_list;
     parts.sync_orchestrator = m_scene_sync;
     // Thumbnails show the slide's other objects while one is in focus mode.
     parts.show_as_stored =
-        [annotations = QPointer<AnnotationManager>(context().annotation_manager)](QGraphicsScene* scene) {
+        [annotations = QPointer<AnnotationManager>(m_parts.core.annotation_manager)](QGraphicsScene* scene) {
             return annotations ? annotations->show_what_focus_hides(scene) : std::function<void()>();
         };
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
     parts.pdf = slide_document_hooks(m_parts.pdf_canvas);
     service->initialize(parts);
-    context().presentation_service = service;
+    context().presentation_service = m_parts.core.presentation_service = service;
 
     // The session marker follows the settled slide, written once the switch
     // has painted (a synced file write, and paging fast needs only the last).
@@ -726,51 +737,52 @@ void AppMainWindow::build_presentation()
         });
     });
 
-    connect(context().pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
+    connect(m_parts.core.pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();
 
-    context().import_media_manager = new ImportMediaManager(&m_parts.pdf_stack->loader(), this);
+    context().import_media_manager = m_parts.core.import_media_manager = new ImportMediaManager(
+        &m_parts.pdf_stack->loader(), this);
     document->set_collaborators(
-        {context().database_manager, context().matrix, m_parts.slide_list, service, context().undo_manager});
+        {m_parts.core.database_manager, m_parts.core.matrix, m_parts.slide_list, service, m_parts.services->undo});
     if (m_parts.presentation_timeline)
         m_parts.presentation_timeline->set_document(document);
-    new StageDocumentObserver(document, m_parts.pdf_canvas, context().matrix, *m_hydrator, document);
+    new StageDocumentObserver(document, m_parts.pdf_canvas, m_parts.core.matrix, *m_hydrator, document);
     // The courtroom follows the document's active slide.
-    if (ProjectorManager* projector = context().projector_manager)
+    if (ProjectorManager* projector = m_parts.projector_manager)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_document(document);
     auto* import = new ImportService(this);
     ImportService::Collaborators with;
     with.pdf_canvas = m_parts.pdf_canvas;
-    with.pdf_manager = context().pdf_manager;
-    with.pdf_service = context().pdf_service;
-    with.mode_manager = context().mode_manager;
-    with.mode_stage_manager = context().mode_stage_manager;
-    with.selection_manager = context().selection_manager;
-    with.status_snackbar = context().status_snackbar;
-    with.presentation_manager = context().presentation_manager;
+    with.pdf_manager = m_parts.core.pdf_manager;
+    with.pdf_service = m_parts.core.pdf_service;
+    with.mode_manager = m_parts.core.mode_manager;
+    with.mode_stage_manager = m_parts.core.mode_stage_manager;
+    with.selection_manager = m_parts.core.selection_manager;
+    with.status_snackbar = m_parts.core.status_snackbar;
+    with.presentation_manager = m_parts.core.presentation_manager;
     with.presentation_service = service;
-    with.import_media_manager = context().import_media_manager;
+    with.import_media_manager = m_parts.core.import_media_manager;
     with.undo_manager = m_services->undo;
-    with.matrix = context().matrix;
-    with.database = context().database_manager;
+    with.matrix = m_parts.core.matrix;
+    with.database = m_parts.core.database_manager;
     with.item_types = m_hydrator.get();
     with.document = document;
-    with.pdf_pages_registry = context().pdf_pages_registry;
+    with.pdf_pages_registry = m_parts.core.pdf_pages_registry;
     with.document_store = &m_parts.pdf_stack->store();
     import->initialize(with);
-    context().import_service = import;
+    context().import_service = m_parts.core.import_service = import;
     // A page dropped, replaced or removed on the slide shown: the open
     // document (and the page total) follows what the slide shows.
     connect(import, &ImportService::placed, service, &PresentationService::follow_shown_document);
     for (auto signal : {&UndoManager::command_pushed, &UndoManager::undone, &UndoManager::redone})
         connect(m_services->undo, signal, service, &PresentationService::follow_shown_document);
-    if (ProjectorManager* projector = context().projector_manager)
+    if (ProjectorManager* projector = m_parts.projector_manager)
         if (ProjectorLiveService* live = projector->live_service()) {
             connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);
             // Hiding or showing an object pushes no undo step, yet the
             // courtroom must stop seeing what was hidden.
-            if (MatrixSlideObjects* matrix = context().matrix)
+            if (MatrixSlideObjects* matrix = m_parts.core.matrix)
                 connect(matrix, &MatrixSlideObjects::visibility_changed, live, [live] { live->note_change(); });
         }
     QPointer<ImportService> guard(import);
@@ -818,12 +830,12 @@ void AppMainWindow::build_video_engine()
         verdict->addResult(graphics_probe::is_capable());
         verdict->finish();
     });
-    context().video_manager = &videos;
+    context().video_manager = m_parts.core.video_manager = &videos;
     auto* service = new VideoService(videos, this);
-    context().video_service = service;
-    if (DatabaseManager* db = context().database_manager)
+    context().video_service = m_parts.core.video_service = service;
+    if (DatabaseManager* db = m_parts.core.database_manager)
         connect(db, &DatabaseManager::project_opened, service, [service](const QString&) { service->reset(); });
-    if (auto* import = context().import_service.data()) {
+    if (auto* import = m_parts.core.import_service.data()) {
         auto* placer = new VideoPlacer(*import, *service, this);
         ImportService::Collaborators with = import->collaborators();
         with.import_video = [guard = QPointer<VideoPlacer>(placer)](const QString& path,
@@ -836,7 +848,7 @@ void AppMainWindow::build_video_engine()
         import->initialize(with);
         // A video that comes back with its slide shows its first frame, as a
         // freshly placed one does; the courtroom picture follows the poster.
-        if (MatrixSlideObjects* matrix = context().matrix)
+        if (MatrixSlideObjects* matrix = m_parts.core.matrix)
             matrix->on_each_registration(placer, [placer](const QString&, CanvasObjectItem* item) {
                 // On the next turn: a stored object is announced
                 // before its `video` section is put back.
@@ -846,7 +858,7 @@ void AppMainWindow::build_video_engine()
                             placer->load_poster(guard);
                     });
             });
-        if (ProjectorManager* projector = context().projector_manager)
+        if (ProjectorManager* projector = m_parts.projector_manager)
             if (ProjectorLiveService* live = projector->live_service())
                 connect(placer, &VideoPlacer::poster_ready, live, [live](VideoControllerItem* video) {
                     if (video && live->scene() && video->scene() == live->scene())
@@ -858,8 +870,8 @@ void AppMainWindow::build_video_engine()
     // and restored when a source becomes active.
     auto* audio = new AudioWaveManager(this);
     auto* waves = new AudioWaveService(this);
-    context().audio_wave_manager = audio;
-    context().audio_wave_service = waves;
+    context().audio_wave_manager = m_parts.core.audio_wave_manager = audio;
+    context().audio_wave_service = m_parts.core.audio_wave_service = waves;
     const auto store_setup = [audio, waves, &videos]() {
         waves->save_setup(context().database_manager, videos.active_source(), *audio);
     };
@@ -883,7 +895,7 @@ void AppMainWindow::build_video_engine()
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
     vengine_wiring::wire(*service, *filmstrips);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
-    binding->watch_selection(context().matrix);
+    binding->watch_selection(m_parts.core.matrix);
     binding->watch_keys(m_parts.pdf_canvas);
 }
 
@@ -906,9 +918,12 @@ void AppMainWindow::finalize()
 {
     m_initializer = std::make_unique<AppInitializer>(&m_parts);
     m_initializer->run();
-    m_finalizer = std::make_unique<AppFinalizer>(
-        AppFinalizer::Collaborators{m_services->animations, m_services->live_tiles, m_parts.pdf_stack,
-                                    m_parts.preload_service, m_parts.slide_preloader});
+    const CoreServices& core = m_parts.core;
+    m_finalizer = std::make_unique<AppFinalizer>(AppFinalizer::Collaborators{
+        m_services->animations, m_services->live_tiles, m_parts.pdf_stack, m_parts.preload_service,
+        m_parts.slide_preloader, this, m_parts.projector_manager, core.presentation_service, core.presentation_manager,
+        core.matrix, m_services->tasks, core.ocr_manager, core.video_service, core.video_manager, m_services->undo,
+        core.selection_manager, core.database_manager});
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_finalizer->run(false); });
 
@@ -933,7 +948,7 @@ void AppMainWindow::finalize()
     m_loader->set_slide_list(m_parts.slide_list);
     // The loader alone rebuilds decks and slides; the service is told the
     // slide it shows.
-    m_loader->set_presentation_service(context().presentation_service);
+    m_loader->set_presentation_service(m_parts.core.presentation_service);
     m_loader->set_document(m_parts.document);
 
     restore_after_crash();
@@ -955,7 +970,7 @@ void AppMainWindow::open_preferences()
 void AppMainWindow::load_document()
 {
     QString folder;
-    if (PDFManager* pdf = context().pdf_manager)
+    if (PDFManager* pdf = m_parts.core.pdf_manager)
         folder = pdf->get_last_directory();
     if (folder.isEmpty())
         folder = file_dialogs::start_folder();
@@ -976,14 +991,14 @@ void AppMainWindow::keyPressEvent(QKeyEvent* event)
 
 void AppMainWindow::on_tool_selected(const QString& tool_name, const QString& subtype)
 {
-    window_commands::choose_tool(m_parts, context().mode_manager, tool_name, subtype);
+    window_commands::choose_tool(m_parts, m_parts.core.mode_manager, tool_name, subtype);
 }
 
 void AppMainWindow::on_pdf_document_changed(const QString& path)
 {
     if (path.isEmpty())
         return;
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
         snackbar->log_event(QStringLiteral("Document: ") + QFileInfo(path).fileName(), SnackbarEventType::INFORMATION);
 }
 
@@ -991,21 +1006,21 @@ void AppMainWindow::on_pdf_document_changed(const QString& path)
 
 std::optional<QString> AppMainWindow::armed_tool_color_key() const
 {
-    if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == ApplicationMode::Highlight)
+    if (ModeManager* modes = m_parts.core.mode_manager; modes && modes->current_mode() == ApplicationMode::Highlight)
         return QStringLiteral("highlight.box");
     return std::nullopt;
 }
 
 void AppMainWindow::on_picker_color_changed(const QColor& color, ColourChannel channel)
 {
-    UiRegistry* ui = context().ui_registry;
+    UiRegistry* ui = m_parts.core.ui_registry;
     // A highlight box has no outline: a line colour goes to the current colour.
     if (channel == ColourChannel::Fill)
         if (const auto key = armed_tool_color_key(); key && ui) {
             const QColor before = ui->tool_color(*key);
             if (!ui->set_tool_color(*key, color) && before.name(QColor::HexRgb) != color.name(QColor::HexRgb)) {
                 // The case refused the colour: the one in force is shown again.
-                if (StatusSnackbar* snackbar = context().status_snackbar)
+                if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
                     snackbar->log_event(qh::tr("The case could not store the highlight colour"),
                                         SnackbarEventType::FAILURE);
                 reflect_tool_color_into_picker();
@@ -1018,8 +1033,9 @@ void AppMainWindow::on_picker_color_changed(const QColor& color, ColourChannel c
     // The brush paints in the fill: every pick that reaches the routing
     // (panel, eyedropper, a bar's swatch pair) recolours the next stroke.
     if (channel == ColourChannel::Fill && color.isValid())
-        if (ModeManager* modes = context().mode_manager; modes && modes->current_mode() == ApplicationMode::Paintbrush)
-            if (PaintbrushControls* controls = context().paintbrush_controls)
+        if (ModeManager* modes = m_parts.core.mode_manager;
+            modes && modes->current_mode() == ApplicationMode::Paintbrush)
+            if (PaintbrushControls* controls = m_parts.core.paintbrush_controls)
                 controls->set_color(color);
 }
 
@@ -1032,9 +1048,9 @@ void AppMainWindow::reflect_tool_color_into_picker()
     // picker manager just showed for it (drawing a rectangle ended with the
     // picker showing the global colour instead of the rectangle's).
     if (!key)
-        if (SelectionManager* selection = context().selection_manager; selection && selection->get_last_selected())
+        if (SelectionManager* selection = m_parts.core.selection_manager; selection && selection->get_last_selected())
             return;
-    UiRegistry* ui = context().ui_registry;
+    UiRegistry* ui = m_parts.core.ui_registry;
     if (!ui)
         return;
     const QColor color = key ? ui->tool_color(*key) : ui->current_color();
@@ -1087,7 +1103,8 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
 QList<QObject*> AppMainWindow::orphaned_controllers() const
 {
     QList<QObject*> found;
-    const QList<QObject*> candidates{context().presentation_manager.data(), context().presentation_service.data()};
+    const QList<QObject*> candidates{m_parts.core.presentation_manager.data(),
+                                     m_parts.core.presentation_service.data()};
     for (QObject* object : candidates)
         if (object && !object->parent())
             found.append(object);

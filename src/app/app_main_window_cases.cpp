@@ -74,14 +74,14 @@ void AppMainWindow::read_previous_session()
 
 QString AppMainWindow::session_dir() const
 {
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = m_parts.core.database_manager)
         return db->core().global_dir();
     return config::STATE_DIR();
 }
 
 void AppMainWindow::on_project_saved(const QString& path)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
         snackbar->log_event(qh::tr("{name} saved", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
                             SnackbarEventType::SUCCESS);
 }
@@ -252,7 +252,7 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
 
 void AppMainWindow::report_missing_files(quint64 ticket)
 {
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_parts.core.database_manager;
     if (!db || !db->has_project())
         return;
     const QString opened = db->project_path();
@@ -315,10 +315,10 @@ void AppMainWindow::cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run
         if (m_unloader)
             for (int turn = 0; turn < ProjectUnloader::TURNS; ++turn)
                 m_unloader->run_turn(turn);
-        if (DatabaseManager* db = context().database_manager)
+        if (DatabaseManager* db = m_parts.core.database_manager)
             db->close_project();
     }
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
         snackbar->log_event(qh::tr("Opening '{name}' was cancelled",
                                    {{QStringLiteral("name"), QFileInfo(run->path).completeBaseName()}}),
                             SnackbarEventType::INFORMATION);
@@ -360,7 +360,7 @@ void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 // the input hold keeps the user from it meanwhile.
 void AppMainWindow::hold_closing_paint()
 {
-    GlobalStageCanvas* canvas = context().canvas;
+    GlobalStageCanvas* canvas = m_parts.pdf_canvas;
     QWidget* viewport = canvas ? canvas->viewport() : nullptr;
     if (!viewport || m_closing_paint_held || !viewport->updatesEnabled())
         return;
@@ -378,7 +378,7 @@ void AppMainWindow::release_closing_paint()
 void AppMainWindow::report_open_failure(const QString& project_path)
 {
     const QString reason = m_loader ? m_loader->open_error() : QString();
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = m_parts.core.status_snackbar)
         snackbar->log_event(open_failure_notice(reason, project_path), SnackbarEventType::FAILURE);
     // Only a missing file is "Not Found"; the others said why above.
     if (m_parts.title_bar && (reason == QLatin1String("not_found") || reason.isEmpty()))
@@ -389,8 +389,8 @@ void AppMainWindow::report_open_failure(const QString& project_path)
 void AppMainWindow::show_opened_case(const QString& project_path)
 {
     const bool incomplete = !m_loader->restore_error().isEmpty();
-    StatusSnackbar* snackbar = context().status_snackbar;
-    if (DatabaseManager* db = context().database_manager; db && db->is_read_only()) {
+    StatusSnackbar* snackbar = m_parts.core.status_snackbar;
+    if (DatabaseManager* db = m_parts.core.database_manager; db && db->is_read_only()) {
         // A case not rebuilt whole is held read-only by the loader.
         // A file found damaged was held before anything was written to it.
         const bool damaged = db->is_damaged();
@@ -417,7 +417,7 @@ void AppMainWindow::show_opened_case(const QString& project_path)
     // whole slide, never on a corner of it at 100 %. The second fit is for
     // the slide opened only: one picked within that turn keeps its own view.
     fit_slide_in_view();
-    PresentationManager* presentation = context().presentation_manager;
+    PresentationManager* presentation = m_parts.core.presentation_manager;
     const QString opened_slide = presentation ? presentation->current_slide_id() : QString();
     QTimer::singleShot(0, this,
                        [self = QPointer<AppMainWindow>(this), presentation = QPointer(presentation), opened_slide] {
@@ -429,7 +429,7 @@ void AppMainWindow::show_opened_case(const QString& project_path)
 void AppMainWindow::update_window_title()
 {
     const QString program = QStringLiteral("QuillHarbor");
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = m_parts.core.database_manager;
     const QString name = db && db->has_project() ? QFileInfo(db->project_path()).completeBaseName() : QString();
     setWindowTitle(name.isEmpty() ? program : name + QStringLiteral(" \u2014 ") + program);
 }

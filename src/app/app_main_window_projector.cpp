@@ -63,12 +63,12 @@ void AppMainWindow::build_projector()
 
     // The projector follows the slide the switches show on the canvas.
     m_parts.projector_feed = new ProjectorSlideFeed(projector,
-                                                    {m_parts.pdf_canvas, context().mode_stage_manager,
-                                                     context().pdf_pages_registry, context().annotation_manager},
+                                                    {m_parts.pdf_canvas, m_parts.core.mode_stage_manager,
+                                                     m_parts.core.pdf_pages_registry, m_parts.core.annotation_manager},
                                                     projector);
     // The canvas visibility pass hides and shows annotations without an
     // edit (a page's switch, a case just opened): the courtroom follows.
-    if (PDFContainer* container = context().pdf_container)
+    if (PDFContainer* container = m_parts.core.pdf_container)
         connect(container, &PDFContainer::page_items_shown_changed, projector->live_service(),
                 &ProjectorLiveService::note_change);
     if (CaseDocument* document = m_parts.document)

@@ -29,7 +29,7 @@ void register_panel_class()
 void wire(WindowParts* parts)
 {
     auto* service = new McpService(parts->frame);
-    context().mcp_service = service;
+    context().mcp_service = parts->core.mcp_service = service;
     service->initialize(&context());
     service->set_document(parts->document);
     if (env_switches::mcp_enabled()) {

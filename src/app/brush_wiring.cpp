@@ -18,12 +18,12 @@ namespace brush_wiring {
 
 void install(WindowParts* parts)
 {
-    if (context().paintbrush_controls)
+    if (parts->core.paintbrush_controls)
         return;
     auto* controls = new PaintbrushControls(parts->frame);
     controls->setObjectName(QStringLiteral("paintbrush_controls"));
-    controls->watch_modes(context().mode_manager);
-    context().paintbrush_controls = controls;
+    controls->watch_modes(parts->core.mode_manager);
+    context().paintbrush_controls = parts->core.paintbrush_controls = controls;
 }
 
 void register_panel_class()

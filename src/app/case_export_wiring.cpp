@@ -5,7 +5,6 @@
 #include "core/managers/case_export_manager/case_export_manager.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/task_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/case_export/case_export_service.h"
 #include "core/snackbar_events/status_snackbar.h"
@@ -20,13 +19,13 @@ namespace case_export_wiring {
 
 namespace {
 
-void announce(const QString& text, SnackbarEventType type)
+void announce(StatusSnackbar* snackbar, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (snackbar)
         snackbar->log_event(text, type);
 }
 
-void announce_result(const case_export::ExportResult& result)
+void announce_result(StatusSnackbar* snackbar, const case_export::ExportResult& result)
 {
     // Files the case named that are not the case's to hand over are told
     // with the rest of the result, never dropped silently.
@@ -35,15 +34,16 @@ void announce_result(const case_export::ExportResult& result)
             qh::trn("%n file(s) were not copied: they are links or not regular files. MANIFEST.csv lists them.",
                     nullptr, static_cast<int>(result.skipped.size()));
     if (result.cancelled)
-        announce(qh::tr("Export cancelled.") + skipped, SnackbarEventType::INFORMATION);
+        announce(snackbar, qh::tr("Export cancelled.") + skipped, SnackbarEventType::INFORMATION);
     else if (result.ok())
-        announce(qh::trn("Exported %n file(s)", nullptr, static_cast<int>(result.written.size())),
+        announce(snackbar, qh::trn("Exported %n file(s)", nullptr, static_cast<int>(result.written.size())),
                  SnackbarEventType::SUCCESS);
     else if (result.missing.isEmpty() && result.failed.isEmpty())
-        announce(qh::trn("Exported %n file(s).", nullptr, static_cast<int>(result.written.size())) + skipped,
+        announce(snackbar, qh::trn("Exported %n file(s).", nullptr, static_cast<int>(result.written.size())) + skipped,
                  SnackbarEventType::FAILURE);
     else
-        announce(qh::trn("Export finished with %n file(s) missing", nullptr,
+        announce(snackbar,
+                 qh::trn("Export finished with %n file(s) missing", nullptr,
                          static_cast<int>(result.missing.size() + result.failed.size())) +
                      skipped,
                  SnackbarEventType::FAILURE);
@@ -58,7 +58,7 @@ void register_surface_class()
     });
 }
 
-void wire(WindowParts* parts)
+void wire(WindowParts* parts, StatusSnackbar* snackbar)
 {
     if (!parts)
         return;
@@ -82,10 +82,12 @@ void wire(WindowParts* parts)
         QObject::connect(manager, &CaseExportManager::busyChanged, dashboard,
                          &start_screen::DashboardScreen::set_case_busy);
     }
-    QObject::connect(manager, &CaseExportManager::refused, parts->frame, [](const QString& reason, const QString&) {
-        announce(CaseExportManager::refusal_message(reason), SnackbarEventType::INFORMATION);
+    const QPointer<StatusSnackbar> bar(snackbar);
+    QObject::connect(manager, &CaseExportManager::refused, parts->frame, [bar](const QString& reason, const QString&) {
+        announce(bar, CaseExportManager::refusal_message(reason), SnackbarEventType::INFORMATION);
     });
-    QObject::connect(manager, &CaseExportManager::completed, parts->frame, &announce_result);
+    QObject::connect(manager, &CaseExportManager::completed, parts->frame,
+                     [bar](const case_export::ExportResult& result) { announce_result(bar, result); });
     // A half-written export that says so on disk beats a quit that hangs.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, manager, [manager] {
         if (CaseExportService* service = manager->service(); service->running())

@@ -1,5 +1,6 @@
 #pragma once
 
+class StatusSnackbar;
 struct WindowParts;
 
 // Case export: the export tab's page, the case export manager, and the
@@ -10,6 +11,6 @@ namespace case_export_wiring {
 void register_surface_class();
 // Builds and publishes the manager and connects the start screen and the
 // status snackbar to it.
-void wire(WindowParts* parts);
+void wire(WindowParts* parts, StatusSnackbar* snackbar);
 
 } // namespace case_export_wiring

@@ -60,7 +60,7 @@ void build_panels(WindowParts* parts)
     parts->selection_properties = inspector;
     if (inspector)
         inspector->set_undo_manager(parts->services->undo);
-    QPointer<UiRegistry> ui = context().ui_registry;
+    QPointer<UiRegistry> ui = parts->core.ui_registry;
 
     // The window's routing is the first receiver of every picked colour.
     if (picker) {
@@ -73,8 +73,8 @@ void build_panels(WindowParts* parts)
             ui->set_current_color(picker->fill_color());
     }
 
-    ModeManager* modes = context().mode_manager;
-    auto* manager = new ColorPickerManager(modes, context().selection_manager, parts->frame);
+    ModeManager* modes = parts->core.mode_manager;
+    auto* manager = new ColorPickerManager(modes, parts->core.selection_manager, parts->frame);
     parts->color_picker_manager = manager;
     manager->set_panel(picker);
     manager->set_inspector(inspector);
@@ -102,7 +102,7 @@ void build_panels(WindowParts* parts)
     // Another case brings its own tool colours: every swatch of them is
     // redrawn, in a turn of its own (restyling the tool buttons is slow and
     // the case open already holds the event loop).
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = parts->core.database_manager)
         QObject::connect(
             db, &DatabaseManager::project_opened, parts->frame,
             [parts, ui] {
@@ -114,15 +114,15 @@ void build_panels(WindowParts* parts)
             Qt::QueuedConnection);
     manager->sync_with_item(nullptr);
     // The eyedropper leaves the courtroom screen live and uncovered while the projector shows.
-    screen_pipette::set_projector_screen_provider([]() -> QScreen* {
-        ProjectorManager* projector = context().projector_manager;
+    screen_pipette::set_projector_screen_provider([parts]() -> QScreen* {
+        ProjectorManager* projector = parts->projector_manager;
         return projector && projector->is_showing() ? projector->target_screen() : nullptr;
     });
 }
 
 void wire_selection(WindowParts* parts)
 {
-    SelectionManager* selection = context().selection_manager;
+    SelectionManager* selection = parts->core.selection_manager;
     if (!selection)
         return;
     if (parts->selection_properties)

@@ -1,6 +1,5 @@
 #include "app/database_task_progress_store.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
@@ -19,8 +18,8 @@ Logger& log()
 }
 }
 
-DatabaseTaskProgressStore::DatabaseTaskProgressStore(DatabaseManager* db, QObject* parent)
-    : TaskProgressStore(parent), m_db(db)
+DatabaseTaskProgressStore::DatabaseTaskProgressStore(DatabaseManager* db, MatrixSlideObjects* objects, QObject* parent)
+    : TaskProgressStore(parent), m_db(db), m_objects(objects)
 {
     connect(db, &DatabaseManager::project_opened, this, &TaskProgressStore::project_opened);
 }
@@ -62,6 +61,6 @@ bool DatabaseTaskProgressStore::delete_project_meta(const QStringList& keys, QSt
 
 QString DatabaseTaskProgressStore::object_friendly_name(const QString& object_id) const
 {
-    const auto node = context().matrix ? context().matrix->ids().get_model(object_id) : nullptr;
+    const auto node = m_objects ? m_objects->ids().get_model(object_id) : nullptr;
     return node ? node->friendly_name() : QString();
 }

@@ -2,14 +2,18 @@
 
 #include "core/registries/task_progress_store.h"
 
+#include <QPointer>
+
 class DatabaseManager;
+class MatrixSlideObjects;
 
 // The task registry's view of the open case, over the database manager.
 class DatabaseTaskProgressStore : public TaskProgressStore
 {
     Q_OBJECT
 public:
-    explicit DatabaseTaskProgressStore(DatabaseManager* db, QObject* parent = nullptr);
+    // `objects` names the objects whose tasks are shown.
+    explicit DatabaseTaskProgressStore(DatabaseManager* db, MatrixSlideObjects* objects, QObject* parent = nullptr);
 
     quint64 open_connection_id() const override;
     QList<QPair<QString, QString>> project_meta_with_prefix(const QString& prefix) const override;
@@ -19,4 +23,5 @@ public:
 
 private:
     DatabaseManager* m_db;
+    QPointer<MatrixSlideObjects> m_objects;
 };

@@ -39,9 +39,9 @@ namespace {
 
 Logger& logger = get_logger("app.designation_wiring");
 
-void notice(const QString& text, SnackbarEventType type)
+void notice(const WindowParts& w, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = w.core.status_snackbar)
         snackbar->log_event(text, type);
 }
 
@@ -53,17 +53,17 @@ QStringList format_filters()
     return filters;
 }
 
-bool case_open()
+bool case_open(const WindowParts& w)
 {
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = w.core.database_manager;
     return db && db->has_project();
 }
 
-void import_designations(QWidget* parent)
+void import_designations(const WindowParts& w, QWidget* parent)
 {
-    DesignationService* service = context().designation_service;
-    if (!service || !case_open()) {
-        notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
+    DesignationService* service = w.transcripts.designation_service;
+    if (!service || !case_open(w)) {
+        notice(w, qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
         return;
     }
     // The catch-all comes first so the dialog opens showing every list a
@@ -83,7 +83,7 @@ void import_designations(QWidget* parent)
     try {
         const std::optional<DesignationImportResult> result = service->import_list(answer->path, fmt);
         if (!result) {
-            notice(qh::tr("Designations could not be imported in this build."), SnackbarEventType::FAILURE);
+            notice(w, qh::tr("Designations could not be imported in this build."), SnackbarEventType::FAILURE);
             return;
         }
         QString text = qh::tr("Designations imported: {added} added, {updated} updated, {skipped} skipped.",
@@ -95,11 +95,12 @@ void import_designations(QWidget* parent)
                 qh::tr("{count} deposition(s) in the file match no video of this case; their designations are kept "
                        "until that deposition is added.",
                        {{QStringLiteral("count"), result->unmatched_source.size()}});
-        notice(text, SnackbarEventType::SUCCESS);
+        notice(w, text, SnackbarEventType::SUCCESS);
     } catch (const std::exception& e) {
         // The reason may quote the file's own text or its name.
         logger.warning(QStringLiteral("designation import refused: %1").arg(redact_text(QString::fromUtf8(e.what()))));
-        notice(qh::tr("The designation file could not be imported: {reason}",
+        notice(w,
+               qh::tr("The designation file could not be imported: {reason}",
                       {{QStringLiteral("reason"), redact_text(QString::fromUtf8(e.what()))}}),
                SnackbarEventType::FAILURE);
     }
@@ -110,11 +111,11 @@ QString with_extension(const QString& path, const QString& extension)
     return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
 }
 
-void export_designations(QWidget* parent)
+void export_designations(const WindowParts& w, QWidget* parent)
 {
-    DesignationService* service = context().designation_service;
-    if (!service || !case_open()) {
-        notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
+    DesignationService* service = w.transcripts.designation_service;
+    if (!service || !case_open(w)) {
+        notice(w, qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
         return;
     }
     const std::optional<file_dialogs::Answer> answer = file_dialogs::ask(
@@ -125,22 +126,23 @@ void export_designations(QWidget* parent)
     const DesignationFormat& format = formats.at(std::clamp(answer->filter_index, 0, int(formats.size()) - 1));
     try {
         if (service->export_list(with_extension(answer->path, format.extension), format.id))
-            notice(qh::tr("Designations exported."), SnackbarEventType::SUCCESS);
+            notice(w, qh::tr("Designations exported."), SnackbarEventType::SUCCESS);
         else
-            notice(qh::tr("Designations could not be exported in this format in this build."),
+            notice(w, qh::tr("Designations could not be exported in this format in this build."),
                    SnackbarEventType::FAILURE);
     } catch (const std::exception& e) {
-        notice(qh::tr("The designations could not be exported: {reason}",
+        notice(w,
+               qh::tr("The designations could not be exported: {reason}",
                       {{QStringLiteral("reason"), redact_text(QString::fromUtf8(e.what()))}}),
                SnackbarEventType::FAILURE);
     }
 }
 
-void export_report(QWidget* parent, const QString& kind)
+void export_report(const WindowParts& w, QWidget* parent, const QString& kind)
 {
-    DesignationService* service = context().designation_service;
-    if (!service || !case_open()) {
-        notice(qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
+    DesignationService* service = w.transcripts.designation_service;
+    if (!service || !case_open(w)) {
+        notice(w, qh::tr("Open a case first."), SnackbarEventType::INFORMATION);
         return;
     }
     const QString title = DesignationService::default_report_title(kind);
@@ -150,9 +152,10 @@ void export_report(QWidget* parent, const QString& kind)
         return;
     try {
         if (service->export_report(with_extension(answer->path, QStringLiteral(".html")), kind))
-            notice(qh::tr("Report exported."), SnackbarEventType::SUCCESS);
+            notice(w, qh::tr("Report exported."), SnackbarEventType::SUCCESS);
     } catch (const std::exception& e) {
-        notice(qh::tr("The report could not be exported: {reason}",
+        notice(w,
+               qh::tr("The report could not be exported: {reason}",
                       {{QStringLiteral("reason"), redact_text(QString::fromUtf8(e.what()))}}),
                SnackbarEventType::FAILURE);
     }
@@ -187,29 +190,39 @@ void add_file_entries(WindowParts& parts)
     if (!menu)
         return;
     QPointer<QMainWindow> shell(parts.frame);
+    const WindowPartsRef w(&parts);
     menu->addSeparator();
     QAction* import = menu->addAction(qh::tr("Import Designations\u2026"));
     import->setObjectName(QStringLiteral("action_import_designations"));
-    QObject::connect(import, &QAction::triggered, parts.frame, [shell]() { import_designations(shell); });
+    QObject::connect(import, &QAction::triggered, parts.frame, [shell, w]() {
+        if (w)
+            import_designations(*w, shell);
+    });
     QAction* exporting = menu->addAction(qh::tr("Export Designations\u2026"));
     exporting->setObjectName(QStringLiteral("action_export_designations"));
-    QObject::connect(exporting, &QAction::triggered, parts.frame, [shell]() { export_designations(shell); });
+    QObject::connect(exporting, &QAction::triggered, parts.frame, [shell, w]() {
+        if (w)
+            export_designations(*w, shell);
+    });
     QMenu* reports = menu->addMenu(qh::tr("Export Designation Report"));
     reports->setObjectName(QStringLiteral("menu_designation_reports"));
     for (const QString& kind : DesignationService::REPORT_KINDS()) {
         QAction* entry = reports->addAction(report_label(kind));
         entry->setObjectName(QStringLiteral("action_report_%1").arg(kind));
-        QObject::connect(entry, &QAction::triggered, parts.frame, [shell, kind]() { export_report(shell, kind); });
+        QObject::connect(entry, &QAction::triggered, parts.frame, [shell, w, kind]() {
+            if (w)
+                export_report(*w, shell, kind);
+        });
     }
 }
 
-transcript_placement::Target current_target()
+transcript_placement::Target current_target(const WindowParts& w)
 {
     transcript_placement::Target t;
-    t.canvas = context().canvas;
-    t.matrix = context().matrix;
-    t.database = context().database_manager;
-    if (PresentationManager* presentation = context().presentation_manager)
+    t.canvas = w.pdf_canvas;
+    t.matrix = w.core.matrix;
+    t.database = w.core.database_manager;
+    if (PresentationManager* presentation = w.core.presentation_manager)
         t.current_slide_id = presentation->current_slide_id();
     return t;
 }
@@ -226,7 +239,7 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
         // While focus mode owns the screen a dropped transcript would land on
         // a slide the operator is not looking at. A mode that cannot be read
         // allows the drag.
-        link->set_drag_allowed([modes = QPointer<ModeManager>(context().mode_manager)] {
+        link->set_drag_allowed([modes = QPointer<ModeManager>(parts.core.mode_manager)] {
             return !modes || modes->current_mode() != ApplicationMode::Focus;
         });
         // TARGET: the next transcript clicked in the Resource Manager or on
@@ -243,14 +256,16 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
         // The transcript's name opens it at its first line; with no slide
         // showing it yet, it is placed on the current one first.
         QObject::connect(link, &video_editor::TranscriptLinkPanel::transcript_open_requested, parts.frame,
-                         [](const QString& source_id) {
+                         [w = WindowPartsRef(&parts)](const QString& source_id) {
+                             if (!w)
+                                 return;
                              QString outcome = transcript_navigation::reveal_transcript_line(source_id, 1, 1);
                              if (outcome == QLatin1String(transcript_navigation::NOT_PRESENT) &&
-                                 transcript_placement::place_transcript_on_slide(source_id, current_target()))
+                                 transcript_placement::place_transcript_on_slide(source_id, current_target(*w)))
                                  outcome = transcript_navigation::reveal_transcript_line(source_id, 1, 1);
                              if (outcome == QLatin1String(transcript_navigation::UNAVAILABLE) ||
                                  outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
-                                 notice(qh::tr("Could not open that transcript."), SnackbarEventType::INFORMATION);
+                                 notice(*w, qh::tr("Could not open that transcript."), SnackbarEventType::INFORMATION);
                          });
         // TARGET: the next transcript clicked in the Resource Manager or on
         // the stage is linked to the panel's video.

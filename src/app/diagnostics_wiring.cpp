@@ -297,15 +297,15 @@ void wire_usage_analytics(WindowParts* parts)
     UsageTracker::Options options;
     options.breadcrumb_path = crash_folder_file(breadcrumbs::LIVE_FILE);
     auto* tracker = new UsageTracker(options, parts->frame);
-    context().usage_tracker = tracker;
-    if (ModeManager* modes = context().mode_manager) {
+    context().usage_tracker = parts->core.usage_tracker = tracker;
+    if (ModeManager* modes = parts->core.mode_manager) {
         QObject::connect(modes, &ModeManager::mode_changed, tracker, [](ApplicationMode mode) {
             // Counted under the constant's name, as the usage actions list it.
             const QString name = AppMode::app_mode_name(AppMode::to_string(mode));
             usage_actions::record(usage_actions::normalize(QStringLiteral("mode"), name));
         });
     }
-    if (auto* docks = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
+    if (auto* docks = qobject_cast<PanelDockManager*>(parts->core.dock_manager.data()))
         for (PanelGroup* group : docks->groups())
             new PanelWatch(group, tracker);
 }

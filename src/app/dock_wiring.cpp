@@ -141,8 +141,9 @@ void order_window_tools(QMenu* menu)
 void register_panel_classes(WindowParts* parts)
 {
     colour_wiring::register_panel_classes();
-    resource_wiring::register_panel_class();
-    file_tools_wiring::register_panel_classes(parts->services ? parts->services->tasks.data() : nullptr);
+    TaskRegistry* tasks = parts->services ? parts->services->tasks.data() : nullptr;
+    resource_wiring::register_panel_class(tasks);
+    file_tools_wiring::register_panel_classes(tasks);
     feedback_wiring::register_surface_class();
     print_wiring::register_surface_class();
     case_export_wiring::register_surface_class();
@@ -172,15 +173,15 @@ void build(WindowParts* parts)
     register_panel_classes(parts);
     brush_wiring::install(parts);
     const QHash<QString, QObject*> deps{
-        {QStringLiteral("pdf_manager"), context().pdf_manager.data()},
-        {QStringLiteral("paintbrush_controls"), context().paintbrush_controls.data()},
+        {QStringLiteral("pdf_manager"), parts->core.pdf_manager.data()},
+        {QStringLiteral("paintbrush_controls"), parts->core.paintbrush_controls.data()},
     };
     if (env_switches::panel_dock_enabled()) {
-        auto* manager = new PanelDockManager(parts->frame, deps, context().mode_manager);
+        auto* manager = new PanelDockManager(parts->frame, deps, parts->core.mode_manager);
         manager->build_default();
-        context().dock_manager = manager;
+        context().dock_manager = parts->core.dock_manager = manager;
     } else {
-        context().dock_manager = new DockManager(parts->frame, deps, context().mode_manager);
+        context().dock_manager = parts->core.dock_manager = new DockManager(parts->frame, deps, context().mode_manager);
         logger.info(QStringLiteral("legacy dock manager in use"));
     }
     brush_wiring::wire_colour(parts);
@@ -198,11 +199,11 @@ void arrange(WindowParts* parts)
         if (UndoManager* undo = parts->services->undo)
             log->set_undo_stack(undo->stack());
     if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
-        tree->set_presentation_manager(context().presentation_manager);
+        tree->set_presentation_manager(parts->core.presentation_manager);
         tree->set_document(parts->document);
         tree->tree_manager()->set_view(parts->pdf_canvas);
         tree->tree_manager()->set_undo_manager(parts->services->undo);
-        tree->tree_manager()->set_selection_manager(context().selection_manager);
+        tree->tree_manager()->set_selection_manager(parts->core.selection_manager);
     }
     // The Resource Manager's selection is what the shredder and the scrubber
     // work on; what they finish shows in its tree again.

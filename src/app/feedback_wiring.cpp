@@ -55,7 +55,7 @@ void wire(WindowParts* parts)
     stage->capture_windows = [] {
         return masked_capture::capture_all(masked_capture::render_clipped, case_text_regions);
     };
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = parts->core.database_manager;
     if (!db)
         return;
     QPointer<MainStageWindow> guard(stage);

@@ -92,7 +92,7 @@ void wire(WindowParts* parts)
 {
     if (!parts)
         return;
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
     follow_editor_with_dock(modes);
     build_palette_with_editor(parts->tool_palette_mount, modes);
     place_dropped_types(parts, modes);

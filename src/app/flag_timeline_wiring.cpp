@@ -1,5 +1,6 @@
 #include "app/flag_timeline_wiring.h"
 
+#include "app/shell_services.h"
 #include "app/window_parts.h"
 #include "app/ribbon_wiring.h"
 #include "core/canvas/flag_timeline/flag_item.h"
@@ -9,6 +10,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
+#include "core/services/flag_groups/flag_group_service.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
@@ -82,7 +84,7 @@ void wire_flag_page(WindowParts* parts)
         },
         &FlagPage::declared_height);
 
-    SelectionManager* selection = context().selection_manager;
+    SelectionManager* selection = parts->core.selection_manager;
     if (!selection)
         return;
     auto tracked = std::make_shared<QPointer<FlagItem>>();
@@ -112,9 +114,10 @@ void wire(WindowParts* parts)
 {
     if (!parts)
         return;
-    register_flag_timeline_types(*parts->hydrator);
+    if (FlagGroupService* groups = parts->services ? parts->services->flag_groups.data() : nullptr)
+        register_flag_timeline_types(*parts->hydrator, *groups);
     GlobalStageCanvas* view = parts->pdf_canvas.data();
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
     if (view && modes)
         wire_editor(view, modes);
     wire_flag_page(parts);

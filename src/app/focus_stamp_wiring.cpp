@@ -62,8 +62,8 @@ StickerActions* sticker_actions()
 
 void wire_built_bars(WindowParts* parts)
 {
-    auto* focus = context().focus_mode_manager.data();
-    BatesManager* manager = context().bates_manager;
+    auto* focus = parts->core.focus_mode_manager.data();
+    BatesManager* manager = parts->core.bates_manager;
     if (!parts || !focus || !manager)
         return;
     focus_wiring::set_stamp_actions(parts, sticker_actions());
@@ -94,8 +94,8 @@ void connect_ribbon_pdf_bar(PDFFocusModeBar* bar)
 
 void connect_bars(WindowParts* parts)
 {
-    auto* focus = context().focus_mode_manager.data();
-    if (!parts || !focus || !context().bates_manager)
+    auto* focus = parts->core.focus_mode_manager.data();
+    if (!parts || !focus || !parts->core.bates_manager)
         return;
     if (focus->are_bars_built()) {
         wire_built_bars(parts);

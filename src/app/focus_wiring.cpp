@@ -60,11 +60,11 @@ namespace {
 // its picks recolour the object.
 void open_picker(WindowParts* parts, FocusModeManager* manager, FocusModeColorPick* pick, const QString& channel)
 {
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
     CanvasObjectItem* target = nullptr;
     if (modes && modes->is_focus_active())
         target = qobject_cast<CanvasObjectItem*>(modes->focused_item());
-    else if (SelectionManager* selection = context().selection_manager)
+    else if (SelectionManager* selection = parts->core.selection_manager)
         target = selection->get_last_selected();
     const color_support::Support support = ColorPickerManager::get_color_support(
         target, modes ? std::optional(modes->current_mode()) : std::nullopt,
@@ -163,7 +163,7 @@ void place_floaters(GlobalStageCanvas* view, FocusModeController* controller, QW
 // The transcript bar's requests land in the authoring state: clips and
 // counters for the active party on the bar's source, objections to the
 // selected designation, the party choice and the source's reel.
-void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* designations)
+void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* designations, const CoreServices* core)
 {
     if (!designations)
         return;
@@ -185,22 +185,22 @@ void wire_transcript_bar(TranscriptFocusModeBar* bar, DesignationManager* design
     QObject::connect(designations, &DesignationManager::selection_changed, bar,
                      [bar](const QString& id) { bar->set_has_selected_designation(!id.isEmpty()); });
     QObject::connect(bar, &TranscriptFocusModeBar::play_requested, designations,
-                     [designations] { designations->play_current_playlist(context().video_service.data()); });
+                     [designations, core] { designations->play_current_playlist(core->video_service.data()); });
     bar->show_party(designations->active_party());
     bar->set_has_selected_designation(!designations->selected_designation().isEmpty());
 }
 
 // Play and Pause of the focused video, through the video engine.
-void wire_video_bar(VideoFocusModeBar* bar)
+void wire_video_bar(VideoFocusModeBar* bar, const CoreServices* core)
 {
-    auto focused_source = []() -> QString {
-        ModeManager* modes = context().mode_manager;
+    auto focused_source = [core]() -> QString {
+        ModeManager* modes = core->mode_manager;
         auto* video = modes ? qobject_cast<VideoControllerItem*>(modes->focused_item()) : nullptr;
         return video ? video->source_id() : QString();
     };
-    QObject::connect(bar, &VideoFocusModeBar::play_requested, bar, [focused_source] {
-        VideoService* service = context().video_service;
-        VideoManager* player = context().video_manager;
+    QObject::connect(bar, &VideoFocusModeBar::play_requested, bar, [focused_source, core] {
+        VideoService* service = core->video_service;
+        VideoManager* player = core->video_manager;
         const QString source = focused_source();
         if (!service || !player || source.isEmpty())
             return;
@@ -208,8 +208,8 @@ void wire_video_bar(VideoFocusModeBar* bar)
             return;
         player->play();
     });
-    QObject::connect(bar, &VideoFocusModeBar::pause_requested, bar, [] {
-        if (VideoManager* player = context().video_manager)
+    QObject::connect(bar, &VideoFocusModeBar::pause_requested, bar, [core] {
+        if (VideoManager* player = core->video_manager)
             player->pause();
     });
 }
@@ -235,7 +235,7 @@ void wire_pdf_bar(WindowParts* parts, FocusModeManager* manager, PDFFocusModeBar
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_next, manager, &FocusModeManager::on_search_next);
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_prev, manager, &FocusModeManager::on_search_prev);
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_cleared, manager, &FocusModeManager::on_search_cleared);
-    if (SelectionManager* selection = context().selection_manager)
+    if (SelectionManager* selection = parts->core.selection_manager)
         pdf_bar->connect_to_manager(selection);
     wire_colours(parts, manager, pdf_bar, parts->color_picker_manager);
 }
@@ -243,7 +243,8 @@ void wire_pdf_bar(WindowParts* parts, FocusModeManager* manager, PDFFocusModeBar
 // The bars and their wiring, built on first use.
 void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
 {
-    auto* pdf_bar = new PDFFocusModeBar(parts->frame, pdf, context().annotation_manager, context().pdf_pages_registry);
+    auto* pdf_bar = new PDFFocusModeBar(parts->frame, pdf, parts->core.annotation_manager,
+                                        parts->core.pdf_pages_registry);
     auto* image_bar = new ImageFocusModeBar(parts->frame);
     auto* text_bar = new TextFocusModeBar(parts->frame);
     auto* bates_bar = new BatesFocusModeBar(parts->frame);
@@ -257,8 +258,8 @@ void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
                        {QStringLiteral("Bates"), bates_bar},
                        {QStringLiteral("Transcript"), transcript_bar},
                        {QStringLiteral("Video"), video_bar}});
-    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager);
-    wire_video_bar(video_bar);
+    wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager, &parts->core);
+    wire_video_bar(video_bar, &parts->core);
     wire_pdf_bar(parts, manager, pdf_bar, pdf);
     QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
                      [image_bar](bool on) { image_bar->toggle_annotations(on); });
@@ -273,11 +274,11 @@ FocusFeatures build(WindowParts* parts)
 {
     FocusFeatures f;
     GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
     UICanvasStage* stage = parts ? parts->canvas_stage.data() : nullptr;
     if (!view || !modes)
         return f;
-    PDFManager* pdf = context().pdf_manager;
+    PDFManager* pdf = parts->core.pdf_manager;
 
     // The canvas half, one per view.
     auto* controller = new FocusModeController(view->scene(), modes);
@@ -309,15 +310,15 @@ FocusFeatures build(WindowParts* parts)
 
     auto* manager = new FocusModeManager(parts->frame);
     f.manager = manager;
-    context().focus_mode_manager = manager;
+    context().focus_mode_manager = parts->core.focus_mode_manager = manager;
     // The bars are built when focus is first entered, or when first asked
     // for; a case that is only looked at never builds them.
     manager->set_bar_builder([parts, manager, pdf] { build_bars(parts, manager, pdf); });
 
     FocusModeManager::Hosts hosts;
-    hosts.pages = context().pdf_pages_registry;
-    hosts.annotations = context().annotation_manager;
-    hosts.ui = context().ui_registry;
+    hosts.pages = parts->core.pdf_pages_registry;
+    hosts.annotations = parts->core.annotation_manager;
+    hosts.ui = parts->core.ui_registry;
     hosts.undo = parts->services->undo;
     hosts.document = parts->document;
     hosts.panel_drag = [drag_guard = WindowPartsRef(parts)]() -> int {
@@ -340,9 +341,9 @@ FocusFeatures build(WindowParts* parts)
                              [pdf](int page) { pdf->set_page(page - 1); });
     }
     // A transcript's reader answers its gestures once, however often it is focused.
-    hosts.wire_transcript = [](QObject* item) {
+    hosts.wire_transcript = [parts](QObject* item) {
         auto* transcript = qobject_cast<TranscriptControllerItem*>(item);
-        DesignationService* designations = context().designation_service;
+        DesignationService* designations = parts->transcripts.designation_service;
         if (!transcript || !designations)
             return false;
         wire_transcript_reader(transcript, designations, nullptr);
@@ -404,7 +405,7 @@ FocusFeatures build(WindowParts* parts)
     hosts.legacy_text_bar = !env_switches::ribbon_text_enabled();
     hosts.contextual_ribbon = env_switches::ribbon_enabled();
     manager->set_hosts(hosts);
-    if (SelectionManager* selection = context().selection_manager)
+    if (SelectionManager* selection = parts->core.selection_manager)
         QObject::connect(selection, &SelectionManager::selection_changed, manager,
                          &FocusModeManager::on_selection_changed);
     // A pick in the Color Picker panel recolours the selection (or the
@@ -451,10 +452,10 @@ FocusFeatures build(WindowParts* parts)
     }
     QObject::connect(view, &GlobalStageCanvas::annotations_presence_changed, manager,
                      &FocusModeManager::on_page_annotations_presence_changed);
-    if (AnnotationManager* annotations = context().annotation_manager)
+    if (AnnotationManager* annotations = parts->core.annotation_manager)
         QObject::connect(annotations, &AnnotationManager::presence_changed, manager,
                          &FocusModeManager::on_page_annotations_presence_changed);
-    if (OcrManager* ocr = context().ocr_manager)
+    if (OcrManager* ocr = parts->core.ocr_manager)
         QObject::connect(ocr, &OcrManager::document_indexed, manager, &FocusModeManager::on_ocr_document_indexed);
 
     // The floating navigators beside the crop frame.
@@ -529,16 +530,16 @@ void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar*
 
 PDFFocusModeBar* make_ribbon_pdf_bar(WindowParts* parts)
 {
-    auto* manager = context().focus_mode_manager.data();
-    PDFManager* pdf = context().pdf_manager;
-    auto* bar = new PDFFocusModeBar(nullptr, pdf, context().annotation_manager, context().pdf_pages_registry);
+    auto* manager = parts->core.focus_mode_manager.data();
+    PDFManager* pdf = parts->core.pdf_manager;
+    auto* bar = new PDFFocusModeBar(nullptr, pdf, parts->core.annotation_manager, parts->core.pdf_pages_registry);
     bar->setObjectName(QStringLiteral("ribbon_pdf_focus_bar"));
     if (!parts || !manager)
         return bar;
     wire_pdf_bar(parts, manager, bar, pdf);
     // Its exit leaves focus as the stage bar's does.
-    QObject::connect(bar, &FocusModeToolbar::exit_requested, manager, [] {
-        if (ModeManager* modes = context().mode_manager; modes && modes->is_focus_active())
+    QObject::connect(bar, &FocusModeToolbar::exit_requested, manager, [parts] {
+        if (ModeManager* modes = parts->core.mode_manager; modes && modes->is_focus_active())
             modes->set_mode(modes->previous_mode(), modes->previous_subtype());
     });
     manager->set_ribbon_pdf_bar(bar);
@@ -547,7 +548,7 @@ PDFFocusModeBar* make_ribbon_pdf_bar(WindowParts* parts)
 
 void set_stamp_actions(WindowParts* parts, FocusStampActions* actions)
 {
-    auto* manager = context().focus_mode_manager.data();
+    auto* manager = parts->core.focus_mode_manager.data();
     if (!parts || !manager)
         return;
     if (auto* pdf = manager->pdf_bar())

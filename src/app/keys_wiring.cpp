@@ -81,22 +81,22 @@ void wire_shortcut_manager(WindowParts* parts, ShortcutManager* shortcuts)
     // Undoable: the timeline deletes through the history. Through the
     // presentation service as the button does, so the slide on screen is
     // let go of first and an undo can show it again.
-    shortcuts->delete_current_slide = [timeline] {
-        if (PresentationService* service = context().presentation_service)
+    shortcuts->delete_current_slide = [timeline, parts] {
+        if (PresentationService* service = parts->core.presentation_service)
             service->request_delete_slide();
         else if (timeline)
             timeline->delete_selected_slide();
     };
-    shortcuts->zoom = [](bool in) {
-        if (ZoomController* zoom = context().zoom_controls)
+    shortcuts->zoom = [parts](bool in) {
+        if (ZoomController* zoom = parts->core.zoom_controls)
             in ? zoom->zoom_in() : zoom->zoom_out();
     };
-    shortcuts->video_has_source = [] {
-        VideoManager* video = context().video_manager;
+    shortcuts->video_has_source = [parts] {
+        VideoManager* video = parts->core.video_manager;
         return video && video->has_source();
     };
-    shortcuts->toggle_video = [] {
-        if (VideoManager* video = context().video_manager)
+    shortcuts->toggle_video = [parts] {
+        if (VideoManager* video = parts->core.video_manager)
             video->toggle_play_pause();
     };
 }
@@ -125,11 +125,11 @@ void add_command_action(WindowParts* parts, ShortcutManager* shortcuts, const QS
     apply();
     parts->frame->addAction(action);
     QPointer<ShortcutManager> manager(shortcuts);
-    QObject::connect(action, &QAction::triggered, parts->frame, [manager, command] {
-        if (manager && !text_entry_has_focus(context().canvas))
+    QObject::connect(action, &QAction::triggered, parts->frame, [manager, command, parts] {
+        if (manager && !text_entry_has_focus(parts->pdf_canvas))
             manager->execute_command(command);
     });
-    if (KeybindingRegistry* keys = context().keybinding_registry) {
+    if (KeybindingRegistry* keys = parts->core.keybinding_registry) {
         QObject::connect(keys, &KeybindingRegistry::binding_changed, action, apply);
         QObject::connect(keys, &KeybindingRegistry::bindings_reloaded, action, apply);
     }
@@ -146,7 +146,7 @@ void add_delete_action(WindowParts* parts, ShortcutManager* shortcuts)
 void build(WindowParts* parts)
 {
     GlobalStageCanvas* view = parts->pdf_canvas;
-    MouseRouter* mouse = context().mouse_router;
+    MouseRouter* mouse = parts->core.mouse_router;
     if (!view || !mouse)
         return;
 
@@ -159,15 +159,15 @@ void build(WindowParts* parts)
 
     auto* shortcuts = new ShortcutManager(parts->frame);
     shortcuts->set_view(view);
-    shortcuts->set_selection_manager(context().selection_manager);
+    shortcuts->set_selection_manager(parts->core.selection_manager);
     shortcuts->set_undo_manager(parts->services->undo);
-    shortcuts->set_mode_manager(context().mode_manager);
+    shortcuts->set_mode_manager(parts->core.mode_manager);
     wire_shortcut_manager(parts, shortcuts);
 
     auto* router = new KeyboardRouter(parts->frame);
     router->set_mouse_router(mouse);
     router->set_shortcut_manager(shortcuts);
-    context().keyboard_router = router;
+    context().keyboard_router = parts->core.keyboard_router = router;
     view->set_keyboard_router(router);
     QPointer<KeyboardRouter> r(router);
     QPointer<GlobalStageCanvas> v(view);
@@ -204,7 +204,7 @@ void build(WindowParts* parts)
     add_command_action(parts, shortcuts, QStringLiteral("edit.send_to_front"), qh::tr("Bring to Front"),
                        QStringLiteral("z_bring_to_front"), QStringLiteral("arrange.bring_to_front"));
 
-    auto actions = std::make_shared<ActionManager>(view, context().selection_manager, mouse,
+    auto actions = std::make_shared<ActionManager>(view, parts->core.selection_manager, mouse,
                                                    [w = WindowPartsRef(parts)] {
                                                        if (w)
                                                            w->shell->load_document();
@@ -213,8 +213,8 @@ void build(WindowParts* parts)
     ClipboardServiceParts clipboard_parts;
     clipboard_parts.provider = get_platform_clipboard(QGuiApplication::clipboard());
     clipboard_parts.undo = parts->services->undo;
-    clipboard_parts.selection = context().selection_manager;
-    clipboard_parts.registry = context().matrix;
+    clipboard_parts.selection = parts->core.selection_manager;
+    clipboard_parts.registry = parts->core.matrix;
     auto* clipboard = new ClipboardService(clipboard_parts, parts->frame);
     annotation_wiring::install_clipboard(*shortcuts, *actions, *clipboard);
     parts->run_action = [actions, clipboard](ToolAction action, const QString& subtype) {

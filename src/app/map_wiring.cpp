@@ -35,22 +35,22 @@ void wire(WindowParts* parts)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_tile_cache(tiles.online);
     GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
     if (!view || !modes)
         return;
 
     auto* editor = new MapFocusController(view->scene(), modes, view, view);
-    editor->set_key_bindings(context().keybinding_registry);
-    editor->set_show_is_live([] {
-        ProjectorManager* projector = context().projector_manager;
+    editor->set_key_bindings(parts->core.keybinding_registry);
+    editor->set_show_is_live([parts] {
+        ProjectorManager* projector = parts->projector_manager;
         return projector && projector->is_showing();
     });
     QObject::connect(view, &GlobalStageCanvas::scene_changed, editor,
                      [editor](QGraphicsScene* scene) { editor->set_scene(scene); });
 
     // A pan in the editor moves the map, not the canvas under it.
-    QObject::connect(editor, &MapFocusController::map_editor_changed, view, [](MapObjectItem* map) {
-        MouseRouter* router = context().mouse_router;
+    QObject::connect(editor, &MapFocusController::map_editor_changed, view, [parts](MapObjectItem* map) {
+        MouseRouter* router = parts->core.mouse_router;
         CanvasPanController* pan = router ? router->pan_controller() : nullptr;
         if (!pan)
             return;

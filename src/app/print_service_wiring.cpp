@@ -34,13 +34,13 @@ void wire(WindowParts* parts)
 {
     if (!parts)
         return;
-    auto* service = new PrintService(parts->frame, context().presentation_manager);
+    auto* service = new PrintService(parts->frame, parts->core.presentation_manager);
     service->initialize();
-    context().print_service = service;
-    if (PrintManager* manager = context().print_manager)
+    context().print_service = parts->core.print_service = service;
+    if (PrintManager* manager = parts->core.print_manager)
         manager->set_print_service(service);
-    print_targets::set_sources(
-        {context().stage_registry, context().presentation_service, context().presentation_manager, parts->pdf_canvas});
+    print_targets::set_sources({parts->core.stage_registry, parts->core.presentation_service,
+                                parts->core.presentation_manager, parts->pdf_canvas});
     print_targets::set_file_selection_provider([]() -> std::optional<QStringList> {
         UIResourceManager* panel = built_resource_manager();
         if (!panel)

@@ -114,11 +114,11 @@ void wire(WindowParts* parts)
     host.choose_folder = [](QWidget* parent, const QString& title, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, title, start);
     };
-    host.pdf_pages = context().pdf_pages_registry;
+    host.pdf_pages = parts->core.pdf_pages_registry;
     host.image_files = parts->services ? parts->services->image_files.get() : nullptr;
     auto* manager = new PrintManager(std::move(host), parts->frame);
     state->manager = manager;
-    context().print_manager = manager;
+    context().print_manager = parts->core.print_manager = manager;
 
     // The top bar's Print button and File ▸ Print reach the manager through
     // the ribbon wiring, which asks the print_manager slot.
@@ -127,12 +127,12 @@ void wire(WindowParts* parts)
     QObject::connect(manager, &PrintManager::printed, parts->frame, [](int sheets, const QString&) {
         announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
     });
-    if (PresentationManager* deck = context().presentation_manager)
+    if (PresentationManager* deck = parts->core.presentation_manager)
         QObject::connect(deck, &PresentationManager::deck_cleared, manager, &PrintManager::on_case_changed);
     else
         logger.warning(QStringLiteral("printing: no deck to watch for a case switch"));
     // A panel not built yet takes the remembered folder when it is built.
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = parts->core.database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, manager, [manager, state] {
             if (state->panel)
                 manager->restore_destination();

@@ -10,6 +10,7 @@
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/diagnostics/logger.h"
+#include "core/registries/task_registry.h"
 #include "core/engines/designation/designation_keys.h"
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/callout_placement.h"
@@ -66,17 +67,17 @@ Logger& logger = get_logger("app.resource_wiring");
 
 const QString RESOURCE_MANAGER = QStringLiteral("Resource Manager");
 
-void notice(const QString& text, SnackbarEventType type)
+void notice(const WindowParts& w, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = w.core.status_snackbar)
         snackbar->log_event(text, type);
 }
 
 // A card from the Callouts page: a placement of that callout on the current slide.
-void on_callout_dropped(const QString& object_id, const QPointF& point)
+void on_callout_dropped(const WindowParts& w, const QString& object_id, const QPointF& point)
 {
-    GlobalStageCanvas* canvas = context().canvas;
-    PresentationManager* slides = context().presentation_manager;
+    GlobalStageCanvas* canvas = w.pdf_canvas;
+    PresentationManager* slides = w.core.presentation_manager;
     const QString slide_id = slides ? slides->current_slide_id() : QString();
     using callout_placement::Outcome;
     const callout_placement::Result result = callout_placement::place_instance(object_id, point, slide_id);
@@ -84,39 +85,39 @@ void on_callout_dropped(const QString& object_id, const QPointF& point)
     case Outcome::Placed:
         if (canvas)
             canvas->add_to_canvas(result.item);
-        if (ModeManager* modes = context().mode_manager)
+        if (ModeManager* modes = w.core.mode_manager)
             modes->set_mode(ApplicationMode::Select, QStringLiteral("default"));
         return;
     case Outcome::HomeSlide:
     case Outcome::AlreadyPlaced:
-        notice(qh::tr("That callout is already on this slide."), SnackbarEventType::INFORMATION);
+        notice(w, qh::tr("That callout is already on this slide."), SnackbarEventType::INFORMATION);
         return;
     case Outcome::NoSlide:
-        notice(qh::tr("Open a slide to place the callout."), SnackbarEventType::FAILURE);
+        notice(w, qh::tr("Open a slide to place the callout."), SnackbarEventType::FAILURE);
         return;
     case Outcome::StoreFailed:
-        notice(qh::tr("The callout could not be placed."), SnackbarEventType::FAILURE);
+        notice(w, qh::tr("The callout could not be placed."), SnackbarEventType::FAILURE);
         return;
     case Outcome::NoCase:
     case Outcome::UnknownObject:
     case Outcome::NotCallout:
-        notice(qh::tr("That callout is not in this case."), SnackbarEventType::FAILURE);
+        notice(w, qh::tr("That callout is not in this case."), SnackbarEventType::FAILURE);
         return;
     }
 }
 
 // A card from the Flags page: a copy on the timeline under the point, else a
 // reference copy standing alone that remembers the source's timeline.
-void on_flag_dropped(const QString& flag_id, const QPointF& point)
+void on_flag_dropped(const WindowParts& w, const QString& flag_id, const QPointF& point)
 {
-    GlobalStageCanvas* canvas = context().canvas;
+    GlobalStageCanvas* canvas = w.pdf_canvas;
     const std::optional<flag_type_drag::FlagCopySource> source = flag_type_drag::copy_source_of(flag_id);
     if (!canvas || !source) {
         logger.warning(QStringLiteral("no skeleton for a dropped flag"));
-        notice(qh::tr("That flag is not in this case."), SnackbarEventType::FAILURE);
+        notice(w, qh::tr("That flag is not in this case."), SnackbarEventType::FAILURE);
         return;
     }
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = w.core.mode_manager;
     if (FlagTimelineItem* timeline = flag_type_drag::drop_target(canvas->scene(), point,
                                                                  modes ? modes->focused_item() : nullptr)) {
         flag_type_drag::place_flag_copy(timeline, source->skeleton, point);
@@ -130,24 +131,24 @@ void on_flag_dropped(const QString& flag_id, const QPointF& point)
 }
 
 // A row from the Clips page: the video plays that designation; nothing is placed.
-void on_clip_dropped(const QString& source_id, const QString& designation_id)
+void on_clip_dropped(const WindowParts& w, const QString& source_id, const QString& designation_id)
 {
-    DesignationService* designations = context().designation_service;
-    VideoService* video = context().video_service;
+    DesignationService* designations = w.transcripts.designation_service;
+    VideoService* video = w.core.video_service;
     const std::optional<QVariantMap> clip = designations ? designations->get_designation(designation_id) : std::nullopt;
     if (!clip || clip->value(QStringLiteral("source_id")).toString() != source_id || !video) {
         logger.info(QStringLiteral("a dropped clip is not in this case"));
-        notice(qh::tr("That clip is not in this case."), SnackbarEventType::FAILURE);
+        notice(w, qh::tr("That clip is not in this case."), SnackbarEventType::FAILURE);
         return;
     }
     if (qh::designation::keys::is_pending_sync(*clip)) {
-        notice(qh::tr("That clip has no video times yet \u2014 sync the transcript to play it."),
+        notice(w, qh::tr("That clip has no video times yet \u2014 sync the transcript to play it."),
                SnackbarEventType::INFORMATION);
         return;
     }
     if (!video->load_source(source_id))
         return;
-    if (VideoManager* manager = context().video_manager)
+    if (VideoManager* manager = w.core.video_manager)
         manager->play_designation(clip->value(QStringLiteral("start_ms")).toLongLong(),
                                   clip->value(QStringLiteral("end_ms")).toLongLong());
 }
@@ -160,17 +161,20 @@ UIResourceManager* panel_of(WindowParts* parts)
 
 } // namespace
 
-void install_workspace(QObject* owner, DatabaseManager* database)
+WorkspaceController* install_workspace(QObject* owner, DatabaseManager* database)
 {
-    context().workspace_controller = new WorkspaceController({}, owner, database);
+    auto* workspace = new WorkspaceController({}, owner, database);
+    context().workspace_controller = workspace;
+    return workspace;
 }
 
-void register_panel_class()
+void register_panel_class(TaskRegistry* tasks)
 {
-    ::register_panel_class(QStringLiteral("UIResourceManager"), [](const WidgetDeps& deps) {
-        return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))),
-                                     panel_parent(deps));
-    });
+    ::register_panel_class(
+        QStringLiteral("UIResourceManager"), [tasks = QPointer<TaskRegistry>(tasks)](const WidgetDeps& deps) {
+            return new UIResourceManager(qobject_cast<PDFManager*>(deps.value(QStringLiteral("pdf_manager"))),
+                                         panel_parent(deps), tasks);
+        });
 }
 
 void build_panel(WindowParts* parts)
@@ -185,13 +189,13 @@ void wire(WindowParts* parts)
     if (!panel)
         return;
     if (VerticalNavMenu* tiles = panel->navigation())
-        tiles->set_ui_registry(context().ui_registry);
+        tiles->set_ui_registry(parts->core.ui_registry);
     QPointer<UIResourceManager> guard(panel);
     parts->refresh_resource_views = [guard] {
         if (guard)
             guard->refresh_views();
     };
-    if (ImportService* import = context().import_service)
+    if (ImportService* import = parts->core.import_service)
         QObject::connect(panel, &UIResourceManager::file_requested, import, &ImportService::handle_file_import);
     // Videos, transcripts and depositions from the panel's menus and drops
     // land on the canvas through the window's video placer.
@@ -208,7 +212,7 @@ void wire(WindowParts* parts)
                                       return placer_guard && placer_guard->handle_depo_import(folder) != nullptr;
                                   }});
     }
-    if (PDFManager* pdf = context().pdf_manager) {
+    if (PDFManager* pdf = parts->core.pdf_manager) {
         panel->set_pdf_manager(pdf);
         QObject::connect(panel, &UIResourceManager::document_requested, pdf, [pdf](const QString& path) {
             PDFService* service = pdf->pdf_service();
@@ -246,33 +250,47 @@ void wire(WindowParts* parts)
             if (auto* op = qobject_cast<FileOpPanel*>(dock_panels::panel(tool)))
                 op->set_files(files);
         });
-    QObject::connect(panel, &UIResourceManager::notice_requested, parts->frame, &notice);
+    QObject::connect(panel, &UIResourceManager::notice_requested, parts->frame,
+                     [w = WindowPartsRef(parts)](const QString& text, SnackbarEventType type) {
+                         if (w)
+                             notice(*w, text, type);
+                     });
     QObject::connect(panel, &UIResourceManager::reveal_requested, parts->frame, [](const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     });
     // Relayed by the panel: the Transcripts page is built when first viewed.
     QObject::connect(panel, &UIResourceManager::transcript_open_requested, parts->frame,
-                     [window_guard](const QString& id) {
+                     [window_guard, parts](const QString& id) {
                          if (!window_guard)
                              return;
-                         if (PresentationService* presentation = context().presentation_service)
+                         if (PresentationService* presentation = parts->core.presentation_service)
                              presentation->capture().request_new_slide();
                          transcript_placement::Target target;
-                         target.canvas = context().canvas;
-                         target.matrix = context().matrix;
-                         target.database = context().database_manager;
-                         if (PresentationManager* slides = context().presentation_manager)
+                         target.canvas = parts->pdf_canvas;
+                         target.matrix = parts->core.matrix;
+                         target.database = parts->core.database_manager;
+                         if (PresentationManager* slides = parts->core.presentation_manager)
                              target.current_slide_id = slides->current_slide_id();
                          transcript_placement::place_transcript_on_slide(id, target);
                      });
     // Cards and clip rows dragged onto the canvas.
-    if (GlobalStageCanvas* canvas = context().canvas)
+    if (GlobalStageCanvas* canvas = parts->pdf_canvas)
         if (DragDropManager* drops = canvas->drag_drop_manager()) {
-            drops->set_callout_handler(on_callout_dropped);
-            drops->set_designation_clip_handler(on_clip_dropped);
-            drops->set_flag_handler(on_flag_dropped);
+            const WindowPartsRef w(parts);
+            drops->set_callout_handler([w](const QString& object_id, const QPointF& point) {
+                if (w)
+                    on_callout_dropped(*w, object_id, point);
+            });
+            drops->set_designation_clip_handler([w](const QString& source_id, const QString& designation_id) {
+                if (w)
+                    on_clip_dropped(*w, source_id, designation_id);
+            });
+            drops->set_flag_handler([w](const QString& flag_id, const QPointF& point) {
+                if (w)
+                    on_flag_dropped(*w, flag_id, point);
+            });
         }
-    if (PreloadController* preload = context().preload_controller)
+    if (PreloadController* preload = parts->core.preload_controller)
         QObject::connect(panel, &UIResourceManager::visibleRowsChanged, preload,
                          &PreloadController::on_visible_rows_changed);
 }

@@ -2,6 +2,8 @@
 
 class DatabaseManager;
 class QObject;
+class TaskRegistry;
+class WorkspaceController;
 struct WindowParts;
 
 // The Resource Manager in the main window: the dock system builds the panel
@@ -10,9 +12,10 @@ namespace resource_wiring {
 
 // The workspace controller over `database`, built once under `owner` and
 // published before every other service reads it.
-void install_workspace(QObject* owner, DatabaseManager* database);
+WorkspaceController* install_workspace(QObject* owner, DatabaseManager* database);
 // The panel class, for the dock system to build.
-void register_panel_class();
+// `tasks` drives its progress line.
+void register_panel_class(TaskRegistry* tasks);
 // The panel's Window Tools entry.
 void build_panel(WindowParts* parts);
 // The panel's requests to the import service, the PDF manager and the

@@ -146,7 +146,7 @@ Ribbon build_ribbon(WindowParts* parts)
     made.palette = switcher;
 
     UndoManager* undo = parts->services->undo;
-    ModeManager* modes = context().mode_manager;
+    ModeManager* modes = parts->core.mode_manager;
 
     // Pages are built under the switcher's pages (one moved in later is
     // restyled with everything inside it), each when its kind is first
@@ -199,7 +199,7 @@ Ribbon build_ribbon(WindowParts* parts)
         return new PdfPage(focused_item, bar, show_sticker, host);
     });
 
-    auto* controller = new RibbonController(switcher, context().selection_manager, modes, context().matrix.data(),
+    auto* controller = new RibbonController(switcher, parts->core.selection_manager, modes, parts->core.matrix.data(),
                                             parts->frame);
     QObject::connect(switcher, &PaletteContentSwitcher::user_tab_selected, controller,
                      &RibbonController::on_user_tab_selected);
@@ -225,7 +225,7 @@ void follow_stage_focus(WindowParts* parts)
 bool save_case_as(WindowParts* parts, const QString& chosen)
 {
     static bool running = false;
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = parts->core.database_manager;
     if (running || !db || !db->has_project())
         return false;
     const case_copy::Plan plan = case_copy::plan(db->project_path(), chosen);
@@ -424,14 +424,14 @@ void wire_top_bar(WindowParts* parts, SelectionManager* selection, MatrixSlideOb
 
     // Print goes to the print manager; until it exists the user is told.
     // The top bar's button prints the canvas; File > Print what is selected.
-    QObject::connect(bar, &MenuDockTabs::printRequested, parts->frame, [] {
-        if (PrintManager* printing = context().print_manager)
+    QObject::connect(bar, &MenuDockTabs::printRequested, parts->frame, [parts] {
+        if (PrintManager* printing = parts->core.print_manager)
             printing->open_for_focused_canvas();
         else
             notice(unavailable_control::tooltip(qh::tr("Printing")));
     });
-    QObject::connect(bar, &MenuDockTabs::print_canvas_requested, parts->frame, [] {
-        if (PrintManager* printing = context().print_manager)
+    QObject::connect(bar, &MenuDockTabs::print_canvas_requested, parts->frame, [parts] {
+        if (PrintManager* printing = parts->core.print_manager)
             printing->open_for_canvas();
         else
             notice(unavailable_control::tooltip(qh::tr("Printing")));
@@ -447,8 +447,8 @@ void wire_top_bar(WindowParts* parts, SelectionManager* selection, MatrixSlideOb
         if (guard)
             guard->shell->open_preferences();
     });
-    QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, parts->frame, [] {
-        if (const std::optional<QString> folder = snapshot_folder::ensure_dir(context().database_manager))
+    QObject::connect(bar, &MenuDockTabs::snapshotFolderRequested, parts->frame, [parts] {
+        if (const std::optional<QString> folder = snapshot_folder::ensure_dir(parts->core.database_manager))
             QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
     });
     bar->set_snapshot_mode(app_settings()->value(QStringLiteral("snapshot/mode")).toString());

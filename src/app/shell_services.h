@@ -8,6 +8,7 @@
 
 class AnimationManager;
 class FilmstripService;
+class FlagGroupService;
 class ImageFileRegistry;
 class LiveTileCache;
 class MapPackService;
@@ -30,6 +31,8 @@ struct ShellServices
     QPointer<UndoManager> undo;
     // The progress of background work, for the status bar and the tiles.
     QPointer<TaskRegistry> tasks;
+    // The open case's flag groups, shared by its flag timelines.
+    QPointer<FlagGroupService> flag_groups;
     // Built with the video engine; the preloader drops what it still waits for.
     QPointer<FilmstripService> filmstrips;
     // Stopped by the unloader and the finalizer before items go.

@@ -237,8 +237,8 @@ void wire(WindowParts* parts)
     QMainWindow* window = parts->frame;
     QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
-    with.resolve_target = [guard]() -> SnapshotTarget {
-        GlobalStageCanvas* canvas = context().canvas;
+    with.resolve_target = [guard, parts]() -> SnapshotTarget {
+        GlobalStageCanvas* canvas = parts->pdf_canvas;
         const std::optional<WindowTarget> target = resolve_target(canvas ? canvas->scene() : nullptr,
                                                                   QApplication::focusWidget(),
                                                                   QApplication::activeWindow(), guard.data());
@@ -254,7 +254,7 @@ void wire(WindowParts* parts)
         QGraphicsScene* scene = guard && parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr;
         return screen ? with_canvas_unmarked(scene, [screen] { return screen->grabWindow(0); }) : QPixmap();
     };
-    with.ensure_dir = [] { return snapshot_folder::ensure_dir(context().database_manager); };
+    with.ensure_dir = [parts] { return snapshot_folder::ensure_dir(parts->core.database_manager); };
     with.clock = [] { return QDateTime::currentDateTime(); };
     with.dpi = [] { return snapshot_settings::stored_dpi(); };
     with.format = [] { return qh::snapshot::format_for(snapshot_settings::stored_format().key); };
@@ -264,7 +264,7 @@ void wire(WindowParts* parts)
         usage_actions::record(usage_actions::normalize(QStringLiteral("menu"), action));
     };
     auto* snapshots = new SnapshotService(std::move(with), window);
-    context().snapshot_service = snapshots;
+    context().snapshot_service = parts->core.snapshot_service = snapshots;
     QObject::connect(snapshots, &SnapshotService::captured, window, [](const QString& path) {
         // One row more in the Case Files tree, which is not listed again.
         if (auto* files = qobject_cast<UIResourceManager*>(dock_panels::panel(QStringLiteral("Resource Manager"))))

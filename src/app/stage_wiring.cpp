@@ -91,7 +91,7 @@ void mount_tool_palettes(WindowParts& w)
     auto* mount = new ToolPaletteMount(w.frame, w.canvas_stage, w.frame);
     GlobalStageCanvas* canvas = w.canvas_stage->pdf_canvas;
     mount->set_flag_timeline_factory(
-        flag_dock_wiring::palette_factory(context().mode_manager, canvas ? canvas->selection_manager() : nullptr));
+        flag_dock_wiring::palette_factory(w.core.mode_manager, canvas ? canvas->selection_manager() : nullptr));
     mount->mount();
     // The tool menu's strips are built in the palettes that show them: moved
     // in later, every button in them was restyled and refitted.
@@ -107,13 +107,13 @@ void mount_tool_palettes(WindowParts& w)
         w.canvas_stage->canvas_tool_menu = menu;
     }
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
-        menu->set_ui_registry(context().ui_registry);
+        menu->set_ui_registry(w.core.ui_registry);
     mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu; menu && !menu->is_built())
         QObject::connect(menu, &CanvasToolMenu::tools_built, mount, [mount, menu] { mount->host_canvas_menu(menu); });
     // The canvas tools' glyphs are tinted for the theme: a switch tints them again.
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
-        if (ThemeManager* themes = context().theme_manager)
+        if (ThemeManager* themes = w.theme_manager)
             QObject::connect(themes, &ThemeManager::theme_changed, menu, [menu] { menu->update_all_icons(); });
     std::unique_ptr<QSettings> settings = app_settings();
     mount->restore_state(*settings);
@@ -132,8 +132,8 @@ void wire_canvas_tabs(WindowParts& w)
     host.canvas_region = mount ? mount->canvas_region.data() : nullptr;
     host.canvas_container = w.canvas_stage ? w.canvas_stage->canvas_area_container : nullptr;
     host.canvas = w.pdf_canvas;
-    host.presentation_service = context().presentation_service;
-    host.presentation_manager = context().presentation_manager;
+    host.presentation_service = w.core.presentation_service;
+    host.presentation_manager = w.core.presentation_manager;
     QPointer<CanvasRegionFloater> floater = mount ? mount->region_floater : nullptr;
     host.canvas_floating = [floater] { return floater && floater->is_floating(); };
     WindowPartsRef window(&w);
@@ -143,7 +143,7 @@ void wire_canvas_tabs(WindowParts& w)
     };
     auto* manager = new StageManager(host, nullptr, w.frame);
     w.stage_manager = manager;
-    context().stage_registry = manager->registry();
+    context().stage_registry = w.core.stage_registry = manager->registry();
     QPointer<StageManager> guard(manager);
     if (floater)
         floater->may_move_canvas = [guard] { return !guard || guard->may_float_canvas(); };
@@ -198,18 +198,18 @@ void wire_canvas_tabs(WindowParts& w)
         if (strip)
             strip->remove_tab(id);
     });
-    QObject::connect(bar, &CanvasTabBar::new_tab_requested, manager, [guard, window, main_id] {
+    QObject::connect(bar, &CanvasTabBar::new_tab_requested, manager, [guard, window, main_id, w] {
         if (!guard || !window)
             return;
         if (guard->registry()->is_focused(main_id) || !guard->new_canvas_in_stage(main_id)) {
-            if (PresentationService* service = context().presentation_service) {
+            if (PresentationService* service = w.core.presentation_service) {
                 window->canvas_tab_wants_new = true;
                 service->capture().add_slide();
             }
         }
     });
 
-    PresentationManager* deck = context().presentation_manager;
+    PresentationManager* deck = w.core.presentation_manager;
     QPointer<PresentationManager> deck_guard(deck);
     if (deck) {
         QObject::connect(deck, &PresentationManager::slide_removed, manager,
@@ -287,8 +287,8 @@ void wire_canvas_tabs(WindowParts& w)
 void wire_canvas_compare(WindowParts& w)
 {
     ToolPaletteMount* mount = w.tool_palette_mount;
-    PresentationManager* deck = context().presentation_manager;
-    PresentationService* service = context().presentation_service;
+    PresentationManager* deck = w.core.presentation_manager;
+    PresentationService* service = w.core.presentation_service;
     if (!env_switches::canvas_compare_enabled() || !mount || !mount->canvas_region_header || !deck || !service)
         return;
     QPointer<PresentationService> service_guard(service);

@@ -219,12 +219,12 @@ void build(WindowParts* parts)
 {
     register_stamp_types(*parts->hydrator);
     auto* manager = new BatesManager(parts->frame);
-    context().bates_manager = manager;
+    context().bates_manager = parts->core.bates_manager = manager;
 
     // One record for every bar, seeded from each case as it opens.
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = parts->core.database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, manager, [manager] { manager->seed_from_case(); });
-    if (ModeManager* modes = context().mode_manager)
+    if (ModeManager* modes = parts->core.mode_manager)
         QObject::connect(modes, &ModeManager::remove_all_bates_requested, manager, &BatesManager::remove_all_bates);
 
     // Until the Bates focus bar exists, its run settings live in a dock,
@@ -267,8 +267,8 @@ void build(WindowParts* parts)
     // A fill picked while stamps or stickers are selected is theirs.
     if (auto* picker = qobject_cast<UI_ColorPicker*>(parts->color_picker.data()))
         QObject::connect(picker, &UI_ColorPicker::colorChanged, manager,
-                         [manager](const QColor& color, const QString& channel) {
-                             SelectionManager* selection = context().selection_manager;
+                         [manager, parts](const QColor& color, const QString& channel) {
+                             SelectionManager* selection = parts->core.selection_manager;
                              if (channel != QLatin1String("fill") || !selection)
                                  return;
                              manager->set_fill(selection->get_selected_items(), color);

@@ -237,11 +237,11 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
     return made;
 }
 
-TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
-                                             const TranscriptHosts& hosts)
+TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core, GlobalStageCanvas* canvas,
+                                             ImportService* import, const TranscriptHosts& hosts)
 {
     TranscriptFeatures f;
-    DatabaseManager* db = context().database_manager;
+    DatabaseManager* db = core->database_manager;
 
     // The video engine owns deposition sources once it exists; until then
     // transcripts are sources of their own over the case file.
@@ -251,7 +251,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
     f.sources = sources;
     QObject* deposition_owner = sources;
     DepositionSources* deposition = sources;
-    if (VideoService* video = context().video_service) {
+    if (VideoService* video = core->video_service) {
         deposition_owner = video;
         deposition = video;
     }
@@ -262,7 +262,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
     context().designation_service = service;
     f.designation_service = service;
     // The courtroom reel moves to its next clip as the playhead leaves one.
-    if (VideoManager* videos = context().video_manager)
+    if (VideoManager* videos = core->video_manager)
         QObject::connect(videos, &VideoManager::position_global_changed, service,
                          [service](int global_ms) { service->on_playhead(global_ms); });
 
@@ -295,8 +295,8 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                      });
 
     // A designation picked elsewhere shows its lines in every transcript of its source.
-    QObject::connect(manager, &DesignationManager::selection_changed, owner, [](const QString& designation_id) {
-        if (MatrixSlideObjects* registry = context().matrix)
+    QObject::connect(manager, &DesignationManager::selection_changed, owner, [core](const QString& designation_id) {
+        if (MatrixSlideObjects* registry = core->matrix)
             for (CanvasObjectItem* item : registry->get_all_controllers())
                 if (auto* transcript = qobject_cast<TranscriptControllerItem*>(item))
                     transcript->reveal_designation(designation_id);
@@ -321,8 +321,8 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
 
     if (canvas) {
         if (DragDropManager* drops = canvas->drag_drop_manager()) {
-            drops->set_transcript_handler([view, deposition](const QString& source_id, const QPointF& point) {
-                DatabaseManager* database = context().database_manager;
+            drops->set_transcript_handler([view, deposition, core](const QString& source_id, const QPointF& point) {
+                DatabaseManager* database = core->database_manager;
                 // A payload naming no source of this case places nothing.
                 if (!view || !database || !database->has_project() || !deposition->model_for_source(source_id)) {
                     logger.info(QStringLiteral("a dropped transcript source is not in this case"));
@@ -336,7 +336,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
             });
         }
         auto* editor = new TranscriptEditor(canvas, manager, owner);
-        editor->set_key_bindings(context().keybinding_registry);
+        editor->set_key_bindings(core->keybinding_registry);
         f.editor = editor;
         QPointer<TranscriptEditor> editor_guard(editor);
         TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {
@@ -407,7 +407,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                              });
             // The ribbon controller answers the selection first; while the
             // editor is open its object's page stays.
-            if (SelectionManager* selection = context().selection_manager)
+            if (SelectionManager* selection = core->selection_manager)
                 QObject::connect(selection, &SelectionManager::selection_changed, bar, [editor, show_editor_page] {
                     if (editor->is_active())
                         show_editor_page(editor->item());
@@ -446,7 +446,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
         // The one transcript pick; its guide lights the pointer over
         // transcripts on the canvas, whose click resolves it and selects nothing.
         auto* pick = new TranscriptPickController(owner);
-        context().transcript_pick = pick;
+        context().transcript_pick = core->transcript_pick = pick;
         auto* guide = new TargetCursorGuide(pick, owner);
         auto path_at = [view](const QPoint& pos) -> QString {
             if (!view || !view->scene())
@@ -462,7 +462,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* 
                 const QString path = path_at(pos);
                 return !path.isEmpty() && pick->resolve(path);
             });
-        if (SelectionManager* selection = context().selection_manager)
+        if (SelectionManager* selection = core->selection_manager)
             QObject::connect(selection, &SelectionManager::selection_changed, bridge,
                              &TranscriptLinkBridge::on_canvas_selection);
         // Another slide shown leaves the editor: it belongs to the slide it

@@ -76,8 +76,9 @@ struct TranscriptHosts
     std::function<void()> reevaluate_ribbon;
 };
 
-TranscriptFeatures build_transcript_features(QObject* owner, GlobalStageCanvas* canvas, ImportService* import,
-                                             const TranscriptHosts& hosts = {});
+// `core`: the window's managers, read as the features need them.
+TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core, GlobalStageCanvas* canvas,
+                                             ImportService* import, const TranscriptHosts& hosts = {});
 
 // The bottom dock's "Transcript Editor" panel is its form (a title); the
 // dock system builds it on a plain widget.

@@ -28,7 +28,7 @@ const QString DOCK_ID = QStringLiteral("Video Layers");
 
 void wire(WindowParts* parts)
 {
-    if (!parts || !context().video_service)
+    if (!parts || !parts->core.video_service)
         return;
     auto* dock = new QDockWidget(qh::tr("Video Layers"), parts->frame);
     dock->setObjectName(DOCK_ID);
@@ -60,7 +60,7 @@ void wire(WindowParts* parts)
         }
     }
 
-    if (MatrixSlideObjects* registry = context().matrix) {
+    if (MatrixSlideObjects* registry = parts->core.matrix) {
         QObject::connect(registry, &MatrixSlideObjects::selection_changed, dock,
                          [built, chosen, registry](const QStringList& ids) {
                              if (ids.size() != 1)
@@ -91,7 +91,7 @@ void wire(WindowParts* parts)
         QObject::connect(registry, &MatrixSlideObjects::object_removed, dock, resurface);
         QObject::connect(registry, &MatrixSlideObjects::object_moved, dock, resurface);
     }
-    if (DatabaseManager* db = context().database_manager)
+    if (DatabaseManager* db = parts->core.database_manager)
         QObject::connect(db, &DatabaseManager::project_opened, dock, [built, chosen] {
             *chosen = nullptr;
             if (VideoLayersPanel* panel = built())

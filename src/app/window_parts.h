@@ -9,6 +9,45 @@
 #include <functional>
 #include <optional>
 
+class AnnotationManager;
+class AudioWaveManager;
+class AudioWaveService;
+class BatesManager;
+class CrashReportService;
+class DatabaseManager;
+class FocusModeManager;
+class ImportMediaManager;
+class ImportService;
+class KeybindingRegistry;
+class KeyboardRouter;
+class MatrixSlideObjects;
+class McpService;
+class ModeManager;
+class ModeStageManager;
+class MouseRouter;
+class OcrManager;
+class OcrService;
+class PDFContainer;
+class PDFManager;
+class PDFPagesRegistry;
+class PDFService;
+class PaintbrushControls;
+class PreloadController;
+class PresentationManager;
+class PresentationService;
+class PrintManager;
+class PrintService;
+class SelectionManager;
+class SlideLinkNavigator;
+class SnapshotService;
+class StageRegistry;
+class StatusSnackbar;
+class TranscriptPickController;
+class UiRegistry;
+class VideoManager;
+class VideoService;
+class WorkspaceController;
+class ZoomController;
 class CanvasCompareController;
 class CaseDocument;
 class CaseTitleBar;
@@ -69,6 +108,54 @@ struct RibbonParts
     RibbonController* controller = nullptr;
 };
 
+// The core managers and services the window builds, as it builds them;
+// the wiring steps read them here. Each is also published on the context for
+// the panels and services that still look it up there. Null until built.
+struct CoreServices
+{
+    QPointer<SelectionManager> selection_manager;
+    QPointer<ModeManager> mode_manager;
+    QPointer<ModeStageManager> mode_stage_manager;
+    QPointer<MatrixSlideObjects> matrix;
+    QPointer<PDFManager> pdf_manager;
+    QPointer<PDFService> pdf_service;
+    QPointer<OcrService> ocr_service;
+    QPointer<OcrManager> ocr_manager;
+    QPointer<QObject> dock_manager;
+    QPointer<WorkspaceController> workspace_controller;
+    QPointer<ImportMediaManager> import_media_manager;
+    QPointer<PresentationManager> presentation_manager;
+    QPointer<PresentationService> presentation_service;
+    QPointer<ImportService> import_service;
+    QPointer<VideoManager> video_manager;
+    QPointer<VideoService> video_service;
+    QPointer<PrintService> print_service;
+    QPointer<PrintManager> print_manager;
+    QPointer<StageRegistry> stage_registry;
+    QPointer<AudioWaveManager> audio_wave_manager;
+    QPointer<AudioWaveService> audio_wave_service;
+    QPointer<ZoomController> zoom_controls;
+    QPointer<StatusSnackbar> status_snackbar;
+    QPointer<PDFContainer> pdf_container;
+    QPointer<MouseRouter> mouse_router;
+    QPointer<KeyboardRouter> keyboard_router;
+    QPointer<BatesManager> bates_manager;
+    QPointer<FocusModeManager> focus_mode_manager;
+    QPointer<PaintbrushControls> paintbrush_controls;
+    QPointer<DatabaseManager> database_manager;
+    QPointer<PDFPagesRegistry> pdf_pages_registry;
+    QPointer<UiRegistry> ui_registry;
+    QPointer<AnnotationManager> annotation_manager;
+    QPointer<KeybindingRegistry> keybinding_registry;
+    QPointer<McpService> mcp_service;
+    QPointer<CrashReportService> crash_report_service;
+    QPointer<QObject> usage_tracker;
+    QPointer<TranscriptPickController> transcript_pick;
+    QPointer<SlideLinkNavigator> slide_link_navigator;
+    QPointer<SnapshotService> snapshot_service;
+    QPointer<PreloadController> preload_controller;
+};
+
 // The parts of the main window that its wiring steps build, read and hook
 // into. The window owns one and hands it to each step, so no step needs the
 // window's class; a part a step has not built yet is null, an empty hook does
@@ -86,6 +173,7 @@ struct WindowParts
     // the PDF services (null until the managers are built).
     Hydrator* hydrator = nullptr;
     ShellServices* services = nullptr;
+    CoreServices core;
     QPointer<PdfStack> pdf_stack;
 
     QPointer<ThemeManager> theme_manager;

@@ -132,11 +132,13 @@ void MatrixSlideObjects::unfollow(const QString& object_id, CanvasObjectItem* it
         m_hub->remove(object_id, item);
 }
 
+void MatrixSlideObjects::set_task_registry(TaskRegistry* tasks) { m_tasks = tasks; }
+
 void MatrixSlideObjects::relay_task_progress()
 {
     // One connection hands a task's progress to the live items of its
     // object: one per item made every progress tick visit every object.
-    TaskRegistry* tasks = TaskRegistry::instance();
+    TaskRegistry* tasks = m_tasks;
     if (!tasks || m_progress_source == tasks)
         return;
     m_progress_source = tasks;

@@ -94,6 +94,8 @@ public:
     RegistryInteractionDelegate* interaction_manager() const;
     using Hydrator = std::function<void(const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* registry)>;
     void set_hydrator(Hydrator hydrator);
+    // Whose task progress reaches the live items of each task's object.
+    void set_task_registry(TaskRegistry* tasks);
     // A slide still being built in steps: completed before the registry is
     // parked (so a parked slide is whole), dropped when the case closes.
     struct HydrationControl
@@ -333,6 +335,7 @@ private:
     std::unique_ptr<IDRegistry> m_ids;
     std::unique_ptr<DisplayLabelRegistry> m_labels;
     QPointer<NodeUpdateHub> m_hub;
+    QPointer<TaskRegistry> m_tasks;
     QPointer<TaskRegistry> m_progress_source;
     std::shared_ptr<CloneRegistry> m_registry_map;
     RegistrySelection selection;

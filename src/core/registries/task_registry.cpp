@@ -27,12 +27,6 @@ bool is_partway(double value) { return value > 0.0 && value < 100.0; }
 
 } // namespace
 
-TaskRegistry* TaskRegistry::instance()
-{
-    static TaskRegistry* const registry = new TaskRegistry;
-    return registry;
-}
-
 TaskRegistry::TaskRegistry(QObject* parent) : QObject(parent)
 {
     m_throttle.setInterval(THROTTLE_MS);

@@ -28,10 +28,8 @@ public:
     static constexpr double CHANGE_THRESHOLD = 1.0;
     static constexpr const char* META_PREFIX = "progress_";
 
-    // The single instance, created on first use and never destroyed.
-    static TaskRegistry* instance();
-
-    // Tests and benchmarks build their own.
+    // The window builds one and hands it to whoever reports or shows
+    // progress; tests and benchmarks build their own.
     explicit TaskRegistry(QObject* parent = nullptr);
 
     // The open case's storage; without one, nothing is read or written and

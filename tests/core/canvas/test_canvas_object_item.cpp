@@ -427,11 +427,12 @@ TEST_F(CanvasObjectItemTest, SelectedItemsPaintAFrameOnLiveViewsOnly)
 
 TEST_F(CanvasObjectItemTest, ProgressBandFollowsTheTaskRegistryForTheItemsId)
 {
+    TaskRegistry registry;
+    TaskRegistry* tasks = &registry;
+    matrix->set_task_registry(tasks);
     BoxItem* item = box();
     BoxItem* other = box();
     const QString id = item->object_id();
-    TaskRegistry* tasks = TaskRegistry::instance();
-    ASSERT_NE(tasks, nullptr);
     struct Step
     {
         QString task;

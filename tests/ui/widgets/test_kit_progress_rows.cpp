@@ -60,11 +60,12 @@ TEST(Badges, UnknownAndMissingAssetsFallBack)
 
 TEST(ProgressIndicators, OneClockRunsOnlyWhileAWantedSpinnerIsOnScreen)
 {
-    TaskRegistry* tasks = TaskRegistry::instance();
+    TaskRegistry registry;
+    TaskRegistry* tasks = &registry;
     QWidget host;
     host.show();
-    auto a = std::make_unique<RowSpinner>(QStringLiteral("obj_a"), &host);
-    auto b = std::make_unique<RowSpinner>(QStringLiteral("obj_b"), &host);
+    auto a = std::make_unique<RowSpinner>(QStringLiteral("obj_a"), &host, 12, tasks);
+    auto b = std::make_unique<RowSpinner>(QStringLiteral("obj_b"), &host, 12, tasks);
     tasks->mark_queued(QStringLiteral("obj_a"));
     tasks->mark_queued(QStringLiteral("obj_b"));
     WAIT_TRUE(a->is_spinning() && b->is_spinning());
@@ -87,12 +88,13 @@ TEST(ProgressIndicators, OneClockRunsOnlyWhileAWantedSpinnerIsOnScreen)
 
 TEST(ProgressIndicators, AggregateLineHoldsGreenThenCollapses)
 {
+    TaskRegistry registry;
+    TaskRegistry* tasks = &registry;
     QWidget host;
     host.resize(300, 20);
-    auto* line = new ThinProgressOverlay(&host, {}, true);
+    auto* line = new ThinProgressOverlay(&host, {}, true, tasks);
     line->setGeometry(0, 0, 300, 2);
     host.show();
-    TaskRegistry* tasks = TaskRegistry::instance();
     emit tasks->aggregate_progress_changed(100, QStringLiteral("done"));
     EXPECT_EQ(line->color(), QColor(QStringLiteral("#2ecc71")));
     EXPECT_EQ(line->height(), 0) << "idle lines take no room";

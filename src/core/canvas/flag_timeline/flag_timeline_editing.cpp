@@ -166,22 +166,22 @@ QList<FlagListRow> FlagTimelineItem::flag_list() const
 
 FlagGroup FlagTimelineItem::add_group(const QString& name, const std::optional<QString>& color)
 {
-    return FlagGroupService::instance().add(name, color);
+    return m_group_service ? m_group_service->add(name, color) : FlagGroup{};
 }
 
 std::optional<FlagGroup> FlagTimelineItem::rename_group(const QString& id, const QString& name)
 {
-    return FlagGroupService::instance().rename(id, name);
+    return m_group_service ? m_group_service->rename(id, name) : std::nullopt;
 }
 
 std::optional<FlagGroup> FlagTimelineItem::recolor_group(const QString& id, const QString& color)
 {
-    return FlagGroupService::instance().recolor(id, color);
+    return m_group_service ? m_group_service->recolor(id, color) : std::nullopt;
 }
 
 std::optional<FlagGroup> FlagTimelineItem::remove_group(const QString& id)
 {
-    return FlagGroupService::instance().remove(id);
+    return m_group_service ? m_group_service->remove(id) : std::nullopt;
 }
 
 void FlagTimelineItem::set_group_visible(const QString& group_id, bool visible)

@@ -102,9 +102,9 @@ bool FlagTimelineItem::stored_state_readable(const QVariantMap& metadata)
     return State::read(section, 0).has_value();
 }
 
-FlagTimelineItem::FlagTimelineItem(CanvasItemOptions options, std::optional<QRectF> frame,
+FlagTimelineItem::FlagTimelineItem(FlagGroupService& groups, CanvasItemOptions options, std::optional<QRectF> frame,
                                    std::optional<TimelineDateModel> dates, QGraphicsItem* parent)
-    : FlagTimeLineObjectItem(std::move(options), parent)
+    : FlagTimeLineObjectItem(std::move(options), parent), m_group_service(&groups)
 {
     EditableItem::is_flag_timeline = true;
     // Code that knows no flag timeline class recognises one by this.
@@ -167,10 +167,11 @@ void FlagTimelineItem::take_state(const State& state)
 void FlagTimelineItem::on_attached()
 {
     FlagTimeLineObjectItem::on_attached();
-    FlagGroupService& groups = FlagGroupService::instance();
-    if (!m_legacy_groups.isEmpty())
-        groups.merge_from_list(m_legacy_groups);
-    m_groups_connection = connect(&groups, &FlagGroupService::changed, this, &FlagTimelineItem::reconcile_groups);
+    if (FlagGroupService* groups = m_group_service) {
+        if (!m_legacy_groups.isEmpty())
+            groups->merge_from_list(m_legacy_groups);
+        m_groups_connection = connect(groups, &FlagGroupService::changed, this, &FlagTimelineItem::reconcile_groups);
+    }
     if (m_origin == Origin::New) {
         // The frame change writes the transform the new row's template lacks.
         apply_rect_change(QRectF(0, 0, DEFAULT_TL_W, DEFAULT_TL_H));
@@ -182,7 +183,14 @@ void FlagTimelineItem::on_attached()
     persist_state();
 }
 
-FlagGroupSet& FlagTimelineItem::flag_groups() const { return FlagGroupService::instance().groups(); }
+FlagGroupSet& FlagTimelineItem::flag_groups() const
+{
+    if (FlagGroupService* groups = m_group_service)
+        return groups->groups();
+    // Only once the window has taken its services down: no groups.
+    static FlagGroupSet* const none = new FlagGroupSet;
+    return *none;
+}
 
 // ---- state ------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <utility>
 
+class FlagGroupService;
 class FlagGroupSet;
 class FlagItem;
 struct FlagGroup;
@@ -79,8 +80,9 @@ public:
 
     // The state comes from the container's properties (a paste), else the
     // stored section (a rebuilt row), else it is new: `dates` or the default
-    // range, fitted to a 600 x 340 frame (or `frame` for a paste).
-    explicit FlagTimelineItem(CanvasItemOptions options = timeline_options(),
+    // range, fitted to a 600 x 340 frame (or `frame` for a paste). `groups`
+    // holds the case's flag groups.
+    explicit FlagTimelineItem(FlagGroupService& groups, CanvasItemOptions options = timeline_options(),
                               std::optional<QRectF> frame = std::nullopt,
                               std::optional<TimelineDateModel> dates = std::nullopt, QGraphicsItem* parent = nullptr);
     ~FlagTimelineItem() override;
@@ -291,5 +293,6 @@ private:
     bool m_has_viewport = false;
     QVariantList m_legacy_groups;
     QPen m_pen;
+    QPointer<FlagGroupService> m_group_service;
     QMetaObject::Connection m_groups_connection;
 };

@@ -1,6 +1,7 @@
 #include "core/image_tools/tools/flag_timeline_tool.h"
 
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/services/flag_groups/flag_group_service.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
@@ -19,15 +20,20 @@ FlagTimelineTool::FlagTimelineTool(GlobalStageCanvas* canvas_view, SelectionMana
 
 std::optional<ApplicationMode> FlagTimelineTool::get_tool_mode() const { return ApplicationMode::FlagTimeline; }
 
+void FlagTimelineTool::set_flag_groups(FlagGroupService* groups) { m_groups = groups; }
+
 bool FlagTimelineTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
 {
+    FlagGroupService* groups = m_groups;
+    if (!groups)
+        return false;
     const std::optional<StagePress> press = begin_stage_press(view, event);
     if (!press)
         return false;
     // A timeline is a slide-level object: never on a document page.
     CanvasObjectItem* item = spawn_controller(
-        [](const QRectF&, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
-            return make_canvas_item<FlagTimelineItem>(std::move(o), std::nullopt, std::nullopt, p);
+        [groups](const QRectF&, CanvasItemOptions o, QGraphicsItem* p) -> CanvasObjectItem* {
+            return make_canvas_item<FlagTimelineItem>(*groups, std::move(o), std::nullopt, std::nullopt, p);
         },
         press->scene_pos, QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), {}, press->stage,
         FlagTimelineItem::timeline_options());

@@ -3,7 +3,9 @@
 #include "core/image_tools/tools/base_tool.h"
 
 #include <QPointF>
+#include <QPointer>
 
+class FlagGroupService;
 class FlagTimelineItem;
 
 // The tool of the "flagtimeline" mode: press, drag out a box, release. The
@@ -25,6 +27,9 @@ public:
 
     std::optional<ApplicationMode> get_tool_mode() const override;
     void set_subtype(const QString&) override {}
+    // The case's flag groups, which each drawn timeline shows; without them
+    // no timeline is drawn.
+    void set_flag_groups(FlagGroupService* groups);
 
     bool mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event) override;
     bool mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event) override;
@@ -33,4 +38,5 @@ public:
 
 private:
     QPointF m_start_pos;
+    QPointer<FlagGroupService> m_groups;
 };

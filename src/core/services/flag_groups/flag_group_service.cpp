@@ -1,7 +1,6 @@
 #include "core/services/flag_groups/flag_group_service.h"
 
 #include "core/diagnostics/logger.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 
 #include <QJsonDocument>
@@ -13,19 +12,14 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.services.flag_groups.flag_group_service"));
 
-DatabaseManager* manager_of_context() { return context().database_manager.data(); }
-
 QString key(const char* name) { return QString::fromLatin1(name); }
 
 } // namespace
 
-FlagGroupService& FlagGroupService::instance()
+FlagGroupService::FlagGroupService(DatabaseManager* database, QObject* parent) : QObject(parent)
 {
-    static auto* service = new FlagGroupService;
-    return *service;
+    follow_manager(database);
 }
-
-FlagGroupService::FlagGroupService() { follow_manager(manager_of_context()); }
 
 void FlagGroupService::follow_manager(DatabaseManager* manager)
 {
@@ -40,7 +34,7 @@ void FlagGroupService::follow_manager(DatabaseManager* manager)
 
 quint64 FlagGroupService::current_connection() const
 {
-    DatabaseManager* manager = manager_of_context();
+    DatabaseManager* manager = m_manager;
     return manager ? manager->core().connection_token() : 0;
 }
 
@@ -53,8 +47,7 @@ void FlagGroupService::on_project_opened()
 
 void FlagGroupService::load()
 {
-    DatabaseManager* manager = manager_of_context();
-    follow_manager(manager);
+    DatabaseManager* manager = m_manager;
     m_unreadable.reset();
     std::optional<FlagGroupSet> read;
     try {
@@ -78,7 +71,6 @@ void FlagGroupService::load()
 
 void FlagGroupService::ensure_loaded()
 {
-    follow_manager(manager_of_context());
     const quint64 connection = current_connection();
     if (connection == 0) {
         if (m_connection != 0) {
@@ -96,7 +88,7 @@ void FlagGroupService::ensure_loaded()
 
 void FlagGroupService::save()
 {
-    DatabaseManager* manager = manager_of_context();
+    DatabaseManager* manager = m_manager;
     if (!manager || !manager->has_project())
         return;
     ensure_loaded();

@@ -12,11 +12,12 @@
 class DatabaseManager;
 
 // The one set of flag groups of the open case, shared by every flag timeline
-// of the case and stored in its project metadata under "flag_groups". The set
-// object lives as long as the process; its contents follow the open case
-// (reloaded when the case's connection changes, emptied once a case closes),
-// so holders keep a reference to the set. The database manager is the one
-// in context's slot. GUI thread only.
+// of the case and stored in its project metadata under "flag_groups". The
+// window builds one and hands it to the timelines; the set object lives as
+// long as the service, its contents follow the open case of the database
+// manager it is given (reloaded when the case's connection changes, emptied
+// once a case closes), so holders keep a reference to the set. GUI thread
+// only.
 class FlagGroupService : public QObject
 {
     Q_OBJECT
@@ -27,8 +28,7 @@ public:
     // write replaces it.
     static constexpr const char* UNREADABLE_KEY = "flag_groups_unreadable";
 
-    // Created on first use, never destroyed.
-    static FlagGroupService& instance();
+    explicit FlagGroupService(DatabaseManager* database, QObject* parent = nullptr);
 
     FlagGroupSet& groups() { return m_groups; }
 
@@ -53,7 +53,6 @@ signals:
     void changed(const QString& group_id);
 
 private:
-    FlagGroupService();
     void ensure_loaded();
     void follow_manager(DatabaseManager* manager);
     void on_project_opened();

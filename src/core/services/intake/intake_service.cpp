@@ -41,10 +41,7 @@ IntakeService::~IntakeService()
     stop_and_wait();
 }
 
-TaskRegistry* IntakeService::tasks() const
-{
-    return m_task_registry ? m_task_registry.data() : TaskRegistry::instance();
-}
+TaskRegistry* IntakeService::tasks() const { return m_task_registry; }
 
 bool IntakeService::running() const { return m_worker && m_worker->isRunning(); }
 
@@ -67,7 +64,8 @@ bool IntakeService::spawn(IntakeWorker* worker, const QString& task_id)
     m_task_id = task_id;
     if (!m_task_id.isEmpty()) {
         try {
-            tasks()->mark_queued(m_task_id);
+            if (TaskRegistry* registry = tasks())
+                registry->mark_queued(m_task_id);
         } catch (const std::exception& e) {
             logger.debug(QStringLiteral("Import: could not register task (%1)").arg(error_kind(e)));
         }
@@ -193,7 +191,8 @@ void IntakeService::finish()
     report(100.0);
     if (!m_task_id.isEmpty()) {
         try {
-            tasks()->clear_queued(m_task_id);
+            if (TaskRegistry* registry = tasks())
+                registry->clear_queued(m_task_id);
         } catch (const std::exception& e) {
             logger.debug(QStringLiteral("Import: could not clear task (%1)").arg(error_kind(e)));
         }
@@ -203,10 +202,11 @@ void IntakeService::finish()
 
 void IntakeService::report(double percent)
 {
-    if (m_task_id.isEmpty())
+    TaskRegistry* registry = tasks();
+    if (m_task_id.isEmpty() || !registry)
         return;
     try {
-        tasks()->update_progress(m_task_id, percent);
+        registry->update_progress(m_task_id, percent);
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("Import: progress update failed (%1)").arg(error_kind(e)));
     }

@@ -25,8 +25,8 @@ class IntakeService : public QObject
 public:
     static constexpr int DEFAULT_STOP_TIMEOUT_MS = 30000;
 
-    // `tasks` null means TaskRegistry::instance(); `database`: where the
-    // filed documents are recorded (nothing without one).
+    // `tasks` hears the import's progress (nobody without one); `database`:
+    // where the filed documents are recorded (nothing without one).
     explicit IntakeService(QObject* parent = nullptr, TaskRegistry* tasks = nullptr,
                            DatabaseManager* database = nullptr);
     ~IntakeService() override;

@@ -18,7 +18,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWidget(parent), m_pdf_manager(pdf_manager)
+CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent, TaskRegistry* tasks)
+    : QWidget(parent), m_pdf_manager(pdf_manager)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +34,7 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent) : QWi
     column->addWidget(m_search_area);
 
     // Any task of the program, not only this page's: it stays when no case is open.
-    column->addWidget(new ThinProgressOverlay(this, {}, true));
+    column->addWidget(new ThinProgressOverlay(this, {}, true, tasks));
 
     m_tree = new ResourceFileExplorer(pdf_manager, this);
     column->addWidget(m_tree, 1);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class PDFManager;
+class TaskRegistry;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -19,7 +20,9 @@ class CaseFilesWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit CaseFilesWidget(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+    // `tasks` drives the progress line.
+    explicit CaseFilesWidget(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr,
+                             TaskRegistry* tasks = nullptr);
 
     ResourceFileExplorer* file_explorer() const { return m_tree; }
     ResourceSearchBar* resource_search_bar() const { return m_search_bar; }

@@ -78,7 +78,7 @@ const QStringList& UIResourceManager::PAGE_KEYS()
     return keys;
 }
 
-UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) : QWidget(parent)
+UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent, TaskRegistry* tasks) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ResourceManagerPanel"));
     auto* row = new QHBoxLayout(this);
@@ -119,7 +119,7 @@ UIResourceManager::UIResourceManager(PDFManager* pdf_manager, QWidget* parent) :
         const QString& key = keys.at(i);
         Q_UNUSED(PAGE_LABELS[i]);
         if (i == 0) {
-            m_case_files = new CaseFilesWidget(pdf_manager, m_pages);
+            m_case_files = new CaseFilesWidget(pdf_manager, m_pages, tasks);
             m_pages->addWidget(m_case_files);
         } else if (const char* text = placeholder_text(key)) {
             m_pages->addWidget(placeholder_page(qh::tr(text)));

@@ -12,6 +12,7 @@
 
 class CaseFilesWidget;
 class PDFManager;
+class TaskRegistry;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -33,7 +34,9 @@ class UIResourceManager : public QWidget
     Q_OBJECT
 
 public:
-    explicit UIResourceManager(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr);
+    // `tasks` drives the Case Files page's progress line.
+    explicit UIResourceManager(PDFManager* pdf_manager = nullptr, QWidget* parent = nullptr,
+                               TaskRegistry* tasks = nullptr);
 
     // Where imports of video, transcripts and depositions go: each places
     // what it imported on a fresh slide (a transcript alone is only kept as

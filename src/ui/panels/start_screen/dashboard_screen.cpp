@@ -150,11 +150,11 @@ intake::IntakeMode DashboardScreen::intake_mode_for(bool copy_linked, bool auto_
     return StartFlowController::intake_mode_for(copy_linked, auto_sort);
 }
 
-DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, CaseBusyGuard* guard)
+DashboardScreen::DashboardScreen(ProjectManager* projects, QWidget* parent, CaseBusyGuard* guard, TaskRegistry* tasks)
     : QWidget(parent),
       m_projects(projects),
       m_guard(guard ? guard : new CaseBusyGuard(this)),
-      flows(std::make_unique<StartFlowController>(projects, m_guard.data()))
+      flows(std::make_unique<StartFlowController>(projects, m_guard.data(), nullptr, tasks))
 {
     start_screen::repaint_on_theme(this);
     connect(flows.get(), &StartFlowController::case_selected, this, &DashboardScreen::case_selected);

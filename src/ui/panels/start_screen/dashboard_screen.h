@@ -24,6 +24,7 @@
 
 class IntakeService;
 class ProjectManager;
+class TaskRegistry;
 
 class QSplitter;
 class QStackedWidget;
@@ -67,8 +68,10 @@ public:
     static int page_for(const QString& key);
 
     // `projects` may be null: every operation needing it then does nothing.
-    // `guard` null: the screen makes its own (see busy_guard()).
-    explicit DashboardScreen(ProjectManager* projects, QWidget* parent = nullptr, CaseBusyGuard* guard = nullptr);
+    // `guard` null: the screen makes its own (see busy_guard()). `tasks`
+    // hears the progress of each import.
+    explicit DashboardScreen(ProjectManager* projects, QWidget* parent = nullptr, CaseBusyGuard* guard = nullptr,
+                             TaskRegistry* tasks = nullptr);
     ~DashboardScreen() override;
 
     // The one counter every case-switching path consults (title bar included).

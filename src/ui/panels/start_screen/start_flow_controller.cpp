@@ -4,6 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/project/project_manager.h"
+#include "core/registries/task_registry.h"
 #include "core/runtime/translation.h"
 #include "core/services/intake/intake_records.h"
 #include "core/services/intake/intake_service.h"
@@ -31,8 +32,9 @@ QString skipped_note(qsizetype n)
 
 } // namespace
 
-StartFlowController::StartFlowController(ProjectManager* project_manager, CaseBusyGuard* busy_guard, QObject* parent)
-    : QObject(parent), projects(project_manager), guard(busy_guard)
+StartFlowController::StartFlowController(ProjectManager* project_manager, CaseBusyGuard* busy_guard, QObject* parent,
+                                         TaskRegistry* tasks)
+    : QObject(parent), projects(project_manager), guard(busy_guard), m_tasks(tasks)
 {
 }
 
@@ -161,7 +163,7 @@ IntakeService* StartFlowController::intake_service()
 {
     if (service)
         return service;
-    auto* made = new IntakeService(this, nullptr, projects ? projects->database() : nullptr);
+    auto* made = new IntakeService(this, m_tasks, projects ? projects->database() : nullptr);
     service = made;
     connect(made, &IntakeService::planned, this, [this](const intake::IntakePlan& plan) {
         if (!filing)

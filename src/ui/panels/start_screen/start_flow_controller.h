@@ -15,6 +15,7 @@
 #include <optional>
 
 class ProjectManager;
+class TaskRegistry;
 
 namespace start_screen {
 
@@ -35,7 +36,9 @@ public:
     static constexpr int CANVAS_DROP_LAYOUT_LIMIT = 5;
 
     // `projects` may be null: every flow needing it then does nothing.
-    StartFlowController(ProjectManager* projects, CaseBusyGuard* guard, QObject* parent = nullptr);
+    // `tasks` hears the progress of each import.
+    StartFlowController(ProjectManager* projects, CaseBusyGuard* guard, QObject* parent = nullptr,
+                        TaskRegistry* tasks = nullptr);
     ~StartFlowController() override;
 
     static intake::IntakeMode intake_mode_for(bool copy_linked, bool auto_sort);
@@ -103,6 +106,7 @@ private:
 
     QPointer<ProjectManager> projects;
     QPointer<CaseBusyGuard> guard;
+    QPointer<TaskRegistry> m_tasks;
     QPointer<IntakeService> service;
     std::optional<FilingJob> filing;
     PreloadSeeder preload_seeder;

@@ -102,13 +102,13 @@ DefaultProgressBar::DefaultProgressBar(QWidget* parent, int width, int height) :
                                  "QProgressBar::chunk { background: #4a90e2; border-radius: 3px; }"));
 }
 
-RowSpinner::RowSpinner(const QString& object_id, QWidget* parent, int size)
-    : QWidget(parent), m_object_id(object_id), m_size(size)
+RowSpinner::RowSpinner(const QString& object_id, QWidget* parent, int size, TaskRegistry* tasks_in)
+    : QWidget(parent), m_object_id(object_id), m_size(size), m_tasks(tasks_in)
 {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
-    if (TaskRegistry* tasks = TaskRegistry::instance()) {
+    if (TaskRegistry* tasks = m_tasks) {
         connect(tasks, &TaskRegistry::task_queued_changed, this, [this](const QString& id, bool queued) {
             if (id == m_object_id)
                 set_spinning(queued);
@@ -127,7 +127,7 @@ RowSpinner::~RowSpinner()
 {
     // Only the id, the registry and the token: never the dying widget.
     IndeterminateDriver::release_token(m_token);
-    if (TaskRegistry* tasks = TaskRegistry::instance())
+    if (TaskRegistry* tasks = m_tasks)
         tasks->release_surface(m_object_id, m_object_id);
 }
 
@@ -164,7 +164,7 @@ void RowSpinner::detach_clock()
 void RowSpinner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    TaskRegistry* tasks = TaskRegistry::instance();
+    TaskRegistry* tasks = m_tasks;
     if (!m_wanted && tasks && (tasks->is_queued(m_object_id) || tasks->is_active(m_object_id)))
         m_wanted = true;
     if (m_wanted)
@@ -189,16 +189,18 @@ void RowSpinner::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, spinner_pixmap(m_size));
 }
 
-ThinProgressOverlay::ThinProgressOverlay(QWidget* parent, const QString& object_id, bool aggregate)
+ThinProgressOverlay::ThinProgressOverlay(QWidget* parent, const QString& object_id, bool aggregate,
+                                         TaskRegistry* tasks_in)
     : QWidget(parent),
       m_object_id(object_id),
       m_aggregate(aggregate),
+      m_tasks(tasks_in),
       m_color(QString::fromLatin1(progress_style::BLUE))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_collapse.setSingleShot(true);
     connect(&m_collapse, &QTimer::timeout, this, &ThinProgressOverlay::collapse);
-    TaskRegistry* tasks = TaskRegistry::instance();
+    TaskRegistry* tasks = m_tasks;
     if (aggregate) {
         setFixedHeight(0);
         hide();
@@ -221,7 +223,7 @@ ThinProgressOverlay::ThinProgressOverlay(QWidget* parent, const QString& object_
 ThinProgressOverlay::~ThinProgressOverlay()
 {
     if (!m_aggregate)
-        if (TaskRegistry* tasks = TaskRegistry::instance())
+        if (TaskRegistry* tasks = m_tasks)
             tasks->release_surface(m_object_id, m_object_id);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QVariantAnimation;
+class TaskRegistry;
 
 // One animation clock for every spinner on screen; it runs only while some
 // spinner holds a token, so an idle program gets no animation wake-ups.
@@ -56,7 +57,9 @@ class RowSpinner : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RowSpinner(const QString& object_id, QWidget* parent = nullptr, int size = 12);
+    // Spins while `tasks` has work queued or running for the object.
+    explicit RowSpinner(const QString& object_id, QWidget* parent = nullptr, int size = 12,
+                        TaskRegistry* tasks = nullptr);
     ~RowSpinner() override;
     bool is_spinning() const { return m_token.has_value(); }
 
@@ -75,6 +78,7 @@ private:
 
     QString m_object_id;
     int m_size;
+    QPointer<TaskRegistry> m_tasks;
     double m_phase = 0.0;
     std::optional<int> m_token;
     bool m_wanted = false;
@@ -87,7 +91,9 @@ class ThinProgressOverlay : public QWidget
     Q_OBJECT
 public:
     // An object id, or empty with `aggregate` for the aggregate line.
-    explicit ThinProgressOverlay(QWidget* parent = nullptr, const QString& object_id = {}, bool aggregate = false);
+    // Follows `tasks`: the object's progress, or every task's when aggregate.
+    explicit ThinProgressOverlay(QWidget* parent = nullptr, const QString& object_id = {}, bool aggregate = false,
+                                 TaskRegistry* tasks = nullptr);
     ~ThinProgressOverlay() override;
     double value() const { return m_value; }
     void set_value(double value);
@@ -102,6 +108,7 @@ private:
 
     QString m_object_id;
     bool m_aggregate;
+    QPointer<TaskRegistry> m_tasks;
     double m_value = 0.0;
     QColor m_color;
     QTimer m_collapse;

@@ -8,6 +8,7 @@
 #include "core/runtime/hydrator.h"
 #include "core/services/flag_groups/flag_group_service.h"
 
+#include <memory>
 #include <optional>
 
 // Flags and timelines over a real case file, with the case's group set
@@ -19,21 +20,25 @@ protected:
     {
         CanvasItemFixture::SetUp();
         context().database_manager = db;
-        FlagGroupService::instance().load();
+        group_service = std::make_unique<FlagGroupService>(db);
         register_flag_object_types(hydrator);
     }
     void TearDown() override
     {
         CanvasItemFixture::TearDown();
+        group_service.reset();
         context().database_manager = nullptr;
     }
 
     // The rebuild table with the flag types; it builds items, not slides.
     Hydrator hydrator{nullptr};
+    // The case's flag groups, as the window holds them.
+    std::unique_ptr<FlagGroupService> group_service;
 
     FlagTimelineItem* timeline(std::optional<TimelineDateModel> dates = std::nullopt)
     {
-        auto* made = make_canvas_item<FlagTimelineItem>(options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME)),
+        auto* made = make_canvas_item<FlagTimelineItem>(*group_service,
+                                                        options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME)),
                                                         std::nullopt, std::move(dates));
         scene.addItem(made);
         return made;

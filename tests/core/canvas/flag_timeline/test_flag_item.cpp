@@ -347,13 +347,13 @@ TEST_F(FlagItems, BodyRowsOnCardsOnly)
 TEST_F(FlagItems, GroupsColourTheHeaderWhileTheyExist)
 {
     FlagTimelineItem* line = timeline();
-    const QString red = FlagGroupService::instance().add(QStringLiteral("Plaintiff"), QStringLiteral("#CC0000")).id;
+    const QString red = (*group_service).add(QStringLiteral("Plaintiff"), QStringLiteral("#CC0000")).id;
     FlagItem* f = flag({}, line);
     f->set_group_id(red);
     EXPECT_EQ(f->group_color(), QStringLiteral("#CC0000"));
     EXPECT_EQ(f->header_bg(), QStringLiteral("#CC0000"));
 
-    FlagGroupService::instance().remove(red);
+    (*group_service).remove(red);
     EXPECT_FALSE(f->group_color());
     f->set_group_id(red);
     EXPECT_EQ(f->group_id(), red) << "the id is kept for the timeline to reconcile";

@@ -30,7 +30,7 @@ protected:
         o.container = std::make_shared<CanvasObjectContainer>(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME));
         o.container->properties = like->container_as_is()->properties;
         o.container->properties.insert(QStringLiteral("timeline_visible_groups"), shown);
-        auto* made = make_canvas_item<FlagTimelineItem>(std::move(o));
+        auto* made = make_canvas_item<FlagTimelineItem>(*group_service, std::move(o));
         scene.addItem(made);
         return made;
     }
@@ -50,7 +50,7 @@ protected:
 
     QVariantMap legend_section(const QString& id) const { return section(id, QStringLiteral("flag_legend")); }
 
-    FlagGroupService& groups() { return FlagGroupService::instance(); }
+    FlagGroupService& groups() { return *group_service; }
 };
 
 } // namespace

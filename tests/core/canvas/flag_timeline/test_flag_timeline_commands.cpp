@@ -13,6 +13,8 @@
 
 using namespace flag_undo;
 
+#include <memory>
+
 namespace {
 
 class FlagUndoTest : public CanvasItemFixture
@@ -22,12 +24,13 @@ protected:
     {
         CanvasItemFixture::SetUp();
         context().database_manager = db;
-        FlagGroupService::instance().load();
+        group_service = std::make_unique<FlagGroupService>(db);
         undo = &history;
         undo->clear();
         context().undo_manager = undo;
         view = std::make_unique<QGraphicsView>(&scene);
-        t = make_canvas_item<FlagTimelineItem>(options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME)));
+        t = make_canvas_item<FlagTimelineItem>(*group_service,
+                                               options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME)));
         scene.addItem(t);
         anchor = t->create_anchor_flag();
     }
@@ -38,8 +41,12 @@ protected:
         view.reset();
         context().undo_manager = nullptr;
         CanvasItemFixture::TearDown();
+        group_service.reset();
         context().database_manager = nullptr;
     }
+
+    // The case's flag groups, as the window holds them.
+    std::unique_ptr<FlagGroupService> group_service;
 
     int entries() const { return undo->stack()->count(); }
     QString last_text() const { return undo->stack()->text(undo->stack()->index() - 1); }

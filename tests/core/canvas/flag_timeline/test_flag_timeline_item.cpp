@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 
+#include <memory>
+
 namespace {
 
 const QString SECTION = QString::fromLatin1(FlagTimelineItem::SECTION);
@@ -20,19 +22,23 @@ protected:
     {
         CanvasItemFixture::SetUp();
         context().database_manager = db;
-        FlagGroupService::instance().load();
+        group_service = std::make_unique<FlagGroupService>(db);
     }
     void TearDown() override
     {
         CanvasItemFixture::TearDown();
+        group_service.reset();
         context().database_manager = nullptr;
     }
+
+    // The case's flag groups, as the window holds them.
+    std::unique_ptr<FlagGroupService> group_service;
 
     FlagTimelineItem* timeline(const QString& id = {}, CanvasItemOptions o = {})
     {
         if (o.element_name == QLatin1String("Object"))
             o = options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), id);
-        auto* item = make_canvas_item<FlagTimelineItem>(std::move(o));
+        auto* item = make_canvas_item<FlagTimelineItem>(*group_service, std::move(o));
         scene.addItem(item);
         return item;
     }
@@ -247,7 +253,7 @@ TEST_F(FlagTimelineTest, APastedTimelineKeepsItsCopiedStateAndBringsItsGroups)
     };
     CanvasItemOptions o = options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME));
     o.container = container;
-    auto* t = make_canvas_item<FlagTimelineItem>(std::move(o), QRectF(0, 0, 700, 300));
+    auto* t = make_canvas_item<FlagTimelineItem>(*group_service, std::move(o), QRectF(0, 0, 700, 300));
     scene.addItem(t);
     EXPECT_EQ(t->date_model().end(), QDate(2020, 3, 1));
     EXPECT_EQ(t->frame(), QRectF(0, 0, 700, 300));
@@ -263,7 +269,7 @@ TEST_F(FlagTimelineTest, APastedTimelineKeepsItsCopiedStateAndBringsItsGroups)
     context().database_manager = db;
     FlagTimelineItem* back = timeline(id);
     EXPECT_EQ(back->date_model().start(), QDate(2020, 1, 1)) << "stored although never changed after the paste";
-    EXPECT_EQ(FlagGroupService::instance().groups().size(), 1);
+    EXPECT_EQ((*group_service).groups().size(), 1);
 }
 
 TEST_F(FlagTimelineTest, UnreadableStoredDatesAreRefusedBeforeTheObjectIsBuilt)

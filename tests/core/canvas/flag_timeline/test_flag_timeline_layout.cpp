@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 
+#include <memory>
+
 namespace {
 
 class FlagLayoutTest : public CanvasItemFixture
@@ -18,15 +20,20 @@ protected:
     {
         CanvasItemFixture::SetUp();
         context().database_manager = db;
-        FlagGroupService::instance().load();
-        t = make_canvas_item<FlagTimelineItem>(options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME)));
+        group_service = std::make_unique<FlagGroupService>(db);
+        t = make_canvas_item<FlagTimelineItem>(*group_service,
+                                               options(QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME)));
         scene.addItem(t);
     }
     void TearDown() override
     {
         CanvasItemFixture::TearDown();
+        group_service.reset();
         context().database_manager = nullptr;
     }
+
+    // The case's flag groups, as the window holds them.
+    std::unique_ptr<FlagGroupService> group_service;
 
     // A point flag at the day whose local x is `x` (45 px per day, no pan).
     FlagItem* point_flag_at_x(double x) { return t->add_flag((x - 60) / 45.0); }
@@ -159,7 +166,7 @@ TEST_F(FlagLayoutTest, SnappingTable)
 
 TEST_F(FlagLayoutTest, SwimlanesFollowTheGroupOrderWithATrailingOtherLane)
 {
-    FlagGroupService& groups = FlagGroupService::instance();
+    FlagGroupService& groups = *group_service;
     const QString a = groups.add(QStringLiteral("Calls")).id;
     const QString b = groups.add(QStringLiteral("Alarms")).id;
     FlagItem* fa = point_flag_at_x(200);

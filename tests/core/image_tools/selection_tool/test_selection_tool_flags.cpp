@@ -4,6 +4,7 @@
 #include "core/canvas/flag_timeline/flag_legend_item.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/modes/app_mode.h"
+#include "core/services/flag_groups/flag_group_service.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
         if (HasFatalFailure())
             return;
         CanvasItemOptions o = FlagTimelineItem::timeline_options();
-        line = make_canvas_item<FlagTimelineItem>(std::move(o));
+        line = make_canvas_item<FlagTimelineItem>(group_service, std::move(o));
         scene()->addItem(line);
         line->setPos(200, 400);
         anchor = line->create_anchor_flag();
@@ -51,6 +52,8 @@ protected:
         return flag->mapToScene(flag->part_row_rect(part).value_or(QRectF()).center());
     }
 
+    // No case here: the timeline shows no groups.
+    FlagGroupService group_service{nullptr};
     FlagTimelineItem* line = nullptr;
     FlagItem* anchor = nullptr;
     CanvasObjectItem* opened = nullptr;

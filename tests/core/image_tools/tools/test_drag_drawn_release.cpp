@@ -1,8 +1,11 @@
 #include "tool_rig.h"
 
 #include "core/canvas/map_object/map_object_item.h"
+#include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/modes/app_mode.h"
 #include "core/services/flag_groups/flag_group_service.h"
+
+#include <memory>
 
 namespace {
 
@@ -14,10 +17,21 @@ protected:
     void SetUp() override
     {
         ToolRig::SetUp();
-        FlagGroupService::instance().load();
+        group_service = std::make_unique<FlagGroupService>(db);
+        if (auto* tool = qobject_cast<FlagTimelineTool*>(controller->tool(ApplicationMode::FlagTimeline)))
+            tool->set_flag_groups(group_service.get());
         // Away from the view: every drag below lands on the stage.
         page->setPos(3000, 3000);
     }
+
+    void TearDown() override
+    {
+        ToolRig::TearDown();
+        group_service.reset();
+    }
+
+    // The case's flag groups, as the window holds them.
+    std::unique_ptr<FlagGroupService> group_service;
 
     QStringList object_ids() const
     {

@@ -4,6 +4,8 @@
 #include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/services/flag_groups/flag_group_service.h"
 
+#include <memory>
+
 namespace {
 
 class FlagTimelineToolTest : public ToolRig
@@ -13,15 +15,21 @@ protected:
     {
         ToolRig::SetUp();
         context().database_manager = db;
-        FlagGroupService::instance().load();
+        group_service = std::make_unique<FlagGroupService>(db);
+        if (auto* tool = qobject_cast<FlagTimelineTool*>(controller->tool(ApplicationMode::FlagTimeline)))
+            tool->set_flag_groups(group_service.get());
         // Away from the page: timelines stand on the stage.
         page->setPos(3000, 3000);
     }
     void TearDown() override
     {
         ToolRig::TearDown();
+        group_service.reset();
         context().database_manager = nullptr;
     }
+
+    // The case's flag groups, as the window holds them.
+    std::unique_ptr<FlagGroupService> group_service;
 
     void arm() { modes->set_mode(ApplicationMode::FlagTimeline); }
 

@@ -1,7 +1,6 @@
 #include "core/services/flag_groups/flag_group_service.h"
 
 #include "case_on_disk.h"
-#include "core/runtime/app_context.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +29,12 @@ QStringList names(const FlagGroupSet& set)
 class FlagGroupServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(disk.is_valid());
-        context().database_manager = &disk.db();
-        // The service outlives each test; a new case is a new connection.
-        service().load();
-    }
-    void TearDown() override
-    {
-        disk.close();
-        context().database_manager = nullptr;
-    }
-    static FlagGroupService& service() { return FlagGroupService::instance(); }
+    void SetUp() override { ASSERT_TRUE(disk.is_valid()); }
+    void TearDown() override { disk.close(); }
+    FlagGroupService& service() { return groups; }
 
     CaseOnDisk disk;
+    FlagGroupService groups{&disk.db()};
 };
 
 } // namespace

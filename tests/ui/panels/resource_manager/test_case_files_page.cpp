@@ -134,7 +134,8 @@ TEST(CaseFilesPage, TheProgressLineFollowsTheProgramsWorkWithOrWithoutACase)
         std::optional<ResourceRig> rig;
         if (with_case)
             rig.emplace(QStringLiteral("Elm"));
-        CaseFilesWidget page;
+        TaskRegistry tasks;
+        CaseFilesWidget page(nullptr, nullptr, &tasks);
         page.resize(300, 500);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -146,8 +147,7 @@ TEST(CaseFilesPage, TheProgressLineFollowsTheProgramsWorkWithOrWithoutACase)
         EXPECT_EQ(page.file_explorer()->isVisible(), with_case);
         EXPECT_EQ(line->height(), 0) << "no room while nothing runs";
 
-        TaskRegistry* tasks = TaskRegistry::instance();
-        emit tasks->aggregate_progress_changed(40, QStringLiteral("Thumbnails"));
+        emit tasks.aggregate_progress_changed(40, QStringLiteral("Thumbnails"));
         WAIT_TRUE(line->isVisible() && line->height() == 2);
         EXPECT_EQ(line->color(), QColor(QStringLiteral("#3498db")));
         EXPECT_EQ(line->width(), page.width()) << "it spans the page";
@@ -155,7 +155,7 @@ TEST(CaseFilesPage, TheProgressLineFollowsTheProgramsWorkWithOrWithoutACase)
             EXPECT_LE(bar->mapTo(&page, QPoint(0, bar->height())).y(), line->y()) << "below the search area";
             EXPECT_LE(line->y() + line->height(), page.file_explorer()->y()) << "above the tree";
         }
-        emit tasks->aggregate_progress_changed(100, QString());
+        emit tasks.aggregate_progress_changed(100, QString());
         EXPECT_EQ(line->color(), QColor(QStringLiteral("#2ecc71")));
         EXPECT_TRUE(line->isVisible()) << "held green for a moment";
         WAIT_TRUE(!line->isVisible() && line->height() == 0);

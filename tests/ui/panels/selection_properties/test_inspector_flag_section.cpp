@@ -131,7 +131,7 @@ TEST_F(InspectorFlags, ACustomColourIsAppliedAndACancelChangesNothing)
 TEST_F(InspectorFlags, GroupsAreAssignedAndCreatedFromTheInspector)
 {
     FlagTimelineItem* line = timeline();
-    FlagGroupService::instance().add(QStringLiteral("Witness"), QStringLiteral("#AA0000"));
+    (*group_service).add(QStringLiteral("Witness"), QStringLiteral("#AA0000"));
     FlagItem* f = on_line(line, FlagStyle::Card);
     show(f);
     QComboBox* combo = rows()->group_combo();
@@ -145,11 +145,11 @@ TEST_F(InspectorFlags, GroupsAreAssignedAndCreatedFromTheInspector)
     std::optional<QString> typed = QStringLiteral("   ");
     rows()->set_text_chooser([&](QWidget*, const QString&, const QString&) { return typed; });
     rows()->new_group_button()->click();
-    EXPECT_EQ(FlagGroupService::instance().groups().size(), 1) << "a blank name adds nothing";
+    EXPECT_EQ((*group_service).groups().size(), 1) << "a blank name adds nothing";
     typed = QStringLiteral("  Police  ");
     rows()->new_group_button()->click();
-    ASSERT_EQ(FlagGroupService::instance().groups().size(), 2);
-    const FlagGroup made = FlagGroupService::instance().groups().groups().back();
+    ASSERT_EQ((*group_service).groups().size(), 2);
+    const FlagGroup made = (*group_service).groups().groups().back();
     EXPECT_EQ(made.name, QStringLiteral("Police"));
     EXPECT_EQ(f->group_id(), made.id);
     EXPECT_EQ(combo->currentText(), QStringLiteral("Police"));
