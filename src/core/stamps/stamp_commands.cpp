@@ -19,8 +19,7 @@ StampPlacementCommand::StampPlacementCommand(const QList<QGraphicsObject*>& stam
 StampPlacementCommand::~StampPlacementCommand()
 {
     // Undone stamps live only here until they are put back.
-    ItemRemoval::release_detached(m_entries);
-    m_removal.release_detached_descendants();
+    m_removal.release(m_entries);
 }
 
 void StampPlacementCommand::redo()
@@ -36,6 +35,7 @@ void StampPlacementCommand::redo()
         ItemRemoval::reattach(entry, m_scene.data(), true);
         m_removal.revive(item);
     }
+    m_removal.mark_returned();
     sync_pdf_parents(pdf_parents(ItemRemoval::refs(m_entries)));
 }
 

@@ -39,9 +39,9 @@ AddItemCommand::AddItemCommand(const QList<QGraphicsObject*>& items, QGraphicsSc
 
 AddItemCommand::~AddItemCommand()
 {
-    // An undone add owns the items it took off the canvas.
-    ItemRemoval::release_detached(m_entries);
-    m_removal.release_detached_descendants();
+    // An undone add owns the items it took off the canvas; once they are back
+    // a later step may hold them.
+    m_removal.release(m_entries);
 }
 
 void AddItemCommand::connect_views(QGraphicsObject* item)
@@ -79,6 +79,7 @@ void AddItemCommand::redo()
         }
         connect_views(item);
     }
+    m_removal.mark_returned();
     select_items();
     sync_pdf_parents(pdf_parents(ItemRemoval::refs(m_entries)));
 }

@@ -63,9 +63,10 @@ DeleteItemCommand::DeleteItemCommand(const QList<QGraphicsObject*>& items, QGrap
 
 DeleteItemCommand::~DeleteItemCommand()
 {
-    // A deleted item lives only in this command until it is put back.
-    ItemRemoval::release_detached(m_entries);
-    m_removal.release_detached_descendants();
+    // A deleted item lives only in this command until it is put back; an
+    // undone delete owns nothing (the next delete of the same item, pushed
+    // before this one is discarded, holds it then).
+    m_removal.release(m_entries);
 }
 
 QList<QGraphicsObject*> DeleteItemCommand::items() const
@@ -96,6 +97,7 @@ void DeleteItemCommand::undo()
         else if (matrix && !canvas->object_id().isEmpty())
             matrix->select(canvas->object_id(), false);
     }
+    m_removal.mark_returned();
     // Selecting is silent; the inspector and the ribbon learn of the
     // objects brought back here, as an undone add tells them.
     if (m_selection)

@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 
 #include <exception>
+#include <utility>
 
 using namespace item_command_steps;
 
@@ -74,6 +75,7 @@ void ItemRemoval::remove(const Entries& entries)
 {
     MatrixSlideObjects* matrix = registry();
     m_descendants.clear();
+    m_holds = true;
     for (const Entry& entry : entries) {
         QGraphicsObject* item = entry.item.data();
         if (!item)
@@ -207,6 +209,14 @@ void ItemRemoval::release_detached(const Entries& entries)
         if (item && !item->scene() && !item->parentItem())
             delete item;
     }
+}
+
+void ItemRemoval::release(const Entries& entries)
+{
+    if (!std::exchange(m_holds, false))
+        return;
+    release_detached(entries);
+    release_detached(m_descendants);
 }
 
 void ItemRemoval::remove_from_canvas(const Entries& entries, SelectionManager* selection)

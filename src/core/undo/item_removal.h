@@ -14,7 +14,7 @@ class QGraphicsScene;
 // before the registry deletes them, and revival writes them back before the
 // items register again, so names, domain sections and placements survive a
 // delete and its undo. Items taken off the canvas are owned by the holder of
-// this record until they are put back (see release_detached).
+// this record until they are put back (see release).
 class SelectionManager;
 
 class ItemRemoval
@@ -44,14 +44,22 @@ public:
     void revive(QGraphicsObject* item);
     // Whether the registry holds the item as a clone of its id.
     static bool is_registered(QGraphicsObject* item);
-    // Deletes the entries that are off every scene and have no parent: no one
-    // else owns them.
-    static void release_detached(const Entries& entries);
-    // The same for descendants that left their parents when their objects
-    // were removed (registering items detach themselves).
+    // The holder has put the entries back: it no longer owns them.
+    void mark_returned() { m_holds = false; }
+    // Whether the last step was a removal, so the holder owns what it took off.
+    bool holds() const { return m_holds; }
+    // Frees what this removal took off and still owns: the entries and the
+    // descendants that left their parents (registering items detach
+    // themselves), each only when it is off every scene and has no parent.
+    // An item put back and then taken off by another holder belongs to that
+    // one, however this one's history reads.
+    void release(const Entries& entries);
+    // Deletes the descendants of the last removal that are off every scene
+    // and have no parent, whoever holds them.
     void release_detached_descendants() { release_detached(m_descendants); }
 
 private:
+    static void release_detached(const Entries& entries);
     void snapshot(const QString& object_id);
     void restore_rows(const QString& object_id);
 
@@ -59,4 +67,5 @@ private:
     Entries m_descendants;
     QHash<QString, QVariantMap> m_rows;
     QHash<QString, QList<QVariantMap>> m_placements;
+    bool m_holds = false;
 };

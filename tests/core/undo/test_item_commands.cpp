@@ -409,3 +409,90 @@ TEST_F(ItemCommands, ReplacingAPageWithItsNotesUndoesAndRedoesAsOneStep)
     EXPECT_TRUE(row(QStringLiteral("img_1")).has_value());
     EXPECT_TRUE(selection->is_selected(picture));
 }
+
+// An undone step is discarded when the next one is pushed, and the push runs
+// the new step first: the item the undone step put back is already off the
+// canvas again, held by the new step, when the undone one goes.
+TEST_F(ItemCommands, AStepAfterAnUndoneRemovalKeepsTheItemForItsOwnUndo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QUndoCommand*(EditableRect*)> first;
+        std::function<QUndoCommand*(EditableRect*)> second;
+    };
+    const auto remove = [this](EditableRect* item) { return new DeleteItemCommand({item}, &scene, selection.get()); };
+    const auto replace = [this](EditableRect* item) -> QUndoCommand* {
+        auto removal = std::make_unique<DeleteItemCommand>(QList<QGraphicsObject*>{item}, &scene, selection.get());
+        removal->redo();
+        EditableRect* picture = add_rect(QStringLiteral("img_%1").arg(scene.items().size()));
+        auto addition = std::make_unique<AddItemCommand>(QList<QGraphicsObject*>{picture}, &scene, selection.get());
+        return new ReplaceItemCommand(std::move(removal), std::move(addition), QStringLiteral("Replace object"));
+    };
+    const QList<Case> cases = {
+        {"delete, then delete", remove, remove},
+        {"replace, then delete", replace, remove},
+    };
+    for (const Case& c : cases) {
+        for (const bool registering : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (registering ? ", registering item" : ", plain item"));
+            const QString id = QStringLiteral("box_%1").arg(registering ? 2 : 1);
+            EditableRect* box = registering ? make_canvas_item<EditableRect>(matrix.get(), id, QRectF(0, 0, 60, 40))
+                                            : add_rect(id);
+            if (registering)
+                scene.addItem(box);
+            auto* pin = make_canvas_item<EditableRect>(matrix.get(), id + QStringLiteral("_pin"), QRectF(0, 0, 8, 8),
+                                                       QStringLiteral("Callout"), box);
+            QPointer<EditableRect> box_ref(box);
+            QPointer<EditableRect> pin_ref(pin);
+
+            undo->push(c.first(box));
+            undo->undo();
+            ASSERT_EQ(box->scene(), &scene);
+            undo->push(c.second(box));
+            ASSERT_FALSE(box_ref.isNull()) << "the discarded step freed the item the new step holds";
+            ASSERT_FALSE(pin_ref.isNull());
+            EXPECT_EQ(box->scene(), nullptr);
+            EXPECT_FALSE(row(id).has_value());
+
+            undo->undo();
+            ASSERT_FALSE(box_ref.isNull());
+            EXPECT_EQ(box->scene(), &scene);
+            EXPECT_EQ(pin->parentItem(), box);
+            EXPECT_TRUE(row(id).has_value());
+            EXPECT_TRUE(row(id + QStringLiteral("_pin")).has_value());
+
+            // Redo and undo again, then a third step over the undone second.
+            undo->redo();
+            undo->undo();
+            undo->push(c.second(box));
+            undo->undo();
+            ASSERT_FALSE(box_ref.isNull());
+            EXPECT_EQ(box->scene(), &scene);
+            EXPECT_TRUE(row(id).has_value());
+
+            // Dropping the history leaves the item on the canvas alive.
+            undo->clear();
+            EXPECT_FALSE(box_ref.isNull());
+            // Removed and dropped: the step that held it frees it.
+            undo->push(c.second(box));
+            undo->clear();
+            EXPECT_TRUE(box_ref.isNull());
+            EXPECT_TRUE(pin_ref.isNull());
+        }
+    }
+}
+
+TEST_F(ItemCommands, AnUndoneAddThatIsDiscardedFreesTheItemsItTookOff)
+{
+    EditableRect* box = add_rect(QStringLiteral("box_1"));
+    QPointer<EditableRect> box_ref(box);
+    undo->push(new AddItemCommand({box}, &scene, selection.get()));
+    undo->undo();
+    undo->redo();
+    undo->undo();
+    ASSERT_FALSE(box_ref.isNull());
+    EditableRect* other = add_rect(QStringLiteral("other_1"));
+    undo->push(new AddItemCommand({other}, &scene, selection.get()));
+    EXPECT_TRUE(box_ref.isNull()) << "nothing else can bring the undone item back";
+}
