@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTest>
 #include <QUndoStack>
 
 class RibbonPages : public ImageToolsFixture
@@ -95,21 +94,6 @@ TEST_F(RibbonPages, StrokeWidthIsOneStepOverAllItemsAndUndoGivesEachItsOwnBack)
     targets.clear();
     page.stroke()->spin_box()->setValue(4);
     EXPECT_EQ(steps(), 0) << "no targets: nothing pushed";
-}
-
-// The width follows each typed digit: "12" is a width of 1, then of 12.
-TEST_F(RibbonPages, EachTypedDigitOfAStrokeWidthIsItsOwnStep)
-{
-    SelectableRectItem* item = rect();
-    targets = {item};
-    ShapeLinePage page([this] { return targets; }, nullptr, nullptr, undo, nullptr);
-    QSpinBox* spin = page.stroke()->spin_box();
-    spin->clear();
-    QTest::keyClicks(spin, QStringLiteral("12"));
-    EXPECT_EQ(steps(), 2);
-    EXPECT_EQ(ShapeLinePage::stroke_width_of(item), 12);
-    undo->undo();
-    EXPECT_EQ(ShapeLinePage::stroke_width_of(item), 1);
 }
 
 TEST_F(RibbonPages, ShapeTypeIsOneStepPerItemThatDiffers)

@@ -79,6 +79,9 @@ StrokeWidthControl::StrokeWidthControl(QWidget* parent) : QWidget(parent)
     m_spin->setRange(0, 100);
     m_spin->setFixedSize(56, RibbonPage::CONTROL_H);
     RibbonPage::build_labeled_control(this, qh::tr("Stroke"), {m_spin});
+    // A typed width is one edit once it is entered (Enter or leaving the
+    // field), not one per digit; the arrows step at once.
+    m_spin->setKeyboardTracking(false);
     connect(m_spin, &QSpinBox::valueChanged, this, &StrokeWidthControl::widthChanged);
 }
 
