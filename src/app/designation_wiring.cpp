@@ -267,16 +267,6 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
                                  outcome == QLatin1String(transcript_navigation::NOT_PRESENT))
                                  notice(*w, qh::tr("Could not open that transcript."), SnackbarEventType::INFORMATION);
                          });
-        // TARGET: the next transcript clicked in the Resource Manager or on
-        // the stage is linked to the panel's video.
-        QObject::connect(link, &video_editor::TranscriptLinkPanel::target_pick_requested, parts.frame,
-                         [guard = QPointer<video_editor::TranscriptLinkPanel>(link)](const QString&) {
-                             if (TranscriptPickController* pick = context().transcript_pick)
-                                 pick->begin([guard](const QString& path) {
-                                     if (guard)
-                                         guard->link_to(path);
-                                 });
-                         });
     }
     if (video_editor::VideoTimelineWidget* timeline = page->timeline()) {
         QPointer<video_editor::VideoTimelineWidget> guard(timeline);

@@ -170,12 +170,6 @@ void TranscriptLinkPanel::show_available(bool bound, bool linked)
                                        bound ? qh::tr("No transcript is linked to this video.") : no_video);
 }
 
-void TranscriptLinkPanel::link_to(const QString& path)
-{
-    if (m_service && m_source && !path.isEmpty())
-        m_service->link_transcript(*m_source, path);
-}
-
 void TranscriptLinkPanel::browse()
 {
     if (!m_service || !m_source)
