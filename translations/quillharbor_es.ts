@@ -4649,7 +4649,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Restart required</source>
-        <translation>Es necesario reiniciar</translation>
+        <translation type="vanished">Es necesario reiniciar</translation>
     </message>
     <message>
         <source>QuillHarbor will switch to {language} after you restart.</source>

@@ -341,12 +341,14 @@ TEST(PrefsJourney, CaseSetupPerformanceAndLanguageAreKeptAndTakeEffect)
     auto* language = show_page<LanguagePage>(window, "Language");
     ASSERT_NE(language, nullptr);
     EXPECT_EQ(language->list->currentItem()->text(), "System default");
-    // A box says when the choice applies.
+    // The page itself says when the choice applies: no box to answer before
+    // the window's own OK.
     std::shared_ptr<QString> box = answer_next_box();
     ASSERT_TRUE(click_row(language, "Español"));
     EXPECT_TRUE(wait_for([&] {
-        return *box == QStringLiteral("QuillHarbor will switch to Español after you restart.");
-    })) << box->toStdString();
+        return language->note()->text() == QStringLiteral("QuillHarbor will switch to Español after you restart.");
+    })) << language->note()->text().toStdString();
+    EXPECT_TRUE(box->isEmpty()) << "a box asked for a second OK: " << box->toStdString();
     EXPECT_EQ(stored_setting("ui/language").toString(), "es");
 
     auto* privacy = show_page<PrivacyPage>(window, "Privacy");

@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -84,10 +83,11 @@ void LanguagePage::on_row(int row)
     if (code == language_settings::get_language())
         return;
     language_settings::set_language(code);
-    // Translators are installed only at start-up.
-    QMessageBox::information(this, qh::tr("Restart required"),
-                             qh::tr("QuillHarbor will switch to {language} after you restart.",
-                                    {{QStringLiteral("language"), item->text()}}));
+    // Translators are installed only at start-up. The page says so where the
+    // user is looking; a box of its own would want a second OK before the
+    // window's.
+    m_note->setText(qh::tr("QuillHarbor will switch to {language} after you restart.",
+                           {{QStringLiteral("language"), item->text()}}));
 }
 
 MousePage::MousePage(QWidget* parent) : PreferencePage(parent)

@@ -143,8 +143,8 @@ TEST(PerformancePage, AChangeStoresEverythingAndFollowsTheMode)
 }
 
 // An unknown stored language shows the system row and is kept; picking the
-// stored language again says nothing; another one is stored and a box says
-// when it applies.
+// stored language again says nothing; another one is stored and the page
+// says when it applies.
 TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
 {
     language_settings::set_language("fr");
@@ -156,20 +156,16 @@ TEST(LanguagePage, StoresAPickAndKeepsAnUnknownCode)
     QString* box = close_next_box();
     page.list->setCurrentRow(2);
     EXPECT_EQ(language_settings::get_language(), "es");
-    EXPECT_EQ(*box, "Restart required | QuillHarbor will switch to Español after you restart.");
-    EXPECT_EQ(page.note()->text(), before) << "the note keeps saying when a change applies";
+    EXPECT_EQ(page.note()->text(), "QuillHarbor will switch to Español after you restart.");
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isEmpty()) << "the page says it; no box waits for an OK";
     delete box;
 
     LanguagePage again;
     language_settings::set_language("en");
     again.list->setCurrentRow(1);
     EXPECT_EQ(language_settings::get_language(), "en");
-    EXPECT_EQ(again.note()->text(), before);
-    QString* none = close_next_box();
-    again.list->setCurrentRow(1);
-    QApplication::processEvents();
-    EXPECT_TRUE(none->isEmpty()) << "no box for the language already stored";
-    delete none;
+    EXPECT_EQ(again.note()->text(), before) << "no notice for the language already stored";
     clear("ui");
 }
 
