@@ -204,7 +204,7 @@ TEST(StageJourney, PlusTearClickAndCloseMoveTheOneCanvas)
     EXPECT_TRUE(w->parts().stage_manager->registry()->is_focused(StageRegistry::MAIN_STAGE_ID));
     EXPECT_TRUE(wait_for([&] { return service_slide() == second; })) << "Stage 1 edits its own current slide";
     EXPECT_EQ(file.count(QStringLiteral("slides")), 3) << "closing a stage keeps its slides in the deck";
-    EXPECT_FALSE(strip->ids().contains(third)) << "its slide's tab went with the window";
+    EXPECT_TRUE(strip->ids().contains(third)) << "and its slide's tab comes back to the strip";
     EXPECT_TRUE(w->is_canvas_surface_visible());
 }
 

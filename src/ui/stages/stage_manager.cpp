@@ -712,13 +712,23 @@ void StageManager::on_window_closing(const QString& stage_id)
     const QList<ToolPaletteDock*> sent = w->release_palettes();
     if (!sent.isEmpty())
         log().info(QStringLiteral("stage %1 closed; %2 palette(s) sent home").arg(stage_id).arg(sent.size()));
-    // The tabs it held go with it; their slides stay in the deck, reached
-    // again from the timeline.
+    // The slides' tabs go back to the main strip, where the slides are
+    // reached again; only the window goes.
+    QList<std::pair<QString, QString>> returning;
+    for (const QString& tab : m_registry->tabs_of(stage_id))
+        if (!is_surface_tab(tab))
+            returning.append({tab, w->tab_bar->title_of(tab).value_or(QString())});
     w->deleteLater();
     const QStringList held = m_registry->unregister_stage(stage_id);
     if (!held.isEmpty())
         log().info(
             QStringLiteral("stage %1 closed with %2 tab(s); slides stay in the deck").arg(stage_id).arg(held.size()));
+    if (CanvasTabBar* main_bar = bar_for(StageRegistry::MAIN_STAGE_ID))
+        for (const auto& [tab, title] : std::as_const(returning))
+            if (!main_bar->ids().contains(tab)) {
+                m_registry->add_tab(StageRegistry::MAIN_STAGE_ID, tab);
+                main_bar->add_tab(tab, title);
+            }
     if (m_registry->is_focused(StageRegistry::MAIN_STAGE_ID)) {
         CanvasTabBar* bar = bar_for(StageRegistry::MAIN_STAGE_ID);
         const QString current = bar ? bar->current() : QString();
