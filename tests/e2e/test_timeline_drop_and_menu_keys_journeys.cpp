@@ -37,10 +37,9 @@ TimelineListView* visible_deck_list(QWidget* window)
 
 } // namespace
 
-// A PDF dropped on the timeline's deck is refused on entry, in every theme,
-// without a notice (the status line keeps what it said); the deck keeps its
-// one slide and the canvas still takes the file.
-TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithoutAWord)
+// A PDF dropped on the timeline's deck is refused, and the status line says
+// where files go instead; the deck keeps its one slide.
+TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithAReason)
 {
     {
         // The light theme saved, so the next start builds every widget under it.
@@ -60,15 +59,25 @@ TEST(Faults2Journey, AFileDroppedOnTheTimelineIsRefusedWithoutAWord)
     QTemporaryDir dir;
     const QString pdf = test_files::write_pdf(dir.filePath(QStringLiteral("exhibit.pdf")));
     const QPoint on_deck = deck->viewport()->mapTo(w, deck->viewport()->rect().center());
+    EXPECT_FALSE(drop_files(w, on_deck, {pdf}));
+    EXPECT_TRUE(wait_for([] {
+        return notice_shown(QStringLiteral("The timeline takes slides only: drop files on the canvas to add them."));
+    }));
+    EXPECT_EQ(deck->model()->rowCount(), slides);
+    // Readable where the user looks, in the light theme too.
     ASSERT_TRUE(context().status_snackbar);
     auto* status = context().status_snackbar->findChild<QLabel*>(QStringLiteral("snackbar_current_event"));
     ASSERT_NE(status, nullptr);
-    for (const char* theme : {"Light Mode", "Dark Mode"}) {
+    for (const char* theme : {"Light Mode", "Dark Mode", "Light Mode"}) {
         ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
-        const QString said = status->text();
-        EXPECT_FALSE(drop_files(w, on_deck, {pdf})) << theme;
-        EXPECT_EQ(status->text(), said) << theme;
-        EXPECT_EQ(deck->model()->rowCount(), slides) << theme;
+        EXPECT_FALSE(drop_files(w, on_deck, {pdf}));
+        EXPECT_TRUE(wait_for([&] { return status->text().startsWith(QStringLiteral("The timeline takes")); }));
+        EXPECT_TRUE(wait_for([&] { return contrast_on_screen(status) > 110; }, 3000))
+            << theme << ": the notice reads at " << contrast_on_screen(status);
+        // On the bar's own face, dark or light with the theme, not on a patch of another.
+        const bool light = QLatin1String(theme) == QLatin1String("Light Mode");
+        EXPECT_TRUE(wait_for([&] { return light ? face_on_screen(status) > 180 : face_on_screen(status) < 90; }, 3000))
+            << theme << ": the notice sits on grey " << face_on_screen(status);
     }
     // The canvas still takes the same file.
     EXPECT_NE(drop_page(w, s.view(), pdf), nullptr);

@@ -19,6 +19,7 @@
 #include "ui/panels/presentation_timeline/delete_slide_button.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/presentation_timeline/deck_names.h"
+#include "ui/panels/presentation_timeline/timeline_drop_notice.h"
 #include "ui/panels/presentation_timeline/timeline_header.h"
 #include "ui/panels/presentation_timeline/timeline_list_view.h"
 #include "ui/panels/presentation_timeline/timeline_row.h"
@@ -127,6 +128,8 @@ UIPresentationTimeline::UIPresentationTimeline(SlideListModel* slide_list, QWidg
     m_rows_layout->addStretch(1);
     m_scroll->setWidget(container);
     layout->addWidget(m_scroll);
+    setAcceptDrops(true);
+    installEventFilter(new TimelineDropNotice(this));
     // Decks scrolled or grown into the panel's view get their tiles.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         for (TimelineRow* row : std::as_const(rows))
