@@ -4240,6 +4240,10 @@ para crear su primera llamada.</translation>
         <translation>Cambiar el nombre del objeto</translation>
     </message>
     <message>
+        <source>The render resolution must be a whole number from 1 to 600 dpi</source>
+        <translation>La resolución de representación debe ser un número entero de 1 a 600 ppp</translation>
+    </message>
+    <message>
         <source>No Page Focused</source>
         <translation>Ninguna página enfocada</translation>
     </message>

@@ -216,7 +216,7 @@ TEST(ColourJourney, ARefusedColourIsReportedAndTheOldOneKept)
     EXPECT_TRUE(stored_tool_colors(CaseFile(s.project())).isEmpty()) << "nothing was written";
 }
 
-// The inspector's resolution: past 1200 is ignored without a word, the 200 preset
+// The inspector's resolution: 1200 is refused with a reason, the 200 preset
 // renders every page again at 200 dpi.
 TEST(ColourJourney, InspectorResolutionRendersPagesAgain)
 {
@@ -248,11 +248,10 @@ TEST(ColourJourney, InspectorResolutionRendersPagesAgain)
     click(dpi);
     dpi->setFocus(Qt::MouseFocusReason);
     dpi->selectAll();
-    QTest::keyClicks(dpi, QStringLiteral("1201"));
+    QTest::keyClicks(dpi, QStringLiteral("1200"));
     QTest::keyClick(dpi, Qt::Key_Return);
-    EXPECT_EQ(pdf_manager->default_dpi(), before) << "1201 is ignored";
-    EXPECT_FALSE(context().status_snackbar->history().join(QStringLiteral("\n")).contains(QStringLiteral("resolution")))
-        << "and nothing is said";
+    EXPECT_EQ(pdf_manager->default_dpi(), before) << "1200 is refused";
+    EXPECT_TRUE(context().status_snackbar->history().join(QStringLiteral("\n")).contains(QStringLiteral("1 to 600")));
 
     // The Presets arrow opens its menu; the user picks "200 DPI".
     QTimer::singleShot(0, [] {

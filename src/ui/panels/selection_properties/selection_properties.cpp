@@ -12,6 +12,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/resources/file_badges.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
 #include "core/undo/item_command_steps.h"
@@ -582,9 +583,12 @@ bool SelectionProperties::apply_dpi_text(const QString& text)
     static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
     const QString trimmed = text.trimmed();
     const int dpi = digits.match(trimmed).hasMatch() ? trimmed.toInt() : 0;
-    // Anything else is ignored: the box is refilled with the resolution in force.
-    if (dpi < MIN_DPI || dpi > MAX_DPI)
+    if (dpi < MIN_DPI || dpi > MAX_DPI) {
+        if (StatusSnackbar* snackbar = context().status_snackbar)
+            snackbar->log_event(qh::tr("The render resolution must be a whole number from 1 to 600 dpi"),
+                                SnackbarEventType::INFORMATION);
         return false;
+    }
     apply_dpi(dpi);
     return true;
 }

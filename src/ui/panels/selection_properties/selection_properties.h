@@ -39,8 +39,8 @@ class SelectionProperties : public QWidget, public ColorInspectorSurface
     Q_OBJECT
 public:
     static constexpr int MIN_DPI = 1;
-    // Renders past the page pixel budget are drawn at the fitted resolution.
-    static constexpr int MAX_DPI = 1200;
+    // A Letter page at 1200 dpi is over half a gigabyte of pixels.
+    static constexpr int MAX_DPI = 600;
     static constexpr int DPI_PRESETS[] = {72, 96, 144, 200, 300};
 
     explicit SelectionProperties(QWidget* parent = nullptr);
@@ -64,7 +64,7 @@ public:
     // other scheme, folders, pipes and devices give none. The path reaches
     // the media tools, so nothing else passes.
     static std::optional<QString> resolve_video_path(const QString& text, const QString& case_folder);
-    // Applies a typed resolution; false, and nothing said, outside 1 to 1200.
+    // Applies a typed resolution; false (with a notice) outside 1 to 600.
     bool apply_dpi_text(const QString& text);
 
     std::optional<QString> current_object_id() const { return object_id; }

@@ -1,7 +1,6 @@
 #include "core/runtime/app_context.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_stack.h"
-#include "core/snackbar_events/status_snackbar.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -35,28 +34,22 @@ TEST(SelectionProperties, HumanSizes)
     }
 }
 
-// Outside 1 to 1200 (or not a whole number) nothing is applied and nothing
-// is said; a page past the render pixel budget renders at the fitted size.
+// Outside 1 to 600 (or not a whole number) nothing is applied; a Letter page
+// at 1200 dpi would be over half a gigabyte of pixels.
 TEST(SelectionProperties, RenderResolutionIsBounded)
 {
     PdfStack pdfs;
     PDFManager* pdf = &pdfs.manager();
     context().pdf_manager = pdf;
-    StatusSnackbar snackbar;
-    context().status_snackbar = &snackbar;
     SelectionProperties panel;
     pdf->set_default_dpi(72);
-    for (const char* refused : {"0", "1201", "abc", "-5", "+300", "", "99999999999"}) {
+    for (const char* refused : {"0", "601", "1200", "abc", "-5", "+300", "", "99999999999"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(panel.apply_dpi_text(QString::fromLatin1(refused)));
         EXPECT_EQ(pdf->default_dpi(), 72);
     }
-    EXPECT_TRUE(snackbar.history().isEmpty()) << "a refused resolution is ignored without a message";
-    context().status_snackbar = nullptr;
-    for (int accepted : {600, 1200, 1}) {
-        EXPECT_TRUE(panel.apply_dpi_text(QString::number(accepted)));
-        EXPECT_EQ(pdf->default_dpi(), accepted);
-    }
+    EXPECT_TRUE(panel.apply_dpi_text(QStringLiteral("600")));
+    EXPECT_EQ(pdf->default_dpi(), 600);
     QAction* preset = nullptr;
     for (QAction* action : panel.presets_button()->menu()->actions())
         if (action->text() == QStringLiteral("144 DPI"))
