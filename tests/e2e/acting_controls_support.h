@@ -13,6 +13,7 @@
 #include "ui/stages/canvas_tab_bar.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/dock_facade.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
@@ -77,9 +78,12 @@ struct Look
     std::map<QWidget*, QImage> windows;
     qint64 stored = 0;
     int clipboard = 0;
+    // Notices told so far: a notice told again reads the same, yet it was told.
+    qsizetype notices = 0;
     bool operator==(const Look& other) const
     {
-        return stored == other.stored && clipboard == other.clipboard && windows == other.windows;
+        return stored == other.stored && clipboard == other.clipboard && notices == other.notices &&
+            windows == other.windows;
     }
 };
 
@@ -96,6 +100,8 @@ public:
         Look l;
         l.stored = m_stored.now();
         l.clipboard = m_clipboard;
+        if (StatusSnackbar* bar = context().status_snackbar)
+            l.notices = bar->history().size();
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || !top->windowHandle() || !top->windowHandle()->isExposed())
                 continue;

@@ -179,15 +179,10 @@ struct Kind
 // ---- Each enabled control pressed: it must act ----
 
 // Controls known to change nothing a user can see, still to be mended:
-// the select tool's other ways of selecting and the erase menu's one-shot
-// white removals with nothing to act on; the tool menu's Paste press with
-// nothing the canvas can paste.
+// the select tool's other ways of selecting (the tool's face does not show
+// which one is in force).
 bool still_to_mend(const QString& name)
 {
-    static const QStringList known{QStringLiteral("Canvas: Paste"), QStringLiteral("Annotations:  ▸ Fast Erase White"),
-                                   QStringLiteral("Annotations:  ▸ SVG PowerPoint Prep White")};
-    if (known.contains(name))
-        return true;
     return name.startsWith(QStringLiteral("Canvas: Select")) && name.contains(QStringLiteral(" ▸ ")) &&
         !name.endsWith(QStringLiteral("Select All")) && !name.endsWith(QStringLiteral("Deselect All"));
 }
