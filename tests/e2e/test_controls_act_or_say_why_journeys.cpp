@@ -178,15 +178,6 @@ struct Kind
 
 // ---- Each enabled control pressed: it must act ----
 
-// Controls known to change nothing a user can see, still to be mended:
-// the select tool's other ways of selecting (the tool's face does not show
-// which one is in force).
-bool still_to_mend(const QString& name)
-{
-    return name.startsWith(QStringLiteral("Canvas: Select")) && name.contains(QStringLiteral(" ▸ ")) &&
-        !name.endsWith(QStringLiteral("Select All")) && !name.endsWith(QStringLiteral("Deselect All"));
-}
-
 // Entries that leave the case or the program, each walked by a journey of
 // its own (the start screen, case switches, quitting, the show).
 bool leaves_the_case(const QString& path)
@@ -273,7 +264,7 @@ void press_everything(AppMainWindow* w, GlobalStageCanvas* view, acting::Watcher
             pressed_before.insert(name);
         if (could) {
             ++pressed;
-            if (!out.acted && !already && !still_to_mend(name))
+            if (!out.acted && !already)
                 inert << name;
         }
         acting::return_to(w, view, start);
