@@ -6387,5 +6387,29 @@ para crear su primera llamada.</translation>
         <source>Document tools</source>
         <translation>Herramientas de documento</translation>
     </message>
+    <message>
+        <source>Select an object on the canvas first</source>
+        <translation>Seleccione primero un objeto en el lienzo</translation>
+    </message>
+    <message>
+        <source>The clipboard holds nothing to paste</source>
+        <translation>El portapapeles no contiene nada para pegar</translation>
+    </message>
+    <message>
+        <source>Nothing on this slide stands in front of the selection</source>
+        <translation>Nada en esta diapositiva está delante de la selección</translation>
+    </message>
+    <message>
+        <source>Nothing on this slide stands behind the selection</source>
+        <translation>Nada en esta diapositiva está detrás de la selección</translation>
+    </message>
+    <message>
+        <source>This page has no Bates number to remove.</source>
+        <translation>Esta página no tiene número Bates que quitar.</translation>
+    </message>
+    <message>
+        <source>Nothing is selected</source>
+        <translation>No hay nada seleccionado</translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_manager.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
@@ -25,8 +26,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
+#include <QPointer>
 
 #include <memory>
 
@@ -217,13 +221,24 @@ void build(WindowParts* parts)
     clipboard_parts.registry = parts->core.matrix;
     auto* clipboard = new ClipboardService(clipboard_parts, parts->frame);
     annotation_wiring::install_clipboard(*shortcuts, *actions, *clipboard);
-    parts->run_action = [actions, clipboard](ToolAction action, const QString& subtype) {
+    QPointer<StatusSnackbar> snackbar(context().status_snackbar);
+    parts->run_action = [actions, clipboard, snackbar](ToolAction action, const QString& subtype) {
         // The trial payloads of the Special Copy menu (shown only with the
         // clipboard harness switch on).
-        if (action == ToolAction::CopyTestPayload)
+        if (action == ToolAction::CopyTestPayload) {
             clipboard->copy_test_payload(subtype);
-        else
-            actions->execute(window_commands::action_key(action), subtype);
+            return;
+        }
+        // A paste press with nothing held says so rather than doing nothing.
+        if (action == ToolAction::Paste) {
+            const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+            if (!held || held->formats().isEmpty()) {
+                if (snackbar)
+                    snackbar->log_event(qh::tr("The clipboard holds nothing to paste"), SnackbarEventType::INFORMATION);
+                return;
+            }
+        }
+        actions->execute(window_commands::action_key(action), subtype);
     };
 }
 

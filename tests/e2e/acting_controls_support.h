@@ -12,7 +12,9 @@
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "core/presentation_projector/projector_manager.h"
+#include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"
+#include "core/snackbar_events/status_snackbar.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
@@ -77,11 +79,22 @@ struct Look
     std::map<QWidget*, QImage> windows;
     qint64 stored = 0;
     int clipboard = 0;
+    // Notices told so far: a notice told again reads the same, yet it was told.
+    qsizetype notices = 0;
+    // The tool and its way: a way of selecting shows only in its gesture.
+    QString tool;
     bool operator==(const Look& other) const
     {
-        return stored == other.stored && clipboard == other.clipboard && windows == other.windows;
+        return stored == other.stored && clipboard == other.clipboard && notices == other.notices &&
+            tool == other.tool && windows == other.windows;
     }
 };
+
+inline QString tool_in_force()
+{
+    ModeManager* modes = context().mode_manager;
+    return modes ? user::mode() + QLatin1Char('/') + modes->current_subtype().value_or(QString()) : QString();
+}
 
 class Watcher
 {
@@ -96,6 +109,9 @@ public:
         Look l;
         l.stored = m_stored.now();
         l.clipboard = m_clipboard;
+        if (StatusSnackbar* bar = context().status_snackbar)
+            l.notices = bar->history().size();
+        l.tool = tool_in_force();
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible() || !top->windowHandle() || !top->windowHandle()->isExposed())
                 continue;
@@ -187,6 +203,7 @@ inline Outcome press_and_watch(const Watcher& watcher, const Look& before, const
 struct Standing
 {
     QString slide;
+    QString tool;
     QStringList selected;
     QPoint object_at; // where the selected object is clicked; bare canvas when nothing is selected
     int undo_index = 0;
@@ -207,6 +224,7 @@ inline Standing standing(AppMainWindow* w, QPoint object_at)
 {
     Standing s;
     s.slide = user::current_slide();
+    s.tool = tool_in_force();
     s.selected = user::selected_ids();
     s.object_at = object_at;
     s.undo_index = undo_stack() ? undo_stack()->index() : 0;
@@ -291,7 +309,8 @@ inline void return_to(AppMainWindow* w, GlobalStageCanvas* view, const Standing&
         view->viewport()->setFocus(Qt::MouseFocusReason);
         user::key(w, Qt::Key_Escape);
     }
-    if (user::mode() != QLatin1String("select"))
+    // The plain select tool again, also after another way of selecting.
+    if (user::mode() != QLatin1String("select") || tool_in_force() != s.tool)
         if (QAbstractButton* select = user::button_under_caption(w, QStringLiteral("Select")))
             user::click(select);
     if (user::current_slide() != s.slide) {

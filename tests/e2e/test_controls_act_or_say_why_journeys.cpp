@@ -178,20 +178,6 @@ struct Kind
 
 // ---- Each enabled control pressed: it must act ----
 
-// Controls known to change nothing a user can see, still to be mended:
-// the select tool's other ways of selecting and the erase menu's one-shot
-// white removals with nothing to act on; the tool menu's Paste press with
-// nothing the canvas can paste.
-bool still_to_mend(const QString& name)
-{
-    static const QStringList known{QStringLiteral("Canvas: Paste"), QStringLiteral("Annotations:  ▸ Fast Erase White"),
-                                   QStringLiteral("Annotations:  ▸ SVG PowerPoint Prep White")};
-    if (known.contains(name))
-        return true;
-    return name.startsWith(QStringLiteral("Canvas: Select")) && name.contains(QStringLiteral(" ▸ ")) &&
-        !name.endsWith(QStringLiteral("Select All")) && !name.endsWith(QStringLiteral("Deselect All"));
-}
-
 // Entries that leave the case or the program, each walked by a journey of
 // its own (the start screen, case switches, quitting, the show).
 bool leaves_the_case(const QString& path)
@@ -278,7 +264,7 @@ void press_everything(AppMainWindow* w, GlobalStageCanvas* view, acting::Watcher
             pressed_before.insert(name);
         if (could) {
             ++pressed;
-            if (!out.acted && !already && !still_to_mend(name))
+            if (!out.acted && !already)
                 inert << name;
         }
         acting::return_to(w, view, start);
