@@ -3,6 +3,7 @@
 #include "core/canvas/map_object/map_object_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/input/keybinding_registry.h"
+#include "core/input/shortcut_def.h"
 #include "core/modes/mode_manager.h"
 
 #include <QGraphicsRectItem>
@@ -107,32 +108,36 @@ bool MapFocusController::handle_key(int key, Qt::KeyboardModifiers modifiers)
         return false;
     if (key == Qt::Key_Escape)
         return request_exit();
-    switch (key) {
-    case Qt::Key_Up:
-        return map->pan_step(QStringLiteral("up"));
-    case Qt::Key_Down:
-        return map->pan_step(QStringLiteral("down"));
-    case Qt::Key_Left:
-        return map->pan_step(QStringLiteral("left"));
-    case Qt::Key_Right:
-        return map->pan_step(QStringLiteral("right"));
-    default:
-        break;
-    }
-    const QKeySequence pressed(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key)));
+    // The key with its modifiers; a shifted symbol ("+" is Shift and "=")
+    // names its own key, so Shift counts only with other keys.
+    Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool symbol = key >= 0x21 && key < 0x7f && !QChar(key).isLetterOrNumber();
+    if ((modifiers & Qt::ShiftModifier) && !symbol)
+        held |= Qt::ShiftModifier;
+    const QKeySequence pressed(QKeyCombination(held, Qt::Key(key)));
+    // The user's bindings with their fixed alternates, else the shipped keys.
     const auto bound = [&](const char* id) {
-        const QString sequence = m_keys ? m_keys->sequence_for(QLatin1String(id)) : QString();
-        return !sequence.isEmpty() && QKeySequence(sequence).matches(pressed) == QKeySequence::ExactMatch;
+        const QString name = QLatin1String(id);
+        QStringList sequences;
+        if (m_keys) {
+            sequences = m_keys->sequences_for(name);
+        } else if (const ShortcutDef* def = shortcuts::by_id(name)) {
+            sequences = QStringList{def->default_seq} + def->fixed_alternates;
+        }
+        for (const QString& sequence : std::as_const(sequences))
+            if (!sequence.isEmpty() && QKeySequence(sequence).matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        return false;
     };
-    if (bound("map.pan_up"))
-        return map->pan_step(QStringLiteral("up"));
-    if (bound("map.pan_left"))
-        return map->pan_step(QStringLiteral("left"));
-    if (bound("map.pan_down"))
-        return map->pan_step(QStringLiteral("down"));
-    if (bound("map.pan_right"))
-        return map->pan_step(QStringLiteral("right"));
-    if (bound("map.zoom_in") || key == Qt::Key_Plus) {
+    // The bindings first; an arrow that none claims still pans, so the
+    // canvas never moves while the editor is open.
+    for (const auto& [id, direction] : {std::pair{"map.pan_left", "left"}, std::pair{"map.pan_right", "right"},
+                                        std::pair{"map.pan_up", "up"}, std::pair{"map.pan_down", "down"}})
+        if (bound(id)) {
+            map->pan_step(QLatin1String(direction));
+            return true;
+        }
+    if (bound("map.zoom_in")) {
         map->zoom_in();
         return true;
     }
@@ -140,7 +145,22 @@ bool MapFocusController::handle_key(int key, Qt::KeyboardModifiers modifiers)
         map->zoom_out();
         return true;
     }
-    return false;
+    switch (key) {
+    case Qt::Key_Up:
+        map->pan_step(QStringLiteral("up"));
+        return true;
+    case Qt::Key_Down:
+        map->pan_step(QStringLiteral("down"));
+        return true;
+    case Qt::Key_Left:
+        map->pan_step(QStringLiteral("left"));
+        return true;
+    case Qt::Key_Right:
+        map->pan_step(QStringLiteral("right"));
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool MapFocusController::eventFilter(QObject* watched, QEvent* event)

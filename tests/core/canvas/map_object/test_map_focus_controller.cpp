@@ -3,10 +3,12 @@
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_marker_item.h"
 #include "core/canvas/map_object/map_object_item.h"
+#include "core/input/keybinding_registry.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 
 #include <QGraphicsView>
+#include <QTest>
 
 namespace {
 
@@ -127,3 +129,29 @@ TEST_F(MapEditor, AResizeRefloodsAndLeavingRestoresTheViewFromBeforeEntering)
 }
 
 } // namespace
+
+// In the editor the user's bindings come before the arrows: with panning
+// bound to the arrows the other way round, Left pans east; an arrow no
+// binding claims still pans, and "+" (a shifted "=") zooms in.
+TEST_F(MapEditor, BindingsComeBeforeTheArrowsAndShiftedSymbolsAreTheirOwnKeys)
+{
+    KeybindingRegistry keys;
+    editor->set_key_bindings(&keys);
+    MapObjectItem* map = new_map();
+    map->set_view(10.0, 20.0, 6);
+    focus(map);
+    ASSERT_TRUE(editor->is_active());
+    keys.assign(QStringLiteral("map.pan_right"), QStringLiteral("Left"));
+    const double lon = map->viewport().center_lon();
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_GT(map->viewport().center_lon(), lon) << "Left is bound to panning east";
+    const double lat = map->viewport().center_lat();
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_GT(map->viewport().center_lat(), lat) << "an unclaimed arrow still pans";
+    const int zoom = map->zoom();
+    QTest::keyClick(view.get(), Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(map->zoom(), zoom + 1);
+    keys.assign(QStringLiteral("map.zoom_out"), QStringLiteral("Ctrl+O"));
+    QTest::keyClick(view.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(map->zoom(), zoom);
+}
