@@ -20,6 +20,8 @@
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
+#include "ui/widgets/dialogs/directory_listing.h"
+#include "core/case/file_format_registry.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/transcript_object/transcript_navigation.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -506,17 +508,19 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
     DatabaseManager* db = context().database_manager;
     if (!m_source || !db || !db->has_project())
         return;
-    const auto answer = file_dialogs::ask(
-        this,
-        {false,
-         qh::tr("Link an image or document overlay"),
-         {qh::tr("Images and documents (*.png *.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pdf)"), qh::tr("All files (*)")},
-         QString()});
+    // Every importable image and document format, as the case's own doors offer them.
+    QStringList filters;
+    for (const auto& [label, exts] :
+         file_format_registry::dialog_filters(QList<FormatKind>{FormatKind::IMAGE, FormatKind::DOCUMENT}))
+        filters << directory_listing::filter_text(FileFilter{label, exts});
+    filters << qh::tr("All files (*)");
+    const auto answer = file_dialogs::ask(this,
+                                          {false, qh::tr("Link an image or document overlay"), filters, QString()});
     if (!answer || answer->path.isEmpty())
         return;
     try {
         db->video().add_media_overlay(QUuid::createUuid().toString(QUuid::WithoutBraces), *m_source,
-                                      QFileInfo(answer->path).completeBaseName(), answer->path, std::max<qint64>(0, in),
+                                      QFileInfo(answer->path).fileName(), answer->path, std::max<qint64>(0, in),
                                       std::min(out, m_timeline->duration()));
     } catch (const std::exception& e) {
         logger.debug(QStringLiteral("video page: overlay not stored: %1").arg(QString::fromUtf8(e.what())));
