@@ -189,7 +189,7 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
             source, dest_folder, report, [cancel]() { return cancel->load(); }, &why);
         QMetaObject::invokeMethod(
             qApp,
-            [self, job_generation, shown, source, destination, done_notice, why]() {
+            [self, job_generation, shown, copying, source, destination, done_notice, why]() {
                 if (!self)
                     return;
                 --self->jobs;
@@ -198,8 +198,11 @@ void MediaCopyManager::copy_async(const QString& source, const QString& dest_fol
                     return;
                 const bool ok = !destination.isEmpty();
                 if (ok) {
-                    if (!done_notice.isEmpty())
-                        self->notice(done_notice, SnackbarEventType::INFORMATION);
+                    self->notice(copying, SnackbarEventType::PROGRESS, 100);
+                    self->notice(done_notice.isEmpty()
+                                     ? qh::tr("{name} merged to project", {{QStringLiteral("name"), shown}})
+                                     : done_notice,
+                                 SnackbarEventType::INFORMATION);
                 } else {
                     // The reason is the system's own words ("No space left on device").
                     self->notice(why.isEmpty()

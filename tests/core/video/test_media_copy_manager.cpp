@@ -177,3 +177,19 @@ TEST(MediaCopyManager, ACopyTheDiskRefusesIsReportedWithItsReason)
                   .toStdString());
     EXPECT_EQ(everything_in(videos), QStringList());
 }
+
+// A finished copy says so: its progress reaches 100, then it is merged.
+TEST(MediaCopyManager, AFinishedCopyReachesAHundredAndSaysItIsMerged)
+{
+    QTemporaryDir dir;
+    const QString source = write_file(dir.filePath("in/day one.mp4"), 2 * 1024 * 1024);
+    StatusSnackbar bar;
+    MediaCopyManager manager(&bar);
+    QSignalSpy copied(&manager, &MediaCopyManager::copied);
+    manager.copy_async(source, dir.filePath("Videos"));
+    WAIT_TRUE(copied.count() == 1);
+    ASSERT_TRUE(copied.at(0).at(2).toBool());
+    ASSERT_FALSE(bar.history().isEmpty());
+    EXPECT_TRUE(bar.history().first().endsWith(QStringLiteral("day one.mp4 merged to project")))
+        << qPrintable(bar.history().join(QStringLiteral(" | ")));
+}

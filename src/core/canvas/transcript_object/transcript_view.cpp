@@ -9,11 +9,13 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv = qh::transcript::transcript_view;
 using qh::transcript::LineKey;
@@ -21,6 +23,7 @@ using qh::transcript::LineKey;
 namespace {
 
 constexpr int AUTO_SCROLL_MS = 50;
+constexpr int PAINT_MARGIN_ROWS = 40;
 constexpr int AUTO_SCROLL_ROWS = 1;
 
 } // namespace
@@ -59,7 +62,40 @@ TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent)
     m_selection_timer = new QTimer(this);
     m_selection_timer->setInterval(AUTO_SCROLL_MS);
     connect(m_selection_timer, &QTimer::timeout, this, &TranscriptView::selection_tick);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TranscriptView::follow_paint_window);
     set_interactive(false);
+}
+
+void TranscriptView::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    follow_paint_window();
+}
+
+std::pair<int, int> TranscriptView::paint_window() const
+{
+    const int rows = document()->blockCount();
+    const QTextBlock top = firstVisibleBlock();
+    const int height = viewport()->height();
+    if (!isVisible() || height <= 0 || !top.isValid())
+        return {0, rows - 1};
+    const int first = top.blockNumber();
+    const double row_height = std::max(1.0, blockBoundingRect(top).height());
+    const int span = static_cast<int>(std::floor(height / row_height)) + 2;
+    return {std::max(0, first - PAINT_MARGIN_ROWS), std::min(rows, first + span + PAINT_MARGIN_ROWS)};
+}
+
+void TranscriptView::follow_paint_window()
+{
+    // Rebuilt only when the visible rows leave what the last build covered.
+    const QTextBlock top = firstVisibleBlock();
+    const int height = viewport()->height();
+    if (!top.isValid() || height <= 0)
+        return;
+    const int first = top.blockNumber();
+    const int span = static_cast<int>(std::floor(height / std::max(1.0, blockBoundingRect(top).height()))) + 2;
+    if (first < m_painted_rows.first || first + span > m_painted_rows.second + 1)
+        rebuild_layers();
 }
 
 void TranscriptView::load(std::shared_ptr<const qh::transcript::TranscriptModel> model)
@@ -241,8 +277,10 @@ void TranscriptView::rebuild_layers()
         s.format.setProperty(QTextFormat::FullWidthSelection, true);
         layers.append(s);
     };
+    m_painted_rows = paint_window();
+    const auto [low, high] = m_painted_rows;
     for (const LineKey& key : picked)
-        if (const std::optional<int> row = row_of(key.page, key.line))
+        if (const std::optional<int> row = row_of(key.page, key.line); row && *row >= low && *row <= high)
             full_row(*row, tv::PICKED_FILL);
     if (follow)
         if (const std::optional<int> row = row_of(follow->page, follow->line))
@@ -257,7 +295,7 @@ void TranscriptView::rebuild_layers()
         if (band.color.isEmpty() || !colour.isValid())
             colour = tv::USER_HL;
         colour.setAlpha(110);
-        for (int row = std::min(*a, *b); row <= std::max(*a, *b); ++row)
+        for (int row = std::max(low, std::min(*a, *b)); row <= std::min(high, std::max(*a, *b)); ++row)
             full_row(row, colour);
     }
     // Last, so a text highlight shows through every band; never full width,

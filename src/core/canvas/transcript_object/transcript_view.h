@@ -109,9 +109,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild_layers();
+    // The rows whose bands and picks are built: the visible rows and 40 on
+    // each side, or the whole document while nothing is shown.
+    std::pair<int, int> paint_window() const;
+    void follow_paint_window();
     int body_offset(int row) const;
     int body_position(int row, int column) const;
     // Viewport coordinates throughout.
@@ -133,6 +138,7 @@ private:
     QList<Band> bands;
     std::optional<qh::transcript::LineKey> follow;
     QList<qh::transcript::LineKey> picked;
+    std::pair<int, int> m_painted_rows{0, -1};
     QList<TextHighlight> m_text_highlights;
 
     // A Ctrl drag paints from the snapshot each time, so passing back over

@@ -341,6 +341,34 @@ TEST(TranscriptView, ThePaperShowsNoScrollBarsYetScrollsToAPage)
     }
 }
 
+TEST(TranscriptView, BandsAreBuiltForTheRowsNearTheViewAndFollowItsScroll)
+{
+    // A band over 2,000 rows: an unshown reader builds every row, a shown one
+    // the visible rows and 40 on each side, and a scroll far down builds there.
+    TranscriptView unshown;
+    unshown.load(numbered_model(2000));
+    unshown.set_highlights({{{1, 1, 1, 2000}, "#1F6FEB"}});
+    EXPECT_EQ(unshown.extraSelections().size(), 2000);
+
+    Reader r(2000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r.view));
+    r.view.set_highlights({{{1, 1, 1, 2000}, "#1F6FEB"}});
+    const auto built_rows = [&] {
+        QList<int> rows;
+        for (const QTextEdit::ExtraSelection& s : r.view.extraSelections())
+            rows << s.cursor.blockNumber();
+        return rows;
+    };
+    QList<int> rows = built_rows();
+    EXPECT_LT(rows.size(), 100) << "only near the view";
+    EXPECT_TRUE(rows.contains(0));
+    r.view.verticalScrollBar()->setValue(1500);
+    rows = built_rows();
+    EXPECT_TRUE(rows.contains(1500)) << "the rows scrolled to are built";
+    EXPECT_FALSE(rows.contains(0));
+    EXPECT_LT(rows.size(), 100);
+}
+
 TEST(TranscriptView, DragsPastAnEdgeScrollAndCarryTheirEndAlong)
 {
     Reader r(60);
