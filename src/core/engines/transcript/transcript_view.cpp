@@ -42,7 +42,7 @@ void append_row(QString& out, int page, int line, const QString& speaker, const 
     *at++ = u'|';
     *at++ = u' ';
     out.append(reinterpret_cast<const QChar*>(prefix), at - prefix);
-    if (!speaker.isEmpty()) {
+    if (!speaker.isEmpty() && !text_names_speaker(text, speaker)) {
         out.append(speaker);
         out.append(QLatin1String("  "));
     }

@@ -24,8 +24,8 @@ inline const QColor TEXT_HIGHLIGHT_DEFAULT{255, 241, 118};
 QString format_transcript_line(const TranscriptLine& line);
 QString format_transcript_line(int page, int line, const QString& speaker, const QString& text);
 // Whether `text` opens with the label `speaker` itself ("A.  I recall",
-// "APPEARANCES:", "BY MR. HALE:"): a caption then adds no tag, which would
-// only say it twice. A reader's row always carries its tag.
+// "APPEARANCES:", "BY MR. HALE:"): the row and the caption then add no tag,
+// which would only say it twice.
 bool text_names_speaker(const QString& text, const QString& speaker);
 // The same row appended to `out`: a whole transcript is built in one string.
 void append_transcript_line(QString& out, const TranscriptLine& line);

@@ -247,7 +247,7 @@ TEST(TranscriptView, RowFormat)
     EXPECT_EQ(transcript_view::PAGE_TEXT.name(), QStringLiteral("#1a1a1a"));
 }
 
-TEST(TranscriptView, EveryRowWithASpeakerCarriesItsTag)
+TEST(TranscriptView, ARowNamesItsSpeakerOnce)
 {
     const struct
     {
@@ -255,10 +255,14 @@ TEST(TranscriptView, EveryRowWithASpeakerCarriesItsTag)
         const char* text;
         const char* want;
     } cases[] = {
-        {"A", "A.  I recall the ship.", "   1:1  | A  A.  I recall the ship."},
-        {"MR. HALE", "MR. HALE:  Objection.", "   1:1  | MR. HALE  MR. HALE:  Objection."},
+        {"A", "A.  I recall the ship.", "   1:1  | A.  I recall the ship."},
+        {"APPEARANCES", "APPEARANCES:", "   1:1  | APPEARANCES:"},
+        {"MR. HALE", "MR. HALE:  Objection.", "   1:1  | MR. HALE:  Objection."},
+        {"MR. HALE", "BY MR. HALE:", "   1:1  | BY MR. HALE:"},
+        // A continuation of the turn, or a word that only starts alike, keeps the tag.
         {"A", "Around noon.", "   1:1  | A  Around noon."},
-        {"", "APPEARANCES:", "   1:1  | APPEARANCES:"},
+        {"Q", "Q.Where", "   1:1  | Q  Q.Where"},
+        {"MR. HALE", "MR. HALEY: yes", "   1:1  | MR. HALE  MR. HALEY: yes"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(transcript_view::format_transcript_line(1, 1, QString::fromLatin1(c.speaker),
