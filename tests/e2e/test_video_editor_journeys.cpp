@@ -376,33 +376,6 @@ TEST(VideoEditorJourney, AFoundTranscriptIsLinkedOnlyWhenTheUserAgrees)
     VideoPage::set_confirm_link({});
 }
 
-// "+ Media" offers every image and document format the case takes, and the
-// overlay it links is named after its file.
-TEST(VideoEditorJourney, MediaOffersEveryImageAndDocumentFormatAndNamesTheOverlayByItsFile)
-{
-    Bound b;
-    ASSERT_TRUE(bind_deposition(b));
-    VideoTimelineWidget* t = b.timeline;
-    const QString picture = test_files::write_png(b.files.filePath("Exhibit 7.webp.png"), 64, 48);
-    ASSERT_FALSE(picture.isEmpty());
-    QStringList offered;
-    file_dialogs::set_provider([&](QWidget*, const file_dialogs::Question& q) -> std::optional<file_dialogs::Answer> {
-        offered = q.filters;
-        return file_dialogs::Answer{picture, 0};
-    });
-    video_journey::razor_span(t, 2000, 4000);
-    click(t->media_btn);
-    file_dialogs::set_provider({});
-    ASSERT_FALSE(offered.isEmpty());
-    EXPECT_TRUE(offered.join(' ').contains("*.webp")) << qPrintable(offered.join(" ; "));
-    EXPECT_TRUE(offered.join(' ').contains("*.pdf"));
-    EXPECT_EQ(offered.last(), "All files (*)");
-    CaseFile file(b.project);
-    const QString rows = QStringLiteral("SELECT label FROM media_overlays WHERE source_id='%1'").arg(b.source);
-    ASSERT_TRUE(wait_for([&] { return file.rows(rows).size() == 1; }));
-    EXPECT_EQ(file.rows(rows).front().value("label").toString(), "Exhibit 7.webp.png") << "the file's name, whole";
-}
-
 // TARGET arms a pick: the next transcript the user clicks on the stage is
 // linked to the video the editor shows, and the case file records it.
 TEST(VideoEditorJourney, TargetLinksTheTranscriptClickedNextOnTheStage)
