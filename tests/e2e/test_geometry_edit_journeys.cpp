@@ -1,8 +1,9 @@
 // Where objects stand, how they stack and whether they show, each changed
 // as a user changes it on a shape, a text box and a picture, undone and
-// redone: after every step the row read through a second connection and the
-// item on the canvas agree, each step is one undo step and one write of
-// each row it changes.
+// redone: after every step the row read through a second connection, the
+// item on the canvas and the courtroom picture on the second screen agree,
+// each step is one undo step and one write of each row it changes.
+#include "courtroom_picture_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -11,6 +12,7 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -164,6 +166,10 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
     const QString picture_id = drop_picture(w, view, file, png, 0.5, 0.72);
     ASSERT_FALSE(picture_id.isEmpty()) << "a dropped picture";
     const QStringList ids{shape_id, box_id, picture_id};
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
 
     auto* panel = qobject_cast<UICanvasStageSelection*>(
         dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
@@ -289,6 +295,10 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
                     << stored->size.width() << "x" << stored->size.height();
                 EXPECT_EQ(shown.visible, stored->visible) << "and shows as the row says";
                 EXPECT_TRUE(wait_for(canvas_agrees)) << "the canvas stacks as the rows do";
+                EXPECT_TRUE(wait_for([&] {
+                    return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                           courtroom_view::expected_picture(view)) < 2.0;
+                })) << "the courtroom shows the slide as the canvas does";
                 // A dropped picture's first transform section says 0, 0 (its
                 // row's columns hold its place) until its first edit.
                 const auto transform = section_of(*file.object(id), "transform");

@@ -43,10 +43,8 @@ using namespace user;
 
 namespace {
 
-// A text box placed with the Text tool a little left of and above the
-// view's centre, where a page dropped later and fitted to the view's height
-// covers it whatever the window's size, and the words typed into it,
-// committed with Enter; its id, empty on failure.
+// A text box placed with the Text tool at the view's centre and the words
+// typed into it, committed with Enter; its id, empty on failure.
 QString type_text_box(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, const QString& words)
 {
     click(button_under_caption(w, QStringLiteral("Text")));
@@ -54,8 +52,7 @@ QString type_text_box(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile&
         return {};
     const auto rows = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
     const size_t before = rows().size();
-    const int h = view->viewport()->height();
-    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(h / 4, h / 16));
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(100, 25));
     if (!wait_for([&] { return rows().size() == before + 1; }))
         return {};
     QString id;

@@ -568,7 +568,7 @@ TEST_F(CanvasObjectItemTest, BroadcastParentsPickTheCloneInTheItemsOwnSceneAndZF
     node.parent_id = page_id;
     node.z_index = 3;
     b->update_from_node(node);
-    EXPECT_DOUBLE_EQ(b->zValue(), 13) << "annotations sit 10 above their index";
+    EXPECT_DOUBLE_EQ(b->zValue(), 13) << "an annotation on a page sits 10 above its index";
     ObjectNode picture_node;
     picture_node.object_id = there->object_id();
     picture_node.z_index = 3;
