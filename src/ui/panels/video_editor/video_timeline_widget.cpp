@@ -1149,9 +1149,10 @@ void VideoTimelineWidget::on_stack_blade(const QString& layer_id, qint64 ms)
         emit snip_refused(ms, QLatin1String(SNIP_NO_TRACK));
         return;
     }
+    // A blade aimed at any other row, an annotation row among them, never
+    // divides the video row instead: it is refused. Annotation bands are cut
+    // through their rails.
     const auto layer = stack && !layer_id.isEmpty() ? stack->get(layer_id) : nullptr;
-    if (layer && layer->kind == qh::video_editor::KIND_ANNOTATION)
-        return; // the layer binding splits the band
     if (layer && layer->kind == qh::video_editor::KIND_VIDEO) {
         on_blade(ms);
         return;

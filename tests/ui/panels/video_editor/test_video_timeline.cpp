@@ -318,6 +318,20 @@ struct RailFixture
 
 } // namespace
 
+// A razor press on an annotation row with no rail chosen divides nothing:
+// it is refused as not the video row, and the band stays whole.
+TEST(VideoTimeline, ABladeOnAnAnnotationRowWithoutItsRailChosenIsRefused)
+{
+    RailFixture f;
+    f.binding.set_other_blade([](const QString&, qint64) {});
+    QSignalSpy refused(&f.t, &VideoTimelineWidget::snip_refused);
+    emit f.t.layer_stack->blade_cut(QStringLiteral("ann:1"), 4000);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(1).toString(), VideoTimelineWidget::SNIP_NOT_VIDEO);
+    EXPECT_EQ(f.bands("ann:1"), 1);
+    EXPECT_TRUE(f.t.snips().isEmpty()) << "nor is the video row cut instead";
+}
+
 // A new runtime drops the layers chosen on their rails with the rest of
 // what was bound to the old one.
 TEST(VideoTimeline, ANewRuntimeDropsTheChosenLayers)
