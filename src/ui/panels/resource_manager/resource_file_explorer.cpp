@@ -37,7 +37,6 @@
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -625,11 +624,6 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
         return folder_inside ? case_links::CaseLinkStatus::MERGED : case_links::CaseLinkStatus::LINKED;
     };
     TaskRegistry* tasks = context().task_registry;
-    // Work already partway on a file shows on its row from the start.
-    QHash<QString, double> partway;
-    if (tasks)
-        for (const auto& [id, value] : tasks->active_tasks().asKeyValueRange())
-            partway.insert(normalised(TaskRegistry::identity_of(id)), value);
     const bool clean_folder = QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) == folder;
     const auto make_row = [&](const file_listing::ListingRow& row) {
         const case_index::FileEntry& e = entries.at(row.entry);
@@ -647,11 +641,6 @@ void ResourceFileExplorer::list_folder(QTreeWidgetItem* item, const QString& fol
             child->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
             note_busy(normalised(e.path));
         }
-        if (!e.is_dir && !partway.isEmpty())
-            if (const auto it = partway.constFind(normalised(e.path)); it != partway.cend()) {
-                child->setData(0, ResourceRowDelegate::PROGRESS_ROLE, it.value());
-                note_busy(it.key());
-            }
         return child;
     };
     // Rows are filled before they join the tree, then added at once: the
@@ -1621,14 +1610,6 @@ void ResourceFileExplorer::decorate_file_row(QTreeWidgetItem* item, const QStrin
             item->setData(0, ResourceRowDelegate::QUEUED_ROLE, true);
             note_busy(normalised(path));
         }
-        const QString key = normalised(path);
-        const QMap<QString, double> active = tasks->active_tasks();
-        for (auto it = active.cbegin(); it != active.cend(); ++it)
-            if (normalised(TaskRegistry::identity_of(it.key())) == key) {
-                item->setData(0, ResourceRowDelegate::PROGRESS_ROLE, it.value());
-                note_busy(key);
-                break;
-            }
     }
 }
 

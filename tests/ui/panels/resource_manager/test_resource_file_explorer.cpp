@@ -268,25 +268,6 @@ TEST(ResourceFileExplorer, TheTreeFollowsThePageOfThePdfOnShow)
     EXPECT_EQ(current_key(), QDir::cleanPath(pdf) + "#page=3");
 }
 
-// A row listed while work on its file is already partway shows the
-// progress at once, not from the next report on.
-TEST(ResourceFileExplorer, ARowListedWhileItsFileIsPartwayShowsItsProgressAtOnce)
-{
-    Rig rig;
-    const QString scan = QDir::cleanPath(test_files::write_bytes(rig.file("scan.pdf"), "x"));
-    ASSERT_FALSE(scan.isEmpty());
-    TaskRegistry tasks;
-    context().task_registry = &tasks;
-    tasks.update_progress(scan, 40.0);
-    {
-        ResourceFileExplorer tree;
-        QTreeWidgetItem* row = child_named(tree.case_root(), "scan.pdf");
-        ASSERT_NE(row, nullptr);
-        EXPECT_DOUBLE_EQ(row->data(0, ResourceRowDelegate::PROGRESS_ROLE).toDouble(), 40.0);
-    }
-    context().task_registry = nullptr;
-}
-
 TEST(ResourceFileExplorer, AddFileOnlyIntoListedFolders)
 {
     Rig rig;
