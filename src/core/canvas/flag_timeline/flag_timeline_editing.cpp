@@ -249,10 +249,10 @@ FlagItem* FlagTimelineItem::cycle_flag(bool forward)
     if (shown.isEmpty())
         return nullptr;
     // The current flag is the first shown one, in date order, that is selected.
-    const QList<CanvasObjectItem*> selected = selection() ? selection()->get_selected_items()
-                                                          : QList<CanvasObjectItem*>();
-    const auto is_selected = [&selected, this](FlagItem* f) {
-        return selection() ? selected.contains(f) : f->isSelected();
+    SelectionManager* manager = selection();
+    const QList<CanvasObjectItem*> selected = manager ? manager->get_selected_items() : QList<CanvasObjectItem*>();
+    const auto is_selected = [&selected, manager](FlagItem* f) {
+        return manager ? selected.contains(f) : f->isSelected();
     };
     const auto found = std::find_if(shown.cbegin(), shown.cend(), is_selected);
     const qsizetype at = found == shown.cend() ? -1 : found - shown.cbegin();

@@ -283,9 +283,14 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     root->addWidget(scroll, 1);
     // Outside the scroll area: the navigator stays in view while tracks scroll.
     work_area = new WorkAreaBar(&m_viewport, this);
-    root->addLayout(track_row(new TrackRail(qh::tr("Work"), TrackKind::None, this), work_area));
+    m_work_row = track_row(new TrackRail(qh::tr("Work"), TrackKind::None, this), work_area);
+    root->addLayout(m_work_row);
     navigator = new PannerStrip(&m_viewport, this);
-    root->addLayout(track_row(new TrackRail(qh::tr("Nav"), TrackKind::None, this), navigator));
+    m_nav_row = track_row(new TrackRail(qh::tr("Nav"), TrackKind::None, this), navigator);
+    root->addLayout(m_nav_row);
+    m_tracks_bar = scroll->verticalScrollBar();
+    m_tracks_bar->installEventFilter(this);
+    update_gutter();
 
     auto* transport = new QHBoxLayout;
     const auto button = [this, transport](const QString& text, const QString& tip, int width = 0) {
@@ -1156,9 +1161,10 @@ void VideoTimelineWidget::on_stack_blade(const QString& layer_id, qint64 ms)
         emit snip_refused(ms, QLatin1String(SNIP_NO_TRACK));
         return;
     }
+    // A blade aimed at any other row, an annotation row among them, never
+    // divides the video row instead: it is refused. Annotation bands are cut
+    // through their rails.
     const auto layer = stack && !layer_id.isEmpty() ? stack->get(layer_id) : nullptr;
-    if (layer && layer->kind == qh::video_editor::KIND_ANNOTATION)
-        return; // the layer binding splits the band
     if (layer && layer->kind == qh::video_editor::KIND_VIDEO) {
         on_blade(ms);
         return;
@@ -1458,6 +1464,30 @@ void VideoTimelineWidget::wheelEvent(QWheelEvent* event)
     }
     event->accept();
     repaint_lanes();
+}
+
+bool VideoTimelineWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tracks_bar &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+        update_gutter();
+    return QWidget::eventFilter(watched, event);
+}
+
+void VideoTimelineWidget::update_gutter()
+{
+    if (!m_tracks_bar)
+        return;
+    const int right = m_tracks_bar->isVisibleTo(this) ? m_tracks_bar->width() : 0;
+    for (QHBoxLayout* row : {m_work_row, m_nav_row}) {
+        if (!row)
+            continue;
+        QMargins margins = row->contentsMargins();
+        if (margins.right() != right) {
+            margins.setRight(right);
+            row->setContentsMargins(margins);
+        }
+    }
 }
 
 void VideoTimelineWidget::keyPressEvent(QKeyEvent* event)

@@ -30,7 +30,9 @@ class QLabel;
 class QUndoCommand;
 class QProgressBar;
 class QPushButton;
+class QHBoxLayout;
 class QScrollArea;
+class QScrollBar;
 class QShortcut;
 class VideoManager;
 class VideoService;
@@ -266,8 +268,16 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The Work and Nav rows stand outside the scrolled tracks: while the
+    // tracks' scroll bar shows they keep its width free on the right, so
+    // their lanes end where the scrolled lanes end.
+    void update_gutter();
+    QScrollBar* m_tracks_bar = nullptr;
+    QHBoxLayout* m_work_row = nullptr;
+    QHBoxLayout* m_nav_row = nullptr;
     AudioControls* m_audio_controls = nullptr;
     QLabel* m_link_badge = nullptr;
     QLabel* m_transcript_page_icon = nullptr;

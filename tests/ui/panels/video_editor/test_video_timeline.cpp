@@ -20,6 +20,7 @@
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/track_rail.h"
 #include "ui/panels/video_editor/transcript_link_panel.h"
+#include "ui/panels/video_editor/panner_strip.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 #include "ui/panels/video_editor/work_area_bar.h"
 
@@ -32,6 +33,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -317,6 +320,44 @@ struct RailFixture
 };
 
 } // namespace
+
+// The Work and Nav lanes, outside the scrolled tracks, end where the
+// scrolled lanes end, with the tracks' scroll bar shown or not.
+TEST(VideoTimeline, TheWorkAndNavLanesEndWhereTheScrolledLanesEnd)
+{
+    RailFixture f;
+    QScrollArea* scroll = nullptr;
+    for (QScrollArea* a : f.t.findChildren<QScrollArea*>())
+        if (a->widget() && a->widget()->isAncestorOf(f.t.ruler))
+            scroll = a;
+    ASSERT_NE(scroll, nullptr);
+    const auto right_of = [&f](QWidget* w) { return w->mapTo(&f.t, QPoint(w->width(), 0)).x(); };
+    f.t.resize(900, 230);
+    f.t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.t));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); })) << "the tracks scroll";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return right_of(f.t.work_area) == right_of(f.t.ruler); }))
+        << right_of(f.t.work_area) << " vs " << right_of(f.t.ruler);
+    EXPECT_EQ(right_of(f.t.navigator), right_of(f.t.ruler));
+    f.t.resize(900, 1400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scroll->verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return right_of(f.t.work_area) == right_of(f.t.ruler); }))
+        << right_of(f.t.work_area) << " vs " << right_of(f.t.ruler);
+}
+
+// A razor press on an annotation row with no rail chosen divides nothing:
+// it is refused as not the video row, and the band stays whole.
+TEST(VideoTimeline, ABladeOnAnAnnotationRowWithoutItsRailChosenIsRefused)
+{
+    RailFixture f;
+    f.binding.set_other_blade([](const QString&, qint64) {});
+    QSignalSpy refused(&f.t, &VideoTimelineWidget::snip_refused);
+    emit f.t.layer_stack->blade_cut(QStringLiteral("ann:1"), 4000);
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(1).toString(), VideoTimelineWidget::SNIP_NOT_VIDEO);
+    EXPECT_EQ(f.bands("ann:1"), 1);
+    EXPECT_TRUE(f.t.snips().isEmpty()) << "nor is the video row cut instead";
+}
 
 // A new runtime drops the layers chosen on their rails with the rest of
 // what was bound to the old one.

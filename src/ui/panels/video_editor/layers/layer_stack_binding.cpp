@@ -252,13 +252,16 @@ bool LayerStackBinding::store_band(const QString& layer_id, const QString& clip_
 void LayerStackBinding::on_blade(const QString& layer_id, qint64 ms)
 {
     const LayerPtr layer = m_stack ? m_stack->get(layer_id) : nullptr;
-    // With layers chosen on their rails the timeline cuts those instead.
-    if (m_other_blade && m_widget && !m_widget->selected_layers().isEmpty())
-        return;
-    if (!layer || layer->kind != KIND_ANNOTATION) {
-        if (m_other_blade)
+    // Hosted where another part owns the blade (the video timeline: it cuts
+    // the layers chosen on their rails and refuses the rest), the blade is
+    // handed on and splits nothing here.
+    if (m_other_blade) {
+        if (!m_widget || m_widget->selected_layers().isEmpty())
             m_other_blade(layer_id, ms);
-        else if (layer)
+        return;
+    }
+    if (!layer || layer->kind != KIND_ANNOTATION) {
+        if (layer)
             refuse(qh::tr("Only annotation layers can be cut here"));
         return;
     }

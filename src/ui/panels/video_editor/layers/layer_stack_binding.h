@@ -50,7 +50,9 @@ public:
     void surface_annotations();
     // The stack read again from the case file (after an undo, or a failure).
     void reload();
-    // Without one, a razor press on another kind of layer is refused here.
+    // With one, every razor press is handed to it and nothing is split here
+    // (the timeline owns the blade); without one, a press on an annotation
+    // layer splits its band and one on another kind is refused here.
     void set_other_blade(OtherBlade handler) { m_other_blade = std::move(handler); }
     // Splits the annotation band under `ms` on `layer_id`; nothing when the
     // layer is not an unlocked annotation layer or a piece would be too short.
