@@ -74,7 +74,7 @@ protected:
 
     CaseOnDisk m_case{u"Alder v. Birch"_s};
     PresentationManager m_deck;
-    PrintService m_printer;
+    PrintService m_printer{nullptr, &m_deck};
 };
 
 } // namespace
