@@ -893,7 +893,7 @@ void AppMainWindow::build_video_engine()
     context().filmstrip_service = filmstrips;
     m_services->filmstrips = filmstrips;
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
-    vengine_wiring::wire(*service, *filmstrips);
+    vengine_wiring::wire(*service, *filmstrips, m_parts.core.database_manager);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
     binding->watch_selection(m_parts.core.matrix);
     binding->watch_keys(m_parts.pdf_canvas);
@@ -937,7 +937,7 @@ void AppMainWindow::finalize()
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();
     };
-    m_unloader->close_case_cache = &vengine_wiring::close_case;
+    m_unloader->close_case_cache = [video = m_parts.core.video_service] { vengine_wiring::close_case(video); };
     m_unloader->clear_slide_link_history = [] {
         if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
             links->clear();
