@@ -233,13 +233,14 @@ void install_erase(ActionManager& actions, WindowParts* parts)
             snackbar->set_progress(percent);
     });
     QPointer<TransparencyProcessor> guard(processor);
-    actions.erase = [guard, undo = QPointer<UndoManager>(parts->services->undo)](const QString& subtype) {
+    actions.erase = [guard, parts, undo = QPointer<UndoManager>(parts->services->undo)](const QString& subtype) {
         if (!guard)
             return;
         // Looked up at use: the canvas and its router may come later.
-        guard->initialize({context().canvas, context().mouse_router, context().status_snackbar, undo, context().matrix,
-                           []() -> CanvasObjectItem* {
-                               PDFContainer* pdfs = context().pdf_container;
+        const CoreServices& core = parts->core;
+        guard->initialize({parts->pdf_canvas, core.mouse_router, core.status_snackbar, undo, core.matrix,
+                           [parts]() -> CanvasObjectItem* {
+                               PDFContainer* pdfs = parts->core.pdf_container;
                                return pdfs ? pdfs->active_item() : nullptr;
                            }});
         guard->apply(subtype);
