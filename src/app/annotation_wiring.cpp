@@ -271,14 +271,14 @@ void install_clipboard(ShortcutManager& shortcuts, ActionManager& actions, Clipb
 
 void add_style_entries(CanvasContextMenu& menu) { menu.register_provider(&style_entries); }
 
-void install_range_highlighter(CanvasToolMenu& menu)
+void install_range_highlighter(CanvasToolMenu& menu, UiRegistry* ui)
 {
-    menu.set_range_highlighter([](const live_view_rules::LiveTextRange& range) {
+    menu.set_range_highlighter([ui = QPointer<UiRegistry>(ui)](const live_view_rules::LiveTextRange& range) {
         QGraphicsObject* owner = range.owner ? range.owner->toGraphicsObject() : nullptr;
         auto* box = qobject_cast<TextBoxItem*>(owner);
         if (!box)
             return false;
-        UiRegistry* registry = context().ui_registry;
+        UiRegistry* registry = ui;
         QColor colour = registry ? registry->tool_color(QStringLiteral("highlight.text")) : QColor();
         if (!colour.isValid())
             colour = QColor(Qt::yellow);

@@ -562,7 +562,7 @@ void AppMainWindow::build_canvas()
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
                 menu->set_mouse_router(router);
-                annotation_wiring::install_range_highlighter(*menu);
+                annotation_wiring::install_range_highlighter(*menu, m_parts.core.ui_registry);
                 // The tools built so far, and the commands this window runs itself.
                 // The menu's entries are keyed by text: a mode's or a command's.
                 QStringList available;
