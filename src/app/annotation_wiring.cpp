@@ -233,13 +233,14 @@ void install_erase(ActionManager& actions, WindowParts* parts)
             snackbar->set_progress(percent);
     });
     QPointer<TransparencyProcessor> guard(processor);
-    actions.erase = [guard, undo = QPointer<UndoManager>(parts->services->undo)](const QString& subtype) {
+    actions.erase = [guard, parts, undo = QPointer<UndoManager>(parts->services->undo)](const QString& subtype) {
         if (!guard)
             return;
         // Looked up at use: the canvas and its router may come later.
-        guard->initialize({context().canvas, context().mouse_router, context().status_snackbar, undo, context().matrix,
-                           []() -> CanvasObjectItem* {
-                               PDFContainer* pdfs = context().pdf_container;
+        const CoreServices& core = parts->core;
+        guard->initialize({parts->pdf_canvas, core.mouse_router, core.status_snackbar, undo, core.matrix,
+                           [parts]() -> CanvasObjectItem* {
+                               PDFContainer* pdfs = parts->core.pdf_container;
                                return pdfs ? pdfs->active_item() : nullptr;
                            }});
         guard->apply(subtype);
@@ -270,14 +271,14 @@ void install_clipboard(ShortcutManager& shortcuts, ActionManager& actions, Clipb
 
 void add_style_entries(CanvasContextMenu& menu) { menu.register_provider(&style_entries); }
 
-void install_range_highlighter(CanvasToolMenu& menu)
+void install_range_highlighter(CanvasToolMenu& menu, UiRegistry* ui)
 {
-    menu.set_range_highlighter([](const live_view_rules::LiveTextRange& range) {
+    menu.set_range_highlighter([ui = QPointer<UiRegistry>(ui)](const live_view_rules::LiveTextRange& range) {
         QGraphicsObject* owner = range.owner ? range.owner->toGraphicsObject() : nullptr;
         auto* box = qobject_cast<TextBoxItem*>(owner);
         if (!box)
             return false;
-        UiRegistry* registry = context().ui_registry;
+        UiRegistry* registry = ui;
         QColor colour = registry ? registry->tool_color(QStringLiteral("highlight.text")) : QColor();
         if (!colour.isValid())
             colour = QColor(Qt::yellow);

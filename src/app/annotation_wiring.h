@@ -1,6 +1,7 @@
 #pragma once
 
 struct WindowParts;
+class UiRegistry;
 class ActionManager;
 class ClipboardService;
 class CanvasToolMenu;
@@ -29,7 +30,8 @@ void install_clipboard(ShortcutManager& shortcuts, ActionManager& actions, Clipb
 
 // The tool menu's Highlight button on a text box editor's selection:
 // highlights it in the text highlight colour, recolours a range in another
-// colour, and clears a range already in that colour; one undo step each.
-void install_range_highlighter(CanvasToolMenu& menu);
+// colour (from `ui`), and clears a range already in that colour; one undo
+// step each.
+void install_range_highlighter(CanvasToolMenu& menu, UiRegistry* ui);
 
 } // namespace annotation_wiring

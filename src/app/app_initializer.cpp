@@ -44,6 +44,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
 #include "core/services/import/import_service.h"
+#include "core/stamps/bates_manager.h"
 #include "core/services/ocr/ocr_document_reader.h"
 #include "core/services/ocr/ocr_engine_catalogue.h"
 #include "core/services/ocr/ocr_manager.h"
@@ -399,7 +400,7 @@ void AppInitializer::wire_ocr()
     if (MouseRouter* router = app->core.mouse_router) {
         auto* menu = new CanvasContextMenu(app->frame);
         menu->register_provider(ZOrderMenuProvider(app->core.matrix));
-        menu->register_provider(stamp_wiring::menu_provider());
+        menu->register_provider(stamp_wiring::menu_provider(app->core.bates_manager));
         menu->register_provider(OcrMenuProvider(manager, [matrix = app->core.matrix](const QString& id) -> QObject* {
             return matrix ? matrix->ids().find_by_id(id) : nullptr;
         }));

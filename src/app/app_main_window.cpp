@@ -562,7 +562,7 @@ void AppMainWindow::build_canvas()
                 connect(menu, &CanvasToolMenu::tool_selected, this,
                         [this](const QString& tool, const QString& subtype) { on_tool_selected(tool, subtype); });
                 menu->set_mouse_router(router);
-                annotation_wiring::install_range_highlighter(*menu);
+                annotation_wiring::install_range_highlighter(*menu, m_parts.core.ui_registry);
                 // The tools built so far, and the commands this window runs itself.
                 // The menu's entries are keyed by text: a mode's or a command's.
                 QStringList available;
@@ -893,7 +893,7 @@ void AppMainWindow::build_video_engine()
     context().filmstrip_service = filmstrips;
     m_services->filmstrips = filmstrips;
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
-    vengine_wiring::wire(*service, *filmstrips);
+    vengine_wiring::wire(*service, *filmstrips, m_parts.core.database_manager);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
     binding->watch_selection(m_parts.core.matrix);
     binding->watch_keys(m_parts.pdf_canvas);
@@ -938,7 +938,7 @@ void AppMainWindow::finalize()
         if (OcrManager* ocr = context().ocr_manager)
             ocr->cancel_all();
     };
-    m_unloader->close_case_cache = &vengine_wiring::close_case;
+    m_unloader->close_case_cache = [video = m_parts.core.video_service] { vengine_wiring::close_case(video); };
     m_unloader->clear_slide_link_history = [] {
         if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
             links->clear();

@@ -30,13 +30,11 @@ void register_panel_class()
 {
     ::register_panel_class(QStringLiteral("PaintbrushesPanel"), [](const WidgetDeps& deps) -> QWidget* {
         auto* controls = qobject_cast<PaintbrushControls*>(deps.value(QStringLiteral("paintbrush_controls")));
-        if (!controls)
-            controls = context().paintbrush_controls.data();
         return new PaintbrushesPanel(controls, panel_parent(deps));
     });
 }
 
-void wire_colour(WindowParts*)
+void wire_colour(WindowParts* parts)
 {
     DockFacade* docks = dock_facade();
     auto* picker = qobject_cast<UI_ColorPicker*>(docks ? docks->get_dock(QStringLiteral("Color Picker")) : nullptr);
@@ -47,15 +45,16 @@ void wire_colour(WindowParts*)
     // Entering paintbrush mode with nothing selected, the picker shows the
     // brush colour: after the mode's other listeners, and without writing
     // it back through the routing.
-    if (ModeManager* modes = context().mode_manager)
+    const CoreServices* core = &parts->core;
+    if (ModeManager* modes = core->mode_manager)
         QObject::connect(modes, &ModeManager::mode_changed, picker,
-                         [guard = QPointer<UI_ColorPicker>(picker)](ApplicationMode mode) {
+                         [guard = QPointer<UI_ColorPicker>(picker), core](ApplicationMode mode) {
                              if (mode != ApplicationMode::Paintbrush)
                                  return;
-                             QTimer::singleShot(0, guard, [guard] {
-                                 ModeManager* now = context().mode_manager;
-                                 PaintbrushControls* controls = context().paintbrush_controls;
-                                 SelectionManager* selection = context().selection_manager;
+                             QTimer::singleShot(0, guard, [guard, core] {
+                                 ModeManager* now = core->mode_manager;
+                                 PaintbrushControls* controls = core->paintbrush_controls;
+                                 SelectionManager* selection = core->selection_manager;
                                  if (!guard || !controls || !now || now->current_mode() != ApplicationMode::Paintbrush)
                                      return;
                                  if (selection && !selection->get_selected_items().isEmpty())

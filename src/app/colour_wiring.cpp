@@ -10,7 +10,6 @@
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/ui_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/tool_colors/tool_colors.h"
 #include "core/engines/resources/case_index.h"

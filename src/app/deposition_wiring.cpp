@@ -25,9 +25,9 @@
 
 namespace {
 
-void notice(const QString& text, SnackbarEventType type)
+void notice(StatusSnackbar* snackbar, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (snackbar)
         snackbar->log_event(text, type);
 }
 
@@ -56,9 +56,8 @@ private:
     QPointer<VideoManager> m_facade;
 };
 
-void follow_playhead(const QString& active_source, qint64 ms)
+void follow_playhead(MatrixSlideObjects* registry, const QString& active_source, qint64 ms)
 {
-    MatrixSlideObjects* registry = context().matrix;
     if (!registry || active_source.isEmpty())
         return;
     for (CanvasObjectItem* item : registry->get_all_controllers())
@@ -70,8 +69,8 @@ void follow_playhead(const QString& active_source, qint64 ms)
 
 void wire_depositions(WindowParts& parts)
 {
-    VideoService* video = context().video_service;
-    VideoManager* facade = context().video_manager;
+    VideoService* video = parts.core.video_service;
+    VideoManager* facade = parts.core.video_manager;
     if (!video || !facade)
         return;
     if (TranscriptLinkBridge* bridge = parts.transcripts.bridge) {
@@ -83,10 +82,11 @@ void wire_depositions(WindowParts& parts)
 
     // Placed transcripts mark the line being spoken.
     QPointer<VideoManager> player(facade);
-    QObject::connect(facade, &VideoManager::position_global_changed, parts.frame, [player](int ms) {
-        if (player)
-            follow_playhead(player->active_source(), ms);
-    });
+    QObject::connect(facade, &VideoManager::position_global_changed, parts.frame,
+                     [player, registry = QPointer<MatrixSlideObjects>(parts.core.matrix)](int ms) {
+                         if (player)
+                             follow_playhead(registry, player->active_source(), ms);
+                     });
 
     // Captions come from the active source's transcript, timed by its
     // index, inside the clip range set on the transport (testimony from
@@ -131,16 +131,17 @@ void wire_depositions(WindowParts& parts)
     menu->setObjectName(QStringLiteral("menu_deposition"));
     QAction* link = menu->addAction(qh::tr("Link Transcript to Video"));
     link->setObjectName(QStringLiteral("action_link_transcript"));
-    QObject::connect(link, &QAction::triggered, video, [service, player]() {
-        TranscriptPickController* pick = context().transcript_pick;
+    const QPointer<StatusSnackbar> bar(parts.core.status_snackbar);
+    QObject::connect(link, &QAction::triggered, video, [service, player, bar, &parts]() {
+        TranscriptPickController* pick = parts.core.transcript_pick;
         if (!service || !player || !pick)
             return;
         const QString source = player->active_source();
         if (source.isEmpty()) {
-            notice(qh::tr("Select a video on the slide first."), SnackbarEventType::INFORMATION);
+            notice(bar, qh::tr("Select a video on the slide first."), SnackbarEventType::INFORMATION);
             return;
         }
-        notice(qh::tr("Click the transcript to link."), SnackbarEventType::INFORMATION);
+        notice(bar, qh::tr("Click the transcript to link."), SnackbarEventType::INFORMATION);
         pick->begin([service, source](const QString& path) {
             if (service)
                 service->link_transcript(source, path);
@@ -150,39 +151,40 @@ void wire_depositions(WindowParts& parts)
     QAction* find = menu->addAction(qh::tr("Find Transcript for Video"));
     find->setObjectName(QStringLiteral("action_find_transcript"));
     auto asked = std::make_shared<QString>();
-    QObject::connect(find, &QAction::triggered, video, [service, player, asked]() {
+    QObject::connect(find, &QAction::triggered, video, [service, player, asked, bar]() {
         if (!service || !player || player->active_source().isEmpty()) {
-            notice(qh::tr("Select a video on the slide first."), SnackbarEventType::INFORMATION);
+            notice(bar, qh::tr("Select a video on the slide first."), SnackbarEventType::INFORMATION);
             return;
         }
         *asked = player->active_source();
         service->auto_detect_transcript(*asked);
     });
     QObject::connect(video, &VideoService::transcript_detect_finished, video,
-                     [service, asked](const QString& source_id, const QString& path) {
+                     [service, asked, bar](const QString& source_id, const QString& path) {
                          if (!service || source_id != *asked)
                              return;
                          asked->clear();
                          if (path.isEmpty())
-                             notice(qh::tr("No transcript was found for this video."), SnackbarEventType::INFORMATION);
+                             notice(bar, qh::tr("No transcript was found for this video."),
+                                    SnackbarEventType::INFORMATION);
                          else
                              service->link_transcript(source_id, path);
                      });
     QAction* unlink = menu->addAction(qh::tr("Unlink Transcript"));
     unlink->setObjectName(QStringLiteral("action_unlink_transcript"));
-    QObject::connect(unlink, &QAction::triggered, video, [service, player]() {
+    QObject::connect(unlink, &QAction::triggered, video, [service, player, bar]() {
         if (!service || !player || player->active_source().isEmpty())
             return;
         const QString source = player->active_source();
         if (service->source_paths(source).second.isEmpty()) {
-            notice(qh::tr("This video has no linked transcript."), SnackbarEventType::INFORMATION);
+            notice(bar, qh::tr("This video has no linked transcript."), SnackbarEventType::INFORMATION);
             return;
         }
         service->unlink_transcript(source);
         // The row is read back: a write that failed unlinked nothing.
         if (service->source_paths(source).second.isEmpty())
-            notice(qh::tr("Transcript unlinked."), SnackbarEventType::INFORMATION);
+            notice(bar, qh::tr("Transcript unlinked."), SnackbarEventType::INFORMATION);
         else
-            notice(qh::tr("The transcript could not be unlinked."), SnackbarEventType::FAILURE);
+            notice(bar, qh::tr("The transcript could not be unlinked."), SnackbarEventType::FAILURE);
     });
 }

@@ -12,7 +12,6 @@
 #include "core/modes/mode_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/designation_service.h"
 #include "core/snackbar_events/status_snackbar.h"

@@ -2,7 +2,6 @@
 
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
-#include "core/runtime/app_context.h"
 #include "ui/docks/panel_dock_controller.h"
 #include "ui/docks/panel_dock_manager.h"
 
@@ -21,9 +20,9 @@ namespace {
 
 } // namespace
 
-void reset_layout()
+void reset_layout(QObject* dock_manager)
 {
-    if (auto* manager = qobject_cast<PanelDockManager*>(context().dock_manager.data()))
+    if (auto* manager = qobject_cast<PanelDockManager*>(dock_manager))
         manager->reset_layout();
 }
 

@@ -3,14 +3,16 @@
 #include <QString>
 
 class QMenu;
+class QObject;
 class QWidget;
 
 // The catalogued panels as every area reaches them, whichever dock system
 // the shell built.
 namespace dock_panels {
 
-// Window Tools ▸ Reset Layout: every panel group back in its default place.
-void reset_layout();
+// Window Tools ▸ Reset Layout: every panel group of `dock_manager` back in
+// its default place.
+void reset_layout(QObject* dock_manager);
 
 // The catalogue panel's widget, or null (no dock system or unknown id).
 QWidget* panel(const QString& id);

@@ -26,6 +26,8 @@
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/task_registry.h"
+#include "core/registries/ui_registry.h"
+#include "core/storage/database_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
@@ -143,8 +145,8 @@ void register_panel_classes(WindowParts* parts)
     colour_wiring::register_panel_classes();
     TaskRegistry* tasks = parts->services ? parts->services->tasks.data() : nullptr;
     resource_wiring::register_panel_class(tasks);
-    file_tools_wiring::register_panel_classes(tasks);
-    feedback_wiring::register_surface_class();
+    file_tools_wiring::register_panel_classes(tasks, parts->core.database_manager);
+    feedback_wiring::register_surface_class(parts->core.ui_registry);
     print_wiring::register_surface_class();
     case_export_wiring::register_surface_class();
     register_projector_panel();

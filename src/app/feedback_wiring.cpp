@@ -3,7 +3,6 @@
 #include "app/window_parts.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/ui_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/feedback/feedback_panel.h"
 #include "ui/panels/feedback/masked_capture.h"
@@ -39,11 +38,11 @@ QList<masked_capture::MaskedRegion> case_text_regions(QWidget* window)
 
 } // namespace
 
-void register_surface_class()
+void register_surface_class(UiRegistry* ui)
 {
     surfaces::register_surface_class(QStringLiteral("FeedbackSurface"),
-                                     [](const QString&, QWidget* parent) -> QWidget* {
-                                         return new FeedbackSurface(parent, context().ui_registry);
+                                     [ui = QPointer<UiRegistry>(ui)](const QString&, QWidget* parent) -> QWidget* {
+                                         return new FeedbackSurface(parent, ui);
                                      });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class UiRegistry;
 struct WindowParts;
 
 // The Feedback tab: its page class for the main stage, the masked capture
@@ -8,7 +9,8 @@ struct WindowParts;
 namespace feedback_wiring {
 
 // Before the main stage is built: it makes the page from this.
-void register_surface_class();
+// `ui` holds the session colours its page paints with.
+void register_surface_class(UiRegistry* ui);
 void wire(WindowParts* parts);
 
 } // namespace feedback_wiring

@@ -6,7 +6,6 @@
 #include "core/registries/surface_spec.h"
 #include "core/registries/task_registry.h"
 #include "core/diagnostics/logger.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/file_tools/scrub_service.h"
 #include "core/services/file_tools/shred_service.h"
@@ -87,7 +86,7 @@ void scrub_blocking(QWidget* parent, const QStringList& files, bool deep)
 
 } // namespace
 
-void register_panel_classes(TaskRegistry* tasks)
+void register_panel_classes(TaskRegistry* tasks, DatabaseManager* db)
 {
     register_panel_class(QStringLiteral("UIFileShredder"),
                          [](const WidgetDeps& deps) { return new UIFileShredder(panel_parent(deps)); });
@@ -96,18 +95,18 @@ void register_panel_classes(TaskRegistry* tasks)
     // Batch Rename is a tab of the shell's strip: the main stage builds its
     // page from this, before the window's wiring runs.
     surfaces::register_surface_class(QStringLiteral("BatchRenameSurface"),
-                                     [tasks = QPointer<TaskRegistry>(tasks)](const QString&,
-                                                                             QWidget* parent) -> QWidget* {
+                                     [tasks = QPointer<TaskRegistry>(tasks),
+                                      db = QPointer<DatabaseManager>(db)](const QString&, QWidget* parent) -> QWidget* {
                                          auto* rename = new UIBatchRename(parent);
-                                         rename->set_reference_guard(&case_reference);
+                                         rename->set_reference_guard(
+                                             [db](const QString& path) { return case_reference(db, path); });
                                          rename->set_task_registry(tasks);
                                          return rename;
                                      });
 }
 
-QString case_reference(const QString& path)
+QString case_reference(DatabaseManager* db, const QString& path)
 {
-    DatabaseManager* db = context().database_manager;
     if (!db || db->project_path().isEmpty())
         return {};
     const QString name = QFileInfo(path).fileName();

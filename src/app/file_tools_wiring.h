@@ -4,6 +4,7 @@
 
 struct WindowParts;
 class MainStageWindow;
+class DatabaseManager;
 class TaskRegistry;
 class UIResourceManager;
 
@@ -15,12 +16,13 @@ class UIResourceManager;
 namespace file_tools_wiring {
 
 // The shredder's and the scrubber's classes, for the dock system to build.
-// `tasks` hears of each file Batch Rename renames.
-void register_panel_classes(TaskRegistry* tasks);
+// `tasks` hears of each file Batch Rename renames; `db` holds the open case
+// whose files it refuses to rename.
+void register_panel_classes(TaskRegistry* tasks, DatabaseManager* db);
 void wire(WindowParts* parts);
 // Non-empty when the open case refers to `path` (so renaming it would break
-// the case): the reason to show.
-QString case_reference(const QString& path);
+// the case open in `db`): the reason to show.
+QString case_reference(DatabaseManager* db, const QString& path);
 // Batch Rename works on the resource manager's selection, whenever it
 // changes and from the moment its page is built; each rename, undo and redo
 // it reports makes the resource manager list its views again in full.

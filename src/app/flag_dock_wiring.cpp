@@ -7,7 +7,6 @@
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
 #include "core/selection/selection_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/canvas_region.h"
 #include "ui/palettes/tool_palette_mount.h"

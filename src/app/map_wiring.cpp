@@ -12,7 +12,6 @@
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
-#include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"

@@ -323,9 +323,9 @@ void wire_palette_menu(WindowParts& w)
         QObject::connect(action, &QAction::triggered, mount, std::move(run));
         return action;
     };
-    add(qh::tr("Reset Layout"), "action_reset_layout", [guard] {
+    add(qh::tr("Reset Layout"), "action_reset_layout", [guard, docks = QPointer<QObject>(w.core.dock_manager)] {
         // The panels first: their groups decide the room left to the region.
-        dock_panels::reset_layout();
+        dock_panels::reset_layout(docks);
         if (guard)
             guard->reset_layout();
     });

@@ -207,7 +207,7 @@ void wire_bar(const BarControls& c)
     bind_run_settings(c.run_settings);
 }
 
-MenuProvider menu_provider() { return page_child_actions::make_provider(context().bates_manager); }
+MenuProvider menu_provider(BatesManager* manager) { return page_child_actions::make_provider(manager); }
 
 void register_panel_classes()
 {

@@ -3,6 +3,7 @@
 #include "core/input/context_menu_service.h"
 
 struct WindowParts;
+class BatesManager;
 class BatesTextBoxWidget;
 class QAbstractButton;
 class QAction;
@@ -25,8 +26,9 @@ void register_panel_classes();
 
 // Right after the panel docks, before the canvas is built.
 void build(WindowParts* parts);
-// The canvas menu's stamp entries (registered after the arrange entries).
-MenuProvider menu_provider();
+// The canvas menu's stamp entries over `manager` (registered after the
+// arrange entries).
+MenuProvider menu_provider(BatesManager* manager);
 // Makes a bar's settings row show and edit the one shared record.
 void bind_run_settings(BatesTextBoxWidget* widget);
 

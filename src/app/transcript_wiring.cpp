@@ -48,19 +48,19 @@ namespace {
 
 Logger& logger = get_logger("app.transcript_wiring");
 
-void notice(const QString& text, SnackbarEventType type)
+void notice(const CoreServices* core, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (StatusSnackbar* snackbar = core ? core->status_snackbar.data() : nullptr)
         snackbar->log_event(text, type);
 }
 
-transcript_placement::Target placement_target(GlobalStageCanvas* canvas)
+transcript_placement::Target placement_target(const CoreServices* core, GlobalStageCanvas* canvas)
 {
     transcript_placement::Target t;
     t.canvas = canvas;
-    t.matrix = context().matrix;
-    t.database = context().database_manager;
-    if (PresentationManager* presentation = context().presentation_manager)
+    t.matrix = core->matrix;
+    t.database = core->database_manager;
+    if (PresentationManager* presentation = core->presentation_manager)
         t.current_slide_id = presentation->current_slide_id();
     return t;
 }
@@ -93,12 +93,13 @@ bool TranscriptLinkBridge::has_sync(const QString& source_id) const
 
 void TranscriptLinkBridge::on_transcript_linked(const QString& source_id)
 {
-    MatrixSlideObjects* registry = context().matrix;
+    MatrixSlideObjects* registry = core ? core->matrix.data() : nullptr;
     if (registry) {
         transcript_adoption::refresh_transcript_objects_for_source(*registry, source_id);
         const transcript_adoption::SourcePathsLookup paths =
-            [](const QString& id) -> std::optional<transcript_adoption::SourcePaths> {
-            DatabaseManager* db = context().database_manager;
+            [db_guard = QPointer<DatabaseManager>(core->database_manager)](
+                const QString& id) -> std::optional<transcript_adoption::SourcePaths> {
+            DatabaseManager* db = db_guard;
             if (!db || !db->has_project())
                 return std::nullopt;
             const std::optional<QVariantMap> row = db->video().get_video_source(id);
@@ -122,21 +123,22 @@ void TranscriptLinkBridge::on_transcript_linked(const QString& source_id)
     if (designation_service)
         designation_service->resolve_ms_for_source(source_id);
     if (has_sync(source_id))
-        notice(qh::tr("Transcript linked and synced."), SnackbarEventType::SUCCESS);
+        notice(core, qh::tr("Transcript linked and synced."), SnackbarEventType::SUCCESS);
     else
-        notice(qh::tr("Transcript linked, but no load file was found beside it \u2014 there is no page:line sync, so "
+        notice(core,
+               qh::tr("Transcript linked, but no load file was found beside it \u2014 there is no page:line sync, so "
                       "clips cover whole lines."),
                SnackbarEventType::INFORMATION);
 }
 
 void TranscriptLinkBridge::on_transcript_link_failed(const QString&, const QString& reason)
 {
-    notice(redact_text(reason), SnackbarEventType::FAILURE);
+    notice(core, redact_text(reason), SnackbarEventType::FAILURE);
 }
 
 void TranscriptLinkBridge::on_canvas_selection(const QList<CanvasObjectItem*>& items)
 {
-    TranscriptPickController* pick = context().transcript_pick;
+    TranscriptPickController* pick = core ? core->transcript_pick.data() : nullptr;
     if (!pick || !pick->is_active() || items.isEmpty() || !items.first())
         return;
     if (const QString path = transcript_path_of(items.first()); !path.isEmpty())
@@ -221,9 +223,10 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
                                          // Objections and their rulings are the parties' record: a
                                          // toggle never takes them away with the designation.
                                          if (!designations->objections_for(*id).isEmpty()) {
-                                             notice(qh::tr("This designation has objections or rulings, so it "
-                                                           "stays. Remove them first."),
-                                                    SnackbarEventType::INFORMATION);
+                                             if (StatusSnackbar* bar = context().status_snackbar)
+                                                 bar->log_event(qh::tr("This designation has objections or "
+                                                                       "rulings, so it stays. Remove them first."),
+                                                                SnackbarEventType::INFORMATION);
                                              return;
                                          }
                                          designations->delete_designation(*id, source);
@@ -267,6 +270,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
                          [service](int global_ms) { service->on_playhead(global_ms); });
 
     auto* bridge = new TranscriptLinkBridge(owner);
+    bridge->core = core;
     bridge->designation_service = service;
     bridge->sources = sources;
     f.bridge = bridge;
@@ -276,16 +280,17 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
     f.designation_manager = manager;
     TranscriptControllerItem::set_designation_manager(manager);
     // Every surface that marks says why a mark or a commit was refused.
-    QObject::connect(manager, &DesignationManager::mark_refused, owner, [](const QString& code) {
-        notice(DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
+    QObject::connect(manager, &DesignationManager::mark_refused, owner, [core](const QString& code) {
+        notice(core, DesignationManager::mark_refusal_message(code), SnackbarEventType::INFORMATION);
     });
     QObject::connect(manager, &DesignationManager::designation_filed, owner,
-                     [service](const QString& source_id, const QString& designation_id) {
+                     [service, core](const QString& source_id, const QString& designation_id) {
                          const std::optional<QVariantMap> row = service->get_designation(designation_id);
                          Q_UNUSED(source_id);
                          if (!row)
                              return;
-                         notice(qh::tr("Designation filed: {range}",
+                         notice(core,
+                                qh::tr("Designation filed: {range}",
                                        {{QStringLiteral("range"),
                                          citation(row->value(QStringLiteral("start_page")).toInt(),
                                                   row->value(QStringLiteral("start_line")).toInt(),
@@ -305,16 +310,16 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
     QPointer<GlobalStageCanvas> view(canvas);
     if (import) {
         ImportService::Collaborators with = import->collaborators();
-        with.place_transcript = [view, sources](const QString& path) -> CanvasObjectItem* {
+        with.place_transcript = [view, sources, core](const QString& path) -> CanvasObjectItem* {
             QString source_id;
             try {
                 source_id = sources->register_transcript(path);
             } catch (const qh::transcript::TranscriptError& e) {
                 logger.warning(QStringLiteral("transcript not placed: %1").arg(e.code()));
-                notice(e.message(), SnackbarEventType::FAILURE);
+                notice(core, e.message(), SnackbarEventType::FAILURE);
                 return nullptr;
             }
-            return transcript_placement::place_transcript_on_slide(source_id, placement_target(view));
+            return transcript_placement::place_transcript_on_slide(source_id, placement_target(core, view));
         };
         import->initialize(with);
     }
@@ -326,11 +331,11 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
                 // A payload naming no source of this case places nothing.
                 if (!view || !database || !database->has_project() || !deposition->model_for_source(source_id)) {
                     logger.info(QStringLiteral("a dropped transcript source is not in this case"));
-                    notice(qh::tr("That transcript is not in this case."), SnackbarEventType::FAILURE);
+                    notice(core, qh::tr("That transcript is not in this case."), SnackbarEventType::FAILURE);
                     return;
                 }
                 TranscriptControllerItem* item = transcript_placement::place_transcript_on_slide(
-                    source_id, placement_target(view));
+                    source_id, placement_target(core, view));
                 if (item && item->scene())
                     item->setPos(point - item->boundingRect().center());
             });
@@ -339,12 +344,13 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
         editor->set_key_bindings(core->keybinding_registry);
         f.editor = editor;
         QPointer<TranscriptEditor> editor_guard(editor);
-        TranscriptControllerItem::set_editor_hook([editor_guard](TranscriptControllerItem* item) {
+        TranscriptControllerItem::set_editor_hook([editor_guard, core](TranscriptControllerItem* item) {
             // An authoring surface: never over a live courtroom show, and
             // the user is told why the double-click opened nothing.
             ProjectorManager* projector = context().projector_manager;
             if (projector && projector->is_showing()) {
-                notice(qh::tr("The Transcript Editor does not open while the projector is showing. "
+                notice(core,
+                       qh::tr("The Transcript Editor does not open while the projector is showing. "
                               "Stop the projector to edit this transcript."),
                        SnackbarEventType::INFORMATION);
                 return;
@@ -357,8 +363,8 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
         QObject::connect(editor, &TranscriptEditor::entered, owner, [service, manager](TranscriptControllerItem* item) {
             wire_transcript_reader(item, service, manager);
         });
-        QObject::connect(service, &DesignationService::trim_unavailable, owner, [service](const QString& code) {
-            notice(DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
+        QObject::connect(service, &DesignationService::trim_unavailable, owner, [service, core](const QString& code) {
+            notice(core, DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
         });
         PaletteContentSwitcher* ribbon = hosts.ribbon;
         UICanvasStage* stage = hosts.canvas_stage;

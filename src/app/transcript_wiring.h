@@ -40,6 +40,8 @@ public:
     using QObject::QObject;
     QPointer<DesignationService> designation_service;
     QPointer<TranscriptSources> sources;
+    // The window's managers: the registry, database, snackbar and pick.
+    const CoreServices* core = nullptr;
 
 public slots:
     // The designations of a (re)loaded source are timed again.

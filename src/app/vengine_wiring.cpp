@@ -1,7 +1,6 @@
 #include "app/vengine_wiring.h"
 
 #include "core/cache/case_cache.h"
-#include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
 #include "core/video/audio_wave.h"
 #include "core/video/filmstrip_service.h"
@@ -12,9 +11,9 @@
 
 namespace vengine_wiring {
 
-void wire(VideoService& service, FilmstripService& filmstrips)
+void wire(VideoService& service, FilmstripService& filmstrips, DatabaseManager* db)
 {
-    if (DatabaseManager* db = context().database_manager) {
+    if (db) {
         // Resolve the root, pin the case's sources, then sweep: one call.
         QObject::connect(db, &DatabaseManager::project_opened, &service,
                          [db](const QString&) { derived_cache::on_case_opened(db); });
@@ -42,9 +41,9 @@ void wire_envelope(AudioWaveManager& audio, VideoManager& videos)
     });
 }
 
-void close_case()
+void close_case(VideoService* service)
 {
-    if (VideoService* service = context().video_service)
+    if (service)
         service->reset();
     // A clip export that is running goes on to its end: its file lies in the
     // case folder it was started for, and its notice still names it.

@@ -1,6 +1,7 @@
 #pragma once
 
 class AudioWaveManager;
+class DatabaseManager;
 class FilmstripService;
 class VideoManager;
 class VideoService;
@@ -11,9 +12,10 @@ class VideoService;
 // volume envelope shapes the sound as the active source plays.
 namespace vengine_wiring {
 
-void wire(VideoService& service, FilmstripService& filmstrips);
+// `db`: whose open case the derived-file cache follows.
+void wire(VideoService& service, FilmstripService& filmstrips, DatabaseManager* db);
 void wire_envelope(AudioWaveManager& audio, VideoManager& videos);
-// The unloader's step for the case being closed.
-void close_case();
+// The unloader's step for the case being closed: `service` is reset.
+void close_case(VideoService* service);
 
 } // namespace vengine_wiring

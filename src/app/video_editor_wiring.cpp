@@ -133,7 +133,7 @@ public:
     EditorOnFirstNeed(WindowParts& parts, QWidget* host) : QObject(host), m_window(parts), m_host(host)
     {
         host->installEventFilter(this);
-        if (SelectionManager* selection = context().selection_manager)
+        if (SelectionManager* selection = parts.core.selection_manager)
             m_selection = connect(selection, &SelectionManager::selection_changed, this,
                                   [this](const QList<CanvasObjectItem*>& items) {
                                       if (holds_video(items))
@@ -148,7 +148,7 @@ public:
         m_built = true;
         disconnect(m_selection);
         m_host->removeEventFilter(this);
-        SelectionManager* selection = context().selection_manager;
+        SelectionManager* selection = m_window.core.selection_manager;
         auto* docked = new video_editor::VideoEditorDockPanel(selection, m_host);
         docked->setObjectName(QStringLiteral("video_editor_panel"));
         m_host->layout()->addWidget(docked);
@@ -161,7 +161,7 @@ public:
         follow_designation_draft(parts, docked);
         wire_video_editor_requests(parts, docked);
         // The playhead warms the filmstrip slots around it.
-        if (PreloadController* preload = context().preload_controller; preload && docked->video_page())
+        if (PreloadController* preload = parts.core.preload_controller; preload && docked->video_page())
             connect(docked->video_page()->timeline(), &video_editor::VideoTimelineWidget::playhead_moved, preload,
                     &PreloadController::on_playhead_moved);
         // Built for a selected video: its tab comes to the front, as the

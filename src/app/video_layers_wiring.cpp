@@ -2,7 +2,6 @@
 
 #include "app/window_parts.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
 #include "core/video/video_controller_item.h"
