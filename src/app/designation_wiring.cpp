@@ -243,15 +243,17 @@ void wire_video_editor_requests(WindowParts& parts, QWidget* panel)
         });
         // TARGET: the next transcript clicked in the Resource Manager or on
         // the stage is linked to the panel's source.
-        QObject::connect(link, &video_editor::TranscriptLinkPanel::target_pick_requested, link, [link](const QString&) {
-            TranscriptPickController* pick = context().transcript_pick;
-            if (!pick)
-                return;
-            pick->begin([panel = QPointer<video_editor::TranscriptLinkPanel>(link)](const QString& path) {
-                if (panel)
-                    panel->link_to(path);
-            });
-        });
+        QObject::connect(link, &video_editor::TranscriptLinkPanel::target_pick_requested, link,
+                         [link, w = WindowPartsRef(&parts)](const QString&) {
+                             TranscriptPickController* pick = w ? w->core.transcript_pick.data() : nullptr;
+                             if (!pick)
+                                 return;
+                             pick->begin(
+                                 [panel = QPointer<video_editor::TranscriptLinkPanel>(link)](const QString& path) {
+                                     if (panel)
+                                         panel->link_to(path);
+                                 });
+                         });
         // The transcript's name opens it at its first line; with no slide
         // showing it yet, it is placed on the current one first.
         QObject::connect(link, &video_editor::TranscriptLinkPanel::transcript_open_requested, parts.frame,
