@@ -5261,11 +5261,11 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Bates numbering</source>
-        <translation type="vanished">Numeración Bates</translation>
+        <translation>Numeración Bates</translation>
     </message>
     <message>
         <source>Bates numbers of the page in focus</source>
-        <translation type="vanished">Números Bates de la página enfocada</translation>
+        <translation>Números Bates de la página enfocada</translation>
     </message>
     <message>
         <source>Filled</source>
