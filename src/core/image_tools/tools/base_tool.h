@@ -145,6 +145,10 @@ protected:
     // The registry of this tool (the one taken at construction, else the
     // process-wide one).
     MatrixSlideObjects& registry() const;
+    // Marks the stored row of a draft as an unfinished drawing (its row is
+    // written as the gesture begins), or clears the mark once it is committed;
+    // a case opened with the mark still there drops the row.
+    void mark_stored_draft(CanvasObjectItem& item, bool draft);
     // The one place a draft leaves: unregistered (its row deleted), off the
     // scene, deleted later.
     void discard_draft(CanvasObjectItem* item);
