@@ -274,7 +274,9 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
 void BaseTool::mark_stored_draft(CanvasObjectItem& item, bool draft)
 {
     const QString id = item.object_id();
-    const std::optional<QVariantMap> metadata = id.isEmpty() ? std::nullopt : registry().get_metadata(id);
+    if (!m_marks_drafts || id.isEmpty())
+        return;
+    const std::optional<QVariantMap> metadata = registry().get_metadata(id);
     if (!metadata || (!draft && !metadata_sections::is_unfinished_draft(*metadata)))
         return;
     QVariantMap values{{metadata_sections::draft_key(), draft}};

@@ -149,6 +149,9 @@ protected:
     // written as the gesture begins), or clears the mark once it is committed;
     // a case opened with the mark still there drops the row.
     void mark_stored_draft(CanvasObjectItem& item, bool draft);
+    // Off for a tool whose drafts are made whole in the call that creates
+    // them (a painted stroke): nothing of them can be left unfinished.
+    bool m_marks_drafts = true;
     // The one place a draft leaves: unregistered (its row deleted), off the
     // scene, deleted later.
     void discard_draft(CanvasObjectItem* item);
