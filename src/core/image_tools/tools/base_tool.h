@@ -151,7 +151,7 @@ protected:
     void mark_stored_draft(CanvasObjectItem& item, bool draft);
     // Off for a tool whose drafts are made whole in the call that creates
     // them (a painted stroke): nothing of them can be left unfinished.
-    bool m_marks_drafts = true;
+    void set_marks_drafts(bool on) { m_marks_drafts = on; }
     // The one place a draft leaves: unregistered (its row deleted), off the
     // scene, deleted later.
     void discard_draft(CanvasObjectItem* item);
@@ -203,4 +203,5 @@ private:
     QMetaObject::Connection m_draft_relay;
     QPointer<CalloutItem> m_redirect_callout;
     QPointer<CanvasObjectItem> m_redirect_page;
+    bool m_marks_drafts = true;
 };
