@@ -626,6 +626,26 @@ TEST(CourtroomJourney, HalfMadeWorkNeverReachesTheCourtroom)
     key(w, Qt::Key_Return);
     ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
     EXPECT_TRUE(watch.finished_shows(view)) << "the finished words reach the court";
+
+    // A path clicked out point by point, a pause after each point: the
+    // court waits until Escape finishes it.
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    ASSERT_TRUE(courtroom_shows_slide(view));
+    watch = CourtroomWatch{settled_courtroom()};
+    click(button_under_caption(w, QStringLiteral("Pen")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("pen"); }));
+    const QPoint first(corner.x(), slide_on_screen.top() + slide_on_screen.height() * 4 / 5);
+    for (const QPoint step : {QPoint(0, 0), QPoint(60, -30), QPoint(100, 20)}) {
+        click_at(view->viewport(), first + step);
+        watch.watch(800);
+    }
+    EXPECT_EQ(watch.off, 0) << watch.off << " of " << watch.frames
+                            << " frames showed the path being clicked out (worst " << watch.worst << " pixels)";
+    QTest::keyClick(view->viewport(), Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); })) << "Escape finishes the path";
+    EXPECT_TRUE(watch.finished_shows(view)) << "the finished path reaches the court";
 }
 
 namespace {

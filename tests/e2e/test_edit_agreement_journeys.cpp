@@ -18,7 +18,9 @@
 #include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/color_picker/color_pallet_wheel.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
@@ -612,4 +614,96 @@ TEST(EditAgreementJourney, TypedWordsAndColoursAgreeInTheCaseFileOnTheCanvasAndI
         press("Redo");
         agree(edit.after, "redone again", true);
     }
+}
+
+// A rectangle's colour from a swatch and its stroke typed on the shape page,
+// both undone: the page and Selection Properties show the colour and width
+// the case file holds again, and the next Stroke step starts from that
+// width, not from the undone one.
+TEST(EditAgreementJourney, AfterAnUndoTheShapePageAndSelectionPropertiesShowTheRectangleAsStored)
+{
+    StartedCase started(QStringLiteral("Vetch v. Alder"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QPoint centre = view->viewport()->rect().center();
+    const QString id = drawn(w, view, file, QStringLiteral("Shape"), QStringLiteral("Rectangle"),
+                             centre - QPoint(120, 80), centre + QPoint(120, 80));
+    ASSERT_FALSE(id.isEmpty());
+    if (!context().matrix->is_selected(id)) {
+        const QRect on_screen = view_rect_of(view, find_object(view, id));
+        click_at(view->viewport(), QPoint(on_screen.left() + 1, on_screen.center().y()));
+    }
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(wait_for([&] { return shown_page<ShapeLinePage>(w) != nullptr; })) << "the shape page shows";
+    ShapeLinePage* page = shown_page<ShapeLinePage>(w);
+    auto visuals = [&] {
+        const auto r = file.object(id);
+        return r ? section_of(*r, "visuals") : QVariantMap{};
+    };
+    QSpinBox* stroke = page->stroke()->spin_box();
+    const int width_before = stroke->value();
+    // No stored width: the width a new rectangle has.
+    auto stored_width = [&] {
+        const QVariant width = visuals().value("pen_width");
+        return width.isValid() ? width.toDouble() : double(width_before);
+    };
+
+    // Orange from the Color Picker's swatch, on whichever channel it edits.
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); }));
+    const bool fill = picker->mode() == QLatin1String("fill");
+    const QString key_name = fill ? QStringLiteral("brush_color") : QStringLiteral("pen_color");
+    auto stored_colour = [&] { return QColor::fromString(visuals().value(key_name).toString()).rgb(); };
+    auto page_colour = [&] { return (fill ? page->swatches()->fill_color() : page->swatches()->line_color()).rgb(); };
+    const QRgb original = page_colour();
+    const QColor orange(0xff, 0x8c, 0x00);
+    QAbstractButton* swatch = button(picker, QStringLiteral("#FF8C00"));
+    ASSERT_NE(swatch, nullptr);
+    const int steps_before = undo_steps();
+    click(swatch);
+    ASSERT_TRUE(wait_for([&] { return stored_colour() == orange.rgb(); })) << "the swatch's colour is stored";
+
+    // Stroke 8, typed on the page.
+    ASSERT_NE(width_before, 8);
+    click(stroke);
+    stroke->selectAll();
+    QTest::keyClicks(stroke, QStringLiteral("8"));
+    QTest::keyClick(stroke, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return stored_width() == 8; })) << "the width is stored";
+
+    auto* inspector = qobject_cast<SelectionProperties*>(show_panel(w, QStringLiteral("Selection Properties")));
+    ASSERT_NE(inspector, nullptr);
+    QPushButton* shown_swatch = fill ? inspector->fill_swatch() : inspector->line_swatch();
+    auto inspector_shows = [&](const QColor& colour) {
+        return shown_swatch->styleSheet().contains(colour.name(QColor::HexRgb), Qt::CaseInsensitive);
+    };
+    ASSERT_TRUE(wait_for([&] { return inspector_shows(orange); })) << "Selection Properties shows the orange";
+
+    EXPECT_EQ(undo_steps(), steps_before + 2) << "the colour and the width: two steps";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return stored_width() == width_before; }))
+        << "stored " << stored_width() << ", shown before " << width_before;
+    ASSERT_TRUE(wait_for([&] { return stored_colour() == original; })) << "both steps undone in the case file";
+    EXPECT_TRUE(wait_for([&] { return stroke->value() == width_before; }))
+        << "the page shows width " << stroke->value() << ", the case file " << width_before;
+    EXPECT_TRUE(wait_for([&] { return page_colour() == original; })) << "the page's swatch shows the undone colour";
+    EXPECT_TRUE(wait_for([&] { return inspector_shows(QColor(original)); }))
+        << "Selection Properties shows " << shown_swatch->styleSheet().toStdString();
+
+    // The Stroke arrow steps from the width the rectangle has.
+    click(stroke);
+    QTest::keyClick(stroke, Qt::Key_Up);
+    EXPECT_TRUE(wait_for([&] { return stored_width() == width_before + 1; })) << "stored " << stored_width();
+
+    // Its undo and redo show on the page too.
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return stored_width() == width_before; }));
+    EXPECT_TRUE(wait_for([&] { return stroke->value() == width_before; }));
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return stored_width() == width_before + 1; }));
+    EXPECT_TRUE(wait_for([&] { return stroke->value() == width_before + 1; }));
 }

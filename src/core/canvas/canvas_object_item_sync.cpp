@@ -5,6 +5,7 @@
 #include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/models/metadata_sections.h"
 #include "core/canvas/object_registry.h"
 
 #include <QGraphicsScene>
@@ -86,8 +87,11 @@ void CanvasObjectItem::apply_matrix_metadata(const QVariantMap& metadata, QObjec
         if (m_container)
             m_container->is_visible = *interaction.is_visible;
     }
+    // A drawing still being made stays a draft whatever is broadcast of it
+    // until its tool commits it (its stored row says so).
     const QString& mode = interaction.interaction_mode;
-    if (m_is_draft && (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
+    if (m_is_draft && !metadata_sections::is_unfinished_draft(metadata) &&
+        (mode == QLatin1String("Static") || mode == QLatin1String("Select")))
         set_is_draft(false);
 
     // A sync from the rows keeps back while the item is being touched; a

@@ -88,4 +88,15 @@ void put(QVariantMap& metadata, MetadataSection section, const QVariant& value)
     metadata.insert(key(section), value);
 }
 
+const QString& draft_key()
+{
+    static const QString key = QStringLiteral("is_draft");
+    return key;
+}
+
+bool is_unfinished_draft(const QVariantMap& metadata)
+{
+    return read(metadata, MetadataSection::Interaction).value(draft_key()).toBool();
+}
+
 } // namespace metadata_sections

@@ -52,4 +52,11 @@ bool contains(const QVariantMap& metadata, MetadataSection section);
 // Puts a whole section into a document (templates, snapshots).
 void put(QVariantMap& metadata, MetadataSection section, const QVariant& value);
 
+// The key of the interaction section that is true while the object is a
+// drawing still being made: its row is written when the gesture begins, and
+// a row left so (the program died mid-gesture) is no object.
+const QString& draft_key();
+// Whether a stored metadata document is such an unfinished drawing.
+bool is_unfinished_draft(const QVariantMap& metadata);
+
 } // namespace metadata_sections

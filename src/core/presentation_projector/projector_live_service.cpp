@@ -1,5 +1,6 @@
 #include "core/presentation_projector/projector_live_service.h"
 
+#include "core/canvas/canvas_object_item.h"
 #include "core/document/case_document.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -183,6 +184,12 @@ bool ProjectorLiveService::is_work_in_progress() const
     // An item held by the mouse: dragged, resized, its crop pulled.
     if (scene->mouseGrabberItem())
         return true;
+    // A drawing not yet finished between the presses that make it (a path
+    // built point by point): it becomes an object only with its undo step.
+    for (QGraphicsItem* item : scene->items(Qt::SortOrder(-1)))
+        if (const auto* object = qobject_cast<const CanvasObjectItem*>(item->toGraphicsObject());
+            object && object->is_draft() && object->isVisible())
+            return true;
     // Words being typed. A box whose editor is still empty has nothing
     // half made to show (its hint is drawn on screen only): the committed
     // placement of a new box reaches the courtroom while the caret waits.

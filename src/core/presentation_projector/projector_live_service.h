@@ -43,7 +43,8 @@ public:
     void note_change() { on_edit(); }
     bool is_active() const { return active; }
     bool is_pending() const { return debounce.isActive(); }
-    // A drag, a drawing or a text edit on the canvas not yet finished.
+    // A drag, a drawing (a draft object on the slide) or a text edit on the
+    // canvas not yet finished.
     bool is_work_in_progress() const;
     QGraphicsScene* scene() const { return attached; }
 

@@ -1,7 +1,9 @@
 #include "core/storage/object_store.h"
 
+#include "core/models/metadata_sections.h"
 #include "core/storage/case_connection.h"
 #include "core/storage/sqlite_connection.h"
+#include "core/storage/sqlite_statement.h"
 #include "core/storage/sqlite_transaction.h"
 #include "core/storage/store_values.h"
 
@@ -253,6 +255,30 @@ QVariantList ObjectStore::get_objects_by_type(const QString& object_type) const
     auto st = m_db.project_conn()->prepare("SELECT * FROM canvas_objects WHERE object_type=? ORDER BY rowid");
     st.bind(1, object_type);
     return st.all_rows();
+}
+
+QStringList ObjectStore::drop_unfinished_drafts(const SqliteConnection& conn)
+{
+    // The key names a candidate cheaply; the parsed document decides.
+    QStringList drafts;
+    SqliteStatement candidates = conn.prepare("SELECT object_id, metadata_json FROM canvas_objects WHERE "
+                                              "instr(metadata_json, ?) > 0");
+    candidates.bind(1, QString(QLatin1Char('"') + metadata_sections::draft_key() + QLatin1Char('"')));
+    while (candidates.step()) {
+        const QVariantMap metadata =
+            QJsonDocument::fromJson(candidates.column(1).toString().toUtf8()).toVariant().toMap();
+        if (metadata_sections::is_unfinished_draft(metadata))
+            drafts.append(candidates.column(0).toString());
+    }
+    if (drafts.isEmpty())
+        return drafts;
+    SqliteTransaction tx(conn);
+    for (const QString& object_id : std::as_const(drafts)) {
+        conn.prepare("DELETE FROM canvas_objects WHERE object_id=?").bind(1, object_id).run();
+        conn.prepare("DELETE FROM object_placements WHERE object_id=?").bind(1, object_id).run();
+    }
+    tx.commit();
+    return drafts;
 }
 
 void ObjectStore::delete_object(const QString& object_id)

@@ -76,6 +76,11 @@ public:
     void delete_placement(const QString& object_id, const QString& slide_id);
     void delete_all_placements_for_object(const QString& object_id);
 
+    // Deletes the rows (and placements) of drawings a run left unfinished
+    // (see metadata_sections::is_unfinished_draft), in one transaction on a
+    // case file being opened; their ids.
+    static QStringList drop_unfinished_drafts(const SqliteConnection& conn);
+
 private:
     CaseConnection& m_db;
 };

@@ -340,6 +340,16 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         // Part files of copies that died midway are never evidence.
         for (const QString& bucket : case_subdir_names())
             part_file::remove_stale(QDir(folder).filePath(bucket));
+        // Nor is a drawing a run left unfinished (killed mid-drag) an object.
+        try {
+            const QStringList drafts = ObjectStore::drop_unfinished_drafts(m_project);
+            if (!drafts.isEmpty())
+                logger.info(
+                    QStringLiteral("Dropped %1 unfinished drawing(s) left by an earlier run").arg(drafts.size()));
+        } catch (const StorageError& e) {
+            logger.warning(
+                QStringLiteral("Unfinished drawings could not be dropped: %1").arg(redact_text(e.message())));
+        }
     }
     logger.info(QStringLiteral("Opened project %1%2")
                     .arg(redact_path(absolute), m_read_only ? QStringLiteral(" (read-only)") : QString()));

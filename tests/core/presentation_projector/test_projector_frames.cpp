@@ -1,5 +1,6 @@
 // The projector's frames: detached renders, the settle and freeze
 // controller, the live refresh triggers, the crossfade and the window.
+#include "core/canvas/canvas_object_item.h"
 #include "core/canvas/ghost_paint.h"
 #include "core/animations/animation_manager.h"
 #include "core/engines/presentation/frame_geometry.h"
@@ -302,9 +303,21 @@ TEST(ProjectorLiveService, ADebouncedRenderWaitsForTheSlideBeingBuilt)
     context().matrix = nullptr;
 }
 
+namespace {
+
+class DrawnBox : public CanvasObjectItem
+{
+public:
+    explicit DrawnBox(const QString& id) : CanvasObjectItem(id) {}
+    QRectF boundingRect() const override { return {0, 0, 50, 50}; }
+};
+
+} // namespace
+
 // Work still being made on the slide holds a finished edit's render until
 // that work is done: words being typed, an item held by the mouse, a
-// drawing tool's gesture.
+// drawing tool's gesture, a drawing left open between its presses (a path
+// built point by point).
 TEST(ProjectorLiveService, ARenderWaitsForWorkInProgressOnTheSlide)
 {
     MatrixSlideObjects matrix;
@@ -315,6 +328,8 @@ TEST(ProjectorLiveService, ARenderWaitsForWorkInProgressOnTheSlide)
     auto* held = new QGraphicsRectItem(0, 0, 40, 40);
     held->setFlag(QGraphicsItem::ItemIsMovable);
     scene.addItem(held);
+    auto* drawn = new DrawnBox(QStringLiteral("path_1"));
+    scene.addItem(drawn);
     struct Work
     {
         const char* name;
@@ -333,6 +348,7 @@ TEST(ProjectorLiveService, ARenderWaitsForWorkInProgressOnTheSlide)
          }},
         {"an item held", [&] { held->grabMouse(); }, [&] { held->ungrabMouse(); }},
         {"a drawing", [&] { matrix.set_in_drawing_mode(true); }, [&] { matrix.set_in_drawing_mode(false); }},
+        {"a drawing between its presses", [&] { drawn->set_is_draft(true); }, [&] { drawn->set_is_draft(false); }},
     };
     for (const Work& work : table) {
         SCOPED_TRACE(work.name);

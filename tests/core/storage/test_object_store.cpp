@@ -196,6 +196,34 @@ TEST_F(ObjectStoreTest, TagsAreMadeOnceAndLinkedToTheirTargets)
     EXPECT_EQ(ids(tags.list_tags(), "tag_id"), (QStringList{alpha, hot_issue}));
 }
 
+// A drawing's row is written as its gesture begins and marked unfinished
+// until the gesture ends: a case opened after a run died mid-gesture drops
+// those rows (and their placements), and nothing else.
+TEST_F(ObjectStoreTest, OpeningACaseDropsTheDrawingsARunLeftUnfinished)
+{
+    const QString file = f.db().project_path();
+    const struct
+    {
+        const char* id;
+        const char* metadata;
+        bool kept;
+    } rows[] = {
+        {"half", R"({"interaction":{"is_draft":true},"transform":{"width":180,"height":90}})", false},
+        {"done", R"({"interaction":{"is_draft":false,"is_visible":true}})", true},
+        {"plain", R"({"interaction":{"is_visible":true}})", true},
+        {"words", R"({"content":{"text":""is_draft":true"}})", true},
+        {"broken", R"(not a document "is_draft")", true},
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(objects().update_object(row.id, {{"slide_id", "s1"}, {"metadata_json", row.metadata}}));
+    objects().upsert_placement("half", "s2", {});
+
+    f.db().open_project(file);
+    for (const auto& row : rows)
+        EXPECT_EQ(objects().get_object(row.id).has_value(), row.kept) << row.id;
+    EXPECT_TRUE(objects().get_placements_for_object("half").isEmpty());
+}
+
 TEST_F(ObjectStoreTest, PlacementsUpsertAndDelete)
 {
     objects().upsert_placement("o1", "s2", {});

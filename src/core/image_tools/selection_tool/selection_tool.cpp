@@ -95,6 +95,7 @@ double distance_to_segment(const QPointF& p, const QPointF& a, const QPointF& b)
 SelectionTool::SelectionTool(MouseRouter* router, SelectionManager* selection, QObject* parent)
     : BaseTool(router, selection, parent)
 {
+    set_marks_drafts(false);
     if (!matrix)
         matrix = context().matrix.data();
     // The canvas's own history: the tool's steps undo where its edits show.

@@ -11,6 +11,7 @@
 #include "core/image_tools/callout_item.h"
 #include "core/input/mouse_router.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/models/metadata_sections.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
@@ -259,6 +260,7 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
                 logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
         }
         item->set_is_draft(false);
+        mark_stored_draft(*item, false);
         item->set_last_interaction_time(item_command_steps::now_seconds());
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("committing a drawn object failed: %1").arg(what_of(e)));
@@ -267,6 +269,24 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
         guard->set_interacting(false);
         guard->set_reparenting(false);
     }
+}
+
+void BaseTool::mark_stored_draft(CanvasObjectItem& item, bool draft)
+{
+    const QString id = item.object_id();
+    if (!m_marks_drafts || id.isEmpty())
+        return;
+    const std::optional<QVariantMap> metadata = registry().get_metadata(id);
+    if (!metadata || (!draft && !metadata_sections::is_unfinished_draft(*metadata)))
+        return;
+    QVariantMap values{{metadata_sections::draft_key(), draft}};
+    // A first interaction section carries what the interaction manager's would.
+    if (!metadata_sections::contains(*metadata, MetadataSection::Interaction)) {
+        values.insert(QStringLiteral("is_visible"), true);
+        values.insert(QStringLiteral("is_locked"), false);
+        values.insert(QStringLiteral("annotations_visible"), true);
+    }
+    registry().update_metadata(id, MetadataSection::Interaction, values, &item);
 }
 
 void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
@@ -504,6 +524,7 @@ CanvasObjectItem* BaseTool::spawn_controller(const ItemFactory& make, const QPoi
     if (!target && stage_scene && !item->scene())
         stage_scene->addItem(item);
     item->set_is_draft(true);
+    mark_stored_draft(*item, true);
     item->setPos(local);
     registry().set_in_drawing_mode(true);
     return item;

@@ -145,6 +145,13 @@ protected:
     // The registry of this tool (the one taken at construction, else the
     // process-wide one).
     MatrixSlideObjects& registry() const;
+    // Marks the stored row of a draft as an unfinished drawing (its row is
+    // written as the gesture begins), or clears the mark once it is committed;
+    // a case opened with the mark still there drops the row.
+    void mark_stored_draft(CanvasObjectItem& item, bool draft);
+    // Off for a tool whose drafts are made whole in the call that creates
+    // them (a painted stroke): nothing of them can be left unfinished.
+    void set_marks_drafts(bool on) { m_marks_drafts = on; }
     // The one place a draft leaves: unregistered (its row deleted), off the
     // scene, deleted later.
     void discard_draft(CanvasObjectItem* item);
@@ -196,4 +203,5 @@ private:
     QMetaObject::Connection m_draft_relay;
     QPointer<CalloutItem> m_redirect_callout;
     QPointer<CanvasObjectItem> m_redirect_page;
+    bool m_marks_drafts = true;
 };

@@ -386,7 +386,14 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
 
 void SelectionProperties::set_undo_manager(UndoManager* undo)
 {
+    if (m_undo)
+        disconnect(m_undo, nullptr, this, nullptr);
     m_undo = undo;
+    // An undone or redone restyle shows in the colour row at once.
+    if (undo) {
+        connect(undo, &UndoManager::undone, this, &SelectionProperties::reread_colors);
+        connect(undo, &UndoManager::redone, this, &SelectionProperties::reread_colors);
+    }
     if (map_section)
         map_section->set_undo_manager(undo);
 }
@@ -538,6 +545,25 @@ void SelectionProperties::set_colors(const std::optional<QColor>& line, const st
     line_button->setVisible(supports_line);
     line_button->setStyleSheet(swatch_style(line));
     color_widget->show();
+}
+
+void SelectionProperties::reread_colors()
+{
+    if (!object_id || !selection_manager || color_widget->isHidden())
+        return;
+    for (CanvasObjectItem* item : selection_manager->get_selected_items()) {
+        if (!item || item->object_id() != *object_id)
+            continue;
+        // Flags show the colours their own rows read.
+        if (is_flag_legend(item) || ::is_flag(item) || is_flag_timeline(item))
+            return;
+        const color_support::Support support = ColorPickerManager::get_color_support(item);
+        if (!support.any())
+            return;
+        const ColorPickerManager::ItemColors colours = ColorPickerManager::get_item_colors(item);
+        set_colors(colours.line, colours.fill, support.fill, support.line);
+        return;
+    }
 }
 
 void SelectionProperties::reflect_color(const QColor& color, const QString& channel)

@@ -51,6 +51,8 @@ public:
     void set_colors(const std::optional<QColor>& line, const std::optional<QColor>& fill, bool supports_fill,
                     bool supports_line) override;
     void reflect_color(const QColor& color, const QString& channel);
+    // The colour row read again from the selected object (after an undo or a redo).
+    void reread_colors();
     void connect_to_manager(SelectionManager* manager);
     void on_files_selected(const QStringList& paths);
     QObject* surface_object() override { return this; }

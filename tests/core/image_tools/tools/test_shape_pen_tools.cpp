@@ -14,6 +14,7 @@
 #include "core/input/keybinding_registry.h"
 #include "core/input/keyboard_router.h"
 #include "core/input/shortcut_manager.h"
+#include "core/models/metadata_sections.h"
 
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
@@ -264,6 +265,66 @@ TEST_F(ShapePenToolTest, BackspaceOnTheOnlyPointRemovesThePath)
     flush_deletes();
     EXPECT_TRUE(new_ids(before).isEmpty());
     EXPECT_EQ(commands(), steps);
+}
+
+// A drawing's row is written as its gesture begins: it is marked
+// unfinished in the case file until the gesture ends (a case opened after a
+// run died mid-gesture drops it), and the drawing stays a draft meanwhile,
+// whatever is broadcast of its row.
+TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
+{
+    struct Gesture
+    {
+        const char* name;
+        ApplicationMode mode;
+        const char* subtype;
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    const QPoint at = on_scene({200, 600});
+    const std::vector<Gesture> gestures = {
+        {"a rectangle held mid-drag", ApplicationMode::Shape, "rect",
+         [&] {
+             QTest::mousePress(viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseMove(viewport(), at + QPoint(60, 30));
+             QTest::mouseMove(viewport(), at + QPoint(120, 60));
+             QCoreApplication::processEvents();
+         },
+         [&] {
+             QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at + QPoint(120, 60));
+             QCoreApplication::processEvents();
+         }},
+        {"a path of two points left open", ApplicationMode::Pen, "default",
+         [&] {
+             click(on_scene({100, 900}));
+             click(on_scene({300, 900}));
+         },
+         [&] { press_key(Qt::Key_Escape); }},
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        arm(gesture.mode, QString::fromLatin1(gesture.subtype));
+        const QStringList before = all_ids();
+        gesture.begin();
+        const QStringList added = new_ids(before);
+        ASSERT_EQ(added.size(), 1);
+        auto stored = [&] {
+            return IDRegistry::metadata_from_json(file_row(added.first()).value(QStringLiteral("metadata_json")))
+                .toMap();
+        };
+        EXPECT_TRUE(metadata_sections::is_unfinished_draft(stored())) << "marked in the case file";
+        auto* item = find<CanvasObjectItem>(added.first());
+        ASSERT_NE(item, nullptr);
+        matrix->set_interaction_mode(added.first(), QStringLiteral("Static"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(item->is_draft()) << "a broadcast of its row does not finish it";
+
+        gesture.end();
+        ASSERT_FALSE(file_row(added.first()).isEmpty()) << "the finished drawing stays";
+        EXPECT_FALSE(metadata_sections::is_unfinished_draft(stored())) << "a finished drawing is an object";
+        EXPECT_FALSE(item->is_draft());
+        arm(ApplicationMode::Select, QString());
+    }
 }
 
 class StrokeCommandTest : public ToolRig

@@ -1,6 +1,13 @@
+#include "canvas_item_fixture.h"
+
+#include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/stroke_commands.h"
+#include "core/managers/color_picker_manager.h"
 #include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_stack.h"
+#include "core/undo/undo_manager.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 
@@ -158,4 +165,44 @@ TEST(SelectionProperties, VideoPathsAreLocalRegularFiles)
     }
     EXPECT_EQ(SelectionProperties::resolve_video_path(QStringLiteral("Videos/depo day 1.mp4"), QString()), std::nullopt)
         << "a relative path needs a case";
+}
+
+namespace {
+
+class SelectionPropertiesColours : public CanvasItemFixture
+{
+};
+
+} // namespace
+
+// The colour row follows the selected object through an undo and a redo of
+// its colour, not the pick it last reflected.
+TEST_F(SelectionPropertiesColours, AnUndoneOrRedoneColourShowsInTheColourRow)
+{
+    UndoManager undo;
+    SelectionManager selection(matrix.get());
+    selection.set_scene(&scene);
+    SelectionProperties panel;
+    panel.set_undo_manager(&undo);
+    panel.connect_to_manager(&selection);
+    auto* box = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 80, 50), options(QStringLiteral("Rectangle")));
+    scene.addItem(box);
+    selection.select_item(box, true);
+    selection.notify_selection();
+    const std::optional<QColor> before = ColorPickerManager::get_item_colors(box).line;
+    ASSERT_TRUE(before);
+    auto shows = [&](const QColor& colour) {
+        return panel.line_swatch()->styleSheet().contains(colour.name(QColor::HexRgb), Qt::CaseInsensitive);
+    };
+    ASSERT_TRUE(shows(*before));
+    const QColor orange(0xff, 0x8c, 0x00);
+    undo.push(new ChangeColorCommand({box}, orange, QStringLiteral("line")));
+    panel.reflect_color(orange, QStringLiteral("line")); // as the picker's pick does
+    ASSERT_TRUE(shows(orange));
+
+    undo.undo();
+    EXPECT_TRUE(shows(*before)) << panel.line_swatch()->styleSheet().toStdString();
+    undo.redo();
+    EXPECT_TRUE(shows(orange)) << panel.line_swatch()->styleSheet().toStdString();
+    undo.clear();
 }

@@ -4,12 +4,14 @@
 #include "core/image_tools/selectable_arc_item.h"
 #include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_rect_item.h"
+#include "core/image_tools/stroke_commands.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/undo/undo_manager.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
+#include "ui/widgets/color_picker/focus_mode_color_pick.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +96,35 @@ TEST_F(RibbonPages, StrokeWidthIsOneStepOverAllItemsAndUndoGivesEachItsOwnBack)
     targets.clear();
     page.stroke()->spin_box()->setValue(4);
     EXPECT_EQ(steps(), 0) << "no targets: nothing pushed";
+}
+
+// After an undo or a redo the page shows the selected object as it stands:
+// the next click of the Stroke arrow steps from the width the object has,
+// and the line colour is the object's.
+TEST_F(RibbonPages, UndoAndRedoShowTheObjectAsItStandsAndTheNextStepStartsFromIt)
+{
+    SelectableRectItem* box = rect();
+    targets = {box};
+    auto* swatches = new FocusModeColorPick;
+    ShapeLinePage page([this] { return targets; }, swatches, nullptr, undo, nullptr);
+    page.populate(targets);
+    const int width_before = ShapeLinePage::stroke_width_of(box);
+    const QColor line_before = swatches->line_color();
+    undo->push(new ChangeColorCommand({box}, QColor(255, 140, 0), QStringLiteral("line")));
+    page.populate(targets);
+    page.stroke()->spin_box()->setValue(8);
+    ASSERT_EQ(swatches->line_color(), QColor(255, 140, 0));
+
+    undo->undo();
+    EXPECT_EQ(page.stroke()->width(), width_before);
+    undo->undo();
+    EXPECT_EQ(swatches->line_color(), line_before);
+    undo->redo();
+    EXPECT_EQ(swatches->line_color(), QColor(255, 140, 0)) << "a redo shows too";
+    EXPECT_EQ(page.stroke()->width(), width_before);
+
+    page.stroke()->spin_box()->stepUp();
+    EXPECT_EQ(ShapeLinePage::stroke_width_of(box), width_before + 1) << "the step starts from the object's width";
 }
 
 TEST_F(RibbonPages, ShapeTypeIsOneStepPerItemThatDiffers)

@@ -59,6 +59,14 @@ ShapeLinePage::ShapeLinePage(ApplyTargetProvider provider, FocusModeColorPick* s
     connect(m_style, &LineStyleControl::styleChanged, this, &ShapeLinePage::on_style);
     connect(m_ends, &ArrowEndsControl::endsChanged, this, &ShapeLinePage::on_ends);
     connect(m_shape, &ShapeTypeControl::typeChanged, this, &ShapeLinePage::on_shape_type);
+    // The controls show the selected object as it stands after an undo or a
+    // redo too: a value they kept from before would be the base of the next
+    // pick (the Stroke arrow stepping from the undone width).
+    if (m_undo) {
+        const auto reread = [this] { populate(apply_targets()); };
+        connect(m_undo, &UndoManager::undone, this, reread);
+        connect(m_undo, &UndoManager::redone, this, reread);
+    }
 }
 
 int ShapeLinePage::stroke_width_of(const CanvasObjectItem* item)
