@@ -4,6 +4,7 @@
 // item on the canvas and the courtroom picture on the second screen agree,
 // each step is one undo step and one write of each row it changes.
 #include "courtroom_picture_support.h"
+#include "row_write_log.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -47,33 +48,8 @@ int undo_steps()
     return undo ? undo->stack()->index() : -1;
 }
 
-void execute_on(const QString& project, const char* sql)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-}
-
-// Every update of an object row, logged beside the rows through a
-// connection of the test's own.
-bool count_row_writes(const QString& project)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(project.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_busy_timeout(db, 5000);
-        ok = sqlite3_exec(db, R"(
-            CREATE TABLE journey_writes (object_id TEXT);
-            CREATE TRIGGER journey_update AFTER UPDATE ON canvas_objects
-                BEGIN INSERT INTO journey_writes VALUES (NEW.object_id); END;)",
-                          nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    sqlite3_close(db);
-    return ok;
-}
+using row_write_log::count_row_writes;
+using row_write_log::execute_on;
 
 // A text box placed with the Text tool and typed into; its id.
 QString typed_box(AppMainWindow* w, GlobalStageCanvas* view, const CaseFile& file, QPoint at, const QString& words)
