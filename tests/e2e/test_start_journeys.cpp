@@ -202,6 +202,27 @@ TEST(StartJourney, TheKeyboardAloneOpensANewCaseAndMakesTheFirstEdits)
     EXPECT_TRUE(tab_shows_focus(w, recent)) << "the recent cases list shows no focus mark";
 }
 
+// Return on the focused "Create New Case" creates the case, as Space does.
+TEST(StartJourney, ReturnOnCreateNewCaseCreatesTheCase)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QAbstractButton* start_new = button(w, QStringLiteral("NEW"));
+    ASSERT_NE(start_new, nullptr);
+    click(start_new);
+    ASSERT_TRUE(type_into(w, QStringLiteral("New Case Name"), QStringLiteral("Return and Space")));
+    QAbstractButton* create = button(w, QStringLiteral("Create New Case"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(tab_to(w, create));
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }))
+        << "Return on the focused button does not create the case";
+    EXPECT_TRUE(s.project().endsWith(QLatin1String("Return and Space.qhproj"))) << s.project().toStdString();
+}
+
 // The first screen: the start screen in front, every panel of the default
 // layout built, of its class and on screen in its group; the hidden ones not
 // built. Window Tools then builds and shows two of them with their content,

@@ -166,6 +166,9 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     m_create = accent_btn(qh::tr("Create New Case"), this);
     m_create->setEnabled(false);
     m_cancel = grey_btn(qh::tr("Back / Cancel"), this);
+    // Return presses the focused one as Space does.
+    m_create->setAutoDefault(true);
+    m_cancel->setAutoDefault(true);
     actions->addWidget(m_create);
     actions->addStretch(1);
     actions->addWidget(m_cancel);
