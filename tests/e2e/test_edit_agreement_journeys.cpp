@@ -39,6 +39,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace user;
@@ -123,6 +124,51 @@ bool show_in_court(AppMainWindow* w, GlobalStageCanvas* view)
 }
 
 } // namespace
+
+// Under Light Mode and Dark Mode, each of Bold, Italic, Underline and
+// Strikethrough on the ribbon's text page shows pressed in while the box has
+// that style, and as before once it is off again.
+TEST(EditAgreementJourney, EachTextStyleOnTheRibbonShowsPressedWhileTheBoxHasIt)
+{
+    StartedCase started(QStringLiteral("Sorrel v. Teague"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString id = typed_box(w, view, file, QStringLiteral("Dock ledger"));
+    ASSERT_FALSE(id.isEmpty()) << "a typed text box";
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, id));
+    ASSERT_NE(box, nullptr);
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(id); }));
+    ASSERT_TRUE(wait_for([&] { return shown_page<RibbonTextPage>(w) != nullptr; })) << "the text page shows";
+    TextPropertiesRow* row = shown_page<RibbonTextPage>(w)->panel();
+    const struct
+    {
+        const char* name;
+        QAbstractButton* button;
+        std::function<bool()> on_item;
+    } styles[] = {
+        {"bold", row->bold(), [&] { return box->is_bold(); }},
+        {"italic", row->italic(), [&] { return box->is_italic(); }},
+        {"underline", row->underline(), [&] { return box->is_underline(); }},
+        {"strikeout", row->strikeout(), [&] { return box->is_strikeout(); }},
+    };
+    for (const char* theme : {"Light Mode", "Dark Mode"}) {
+        ASSERT_TRUE(choose_menu_path(w, {QStringLiteral("Window Tools"), QLatin1String(theme)})) << theme;
+        for (const auto& style : styles) {
+            ASSERT_TRUE(style.button && style.button->isVisible()) << style.name;
+            ASSERT_FALSE(style.on_item()) << style.name;
+            const int off = face_on_screen(style.button);
+            click(style.button);
+            ASSERT_TRUE(wait_for([&] { return style.on_item(); })) << theme << " " << style.name;
+            EXPECT_TRUE(wait_for([&] { return std::abs(face_on_screen(style.button) - off) > 25; }, 3000))
+                << theme << ": " << style.name << " on shows grey " << face_on_screen(style.button) << ", off " << off;
+            click(style.button);
+            ASSERT_TRUE(wait_for([&] { return !style.on_item(); })) << theme << " " << style.name;
+            EXPECT_TRUE(wait_for([&] { return face_on_screen(style.button) == off; }, 3000))
+                << theme << ": " << style.name << " off again shows grey " << face_on_screen(style.button);
+        }
+    }
+}
 
 // Bold, Italic, Underline and Strikethrough on a text box, each clicked on
 // the ribbon's text page, undone and redone: after every step the stored

@@ -299,7 +299,7 @@ TEST(RibbonJourney, SnapshotAndPrintButtonsDoWhatTheySay)
     SnapshotToolButton* snapshot = bar->snapshot_button();
     ASSERT_TRUE(snapshot->isVisible());
     EXPECT_EQ(snapshot->mode(), QStringLiteral("window"));
-    EXPECT_EQ(snapshot->main_button->focusPolicy(), Qt::NoFocus) << "a click must not move the focus";
+    EXPECT_EQ(snapshot->main_button->focusPolicy(), Qt::TabFocus) << "a click must not move the focus";
     s.view()->viewport()->setFocus(Qt::MouseFocusReason);
     click(snapshot->main_button);
     // A 300 DPI picture of the whole window takes a while to encode.

@@ -1,7 +1,8 @@
 // Start-up journeys through the real main window: the first screen shows the
 // default layout's panels built and in place, the panels it hides wait
 // unbuilt, and one opened from Window Tools is built then and shows its
-// content, before and after a case is open.
+// content, before and after a case is open. The keyboard alone goes from the
+// start screen to an open case and its first edits.
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -20,9 +21,16 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 #include "ui/panels/start_screen/dashboard_screen.h"
+#include "ui/panels/start_screen/welcome_page.h"
 #include "ui/stages/main_stage_window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +75,153 @@ void open_hidden_panel(AppMainWindow* w, const QString& id, const QString& group
     EXPECT_TRUE(shows_text(panel, text)) << id.toStdString() << " shows no " << text.toStdString();
 }
 
+// The widget as the window shows it.
+QImage on_screen(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    return top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).toImage();
+}
+
+// Presses Tab (or Shift+Tab) until the focus is on `target`; false when a
+// round of the whole window never reaches it.
+bool tab_to(QWidget* window, QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        key(window, Qt::Key_Tab, modifiers);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+// Tabs to `target` and tells whether it looks different with the focus (a
+// focus mark the user can see).
+bool tab_shows_focus(QWidget* window, QWidget* target)
+{
+    if (QApplication::focusWidget() == target)
+        key(window, Qt::Key_Tab);
+    const QImage before = on_screen(target);
+    if (!tab_to(window, target))
+        return false;
+    QCoreApplication::processEvents();
+    return on_screen(target) != before;
+}
+
+// The open popup menu, if any.
+QMenu* open_menu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+// Escape, once for each open menu (a submenu first).
+bool menu_closes()
+{
+    for (int i = 0; i < 5 && open_menu(); ++i) {
+        QTest::keyClick(open_menu(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    return wait_for([] { return open_menu() == nullptr; });
+}
+
 } // namespace
+
+// Without the mouse: Tab reaches NEW and shows it, Return presses it, the
+// name is typed, "Create New Case" shows the focus when Tab reaches it, and
+// Return in the name field creates the case. In the case Tab reaches the top
+// bar's buttons and the tool buttons, each marked; F10, Return and Space
+// open the menus; Space on a tool button picks its tool and on "Add
+// slide" stores a second slide. Back on the start screen the recent cases
+// list shows that it has the focus.
+TEST(StartJourney, TheKeyboardAloneOpensANewCaseAndMakesTheFirstEdits)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    QAbstractButton* start_new = button(w, QStringLiteral("NEW"));
+    ASSERT_NE(start_new, nullptr);
+    EXPECT_TRUE(tab_shows_focus(w, start_new)) << "NEW shows no focus mark";
+    key(w, Qt::Key_Return);
+    QLineEdit* name = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->placeholderText() == QLatin1String("New Case Name"))
+                name = edit;
+        return name != nullptr;
+    })) << "Return on NEW does not open the new case page";
+    ASSERT_TRUE(tab_to(w, name));
+    QTest::keyClicks(name, QStringLiteral("Keyboard v. Mouse"));
+    QAbstractButton* create = button(w, QStringLiteral("Create New Case"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_TRUE(tab_shows_focus(w, create)) << "\"Create New Case\" shows no focus mark";
+    ASSERT_TRUE(tab_to(w, name, Qt::ShiftModifier));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }))
+        << "Return in the name field does not create the case";
+    QCoreApplication::processEvents();
+    CaseFile file(s.project());
+    ASSERT_TRUE(wait_for([&] { return file.count("slides") == 1; }));
+
+    // F10 opens the menus with an entry current, so the arrows go on from there.
+    auto* menus = w->findChild<QMenu*>(QStringLiteral("hamburger_menu"));
+    ASSERT_NE(menus, nullptr);
+    key(w, Qt::Key_F10);
+    ASSERT_TRUE(wait_for([&] { return open_menu() != nullptr && menus->isVisible(); })) << "F10 opens no menu";
+    EXPECT_NE(menus->activeAction(), nullptr);
+    ASSERT_TRUE(menu_closes());
+
+    QWidget* hamburger = w->findChild<QWidget*>(QStringLiteral("btn_hamburger"));
+    ASSERT_NE(hamburger, nullptr);
+    ASSERT_TRUE(hamburger->isVisible());
+    for (const char* name_of : {"btn_hamburger", "btn_print", "btn_snapshot"}) {
+        QWidget* top_bar_button = w->findChild<QWidget*>(QString::fromLatin1(name_of));
+        ASSERT_NE(top_bar_button, nullptr) << name_of;
+        EXPECT_TRUE(tab_shows_focus(w, top_bar_button)) << name_of << " is not reached by Tab, or shows no mark";
+    }
+    for (const int opening : {Qt::Key_Return, Qt::Key_Space}) {
+        ASSERT_TRUE(tab_to(w, hamburger));
+        key(w, opening);
+        EXPECT_TRUE(wait_for([] { return open_menu() != nullptr; })) << "key " << opening << " opens no menu";
+        ASSERT_TRUE(menu_closes());
+    }
+
+    QAbstractButton* callout = button_under_caption(w, QStringLiteral("Callout"));
+    ASSERT_NE(callout, nullptr);
+    EXPECT_TRUE(tab_shows_focus(w, callout)) << "the tool button is not reached by Tab, or shows no mark";
+    key(w, Qt::Key_Space);
+    EXPECT_TRUE(wait_for([] { return mode() == QLatin1String("callout"); })) << mode().toStdString();
+
+    QAbstractButton* add = button(w, QStringLiteral("Add slide"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(tab_to(w, add));
+    key(w, Qt::Key_Space);
+    EXPECT_TRUE(wait_for([&] { return file.count("slides") == 2; })) << "the first edit is not stored";
+
+    ASSERT_TRUE(go_to_start_screen(w));
+    QListWidget* recent = w->parts().dashboard->welcome_page()->recent_list();
+    ASSERT_TRUE(wait_for([&] { return recent->isVisible() && recent->count() > 0; }));
+    EXPECT_TRUE(tab_shows_focus(w, recent)) << "the recent cases list shows no focus mark";
+}
+
+// Return on the focused "Create New Case" creates the case, as Space does.
+TEST(StartJourney, ReturnOnCreateNewCaseCreatesTheCase)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QAbstractButton* start_new = button(w, QStringLiteral("NEW"));
+    ASSERT_NE(start_new, nullptr);
+    click(start_new);
+    ASSERT_TRUE(type_into(w, QStringLiteral("New Case Name"), QStringLiteral("Return and Space")));
+    QAbstractButton* create = button(w, QStringLiteral("Create New Case"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(tab_to(w, create));
+    key(w, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }))
+        << "Return on the focused button does not create the case";
+    EXPECT_TRUE(s.project().endsWith(QLatin1String("Return and Space.qhproj"))) << s.project().toStdString();
+}
 
 // The first screen: the start screen in front, every panel of the default
 // layout built, of its class and on screen in its group; the hidden ones not

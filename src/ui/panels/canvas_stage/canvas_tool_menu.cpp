@@ -439,13 +439,21 @@ void CanvasToolMenu::add_group(bool canvas_ops, const QString& label, const QLis
 
 void CanvasToolMenu::make_focus_neutral()
 {
-    // A tool button taking focus would end an inline text edit and drop the
-    // very selection the Highlight button is about to act on.
+    // A click on a tool button taking focus would end an inline text edit and
+    // drop the very selection the Highlight button is about to act on; Tab
+    // still reaches every button, and Space or Return presses it.
+    const auto reachable_by_tab = [](QWidget* control) {
+        control->setFocusPolicy(Qt::TabFocus);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            button->setAutoDefault(true);
+    };
     for (QWidget* control : std::as_const(buttons)) {
-        control->setFocusPolicy(Qt::NoFocus);
         if (auto* split = qobject_cast<DefaultBtnDropdown*>(control)) {
-            split->main_button->setFocusPolicy(Qt::NoFocus);
-            split->dropdown_button->setFocusPolicy(Qt::NoFocus);
+            control->setFocusPolicy(Qt::NoFocus);
+            reachable_by_tab(split->main_button);
+            reachable_by_tab(split->dropdown_button);
+        } else {
+            reachable_by_tab(control);
         }
     }
 }

@@ -159,6 +159,12 @@ MenuDockTabs::MenuDockTabs(QWidget* parent) : QWidget(parent)
     m_hamburger_menu = new QMenu(this);
     m_hamburger_menu->setObjectName(QStringLiteral("hamburger_menu"));
     connect(m_hamburger, &QPushButton::clicked, this, &MenuDockTabs::show_hamburger_menu);
+    auto* menus_key = new QAction(this);
+    menus_key->setObjectName(QStringLiteral("action_open_menus"));
+    menus_key->setShortcut(QKeySequence(Qt::Key_F10));
+    menus_key->setShortcutContext(Qt::WindowShortcut);
+    addAction(menus_key);
+    connect(menus_key, &QAction::triggered, this, &MenuDockTabs::open_menus_from_keyboard);
 
     if (KeybindingRegistry* keys = context().keybinding_registry.data()) {
         connect(keys, &KeybindingRegistry::binding_changed, this, &MenuDockTabs::apply_sequences);
@@ -345,6 +351,24 @@ void MenuDockTabs::show_hamburger_menu()
         if (top->menu())
             m_hamburger_menu->addMenu(top->menu());
     m_hamburger_menu->popup(m_hamburger->mapToGlobal(m_hamburger->rect().bottomLeft()));
+}
+
+void MenuDockTabs::open_menus_from_keyboard()
+{
+    if (m_menu_bar->isVisible()) {
+        for (QAction* top : m_menu_bar->actions())
+            if (top->menu() && top->isVisible()) {
+                m_menu_bar->setActiveAction(top);
+                return;
+            }
+        return;
+    }
+    show_hamburger_menu();
+    for (QAction* entry : m_hamburger_menu->actions())
+        if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+            m_hamburger_menu->setActiveAction(entry);
+            return;
+        }
 }
 
 void MenuDockTabs::keep_at_end(QAction* entry)

@@ -65,6 +65,9 @@ public:
     void toggle_dock(const QString& panel_id);
     void rebuild_recent();
     void show_hamburger_menu();
+    // F10: the menus from the keyboard, the first one open and its first
+    // entry current (the bar's when it shows, else the hamburger's).
+    void open_menus_from_keyboard();
     // Keeps `entry` in Window Tools' closing group (layouts, palettes,
     // themes), below what other areas add later.
     void keep_at_end(QAction* entry);

@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
@@ -90,6 +91,17 @@ QIcon tinted_glyph(const QString& file_name, const QColor& colour, int px)
     });
 }
 
+void paint_focus_frame(QWidget* button)
+{
+    if (!button->hasFocus())
+        return;
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x3a, 0x8e, 0xea), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(button->rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+}
+
 // ---- hamburger ---------------------------------------------------------
 
 HamburgerMenuButton::HamburgerMenuButton(QWidget* parent) : QPushButton(parent)
@@ -99,6 +111,8 @@ HamburgerMenuButton::HamburgerMenuButton(QWidget* parent) : QPushButton(parent)
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(qh::tr("Menu"));
+    // By Tab, not by a click: a click leaves the focus where the user works.
+    setFocusPolicy(Qt::TabFocus);
     setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     std::tie(m_dim, m_bright) = top_bar_colors(QStringLiteral("dark"));
     m_animation = new QVariantAnimation(this);
@@ -158,6 +172,20 @@ void HamburgerMenuButton::paintEvent(QPaintEvent*)
     painter.drawLine(outer_left, h / 2 - 5, outer_right, h / 2 - 5);
     painter.drawLine(full, h / 2, w - full, h / 2);
     painter.drawLine(outer_left, h / 2 + 5, outer_right, h / 2 + 5);
+    painter.end();
+    paint_focus_frame(this);
+}
+
+void HamburgerMenuButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 // ---- print -------------------------------------------------------------
@@ -169,9 +197,12 @@ PrintToolButton::PrintToolButton(QWidget* parent) : QPushButton(parent), m_color
     setIconSize(QSize(PRINT_ICON_PX, PRINT_ICON_PX));
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    // Return presses it as Space does.
+    setAutoDefault(true);
     setToolTip(qh::tr("Print what is on the canvas"));
-    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"
+                                 "QPushButton:focus { border: 1px solid #3a8eea; border-radius: 4px; }"));
     repaint_glyph(false);
 }
 
@@ -246,8 +277,12 @@ SnapshotToolButton::SnapshotToolButton(QWidget* parent, const QString& initial_m
 {
     main_button->setObjectName(QStringLiteral("btn_snapshot"));
     main_button->setIconSize(QSize(ICON_PX, ICON_PX));
-    main_button->setFocusPolicy(Qt::NoFocus);
-    dropdown_button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (a click leaves the focus where it was); Return presses
+    // either half as Space does.
+    for (QPushButton* half : {main_button, dropdown_button}) {
+        half->setFocusPolicy(Qt::TabFocus);
+        half->setAutoDefault(true);
+    }
     main_button->installEventFilter(this);
 
     auto* menu = new QMenu(this);

@@ -22,7 +22,11 @@ QPair<QColor, QColor> top_bar_colors(const QString& theme);
 // icon; one that does not render, an icon that paints nothing.
 QIcon tinted_glyph(const QString& file_name, const QColor& colour, int px);
 
+// A frame in the accent colour round a top-bar button that has the focus.
+void paint_focus_frame(QWidget* button);
+
 // The flat three-line button that opens the menus when the menu bar is hidden.
+// Reached by Tab, it opens them with Space or Return.
 class HamburgerMenuButton : public QPushButton
 {
     Q_OBJECT
@@ -39,6 +43,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void animate_to(double target);
@@ -49,7 +54,8 @@ private:
     QVariantAnimation* m_animation = nullptr;
 };
 
-// Only asks for a print; never takes focus (a print goes to the focused canvas).
+// Only asks for a print; takes the focus by Tab only, never by a click (a
+// print from File goes to the focused canvas).
 class PrintToolButton : public QPushButton
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 
 #include <QDragEnterEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QPainter>
@@ -40,6 +41,19 @@ void DashboardActionButton::focusInEvent(QFocusEvent* event)
 {
     m_keyboard_focus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
+}
+
+void DashboardActionButton::keyPressEvent(QKeyEvent* event)
+{
+    // Return presses the focused button as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (isEnabled())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void DashboardActionButton::set_accepts_files(bool accepts)

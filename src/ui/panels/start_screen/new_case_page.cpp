@@ -166,6 +166,9 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     m_create = accent_btn(qh::tr("Create New Case"), this);
     m_create->setEnabled(false);
     m_cancel = grey_btn(qh::tr("Back / Cancel"), this);
+    // Return presses the focused one as Space does.
+    m_create->setAutoDefault(true);
+    m_cancel->setAutoDefault(true);
     actions->addWidget(m_create);
     actions->addStretch(1);
     actions->addWidget(m_cancel);
@@ -175,6 +178,9 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     connect(m_location, &QPushButton::clicked, this, &NewCasePage::choose_folder);
     connect(m_more, &QPushButton::toggled, this, &NewCasePage::toggle_more);
     connect(m_create, &QPushButton::clicked, this, &NewCasePage::on_create);
+    // Return in a field creates the case as the button does (nothing without a name).
+    for (QLineEdit* field : {m_name, m_number, m_court, m_bates_prefix})
+        connect(field, &QLineEdit::returnPressed, this, &NewCasePage::on_create);
     connect(m_cancel, &QPushButton::clicked, this, &NewCasePage::cancelled);
     refresh_preview();
 }

@@ -19,13 +19,17 @@ namespace start_screen {
 
 QString case_list_style(int font_px)
 {
-    return QStringLiteral("QListWidget { background: %1; border: none; outline: none; color: %2; font-size: %6px; }"
+    return QStringLiteral("QListWidget { background: %1; border: 1px solid transparent; outline: none; color: %2;"
+                          " font-size: %6px; }"
+                          // With the focus in the list, a frame says so (the rows keep their place).
+                          "QListWidget:focus { border: 1px solid %7; }"
                           "QListWidget::item { padding: 8px 10px; border-bottom: 1px solid %3; }"
                           "QListWidget::item:hover { background: %4; }"
                           "QListWidget::item:selected { background: %5; }")
         .arg(QLatin1String(LIST_BG), QLatin1String(TEXT), QLatin1String(DIVIDER), QLatin1String(LIST_HOVER),
              QLatin1String(LIST_SEL))
-        .arg(font_px);
+        .arg(font_px)
+        .arg(QLatin1String(SEL_BAR));
 }
 
 namespace {

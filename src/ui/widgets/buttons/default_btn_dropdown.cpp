@@ -125,6 +125,8 @@ void DefaultBtnDropdown::apply_styles()
                        "QPushButton:hover { background-color: %2; }"
                        "QPushButton:pressed { background-color: %3; }"
                        "QPushButton:checked { background-color: %4; }"
+                       // Reached by Tab (a click never gives these halves the focus).
+                       "QPushButton:focus { border: 1px solid #3a8eea; }"
                        "QPushButton:disabled { background-color: %5; color: %6; }")
             .arg(checked ? checked_color : bg_color, hover_color, pressed_color, checked_color, disabled_bg,
                  disabled_text, m_icon_only ? QStringLiteral("0px") : QStringLiteral("2px")));
@@ -133,6 +135,7 @@ void DefaultBtnDropdown::apply_styles()
                        " border-bottom-right-radius: 4px; padding: 2px; }"
                        "QPushButton:hover { background-color: %2; }"
                        "QPushButton:pressed { background-color: %3; }"
+                       "QPushButton:focus { border: 1px solid #3a8eea; }"
                        "QPushButton:disabled { background-color: %4; color: %5; }")
             .arg(bg_color, hover_color, pressed_color, disabled_bg, disabled_text));
     separator->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: none; }").arg(border_color));

@@ -13,6 +13,7 @@ void DefaultButton::apply_style()
                                  "QPushButton:hover { background-color: %3; }"
                                  "QPushButton:pressed { background-color: %4; }"
                                  "QPushButton:checked { background-color: %5; }"
+                                 "QPushButton:focus { border: 1px solid #3a8eea; }"
                                  "QPushButton:disabled { color: %6; }")
                       .arg(BACKGROUND, BORDER, HOVER, PRESSED, CHECKED, DISABLED_TEXT));
 }

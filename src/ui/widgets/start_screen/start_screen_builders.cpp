@@ -51,8 +51,11 @@ QPushButton* accent_btn(const QString& text, QWidget* parent)
                                  " padding: 7px 20px; font-size: 12px; font-weight: 600; }"
                                  "QPushButton:hover { background: %2; }"
                                  "QPushButton:pressed { background: #006cbf; }"
+                                 // Reached by Tab, the button is ringed; the padding gives way so
+                                 // the button keeps its size.
+                                 "QPushButton:focus { border: 2px solid %5; padding: 5px 18px; }"
                                  "QPushButton:disabled { background: %3; color: %4; }")
-                      .arg(c(ACCENT_BTN), c(ACCENT_BTN_HOV), c(INPUT_BG), c(TEXT_MUTED)),
+                      .arg(c(ACCENT_BTN), c(ACCENT_BTN_HOV), c(INPUT_BG), c(TEXT_MUTED), c(TEXT)),
                   parent);
 }
 

@@ -60,12 +60,15 @@ TEST(CanvasToolMenu, GroupsGoToTheirStripsInOrder)
               (QStringList{"File", "Position", "Full View", "View Style", "Timeline", "Map", "Move", "Select"}));
     EXPECT_EQ(group_labels(menu.annotation_groups),
               (QStringList{"Callout", "Highlight", "Redact", "Brush", "Pen", "Line", "Shape", "Text", "Erase"}));
-    // Tool buttons never take keyboard focus from the canvas.
+    // A click on a tool button never takes the focus from the canvas; Tab
+    // reaches every button.
     for (QWidget* control : menu.buttons) {
-        EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
         if (auto* split = qobject_cast<DefaultBtnDropdown*>(control)) {
-            EXPECT_EQ(split->main_button->focusPolicy(), Qt::NoFocus);
-            EXPECT_EQ(split->dropdown_button->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(split->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(split->main_button->focusPolicy(), Qt::TabFocus);
+            EXPECT_EQ(split->dropdown_button->focusPolicy(), Qt::TabFocus);
+        } else {
+            EXPECT_EQ(control->focusPolicy(), Qt::TabFocus);
         }
     }
     // Equal annotation widths make a grid of identical tiles.

@@ -56,8 +56,9 @@ TEST(SnapshotToolButton, AnUnknownModeIsTheWindowModeAndEntriesShowTheirKeys)
     button.set_mode(QStringLiteral("region"));
     for (const QString& mode : SnapshotToolButton::modes())
         EXPECT_EQ(button.mode_action(mode)->isChecked(), mode == QStringLiteral("region"));
-    EXPECT_EQ(button.main_button->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(button.dropdown_button->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab, never focused by a click.
+    EXPECT_EQ(button.main_button->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(button.dropdown_button->focusPolicy(), Qt::TabFocus);
 }
 
 TEST(SnapshotToolButton, AMenuPickSwitchesTheModeAndCapturesAfterTheMenuHasGone)
