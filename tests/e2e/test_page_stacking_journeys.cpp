@@ -14,8 +14,11 @@
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/registries/dock_facade.h"
 #include "core/undo/undo_manager.h"
 #include "test_files.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
+#include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -148,6 +151,14 @@ TEST(PageStackingJourney, APageMovedOrResizedThenUndoneAndRedoneStaysOverThePict
         EXPECT_LT(z_of(picture_id), z_of(page_id)) << "the case file";
         EXPECT_TRUE(wait_for([&] { return picture->zValue() < page->zValue(); }))
             << "the canvas: picture " << picture->zValue() << ", page " << page->zValue();
+        EXPECT_TRUE(wait_for([&] {
+            auto* panel = qobject_cast<UICanvasStageSelection*>(
+                dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+            CanvasSelectionTreeModel* model = panel ? panel->tree_manager()->model() : nullptr;
+            QStandardItem* page_row = model ? model->get_item_by_object_id(page_id) : nullptr;
+            QStandardItem* picture_row = model ? model->get_item_by_object_id(picture_id) : nullptr;
+            return page_row && picture_row && page_row->index().row() < picture_row->index().row();
+        })) << "Slide Elements lists the page above the picture";
         const QRectF overlap = page->sceneBoundingRect() & picture->sceneBoundingRect();
         ASSERT_FALSE(overlap.isEmpty()) << "the picture still overlaps the page";
         const QRectF source = view->canvas_rect();
