@@ -122,9 +122,8 @@ TEST(PageStackingJourney, APageMovedOrResizedThenUndoneAndRedoneStaysOverThePict
     const QRect page_on_screen = view_rect_of(view, page);
     const QRect port = view->viewport()->rect();
     const QString png = test_files::write_png(dir.filePath(QStringLiteral("quay.png")), 200, 140, QColor(40, 90, 200));
-    const QString picture_id =
-        drop_picture(w, view, file, png, double(page_on_screen.right() + 4) / port.width(),
-                     double(page_on_screen.center().y()) / port.height());
+    const QString picture_id = drop_picture(w, view, file, png, double(page_on_screen.right() + 4) / port.width(),
+                                            double(page_on_screen.center().y()) / port.height());
     ASSERT_FALSE(picture_id.isEmpty());
     CanvasObjectItem* picture = find_object(view, picture_id);
     ASSERT_NE(picture, nullptr);
