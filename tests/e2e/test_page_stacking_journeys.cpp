@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -157,9 +156,8 @@ TEST(PageStackingJourney, APageMovedOrResizedThenUndoneAndRedoneStaysOverThePict
             CanvasSelectionTreeModel* model = panel ? panel->tree_manager()->model() : nullptr;
             QStandardItem* page_row = model ? model->get_item_by_object_id(page_id) : nullptr;
             QStandardItem* picture_row = model ? model->get_item_by_object_id(picture_id) : nullptr;
-            return page_row && picture_row && page_row->index().row() < picture_row->index().row() &&
-                panel->tree_view()->isExpanded(page_row->index());
-        })) << "Slide Elements lists the page above the picture, its rectangle still shown under it";
+            return page_row && picture_row && page_row->index().row() < picture_row->index().row();
+        })) << "Slide Elements lists the page above the picture";
         const QRectF overlap = page->sceneBoundingRect() & picture->sceneBoundingRect();
         ASSERT_FALSE(overlap.isEmpty()) << "the picture still overlaps the page";
         const QRectF source = view->canvas_rect();

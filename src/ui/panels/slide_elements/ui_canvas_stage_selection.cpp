@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace {
@@ -147,7 +146,6 @@ void SelectionTreeManager::rebuild()
     const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
                                                                : QList<CanvasObjectItem*>();
     m_stale = false;
-    remember_unfolded();
     m_model->begin_sync(items);
     list_step();
 }
@@ -171,7 +169,6 @@ void SelectionTreeManager::list_step()
             if (p.isValid())
                 m_tree->expand(p);
     }
-    unfold_remembered();
     if (m_selection_manager) {
         const auto selected = m_selection_manager->get_selected_items();
         if (!selected.isEmpty())
@@ -187,32 +184,6 @@ void SelectionTreeManager::on_items_changed()
         return;
     m_sync_queued = true;
     queue_sync(0);
-}
-
-void SelectionTreeManager::remember_unfolded()
-{
-    // Added to, not replaced: a sync begun while one is still listing keeps
-    // the rows that one has yet to unfold.
-    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int r = 0; r < m_model->rowCount(parent); ++r) {
-            const QModelIndex cell = m_model->index(r, 0, parent);
-            if (!m_model->hasChildren(cell) || !m_tree->isExpanded(cell))
-                continue;
-            const QVariant id = cell.data(CanvasSelectionTreeModel::ID_ROLE);
-            if (id.typeId() == QMetaType::QString)
-                m_unfolded.insert(id.toString());
-            walk(cell);
-        }
-    };
-    walk({});
-}
-
-void SelectionTreeManager::unfold_remembered()
-{
-    for (const QString& id : std::as_const(m_unfolded))
-        if (QStandardItem* cell = m_model->get_item_by_object_id(id); cell && !m_tree->isExpanded(cell->index()))
-            m_tree->expand(cell->index());
-    m_unfolded.clear();
 }
 
 void SelectionTreeManager::queue_sync(int delay_ms)
@@ -236,7 +207,6 @@ void SelectionTreeManager::queue_sync(int delay_ms)
             return;
         }
         m_stale = false;
-        remember_unfolded();
         m_model->begin_sync(items);
         list_step();
     });

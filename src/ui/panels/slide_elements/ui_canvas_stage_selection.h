@@ -4,7 +4,6 @@
 
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
@@ -52,10 +51,6 @@ private:
     void on_items_changed();
     void queue_sync(int delay_ms);
     void list_step();
-    // The rows shown unfolded before a sync, unfolded again after it: a row
-    // the sync moves (a restack reorders the list) comes back folded.
-    void remember_unfolded();
-    void unfold_remembered();
     void apply_canvas_selection(const QList<CanvasObjectItem*>& items);
     void on_tree_selection_changed();
     void on_metadata_changed(const QString& object_id, const QVariantMap& sections);
@@ -73,7 +68,6 @@ private:
     int m_moves_pending = 0;
     bool m_sync_queued = false;
     bool m_stale = false;
-    QSet<QString> m_unfolded;
     // The next listing step. A timer, not a queued call: queued calls run
     // back to back in one pass over the posted events, so a listing of
     // thousands held the event loop as one stall however it was sliced.
