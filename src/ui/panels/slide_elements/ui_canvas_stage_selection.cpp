@@ -94,8 +94,12 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     connect(m_model, &QStandardItemModel::rowsRemoved, this,
             [this](const QModelIndex& parent) { on_rows_moved(parent); });
     connect(m_model, &QStandardItemModel::itemChanged, this, &SelectionTreeManager::on_item_changed);
-    if (MatrixSlideObjects* matrix = context().matrix)
+    if (MatrixSlideObjects* matrix = context().matrix) {
         connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionTreeManager::on_metadata_changed);
+        // A restack the case document hands back (a menu's, an undo's)
+        // reorders the stack without writing metadata: the list follows it.
+        connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &SelectionTreeManager::on_items_changed);
+    }
     if (DatabaseManager* db = context().database_manager)
         connect(db, &DatabaseManager::project_opened, this, [this] { m_model->forget_all(); });
 }
