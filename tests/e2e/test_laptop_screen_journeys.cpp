@@ -100,7 +100,9 @@ std::string cut_of(const QWidget* c)
     if (!screen_of(const_cast<QWidget*>(c)).contains(shown))
         return "it stands at " + text(full) + ", past the screen";
     const auto* b = qobject_cast<const QAbstractButton*>(c);
-    if (b && !b->text().isEmpty() && b->width() < b->sizeHint().width())
+    // Words that wrap need the height they ask for at the width they have.
+    const bool wrapped = b && b->hasHeightForWidth() && b->height() >= b->heightForWidth(b->width());
+    if (b && !b->text().isEmpty() && !wrapped && b->width() < b->sizeHint().width())
         return "its words need " + std::to_string(b->sizeHint().width()) + " px of its " + std::to_string(b->width());
     return {};
 }
