@@ -75,6 +75,11 @@ PrintNavBar::PrintNavBar(QWidget* parent) : QWidget(parent)
     set_zoom(1.0);
 }
 
+int PrintNavBar::heightForWidth(int width) const
+{
+    return std::max(int(BAR_HEIGHT_PX), QWidget::heightForWidth(width));
+}
+
 void PrintNavBar::set_total(int sheets)
 {
     m_total = std::max(0, sheets);
