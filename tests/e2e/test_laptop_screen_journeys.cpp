@@ -8,6 +8,7 @@
 #include "video_journey_support.h"
 
 #include "app/app_main_window.h"
+#include "core/settings/language_settings.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/video/video_controller_item.h"
@@ -20,14 +21,18 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 using namespace user;
 using video_journey::Dropped;
@@ -53,6 +58,79 @@ void expect_fits(AppMainWindow* w, const char* when)
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " controls cannot be reached:\n  " << listed(lost);
 }
 
+// Where `c` shows when the user scrolls down to it: every parent cuts it, a
+// scroll area sideways always (a control behind a sideways scroll is cut
+// off where the user looks for it) and downwards only when it cannot
+// scroll there, in global coordinates.
+QRect whole_rect(const QWidget* c)
+{
+    QRect shown(c->mapToGlobal(QPoint(0, 0)), c->size());
+    for (const QWidget* parent = c->parentWidget(); parent; parent = parent->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && parent == area->viewport()) {
+            const QRect port(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+            const QScrollBar* down = area->verticalScrollBar();
+            if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && down->maximum() > down->minimum())
+                shown.moveTop(std::clamp(shown.y(), port.y(), std::max(port.y(), port.bottom() + 1 - shown.height())));
+            shown = shown.intersected(port);
+            continue;
+        }
+        if (parent->isWindow())
+            break;
+        shown = shown.intersected(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
+    }
+    return shown;
+}
+
+// What keeps `c` from showing whole: empty when it lies inside the screen
+// and inside every parent (scrolled to at worst) and its words fit in it.
+std::string cut_of(const QWidget* c)
+{
+    if (!c)
+        return "it is not there";
+    if (!c->isVisible())
+        return "it is not shown";
+    const QRect full(c->mapToGlobal(QPoint(0, 0)), c->size());
+    const QRect shown = whole_rect(c);
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    if (shown.size() != full.size())
+        return "its parents show " + text(shown) + " of it at " + text(full);
+    if (!screen_of(const_cast<QWidget*>(c)).contains(shown))
+        return "it stands at " + text(full) + ", past the screen";
+    const auto* b = qobject_cast<const QAbstractButton*>(c);
+    // Words that wrap need the height they ask for at the width they have.
+    const bool wrapped = b && b->hasHeightForWidth() && b->height() >= b->heightForWidth(b->width());
+    if (b && !b->text().isEmpty() && !wrapped && b->width() < b->sizeHint().width())
+        return "its words need " + std::to_string(b->sizeHint().width()) + " px of its " + std::to_string(b->width());
+    return {};
+}
+
+// The visible button under `root` that reads `label`, enabled or not.
+QAbstractButton* shown_button(QWidget* root, const QString& label)
+{
+    const std::vector<QAbstractButton*> found = buttons_named(root, label);
+    return found.empty() ? nullptr : found.front();
+}
+
+void expect_whole(const QWidget* control, const QString& name) { EXPECT_EQ(cut_of(control), "") << name.toStdString(); }
+
+// Each field and caption of the new-case form, whole.
+void expect_the_new_case_form_whole(AppMainWindow* w)
+{
+    auto* form = w->findChild<QWidget*>(QStringLiteral("new_case_form"));
+    ASSERT_NE(form, nullptr);
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            expect_whole(label, label->text());
+    for (QLineEdit* field : form->findChildren<QLineEdit*>())
+        if (field->isVisible())
+            expect_whole(field, field->placeholderText());
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            expect_whole(b, b->text());
+}
 } // namespace
 
 TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
@@ -80,6 +158,7 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     QAbstractButton* create = nullptr;
     ASSERT_TRUE(wait_for([&] { return (create = button(w, QStringLiteral("Create New Case"))) != nullptr; }));
     expect_fits(w, "the new-case page");
+    expect_the_new_case_form_whole(w);
     const QRect sight = reachable::in_sight(create);
     EXPECT_EQ(sight.size(), create->size()) << "Create New Case is in sight without scrolling: " << sight.width() << "x"
                                             << sight.height() << " of it shows";
@@ -114,6 +193,7 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     ASSERT_TRUE(wait_for([&] { return page->timeline()->bound_source() == item->source_id(); }));
     ASSERT_TRUE(wait_for([&] { return page->isVisible(); }));
     expect_fits(w, "the Video Editor bound to the video");
+    expect_whole(shown_button(page, QStringLiteral("Export")), QStringLiteral("the Video Editor's Export"));
 
     // A time field clicked into wears a focus frame.
     video_editor::TimecodeEdit* time = nullptr;
@@ -127,6 +207,36 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     ASSERT_TRUE(wait_for([&] { return time->hasFocus(); }));
     EXPECT_NE(time->grab().toImage().pixel(0, time->height() / 2), unfocused) << "the focused time field is framed";
 
+    // The video's own properties, the projector's dock, the Resource
+    // Manager and the Print tab, each control whole.
+    QWidget* properties = show_panel(w, QStringLiteral("Selection Properties"));
+    ASSERT_NE(properties, nullptr);
+    for (const QString& label :
+         {QStringLiteral("Merge to project"), QStringLiteral("Auto-play on select"), QStringLiteral("Link…")})
+        expect_whole(shown_button(properties, label), label);
+    expect_fits(w, "Selection Properties up");
+    QWidget* projector = show_panel(w, QStringLiteral("Projector"));
+    ASSERT_NE(projector, nullptr);
+    for (const char* name :
+         {"projector_live_switch", "projector_display_button", "projector_freeze_switch", "projector_preview"})
+        expect_whole(projector->findChild<QWidget*>(QString::fromLatin1(name)), QString::fromLatin1(name));
+    expect_fits(w, "the Projector up");
+    QWidget* resources = show_panel(w, QStringLiteral("Resource Manager"));
+    ASSERT_NE(resources, nullptr);
+    expect_whole(resources->findChild<QWidget*>(QStringLiteral("dropdown_btn")), QStringLiteral("Filter"));
+    expect_whole(resources->findChild<QWidget*>(QStringLiteral("search_edit")), QStringLiteral("Search Keywords"));
+    expect_fits(w, "the Resource Manager up");
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("File"), QStringLiteral("Print")));
+    QWidget* print_bar = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        print_bar = w->findChild<QWidget*>(QStringLiteral("PrintNavBar"));
+        return print_bar && print_bar->isVisible();
+    })) << "the Print tab shows";
+    QCoreApplication::processEvents();
+    for (const QString& label : {QStringLiteral("Fit page"), QStringLiteral("Fit width")})
+        expect_whole(shown_button(print_bar, label), label);
+    expect_fits(w, "the Print tab up");
+
     // Maximised, and then put back by Reset Layout, it still fits.
     w->showMaximized();
     ASSERT_TRUE(wait_for([&] { return w->isMaximized(); }));
@@ -135,6 +245,39 @@ TEST(LaptopScreenJourney, EveryControlStaysReachableOnALaptopScreen)
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));
     QCoreApplication::processEvents();
     expect_fits(w, "after Reset Layout");
+}
+
+// In Spanish, whose words run longer, the window still fits the laptop's
+// screen and the Video Editor's Export shows whole.
+TEST(LaptopScreenJourney, InSpanishTheWindowFitsAndTheVideoEditorsExportShows)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768)) << "runs on the laptop offscreen screen";
+    QTemporaryDir files;
+    const QString video = video_journey::make_mp4(files.filePath("witness Hale.mp4"));
+    ASSERT_FALSE(video.isEmpty());
+    language_settings::set_language(QStringLiteral("es"));
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    expect_fits(w, "the start screen in Spanish");
+    click(button(w, QStringLiteral("NUEVO")));
+    ASSERT_TRUE(type_into(w, QStringLiteral("Nombre del nuevo caso"), QStringLiteral("Hale v. Vale")));
+    click(button(w, QStringLiteral("Crear caso nuevo")));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }));
+    expect_fits(w, "the open case in Spanish");
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_on_canvas(w, view, {video}));
+    ASSERT_TRUE(wait_for([&] { return video_journey::video_on(view) != nullptr; }, 30000));
+    VideoControllerItem* item = video_journey::video_on(view);
+    view->centerOn(item);
+    QCoreApplication::processEvents();
+    click_at(view->viewport(), view_rect_of(view, item).center());
+    video_editor::VideoPage* page = video_journey::editor_page(w);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(wait_for([&] { return page->isVisible(); }));
+    QCoreApplication::processEvents();
+    expect_fits(w, "the Video Editor up in Spanish");
+    expect_whole(shown_button(page, QStringLiteral("Exportar")), QStringLiteral("Exportar"));
 }
 
 namespace {

@@ -52,6 +52,33 @@ TEST(FlowLayout, WrapsWhenTheNextItemWouldPassTheEdge)
     }
 }
 
+// Set to keep its last item at the right, a row that has room puts it at
+// the right edge; where it wraps it starts its own row at the left.
+TEST(FlowLayout, TheLastItemStandsAtTheRightEdgeOfTheRowItShares)
+{
+    const struct
+    {
+        int width;
+        QPoint last;
+    } cases[] = {{300, {250, 0}}, {166, {116, 0}}, {165, {0, 24}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget host;
+        auto* flow = new FlowLayout(&host, 8, 4);
+        flow->setContentsMargins(0, 0, 0, 0);
+        flow->set_last_at_right(true);
+        QList<QWidget*> tiles;
+        for (int i = 0; i < 3; ++i) {
+            tiles.append(tile(&host, 50, 20));
+            flow->addWidget(tiles.last());
+        }
+        flow->setGeometry(QRect(0, 0, c.width, 200));
+        EXPECT_EQ(tiles[0]->pos(), QPoint(0, 0));
+        EXPECT_EQ(tiles[1]->pos(), QPoint(58, 0));
+        EXPECT_EQ(tiles[2]->pos(), c.last);
+    }
+}
+
 TEST(FlowLayout, RowHeightsMarginsAndSizes)
 {
     QWidget host;

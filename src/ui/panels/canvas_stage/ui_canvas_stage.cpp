@@ -256,7 +256,7 @@ void UICanvasStage::build_bottom_row(QFrame* row)
     layout->addWidget(quadrant_controls);
     layout->addWidget(stage_grid);
     layout->addStretch(1);
-    layout->addWidget(zoom_slider);
+    layout->addWidget(zoom_slider, 1);
 }
 
 void UICanvasStage::build_map_row()

@@ -12,7 +12,9 @@
 
 ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
 {
-    setFixedWidth(250);
+    // Full width where the row has room, shorter on a narrow window.
+    setMinimumWidth(150);
+    setMaximumWidth(250);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);

@@ -1,6 +1,7 @@
 #include "ui/panels/print_panel/print_nav_bar.h"
 
 #include "core/runtime/translation.h"
+#include "ui/widgets/layouts/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,14 +10,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 PrintNavBar::PrintNavBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PrintNavBar"));
-    setFixedHeight(BAR_HEIGHT_PX);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(6);
+    // The sheet steps on the left and the zoom at the right; in a narrow
+    // preview the zoom wraps under the steps rather than squeezing its words.
+    setMinimumHeight(BAR_HEIGHT_PX);
+    auto* flow = new FlowLayout(this, 6, 4);
+    flow->setContentsMargins(8, 4, 8, 4);
+    flow->set_last_at_right(true);
+    auto* sheets = new QWidget(this);
+    auto* zoom = new QWidget(this);
     auto narrow = [this](const QString& text, const QString& tip) {
         auto* b = new QPushButton(text, this);
         b->setFixedWidth(28);
@@ -42,16 +48,16 @@ PrintNavBar::PrintNavBar(QWidget* parent) : QWidget(parent)
     m_fit_page->setToolTip(qh::tr("Show the whole sheet"));
     m_fit_width = new QPushButton(qh::tr("Fit width"), this);
 
-    row->addWidget(m_previous);
-    row->addWidget(m_page);
-    row->addWidget(m_total_label);
-    row->addWidget(m_next);
-    row->addStretch(1);
-    row->addWidget(m_zoom_out);
-    row->addWidget(m_zoom_label);
-    row->addWidget(m_zoom_in);
-    row->addWidget(m_fit_page);
-    row->addWidget(m_fit_width);
+    for (const auto& [group, parts] :
+         {std::pair{sheets, QList<QWidget*>{m_previous, m_page, m_total_label, m_next}},
+          std::pair{zoom, QList<QWidget*>{m_zoom_out, m_zoom_label, m_zoom_in, m_fit_page, m_fit_width}}}) {
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        for (QWidget* part : parts)
+            row->addWidget(part);
+        flow->addWidget(group);
+    }
 
     connect(m_previous, &QPushButton::clicked, this, [this] { m_page->setValue(m_page->value() - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { m_page->setValue(m_page->value() + 1); });
@@ -67,6 +73,11 @@ PrintNavBar::PrintNavBar(QWidget* parent) : QWidget(parent)
 
     set_total(0);
     set_zoom(1.0);
+}
+
+int PrintNavBar::heightForWidth(int width) const
+{
+    return std::max(int(BAR_HEIGHT_PX), QWidget::heightForWidth(width));
 }
 
 void PrintNavBar::set_total(int sheets)

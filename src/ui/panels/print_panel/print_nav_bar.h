@@ -19,6 +19,10 @@ public:
 
     explicit PrintNavBar(QWidget* parent = nullptr);
 
+    // One row of BAR_HEIGHT_PX where it has room, more rows where not.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
     void set_total(int sheets);
     int total() const { return m_total; }
     // Shows where the view is; asks for nothing.

@@ -7,6 +7,8 @@
 #include "core/runtime/translation.h"
 #include "ui/panels/projector/projector_preview.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/layouts/flow_bar.h"
+#include "ui/widgets/layouts/flow_layout.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAction>
@@ -46,8 +48,10 @@ UIProjector::UIProjector(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(3);
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(3);
+    // The controls keep their sizes and wrap onto a second row in a narrow
+    // dock; Freeze stays at the right edge of its row.
+    auto* bar = new FlowBar(this, 3, 3);
+    bar->flow->set_last_at_right(true);
 
     play = compact_button(this, QStringLiteral("\u25B6"), qh::tr("Play the slideshow on this monitor"),
                           QStringLiteral(" color: #2E7D32;"));
@@ -72,18 +76,24 @@ UIProjector::UIProjector(QWidget* parent) : QWidget(parent)
     freeze->setObjectName(QStringLiteral("projector_freeze_switch"));
     freeze->setToolTip(qh::tr("Freeze View"));
 
-    bar->addWidget(play);
-    bar->addWidget(stop);
-    bar->addWidget(small_label(this, qh::tr("Live")));
-    bar->addWidget(live);
-    bar->addWidget(blank);
-    bar->addWidget(captions);
-    bar->addWidget(display);
-    bar->addStretch(1);
-    bar->addWidget(small_label(this, QStringLiteral("\u2744")));
-    bar->addWidget(small_label(this, qh::tr("Freeze")));
-    bar->addWidget(freeze);
-    column->addLayout(bar);
+    // A caption and its switch wrap together.
+    const auto captioned = [bar](const QList<QWidget*>& parts) {
+        auto* pair = new QWidget(bar);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(3);
+        for (QWidget* part : parts)
+            row->addWidget(part);
+        return pair;
+    };
+    bar->add(play);
+    bar->add(stop);
+    bar->add(captioned({small_label(this, qh::tr("Live")), live}));
+    bar->add(blank);
+    bar->add(captions);
+    bar->add(display);
+    bar->add(captioned({small_label(this, QStringLiteral("\u2744")), small_label(this, qh::tr("Freeze")), freeze}));
+    column->addWidget(bar);
     preview_widget = new ProjectorPreview(this);
     column->addWidget(preview_widget, 1);
 

@@ -8,6 +8,7 @@
 #include "ui/panels/resource_manager/drop_down_button.h"
 #include "ui/panels/resource_manager/resource_file_explorer.h"
 #include "ui/panels/resource_manager/resource_search_bar.h"
+#include "ui/widgets/layouts/flow_layout.h"
 #include "ui/widgets/progress/progress_indicators.h"
 
 #include <QFrame>
@@ -41,24 +42,28 @@ CaseFilesWidget::CaseFilesWidget(PDFManager* pdf_manager, QWidget* parent, TaskR
 
     m_status_bar = new QFrame(this);
     m_status_bar->setObjectName(QStringLiteral("RMStatusBar"));
-    m_status_bar->setFixedHeight(24);
-    auto* status = new QHBoxLayout(m_status_bar);
+    // The page field and the thumbnail slider wrap onto two rows in a
+    // narrow dock instead of widening the panel past it.
+    m_status_bar->setMinimumHeight(24);
+    auto* status = new FlowLayout(m_status_bar, 6, 0);
     status->setContentsMargins(8, 0, 8, 0);
+    status->set_last_at_right(true);
     m_page_input = new QLineEdit(m_status_bar);
     m_page_input->setObjectName(QStringLiteral("RMPageInput"));
-    m_page_input->setFixedWidth(45);
+    m_page_input->setFixedSize(45, 24);
     m_page_input->setAlignment(Qt::AlignCenter);
     status->addWidget(m_page_input);
     auto* slash = new QLabel(QStringLiteral("/"), m_status_bar);
     slash->setObjectName(QStringLiteral("RMStatusLabel"));
+    slash->setFixedHeight(24);
     status->addWidget(slash);
     m_total_label = new QLabel(m_status_bar);
     m_total_label->setObjectName(QStringLiteral("RMStatusLabel"));
+    m_total_label->setFixedHeight(24);
     status->addWidget(m_total_label);
-    status->addStretch(1);
     m_thumb_slider = new QSlider(Qt::Horizontal, m_status_bar);
     m_thumb_slider->setObjectName(QStringLiteral("RMThumbSlider"));
-    m_thumb_slider->setFixedWidth(90);
+    m_thumb_slider->setFixedSize(90, 24);
     m_thumb_slider->setRange(file_listing::THUMB_MIN, file_listing::THUMB_MAX);
     m_thumb_slider->setValue(m_tree->thumb_size());
     m_thumb_slider->setToolTip(qh::tr("Thumbnail size"));

@@ -60,7 +60,10 @@ QWidget* placeholder_page(const QString& text)
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(text, page), 0, Qt::AlignTop | Qt::AlignLeft);
+    // Its words wrap: a page not shown still sets how narrow the panel may be.
+    auto* label = new QLabel(text, page);
+    label->setWordWrap(true);
+    column->addWidget(label, 0, Qt::AlignTop | Qt::AlignLeft);
     column->addStretch(1);
     return page;
 }

@@ -10,6 +10,8 @@
 #include "core/video/video_service.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
+#include "ui/widgets/layouts/flow_bar.h"
+#include "ui/widgets/layouts/flow_layout.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -45,6 +47,21 @@ QHBoxLayout* row_of(QVBoxLayout* column, int indent)
     return row;
 }
 
+// A row whose items wrap in a narrow panel. A row indented under the
+// captions starts with a one pixel high spacer as wide as the indent, so a
+// control too wide for the indented row wraps to the panel's left edge.
+FlowBar* flow_row_of(QVBoxLayout* column, QWidget* parent, int indent)
+{
+    auto* row = new FlowBar(parent, 4, 2);
+    if (indent > 0) {
+        auto* spacer = new QWidget(row);
+        spacer->setFixedSize(indent - 4, 1);
+        row->add(spacer);
+    }
+    column->addWidget(row);
+    return row;
+}
+
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -77,47 +94,49 @@ InspectorVideoSection::InspectorVideoSection(QWidget* parent) : QWidget(parent),
     path_row->addWidget(caption(qh::tr("Path:"), this));
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("video_path_box"));
-    m_path->setFixedWidth(200);
+    // As wide as it was where the panel has room, narrower where it has not.
+    m_path->setMinimumWidth(60);
+    m_path->setMaximumWidth(200);
+    m_path->setSizePolicy(QSizePolicy::Expanding, m_path->sizePolicy().verticalPolicy());
     m_path->setToolTip(qh::tr("Source video file — edit to point at a different file (saved with the project)"));
     m_path->installEventFilter(this);
     connect(m_path, &QLineEdit::returnPressed, this, &InspectorVideoSection::on_path_edited);
     path_row->addWidget(m_path);
     path_row->addStretch();
 
-    QHBoxLayout* location_row = row_of(column, INDENT);
+    FlowBar* location_row = flow_row_of(column, this, INDENT);
+    location_row->flow->set_last_at_right(true);
     m_badge = new QLabel(this);
     m_badge->setStyleSheet(GREY);
-    location_row->addWidget(m_badge);
-    location_row->addStretch();
+    location_row->add(m_badge);
     m_merge = new QPushButton(qh::tr("Merge to project"), this);
     m_merge->setToolTip(qh::tr("Copy this video into the project's Videos folder so it travels with the case"));
     connect(m_merge, &QPushButton::clicked, this, &InspectorVideoSection::on_merge);
-    location_row->addWidget(m_merge);
+    location_row->add(m_merge);
 
-    QHBoxLayout* autoplay_row = row_of(column, INDENT);
+    FlowBar* autoplay_row = flow_row_of(column, this, INDENT);
     m_autoplay = new QCheckBox(qh::tr("Auto-play on select"), this);
     m_autoplay->setToolTip(
         qh::tr("When on, selecting this video starts playback; off shows the poster until you press Space"));
     connect(m_autoplay, &QCheckBox::toggled, this, &InspectorVideoSection::on_autoplay);
-    autoplay_row->addWidget(m_autoplay);
-    autoplay_row->addStretch();
+    autoplay_row->add(m_autoplay);
 
-    QHBoxLayout* transcript_row = row_of(column, 0);
+    FlowBar* transcript_row = flow_row_of(column, this, 0);
     auto* transcript_caption = new QLabel(qh::tr("Transcript:"), this);
-    transcript_row->addWidget(transcript_caption);
+    transcript_row->add(transcript_caption);
     m_transcript = new QLabel(this);
     m_transcript->setStyleSheet(GREY);
     // A file name from the case: plain text, never markup.
     m_transcript->setTextFormat(Qt::PlainText);
-    transcript_row->addWidget(m_transcript, 1);
+    transcript_row->add(m_transcript);
     m_link = new QPushButton(qh::tr("Link…"), this);
     m_link->setToolTip(qh::tr("Choose a transcript to sync this video to"));
     connect(m_link, &QPushButton::clicked, this, &InspectorVideoSection::on_link);
-    transcript_row->addWidget(m_link);
+    transcript_row->add(m_link);
     m_unlink = new QPushButton(qh::tr("Unlink"), this);
     m_unlink->setToolTip(qh::tr("Detach the transcript from this video — the transcript itself is kept"));
     connect(m_unlink, &QPushButton::clicked, this, &InspectorVideoSection::on_unlink);
-    transcript_row->addWidget(m_unlink);
+    transcript_row->add(m_unlink);
     hide();
 }
 

@@ -33,6 +33,8 @@
 #include "ui/panels/video_editor/transcript_link_panel.h"
 #include "ui/panels/video_editor/work_area_bar.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
+#include "ui/widgets/layouts/flow_bar.h"
+#include "ui/widgets/layouts/flow_layout.h"
 
 #include <QDragEnterEvent>
 #include <QComboBox>
@@ -292,14 +294,26 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     m_tracks_bar->installEventFilter(this);
     update_gutter();
 
-    auto* transport = new QHBoxLayout;
-    const auto button = [this, transport](const QString& text, const QString& tip, int width = 0) {
+    // Playback on the left, the editing buttons at the right; on a narrow
+    // panel, or in a language whose words run longer, the editing buttons
+    // wrap under playback instead of widening the window.
+    auto* transport_bar = new FlowBar(this, 6, 3);
+    transport_bar->flow->set_last_at_right(true);
+    auto* playback = new QWidget(transport_bar);
+    // Its buttons wrap in turn where even a row of their own is too short.
+    auto* editing = new FlowBar(transport_bar, 6, 3);
+    auto* transport = new QHBoxLayout(playback);
+    transport->setContentsMargins(0, 0, 0, 0);
+    const auto button = [this, &transport, editing](const QString& text, const QString& tip, int width = 0) {
         auto* b = new QPushButton(text, this);
         if (!tip.isEmpty())
             b->setToolTip(tip);
         if (width > 0)
             b->setFixedWidth(width);
-        transport->addWidget(b);
+        if (transport)
+            transport->addWidget(b);
+        else
+            editing->add(b);
         return b;
     };
     // Symbols are the style's own glyphs: a stock font has no pause sign.
@@ -319,7 +333,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     skip_forward_btn->setEnabled(false);
     name_label = new QLabel(QStringLiteral("Video_Name.mp4"), this);
     transport->addWidget(name_label);
-    transport->addStretch();
+    transport = nullptr;
     razor_btn = button(QStringLiteral("\u2702"), qh::tr("Razor — click the ruler to set clip in/out"), 36);
     razor_btn->setCheckable(true);
     check_seams_btn = button(qh::tr("Check Seams"), qh::tr("Play a few seconds around each end of the marked clip"));
@@ -335,7 +349,9 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     copy_btn = button(qh::tr("Copy"), qh::tr("Put the selection on a slide of its own as a clip of this video"));
     media_btn = button(qh::tr("+ Media"), QString());
     export_btn = button(qh::tr("Export"), QString());
-    root->addLayout(transport);
+    transport_bar->add(playback);
+    transport_bar->add(editing);
+    root->addWidget(transport_bar);
 
     if (m_manager) {
         connect(ruler, &RulerScrubber::seek_requested, m_manager, &VideoManager::seek_global);

@@ -1,6 +1,7 @@
 #include "ui/widgets/buttons/setup_check.h"
 
 #include "core/runtime/app_paths.h"
+#include "ui/widgets/buttons/wrapping_check_box.h"
 #include "ui/widgets/theme/centre_look.h"
 
 #include <QCheckBox>
@@ -17,7 +18,8 @@ QString check_tick_rule()
 
 QCheckBox* setup_check(const QString& text, bool checked, QWidget* parent)
 {
-    auto* box = new QCheckBox(text, parent);
+    // Its words wrap on a page too narrow for them on one line.
+    auto* box = new WrappingCheckBox(text, parent);
     box->setChecked(checked);
     box->setCursor(Qt::PointingHandCursor);
     // The padding keeps boxes stacked without spacing from touching; the

@@ -66,6 +66,12 @@ QSize FlowLayout::minimumSize() const
 
 QSize FlowLayout::sizeHint() const { return minimumSize(); }
 
+void FlowLayout::set_last_at_right(bool on)
+{
+    m_last_at_right = on;
+    invalidate();
+}
+
 bool FlowLayout::is_explicitly_hidden(const QLayoutItem* item)
 {
     const QWidget* widget = item ? item->widget() : nullptr;
@@ -90,6 +96,10 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
     int y = area.y();
     int row_height = 0;
     bool placed = false;
+    const QLayoutItem* last = nullptr;
+    for (const QLayoutItem* item : m_items)
+        if (!is_explicitly_hidden(item))
+            last = item;
 
     for (QLayoutItem* item : m_items) {
         if (is_explicitly_hidden(item))
@@ -107,6 +117,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             y += row_height + m_v_spacing;
             row_height = 0;
         }
+        if (m_last_at_right && item == last && row_height > 0)
+            x = std::max(x, right - size.width());
         if (apply)
             item->setGeometry(QRect(QPoint(x, y), size));
         x += size.width() + m_h_spacing;

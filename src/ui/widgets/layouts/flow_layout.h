@@ -32,6 +32,10 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
 
+    // The last item stands at the right edge of its row, as after a stretch
+    // in a box layout, while it shares the row with others.
+    void set_last_at_right(bool on);
+
     // Whether the item's widget was hidden in its own right.
     static bool is_explicitly_hidden(const QLayoutItem* item);
     // The size an item is placed at: its widget's hint within its limits.
@@ -43,4 +47,5 @@ private:
     QList<QLayoutItem*> m_items;
     int m_h_spacing;
     int m_v_spacing;
+    bool m_last_at_right = false;
 };

@@ -124,5 +124,9 @@ TEST(PrintNavBar, WithoutSheetsThePositionControlsAreOff)
     EXPECT_EQ(bar.total_label()->text(), QStringLiteral("of 0"));
     // The zoom stays usable.
     EXPECT_TRUE(bar.zoom_in_button()->isEnabled());
-    EXPECT_EQ(bar.height(), PrintNavBar::BAR_HEIGHT_PX);
+    // One row where the preview is wide; a narrow one wraps the zoom under
+    // the steps instead of squeezing "Fit page" and "Fit width".
+    EXPECT_EQ(bar.heightForWidth(800), PrintNavBar::BAR_HEIGHT_PX);
+    EXPECT_GT(bar.heightForWidth(250), PrintNavBar::BAR_HEIGHT_PX);
+    EXPECT_LE(bar.minimumSizeHint().width(), 320) << "fits the narrowest preview";
 }
