@@ -14,7 +14,9 @@ FocusSearchBar::FocusSearchBar(QWidget* parent) : QWidget(parent)
     row->setSpacing(4);
     input = new QLineEdit(this);
     input->setPlaceholderText(qh::tr("Search document"));
-    input->setFixedWidth(160);
+    // Full width where the bar has room; shorter in a narrow canvas.
+    input->setMinimumWidth(110);
+    input->setMaximumWidth(160);
     input->setMaxLength(512);
     result_label = new QLabel(this);
     result_label->setStyleSheet(QStringLiteral("color: white;"));

@@ -110,6 +110,9 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
         if (size.width() > area.width() && item->hasHeightForWidth()) {
             size.setWidth(std::max(area.width(), 0));
             size.setHeight(item->heightForWidth(size.width()));
+        } else if (size.width() > area.width()) {
+            // One that can be narrower is given the line, down to its least width.
+            size.setWidth(std::max(area.width(), item->minimumSize().width()));
         }
         // The first item of a row never wraps, so an over-wide item overhangs.
         if (x + size.width() > right && row_height > 0) {
