@@ -105,6 +105,24 @@ int open_parent(const QString& case_dir, const QStringList& names, Verdict& verd
     }
     return folder.release();
 }
+
+// The folder that holds the last name of `path` below the case, opened
+// without following a link, and that name; a path outside the case is
+// looked up by its whole name. A folder that cannot be opened says why.
+std::optional<Verdict> open_holder(const QString& case_dir, const QString& path, Fd& folder, QByteArray& name)
+{
+    const std::optional<QStringList> names = names_below(case_dir, path);
+    if (!names) {
+        name = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        return std::nullopt;
+    }
+    Verdict verdict = Verdict::Missing;
+    folder.reset(open_parent(case_dir, *names, verdict));
+    if (folder.get() < 0)
+        return verdict;
+    name = QFile::encodeName(names->last());
+    return std::nullopt;
+}
 #endif
 
 } // namespace
@@ -126,21 +144,13 @@ QString skip_reason(Verdict verdict)
 
 Look look(const QString& case_dir, const QString& path)
 {
-    const std::optional<QStringList> names = names_below(case_dir, path);
 #ifdef Q_OS_UNIX
     // A file the case links from elsewhere is the user's choice: its own
     // name must still be a regular file, not a link.
     Fd folder(AT_FDCWD);
     QByteArray name;
-    if (names) {
-        Verdict verdict = Verdict::Missing;
-        folder.reset(open_parent(case_dir, *names, verdict));
-        if (folder.get() < 0)
-            return {verdict, 0};
-        name = QFile::encodeName(names->last());
-    } else {
-        name = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    }
+    if (const std::optional<Verdict> refused = open_holder(case_dir, path, folder, name))
+        return {*refused, 0};
     struct stat st
     {
     };
@@ -152,6 +162,7 @@ Look look(const QString& case_dir, const QString& path)
         return {Verdict::NotRegular, 0};
     return {Verdict::Regular, qint64(st.st_size)};
 #else
+    const std::optional<QStringList> names = names_below(case_dir, path);
     QString at;
     if (names) {
         at = QDir::cleanPath(QFileInfo(case_dir).absoluteFilePath());
@@ -176,19 +187,11 @@ Look look(const QString& case_dir, const QString& path)
 
 Verdict open(const QString& case_dir, const QString& path, QFile& file, QString* error)
 {
-    const std::optional<QStringList> names = names_below(case_dir, path);
 #ifdef Q_OS_UNIX
     Fd folder(AT_FDCWD);
     QByteArray name;
-    if (names) {
-        Verdict verdict = Verdict::Missing;
-        folder.reset(open_parent(case_dir, *names, verdict));
-        if (folder.get() < 0)
-            return verdict;
-        name = QFile::encodeName(names->last());
-    } else {
-        name = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    }
+    if (const std::optional<Verdict> refused = open_holder(case_dir, path, folder, name))
+        return *refused;
     // Not blocking: a fifo must not hold the run until someone writes to it.
     Fd fd(::openat(folder.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {

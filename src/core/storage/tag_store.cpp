@@ -50,17 +50,8 @@ void TagStore::add_tag(const QString& tag_id, const QString& target_type, const 
                            QStringLiteral("invalid target_type %1; valid types: %2")
                                .arg(target_type, VALID_TAG_TARGETS().join(QStringLiteral(", "))));
     }
-    if (!m_db.require_project())
-        return;
-    const SqliteConnection& conn = *m_db.project_conn();
-    SqliteTransaction tx(conn);
-    conn.prepare("INSERT OR IGNORE INTO tag_links (tag_id, target_type, target_id) VALUES (?, ?, ?)")
-        .bind(1, tag_id)
-        .bind(2, target_type)
-        .bind(3, target_id)
-        .run();
-    tx.commit();
-    m_db.notify_write();
+    write_link("INSERT OR IGNORE INTO tag_links (tag_id, target_type, target_id) VALUES (?, ?, ?)", tag_id, target_type,
+               target_id);
 }
 
 QVariantList TagStore::get_tags_for_target(const QString& target_type, const QString& target_id) const
@@ -96,15 +87,17 @@ QList<QPair<QString, QString>> TagStore::get_targets_for_tag(const QString& tag_
 
 void TagStore::remove_tag(const QString& tag_id, const QString& target_type, const QString& target_id)
 {
+    write_link("DELETE FROM tag_links WHERE tag_id=? AND target_type=? AND target_id=?", tag_id, target_type,
+               target_id);
+}
+
+void TagStore::write_link(const char* sql, const QString& tag_id, const QString& target_type, const QString& target_id)
+{
     if (!m_db.require_project())
         return;
     const SqliteConnection& conn = *m_db.project_conn();
     SqliteTransaction tx(conn);
-    conn.prepare("DELETE FROM tag_links WHERE tag_id=? AND target_type=? AND target_id=?")
-        .bind(1, tag_id)
-        .bind(2, target_type)
-        .bind(3, target_id)
-        .run();
+    conn.prepare(sql).bind(1, tag_id).bind(2, target_type).bind(3, target_id).run();
     tx.commit();
     m_db.notify_write();
 }

@@ -44,5 +44,9 @@ public:
     void remove_target(const QString& target_type, const QString& target_id);
 
 private:
+    // One link row written or removed by `sql` (tag, type, target), in a
+    // transaction of its own.
+    void write_link(const char* sql, const QString& tag_id, const QString& target_type, const QString& target_id);
+
     CaseConnection& m_db;
 };
