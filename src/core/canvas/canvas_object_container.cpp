@@ -229,6 +229,8 @@ void CanvasObjectContainer::apply_to_item(CanvasObjectItem& item) const
     if (pen.isValid())
         item.set_custom_pen_color(pen);
     item.set_loading_registry(was_loading);
+    if (const QVariantList records = point_records(); !records.isEmpty())
+        item.take_outline_records(records, is_closed);
 }
 
 size_t qHash(const CanvasObjectContainer& container, size_t seed) { return qHash(container.object_id(), seed); }

@@ -579,21 +579,33 @@ void CanvasObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 // ---- interaction -------------------------------------------------------------
 
+namespace {
+
+const ModeManager* app_modes() { return context().mode_manager.data(); }
+
+} // namespace
+
 bool CanvasObjectItem::focus_active() const
 {
-    const ModeManager* modes = context().mode_manager.data();
+    const ModeManager* modes = app_modes();
     return modes && modes->is_focus_active();
+}
+
+bool CanvasObjectItem::pen_mode_active() const
+{
+    const ModeManager* modes = app_modes();
+    return modes && modes->current_mode() == ApplicationMode::Pen;
 }
 
 bool CanvasObjectItem::is_focused_item() const
 {
-    const ModeManager* modes = context().mode_manager.data();
+    const ModeManager* modes = app_modes();
     return modes && modes->focused_item() == this;
 }
 
 bool CanvasObjectItem::is_child_of_focused_map() const
 {
-    const ModeManager* modes = context().mode_manager.data();
+    const ModeManager* modes = app_modes();
     if (!modes || !modes->is_focus_active())
         return false;
     const CanvasObjectItem* parent = parent_canvas_item();

@@ -374,6 +374,14 @@ public:
     void paint_handles(QPainter* painter);
     virtual void on_resize_finished() {}
     virtual void on_rect_scaled(double, double) {}
+    // Takes an outline kept in a container record (point records and the
+    // closed flag); items without vertices of their own ignore it.
+    virtual void take_outline_records(const QVariantList&, bool) {}
+    // Scales a text's font when its host scales it; false for items
+    // without one.
+    virtual bool scale_font(double) { return false; }
+    // The application is in pen mode.
+    bool pen_mode_active() const;
     // Receives the identity section's Bates and exhibit numbers.
     virtual bool set_bates_text(const QString&) { return false; }
     virtual bool set_exhibit_number(const QString&) { return false; }

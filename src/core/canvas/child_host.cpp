@@ -6,6 +6,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/canvas/object_registry.h"
+#include "core/canvas/selectable_line_base_item.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -55,14 +56,21 @@ QList<QPointer<CanvasObjectItem>> selectable_children(CanvasObjectItem& host)
     return out;
 }
 
+// Sizes a child as its host grew or shrank; the caller moves it. A line's
+// two ends follow the host's stretch, a text's font its smaller factor.
 void scale_geometry(CanvasObjectItem& child, double sx, double sy)
 {
     if (const auto line = child.item_line(); line && !child.item_rect()) {
-        child.setScale(child.scale() * std::max(sx, sy));
+        if (auto* item = qobject_cast<SelectableLineBaseItem*>(&child))
+            item->set_line(QLineF(line->x1() * sx, line->y1() * sy, line->x2() * sx, line->y2() * sy));
+        else
+            child.setScale(child.scale() * std::max(sx, sy));
         return;
     }
     const QRectF r = child.rect();
     child.set_rect(QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy), &child);
+    if (child.is_text())
+        child.scale_font(std::min(sx, sy));
 }
 
 } // namespace
@@ -100,6 +108,8 @@ void scale_children(CanvasObjectItem& host, double sx, double sy)
                     const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*child, &host);
                     for (auto it = pt.cbegin(); it != pt.cend(); ++it)
                         data.insert(it.key(), it.value());
+                    if (const auto line = child->item_line(); line && !child->item_rect())
+                        data.insert(stored_metadata::line_patch(*line));
                     stored_metadata::write(*m, child->object_id(), MetadataSection::Transform, data, child.data());
                 }
             }

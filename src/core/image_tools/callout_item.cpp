@@ -7,6 +7,8 @@
 #include "core/models/metadata_sections.h"
 
 #include <QGraphicsScene>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
 #include <QPainter>
@@ -424,12 +426,32 @@ void CalloutItem::read_own_state(const QVariantMap& metadata)
     }
     if (identity.contains(QStringLiteral("citation")))
         m_citation = identity.value(QStringLiteral("citation")).toString().left(1000);
+    // The object's interaction section is the home instance's; a placement
+    // keeps its own hidden state in its placement row.
+    if (placement_slide_id())
+        return;
     const QVariantMap interaction = metadata_sections::read(metadata, MetadataSection::Interaction);
     if (interaction.contains(QStringLiteral("annotations_hidden")))
         m_annotations_hidden = interaction.value(QStringLiteral("annotations_hidden")).toBool();
     if (interaction.contains(QStringLiteral("hidden_child_ids"))) {
         m_hidden.clear();
         for (const QVariant& id : interaction.value(QStringLiteral("hidden_child_ids")).toList())
+            if (const QString text = id.toString(); !text.isEmpty())
+                m_hidden.insert(text);
+    }
+}
+
+void CalloutItem::sync_from_placement(const QVariantMap& placement)
+{
+    const QVariant stored = placement.value(QStringLiteral("instance_data_json"));
+    QVariantMap data = stored.toMap();
+    if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray)
+        data = QJsonDocument::fromJson(stored.toByteArray()).object().toVariantMap();
+    if (data.contains(QStringLiteral("annotations_hidden")))
+        m_annotations_hidden = data.value(QStringLiteral("annotations_hidden")).toBool();
+    if (data.contains(QStringLiteral("hidden_child_ids"))) {
+        m_hidden.clear();
+        for (const QVariant& id : data.value(QStringLiteral("hidden_child_ids")).toList())
             if (const QString text = id.toString(); !text.isEmpty())
                 m_hidden.insert(text);
     }

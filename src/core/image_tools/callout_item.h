@@ -35,6 +35,11 @@ public:
     void set_citation(const QString& citation);
     void hide_child(const QString& id);
     void show_child(const QString& id);
+    bool is_child_hidden(const QString& id) const { return m_hidden.contains(id); }
+    bool annotations_hidden() const { return m_annotations_hidden; }
+    // Takes the hidden state a placement on another slide keeps in its row
+    // (`instance_data_json`: `hidden_child_ids`, `annotations_hidden`).
+    void sync_from_placement(const QVariantMap& placement);
 
     // The source object (live, preferably in this scene), or null.
     CanvasObjectItem* find_source_parent() const;

@@ -35,9 +35,12 @@ CalloutItem* make_item(const QString& object_id, const QRectF& rect, const QStri
     options.registry = context().matrix.data();
     options.element_name = QStringLiteral("Callout");
     options.object_id = object_id;
-    // Source region and citation come from the shared row when it attaches.
-    auto* item = make_canvas_item<CalloutItem>(rect, options);
+    // Source region and citation come from the shared row when it attaches;
+    // its hidden annotations are this placement's, so it is known as one
+    // before that.
+    auto* item = new CalloutItem(rect, options);
     item->set_placement_slide_id(slide_id);
+    item->attach();
     return item;
 }
 
@@ -112,7 +115,10 @@ CalloutItem* build_instance(const QVariantMap& placement, const QVariantMap& mas
         given_or(placement.value(QStringLiteral("rel_rect_x")), num(master.value(QStringLiteral("rel_rect_x")))),
         given_or(placement.value(QStringLiteral("rel_rect_y")), num(master.value(QStringLiteral("rel_rect_y")))), width,
         height);
-    return make_item(object_id, rect, slide_id);
+    CalloutItem* item = make_item(object_id, rect, slide_id);
+    // This appearance's own hidden annotations, not the home callout's.
+    item->sync_from_placement(placement);
+    return item;
 }
 
 void register_placement_factory(Hydrator& types)

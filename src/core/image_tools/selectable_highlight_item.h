@@ -28,7 +28,6 @@ protected:
     void init_defaults() override;
     void init_from_saved() override;
     void sync_highlighter_properties() override { update_pen(); }
-    bool fills() const override { return true; }
     void on_attached() override;
 
 private:

@@ -23,12 +23,6 @@ namespace {
 
 Logger& logger = get_logger("core.image_tools.selectable_path_item");
 
-const QBrush& no_fill()
-{
-    static const QBrush none(Qt::NoBrush);
-    return none;
-}
-
 bool curved(const PathPoint& p1, const PathPoint& p2)
 {
     return p1.handle_out != p1.anchor || p2.handle_in != p2.anchor;
@@ -191,6 +185,15 @@ void SelectablePathItem::set_points(const QList<PathPoint>& points)
 {
     m_points = points;
     update_path();
+}
+
+void SelectablePathItem::take_outline_records(const QVariantList& records, bool closed)
+{
+    const std::optional<QList<PathPoint>> points = decode_points(records);
+    if (!points)
+        return;
+    m_closed = closed;
+    set_points(*points);
 }
 
 void SelectablePathItem::set_closed(bool closed)
@@ -489,7 +492,7 @@ QPainterPath SelectablePathItem::shape() const
     stroker.setJoinStyle(Qt::RoundJoin);
     const QPainterPath& outline = outline_path();
     QPainterPath hit = stroker.createStroke(outline);
-    if (fills() && m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0)
+    if (m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0)
         hit = hit.united(outline);
     return hit;
 }
@@ -529,7 +532,8 @@ void SelectablePathItem::paint_item(QPainter* painter, const QStyleOptionGraphic
     const double opacity = faded ? painter->opacity() : 1.0;
     if (faded)
         painter->setOpacity(opacity * 0.5);
-    const QBrush& fill = fills() ? m_brush : no_fill();
+    // Every outline takes its fill colour, an open one as if closed.
+    const QBrush& fill = m_brush;
     const QPen pen = paper_pen::for_device(painter, m_pen);
     if (!m_plain_rect || !rect_paint::paint_outlined_rect(painter, *m_plain_rect, pen, fill)) {
         painter->setPen(pen);
@@ -566,9 +570,8 @@ void SelectablePathItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     if (!widget || m_points.isEmpty() || !registry() || !registry()->has_selection() ||
         !registry()->is_selected(object_id()))
         return;
-    if (m_active < 0 && m_selected.isEmpty())
-        return;
-    if (is_highlight() || ghost_paint::active(scene()))
+    // Vertex markers belong to pen mode, where the vertices are edited.
+    if (is_highlight() || !pen_mode_active() || ghost_paint::active(scene()))
         return;
     draw_path_ui(painter);
 }

@@ -64,8 +64,8 @@ public:
     std::optional<QRectF> item_rect() const override { return bounding_rect(); }
     QRectF bounding_rect() const override { return m_has_rect ? m_rect : QRectF(); }
     QRectF boundingRect() const override;
-    // Clicks hit the stroke (and the fill of a filled closed outline), never
-    // the empty inside of the bounding box.
+    // Clicks hit the stroke (and the fill of a filled outline), never the
+    // empty inside of the bounding box.
     QPainterPath shape() const override;
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     QRectF geometry_snapshot() const override { return bounding_rect(); }
@@ -76,14 +76,13 @@ public:
     void update_handles_visibility(std::optional<bool> forced = std::nullopt) override;
     QVariantMap own_geometry() const override;
     void apply_own_geometry(const QVariantMap& geometry) override;
+    void take_outline_records(const QVariantList& records, bool closed) override;
 
     // The stored outline, or none when absent or refused (wrong shape, too big).
     static std::optional<QList<PathPoint>> decode_points(const QVariant& stored);
     static QVariantList encode_points(const QList<PathPoint>& points);
 
 protected:
-    // The outline to paint a fill for; shapes without a fill paint none.
-    virtual bool fills() const { return m_closed; }
     void replace_points(const QList<PathPoint>& points) { m_points = points; }
     // Whether on_attached rebuilds the outline whatever registration applied.
     virtual bool outline_rebuilt_on_attach() const { return false; }

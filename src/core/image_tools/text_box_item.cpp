@@ -262,6 +262,15 @@ void TextBoxItem::set_font_size(int points)
     content_changed();
 }
 
+bool TextBoxItem::scale_font(double factor)
+{
+    if (!std::isfinite(factor) || factor <= 0)
+        return false;
+    const long points = std::lround(double(m_font_size) * factor);
+    set_font_size(int(std::clamp(points, 1L, 1000L)));
+    return true;
+}
+
 void TextBoxItem::set_bold(bool on)
 {
     m_bold = on;

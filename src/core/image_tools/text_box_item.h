@@ -93,6 +93,9 @@ public:
 
     void set_font_family(const QString& family);
     void set_font_size(int points);
+    // A host that scales the box scales its type by the factor (never
+    // under 1 point).
+    bool scale_font(double factor) override;
     void set_bold(bool on);
     void set_italic(bool on);
     void set_underline(bool on);

@@ -22,8 +22,6 @@ Logger& logger = get_logger(QStringLiteral("core.lifecycle.preload_service"));
 PreloadService::PreloadService(QObject* parent, Verbs verbs, TaskRegistry* tasks)
     : QObject(parent), m_verbs(std::move(verbs)), m_task_registry(tasks), m_timer(new QTimer(this))
 {
-    if (!m_verbs.render_page)
-        m_verbs.render_page = &PreloadService::default_render_page;
     if (!m_verbs.resolve_structure)
         m_verbs.resolve_structure = &PreloadService::default_resolve_structure;
     if (!m_verbs.render_slot)
@@ -116,6 +114,8 @@ void PreloadService::clear()
     m_bound_docs.clear();
     m_bound_pairs.clear();
     emit cleared();
+    // A render still on its way belongs to the documents dropped here.
+    m_render_ticket.reset();
     m_queue.clear();
     m_docs.clear();
 }
@@ -190,7 +190,7 @@ bool PreloadService::is_busy() const
 
 bool PreloadService::pump_once()
 {
-    if (is_busy())
+    if (m_render_ticket || is_busy())
         return false;
     const std::optional<Unit> unit = m_queue.take();
     if (!unit)
@@ -198,7 +198,19 @@ bool PreloadService::pump_once()
     Doc& doc = m_docs[unit->doc_id];
     bool ok = false;
     try {
-        ok = work(*unit, doc);
+        if (!unit->is_structure() && doc.kind != QLatin1String(KIND_VIDEO) && !m_verbs.render_page) {
+            switch (start_page_render(*unit, doc.path)) {
+            case Started::Waiting:
+                return true;
+            case Started::Done:
+                ok = true;
+                break;
+            case Started::Failed:
+                break;
+            }
+        } else {
+            ok = work(*unit, doc);
+        }
     } catch (const std::exception& error) {
         logger.warning(
             QStringLiteral("preload: %1 page %2 failed — %3")
@@ -255,21 +267,54 @@ void PreloadService::report(const QString& doc_id)
         tasks->update_progress(id, settled * 100.0 / doc.total);
 }
 
-bool PreloadService::default_render_page(const QString& path, int page)
+PreloadService::Started PreloadService::start_page_render(const Unit& unit, const QString& path)
 {
     if (path.isEmpty())
-        return false;
+        return Started::Failed;
     PDFManager* pdf = context().pdf_manager;
     if (!pdf)
-        return false;
+        return Started::Failed;
     // Warms the render cache from the render worker: no raster on this thread,
     // and the page item shown later takes the cached page at once.
     const double dpi = pdf->default_dpi();
-    const bool show = pdf->annotations_shown(page, {}, path);
+    const bool show = pdf->annotations_shown(unit.page, {}, path);
     PageRenderService* renders = pdf->render_service();
-    if (renders->cached(PageRenderKey::of(path, page, dpi, show)).isNull())
-        renders->request(path, page, dpi, show);
-    return true;
+    if (!renders->cached(PageRenderKey::of(path, unit.page, dpi, show)).isNull())
+        return Started::Done;
+    if (!m_render_connected) {
+        m_render_connected = true;
+        connect(renders, &PageRenderService::page_ready, this,
+                [this](quint64 ticket, const QImage& image) { on_page_rendered(ticket, !image.isNull()); });
+        connect(renders, &PageRenderService::request_dropped, this,
+                [this](quint64 ticket) { on_page_rendered(ticket, false); });
+    }
+    m_render_unit = unit;
+    m_render_ticket = renders->request(path, unit.page, dpi, show);
+    return Started::Waiting;
+}
+
+void PreloadService::on_page_rendered(quint64 ticket, bool rendered)
+{
+    if (m_render_ticket != ticket)
+        return;
+    m_render_ticket.reset();
+    const Unit unit = m_render_unit;
+    // A unit taken before clear() settles nothing (the queue ignores it).
+    if (m_docs.contains(unit.doc_id)) {
+        Doc& doc = m_docs[unit.doc_id];
+        if (rendered) {
+            m_queue.done(unit);
+            ++doc.done;
+        } else {
+            logger.warning(QStringLiteral("preload: %1 page %2 failed — not rendered")
+                               .arg(redact_path(doc.path), QString::number(unit.page)));
+            m_queue.fail(unit);
+            ++doc.failed;
+        }
+        report(unit.doc_id);
+    }
+    if (!m_stopped && !m_timer->isActive() && (m_queue.pending() > 0 || m_queue.in_flight() > 0))
+        m_timer->start(PUMP_INTERVAL_MS);
 }
 
 std::optional<int> PreloadService::default_resolve_structure(const QString& path, std::optional<int> known)

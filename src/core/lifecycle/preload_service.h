@@ -89,7 +89,11 @@ private:
     void report(const QString& doc_id);
     TaskRegistry* tasks() const;
 
-    static bool default_render_page(const QString& path, int page);
+    // Asks the render worker for the page; the unit settles when the page
+    // is there (at once when already cached), never before.
+    enum class Started { Done, Failed, Waiting };
+    Started start_page_render(const Unit& unit, const QString& path);
+    void on_page_rendered(quint64 ticket, bool rendered);
     static std::optional<int> default_resolve_structure(const QString& path, std::optional<int> known);
     static std::optional<int> default_resolve_video(const QString& source_id, std::optional<int> known);
     static bool default_render_slot(const QString& source_id, int slot);
@@ -104,4 +108,9 @@ private:
     QList<std::function<bool()>> m_busy_checks;
     bool m_stopped = false;
     QTimer* m_timer = nullptr;
+    // The page render the pump waits for: one at a time, so the bands keep
+    // their order and the busy checks hold back the next render.
+    std::optional<quint64> m_render_ticket;
+    Unit m_render_unit;
+    bool m_render_connected = false;
 };

@@ -113,6 +113,47 @@ TEST_F(CalloutPlacementTest, PlacementIsStoredOnceAndRebuilt)
     EXPECT_EQ(row(id).value("slide_id").toString(), QStringLiteral("slide_a"));
 }
 
+// A placement keeps its own hidden annotations in its row; the slide it is
+// on rebuilds it with those, not with the home callout's.
+TEST_F(CalloutPlacementTest, APlacementIsRebuiltWithItsOwnHiddenAnnotations)
+{
+    CalloutItem* home = callout();
+    const QString id = home->object_id();
+    home->hide_child(QStringLiteral("highlight_home"));
+    const callout_placement::Result result = callout_placement::place_instance(id, QPointF(800, 400),
+                                                                               QStringLiteral("slide_b"));
+    ASSERT_EQ(result.outcome, Outcome::Placed);
+    delete result.item;
+    ASSERT_TRUE(rows->upsert_placement(
+                        id, QStringLiteral("slide_b"),
+                        {{QStringLiteral("instance_data_json"),
+                          QStringLiteral(R"({"hidden_child_ids": ["highlight_b"], "annotations_hidden": true})")}})
+                    .ok());
+
+    slide = QStringLiteral("slide_b");
+    hydrator->hydrate_canvas(QStringLiteral("slide_b"), &other_scene, matrix.get());
+    CalloutItem* shown = nullptr;
+    for (QGraphicsItem* item : other_scene.items())
+        if (auto* c = dynamic_cast<CalloutItem*>(item); c && c->object_id() == id)
+            shown = c;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->is_child_hidden(QStringLiteral("highlight_b")));
+    EXPECT_FALSE(shown->is_child_hidden(QStringLiteral("highlight_home"))) << "the home callout's own";
+    EXPECT_TRUE(shown->annotations_hidden());
+    EXPECT_TRUE(home->is_child_hidden(QStringLiteral("highlight_home")));
+    EXPECT_FALSE(home->is_child_hidden(QStringLiteral("highlight_b")));
+    EXPECT_FALSE(home->annotations_hidden());
+
+    // An empty or unreadable state hides nothing.
+    for (const QString& stored : {QString(), QStringLiteral("{}"), QStringLiteral("not json")}) {
+        std::unique_ptr<CalloutItem> item(callout_placement::build_instance(
+            {{QStringLiteral("instance_data_json"), stored}}, row(id), QStringLiteral("slide_c")));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->annotations_hidden()) << stored.toStdString();
+        EXPECT_FALSE(item->is_child_hidden(QStringLiteral("highlight_home"))) << stored.toStdString();
+    }
+}
+
 // A placement without a size or a crop corner of its own takes the
 // callout's; a 0 counts as none at every step, and without either the
 // instance is 600 by 400 cropped at 0, 0.

@@ -7,6 +7,9 @@
 #include "core/image_tools/selectable_triangle_item.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/models/metadata_sections.h"
+#include "core/modes/mode_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/canvas/canvas_object_container.h"
 #include "core/storage/object_store.h"
 #include "core/undo/move_item_command.h"
 
@@ -217,6 +220,82 @@ TEST_F(PathItems, LosingTheSelectionClearsTheMarkedVertices)
     matrix->select(item->object_id());
     ASSERT_TRUE(QTest::qWaitFor([&] { return item->handles_visible(); }));
     EXPECT_TRUE(item->selected_points().isEmpty()) << "selected again, no vertex is marked";
+}
+
+// A fill colour fills an open outline too, as if it were closed.
+TEST_F(PathItems, AnOpenOutlineIsFilledWithItsFillColour)
+{
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(160, 0), pt(160, 160)},
+                                                      options("Path"));
+    scene.addItem(item);
+    item->setPos(40, 40);
+    ASSERT_FALSE(item->is_closed());
+    const QColor red(220, 30, 30);
+    item->set_custom_brush_color(red);
+    item->set_brush(QBrush(red));
+    const QImage picture = painted(scene);
+    EXPECT_EQ(QColor(picture.pixel(40 + 120, 40 + 40)), red) << "inside the open corner";
+    EXPECT_EQ(QColor(picture.pixel(40 + 40, 40 + 120)), QColor(Qt::white)) << "outside it";
+    EXPECT_TRUE(item->contains(QPointF(120, 40))) << "its fill is hit like its stroke";
+}
+
+// The vertex markers belong to pen mode: a selected outline shows a square
+// on every vertex there, and none in any other mode, even with a vertex
+// marked.
+TEST_F(PathItems, VertexMarkersShowOnASelectedOutlineInPenModeOnly)
+{
+    ModeManager modes;
+    context().mode_manager = &modes;
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(200, 0), pt(200, 150)},
+                                                      options("Path"));
+    scene.addItem(item);
+    item->setPos(60, 60);
+    item->sync_to_registry();
+    matrix->select(item->object_id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->handles_visible(); }));
+
+    modes.set_mode(ApplicationMode::Select);
+    const QImage plain = painted(scene);
+    item->set_active_point(1);
+    const QImage marked_elsewhere = painted(scene);
+    item->set_active_point(-1);
+    modes.set_mode(ApplicationMode::Pen);
+    item->update_handles_visibility(true);
+    const QImage pen = painted(scene);
+    context().mode_manager = nullptr;
+
+    EXPECT_EQ(pixels_apart(plain, marked_elsewhere), 0) << "no markers outside pen mode";
+    // The middle vertex's white square with its black rim, 6 px across.
+    const QRect marker(60 + 200 - 4, 60 - 4, 9, 9);
+    int apart = 0;
+    for (int y = marker.top(); y <= marker.bottom(); ++y)
+        for (int x = marker.left(); x <= marker.right(); ++x)
+            apart += plain.pixel(x, y) != pen.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(apart, 10) << "pen mode marks every vertex of the selected outline";
+}
+
+// A container record hands a path item its outline and closed flag.
+TEST_F(PathItems, AContainerRecordGivesAnOutlineItsVerticesAndClosedFlag)
+{
+    auto* item = make_canvas_item<SelectablePathItem>(QList<PathPoint>{pt(0, 0), pt(10, 0)}, options("Path"));
+    scene.addItem(item);
+    const QList<PathPoint> drawn{pt(0, 0), pt(40, 0), pt(40, 30), pt(0, 30)};
+    CanvasObjectContainer record = CanvasObjectContainer::from_dict(
+        {{QStringLiteral("element_name"), QStringLiteral("Path")},
+         {QStringLiteral("object_id"), item->object_id()},
+         {QStringLiteral("position"), QVariantList{5, 6}},
+         {QStringLiteral("size"), QVariantList{40, 30}},
+         {QStringLiteral("points"), SelectablePathItem::encode_points(drawn)},
+         {QStringLiteral("is_closed"), true}});
+    record.apply_to_item(*item);
+    ASSERT_EQ(item->points().size(), 4);
+    EXPECT_EQ(item->points()[2].anchor, QPointF(40, 30));
+    EXPECT_TRUE(item->is_closed());
+    EXPECT_EQ(item->pos(), QPointF(5, 6));
+
+    CanvasObjectContainer empty = CanvasObjectContainer::from_dict({{QStringLiteral("object_id"), item->object_id()}});
+    empty.apply_to_item(*item);
+    EXPECT_EQ(item->points().size(), 4) << "a record without vertices leaves the outline";
 }
 
 TEST_F(PathItems, ResizingScalesVerticesAndHitTestingFollowsTheStroke)

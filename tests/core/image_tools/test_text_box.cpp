@@ -1,6 +1,9 @@
 #include "image_tools_fixture.h"
 
+#include "core/canvas/child_host.h"
 #include "core/canvas/stored_metadata.h"
+#include "core/image_tools/selectable_line_item.h"
+#include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/text_edit_commands.h"
 #include "core/models/metadata_sections.h"
@@ -370,4 +373,34 @@ TEST_F(TextBoxes, WordsThatReadLikeTheHintAreTheUsersOwn)
         ASSERT_NE(back, nullptr) << id.toStdString();
         EXPECT_EQ(back->to_plain_text(), TextBoxItem::PLACEHOLDER) << id.toStdString();
     }
+}
+
+// A page or picture that grows or shrinks sizes its children with it: a
+// text box's type by the smaller factor (never under 1 point), a line's two
+// ends by the stretch along each axis; both are stored.
+TEST_F(TextBoxes, AHostsScaleSizesATextsTypeAndALinesEnds)
+{
+    auto* host = make_canvas_item<SelectableRectItem>(QRectF(0, 0, 600, 800), options("Rectangle"));
+    scene.addItem(host);
+    auto* text = make_canvas_item<TextBoxItem>(QRectF(0, 0, 100, 40), options("Text Box"), host,
+                                               QStringLiteral("words"));
+    auto* line = make_canvas_item<SelectableLineItem>(QLineF(0, 0, 100, 40), options("Line"), host);
+    ASSERT_EQ(text->font_size(), 24);
+
+    child_host::scale_children(*host, 2, 0.5);
+    EXPECT_EQ(text->rect(), QRectF(0, 0, 200, 20));
+    EXPECT_EQ(text->font_size(), 12);
+    EXPECT_EQ(line->line(), QLineF(0, 0, 200, 20));
+    EXPECT_DOUBLE_EQ(line->scale(), 1.0);
+    EXPECT_DOUBLE_EQ(section(line->object_id(), "transform").value("line_x2").toDouble(), 200);
+    EXPECT_EQ(metadata_sections::read(matrix->get_metadata(text->object_id()).value_or(QVariantMap()),
+                                      MetadataSection::Content)
+                  .value("font_size")
+                  .toInt(),
+              12);
+
+    child_host::scale_children(*host, 2, 2);
+    EXPECT_EQ(text->font_size(), 24) << "scaled back, the type is as it was";
+    child_host::scale_children(*host, 0.01, 0.01);
+    EXPECT_EQ(text->font_size(), 1) << "never under one point";
 }

@@ -2,12 +2,16 @@
 #include "core/lifecycle/video_preload_verbs.h"
 #include "core/video/filmstrip_service.h"
 #include "core/registries/task_registry.h"
+#include "core/runtime/app_context.h"
+#include "core/services/pdf/pdf_stack.h"
+#include "plain_text_pdf.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +196,49 @@ TEST(PreloadService, AVideoSourceIsPreloadedIntoItsWholeFilmstrip)
     for (const std::optional<QByteArray>& frame : *frames)
         EXPECT_TRUE(frame && frame->startsWith("\x89PNG"));
     EXPECT_FALSE(strips.cached("not loaded"));
+}
+
+// A document's pages count as loaded when their renders are in the render
+// cache, not when they were asked for: the bar reaches 100 only then, and
+// the pages are rendered one after the other, off this thread.
+TEST(PreloadService, APageIsLoadedOnlyOnceItsRenderIsThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = plain_text_pdf::write(
+        dir.filePath(QStringLiteral("exhibit.pdf")),
+        {{QStringLiteral("one")}, {QStringLiteral("two")}, {QStringLiteral("three")}});
+    PdfStack pdf;
+    context().pdf_manager = &pdf.manager();
+    TaskRegistry tasks;
+    QHash<QString, double> progress;
+    QObject::connect(&tasks, &TaskRegistry::task_progress_updated, &tasks,
+                     [&](const QString& id, double value, const QString&) { progress[id] = value; });
+    PreloadService service(nullptr, {}, &tasks);
+    const QString task = PreloadService::task_id(path);
+    const auto cached = [&](int page) {
+        const double dpi = pdf.manager().default_dpi();
+        const bool shown = pdf.manager().annotations_shown(page, {}, path);
+        return !pdf.renders().cached(PageRenderKey::of(path, page, dpi, shown)).isNull();
+    };
+
+    service.submit_document(path, path, 3, Band::FOCUSED);
+    while (service.pump_once()) {
+    }
+    tasks.flush_now();
+    EXPECT_LT(progress.value(task, 0), 100) << "nothing is rendered yet";
+    EXPECT_EQ(service.pending(), 2) << "one page at a time";
+
+    service.start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            tasks.flush_now();
+            return progress.value(task, 0) >= 100;
+        },
+        20000));
+    for (int page = 0; page < 3; ++page)
+        EXPECT_TRUE(cached(page)) << page;
+    EXPECT_EQ(service.failed(), 0);
+    service.stop();
+    context().pdf_manager = nullptr;
 }

@@ -27,6 +27,12 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
     }
     auto* flag = dynamic_cast<FlagItem*>(hit);
     auto* timeline = flag ? dynamic_cast<FlagTimelineItem*>(flag->parentItem()) : nullptr;
+    // The row pressed is the part the flag page and the inspector then
+    // edit, on a timeline or alone. Before the state is taken: the panels
+    // that follow the part read its format, which gives a row its override
+    // set.
+    if (flag)
+        flag->set_selected_part(flag->part_at(flag->mapFromScene(scene_point)));
     const auto select_flag = [&] {
         if (registry) {
             registry->select(flag->object_id(), true);
@@ -55,11 +61,6 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
     m_flag = flag;
     const QPointF local = timeline->mapFromScene(scene_point);
     const QPointF in_flag = flag->mapFromScene(scene_point);
-    // In the timeline editor the row pressed is the part the flag page and
-    // the inspector then edit. Before the state is taken: the panels that
-    // follow the part read its format, which gives a row its override set.
-    if (flag->render_mode() == FlagRenderMode::Edit)
-        flag->set_selected_part(flag->part_at(in_flag));
     m_before = flag_undo::capture_flag_state(*flag);
     m_grab_days = timeline->viewport().local_to_content_x(local.x()) - flag->content_x();
     const double foot = flag->side() == FlagSide::Below ? timeline->axis_y() + flag->manual_pole_length()

@@ -627,6 +627,25 @@ void SelectionTool::absorb_annotation_into_callout(const QPointF& point, QGraphi
     callout->update();
 }
 
+// Windows onto the page a dragged annotation sits on show it moving at
+// every frame, not only once the drag is stored.
+void SelectionTool::repaint_observing_callouts(QGraphicsView* view)
+{
+    if (!view || !view->scene())
+        return;
+    QSet<QString> pages;
+    for (CanvasObjectItem* item : selected_items())
+        if (CanvasObjectItem* parent = item ? item->parent_canvas_item() : nullptr;
+            parent && !parent->object_id().isEmpty())
+            pages.insert(parent->object_id());
+    if (pages.isEmpty())
+        return;
+    for (QGraphicsItem* raw : view->scene()->items())
+        if (auto* callout = qobject_cast<CalloutItem*>(raw ? raw->toGraphicsObject() : nullptr);
+            callout && pages.contains(callout->source_id()))
+            callout->update();
+}
+
 void SelectionTool::end_portal_edit()
 {
     if (m_callout)
@@ -673,6 +692,8 @@ bool SelectionTool::do_move(QGraphicsView* view, QMouseEvent* event)
         const bool moved = m_drag->do_drag(point);
         if (m_callout)
             m_callout->update();
+        else
+            repaint_observing_callouts(view);
         const QList<CanvasObjectItem*> selected = selected_items();
         if (selected.size() == 1)
             m_hierarchy->update_drag_hint(selected.first(), view);

@@ -120,6 +120,7 @@ private:
     void extract_annotation_from_callout(const QPointF& raw);
     // A stage annotation dragged into a callout's window goes onto its page.
     void absorb_annotation_into_callout(const QPointF& point, QGraphicsView* view);
+    void repaint_observing_callouts(QGraphicsView* view);
     void end_portal_edit();
     // A finished painted stroke becomes a stored object on its page (or the
     // stage), selected, and one undo step.

@@ -11,6 +11,10 @@
 #include "core/image_tools/callout_item.h"
 #include "core/undo/move_item_command.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+
 namespace {
 
 QSet<QString> ids(std::initializer_list<const CanvasObjectItem*> items)
@@ -307,6 +311,49 @@ TEST_F(SelectionToolCase, AHighlightMovedInsideACalloutsWindowStaysWhereTheMoveP
     EXPECT_NEAR(hl->pos().y(), start.y() + 10, 0.5);
     expect_row_matches(hl, "moved through the window");
     EXPECT_EQ(undo().count(), 1);
+}
+
+// A window onto a page follows an annotation dragged on that page frame by
+// frame, not only once the drag is let go.
+TEST_F(SelectionToolCase, AWindowOntoAPageIsRepaintedAtEveryFrameOfADragOnThatPage)
+{
+    SelectablePDFItem* page = page_at(QPointF(0, 0));
+    ASSERT_GT(page->norm_reference_rect().width(), 0);
+    auto* callout = make_canvas_item<CalloutItem>(QRectF(0, 0, 300, 200), CalloutItem::rect_options("Callout"),
+                                                  page->object_id(),
+                                                  viewport_mapping::SourceRegion{0.5, 0.5, 0.4, 0.4});
+    scene()->addItem(callout);
+    callout->setPos(page->sceneBoundingRect().right() + 200, 50);
+    auto* other = make_canvas_item<CalloutItem>(QRectF(0, 0, 300, 200), CalloutItem::rect_options("Callout"),
+                                                QStringLiteral("pdf_page_elsewhere"),
+                                                viewport_mapping::SourceRegion{0.0, 0.0, 0.5, 0.5});
+    scene()->addItem(other);
+    other->setPos(page->sceneBoundingRect().right() + 200, 700);
+    ASSERT_FALSE(other->sceneBoundingRect().intersects(callout->sceneBoundingRect()));
+    SelectableHighlightItem* hl = highlight_on(page, QPointF(60, 60), QRectF(0, 0, 80, 20));
+    const QPointF grab = hl->sceneBoundingRect().center();
+
+    QList<QRectF> changed;
+    QObject::connect(scene(), &QGraphicsScene::changed, scene(), [&](const QList<QRectF>& rects) { changed += rects; });
+    const auto repainted = [&](const CalloutItem* item) {
+        return std::any_of(changed.cbegin(), changed.cend(),
+                           [&](const QRectF& r) { return r.intersects(item->sceneBoundingRect()); });
+    };
+    // As in the program, the drag is the case document's to store once let
+    // go: nothing is written, and so nothing is announced, meanwhile.
+    registry().set_edit_request_handler([](const QList<ObjectEdit>&, const QString&) { return true; });
+    press(grab);
+    move_to(grab + QPointF(10, 5));
+    // What the press and the first frame repaint is told in later turns.
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    changed.clear();
+    move_to(grab + QPointF(25, 12));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(repainted(callout)) << "the window onto the dragged annotation's page";
+    EXPECT_FALSE(repainted(other)) << "a window onto another page";
+    release(grab + QPointF(25, 12));
+    registry().set_edit_request_handler({});
 }
 
 TEST_F(SelectionToolCase, APressBesideALineIsAPressOnEmptyCanvas)

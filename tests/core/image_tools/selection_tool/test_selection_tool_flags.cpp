@@ -128,6 +128,26 @@ TEST_F(SelectionToolFlags, InTheEditorAClickOnAFlagsRowPicksThatPartAndRecordsNo
     EXPECT_EQ(undo().text(0), QStringLiteral("Move flag"));
 }
 
+// On the slide too the row pressed is the part the flag page edits next.
+TEST_F(SelectionToolFlags, OnTheSlideAClickOnAFlagPicksThePartUnderIt)
+{
+    ASSERT_FALSE(modes.is_focus_active());
+    ASSERT_FALSE(anchor->selected_part());
+    // The first row the card shows on the slide.
+    const QRectF box = anchor->bounding_rect();
+    QPointF inside;
+    std::optional<FlagPartId> part;
+    for (double y = box.top() + 1; y < box.bottom() && !part; y += 2) {
+        inside = QPointF(box.center().x(), y);
+        part = anchor->part_at(inside);
+    }
+    ASSERT_TRUE(part);
+    click(anchor->mapToScene(inside));
+    EXPECT_EQ(anchor->selected_part(), part);
+    EXPECT_TRUE(selection().contains(anchor->object_id()));
+    EXPECT_EQ(undo().count(), 0);
+}
+
 // A drag on the edge away from the pole resizes the flag; the pole edge and
 // the date stay. On the timeline the width grows about the date; a copy alone
 // on the slide grows away from its pole foot, which stays in place.
