@@ -107,6 +107,32 @@ TEST_F(SelectionToolCase, ResizingTwoSelectedObjectsScalesTheOtherAboutTheFixedC
     expect_row_matches(second, "after undo");
 }
 
+// Dragged past the opposite edge, the resize flips: the other selected
+// objects take their mirrored places in the selection, each keeping its own
+// orientation and a positive size, in the scene and in the case file.
+TEST_F(SelectionToolCase, AFlippedResizeMirrorsTheLayoutAndNoObjectGetsANegativeSize)
+{
+    SelectableRectItem* first = rect_at(QPointF(200, 200));
+    SelectableRectItem* second = rect_at(QPointF(350, 300), QRectF(0, 0, 40, 20));
+    click(QPointF(250, 230));
+    click(QPointF(370, 310), Qt::ShiftModifier);
+    undo().clear();
+    first->update_handles();
+
+    // The right edge's handle dragged 100 past the left edge.
+    press(QPointF(300, 230));
+    move_to(QPointF(150, 230));
+    move_to(QPointF(100, 230));
+    release(QPointF(100, 230));
+    expect_rect_near(scene_rect(first), QRectF(100, 200, 100, 60), "the pressed one, its left edge held");
+    expect_rect_near(scene_rect(second), QRectF(10, 300, 40, 20), "mirrored about the held edge");
+    EXPECT_GT(second->rect().width(), 0);
+    const QVariantMap stored = section(second->object_id(), QStringLiteral("transform"));
+    EXPECT_DOUBLE_EQ(stored.value("width").toDouble(), 40) << "stored with a positive size";
+    expect_row_matches(second, "after the flip");
+    EXPECT_EQ(undo().count(), 1);
+}
+
 // A page child whose origin a resize carries past the page's edge keeps the
 // page as its parent in the scene and in the case file alike, so a reopened
 // case shows it where it was left.
