@@ -346,7 +346,8 @@ FocusFeatures build(WindowParts* parts)
         DesignationService* designations = parts->transcripts.designation_service;
         if (!transcript || !designations)
             return false;
-        wire_transcript_reader(transcript, designations, nullptr);
+        // Filed under the active issue group, as from the editor.
+        wire_transcript_reader(transcript, designations, parts->transcripts.designation_manager);
         return true;
     };
     hosts.release_transcript = [](QObject* item) {
@@ -498,7 +499,7 @@ FocusFeatures build(WindowParts* parts)
 }
 
 QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
-                                                     DesignationService* designations)
+                                                     DesignationService* designations, DesignationManager* authoring)
 {
     TranscriptView* reader = item ? item->ensure_reader() : nullptr;
     if (!reader || !bar)
@@ -510,9 +511,9 @@ QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* i
     QObject::disconnect(bar, &TranscriptClipBar::clip_requested, nullptr, nullptr);
     for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
         old->deleteLater();
-    auto* relay = new TranscriptBarClipRelay(item, designations, bar);
+    auto* relay = new TranscriptBarClipRelay(item, designations, authoring, bar);
     QObject::connect(bar, &TranscriptClipBar::clip_requested, relay, &TranscriptBarClipRelay::file_clip);
-    return wire_transcript_reader(item, designations, nullptr);
+    return wire_transcript_reader(item, designations, authoring);
 }
 
 void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations)
@@ -560,8 +561,8 @@ void set_stamp_actions(WindowParts* parts, FocusStampActions* actions)
 } // namespace focus_wiring
 
 TranscriptBarClipRelay::TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations,
-                                               QObject* parent)
-    : QObject(parent), m_item(item), m_designations(designations)
+                                               DesignationManager* authoring, QObject* parent)
+    : QObject(parent), m_item(item), m_designations(designations), m_authoring(authoring)
 {
 }
 
@@ -571,8 +572,11 @@ void TranscriptBarClipRelay::file_clip(int start_page, int start_line, int end_p
     auto* item = qobject_cast<TranscriptControllerItem*>(m_item.data());
     if (!item || !m_designations || item->source_id().isEmpty())
         return;
+    DesignationAffirmativeFields fields;
+    if (m_authoring)
+        fields.category = m_authoring->active_group();
     try {
-        m_designations->create_affirmative(item->source_id(), start_page, start_line, end_page, end_line);
+        m_designations->create_affirmative(item->source_id(), start_page, start_line, end_page, end_line, fields);
     } catch (...) {
         // the range could not be placed: nothing is filed
     }
