@@ -455,8 +455,10 @@ TEST(FocusBarsJourney, AStampInFocusIsLockedFromItsBarOnTheStage)
 }
 
 // With the ribbon switched off (QH_RIBBON=0) a page in focus shows its PDF
-// bar on the stage, and the bar's own Bates entries stamp the page.
-TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntryStampsThePage)
+// bar on the stage. Its Bates controls are up only while a stamp is the
+// chosen item: hidden for the page itself, shown when the page's stamp is
+// clicked, and the bar's Remove Bates then takes the stamp off the page.
+TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntriesFollowTheChosenStamp)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_text_pdf(files.filePath("Lease.pdf"), 2);
@@ -466,24 +468,38 @@ TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntryStam
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the selected page is stamped";
 
     ASSERT_TRUE(focus_on(view, page));
     PDFFocusModeBar* bar = focus_manager()->pdf_bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(wait_for([&] { return bar_on_stage(w) == bar; })) << "the PDF bar is on the stage";
     DefaultBtnDropdown* bates = bar->bates.bates_dropdown;
-    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bates->menu(); })) << "the bar offers its Bates entries";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bates->isVisible()) << "no stamp chosen: the bar keeps its Bates controls down";
+    EXPECT_FALSE(bar->bates.lock_switch->isVisible());
+
+    BatesTextBoxItem* stamp = first_object_of<BatesTextBoxItem>(view);
+    ASSERT_NE(stamp, nullptr);
+    click_at(view->viewport(), view_rect_of(view, stamp).center());
+    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bar->bates.lock_switch->isVisible(); }))
+        << "the chosen stamp brings the Bates controls up";
+    ASSERT_EQ(bar_on_stage(w), bar);
     QMenu* menu = bates->menu();
+    ASSERT_NE(menu, nullptr);
     menu->popup(bates->mapToGlobal(QPoint(0, bates->height())));
     ASSERT_TRUE(wait_for([&] { return menu->isVisible(); }));
-    QAction* apply = nullptr;
+    QAction* remove = nullptr;
     for (QAction* a : menu->actions())
-        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Apply Bates"))
-            apply = a;
-    ASSERT_NE(apply, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
-    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
-    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the page in focus is stamped";
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Remove Bates"))
+            remove = a;
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).empty(); })) << "the page in focus has no stamp left";
     ASSERT_TRUE(leave_focus(w, view));
     EXPECT_EQ(bar_on_stage(w), nullptr);
 }
