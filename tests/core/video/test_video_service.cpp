@@ -297,3 +297,29 @@ TEST(VideoService, TranscriptCutsLeaveWhatPlaysStoredAndAnEmptyListPlaysWholeAga
     EXPECT_TRUE(rig.service.set_play_spans(src, {}));
     EXPECT_TRUE(rig.service.play_spans_for_source(src).isEmpty());
 }
+
+// A load file that cannot be opened or is no archive is refused with the one
+// wording every load-file failure has: "invalid load file", its (redacted)
+// path and why.
+TEST(VideoService, AnUnreadableLoadFileIsRefusedAsAnInvalidLoadFile)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("gone.sbf");
+    const QString folder = dir.filePath("folder.sbf");
+    QDir(dir.path()).mkpath("folder.sbf");
+    const QString text = dir.filePath("notes.sbf");
+    QFile plain(text);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not an archive");
+    plain.close();
+    for (const QString& path : {missing, folder, text}) {
+        try {
+            VideoService::segments_from_load_file(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const DepoImportError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("invalid load file "))) << message.toStdString();
+            EXPECT_GT(message.size(), QStringLiteral("invalid load file ").size() + 2) << "it says why";
+        }
+    }
+}
