@@ -124,6 +124,47 @@ CanvasObjectItem* VideoPlacer::handle_depo_import(const QString& folder)
     return place(imported.source_id, QString(), QStringLiteral("Depo: ") + name, false, name);
 }
 
+QString VideoPlacer::clip_label_time(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+CanvasObjectItem* VideoPlacer::handle_clip_layer(const QString& source_id, qint64 in_ms, qint64 out_ms,
+                                                 const QString& name)
+{
+    if (!import || !videos || source_id.isEmpty())
+        return nullptr;
+    const QString label = !name.isEmpty()
+        ? name
+        : qh::tr("Clip {from}–{to}",
+                 {{QStringLiteral("from"), clip_label_time(in_ms)}, {QStringLiteral("to"), clip_label_time(out_ms)}});
+    VideoControllerItem* video = nullptr;
+    CanvasObjectItem* placed = import->place_built_object(
+        [&]() -> CanvasObjectItem* {
+            // Named as it is built: the record written at registration holds the name.
+            CanvasItemOptions options = VideoControllerItem::video_options();
+            options.element_name = QStringLiteral("Video: ") + label;
+            video = make_canvas_item<VideoControllerItem>(std::move(options));
+            video->set_source_id(source_id);
+            video->set_clip_in_ms(in_ms);
+            video->set_clip_out_ms(out_ms);
+            return video;
+        },
+        false, label);
+    if (!placed || !video)
+        return nullptr;
+    video->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
+    // Written again now that the object is registered: its section holds them.
+    video->set_clip_in_ms(in_ms);
+    video->set_clip_out_ms(out_ms);
+    load_poster(video);
+    return placed;
+}
+
 CanvasObjectItem* VideoPlacer::place(const QString& source_id, const QString& video_path, const QString& info,
                                      bool on_current_slide, const QString& name)
 {

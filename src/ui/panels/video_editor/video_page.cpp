@@ -579,39 +579,14 @@ void VideoPage::on_copy(qint64 in, qint64 out)
     // A new video object on the same source, confined to the span, on a
     // slide of its own (selected there, so the editor follows it).
     ImportService* import = context().import_service;
-    if (!import || !m_source || !m_item)
+    if (!import || !m_source)
         return;
-    const QString source = *m_source;
-    const QString path = m_item->video_path();
-    const QImage poster = m_item->poster();
     const qint64 a = std::max<qint64>(0, in);
     const qint64 b = m_timeline->duration() > 0 ? std::min(out, m_timeline->duration()) : out;
     if (b - a < 100)
         return;
-    const QString name = qh::tr("Clip {from}–{to}",
-                                {{QStringLiteral("from"), fmt_timecode(a)}, {QStringLiteral("to"), fmt_timecode(b)}});
-    VideoControllerItem* clip = nullptr;
-    import->place_built_object(
-        [&]() -> CanvasObjectItem* {
-            clip = make_canvas_item<VideoControllerItem>();
-    clip->set_source_id(source);
-    if (!path.isEmpty())
-        clip->set_video_path(path);
-    clip->set_clip_in_ms(a);
-    clip->set_clip_out_ms(b);
-    return clip;
-},
-        false, name);
-if (!clip) {
-    notify(qh::tr("That clip could not be placed."), true);
-    return;
-}
-clip->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
-// Written again now that the object is registered: its section holds them.
-clip->set_clip_in_ms(a);
-clip->set_clip_out_ms(b);
-if (!poster.isNull())
-    clip->set_poster(poster);
+    if (!import->handle_clip_layer(*m_source, a, b))
+        notify(qh::tr("That clip could not be placed."), true);
 }
 
 void VideoPage::on_line_requested(const QString& source_id, int page, int line)
