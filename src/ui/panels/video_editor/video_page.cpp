@@ -477,31 +477,19 @@ void VideoPage::on_region_committed(const QString& band_id, qint64 start, qint64
 
 void VideoPage::reload_overlays()
 {
-    DatabaseManager* db = context().database_manager;
-    if (!m_source || !db || !db->has_project())
+    VideoService* service = context().video_service;
+    if (!m_source || !service)
         return;
-    try {
-        const QVariantList rows = db->video().get_media_overlays(*m_source);
-        m_timeline->set_media_overlays(rows);
-        if (m_item)
-            m_item->set_media_overlays(rows);
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("video page: overlays unavailable: %1").arg(QString::fromUtf8(e.what())));
-    }
+    const QVariantList rows = service->list_media_overlays(*m_source);
+    m_timeline->set_media_overlays(rows);
+    if (m_item)
+        m_item->set_media_overlays(rows);
 }
 
 void VideoPage::on_overlay_committed(const QString& id, qint64 start, qint64 end)
 {
-    DatabaseManager* db = context().database_manager;
-    bool written = false;
-    try {
-        if (db && db->has_project()) {
-            db->video().update_media_overlay(id, start, end);
-            written = true;
-        }
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("video page: overlay window not stored: %1").arg(QString::fromUtf8(e.what())));
-    }
+    VideoService* service = context().video_service;
+    const bool written = service && service->update_media_overlay(id, start, end);
     // Either way the bar and the video show what the case holds.
     reload_overlays();
     if (!written)
@@ -510,8 +498,9 @@ void VideoPage::on_overlay_committed(const QString& id, qint64 start, qint64 end
 
 void VideoPage::on_add_overlay(qint64 in, qint64 out)
 {
+    VideoService* service = context().video_service;
     DatabaseManager* db = context().database_manager;
-    if (!m_source || !db || !db->has_project())
+    if (!m_source || !service || !db || !db->has_project())
         return;
     // Every picture and document format the program imports, then all files.
     QStringList filters;
@@ -523,14 +512,9 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
                                           {false, qh::tr("Link an image or document overlay"), filters, QString()});
     if (!answer || answer->path.isEmpty())
         return;
-    try {
-        db->video().add_media_overlay(QUuid::createUuid().toString(QUuid::WithoutBraces), *m_source,
-                                      QFileInfo(answer->path).fileName(), answer->path, std::max<qint64>(0, in),
-                                      std::min(out, m_timeline->duration()));
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("video page: overlay not stored: %1").arg(QString::fromUtf8(e.what())));
+    if (!service->add_media_overlay(QFileInfo(answer->path).fileName(), std::max<qint64>(0, in),
+                                    std::min(out, m_timeline->duration()), answer->path, *m_source))
         notify(qh::tr("That exhibit could not be linked."), true);
-    }
     reload_overlays();
 }
 
