@@ -209,6 +209,8 @@ TEST(Veditor2Journey, DesignationAndCopyActOnTheRazorSpan)
         stored_name = section_of(*stored_clip, "geometry").value("element_name").toString();
     EXPECT_EQ(stored_name, QStringLiteral("Video: ") + label);
     EXPECT_EQ(clip->container()->element_name(), QStringLiteral("Video: ") + label);
+    EXPECT_TRUE(clip->object_id().startsWith(QStringLiteral("video_"))) << "named, it is still a video by its id";
+    EXPECT_EQ(clip->entity_type(), QStringLiteral("MEDIA"));
     EXPECT_TRUE(section_of(*stored_clip, "video").value("video_path").toString().isEmpty());
     EXPECT_TRUE(clip->video_path().isEmpty());
     EXPECT_TRUE(wait_for([&] { return !clip->poster().isNull(); })) << "the first frame shows before it plays";

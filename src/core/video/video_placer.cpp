@@ -1,6 +1,7 @@
 #include "core/video/video_placer.h"
 
 #include "core/diagnostics/logger.h"
+#include "core/document/case_document.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/translation.h"
 #include "core/services/import/import_service.h"
@@ -145,10 +146,7 @@ CanvasObjectItem* VideoPlacer::handle_clip_layer(const QString& source_id, qint6
     VideoControllerItem* video = nullptr;
     CanvasObjectItem* placed = import->place_built_object(
         [&]() -> CanvasObjectItem* {
-            // Named as it is built: the record written at registration holds the name.
-            CanvasItemOptions options = VideoControllerItem::video_options();
-            options.element_name = QStringLiteral("Video: ") + label;
-            video = make_canvas_item<VideoControllerItem>(std::move(options));
+            video = make_canvas_item<VideoControllerItem>();
             video->set_source_id(source_id);
             video->set_clip_in_ms(in_ms);
             video->set_clip_out_ms(out_ms);
@@ -161,6 +159,12 @@ CanvasObjectItem* VideoPlacer::handle_clip_layer(const QString& source_id, qint6
     // Written again now that the object is registered: its section holds them.
     video->set_clip_in_ms(in_ms);
     video->set_clip_out_ms(out_ms);
+    // Named once it stands: built as a "Video", its id and kind are a video's.
+    const QString element = QStringLiteral("Video: ") + label;
+    video->set_element_name(element);
+    if (CaseDocument* document = import->collaborators().document)
+        document->set_section(video->object_id(), MetadataSection::Identity,
+                              {{QStringLiteral("element_name"), element}}, CaseDocument::History::NotRecorded);
     load_poster(video);
     return placed;
 }
