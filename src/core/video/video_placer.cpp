@@ -1,8 +1,8 @@
 #include "core/video/video_placer.h"
 
 #include "core/diagnostics/logger.h"
-#include "core/document/case_document.h"
 #include "core/diagnostics/redaction.h"
+#include "core/document/case_document.h"
 #include "core/runtime/translation.h"
 #include "core/services/import/import_service.h"
 #include "core/snackbar_events/snackbar_event_type.h"

@@ -39,7 +39,6 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QMessageBox>
-#include <QUuid>
 #include <QPushButton>
 #include <QVBoxLayout>
 
