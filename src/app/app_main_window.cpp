@@ -845,6 +845,10 @@ void AppMainWindow::build_video_engine()
         with.import_deposition = [guard = QPointer<VideoPlacer>(placer)](const QString& folder) -> CanvasObjectItem* {
             return guard ? guard->handle_depo_import(folder) : nullptr;
         };
+        with.place_clip_layer = [guard = QPointer<VideoPlacer>(placer)](const QString& source, qint64 in_ms,
+                                                                        qint64 out_ms) -> CanvasObjectItem* {
+            return guard ? guard->handle_clip_layer(source, in_ms, out_ms) : nullptr;
+        };
         import->initialize(with);
         // A video that comes back with its slide shows its first frame, as a
         // freshly placed one does; the courtroom picture follows the poster.

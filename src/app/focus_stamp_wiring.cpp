@@ -37,7 +37,9 @@ namespace focus_stamp_wiring {
 namespace {
 
 // A bar's Bates entries, switches and run-settings row, wired to the manager and shown.
-void wire_bates_controls(const BatesControls& b)
+// `shown`: whether the controls are up from the start; the stage's PDF bar
+// shows them only while a stamp is chosen (its selection rule).
+void wire_bates_controls(const BatesControls& b, bool shown)
 {
     auto* settings = new BatesTextBoxWidget(b.batch_properties);
     if (b.batch_properties && b.batch_properties->layout())
@@ -51,7 +53,7 @@ void wire_bates_controls(const BatesControls& b)
     controls.hide_switch = b.hide_switch;
     controls.run_settings = settings;
     stamp_wiring::wire_bar(controls);
-    b.set_visible(true);
+    b.set_visible(shown);
 }
 
 StickerActions* sticker_actions()
@@ -69,7 +71,7 @@ void wire_built_bars(WindowParts* parts)
     focus_wiring::set_stamp_actions(parts, sticker_actions());
     // The stamp in focus: its switches and its text style.
     if (auto* bates = qobject_cast<BatesFocusModeBar*>(focus->bar(QStringLiteral("Bates")))) {
-        wire_bates_controls(bates->bates);
+        wire_bates_controls(bates->bates, true);
         if (bates->text_properties)
             QObject::connect(bates->text_properties, &TextPropertiesPanel::properties_changed, manager,
                              &BatesManager::on_bates_text_properties_changed, Qt::UniqueConnection);
@@ -79,7 +81,7 @@ void wire_built_bars(WindowParts* parts)
     if (env_switches::ribbon_enabled())
         return;
     if (PDFFocusModeBar* pdf = focus->pdf_bar())
-        wire_bates_controls(pdf->bates);
+        wire_bates_controls(pdf->bates, false);
 }
 
 } // namespace
@@ -89,7 +91,7 @@ void connect_ribbon_pdf_bar(PDFFocusModeBar* bar)
     if (!bar || !context().bates_manager)
         return;
     bar->set_stamp_actions(sticker_actions());
-    wire_bates_controls(bar->bates);
+    wire_bates_controls(bar->bates, true);
 }
 
 void connect_bars(WindowParts* parts)

@@ -215,8 +215,10 @@ void wire_video_bar(VideoFocusModeBar* bar, const CoreServices* core)
 }
 
 // A PDF bar's page turns, annotation switches, search and swatches, on the
-// stage or on the ribbon alike.
-void wire_pdf_bar(WindowParts* parts, FocusModeManager* manager, PDFFocusModeBar* pdf_bar, PDFManager* pdf)
+// stage or on the ribbon alike. Only the stage's bar shows its Bates controls
+// for a chosen stamp; the ribbon's keep theirs shown.
+void wire_pdf_bar(WindowParts* parts, FocusModeManager* manager, PDFFocusModeBar* pdf_bar, PDFManager* pdf,
+                  bool bates_follow_selection)
 {
     if (pdf) {
         QObject::connect(pdf_bar, &PDFFocusModeBar::page_navigation_requested, pdf, [pdf](int step) {
@@ -235,7 +237,7 @@ void wire_pdf_bar(WindowParts* parts, FocusModeManager* manager, PDFFocusModeBar
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_next, manager, &FocusModeManager::on_search_next);
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_prev, manager, &FocusModeManager::on_search_prev);
     QObject::connect(pdf_bar, &PDFFocusModeBar::search_cleared, manager, &FocusModeManager::on_search_cleared);
-    if (SelectionManager* selection = parts->core.selection_manager)
+    if (SelectionManager* selection = parts->core.selection_manager; selection && bates_follow_selection)
         pdf_bar->connect_to_manager(selection);
     wire_colours(parts, manager, pdf_bar, parts->color_picker_manager);
 }
@@ -260,7 +262,7 @@ void build_bars(WindowParts* parts, FocusModeManager* manager, PDFManager* pdf)
                        {QStringLiteral("Video"), video_bar}});
     wire_transcript_bar(transcript_bar, parts->transcripts.designation_manager, &parts->core);
     wire_video_bar(video_bar, &parts->core);
-    wire_pdf_bar(parts, manager, pdf_bar, pdf);
+    wire_pdf_bar(parts, manager, pdf_bar, pdf, true);
     QObject::connect(image_bar->annotations_switch, &ToggleSliderSwitch::toggled, image_bar,
                      [image_bar](bool on) { image_bar->toggle_annotations(on); });
     for (FocusModeToolbar* bar : {static_cast<FocusModeToolbar*>(image_bar), static_cast<FocusModeToolbar*>(text_bar),
@@ -346,7 +348,8 @@ FocusFeatures build(WindowParts* parts)
         DesignationService* designations = parts->transcripts.designation_service;
         if (!transcript || !designations)
             return false;
-        wire_transcript_reader(transcript, designations, nullptr);
+        // Filed under the active issue group, as from the editor.
+        wire_transcript_reader(transcript, designations, parts->transcripts.designation_manager);
         return true;
     };
     hosts.release_transcript = [](QObject* item) {
@@ -498,7 +501,7 @@ FocusFeatures build(WindowParts* parts)
 }
 
 QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
-                                                     DesignationService* designations)
+                                                     DesignationService* designations, DesignationManager* authoring)
 {
     TranscriptView* reader = item ? item->ensure_reader() : nullptr;
     if (!reader || !bar)
@@ -510,9 +513,9 @@ QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* i
     QObject::disconnect(bar, &TranscriptClipBar::clip_requested, nullptr, nullptr);
     for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
         old->deleteLater();
-    auto* relay = new TranscriptBarClipRelay(item, designations, bar);
+    auto* relay = new TranscriptBarClipRelay(item, designations, authoring, bar);
     QObject::connect(bar, &TranscriptClipBar::clip_requested, relay, &TranscriptBarClipRelay::file_clip);
-    return wire_transcript_reader(item, designations, nullptr);
+    return wire_transcript_reader(item, designations, authoring);
 }
 
 void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations)
@@ -536,7 +539,7 @@ PDFFocusModeBar* make_ribbon_pdf_bar(WindowParts* parts)
     bar->setObjectName(QStringLiteral("ribbon_pdf_focus_bar"));
     if (!parts || !manager)
         return bar;
-    wire_pdf_bar(parts, manager, bar, pdf);
+    wire_pdf_bar(parts, manager, bar, pdf, false);
     // Its exit leaves focus as the stage bar's does.
     QObject::connect(bar, &FocusModeToolbar::exit_requested, manager, [parts] {
         if (ModeManager* modes = parts->core.mode_manager; modes && modes->is_focus_active())
@@ -560,8 +563,8 @@ void set_stamp_actions(WindowParts* parts, FocusStampActions* actions)
 } // namespace focus_wiring
 
 TranscriptBarClipRelay::TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations,
-                                               QObject* parent)
-    : QObject(parent), m_item(item), m_designations(designations)
+                                               DesignationManager* authoring, QObject* parent)
+    : QObject(parent), m_item(item), m_designations(designations), m_authoring(authoring)
 {
 }
 
@@ -571,8 +574,11 @@ void TranscriptBarClipRelay::file_clip(int start_page, int start_line, int end_p
     auto* item = qobject_cast<TranscriptControllerItem*>(m_item.data());
     if (!item || !m_designations || item->source_id().isEmpty())
         return;
+    DesignationAffirmativeFields fields;
+    if (m_authoring)
+        fields.category = m_authoring->active_group();
     try {
-        m_designations->create_affirmative(item->source_id(), start_page, start_line, end_page, end_line);
+        m_designations->create_affirmative(item->source_id(), start_page, start_line, end_page, end_line, fields);
     } catch (...) {
         // the range could not be placed: nothing is filed
     }

@@ -59,7 +59,8 @@ void set_stamp_actions(WindowParts* parts, FocusStampActions* actions);
 // (earlier connections of that signal dropped first), and the reader's own
 // gestures are bound. Returns the reader's connections.
 QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
-                                                     DesignationService* designations);
+                                                     DesignationService* designations,
+                                                     DesignationManager* authoring = nullptr);
 
 // Hands the transcript bar the item's reader (made interactive) and its
 // deposition, which also becomes the source whose reel the bar plays. The
@@ -74,7 +75,8 @@ class TranscriptBarClipRelay : public QObject
     Q_OBJECT
 
 public:
-    TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations, QObject* parent);
+    TranscriptBarClipRelay(TranscriptControllerItem* item, DesignationService* designations,
+                           DesignationManager* authoring, QObject* parent);
 
 public:
     void file_clip(int start_page, int start_line, int end_page, int end_line);
@@ -82,4 +84,5 @@ public:
 private:
     QPointer<QObject> m_item;
     QPointer<DesignationService> m_designations;
+    QPointer<DesignationManager> m_authoring;
 };

@@ -10,6 +10,8 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/modes/mode_manager.h"
+#include "core/image_tools/selectable_highlight_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/stage/global_stage_canvas.h"
@@ -34,6 +36,7 @@
 #include "ui/panels/title_bar/case_title_bar.h"
 #include "ui/panels/title_bar/eliding_label.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/ribbon/pages/media_pages.h"
 #include "ui/widgets/buttons/default_checkbox.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
@@ -283,6 +286,60 @@ TEST(FocusBarsJourney, ThePdfPageOfTheRibbonSearchesTheDocumentInFocus)
     EXPECT_TRUE(layer.isNull() || layer->rects().isEmpty()) << "ending focus removes every box";
 }
 
+// The ribbon's PDF bar keeps its Bates controls whatever is chosen on the
+// page in focus: a highlight clicked on the page leaves them there, and
+// Apply Bates still stamps the page.
+TEST(FocusBarsJourney, TheRibbonsPdfBarKeepsItsBatesControlsWhenAHighlightIsClickedInFocus)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("Deed.pdf"), 2);
+    StartedCase started(QStringLiteral("Alder v. Fir"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    PaletteContentSwitcher* ribbon = w->parts().tool_palette_mount->contextual_palette->content;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    view->centerOn(page);
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
+    const QString children = QStringLiteral("parent_id = '%1'").arg(page->object_id());
+    ASSERT_TRUE(wait_for([&] { return file.objects(children).size() == 1; }));
+    key(w, Qt::Key_Escape);
+
+    ASSERT_TRUE(focus_on(view, page));
+    ASSERT_TRUE(wait_for([&] { return ribbon->current_tab_key() == QStringLiteral("pdf"); }));
+    QWidget* pdf_page = ribbon->page(QStringLiteral("pdf"));
+    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible(); }));
+    auto* bar = pdf_page->findChild<PDFFocusModeBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The page's Bates button holds the entries; the bar beside it the
+    // stamp's switches and the run settings.
+    QPushButton* bates = static_cast<PdfPage*>(pdf_page)->bates_button();
+    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bar->bates.lock_switch->isVisible(); }))
+        << "the ribbon shows its Bates controls";
+
+    SelectableHighlightItem* highlight = first_object_of<SelectableHighlightItem>(view);
+    ASSERT_NE(highlight, nullptr);
+    click_at(view->viewport(), view_rect_of(view, highlight).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(highlight->object_id()); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->bates.lock_switch->isVisible()) << "a highlight chosen in focus leaves the Bates controls";
+    EXPECT_TRUE(bar->bates.hide_switch->isVisible());
+    EXPECT_TRUE(bar->bates.batch_properties->isVisible());
+
+    QMenu* menu = bates->menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(bates->mapToGlobal(QPoint(0, bates->height())));
+    ASSERT_TRUE(wait_for([&] { return menu->isVisible(); }));
+    QAction* apply = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Apply Bates"))
+            apply = a;
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the page in focus is stamped";
+}
+
 // The ribbon's PDF page switches the focused page's annotations off, and
 // with All Pages the whole book's: both are stored in the case file.
 TEST(FocusBarsJourney, TheAnnotationSwitchOfTheRibbonsPdfPageIsStored)
@@ -398,8 +455,10 @@ TEST(FocusBarsJourney, AStampInFocusIsLockedFromItsBarOnTheStage)
 }
 
 // With the ribbon switched off (QH_RIBBON=0) a page in focus shows its PDF
-// bar on the stage, and the bar's own Bates entries stamp the page.
-TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntryStampsThePage)
+// bar on the stage. Its Bates controls are up only while a stamp is the
+// chosen item: hidden for the page itself, shown when the page's stamp is
+// clicked, and the bar's Remove Bates then takes the stamp off the page.
+TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntriesFollowTheChosenStamp)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_text_pdf(files.filePath("Lease.pdf"), 2);
@@ -409,24 +468,38 @@ TEST(FocusBarsJourney, WithTheRibbonOffThePdfBarIsOnTheStageAndItsBatesEntryStam
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the selected page is stamped";
 
     ASSERT_TRUE(focus_on(view, page));
     PDFFocusModeBar* bar = focus_manager()->pdf_bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(wait_for([&] { return bar_on_stage(w) == bar; })) << "the PDF bar is on the stage";
     DefaultBtnDropdown* bates = bar->bates.bates_dropdown;
-    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bates->menu(); })) << "the bar offers its Bates entries";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bates->isVisible()) << "no stamp chosen: the bar keeps its Bates controls down";
+    EXPECT_FALSE(bar->bates.lock_switch->isVisible());
+
+    BatesTextBoxItem* stamp = first_object_of<BatesTextBoxItem>(view);
+    ASSERT_NE(stamp, nullptr);
+    click_at(view->viewport(), view_rect_of(view, stamp).center());
+    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bar->bates.lock_switch->isVisible(); }))
+        << "the chosen stamp brings the Bates controls up";
+    ASSERT_EQ(bar_on_stage(w), bar);
     QMenu* menu = bates->menu();
+    ASSERT_NE(menu, nullptr);
     menu->popup(bates->mapToGlobal(QPoint(0, bates->height())));
     ASSERT_TRUE(wait_for([&] { return menu->isVisible(); }));
-    QAction* apply = nullptr;
+    QAction* remove = nullptr;
     for (QAction* a : menu->actions())
-        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Apply Bates"))
-            apply = a;
-    ASSERT_NE(apply, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
-    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
-    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the page in focus is stamped";
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Remove Bates"))
+            remove = a;
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).empty(); })) << "the page in focus has no stamp left";
     ASSERT_TRUE(leave_focus(w, view));
     EXPECT_EQ(bar_on_stage(w), nullptr);
 }

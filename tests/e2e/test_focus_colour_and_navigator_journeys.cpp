@@ -12,6 +12,7 @@
 #include "app/transcript_wiring.h"
 #include "core/canvas/transcript_object/transcript_controller_item.h"
 #include "core/canvas/transcript_object/transcript_view.h"
+#include "core/services/designation/designation_manager.h"
 #include "core/services/designation/designation_service.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_highlight_item.h"
@@ -277,6 +278,62 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
     EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 5, 1, 5) == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(designations_over(source, 1, 5, 1, 5), 1) << "one binding per reader, whoever bound it";
+}
+
+// The issue group typed on the Transcript page holds for every binding of
+// the reader: a clip or a highlight made while the transcript is the focus
+// item, or through the transcript bar's own Clip, is filed under it, as
+// one made in the editor is.
+TEST(Focus2Journey, ATranscriptsClipsInFocusAreFiledUnderTheChosenIssueGroup)
+{
+    QTemporaryDir files;
+    const QString transcript = write_transcript(files.filePath("Morrow deposition.txt"));
+    Session s;
+    ASSERT_TRUE(s.window);
+    QWidget* w = s.window.get();
+    ASSERT_TRUE(create_case(w, QStringLiteral("Issue Groups")));
+    CaseFile file(s.project());
+    GlobalStageCanvas* view = s.view();
+    ASSERT_TRUE(drop_on_canvas(w, view, {transcript}));
+    TranscriptControllerItem* item = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (item = first_object_of<TranscriptControllerItem>(view)) != nullptr; }));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, item).center());
+    ASSERT_TRUE(wait_for([&] { return view->property("_transcript_editor_active").toBool(); }));
+    ASSERT_TRUE(type_into(w, QStringLiteral("Issue group"), QStringLiteral("damages")));
+    view->setFocus();
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !view->property("_transcript_editor_active").toBool(); }));
+
+    // No gesture makes a transcript the focus item yet; the focus path's
+    // binding is the window's own all the same.
+    QSignalSpy entered(focus_manager(), &FocusModeManager::transition_finished);
+    modes()->set_mode(ApplicationMode::Focus);
+    modes()->set_focus_item(item);
+    ASSERT_TRUE(wait_for([&] { return !entered.isEmpty(); }));
+    const QString source = item->source_id();
+    const auto category_over = [&](int sp, int sl, int ep, int el) {
+        const auto rows = file.rows(QStringLiteral("SELECT category FROM designations WHERE source_id='%1' AND "
+                                                   "start_page=%2 AND start_line=%3 AND end_page=%4 AND end_line=%5")
+                                        .arg(source)
+                                        .arg(sp)
+                                        .arg(sl)
+                                        .arg(ep)
+                                        .arg(el));
+        return rows.size() == 1 ? rows.front().value("category").toString()
+                                : QStringLiteral("<%1 rows>").arg(rows.size());
+    };
+    emit item->reader()->clip_requested(1, 2, 1, 3);
+    ASSERT_TRUE(wait_for([&] { return category_over(1, 2, 1, 3) != "<0 rows>"; }));
+    EXPECT_EQ(category_over(1, 2, 1, 3), QStringLiteral("damages")) << "a clip in focus";
+    emit item->reader()->highlight_requested(1, 4, 1, 4);
+    ASSERT_TRUE(wait_for([&] { return category_over(1, 4, 1, 4) != "<0 rows>"; }));
+    EXPECT_EQ(category_over(1, 4, 1, 4), QStringLiteral("damages")) << "a highlight in focus";
+
+    TestTranscriptBar bar;
+    focus_wiring::wire_transcript_focus(item, &bar, context().designation_service, w->findChild<DesignationManager*>());
+    emit bar.clip_requested(1, 5, 1, 5);
+    ASSERT_TRUE(wait_for([&] { return category_over(1, 5, 1, 5) != "<0 rows>"; }));
+    EXPECT_EQ(category_over(1, 5, 1, 5), QStringLiteral("damages")) << "the bar's Clip";
 }
 
 // Two documents in the case: the first ">" of the navigator beside the frame

@@ -9,7 +9,9 @@
 #include "test_files.h"
 
 #include "app/app_main_window.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/stamps/bates_text_box_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/tool_palette_mount.h"
 #include "ui/palettes/tool_palettes.h"
@@ -372,7 +374,8 @@ static QStringList controls_out_of_reach(QWidget* bar, QWidget* window)
 }
 
 // Every control of a focused PDF page's bar - its menus, Bates switches and
-// run settings, the Search field and its buttons - lies whole inside the
+// run settings (up while the page's stamp is chosen), the Search field and
+// its buttons - lies whole inside the
 // window at the size the program starts with and after the window is
 // narrowed; the bar wraps onto more lines instead of running past its edge.
 TEST(PanelsJourney, EveryControlOfTheFocusBarStaysInsideTheWindowWhenItNarrows)
@@ -384,10 +387,17 @@ TEST(PanelsJourney, EveryControlOfTheFocusBarStaysInsideTheWindowWhenItNarrows)
     auto& [s, w, project, file, view] = started;
     SelectablePDFItem* page = drop_pdf(w, view, pdf);
     ASSERT_NE(page, nullptr);
+    // A stamped page: its stamp, chosen in focus, brings up the bar's Bates row.
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    BatesTextBoxItem* stamp = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (stamp = first_object_of<BatesTextBoxItem>(view)) != nullptr; }));
     ASSERT_TRUE(double_click_into_focus(view, page));
     PDFFocusModeBar* bar = focus_manager()->pdf_bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(wait_for([&] { return bar->isVisible() && bar->search_bar->isVisible(); }));
+    click_at(view->viewport(), view_rect_of(view, stamp).center());
     ASSERT_TRUE(wait_for([&] { return bar->bates.batch_properties->isVisible(); })) << "the Bates row is shown";
     QLineEdit* search = bar->search_bar->input;
     ASSERT_NE(search, nullptr);

@@ -7,6 +7,7 @@
 #include "video_journey_support.h"
 
 #include "app/app_main_window.h"
+#include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -191,4 +192,26 @@ TEST(Veditor2Journey, DesignationAndCopyActOnTheRazorSpan)
     for (const QVariantMap& row : file.objects(QStringLiteral("object_type = 'Video'")))
         stored_bounds = stored_bounds || row.value("metadata_json").toString().contains(QString::number(span->second));
     EXPECT_TRUE(stored_bounds) << "the clip's bounds are in its stored section";
+    // A clip layer names its span, has no file of its own (it plays its
+    // source) and shows the source's first frame.
+    const auto clock = [](qint64 ms) {
+        const qint64 s = ms / 1000;
+        return QStringLiteral("%1:%2:%3")
+            .arg(s / 3600)
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    };
+    const QString label = QStringLiteral("Clip %1\u2013%2").arg(clock(span->first), clock(span->second));
+    const auto stored_clip = file.object(clip->object_id());
+    ASSERT_TRUE(stored_clip);
+    QString stored_name = section_of(*stored_clip, "identity").value("element_name").toString();
+    if (stored_name.isEmpty())
+        stored_name = section_of(*stored_clip, "geometry").value("element_name").toString();
+    EXPECT_EQ(stored_name, QStringLiteral("Video: ") + label);
+    EXPECT_EQ(clip->container()->element_name(), QStringLiteral("Video: ") + label);
+    EXPECT_TRUE(clip->object_id().startsWith(QStringLiteral("video_"))) << "named, it is still a video by its id";
+    EXPECT_EQ(clip->entity_type(), QStringLiteral("MEDIA"));
+    EXPECT_TRUE(section_of(*stored_clip, "video").value("video_path").toString().isEmpty());
+    EXPECT_TRUE(clip->video_path().isEmpty());
+    EXPECT_TRUE(wait_for([&] { return !clip->poster().isNull(); })) << "the first frame shows before it plays";
 }

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/document/case_document.h"
 #include "core/runtime/translation.h"
 #include "core/services/import/import_service.h"
 #include "core/snackbar_events/snackbar_event_type.h"
@@ -122,6 +123,50 @@ CanvasObjectItem* VideoPlacer::handle_depo_import(const QString& folder)
         return nullptr;
     }
     return place(imported.source_id, QString(), QStringLiteral("Depo: ") + name, false, name);
+}
+
+QString VideoPlacer::clip_label_time(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+CanvasObjectItem* VideoPlacer::handle_clip_layer(const QString& source_id, qint64 in_ms, qint64 out_ms,
+                                                 const QString& name)
+{
+    if (!import || !videos || source_id.isEmpty())
+        return nullptr;
+    const QString label = !name.isEmpty()
+        ? name
+        : qh::tr("Clip {from}–{to}",
+                 {{QStringLiteral("from"), clip_label_time(in_ms)}, {QStringLiteral("to"), clip_label_time(out_ms)}});
+    VideoControllerItem* video = nullptr;
+    CanvasObjectItem* placed = import->place_built_object(
+        [&]() -> CanvasObjectItem* {
+            video = make_canvas_item<VideoControllerItem>();
+            video->set_source_id(source_id);
+            video->set_clip_in_ms(in_ms);
+            video->set_clip_out_ms(out_ms);
+            return video;
+        },
+        false, label);
+    if (!placed || !video)
+        return nullptr;
+    video->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
+    // Written again now that the object is registered: its section holds them.
+    video->set_clip_in_ms(in_ms);
+    video->set_clip_out_ms(out_ms);
+    // Named once it stands: built as a "Video", its id and kind are a video's.
+    const QString element = QStringLiteral("Video: ") + label;
+    video->set_element_name(element);
+    if (CaseDocument* document = import->collaborators().document)
+        document->set_section(video->object_id(), MetadataSection::Identity,
+                              {{QStringLiteral("element_name"), element}}, CaseDocument::History::NotRecorded);
+    load_poster(video);
+    return placed;
 }
 
 CanvasObjectItem* VideoPlacer::place(const QString& source_id, const QString& video_path, const QString& info,

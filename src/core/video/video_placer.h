@@ -40,6 +40,15 @@ public:
     // A deposition folder on a fresh slide; "Depo import failed: " and the
     // folder's name when it cannot be imported.
     CanvasObjectItem* handle_depo_import(const QString& folder);
+    // A clip layer: a second object bound to the source from `in_ms` to
+    // `out_ms`, named "Video: " and its label ("Clip 0:00:08–0:00:18" unless
+    // `name` is given), without a file of its own, on a fresh slide and
+    // selected; its poster is the source's first frame.
+    CanvasObjectItem* handle_clip_layer(const QString& source_id, qint64 in_ms, qint64 out_ms,
+                                        const QString& name = {});
+    // A clip end as its label writes it: hours unpadded, then two-digit
+    // minutes and seconds (the milliseconds dropped).
+    static QString clip_label_time(qint64 ms);
     // Grabs the first frame of an object that has no poster yet (one that
     // came back with its slide), from its file or else its source's first
     // segment.

@@ -191,8 +191,12 @@ VideoService::Imported VideoService::import_media(const QString& video_path, boo
 QList<VideoSegment> VideoService::segments_from_load_file(const QString& sbf_path)
 {
     QFile file(sbf_path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DepoImportError("the load file cannot be read");
+    if (QFileInfo(sbf_path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw DepoImportError(
+            redact_text(
+                QStringLiteral("invalid load file %1: %2")
+                    .arg(sbf_path, QFileInfo(sbf_path).isDir() ? QStringLiteral("it is a folder") : file.errorString()))
+                .toStdString());
     const qint64 cap = qh::transcript::MAX_SVI_BYTES * 2;
     if (file.size() > cap)
         throw DepoImportError("the load file is too large");

@@ -154,6 +154,16 @@ public:
     // designation is unknown or not stored.
     bool update_designation(DesignationService& designations, const QString& designation_id, qint64 start_ms,
                             qint64 end_ms, const QString& source_id);
+    // Media overlays: an image or document shown over the video from
+    // `start_ms` to `end_ms` (ordered here). An empty source is the active
+    // one; the add answers the new id, or none without a case or a source
+    // (or when the row was not written); the update answers false when it
+    // was not written. No overlay operation emits: the editor re-reads the
+    // rows and hands them to the video object itself.
+    std::optional<QString> add_media_overlay(const QString& label, qint64 start_ms, qint64 end_ms,
+                                             const QString& reference = {}, const QString& source_id = {});
+    bool update_media_overlay(const QString& overlay_id, qint64 start_ms, qint64 end_ms);
+    QVariantList list_media_overlays(const QString& source_id = {}) const;
     // The razor's cut list of the source, ascending whole ms.
     void set_snips(const QString& source_id, const QList<qint64>& times_ms);
     QList<qint64> snips_for_source(const QString& source_id) const;

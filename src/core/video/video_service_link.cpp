@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
@@ -512,6 +513,52 @@ bool VideoService::move_page_boundary(const QString& source_id, int page, qint64
     emit sync_changed(source_id);
     emit clip_created(source_id);
     return true;
+}
+
+std::optional<QString> VideoService::add_media_overlay(const QString& label, qint64 start_ms, qint64 end_ms,
+                                                       const QString& reference, const QString& source_id)
+{
+    DatabaseManager* db = open_case();
+    const QString source = source_id.isEmpty() ? active_source_id() : source_id;
+    if (!db || source.isEmpty())
+        return std::nullopt;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    try {
+        db->video().add_media_overlay(id, source, label, reference, std::min(start_ms, end_ms),
+                                      std::max(start_ms, end_ms));
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("overlay not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return std::nullopt;
+    }
+    return id;
+}
+
+bool VideoService::update_media_overlay(const QString& overlay_id, qint64 start_ms, qint64 end_ms)
+{
+    DatabaseManager* db = open_case();
+    if (!db || overlay_id.isEmpty())
+        return false;
+    try {
+        db->video().update_media_overlay(overlay_id, std::min(start_ms, end_ms), std::max(start_ms, end_ms));
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("overlay window not stored: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    return true;
+}
+
+QVariantList VideoService::list_media_overlays(const QString& source_id) const
+{
+    DatabaseManager* db = open_case();
+    const QString source = source_id.isEmpty() ? active_source_id() : source_id;
+    if (!db || source.isEmpty())
+        return {};
+    try {
+        return db->video().get_media_overlays(source);
+    } catch (const std::exception& e) {
+        logger.debug(QStringLiteral("overlays unavailable: %1").arg(redact_text(QString::fromUtf8(e.what()))));
+        return {};
+    }
 }
 
 void VideoService::set_snips(const QString& source_id, const QList<qint64>& times_ms)

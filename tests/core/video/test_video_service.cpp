@@ -297,3 +297,72 @@ TEST(VideoService, TranscriptCutsLeaveWhatPlaysStoredAndAnEmptyListPlaysWholeAga
     EXPECT_TRUE(rig.service.set_play_spans(src, {}));
     EXPECT_TRUE(rig.service.play_spans_for_source(src).isEmpty());
 }
+
+// A load file that cannot be opened or is no archive is refused with the one
+// wording every load-file failure has: "invalid load file", its (redacted)
+// path and why.
+TEST(VideoService, AnUnreadableLoadFileIsRefusedAsAnInvalidLoadFile)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("gone.sbf");
+    const QString folder = dir.filePath("folder.sbf");
+    QDir(dir.path()).mkpath("folder.sbf");
+    const QString text = dir.filePath("notes.sbf");
+    QFile plain(text);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not an archive");
+    plain.close();
+    for (const QString& path : {missing, folder, text}) {
+        try {
+            VideoService::segments_from_load_file(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const DepoImportError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("invalid load file "))) << message.toStdString();
+            EXPECT_GT(message.size(), QStringLiteral("invalid load file ").size() + 2) << "it says why";
+        }
+    }
+}
+
+// Overlays are written through the service: the window is ordered, the
+// active source is the default, and without a case or a source nothing is
+// written and nothing is answered.
+TEST(VideoService, MediaOverlaysAreStoredOrderedForTheActiveOrTheGivenSource)
+{
+    Rig r;
+    EXPECT_TRUE(r.service.list_media_overlays().isEmpty()) << "no active source: nothing";
+    EXPECT_FALSE(r.service.add_media_overlay(QStringLiteral("map.png"), 1000, 2000)) << "no active source";
+    const QString clip = make_clip(r.outside.filePath("day two.mp4"), {{"red", 1}}, {"-c:v", "libx264"});
+    ASSERT_FALSE(clip.isEmpty());
+    const QString first = r.service.import_media(clip).source_id;
+    const QString second = r.service.import_media(clip).source_id;
+    ASSERT_EQ(r.manager.active_source(), second);
+
+    const auto on_active = r.service.add_media_overlay(QStringLiteral("map.png"), 9000, 3000,
+                                                       r.outside.filePath("map.png"));
+    ASSERT_TRUE(on_active);
+    const auto on_first = r.service.add_media_overlay(QStringLiteral("deed.pdf"), 100, 400, {}, first);
+    ASSERT_TRUE(on_first);
+    const auto stored = [&](const QString& source) {
+        QList<std::tuple<QString, qint64, qint64>> out;
+        for (const QVariant& v : r.disk.db().video().get_media_overlays(source)) {
+            const QVariantMap row = v.toMap();
+            out.append(
+                {row.value("label").toString(), row.value("start_ms").toLongLong(), row.value("end_ms").toLongLong()});
+        }
+        return out;
+    };
+    using Row = std::tuple<QString, qint64, qint64>;
+    EXPECT_EQ(stored(second), (QList<Row>{{"map.png", 3000, 9000}})) << "ordered, on the active source";
+    EXPECT_EQ(stored(first), (QList<Row>{{"deed.pdf", 100, 400}}));
+    EXPECT_EQ(r.service.list_media_overlays().size(), 1);
+    EXPECT_EQ(r.service.list_media_overlays(first).size(), 1);
+
+    EXPECT_TRUE(r.service.update_media_overlay(*on_first, 800, 200));
+    EXPECT_EQ(stored(first), (QList<Row>{{"deed.pdf", 200, 800}})) << "a dragged window is ordered too";
+
+    r.disk.db().close_project();
+    EXPECT_FALSE(r.service.add_media_overlay(QStringLiteral("late.png"), 0, 10));
+    EXPECT_FALSE(r.service.update_media_overlay(*on_first, 0, 10));
+    EXPECT_TRUE(r.service.list_media_overlays(first).isEmpty());
+}

@@ -91,6 +91,8 @@ public:
         std::function<CanvasObjectItem*(const QString& path, bool on_current_slide)> import_video;
         // A deposition folder (transcript, load file, videos) on a fresh slide.
         std::function<CanvasObjectItem*(const QString& folder)> import_deposition;
+        // A clip layer of a source (its in and out points) on a fresh slide.
+        std::function<CanvasObjectItem*(const QString& source_id, qint64 in_ms, qint64 out_ms)> place_clip_layer;
         std::function<CanvasObjectItem*(const QString& path)> place_transcript;
     };
 
@@ -130,6 +132,13 @@ public:
     // The notice for a picture that did not decode: why, or unsupported.
     void refuse_picture(const QString& path);
     static std::optional<QString> transcript_refusal(const QString& path);
+    // A second video object bound to the source, playing only from `in_ms`
+    // to `out_ms`, on a fresh slide and selected; none when the placement
+    // is not built or nothing could be placed.
+    CanvasObjectItem* handle_clip_layer(const QString& source_id, qint64 in_ms, qint64 out_ms)
+    {
+        return m_c.place_clip_layer ? m_c.place_clip_layer(source_id, in_ms, out_ms) : nullptr;
+    }
     // The position is not used: the transcript placer sizes and centres.
     CanvasObjectItem* place_transcript_from_path(const QString& path, std::optional<QPointF> pos = std::nullopt);
 

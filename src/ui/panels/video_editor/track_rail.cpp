@@ -1,6 +1,7 @@
 #include "ui/panels/video_editor/track_rail.h"
 
 #include "ui/panels/video_editor/layers/lane_relay.h"
+#include "ui/panels/video_editor/layers/layer_rail.h"
 
 #include "core/engines/designation/designation_color.h"
 #include "core/runtime/translation.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace video_editor {
 
@@ -65,22 +67,41 @@ TrackRail::TrackRail(const QString& name, TrackKind kind, QWidget* parent)
     : QLabel(name, parent), m_kind(kind), m_label(name)
 {
     setFixedWidth(RAIL_WIDTH);
-    // A palette, not a style sheet: a styled label is drawn by the style
-    // sheet engine at every repaint of the timeline.
-    setAutoFillBackground(true);
-    paint_ground();
-    setIndent(6);
+    // The name stands where a layer rail's name stands, after the icon cell.
+    setIndent(LayerRail::NAME_X);
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(10);
     setFont(small);
+    paint_ground();
 }
 
 void TrackRail::paint_ground()
 {
+    // A palette, not a style sheet: a styled label is drawn by the style
+    // sheet engine at every repaint of the timeline. No ground of its own
+    // unless selected.
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, m_selected ? QColor(0x3d, 0x5a, 0x80) : QColor(0x23, 0x28, 0x2e));
-    colours.setColor(QPalette::WindowText, QColor(0xc8, 0xd2, 0xdc));
+    colours.setColor(QPalette::Window, QColor(0x3d, 0x5a, 0x80));
+    colours.setColor(QPalette::WindowText, QColor(0xaa, 0xaa, 0xaa));
     setPalette(colours);
+    setAutoFillBackground(m_selected);
+    update();
+}
+
+void TrackRail::set_icon(const QString& icon)
+{
+    m_icon = LayerRail::icon_pixmap(icon);
+    update();
+}
+
+void TrackRail::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (m_icon.isNull())
+        return;
+    QPainter painter(this);
+    const int size = LayerRail::ICON_SIZE;
+    painter.drawPixmap(QRect(LayerRail::PADDING, (height() - size) / 2, size, size), m_icon);
 }
 
 void TrackRail::set_name(const QString& name)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPixmap>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -53,6 +54,10 @@ public:
     void set_selected(bool on) override;
     void connect_relay(LaneRelay& relay) override;
     bool is_selected() const { return m_selected; }
+    // The glyph in the rail's icon cell (before the name, as on a layer
+    // rail); an empty name or a missing glyph leaves the cell empty.
+    void set_icon(const QString& icon);
+    const QPixmap& icon() const { return m_icon; }
     void begin_rename();
     QLineEdit* name_edit() const { return m_edit; }
 
@@ -63,6 +68,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -73,6 +79,7 @@ private:
     QString m_label;
     bool m_selected = false;
     QLineEdit* m_edit = nullptr;
+    QPixmap m_icon;
 };
 
 // One row: rail, gap, lane (stretching).

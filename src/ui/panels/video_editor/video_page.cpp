@@ -39,7 +39,6 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QMessageBox>
-#include <QUuid>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -477,31 +476,19 @@ void VideoPage::on_region_committed(const QString& band_id, qint64 start, qint64
 
 void VideoPage::reload_overlays()
 {
-    DatabaseManager* db = context().database_manager;
-    if (!m_source || !db || !db->has_project())
+    VideoService* service = context().video_service;
+    if (!m_source || !service)
         return;
-    try {
-        const QVariantList rows = db->video().get_media_overlays(*m_source);
-        m_timeline->set_media_overlays(rows);
-        if (m_item)
-            m_item->set_media_overlays(rows);
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("video page: overlays unavailable: %1").arg(QString::fromUtf8(e.what())));
-    }
+    const QVariantList rows = service->list_media_overlays(*m_source);
+    m_timeline->set_media_overlays(rows);
+    if (m_item)
+        m_item->set_media_overlays(rows);
 }
 
 void VideoPage::on_overlay_committed(const QString& id, qint64 start, qint64 end)
 {
-    DatabaseManager* db = context().database_manager;
-    bool written = false;
-    try {
-        if (db && db->has_project()) {
-            db->video().update_media_overlay(id, start, end);
-            written = true;
-        }
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("video page: overlay window not stored: %1").arg(QString::fromUtf8(e.what())));
-    }
+    VideoService* service = context().video_service;
+    const bool written = service && service->update_media_overlay(id, start, end);
     // Either way the bar and the video show what the case holds.
     reload_overlays();
     if (!written)
@@ -510,8 +497,9 @@ void VideoPage::on_overlay_committed(const QString& id, qint64 start, qint64 end
 
 void VideoPage::on_add_overlay(qint64 in, qint64 out)
 {
+    VideoService* service = context().video_service;
     DatabaseManager* db = context().database_manager;
-    if (!m_source || !db || !db->has_project())
+    if (!m_source || !service || !db || !db->has_project())
         return;
     // Every picture and document format the program imports, then all files.
     QStringList filters;
@@ -523,14 +511,9 @@ void VideoPage::on_add_overlay(qint64 in, qint64 out)
                                           {false, qh::tr("Link an image or document overlay"), filters, QString()});
     if (!answer || answer->path.isEmpty())
         return;
-    try {
-        db->video().add_media_overlay(QUuid::createUuid().toString(QUuid::WithoutBraces), *m_source,
-                                      QFileInfo(answer->path).fileName(), answer->path, std::max<qint64>(0, in),
-                                      std::min(out, m_timeline->duration()));
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("video page: overlay not stored: %1").arg(QString::fromUtf8(e.what())));
+    if (!service->add_media_overlay(QFileInfo(answer->path).fileName(), std::max<qint64>(0, in),
+                                    std::min(out, m_timeline->duration()), answer->path, *m_source))
         notify(qh::tr("That exhibit could not be linked."), true);
-    }
     reload_overlays();
 }
 
@@ -579,39 +562,14 @@ void VideoPage::on_copy(qint64 in, qint64 out)
     // A new video object on the same source, confined to the span, on a
     // slide of its own (selected there, so the editor follows it).
     ImportService* import = context().import_service;
-    if (!import || !m_source || !m_item)
+    if (!import || !m_source)
         return;
-    const QString source = *m_source;
-    const QString path = m_item->video_path();
-    const QImage poster = m_item->poster();
     const qint64 a = std::max<qint64>(0, in);
     const qint64 b = m_timeline->duration() > 0 ? std::min(out, m_timeline->duration()) : out;
     if (b - a < 100)
         return;
-    const QString name = qh::tr("Clip {from}–{to}",
-                                {{QStringLiteral("from"), fmt_timecode(a)}, {QStringLiteral("to"), fmt_timecode(b)}});
-    VideoControllerItem* clip = nullptr;
-    import->place_built_object(
-        [&]() -> CanvasObjectItem* {
-            clip = make_canvas_item<VideoControllerItem>();
-    clip->set_source_id(source);
-    if (!path.isEmpty())
-        clip->set_video_path(path);
-    clip->set_clip_in_ms(a);
-    clip->set_clip_out_ms(b);
-    return clip;
-},
-        false, name);
-if (!clip) {
-    notify(qh::tr("That clip could not be placed."), true);
-    return;
-}
-clip->set_rect(QRectF(QPointF(0, 0), VideoControllerItem::DEFAULT_SIZE));
-// Written again now that the object is registered: its section holds them.
-clip->set_clip_in_ms(a);
-clip->set_clip_out_ms(b);
-if (!poster.isNull())
-    clip->set_poster(poster);
+    if (!import->handle_clip_layer(*m_source, a, b))
+        notify(qh::tr("That clip could not be placed."), true);
 }
 
 void VideoPage::on_line_requested(const QString& source_id, int page, int line)

@@ -215,6 +215,7 @@ VideoTimelineWidget::VideoTimelineWidget(VideoManager* manager, QWidget* parent,
     desig_rail = new TrackRail(qh::tr("Desig"), TrackKind::Transcript, tracks);
     media_rail = new TrackRail(qh::tr("Media"), TrackKind::Media, tracks);
     video_rail = new TrackRail(qh::tr("Video"), TrackKind::Video, tracks);
+    video_rail->set_icon(QStringLiteral("film"));
     audio_rail = new TrackRail(qh::tr("Audio"), TrackKind::Audio, tracks);
     rows->addLayout(track_row(desig_rail, ruler));
     rows->addLayout(track_row(media_rail, media_bar));

@@ -9,6 +9,8 @@
 #include "ui/panels/video_editor/ruler_scrubber.h"
 #include "ui/panels/video_editor/sync_bands_widget.h"
 #include "ui/panels/video_editor/timecode_edit.h"
+#include "ui/panels/video_editor/track_rail.h"
+#include "ui/panels/video_editor/layers/layer_rail.h"
 
 #include "wait.h"
 #include "test_files.h"
@@ -490,4 +492,53 @@ TEST(AudioWaveView, TheKeptTraceIsRedrawnWhenTheWaveformTheZoomOrTheSizeChanges)
         EXPECT_NE(after, before) << c.what << " redraws the trace";
         before = after;
     }
+}
+
+namespace {
+
+// Whether any pixel of the picture is drawn (not fully transparent).
+bool drawn(const QPixmap& pixmap)
+{
+    if (pixmap.isNull())
+        return false;
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Every layer kind's rail shows its glyph in the icon cell, and a fixed
+// rail's name stands at the layer rails' name x, grey, on no ground of its
+// own until it is chosen; the video rail carries the film glyph.
+TEST(TrackRail, RailsShowTheirKindsGlyphAndEveryNameStandsAtOneX)
+{
+    for (const char* kind : {"VIDEO", "AUDIO", "TRANSCRIPT", "MEDIA", "ANNOTATION"}) {
+        LayerRail rail(QLatin1String(kind), LayerRail::icon_for_kind(QLatin1String(kind)), QStringLiteral("Layer"), {});
+        rail.resize(LayerRail::RAIL_WIDTH, 24);
+        rail.show();
+        auto* icon = rail.findChild<QLabel*>(QStringLiteral("layer_rail_icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(drawn(icon->pixmap())) << kind << ": a glyph, not a letter";
+        EXPECT_TRUE(icon->text().isEmpty()) << kind;
+        EXPECT_EQ(rail.name_label()->mapTo(&rail, QPoint(0, 0)).x(), LayerRail::NAME_X) << kind;
+    }
+    EXPECT_TRUE(LayerRail::icon_pixmap(QString()).isNull()) << "no icon name: an empty cell";
+
+    TrackRail work(QStringLiteral("Work"), TrackKind::None);
+    EXPECT_EQ(work.indent(), LayerRail::NAME_X) << "the name stands where a layer rail's does";
+    EXPECT_EQ(work.font().pixelSize(), 10);
+    EXPECT_EQ(work.palette().color(QPalette::WindowText), QColor(0xaa, 0xaa, 0xaa));
+    EXPECT_FALSE(work.autoFillBackground()) << "no ground of its own";
+    TrackRail video(QStringLiteral("Video"), TrackKind::Video);
+    video.set_icon(QStringLiteral("film"));
+    EXPECT_TRUE(drawn(video.icon()));
+    video.set_selected(true);
+    EXPECT_TRUE(video.autoFillBackground());
+    EXPECT_EQ(video.palette().color(QPalette::Window), QColor(0x3d, 0x5a, 0x80));
+    video.set_selected(false);
+    EXPECT_FALSE(video.autoFillBackground());
 }

@@ -3,6 +3,7 @@
 #include "ui/panels/video_editor/layers/lane_relay.h"
 
 #include "core/runtime/translation.h"
+#include "ui/widgets/icons/dynamic_icon_generator.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,11 +18,12 @@ LayerRail::LayerRail(const QString& kind, const QString& icon, const QString& na
 {
     setFixedWidth(RAIL_WIDTH);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 0, 2, 0);
-    row->setSpacing(2);
+    row->setContentsMargins(PADDING, 0, PADDING, 0);
+    row->setSpacing(PADDING);
 
     m_icon = new QLabel(this);
-    m_icon->setFixedWidth(18);
+    m_icon->setFixedWidth(ICON_SIZE);
+    m_icon->setAlignment(Qt::AlignCenter);
     m_icon->setObjectName(QStringLiteral("layer_rail_icon"));
     m_icon->setToolTip(icon);
     // Palettes and fonts rather than style sheets: rows repaint with the timeline.
@@ -33,9 +35,8 @@ LayerRail::LayerRail(const QString& kind, const QString& icon, const QString& na
         small.setPixelSize(pixels);
         w->setFont(small);
     };
-    grey_text(m_icon, 9);
-    // No icon set exists for the rail yet: the icon name's first letter.
-    m_icon->setText(icon.left(1).toUpper());
+    // A missing glyph leaves the cell empty.
+    m_icon->setPixmap(icon_pixmap(icon));
     row->addWidget(m_icon);
 
     auto* host = new QWidget(this);
@@ -74,6 +75,13 @@ QString LayerRail::icon_for_kind(const QString& kind)
     if (k == QLatin1String("ANNOTATION"))
         return QStringLiteral("shapes");
     return {};
+}
+
+QPixmap LayerRail::icon_pixmap(const QString& icon, int size)
+{
+    if (icon.isEmpty())
+        return {};
+    return get_tool_icon(icon, QColor(0xaa, 0xaa, 0xaa), {}, QStringLiteral("GLYPH")).pixmap(size, size);
 }
 
 QString LayerRail::display_layer_name(const QString& name)

@@ -6,6 +6,7 @@
 
 #include "ui/panels/video_editor/layers/lane_contract.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -18,12 +19,20 @@ class LayerRail : public QWidget, public AdoptableRail
 
 public:
     static constexpr int RAIL_WIDTH = 150;
+    // The rail's side padding, icon cell and item gap: a name stands at
+    // NAME_X on every rail, with or without an icon.
+    static constexpr int PADDING = 2;
+    static constexpr int ICON_SIZE = 18;
+    static constexpr int NAME_X = PADDING + ICON_SIZE + PADDING;
 
     LayerRail(const QString& kind, const QString& icon, const QString& name, const QList<QWidget*>& trailing,
               QWidget* parent = nullptr);
 
     // The icon name for a layer kind; empty for an unknown kind.
     static QString icon_for_kind(const QString& kind);
+    // The named glyph tinted in the rail's text colour, `size` px square;
+    // null for an empty name or a glyph that does not exist.
+    static QPixmap icon_pixmap(const QString& icon, int size = ICON_SIZE);
     // The four default names are shown translated; a typed name as it is.
     static QString display_layer_name(const QString& name);
 
