@@ -1606,6 +1606,10 @@ Esta acción no se puede deshacer.</translation>
         <translation>Cambiar el color de línea</translation>
     </message>
     <message>
+        <source>Change text color</source>
+        <translation>Cambiar el color del texto</translation>
+    </message>
+    <message>
         <source>Highlight text</source>
         <translation>Resaltar texto</translation>
     </message>
