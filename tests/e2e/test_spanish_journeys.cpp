@@ -255,7 +255,7 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
     click(button(w, QStringLiteral("Crear caso nuevo")));
     ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
     EXPECT_FALSE(buttons_named(w, QStringLiteral("Pegar")).empty());
-    EXPECT_NE(button(w, QStringLiteral("Sin cuadrícula")), nullptr);
+    EXPECT_NE(button(w, QStringLiteral("Sin rejilla")), nullptr);
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Alder v Birch.qhproj guardado")); }));
     auto* history = w->findChild<QUndoView*>(QStringLiteral("UndoHistoryView"));
     ASSERT_NE(history, nullptr);
