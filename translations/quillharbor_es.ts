@@ -6137,7 +6137,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Filter</source>
-        <translation>Filtrar</translation>
+        <translation>Filtro</translation>
     </message>
     <message>
         <source>The map is at its closest zoom.</source>

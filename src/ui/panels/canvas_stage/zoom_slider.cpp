@@ -15,7 +15,7 @@
 ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
 {
     // Full width where the row has room, shorter on a narrow window.
-    setMinimumWidth(140);
+    setMinimumWidth(150);
     setMaximumWidth(250);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
