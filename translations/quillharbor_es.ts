@@ -412,7 +412,7 @@
     </message>
     <message>
         <source>Slide Canvas</source>
-        <translation>Lienzo de la diapositiva</translation>
+        <translation>Lienzo</translation>
     </message>
     <message>
         <source>Exit Map Editor  (Esc)</source>
@@ -424,19 +424,19 @@
     </message>
     <message>
         <source>Grid Off</source>
-        <translation>Sin cuadrícula</translation>
+        <translation>Sin rejilla</translation>
     </message>
     <message>
         <source>Toggle Grid</source>
-        <translation>Mostrar u ocultar la cuadrícula</translation>
+        <translation>Mostrar u ocultar la rejilla</translation>
     </message>
     <message>
         <source>Grid Options</source>
-        <translation>Opciones de cuadrícula</translation>
+        <translation>Opciones de rejilla</translation>
     </message>
     <message>
         <source>Grid On</source>
-        <translation>Con cuadrícula</translation>
+        <translation>Con rejilla</translation>
     </message>
     <message>
         <source>Snap On</source>
@@ -1604,6 +1604,10 @@ Esta acción no se puede deshacer.</translation>
     <message>
         <source>Change line color</source>
         <translation>Cambiar el color de línea</translation>
+    </message>
+    <message>
+        <source>Change text color</source>
+        <translation>Cambiar el color del texto</translation>
     </message>
     <message>
         <source>Highlight text</source>
@@ -6133,7 +6137,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Filter</source>
-        <translation>Filtrar</translation>
+        <translation>Filtro</translation>
     </message>
     <message>
         <source>The map is at its closest zoom.</source>

@@ -25,6 +25,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QUndoStack>
+
+#include <memory>
+#include <utility>
 
 namespace colour_wiring {
 
@@ -131,6 +135,30 @@ void wire_selection(WindowParts* parts)
                          [manager](const QList<CanvasObjectItem*>& items) {
                              manager->sync_with_item(items.isEmpty() ? nullptr : items.last());
                          });
+    // An undo or a redo gives the selected object back the colours its case
+    // row holds: the surfaces show them again (a new step already showed its
+    // own colour where it was picked).
+    UndoManager* undo = parts->services ? parts->services->undo.data() : nullptr;
+    QUndoStack* history = undo ? undo->stack() : nullptr;
+    ColorPickerManager* manager = parts->color_picker_manager;
+    if (!history || !manager)
+        return;
+    auto seen = std::make_shared<std::pair<int, int>>(history->index(), history->count());
+    QPointer<SelectionManager> chosen(selection);
+    QObject::connect(history, &QUndoStack::indexChanged, manager, [manager, history, seen, chosen](int index) {
+        const bool walked = history->count() == seen->second && index != seen->first;
+        *seen = {index, history->count()};
+        if (!walked)
+            return;
+        // After the turn, when every item has taken its row back.
+        QMetaObject::invokeMethod(
+            manager,
+            [manager, chosen] {
+                if (chosen)
+                    manager->sync_with_item(chosen->get_last_selected());
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void show_picked_files(SelectionProperties* inspector, ResourceFileExplorer* tree, const QStringList& paths)

@@ -413,9 +413,17 @@ FocusFeatures build(WindowParts* parts)
                          &FocusModeManager::on_selection_changed);
     // A pick in the Color Picker panel recolours the selection (or the
     // focused object), after the window's routing took it as the current colour.
-    if (auto* panel = qobject_cast<UI_ColorPicker*>(parts->color_picker.data()))
+    if (auto* panel = qobject_cast<UI_ColorPicker*>(parts->color_picker.data())) {
         QObject::connect(panel, &UI_ColorPicker::colorChanged, manager, &FocusModeManager::on_picker_panel_color,
                          Qt::UniqueConnection);
+        // The focus bar on the stage edits the channel the panel edits.
+        QPointer<UICanvasStage> shown_on(stage);
+        QObject::connect(panel, &UI_ColorPicker::modeChanged, manager, [shown_on](const QString& channel) {
+            auto* bar = shown_on ? qobject_cast<FocusModeToolbar*>(shown_on->focus_toolbar()) : nullptr;
+            if (bar && bar->color_picker)
+                bar->color_picker->set_edit_mode(channel);
+        });
+    }
     // The inspector's swatch opens the picker on the selected object's colours.
     if (SelectionProperties* inspector = parts->selection_properties)
         QObject::connect(inspector, &SelectionProperties::editColorRequested, manager,

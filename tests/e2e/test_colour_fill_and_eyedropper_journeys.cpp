@@ -13,6 +13,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/paintbrush_controls.h"
+#include "core/image_tools/text_box_item.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
@@ -20,6 +21,7 @@
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
@@ -49,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,92 @@ QString draw(GlobalStageCanvas* view, const CaseFile& file, const QString& type,
 }
 
 } // namespace
+
+// Text boxes and shapes recoloured from the Color Picker and the colours
+// undone: the panel shows what the case holds for the selected object after
+// every undo and redo, and the undo history names the words' colour a text colour.
+TEST(Colour2Journey, AfterUndoThePickerShowsTheSelectedObjectsStoredColour)
+{
+    StartedCase started(QStringLiteral("Rowan v. Tay"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QColor orange(0xff, 0x8c, 0x00);
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    QUndoStack* history = context().undo_manager->stack();
+
+    // A text box with words, selected.
+    click(button_under_caption(w, QStringLiteral("Text")));
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == ApplicationMode::Text; }));
+    click_at(view->viewport(), view->viewport()->rect().center() - QPoint(150, 60));
+    auto boxes = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return boxes().size() == 1; }));
+    const QString box_id = boxes().front().value("object_id").toString();
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, box_id));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    QTest::keyClicks(view->viewport(), QStringLiteral("Seen at dusk"));
+    key(w, Qt::Key_Return);
+    auto words_colour = [&] {
+        const auto row = file.object(box_id);
+        return row ? QColor::fromString(section_of(*row, "content").value("color").toString()) : QColor();
+    };
+    ASSERT_TRUE(wait_for([&] { return words_colour().isValid(); }));
+    const QColor words = words_colour();
+    ASSERT_NE(words.rgb(), orange.rgb());
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == ApplicationMode::Select; }));
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen() && picker->line_color().rgb() == words.rgb(); }));
+    picker->set_edit_mode(QStringLiteral("line"));
+    click(button(picker, QStringLiteral("#FF8C00")));
+    ASSERT_TRUE(wait_for([&] { return words_colour().rgb() == orange.rgb(); })) << words_colour().name().toStdString();
+    EXPECT_EQ(history->undoText(), QStringLiteral("Change text color"));
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return words_colour().rgb() == words.rgb(); }));
+    EXPECT_TRUE(wait_for([&] { return picker->line_color().rgb() == words.rgb(); }))
+        << "the picker still shows " << picker->line_color().name().toStdString();
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return words_colour().rgb() == orange.rgb(); }));
+    EXPECT_TRUE(wait_for([&] { return picker->line_color().rgb() == orange.rgb(); })) << "redo shows it again";
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return words_colour().rgb() == words.rgb(); }));
+    // Chosen again, the box still shows its words' colour.
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, box).center());
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); }));
+    EXPECT_TRUE(wait_for([&] { return picker->line_color().rgb() == words.rgb(); }))
+        << "reselected, the picker shows " << picker->line_color().name().toStdString();
+
+    // A rectangle's fill, picked twice and undone twice.
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->viewport()->rect().center() + QPoint(40, 40);
+    const QString rect_id = draw(view, file, QStringLiteral("Rectangle"), at, at + QPoint(160, 100));
+    ASSERT_FALSE(rect_id.isEmpty());
+    ASSERT_TRUE(wait_for([] { return modes()->current_mode() == ApplicationMode::Select; }));
+    CanvasObjectItem* rect = find_object(view, rect_id);
+    ASSERT_NE(rect, nullptr);
+    click_at(view->viewport(), QPoint(5, 5));
+    click_at(view->viewport(), view_rect_of(view, rect).center());
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen() && rect->isSelected(); }));
+    const QColor before = *ColorPickerManager::get_item_colors(rect).fill;
+    picker->set_edit_mode(QStringLiteral("fill"));
+    for (const char* swatch : {"#0099FF", "#FF8C00"})
+        click(button(picker, QLatin1String(swatch)));
+    ASSERT_TRUE(wait_for([&] { return picker->fill_color().rgb() == orange.rgb(); }));
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return picker->fill_color().rgb() == QColor(0x00, 0x99, 0xff).rgb(); }))
+        << "one undo: the picker shows " << picker->fill_color().name().toStdString();
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return picker->fill_color().rgb() == before.rgb(); }))
+        << "two undos: the picker shows " << picker->fill_color().name().toStdString() << ", the rectangle "
+        << before.name().toStdString();
+}
 
 // A straight line selected: the panel's fill is crossed out and it edits the
 // line, and so is the fill of every swatch pair that follows the selection

@@ -498,6 +498,14 @@ TEST(FocusJourney, ATextBoxFocusedThreeTimesTakesOneEditAsOneUndoStep)
     EXPECT_EQ(stack->count(), picks_before + 1) << "a drag across the wheel is one undo step";
     EXPECT_EQ(box->custom_brush_color().value_or(QColor()).rgb(), panel->fill_color().rgb());
     EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Change fill color"));
+
+    // The panel's line swatch chosen: the bar's pair edits the line too, and back.
+    ASSERT_EQ(bar->color_picker->edit_mode(), QStringLiteral("fill"));
+    click(panel->line_swatch());
+    EXPECT_TRUE(wait_for([&] { return bar->color_picker->edit_mode() == QLatin1String("line"); }))
+        << "the bar's pair still edits the " << bar->color_picker->edit_mode().toStdString();
+    click(panel->fill_swatch());
+    EXPECT_TRUE(wait_for([&] { return bar->color_picker->edit_mode() == QLatin1String("fill"); }));
 }
 
 TEST(FocusJourney, HighlightOnAnExactRangeKeepsADesignationThatCarriesAnObjection)

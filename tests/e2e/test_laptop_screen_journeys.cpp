@@ -278,6 +278,13 @@ TEST(LaptopScreenJourney, InSpanishTheWindowFitsAndTheVideoEditorsExportShows)
     QCoreApplication::processEvents();
     expect_fits(w, "the Video Editor up in Spanish");
     expect_whole(shown_button(page, QStringLiteral("Exportar")), QStringLiteral("Exportar"));
+    // The Resource Manager's search row keeps its Spanish Filter whole.
+    QWidget* resources = show_panel(w, QStringLiteral("Resource Manager"));
+    ASSERT_NE(resources, nullptr);
+    QCoreApplication::processEvents();
+    for (const char* name : {"search_edit", "dropdown_btn", "DropDownMain"})
+        expect_whole(resources->findChild<QWidget*>(QString::fromLatin1(name)), QString::fromLatin1(name));
+    expect_fits(w, "the Resource Manager up in Spanish");
 }
 
 namespace {

@@ -255,7 +255,7 @@ TEST(SpanishJourney, TheStartScreenMenusAndPreferencesReadInSpanishAndFit)
     click(button(w, QStringLiteral("Crear caso nuevo")));
     ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
     EXPECT_FALSE(buttons_named(w, QStringLiteral("Pegar")).empty());
-    EXPECT_NE(button(w, QStringLiteral("Sin cuadrícula")), nullptr);
+    EXPECT_NE(button(w, QStringLiteral("Sin rejilla")), nullptr);
     EXPECT_TRUE(wait_for([] { return notice_shown(QStringLiteral("Alder v Birch.qhproj guardado")); }));
     auto* history = w->findChild<QUndoView*>(QStringLiteral("UndoHistoryView"));
     ASSERT_NE(history, nullptr);
@@ -318,7 +318,7 @@ TEST(SpanishJourney, TheKeyboardPageAndThePrintTabsPaperSizesReadInSpanish)
     click(button(w, QStringLiteral("Crear caso nuevo")));
     ASSERT_TRUE(wait_for([&] { return !s.project().isEmpty() && w->is_canvas_surface_visible(); }));
     // The Resource Manager's Filter and its tiles' arrow, and the ribbon's Select, say what they do.
-    EXPECT_NE(button(w, QStringLiteral("Filtrar")), nullptr);
+    EXPECT_NE(button(w, QStringLiteral("Filtro")), nullptr);
     EXPECT_NE(button(w, QStringLiteral("Mostrar más mosaicos debajo")), nullptr);
     QAbstractButton* select = button_under_caption(w, QStringLiteral("Seleccionar"));
     ASSERT_NE(select, nullptr);

@@ -6,6 +6,8 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,13 +43,28 @@ GripTitleBar::GripTitleBar(const QString& title, Qt::Orientation orientation, QW
 {
     setObjectName(QStringLiteral("palette_grip"));
     setCursor(Qt::SizeAllCursor);
+    setToolTip(title);
     if (orientation == Qt::Vertical) {
-        setToolTip(title);
         setFixedWidth(VERTICAL_W);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     } else {
         setFixedHeight(HORIZONTAL_H);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(26, 0, 6, 0);
+        row->setSpacing(10);
+        m_label = new QLabel(title, this);
+        m_label->setObjectName(QStringLiteral("palette_grip_title"));
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_label);
+        row->addStretch(1);
     }
-    centre_look::follow(this, [this](bool) { update(); });
+    centre_look::follow(this, [this](bool light) {
+        // Light words on the dark grip, dark ones on the light centre's.
+        if (m_label)
+            m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: bold;")
+                                       .arg(light ? QStringLiteral("#2a2d31") : QStringLiteral("#E6E6E6")));
+        update();
+    });
 }
 
 GripTitleBar::~GripTitleBar() { delete m_preview; }
@@ -147,20 +164,22 @@ void GripTitleBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const bool light = centre_look::light();
-    p.fillRect(rect(), light ? QColor(0xd9, 0xdc, 0xe1) : QColor(45, 45, 48));
+    p.fillRect(rect(), light ? QColor(0xd9, 0xdc, 0xe1) : QColor(60, 60, 60));
     p.setPen(Qt::NoPen);
-    p.setBrush(light ? QColor(0x8a, 0x90, 0x98) : QColor(120, 120, 126));
+    p.setBrush(light ? QColor(0x8a, 0x90, 0x98) : QColor(180, 180, 180));
     if (m_orientation == Qt::Vertical) {
-        for (int y = 8; y + 3 < height() && y < 8 + 6 * 6; y += 6)
-            for (int x : {4, 9})
-                p.drawEllipse(QRect(x, y, 3, 3));
+        // Two columns of three dots near the top, centred across the strip.
+        const int x0 = (width() - (DOT_COLUMNS - 1) * 5 - 3) / 2;
+        for (int row = 0; row < DOT_ROWS; ++row)
+            for (int column = 0; column < DOT_COLUMNS; ++column)
+                p.drawEllipse(QRect(x0 + column * 5, 8 + row * 5, 3, 3));
         return;
     }
-    for (int x = 8; x < 8 + 4 * 6; x += 6)
-        for (int y : {11, 17})
-            p.drawEllipse(QRect(x, y, 3, 3));
-    p.setPen(light ? QColor(0x2a, 0x2d, 0x31) : QColor(210, 210, 210));
-    p.drawText(rect().adjusted(36, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    // Two columns of three dots before the title, centred down the row.
+    const int y0 = (height() - (DOT_ROWS - 1) * 5 - 3) / 2;
+    for (int row = 0; row < DOT_ROWS; ++row)
+        for (int column = 0; column < DOT_COLUMNS; ++column)
+            p.drawEllipse(QRect(8 + column * 6, y0 + row * 5, 3, 3));
 }
 
 ToolPaletteDock::ToolPaletteDock(const QString& title, const QString& object_name, QWidget* parent,

@@ -12,6 +12,7 @@
 
 class DockPreviewOverlay;
 class QBoxLayout;
+class QLabel;
 class ToolPaletteDock;
 
 namespace palette_drag {
@@ -31,6 +32,8 @@ class GripTitleBar : public QWidget
 public:
     static constexpr int VERTICAL_W = 16;
     static constexpr int HORIZONTAL_H = 32;
+    static constexpr int DOT_COLUMNS = 2;
+    static constexpr int DOT_ROWS = 3;
     GripTitleBar(const QString& title, Qt::Orientation orientation, QWidget* parent = nullptr);
     ~GripTitleBar() override;
     Qt::Orientation orientation() const { return m_orientation; }
@@ -53,6 +56,7 @@ private:
 
     QString m_title;
     Qt::Orientation m_orientation;
+    QLabel* m_label = nullptr;
     bool m_dragging = false;
     bool m_grabbed = false;
     QPoint m_offset;

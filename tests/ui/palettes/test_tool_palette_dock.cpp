@@ -1,9 +1,13 @@
+#include "ui/palettes/tool_palette_dock.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/canvas_stage/density_grid.h"
 #include "ui/widgets/layouts/flow_layout.h"
+#include "ui/widgets/theme/centre_look.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -366,4 +370,43 @@ TEST(ToolPaletteDock, ADockedBarIsNoNarrowerThanItsContentAllows)
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->width() >= bar->content_min_width(); }))
             << c.what << ": " << bar->width() << " vs " << bar->content_min_width();
     }
+}
+
+// The grip's dots: two columns of three near the start of the strip, light on
+// the dark grip; a titled row names its palette with a label after the dots,
+// and both say the palette's name when hovered.
+TEST(GripTitleBar, DotsStandInTwoColumnsOfThreeAndTheRowNamesItsPalette)
+{
+    if (centre_look::light())
+        GTEST_SKIP() << "the dark face is drawn here";
+    const QColor ground(60, 60, 60);
+    const QColor dot(180, 180, 180);
+    GripTitleBar column(QStringLiteral("Annotations"), Qt::Vertical);
+    column.resize(GripTitleBar::VERTICAL_W, 80);
+    const QImage strip = column.grab().toImage();
+    struct Spot
+    {
+        QPoint at;
+        QColor colour;
+    };
+    for (const Spot& spot : {Spot{{5, 9}, dot}, Spot{{10, 9}, dot}, Spot{{5, 14}, dot}, Spot{{10, 19}, dot},
+                             Spot{{5, 25}, ground}, Spot{{5, 27}, ground}, Spot{{14, 40}, ground}}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(spot.at.x()).arg(spot.at.y()).toStdString());
+        EXPECT_EQ(strip.pixelColor(spot.at).rgb(), spot.colour.rgb());
+    }
+    EXPECT_EQ(column.toolTip(), QStringLiteral("Annotations"));
+
+    GripTitleBar row(QStringLiteral("Color"), Qt::Horizontal);
+    row.resize(200, GripTitleBar::HORIZONTAL_H);
+    row.show();
+    QCoreApplication::processEvents();
+    const QImage bar = row.grab().toImage();
+    for (const Spot& spot : {Spot{{9, 10}, dot}, Spot{{15, 15}, dot}, Spot{{9, 20}, dot}, Spot{{21, 15}, ground}})
+        EXPECT_EQ(bar.pixelColor(spot.at).rgb(), spot.colour.rgb()) << spot.at.x() << "," << spot.at.y();
+    EXPECT_EQ(row.toolTip(), QStringLiteral("Color"));
+    auto* title = row.findChild<QLabel*>(QStringLiteral("palette_grip_title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Color"));
+    EXPECT_EQ(title->x(), 26);
+    EXPECT_TRUE(title->testAttribute(Qt::WA_TransparentForMouseEvents)) << "a press on the title drags the palette";
 }

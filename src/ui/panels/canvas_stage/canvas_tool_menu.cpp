@@ -16,6 +16,7 @@
 #include "ui/widgets/buttons/default_button.h"
 #include "ui/widgets/buttons/unavailable_control.h"
 #include "ui/widgets/icons/dynamic_icon_generator.h"
+#include "ui/widgets/icons/icon_tint.h"
 #include "ui/widgets/ribbon/menu_group.h"
 #include "ui/widgets/layouts/flow_layout.h"
 
@@ -628,7 +629,8 @@ void CanvasToolMenu::update_all_icons()
     update_highlight_icon();
     if (auto* split = qobject_cast<DefaultBtnDropdown*>(buttons.value(QStringLiteral("Select")))) {
         split->set_main_icon(get_tool_icon(QStringLiteral("svg_icon_Pointer"), DynamicIconGenerator::current_color(),
-                                           {}, icon_only, QStringLiteral("svg_icon_Pointer_outline")));
+                                           {}, icon_only, QStringLiteral("svg_icon_Pointer_outline"),
+                                           DETAIL_ACCENT_COLOR));
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/engines/ui/zoom_math.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
@@ -17,7 +19,7 @@ ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
     setMaximumWidth(250);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    layout->setSpacing(2);
     m_minus = new QPushButton(QStringLiteral("-"), this);
     m_minus->setObjectName(QStringLiteral("ZoomMinusBtn"));
     m_minus->setFixedSize(20, 20);
@@ -34,7 +36,11 @@ ZoomSlider::ZoomSlider(QWidget* parent) : QWidget(parent)
     m_plus->setFocusPolicy(Qt::NoFocus);
     m_label = new QLabel(QStringLiteral("100%"), this);
     m_label->setObjectName(QStringLiteral("ZoomPercentLabel"));
-    m_label->setMinimumWidth(44);
+    QFont small = m_label->font();
+    small.setPixelSize(11);
+    m_label->setFont(small);
+    // Wide enough for the largest factor, "1000%", at that size.
+    m_label->setMinimumWidth(std::max(35, QFontMetrics(small).horizontalAdvance(QStringLiteral("1000%")) + 2));
     // 20 px buttons: the theme's button padding would leave their sign no room.
     for (QPushButton* sign : {m_minus, m_plus})
         sign->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));

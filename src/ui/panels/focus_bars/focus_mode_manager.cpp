@@ -717,7 +717,7 @@ void FocusModeManager::apply_colour(const QColor& color, const QString& channel,
     }
     if (!boxes.isEmpty())
         text_box_content::restyle(*m_hosts.document, boxes, {{text_box_content::COLOR, color}},
-                                  qh::tr("Change line color"), gesture);
+                                  qh::tr("Change text color"), gesture);
     // The objects' records take the colour, asked of the case document;
     // the items draw them. What the case does not store is coloured on its
     // items.

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 
 namespace {
@@ -247,6 +249,23 @@ TEST(CanvasToolMenu, EveryToolAndEntryShowsItsGlyph)
         }
     }
     EXPECT_GE(entries, 50); // every shape, select, pen, brush, line, text, erase, copy and paste entry
+}
+
+// Select's pointer carries its outline in the accent blue, whatever the theme.
+TEST(CanvasToolMenu, SelectsOutlineIsDrawnInTheAccentBlue)
+{
+    CanvasToolMenu menu;
+    auto* select = qobject_cast<DefaultBtnDropdown*>(menu.buttons.value(QStringLiteral("Select")));
+    ASSERT_NE(select, nullptr);
+    const QImage image = select->main_button->icon().pixmap(64, 64).toImage();
+    int accent = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            accent += c.alpha() > 200 && std::abs(c.red() - 111) < 12 && std::abs(c.green() - 188) < 12 &&
+                std::abs(c.blue() - 247) < 12;
+        }
+    EXPECT_GT(accent, 20);
 }
 
 TEST(DensityGrid, CompactHidesLabelsAndMovesThemIntoTooltips)

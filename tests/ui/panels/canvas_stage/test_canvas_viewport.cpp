@@ -16,8 +16,10 @@
 #include "wait.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -392,6 +394,25 @@ TEST(CanvasViewport, SliderDrivesTheViewAndButtonsStepByTen)
     EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 1.0 + 9.0 * 0.4);
     slider.slider()->setValue(0);
     EXPECT_DOUBLE_EQ(f.canvas.zoom_factor(), 0.1);
+}
+
+// The per cent reads whole at its 11 px size, up to the largest factor, and
+// at its least the widget keeps the slider some room between its buttons.
+TEST(CanvasViewport, ThePercentReadsWholeUpToTheLargestFactor)
+{
+    ZoomSlider slider;
+    auto* label = slider.findChild<QLabel*>(QStringLiteral("ZoomPercentLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->font().pixelSize(), 11);
+    EXPECT_EQ(slider.layout()->spacing(), 2);
+    slider.set_zoom(10.0);
+    EXPECT_EQ(label->text(), QStringLiteral("1000%"));
+    slider.resize(slider.minimumWidth(), 30);
+    slider.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    EXPECT_GE(label->minimumWidth(), 35);
+    EXPECT_GE(slider.slider()->width(), 50) << "the slider keeps room to be dragged";
 }
 
 TEST(CanvasViewport, PerSlideViewportSurvivesReopeningTheCase)

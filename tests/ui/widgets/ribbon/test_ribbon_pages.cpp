@@ -98,6 +98,20 @@ TEST_F(RibbonPages, StrokeWidthIsOneStepOverAllItemsAndUndoGivesEachItsOwnBack)
     EXPECT_EQ(steps(), 0) << "no targets: nothing pushed";
 }
 
+// A width of 0 is refused: no step, and the box shows the width the object keeps.
+TEST_F(RibbonPages, AZeroStrokeWidthPushesNothingAndTheBoxShowsTheObjectsWidth)
+{
+    SelectableRectItem* box = rect();
+    box->set_stroke_width(5);
+    targets = {box};
+    ShapeLinePage page([this] { return targets; }, nullptr, nullptr, undo, nullptr);
+    page.populate(targets);
+    page.stroke()->spin_box()->setValue(0);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(ShapeLinePage::stroke_width_of(box), 5);
+    EXPECT_EQ(page.stroke()->width(), 5) << "the box and the object agree";
+}
+
 // After an undo or a redo the page shows the selected object as it stands:
 // the next click of the Stroke arrow steps from the width the object has,
 // and the line colour is the object's.

@@ -160,8 +160,14 @@ void ShapeLinePage::populate(const QList<CanvasObjectItem*>& items)
 void ShapeLinePage::on_width(int width)
 {
     const QList<CanvasObjectItem*> items = apply_targets();
-    if (items.isEmpty() || !m_undo || width <= 0)
+    if (items.isEmpty() || !m_undo)
         return;
+    // An outline is at least a pixel wide: a 0 is refused and the box shows
+    // the width the object keeps.
+    if (width <= 0) {
+        m_stroke->set_width(stroke_width_of(items.first()));
+        return;
+    }
     m_undo->push(new ChangeStrokeWidthCommand(items, width));
 }
 
