@@ -120,6 +120,16 @@ CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(0);
     connect(&m_settle, &QTimer::timeout, this, &CanvasSelectionTreeModel::settle);
+    m_whole.setSingleShot(true);
+    m_whole.setInterval(50);
+    connect(&m_whole, &QTimer::timeout, this, [this] {
+        if (slide_being_built())
+            m_whole.start();
+        else if (m_unlisted)
+            show_slide(m_slide);
+        else
+            settle();
+    });
 }
 
 CanvasSelectionTreeModel::~CanvasSelectionTreeModel() = default;
@@ -194,7 +204,7 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
 
 void CanvasSelectionTreeModel::read(const QString& object_id)
 {
-    if (!m_c.document || !m_slide.is_valid())
+    if (!m_c.document || !m_slide.is_valid() || m_unlisted)
         return;
     std::optional<ObjectRecord> record = m_c.document->object(object_id);
     if (!record || record->slide != m_slide) {
@@ -212,15 +222,25 @@ void CanvasSelectionTreeModel::schedule()
         m_settle.start();
 }
 
+bool CanvasSelectionTreeModel::slide_being_built() const { return m_c.registry && m_c.registry->is_building_slide(); }
+
 void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
 {
     m_settle.stop();
+    // A slide arriving in steps is listed once it is whole: a row stands
+    // for an object the canvas shows, to pick and to drag.
+    const bool wait = slide.is_valid() && slide_being_built();
+    if (wait)
+        m_whole.start();
+    else
+        m_whole.stop();
     beginResetModel();
     m_slide = slide;
+    m_unlisted = wait;
     m_entries.clear();
     m_own.clear();
     m_root = std::make_unique<Row>();
-    if (m_c.document && slide.is_valid())
+    if (m_c.document && slide.is_valid() && !wait)
         for (ObjectRecord& record : m_c.document->objects_on(slide)) {
             const QString id = record.id;
             m_entries.insert(id, describe(std::move(record)));
@@ -373,6 +393,14 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
 void CanvasSelectionTreeModel::settle()
 {
     m_settle.stop();
+    if (m_whole.isActive())
+        return; // listed whole once the slide is
+    if (slide_being_built()) {
+        // Objects added while another part of the slide is built: listed
+        // once it is whole.
+        m_whole.start();
+        return;
+    }
     // Entering or leaving focus mode lists another set of rows.
     if (focus_mode() != m_listed_focus) {
         show_slide(m_slide);

@@ -72,7 +72,7 @@ public:
     // Applies the announcements not applied yet (they are gathered and
     // applied once per turn of the event loop).
     void settle();
-    bool settle_pending() const { return m_settle.isActive(); }
+    bool settle_pending() const { return m_settle.isActive() || m_whole.isActive(); }
 
     // The object's own row (never a portal row), at `column`; invalid when
     // the object has none.
@@ -130,6 +130,7 @@ private:
     Entry describe(ObjectRecord record) const;
     void read(const QString& object_id);
     void schedule();
+    bool slide_being_built() const;
     bool focus_mode() const;
     QString focused_id() const;
 
@@ -166,6 +167,10 @@ private:
     QHash<QString, Row*> m_own;
     bool m_listed_focus = false;
     QTimer m_settle;
+    // Waits for the slide to be built whole.
+    QTimer m_whole;
+    // The slide's records are read once it is whole.
+    bool m_unlisted = false;
     mutable quint64 m_drag_serial = 0;
     mutable QByteArray m_drag_token;
     mutable QStringList m_drag_ids;
