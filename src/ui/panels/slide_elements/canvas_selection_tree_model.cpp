@@ -144,10 +144,7 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
         m_connections << connect(document, &CaseDocument::object_added, this, &CanvasSelectionTreeModel::read);
         m_connections << connect(document, &CaseDocument::object_changed, this,
                                  [this](const QString& id, ChangedFlags) { read(id); });
-        m_connections << connect(document, &CaseDocument::object_removed, this, [this](const QString& id) {
-            if (m_entries.remove(id) > 0)
-                schedule();
-        });
+        m_connections << connect(document, &CaseDocument::object_removed, this, &CanvasSelectionTreeModel::read);
         m_connections << connect(document, &CaseDocument::active_slide_changed, this,
                                  &CanvasSelectionTreeModel::show_slide);
     }
@@ -192,7 +189,9 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
     } catch (const std::exception&) {
         logger.warning(QStringLiteral("could not resolve a display name; falling back"));
     }
-    const QString element = record.section(MetadataSection::Identity).value(QStringLiteral("element_name")).toString();
+    const QVariantMap identity = record.section(MetadataSection::Identity);
+    entry.pdf_page_id = identity.value(QStringLiteral("pdf_page_id")).toString();
+    const QString element = identity.value(QStringLiteral("element_name")).toString();
     const QString kind = element.isEmpty() ? record.kind : element;
     if (entry.name.isEmpty())
         entry.name = entry.pdf ? QStringLiteral("PDF") : kind.isEmpty() ? QStringLiteral("Element") : kind;
@@ -204,16 +203,25 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
 
 void CanvasSelectionTreeModel::read(const QString& object_id)
 {
-    if (!m_c.document || !m_slide.is_valid() || m_unlisted)
+    // Read again at the next pass, once however often it is announced, and
+    // never in the middle of one (the view answers a pass's moves at once).
+    if (!m_c.document || !m_slide.is_valid() || m_unlisted || object_id.isEmpty())
         return;
-    std::optional<ObjectRecord> record = m_c.document->object(object_id);
-    if (!record || record->slide != m_slide) {
-        if (m_entries.remove(object_id) > 0)
-            schedule();
-        return;
-    }
-    m_entries.insert(object_id, describe(std::move(*record)));
+    m_stale.insert(object_id);
     schedule();
+}
+
+void CanvasSelectionTreeModel::read_stale()
+{
+    if (m_in_pass || !m_c.document)
+        return;
+    for (const QString& id : std::exchange(m_stale, {})) {
+        std::optional<ObjectRecord> record = m_c.document->object(id);
+        if (!record || record->slide != m_slide)
+            m_entries.remove(id);
+        else
+            m_entries.insert(id, describe(std::move(*record)));
+    }
 }
 
 void CanvasSelectionTreeModel::schedule()
@@ -237,6 +245,7 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
     beginResetModel();
     m_slide = slide;
     m_unlisted = wait;
+    m_stale.clear();
     m_entries.clear();
     m_own.clear();
     m_root = std::make_unique<Row>();
@@ -246,8 +255,10 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
             m_entries.insert(id, describe(std::move(record)));
         }
     m_listed_focus = focus_mode();
+    m_in_pass = true;
     index_children();
     build_children(m_root.get());
+    m_in_pass = false;
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, 1);
 }
@@ -286,6 +297,12 @@ QList<CanvasSelectionTreeModel::Wanted> CanvasSelectionTreeModel::wanted_under(c
         own = m_top;
     } else {
         own = m_children_of.value(row->id);
+        // An annotation made on another page of the document is not listed
+        // under this one.
+        const auto page = m_entries.constFind(row->id);
+        if (page != m_entries.cend() && page->pdf && !page->pdf_page_id.isEmpty())
+            own.removeIf(
+                [&](const Entry* e) { return !e->pdf_page_id.isEmpty() && e->pdf_page_id != page->pdf_page_id; });
     }
     // Highlights first, then callouts, then the rest; the front first.
     std::sort(own.begin(), own.end(), [](const Entry* a, const Entry* b) {
@@ -406,9 +423,17 @@ void CanvasSelectionTreeModel::settle()
         show_slide(m_slide);
         return;
     }
+    if (m_in_pass)
+        return;
+    read_stale();
+    m_in_pass = true;
     index_children();
     reconcile(m_root.get(), {});
     drop_leftovers(m_root.get(), {});
+    m_in_pass = false;
+    // Announced while the rows changed: the next pass.
+    if (!m_stale.isEmpty())
+        schedule();
 }
 
 void CanvasSelectionTreeModel::reconcile(Row* row, const QModelIndex& index)
@@ -656,9 +681,14 @@ QModelIndex CanvasSelectionTreeModel::get_item_by_data(const CanvasObjectItem* i
 
 bool CanvasSelectionTreeModel::handle_visibility_click(const QModelIndex& index)
 {
-    if (!index.isValid() || !m_c.document)
+    if (!index.isValid() || !m_c.document || m_in_pass)
         return false;
-    const Row* row = row_of(index);
+    // What the eye shows is what the case holds now.
+    const QPersistentModelIndex kept(index);
+    settle();
+    if (!kept.isValid())
+        return false;
+    const Row* row = row_of(kept);
     const auto entry = m_entries.constFind(row->id);
     if (entry == m_entries.cend() || !row->eye)
         return false; // under a page outside focus mode: the page's switch decides

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -121,6 +122,8 @@ private:
     {
         ObjectRecord record;
         QString name;
+        // The page a PDF page shows, or the page an annotation was made on.
+        QString pdf_page_id;
         int tier = 2;
         bool pdf = false;
         bool callout = false;
@@ -129,6 +132,7 @@ private:
 
     Entry describe(ObjectRecord record) const;
     void read(const QString& object_id);
+    void read_stale();
     void schedule();
     bool slide_being_built() const;
     bool focus_mode() const;
@@ -171,6 +175,9 @@ private:
     QTimer m_whole;
     // The slide's records are read once it is whole.
     bool m_unlisted = false;
+    // Objects announced since the last pass.
+    QSet<QString> m_stale;
+    bool m_in_pass = false;
     mutable quint64 m_drag_serial = 0;
     mutable QByteArray m_drag_token;
     mutable QStringList m_drag_ids;

@@ -11,9 +11,12 @@
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QUndoStack>
+
+#include <memory>
 
 using Model = CanvasSelectionTreeModel;
 
@@ -52,6 +55,15 @@ protected:
         r.sections[MetadataSection::Identity] = {{QStringLiteral("element_name"), kind},
                                                  {QStringLiteral("user_name"), id.toUpper()}};
         return document.add_object(r);
+    }
+
+    // Sets entries of an object's identity section.
+    bool identity(const QString& id, const QVariantMap& entries)
+    {
+        ObjectEdit e;
+        e.object_id = id;
+        e.section_entries[MetadataSection::Identity] = entries;
+        return document.change_objects({e}, QStringLiteral("Identity"));
     }
 
     bool restack(const QString& id, int z)
@@ -194,6 +206,32 @@ TEST_F(SlideElementsTree, ACalloutsEyeRowHidesTheAnnotationInsideThatCalloutOnly
     ASSERT_TRUE(model.handle_visibility_click(kept));
     model.settle();
     EXPECT_EQ(kept.data(Model::VISIBLE_ROLE), QVariant(true));
+}
+
+// An internal object has no row; an annotation made on another page of the
+// document is not listed under this page; a drag carries its serial number.
+TEST_F(SlideElementsTree, InternalObjectsAndAnotherPagesAnnotationsHaveNoRowAndDragsAreCounted)
+{
+    ASSERT_TRUE(add(QStringLiteral("pdf_1"), QStringLiteral("PDF"), 1));
+    ASSERT_TRUE(add(QStringLiteral("h_1"), QStringLiteral("Highlight"), 1, QStringLiteral("pdf_1")));
+    ASSERT_TRUE(add(QStringLiteral("h_2"), QStringLiteral("Highlight"), 2, QStringLiteral("pdf_1")));
+    ASSERT_TRUE(identity(QStringLiteral("pdf_1"), {{QStringLiteral("pdf_page_id"), QStringLiteral("book:p1")}}));
+    ASSERT_TRUE(identity(QStringLiteral("h_1"), {{QStringLiteral("pdf_page_id"), QStringLiteral("book:p1")}}));
+    ASSERT_TRUE(identity(QStringLiteral("h_2"), {{QStringLiteral("pdf_page_id"), QStringLiteral("book:p2")}}));
+    ObjectRecord helper;
+    helper.id = QStringLiteral("guide_1");
+    helper.kind = QStringLiteral("Rectangle");
+    helper.other_metadata.insert(QStringLiteral("is_internal"), true);
+    ASSERT_TRUE(document.add_object(helper));
+    EXPECT_EQ(rows(), QStringList{"pdf_1"}) << "no row for the internal object";
+    EXPECT_EQ(rows(QStringLiteral("pdf_1")), QStringList{"h_1"}) << "another page's annotation is not listed";
+
+    const QModelIndex page = model.index_of(QStringLiteral("pdf_1"), 0);
+    for (const char* token : {"1", "2"}) {
+        std::unique_ptr<QMimeData> drag(model.mimeData({page, page.siblingAtColumn(1)}));
+        ASSERT_TRUE(drag);
+        EXPECT_EQ(drag->data(QString::fromLatin1(Model::DRAG_MIME)), QByteArray(token));
+    }
 }
 
 TEST_F(SlideElementsTree, TheHeaderIsTheSystemsOwnTextAndASwitchListsTheOtherSlide)
