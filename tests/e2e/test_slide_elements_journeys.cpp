@@ -14,6 +14,7 @@
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/callout_item.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
@@ -286,4 +287,37 @@ TEST(SlideElementsJourney, RowsFollowRestacksAndEyesThroughUndoAndRedoAndKeepWha
     ASSERT_TRUE(wait_for([&] { return model->child_ids() == stored_rows(); }));
     agree("back on the first slide");
     EXPECT_FALSE(tree->isExpanded(model->index_of(callout_id, 0))) << "the folded row is still folded";
+
+    // The page picked by its row and deleted: its rows go with it, and come
+    // back with its undo.
+    {
+        const int steps = undo_steps();
+        QApplication::setActiveWindow(w);
+        const QModelIndex name = model->index_of(page_id, 1);
+        tree->scrollTo(name);
+        click_at(tree->viewport(), tree->visualRect(name).center());
+        ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{page_id}; }));
+        key(w, Qt::Key_Delete);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; })) << "one undo step";
+        const auto gone = [&](const char* step) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(wait_for([&] { return !file.object(page_id).has_value(); })) << "the case file";
+            EXPECT_TRUE(wait_for([&] {
+                return !model->index_of(page_id).isValid() && !model->index_of(highlight_id).isValid() &&
+                    model->child_ids().size() == 3 && model->child_ids().first() == callout_id &&
+                    !find_object(view, page_id);
+            })) << "rows "
+                << model->child_ids().join(',').toStdString();
+        };
+        gone("deleted");
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps; }));
+        ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value() && find_object(view, page_id); }));
+        page = find_object(view, page_id);
+        agree("undone");
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; }));
+        gone("redone");
+    }
 }

@@ -153,12 +153,17 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
         // re-parent by the hierarchy service) are read back the same way.
         m_connections << connect(registry, &MatrixSlideObjects::metadata_changed, this,
                                  [this](const QString& id, const QVariantMap&) { read(id); });
-        // A callout's portal rows follow what its source holds: built later
-        // than the records, or moved on the page.
+        // Objects the registry adds or takes away itself (a paste, a
+        // deletion and its undo), and copies built later than their records
+        // (a callout's portal rows follow what its source holds).
+        m_connections << connect(registry, &MatrixSlideObjects::object_removed, this, &CanvasSelectionTreeModel::read);
         m_connections << connect(registry, &MatrixSlideObjects::object_registered, this,
-                                 &CanvasSelectionTreeModel::schedule);
+                                 [this](const QString& id) { registered(id); });
         m_connections << connect(registry, &MatrixSlideObjects::objects_registered, this,
-                                 &CanvasSelectionTreeModel::schedule);
+                                 [this](const MatrixSlideObjects::Registrations& batch) {
+                                     for (const MatrixSlideObjects::Registration& r : batch)
+                                         registered(r.object_id);
+                                 });
     }
     if (ModeManager* modes = m_c.modes) {
         m_connections << connect(modes, &ModeManager::mode_changed, this, &CanvasSelectionTreeModel::schedule);
@@ -211,16 +216,38 @@ void CanvasSelectionTreeModel::read(const QString& object_id)
     schedule();
 }
 
+void CanvasSelectionTreeModel::registered(const QString& object_id)
+{
+    // A slide's objects are built after their records are read: only one
+    // the tree does not know yet is read again.
+    if (!m_entries.contains(object_id))
+        read(object_id);
+    schedule();
+}
+
 void CanvasSelectionTreeModel::read_stale()
 {
     if (m_in_pass || !m_c.document)
         return;
-    for (const QString& id : std::exchange(m_stale, {})) {
+    QList<QString> queue(m_stale.cbegin(), m_stale.cend());
+    m_stale.clear();
+    QSet<QString> done;
+    while (!queue.isEmpty()) {
+        const QString id = queue.takeLast();
+        if (done.contains(id))
+            continue;
+        done.insert(id);
         std::optional<ObjectRecord> record = m_c.document->object(id);
-        if (!record || record->slide != m_slide)
-            m_entries.remove(id);
-        else
+        if (record && record->slide == m_slide) {
             m_entries.insert(id, describe(std::move(*record)));
+            continue;
+        }
+        if (m_entries.remove(id) == 0)
+            continue;
+        // Its children may have gone with it.
+        for (const Entry& e : std::as_const(m_entries))
+            if (e.record.parent == id)
+                queue << e.record.id;
     }
 }
 

@@ -133,6 +133,7 @@ private:
     Entry describe(ObjectRecord record) const;
     void read(const QString& object_id);
     void read_stale();
+    void registered(const QString& object_id);
     void schedule();
     bool slide_being_built() const;
     bool focus_mode() const;
