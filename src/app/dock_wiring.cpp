@@ -4,6 +4,7 @@
 #include "app/assistant_wiring.h"
 #include "app/brush_wiring.h"
 #include "app/case_export_wiring.h"
+#include "core/image_tools/callout_item.h"
 #include "core/image_tools/paintbrush_controls.h"
 #include "app/stamp_wiring.h"
 #include "app/video_editor_wiring.h"
@@ -203,6 +204,20 @@ void arrange(WindowParts* parts)
     if (auto* tree = qobject_cast<UICanvasStageSelection*>(panel(QStringLiteral("Canvas Stage Selection")))) {
         tree->set_presentation_manager(parts->core.presentation_manager);
         tree->set_document(parts->document);
+        CanvasSelectionTreeModel::Collaborators rows;
+        rows.document = parts->document;
+        rows.registry = parts->core.matrix;
+        rows.modes = parts->core.mode_manager;
+        rows.portal_annotations = [registry = parts->core.matrix](const QString& callout_id) {
+            QStringList ids;
+            const CloneList* live = registry ? registry->get_controller(callout_id) : nullptr;
+            const auto* callout = live && !live->isEmpty() ? qobject_cast<CalloutItem*>(live->first().data()) : nullptr;
+            if (callout)
+                for (const CanvasObjectItem* annotation : callout->get_portal_annotations())
+                    ids << annotation->object_id();
+            return ids;
+        };
+        tree->tree_manager()->set_model_collaborators(rows);
         tree->tree_manager()->set_view(parts->pdf_canvas);
         tree->tree_manager()->set_undo_manager(parts->services->undo);
         tree->tree_manager()->set_selection_manager(parts->core.selection_manager);

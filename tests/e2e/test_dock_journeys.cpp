@@ -74,20 +74,17 @@ CanvasObjectItem* first_page(GlobalStageCanvas* view)
 
 // What the tree view does with an internal move: the model drops the
 // dragged rows' payload at the target, then the view removes the originals.
-bool drag_row(CanvasSelectionTreeModel* model, QStandardItem* row, const QModelIndex& target_parent)
+bool drag_row(CanvasSelectionTreeModel* model, const QModelIndex& row, const QModelIndex& target_parent)
 {
-    const QModelIndex source = row->index().siblingAtColumn(0);
+    const QModelIndex source = row.siblingAtColumn(0);
     QMimeData* data = model->mimeData({source, source.siblingAtColumn(1)});
     if (!data)
         return false;
     std::unique_ptr<QMimeData> owned(data);
-    const QPersistentModelIndex kept_source(source);
     const int column = target_parent.isValid() ? target_parent.column() : -1;
     if (!model->canDropMimeData(data, Qt::MoveAction, -1, column, target_parent))
         return false;
-    if (!model->dropMimeData(data, Qt::MoveAction, -1, column, target_parent))
-        return false;
-    return model->removeRow(kept_source.row(), kept_source.parent());
+    return model->dropMimeData(data, Qt::MoveAction, -1, column, target_parent);
 }
 
 QString stored_parent(const CaseFile& file, const QString& id)
@@ -320,16 +317,16 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     ASSERT_TRUE(panel->isVisible());
     QTreeView* tree = panel->tree_view();
     CanvasSelectionTreeModel* model = panel->tree_manager()->model();
-    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(box_id) && model->get_item_by_object_id(page_id); }))
-        << "the tree lists the page and its highlight";
-    EXPECT_EQ(model->get_item_by_object_id(box_id)->parent(),
-              model->itemFromIndex(model->get_item_by_object_id(page_id)->index().siblingAtColumn(0)))
+    ASSERT_TRUE(wait_for([&] {
+        return model->get_item_by_object_id(box_id).isValid() && model->get_item_by_object_id(page_id).isValid();
+    })) << "the tree lists the page and its highlight";
+    EXPECT_EQ(model->get_item_by_object_id(box_id).parent(), model->get_item_by_object_id(page_id).siblingAtColumn(0))
         << "the highlight's row hangs under the page's row";
 
     // The eye of the page's row: the case stores the hidden page.
     QApplication::setActiveWindow(w);
-    QStandardItem* page_name = model->get_item_by_object_id(page_id);
-    const QModelIndex page_eye = page_name->index().siblingAtColumn(0);
+    QModelIndex page_name = model->get_item_by_object_id(page_id);
+    const QModelIndex page_eye = page_name.siblingAtColumn(0);
     tree->scrollTo(page_eye);
     click_at(tree->viewport(), tree->visualRect(page_eye).center());
     auto stored_visible = [&](const QString& id) {
@@ -339,17 +336,17 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     };
     ASSERT_TRUE(wait_for([&] { return stored_visible(page_id) == QVariant(false); })) << "the eye state is stored";
     page_name = model->get_item_by_object_id(page_id);
-    click_at(tree->viewport(), tree->visualRect(page_name->index().siblingAtColumn(0)).center());
+    click_at(tree->viewport(), tree->visualRect(page_name.siblingAtColumn(0)).center());
     ASSERT_TRUE(wait_for([&] { return stored_visible(page_id) == QVariant(true); }));
 
     // A typed name: one undo step, stored, and undone in one step.
     QUndoStack* history = context().undo_manager->stack();
     const int steps = history->count();
-    QStandardItem* box_name = model->get_item_by_object_id(box_id);
-    ASSERT_TRUE(box_name->isEditable());
+    const QModelIndex box_name = model->get_item_by_object_id(box_id);
+    ASSERT_TRUE(box_name.flags().testFlag(Qt::ItemIsEditable));
     tree->setFocus();
-    tree->setCurrentIndex(box_name->index());
-    tree->edit(box_name->index());
+    tree->setCurrentIndex(box_name);
+    tree->edit(box_name);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr) << "the name cell opens an editor";
     editor->selectAll();
@@ -364,8 +361,8 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
             QStringLiteral("<b>Key</b> line");
     }));
     EXPECT_TRUE(wait_for([&] {
-        QStandardItem* cell = model->get_item_by_object_id(box_id);
-        return cell && cell->text().contains(QStringLiteral("<b>Key</b> line"));
+        const QModelIndex cell = model->get_item_by_object_id(box_id);
+        return cell.data().toString().contains(QStringLiteral("<b>Key</b> line"));
     })) << "the row shows the name as typed, markup and all";
 
     // The event log lists the steps.
@@ -380,11 +377,11 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     ASSERT_TRUE(drag_row(model, model->get_item_by_object_id(box_id), QModelIndex()));
     ASSERT_TRUE(wait_for([&] { return stored_parent(file, box_id) != page_id; })) << "the top level is stored";
     ASSERT_TRUE(wait_for([&] {
-        QStandardItem* cell = model->get_item_by_object_id(box_id);
-        return cell && !cell->parent();
+        const QModelIndex cell = model->get_item_by_object_id(box_id);
+        return cell.isValid() && !cell.parent().isValid();
     }));
-    QStandardItem* page_cell = model->get_item_by_object_id(page_id);
-    ASSERT_TRUE(drag_row(model, model->get_item_by_object_id(box_id), page_cell->index().siblingAtColumn(1)));
+    const QModelIndex page_cell = model->get_item_by_object_id(page_id);
+    ASSERT_TRUE(drag_row(model, model->get_item_by_object_id(box_id), page_cell.siblingAtColumn(1)));
     ASSERT_TRUE(wait_for([&] { return stored_parent(file, box_id) == page_id; }))
         << "dropped on the page's name cell it lands under the page: " << stored_parent(file, box_id).toStdString();
     ASSERT_TRUE(wait_for([&] {
@@ -401,28 +398,28 @@ TEST(DockJourney, SlideElementsEditsTheCanvasAndTheEventLogFollowsTheHistory)
     modes->set_mode(ApplicationMode::Focus);
     ASSERT_TRUE(wait_for([&] {
         return model->headerData(1, Qt::Horizontal).toString() == QStringLiteral("Focus Annotations") &&
-            model->rowCount() == 1 && model->get_item_by_object_id(box_id);
+            model->rowCount() == 1 && model->get_item_by_object_id(box_id).isValid();
     })) << "only the focused object, at the top level";
-    EXPECT_EQ(model->get_item_by_object_id(box_id)->parent(), nullptr);
+    EXPECT_FALSE(model->get_item_by_object_id(box_id).parent().isValid());
     EXPECT_EQ(box->parent_canvas_item(), find_object(view, page_id)) << "the focused child keeps its parent";
     EXPECT_EQ(stored_parent(file, box_id), page_id);
     modes->set_mode(ApplicationMode::Select);
     modes->set_focus_item(nullptr);
-    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(page_id) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(page_id).isValid(); }));
     EXPECT_EQ(stored_parent(file, box_id), page_id);
 
     // The page under its own highlight would be a cycle: refused, nothing stored.
     const QString page_parent = stored_parent(file, page_id);
-    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(box_id) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(box_id).isValid(); }));
     EXPECT_FALSE(drag_row(model, model->get_item_by_object_id(page_id),
-                          model->get_item_by_object_id(box_id)->index().siblingAtColumn(0)));
+                          model->get_item_by_object_id(box_id).siblingAtColumn(0)));
     EXPECT_EQ(stored_parent(file, page_id), page_parent);
     EXPECT_NE(find_object(view, page_id)->parentItem(), find_object(view, box_id));
 
     // A payload of the tree's formats that this tree did not issue (another
     // program's drag carrying the same token and rows) is ignored.
     {
-        const QModelIndex box_row = model->get_item_by_object_id(box_id)->index().siblingAtColumn(0);
+        const QModelIndex box_row = model->get_item_by_object_id(box_id).siblingAtColumn(0);
         std::unique_ptr<QMimeData> own(model->mimeData({box_row, box_row.siblingAtColumn(1)}));
         ASSERT_TRUE(own);
         QMimeData foreign;

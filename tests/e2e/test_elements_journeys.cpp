@@ -77,14 +77,14 @@ TEST(ElementsJourney, AReopenedSlideListsItsObjectsByTheirStoredNamesAndFollowsA
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(wait_for([&] {
         for (const QVariantMap& row : rows)
-            if (!model->get_item_by_object_id(row.value(QStringLiteral("object_id")).toString()))
+            if (!model->get_item_by_object_id(row.value(QStringLiteral("object_id")).toString()).isValid())
                 return false;
         return true;
     })) << "every rectangle has a row";
     QSet<QString> shown;
     for (const QVariantMap& row : rows) {
         const QString id = row.value(QStringLiteral("object_id")).toString();
-        const QString text = model->get_item_by_object_id(id)->text();
+        const QString text = model->get_item_by_object_id(id).data().toString();
         EXPECT_EQ(text, stored_name(row)) << id.toStdString();
         EXPECT_EQ(text, SelectionProperties::object_label(id)) << "the inspector's name for it";
         shown.insert(text);
@@ -109,10 +109,9 @@ TEST(ElementsJourney, AReopenedSlideListsItsObjectsByTheirStoredNamesAndFollowsA
         return row && stored_name(*row) == QStringLiteral("Gate receipt");
     })) << "the case stores the name";
     EXPECT_TRUE(wait_for([&] {
-        QStandardItem* cell = model->get_item_by_object_id(target);
-        return cell && cell->text() == QStringLiteral("Gate receipt");
+        return model->get_item_by_object_id(target).data().toString() == QStringLiteral("Gate receipt");
     })) << "the tree shows the new name";
-    EXPECT_EQ(model->get_item_by_object_id(rows[6].value(QStringLiteral("object_id")).toString())->text(),
+    EXPECT_EQ(model->get_item_by_object_id(rows[6].value(QStringLiteral("object_id")).toString()).data().toString(),
               stored_name(rows[6]))
         << "the other rows keep theirs";
 }

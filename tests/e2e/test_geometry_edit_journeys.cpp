@@ -235,9 +235,9 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
          [&](CanvasObjectItem* item) {
              CanvasSelectionTreeModel* model = panel->tree_manager()->model();
              QTreeView* tree = panel->tree_view();
-             ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(item->object_id()) != nullptr; }));
+             ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(item->object_id()).isValid(); }));
              QApplication::setActiveWindow(w);
-             const QModelIndex eye = model->get_item_by_object_id(item->object_id())->index().siblingAtColumn(0);
+             const QModelIndex eye = model->get_item_by_object_id(item->object_id()).siblingAtColumn(0);
              tree->scrollTo(eye);
              click_at(tree->viewport(), tree->visualRect(eye).center());
          },

@@ -70,9 +70,9 @@ CanvasSelectionTreeModel* elements_model()
 bool lists_slide(const QString& own, const QString& other)
 {
     CanvasSelectionTreeModel* model = elements_model();
-    return model && model->get_item_by_object_id(own + QStringLiteral("0")) &&
-        model->get_item_by_object_id(own + QString::number(SHAPES - 1)) &&
-        !model->get_item_by_object_id(other + QStringLiteral("0"));
+    return model && model->get_item_by_object_id(own + QStringLiteral("0")).isValid() &&
+        model->get_item_by_object_id(own + QString::number(SHAPES - 1)).isValid() &&
+        !model->get_item_by_object_id(other + QStringLiteral("0")).isValid();
 }
 
 // The selection registers the slide's shapes only, and selects none.

@@ -154,9 +154,9 @@ TEST(PageStackingJourney, APageMovedOrResizedThenUndoneAndRedoneStaysOverThePict
             auto* panel = qobject_cast<UICanvasStageSelection*>(
                 dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
             CanvasSelectionTreeModel* model = panel ? panel->tree_manager()->model() : nullptr;
-            QStandardItem* page_row = model ? model->get_item_by_object_id(page_id) : nullptr;
-            QStandardItem* picture_row = model ? model->get_item_by_object_id(picture_id) : nullptr;
-            return page_row && picture_row && page_row->index().row() < picture_row->index().row();
+            const QModelIndex page_row = model ? model->get_item_by_object_id(page_id) : QModelIndex();
+            const QModelIndex picture_row = model ? model->get_item_by_object_id(picture_id) : QModelIndex();
+            return page_row.isValid() && picture_row.isValid() && page_row.row() < picture_row.row();
         })) << "Slide Elements lists the page above the picture";
         const QRectF overlap = page->sceneBoundingRect() & picture->sceneBoundingRect();
         ASSERT_FALSE(overlap.isEmpty()) << "the picture still overlaps the page";

@@ -49,7 +49,7 @@ int listed_rectangles(CanvasSelectionTreeModel* model)
 {
     int n = 0;
     for (int r = 0; r < model->rowCount(); ++r)
-        if (model->item(r, 1)->data(CanvasSelectionTreeModel::ID_ROLE).toString().startsWith(QLatin1String("r_")))
+        if (model->index(r, 1).data(CanvasSelectionTreeModel::ID_ROLE).toString().startsWith(QLatin1String("r_")))
             ++n;
     return n;
 }
@@ -102,14 +102,14 @@ TEST(PerfJourney, ALargeSlideIsListedInSlideElementsARenameIsStoredAndAPasteIsOn
     RecordProperty("longest_turn_ms", int(longest));
 
     // A name typed in the tree is stored.
-    QStandardItem* cell = model->get_item_by_object_id(QStringLiteral("r_7"));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(cell->isEditable());
+    const QModelIndex cell = model->get_item_by_object_id(QStringLiteral("r_7"));
+    ASSERT_TRUE(cell.isValid());
+    ASSERT_TRUE(cell.flags().testFlag(Qt::ItemIsEditable));
     QApplication::setActiveWindow(w);
     tree->setFocus();
-    tree->scrollTo(cell->index());
-    tree->setCurrentIndex(cell->index());
-    tree->edit(cell->index());
+    tree->scrollTo(cell);
+    tree->setCurrentIndex(cell);
+    tree->edit(cell);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -121,15 +121,14 @@ TEST(PerfJourney, ALargeSlideIsListedInSlideElementsARenameIsStoredAndAPasteIsOn
             section_of(*row, "identity").value(QStringLiteral("user_name")) == QStringLiteral("Plat boundary");
     })) << "the typed name is stored";
     EXPECT_TRUE(wait_for([&] {
-        QStandardItem* renamed = model->get_item_by_object_id(QStringLiteral("r_7"));
-        return renamed && renamed->text() == QStringLiteral("Plat boundary");
+        return model->get_item_by_object_id(QStringLiteral("r_7")).data().toString() == QStringLiteral("Plat boundary");
     }));
 
     // Forty rows chosen in the tree, copied on the canvas and pasted: one
     // notice of the changed objects, and the list holds the copies.
     QItemSelection chosen;
     for (int i = 100; i < 140; ++i) {
-        const QModelIndex at = model->get_item_by_object_id(QStringLiteral("r_%1").arg(i))->index();
+        const QModelIndex at = model->get_item_by_object_id(QStringLiteral("r_%1").arg(i));
         chosen.select(at, at);
     }
     tree->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

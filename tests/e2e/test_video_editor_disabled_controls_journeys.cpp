@@ -143,9 +143,9 @@ TEST(Walk3Journey, SelectionPropertiesShowsNoDpiRowForATranscript)
         dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
     ASSERT_TRUE(elements && elements->isVisible());
     CanvasSelectionTreeModel* model = elements->tree_manager()->model();
-    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(item->object_id()) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(item->object_id()).isValid(); }));
     QTreeView* tree = elements->tree_view();
-    const QModelIndex name = model->get_item_by_object_id(item->object_id())->index().siblingAtColumn(1);
+    const QModelIndex name = model->get_item_by_object_id(item->object_id()).siblingAtColumn(1);
     tree->scrollTo(name);
     click_at(tree->viewport(), tree->visualRect(name).center());
     ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == item->object_id(); }))

@@ -369,9 +369,9 @@ TEST(WalkJourney, AnObjectHiddenInSlideElementsLeavesTheProjectorPicture)
     ASSERT_TRUE(panel && panel->isVisible());
     QTreeView* tree = panel->tree_view();
     CanvasSelectionTreeModel* model = panel->tree_manager()->model();
-    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(id) != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return model->get_item_by_object_id(id).isValid(); }));
     auto click_eye = [&] {
-        const QModelIndex eye = model->get_item_by_object_id(id)->index().siblingAtColumn(0);
+        const QModelIndex eye = model->get_item_by_object_id(id).siblingAtColumn(0);
         tree->scrollTo(eye);
         click_at(tree->viewport(), tree->visualRect(eye).center());
     };

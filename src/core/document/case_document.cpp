@@ -227,6 +227,24 @@ std::optional<ObjectRecord> CaseDocument::object(const QString& object_id) const
     }
 }
 
+QList<ObjectRecord> CaseDocument::objects_on(const SlideId& slide) const
+{
+    DatabaseManager* db = open_case();
+    QList<ObjectRecord> records;
+    if (!db || !slide.is_valid())
+        return records;
+    try {
+        const QVariantList rows = db->objects().get_slide_objects(slide.value());
+        records.reserve(rows.size());
+        for (const QVariant& row : rows)
+            records.append(ObjectStore::record_from_row(row.toMap()));
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("reading the records of slide %1 failed: %2").arg(slide.value(), what_of(e)));
+        records.clear();
+    }
+    return records;
+}
+
 bool CaseDocument::write(const ObjectRecord& record)
 {
     DatabaseManager* db = open_case();

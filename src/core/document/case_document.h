@@ -51,6 +51,8 @@ public:
 
     // The stored record; none for an unknown id or without a case.
     std::optional<ObjectRecord> object(const QString& object_id) const;
+    // Every stored record of a slide, parents before children; none without a case.
+    QList<ObjectRecord> objects_on(const SlideId& slide) const;
 
     // Requests.
     // Writes the record's row once; an empty slide is the active one.

@@ -433,7 +433,8 @@ void CalloutItem::read_own_state(const QVariantMap& metadata)
     const QVariantMap interaction = metadata_sections::read(metadata, MetadataSection::Interaction);
     if (interaction.contains(QStringLiteral("annotations_hidden")))
         m_annotations_hidden = interaction.value(QStringLiteral("annotations_hidden")).toBool();
-    if (interaction.contains(QStringLiteral("hidden_child_ids"))) {
+    // A whole record drawn (an undo among them) without the list hides none.
+    if (interaction.contains(QStringLiteral("hidden_child_ids")) || is_drawing_record()) {
         m_hidden.clear();
         for (const QVariant& id : interaction.value(QStringLiteral("hidden_child_ids")).toList())
             if (const QString text = id.toString(); !text.isEmpty())

@@ -1,207 +1,186 @@
 #pragma once
 
-#include <QList>
-#include <QPersistentModelIndex>
+#include "core/models/object_record.h"
+#include "core/models/slide_id.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
-#include <QStandardItemModel>
+#include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
 class CanvasObjectItem;
-#include <QGraphicsView>
+class CaseDocument;
+class MatrixSlideObjects;
+class ModeManager;
+class QGraphicsView;
 class QMimeData;
-#include "core/canvas/identity/id_registry.h"
-#include "core/models/object_node.h"
-#include "core/selection/selection_manager.h"
 
-// The rows of the Slide Elements tree: one per canvas object of the active
-// slide, children under their parent's row, an eye cell and a name cell. A
-// view of the canvas, never a store: every sync starts from the live items
-// and changes only the rows that differ (a slide of thousands is listed over
-// several steps), and every edit (visibility, parent, stacking) goes to the
-// item and the registry at once.
-class CanvasSelectionTreeModel : public QStandardItemModel
+// The rows of the Slide Elements tree, read from the case document's records
+// of the active slide: one row per object, children under their parent's
+// row, a callout's portal annotations under the callout as well, an eye cell
+// and a name cell. The model follows the document's announcements (an
+// object added, changed, removed, restacked, the slide switched) and changes
+// only the rows that differ: a row that changes place is moved, not taken
+// out and put back, so what the view keeps of it (unfolded, selected) stays.
+// What the user does in the tree (the eye, a drop) is asked of the document
+// or of the canvas; the rows follow what the document then announces.
+class CanvasSelectionTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
     static constexpr int ID_ROLE = Qt::UserRole;
+    // The live canvas item behind the row (a QObject pointer; none when the
+    // object is not built on the canvas).
+    static constexpr int ITEM_ROLE = Qt::UserRole + 1;
     static constexpr int PDF_ROLE = Qt::UserRole + 2;
-    // Rows shown away from their canvas parent (the focused object at the
-    // top level, a callout's portal rows): their parent is never written.
+    // Rows shown away from their own parent: a callout's portal rows.
     static constexpr int DISPLAY_ONLY_ROLE = Qt::UserRole + 3;
+    // Whether the eye shows the object (or, under a callout, the annotation
+    // inside it); absent for a row without an eye.
+    static constexpr int VISIBLE_ROLE = Qt::UserRole + 10;
     static constexpr char DRAG_MIME[] = "application/x-quillharbor-drag-token";
 
+    struct Collaborators
+    {
+        CaseDocument* document = nullptr;
+        // Names, live items, selection and re-parenting.
+        MatrixSlideObjects* registry = nullptr;
+        // Focus mode and its object; none: never in focus mode.
+        ModeManager* modes = nullptr;
+        // The ids of a callout's portal annotations (its source's annotations
+        // that overlap the region it enlarges); none: callouts list no
+        // portal rows.
+        std::function<QStringList(const QString& callout_id)> portal_annotations;
+    };
+
     explicit CanvasSelectionTreeModel(QObject* parent = nullptr);
+    ~CanvasSelectionTreeModel() override;
 
-    // The whole sync at once.
-    void sync_with_items(const QList<CanvasObjectItem*>& items);
-    // A sync in steps: begin_sync takes the objects; each sync_step works for
-    // about `budget_ms`: it reads the objects not read before, then drops the
-    // rows of objects gone or moved and renames the rest, then adds missing
-    // rows and, once none is missing, puts the rows in order and returns
-    // true. A new begin_sync replaces a sync under way.
-    void begin_sync(const QList<CanvasObjectItem*>& items);
-    bool sync_step(int budget_ms);
-    bool sync_pending() const { return m_plan_pending; }
-    // Parent rows made by the last sync (rows the view should open).
-    QList<QPersistentModelIndex> take_new_parents();
-    bool refresh_item_name(const QString& object_id);
-    bool handle_visibility_click(QStandardItem* cell);
-    std::pair<bool, std::optional<QModelIndex>> handle_move_deferred(const QModelIndex& source_parent,
-                                                                     const QModelIndex& destination = {});
-    // False when a re-parent of this level was refused (the tree then no
-    // longer matches the canvas).
-    bool sync_parent_children(QStandardItem* parent_cell, CanvasObjectItem* canvas_parent);
+    void set_collaborators(const Collaborators& collaborators);
+    // The stage canvas: where a row dropped at the top level goes.
+    void set_view(QGraphicsView* view) { m_view = view; }
 
-    CanvasObjectItem* get_element_from_item(const QStandardItem* cell) const;
-    QStandardItem* get_item_by_object_id(const QString& object_id) const;
-    QStandardItem* get_item_by_data(const CanvasObjectItem* item) const;
-    QStandardItem* add_element(const QString& name, CanvasObjectItem* item, QStandardItem* parent = nullptr,
-                               bool display_only = false);
-    // `stored`: the stored name first, else only what the item itself knows.
-    static QString get_item_name(const CanvasObjectItem* item, bool stored = true);
-    static void update_visibility_icon(QStandardItem* cell, bool visible);
+    // Reads every record of the slide again and lists it (the view starts
+    // afresh); an invalid slide lists nothing.
+    void show_slide(const SlideId& slide);
+    SlideId shown_slide() const { return m_slide; }
+    // Applies the announcements not applied yet (they are gathered and
+    // applied once per turn of the event loop).
+    void settle();
+    bool settle_pending() const { return m_settle.isActive() || m_whole.isActive(); }
 
+    // The object's own row (never a portal row), at `column`; invalid when
+    // the object has none.
+    QModelIndex index_of(const QString& object_id, int column = 1) const;
+    // Its name cell.
+    QModelIndex get_item_by_object_id(const QString& object_id) const { return index_of(object_id, 1); }
+    // The portal row of an annotation under a callout's row.
+    QModelIndex portal_index(const QString& callout_id, const QString& object_id, int column = 0) const;
+    QString object_id(const QModelIndex& index) const;
+    QString name_of(const QString& object_id) const;
+    // The ids of a row's children (the top level for an invalid index).
+    QStringList child_ids(const QModelIndex& parent = {}) const;
+    CanvasObjectItem* get_element_from_item(const QModelIndex& index) const;
+    QModelIndex get_item_by_data(const CanvasObjectItem* item) const;
+
+    // A click on a row's eye: hides or shows the object (under a callout's
+    // row: the annotation inside that callout only), one undo step. False
+    // when nothing was asked.
+    bool handle_visibility_click(const QModelIndex& index);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+    // Rows leave only when their objects do: a finished drag removes nothing.
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
-    void set_view(QGraphicsView* view) { m_view = view; }
-    void set_selection_manager(SelectionManager* manager) { m_selection_manager = manager; }
-    void set_focus_filter(QObject* item) { m_focus_filter = item; }
-    bool sync_lock() const { return m_sync_lock; }
-    // Names and internal flags are read from the case once per object and
-    // kept; a write to the object (or another case) drops them.
-    void forget(const QString& object_id);
-    void forget_all();
+signals:
+    // A name typed into a name cell (trimmed, not empty, not the shown one).
+    void rename_requested(const QString& object_id, const QString& name);
 
 private:
-    struct Planned
+    struct Row;
+    struct Entry
     {
-        QPointer<CanvasObjectItem> item;
-        const CanvasObjectItem* parent; // none for a top-level row
-        bool display_only;
+        ObjectRecord record;
+        QString name;
+        // The page a PDF page shows, or the page an annotation was made on.
+        QString pdf_page_id;
+        int tier = 2;
+        bool pdf = false;
+        bool callout = false;
+        bool internal = false;
     };
-    void plan(const QList<CanvasObjectItem*>& items);
-    void plan_subtree(CanvasObjectItem* item, const CanvasObjectItem* parent, const QSet<const QGraphicsItem*>& valid,
-                      bool display_only);
-    void drop_rows(QStandardItem* host, QList<int> rows);
-    void forget_subtree(QStandardItem* cell);
-    void order_children();
-    void move_row(QStandardItem* host, int from, int to);
-    QStandardItem* cell_for(const QModelIndex& index) const;
-    bool inside_pdf_group(const QStandardItem* cell) const;
+
+    Entry describe(ObjectRecord record) const;
+    void read(const QString& object_id);
+    void read_stale();
+    void registered(const QString& object_id);
+    void schedule();
+    bool slide_being_built() const;
+    bool focus_mode() const;
+    QString focused_id() const;
+
+    // The wanted rows under a row (the top level for none): own rows, then a
+    // callout's portal rows, in the listing order.
+    struct Wanted
+    {
+        QString id;
+        bool portal = false;
+    };
+    QList<Wanted> wanted_under(const Row* row) const;
+    // Which rows stand where, from the entries (once per pass).
+    void index_children();
+    void build_children(Row* row);
+    void reconcile(Row* row, const QModelIndex& index);
+    void drop_leftovers(Row* row, const QModelIndex& index);
+    void refresh_cells(Row* row, const QModelIndex& index);
+    void forget(Row* row);
+    void renumber(Row* row);
+    Row* row_of(const QModelIndex& index) const;
+    QModelIndex index_for(const Row* row, int column) const;
+    bool inside_pdf_group(const Row* row) const;
     bool is_own_drag(const QMimeData* data) const;
-    QStandardItem* find_name_cell(const std::function<bool(const QStandardItem*)>& match) const;
+    CanvasObjectItem* live_item(const QString& object_id) const;
 
-    void describe(const CanvasObjectItem* item);
-    // The names of every object of the sync not described yet, in one read.
-    void read_name_rows(qsizetype from);
-    void describe_from(const CanvasObjectItem* item, const StoredName& stored);
-    // The row's name from the stored object, or the item's own.
-    void remember_name(const CanvasObjectItem* item, const NodePtr& node);
-    QString cached_name(const CanvasObjectItem* item);
-    bool cached_internal(const CanvasObjectItem* item);
-    int cached_tier(const CanvasObjectItem* item);
-
-    // What a sync asks of each object, held by the object's address so a
-    // sync of known objects hashes no ids. An entry counts only while its
-    // object is alive and still has the id it was taken under (checked once
-    // a sync); forget() drops it with the id's names.
-    struct Known
-    {
-        QPointer<CanvasObjectItem> alive;
-        QString id;
-        QString name;
-        quint64 checked = 0; // the sync that last checked it
-        int tier = -1;
-        std::optional<bool> internal;
-        std::optional<bool> renamable;
-        bool named = false;
-    };
-    Known& known(const CanvasObjectItem* item);
-    bool known_internal(const CanvasObjectItem* item);
-    int known_tier(const CanvasObjectItem* item);
-    QString known_name(const CanvasObjectItem* item);
-    bool known_renamable(const CanvasObjectItem* item);
-
-    // A row as the sync last wrote it, so a sync compares against what it
-    // wrote instead of reading cells. Any write to the row's cells from
-    // elsewhere (an edit, a click on the eye, a drag) clears `trusted` and
-    // the next sync reads the cells once.
-    struct RowState
-    {
-        RowState() = default;
-        explicit RowState(CanvasObjectItem* object) : item(object) {}
-        QPointer<CanvasObjectItem> item;
-        QString id;
-        QString name;
-        std::optional<bool> visible;
-        bool display_only = false;
-        bool editable = false;
-        bool trusted = false;
-    };
-    void read_cells(QStandardItem* host, int row, RowState& state) const;
-
-    // The cells a row is copied from (never in the model).
-    struct Prototypes
-    {
-        QStandardItem* eye_shown = nullptr;
-        QStandardItem* eye_hidden = nullptr;
-        QStandardItem* eye_bare = nullptr; // no eye: a row under a page
-        QStandardItem* label = nullptr;
-        QStandardItem* label_editable = nullptr;
-    };
-    const Prototypes& prototypes();
-    Prototypes m_prototypes;
-    std::vector<std::unique_ptr<QStandardItem>> m_prototype_cells;
-
-    // Both ways between an object and the first cell of its row.
-    QHash<const CanvasObjectItem*, QStandardItem*> m_element_to_tree_item;
-    QHash<const QStandardItem*, RowState> m_row_items;
-    QHash<const CanvasObjectItem*, Known> m_known;
-    QMultiHash<QString, const CanvasObjectItem*> m_known_ids;
-    quint64 m_sync_serial = 1;
-    bool m_own_write = false;
-    // The stack order last read and each id's place in it, kept while the
-    // stack is the same list.
-    QStringList m_stack;
-    QHash<QString, int> m_stack_place;
-    // The rows the sync under way should end with, parents before children.
-    QList<QPointer<CanvasObjectItem>> m_incoming;
-    qsizetype m_described = 0;
-    bool m_name_rows_read = false;
-    // Planned, and the rows ordered, in the next step (a large listing).
-    bool m_planning_next = false;
-    bool m_ordering_next = false;
-    // Where in the incoming list the last read of names stopped.
-    qsizetype m_name_rows_end = 0;
-    bool m_planned = false;
-    QList<Planned> m_plan;
-    qsizetype m_plan_next = 0;
-    bool m_plan_pending = false;
-    bool m_listed_focus = false;
-    bool m_moving_rows = false;
-    QList<QPersistentModelIndex> m_new_parents;
-    QHash<QString, QString> m_names;
-    QHash<QString, bool> m_internal;
-    QHash<QString, int> m_tiers;
-    // Rows of that one read, each taken when its object is described.
-    QHash<QString, StoredName> m_name_rows;
-    bool m_sync_lock = false;
+    Collaborators m_c;
     QPointer<QGraphicsView> m_view;
-    QPointer<SelectionManager> m_selection_manager;
-    QPointer<QObject> m_focus_filter;
+    QList<QMetaObject::Connection> m_connections;
+    SlideId m_slide;
+    QHash<QString, Entry> m_entries;
+    QList<const Entry*> m_top;
+    QHash<QString, QList<const Entry*>> m_children_of;
+    std::unique_ptr<Row> m_root;
+    QHash<QString, Row*> m_own;
+    bool m_listed_focus = false;
+    QTimer m_settle;
+    // Waits for the slide to be built whole.
+    QTimer m_whole;
+    // The slide's records are read once it is whole.
+    bool m_unlisted = false;
+    // Objects announced since the last pass.
+    QSet<QString> m_stale;
+    bool m_in_pass = false;
     mutable quint64 m_drag_serial = 0;
     mutable QByteArray m_drag_token;
-    mutable QList<QPointer<CanvasObjectItem>> m_drag_items;
+    mutable QStringList m_drag_ids;
     mutable QPointer<QMimeData> m_drag_data;
 };

@@ -44,12 +44,6 @@ Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements"));
 const char TREE_STYLE[] = "QTreeView { border: none; }"
                           "QTreeView::item:selected { background: #3d5a80; color: #ffffff; }";
 
-// Above this many objects a hidden tree waits until it is shown.
-constexpr qsizetype LIST_WHEN_SHOWN = 2000;
-// The longest a listing step holds the event loop: with the repaint and a
-// deletion step of a closed case sharing its turn, still inside 50 ms.
-constexpr int LIST_STEP_MS = 12;
-
 } // namespace
 
 SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
@@ -68,49 +62,56 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     m_delegate = new SelectionTreeDelegate(m_tree);
     m_tree->setItemDelegate(m_delegate);
     m_tree->viewport()->installEventFilter(new DragEventFilter(m_tree, m_delegate));
-    m_tree->installEventFilter(this);
-    m_step_timer.setSingleShot(true);
-    m_step_timer.setInterval(0);
-    connect(&m_step_timer, &QTimer::timeout, this, [this] {
-        // A listing goes on only while no slide is being built: the steps of
-        // the slide just left shared the building steps' turns (two stepped
-        // jobs in one turn of the event loop held it past a frame).
-        if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->is_building_slide()) {
-            QTimer::singleShot(50, this, [this] {
-                if (!m_step_timer.isActive())
-                    m_step_timer.start();
-            });
-            return;
-        }
-        if (m_model->sync_pending())
-            list_step();
-    });
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SelectionTreeManager::on_tree_selection_changed);
     connect(m_tree, &QTreeView::clicked, this, &SelectionTreeManager::on_clicked);
-    connect(m_model, &QStandardItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent) { on_rows_moved(parent); });
-    connect(m_model, &QStandardItemModel::rowsRemoved, this,
-            [this](const QModelIndex& parent) { on_rows_moved(parent); });
-    connect(m_model, &QStandardItemModel::itemChanged, this, &SelectionTreeManager::on_item_changed);
-    if (MatrixSlideObjects* matrix = context().matrix) {
-        connect(matrix, &MatrixSlideObjects::metadata_changed, this, &SelectionTreeManager::on_metadata_changed);
-        // A restack the case document hands back (a menu's, an undo's)
-        // reorders the stack without writing metadata: the list follows it.
-        connect(matrix, &MatrixSlideObjects::z_stack_changed, this, &SelectionTreeManager::on_items_changed);
-    }
-    if (DatabaseManager* db = context().database_manager)
-        connect(db, &DatabaseManager::project_opened, this, [this] { m_model->forget_all(); });
+    // A row the user folds stays folded until unfolded, also through a
+    // switch to another slide and back; every other row stands open.
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!m_unfolding)
+            m_folded.insert(m_model->object_id(index));
+    });
+    connect(m_tree, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { m_folded.remove(m_model->object_id(index)); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &SelectionTreeManager::unfold);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { unfold({}, 0, m_model->rowCount() - 1); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_selection_manager)
+            apply_canvas_selection(m_selection_manager->get_selected_items());
+    });
+    connect(m_model, &CanvasSelectionTreeModel::rename_requested, this,
+            [this](const QString& id, const QString& typed) {
+                if (typed == item_command_steps::current_name(id))
+                    return;
+                if (m_undo)
+                    m_undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
+            });
 }
 
-bool SelectionTreeManager::eventFilter(QObject* watched, QEvent* event)
+void SelectionTreeManager::set_model_collaborators(const CanvasSelectionTreeModel::Collaborators& collaborators)
 {
-    if (watched == m_tree && event->type() == QEvent::Show && m_stale && !m_sync_queued) {
-        m_sync_queued = true;
-        queue_sync(0);
-    }
-    return QObject::eventFilter(watched, event);
+    m_registry = collaborators.registry;
+    m_model->set_collaborators(collaborators);
+}
+
+void SelectionTreeManager::unfold(const QModelIndex& parent, int first, int last)
+{
+    m_unfolding = true;
+    const std::function<void(const QModelIndex&)> open = [&](const QModelIndex& index) {
+        const int rows = m_model->rowCount(index);
+        if (rows == 0)
+            return;
+        if (!m_folded.contains(m_model->object_id(index)))
+            m_tree->expand(index);
+        for (int r = 0; r < rows; ++r)
+            open(m_model->index(r, 0, index));
+    };
+    if (parent.isValid() && !m_folded.contains(m_model->object_id(parent)))
+        m_tree->expand(parent);
+    for (int r = first; r <= last; ++r)
+        open(m_model->index(r, 0, parent));
+    m_unfolding = false;
 }
 
 void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
@@ -118,203 +119,63 @@ void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
     if (m_selection_manager)
         disconnect(m_selection_manager, nullptr, this, nullptr);
     m_selection_manager = manager;
-    m_model->set_selection_manager(manager);
     if (!manager)
         return;
-    connect(manager, &SelectionManager::items_changed, this, &SelectionTreeManager::on_items_changed);
     connect(manager, &SelectionManager::selection_changed, this, &SelectionTreeManager::apply_canvas_selection);
-    rebuild();
+    apply_canvas_selection(manager->get_selected_items());
 }
 
 void SelectionTreeManager::set_undo_manager(UndoManager* undo) { m_undo = undo; }
 
-void SelectionTreeManager::set_view(QGraphicsView* view)
-{
-    m_view = view;
-    m_model->set_view(view);
-}
-
-void SelectionTreeManager::set_focus_filter(QObject* item) { m_model->set_focus_filter(item); }
-
-void SelectionTreeManager::rebuild()
-{
-    MatrixSlideObjects* matrix = context().matrix;
-    if ((matrix && matrix->is_building_slide()) || m_moves_pending > 0) {
-        on_items_changed(); // once the slide is whole, or the moved row applied
-        return;
-    }
-    const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
-                                                               : QList<CanvasObjectItem*>();
-    m_stale = false;
-    m_model->begin_sync(items);
-    list_step();
-}
-
-void SelectionTreeManager::list_step()
-{
-    // A slide of thousands is listed over several turns, each short enough
-    // that the window keeps answering; a small one in this call. A row the
-    // user just moved goes to the canvas first: a step before that would put
-    // it back where the canvas still has it.
-    if (m_moves_pending > 0 || !m_model->sync_step(LIST_STEP_MS)) {
-        if (!m_step_timer.isActive())
-            m_step_timer.start();
-        return;
-    }
-    const QList<QPersistentModelIndex> parents = m_model->take_new_parents();
-    if (parents.size() > 64) {
-        m_tree->expandAll();
-    } else {
-        for (const QPersistentModelIndex& p : parents)
-            if (p.isValid())
-                m_tree->expand(p);
-    }
-    if (m_selection_manager) {
-        const auto selected = m_selection_manager->get_selected_items();
-        if (!selected.isEmpty())
-            apply_canvas_selection(selected);
-    }
-}
-
-void SelectionTreeManager::on_items_changed()
-{
-    // Objects are registered one at a time (a slide of thousands on open):
-    // the tree follows once per turn of the event loop, not once per object.
-    if (m_sync_queued)
-        return;
-    m_sync_queued = true;
-    queue_sync(0);
-}
-
-void SelectionTreeManager::queue_sync(int delay_ms)
-{
-    QTimer::singleShot(delay_ms, this, [this] {
-        // A slide arriving in steps is listed once it is whole.
-        if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->is_building_slide()) {
-            queue_sync(50);
-            return;
-        }
-        if (m_moves_pending > 0) {
-            queue_sync(0);
-            return;
-        }
-        m_sync_queued = false;
-        const QList<CanvasObjectItem*> items = m_selection_manager ? m_selection_manager->get_all_items()
-                                                                   : QList<CanvasObjectItem*>();
-        // A hidden tree of thousands of rows is listed when it is shown.
-        if (items.size() > LIST_WHEN_SHOWN && !m_tree->isVisible()) {
-            m_stale = true;
-            return;
-        }
-        m_stale = false;
-        m_model->begin_sync(items);
-        list_step();
-    });
-}
+void SelectionTreeManager::set_view(QGraphicsView* view) { m_model->set_view(view); }
 
 void SelectionTreeManager::apply_canvas_selection(const QList<CanvasObjectItem*>& items)
 {
     if (m_lock)
         return;
     m_lock = true;
-    try {
-        QItemSelectionModel* selection = m_tree->selectionModel();
-        selection->clearSelection();
-        for (CanvasObjectItem* item : items)
-            if (QStandardItem* cell = m_model->get_item_by_data(item))
-                selection->select(cell->index(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("SelectionTree: Error syncing tree selection: %1")
-                           .arg(redact_text(QString::fromUtf8(e.what()))));
-    }
+    QItemSelectionModel* selection = m_tree->selectionModel();
+    QItemSelection rows;
+    for (CanvasObjectItem* item : items)
+        if (const QModelIndex at = m_model->get_item_by_data(item); at.isValid())
+            rows.select(at.siblingAtColumn(0), at.siblingAtColumn(1));
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_lock = false;
 }
 
 void SelectionTreeManager::on_tree_selection_changed()
 {
-    if (m_lock || m_model->sync_lock() || !m_selection_manager)
+    if (m_lock || !m_selection_manager)
         return;
     m_lock = true;
-    try {
-        const QModelIndexList rows = m_tree->selectionModel()->selectedIndexes();
-        if (!rows.isEmpty()) {
-            QStringList ids;
-            QList<CanvasObjectItem*> seen;
-            for (const QModelIndex& index : rows) {
-                if (index.column() != 1)
-                    continue;
-                CanvasObjectItem* item = m_model->get_element_from_item(m_model->itemFromIndex(index));
-                if (!item || seen.contains(item))
-                    continue;
-                seen << item;
-                if (!item->object_id().isEmpty())
-                    ids << item->object_id();
-            }
-            if (MatrixSlideObjects* matrix = context().matrix)
-                matrix->set_selection(ids);
-            if (m_view && !seen.isEmpty())
-                m_view->ensureVisible(seen.first());
-        } else if (!m_selection_manager->get_selected_items().isEmpty()) {
-            m_selection_manager->clear_selection();
+    const QModelIndexList rows = m_tree->selectionModel()->selectedRows(1);
+    if (!rows.isEmpty()) {
+        QStringList ids;
+        CanvasObjectItem* first = nullptr;
+        for (const QModelIndex& index : rows) {
+            const QString id = m_model->object_id(index);
+            if (id.isEmpty() || ids.contains(id))
+                continue;
+            ids << id;
+            if (!first)
+                first = m_model->get_element_from_item(index);
         }
-    } catch (const std::exception& e) {
-        logger.warning(QStringLiteral("SelectionTree: Error in selection change: %1")
-                           .arg(redact_text(QString::fromUtf8(e.what()))));
+        if (m_registry)
+            m_registry->set_selection(ids);
+        if (QGraphicsView* view = first && first->scene() && !first->scene()->views().isEmpty()
+                ? first->scene()->views().first()
+                : nullptr)
+            view->ensureVisible(first);
+    } else if (!m_selection_manager->get_selected_items().isEmpty()) {
+        m_selection_manager->clear_selection();
     }
     m_lock = false;
-}
-
-void SelectionTreeManager::on_metadata_changed(const QString& object_id, const QVariantMap& sections)
-{
-    // Whatever was written, the object's name or kind may have changed.
-    m_model->forget(object_id);
-    if (!m_selection_manager)
-        return;
-    // One sync per turn: a paste or a drag writes many objects in a row.
-    if (sections.contains(QStringLiteral("hierarchy")) || sections.contains(QStringLiteral("interaction")))
-        on_items_changed();
-    else if (sections.contains(QStringLiteral("identity")))
-        m_model->refresh_item_name(object_id);
-}
-
-void SelectionTreeManager::on_item_changed(QStandardItem* cell)
-{
-    if (m_lock || m_model->sync_lock() || !cell || cell->column() != 1)
-        return;
-    const QString id = cell->data(CanvasSelectionTreeModel::ID_ROLE).toString();
-    if (id.isEmpty() || cell->data(CanvasSelectionTreeModel::ID_ROLE).typeId() != QMetaType::QString)
-        return;
-    const QString typed = cell->text().trimmed();
-    if (typed == item_command_steps::current_name(id) ||
-        (context().matrix && typed == context().matrix->labels().short_name(id)))
-        return;
-    if (m_undo)
-        m_undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
-}
-
-void SelectionTreeManager::on_rows_moved(const QModelIndex& parent)
-{
-    if (m_lock || m_model->sync_lock())
-        return;
-    const QPersistentModelIndex kept(parent);
-    QPointer<SelectionTreeManager> guard(this);
-    ++m_moves_pending;
-    QTimer::singleShot(0, this, [guard, kept] {
-        if (!guard)
-            return;
-        --guard->m_moves_pending;
-        const auto [ok, destination] = guard->m_model->handle_move_deferred(kept);
-        if (!ok)
-            guard->rebuild();
-        else if (destination && destination->isValid())
-            guard->m_tree->expand(*destination);
-    });
 }
 
 void SelectionTreeManager::on_clicked(const QModelIndex& index)
 {
     if (index.column() == 0)
-        m_model->handle_visibility_click(m_model->itemFromIndex(index));
+        m_model->handle_visibility_click(index);
 }
 
 UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent)
@@ -342,13 +203,6 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
     }
     connect(m_focus_header, &FocusModeSelectionPanelHeader::exit_focus_requested, this,
             &UICanvasStageSelection::on_exit_requested);
-    // The list follows the slide once the switch has painted it, on a timer:
-    // a queued call ran in the same pass as the switch's own queued work and
-    // its paint, one stall of all three on a slide of thousands.
-    m_follow_timer.setSingleShot(true);
-    m_follow_timer.setInterval(0);
-    connect(&m_follow_timer, &QTimer::timeout, this,
-            [this] { on_active_slide_changed(std::exchange(m_next_slide, {})); });
 }
 
 void UICanvasStageSelection::set_document(CaseDocument* document)
@@ -358,10 +212,8 @@ void UICanvasStageSelection::set_document(CaseDocument* document)
     m_document = document;
     if (!document)
         return;
-    connect(document, &CaseDocument::active_slide_changed, this, [this] {
-        m_next_slide = m_document ? m_document->active_slide_record() : nullptr;
-        m_follow_timer.start();
-    });
+    connect(document, &CaseDocument::active_slide_changed, this,
+            [this] { on_active_slide_changed(m_document ? m_document->active_slide_record() : nullptr); });
 }
 
 void UICanvasStageSelection::set_presentation_manager(PresentationManager* manager)
@@ -395,7 +247,6 @@ void UICanvasStageSelection::on_focus_item_changed(QObject* item)
 
 void UICanvasStageSelection::show_focused(QObject* focused)
 {
-    m_manager->set_focus_filter(focused);
     if (focused) {
         QString name = QStringLiteral("Focused Item");
         auto* item = qobject_cast<CanvasObjectItem*>(focused);
@@ -403,7 +254,7 @@ void UICanvasStageSelection::show_focused(QObject* focused)
             if (const NodePtr node = context().matrix->ids().get_model(item->object_id()))
                 name = node->friendly_name();
         if (name == QLatin1String("Focused Item") && item)
-            name = CanvasSelectionTreeModel::get_item_name(item);
+            name = item->element_name().isEmpty() ? QStringLiteral("Element") : item->element_name();
         if (const int colon = name.indexOf(QStringLiteral(": ")); colon >= 0)
             name = name.mid(colon + 2);
         if (const int page = name.indexOf(QStringLiteral(" (Page ")); page >= 0)
@@ -412,14 +263,12 @@ void UICanvasStageSelection::show_focused(QObject* focused)
     } else {
         m_focus_header->set_page_name(qh::tr("No Page Focused"));
     }
-    m_manager->rebuild();
 }
 
-void UICanvasStageSelection::on_active_slide_changed(const std::shared_ptr<SlideModel>& slide)
+void UICanvasStageSelection::on_active_slide_changed(const SlidePtr& slide)
 {
     if (!slide) {
         setWindowTitle(qh::tr("Selection - No Slide"));
-        m_manager->model()->sync_with_items({});
         return;
     }
     const QString row = slide->row_title.isEmpty() ? qh::tr("Deck") : slide->row_title;
@@ -436,7 +285,6 @@ void UICanvasStageSelection::on_active_slide_changed(const std::shared_ptr<Slide
     }
     setWindowTitle(
         qh::tr("Selection - {row} - {slide}", {{QStringLiteral("row"), row}, {QStringLiteral("slide"), name}}));
-    m_manager->rebuild();
 }
 
 void register_canvas_stage_selection()

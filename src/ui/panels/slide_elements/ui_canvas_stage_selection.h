@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/modes/app_mode.h"
+#include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 
-#include <QPersistentModelIndex>
+#include <QSet>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
@@ -12,7 +13,7 @@
 
 class CanvasObjectItem;
 class CaseDocument;
-class CanvasSelectionTreeModel;
+class MatrixSlideObjects;
 class FocusModeSelectionPanelHeader;
 class PresentationManager;
 #include <QGraphicsView>
@@ -22,13 +23,13 @@ class QStandardItem;
 class QTreeView;
 #include "core/selection/selection_manager.h"
 class SelectionTreeDelegate;
-class SlideModel;
+#include "core/presentation/slide_model.h"
 class UndoManager;
 
-// Keeps the tree, the canvas selection and the registry in step: updates
-// the rows in place on item and hierarchy changes (in steps for a large
-// slide), turns a typed name into one undo step, and makes the canvas follow
-// rows moved by a drag.
+// Keeps the tree and the canvas selection in step, keeps the rows the user
+// folded folded (and every other row unfolded) however the rows change or
+// the slide is switched, asks for a name typed in the tree as one undo step
+// and for a click on an eye.
 class SelectionTreeManager : public QObject
 {
     Q_OBJECT
@@ -37,41 +38,29 @@ public:
 
     CanvasSelectionTreeModel* model() const { return m_model; }
     QTreeView* tree() const { return m_tree; }
+    void set_model_collaborators(const CanvasSelectionTreeModel::Collaborators& collaborators);
     void set_selection_manager(SelectionManager* manager);
     void set_view(QGraphicsView* view);
     // Where a rename typed in the tree becomes a step; none: not renamed.
     void set_undo_manager(UndoManager* undo);
-    void rebuild();
-    void set_focus_filter(QObject* item);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whether the user folded the object's row.
+    bool is_folded(const QString& object_id) const { return m_folded.contains(object_id); }
 
 private:
-    void on_items_changed();
-    void queue_sync(int delay_ms);
-    void list_step();
+    void unfold(const QModelIndex& parent, int first, int last);
     void apply_canvas_selection(const QList<CanvasObjectItem*>& items);
     void on_tree_selection_changed();
-    void on_metadata_changed(const QString& object_id, const QVariantMap& sections);
-    void on_item_changed(QStandardItem* cell);
-    void on_rows_moved(const QModelIndex& parent);
     void on_clicked(const QModelIndex& index);
 
     QTreeView* m_tree;
     CanvasSelectionTreeModel* m_model;
     SelectionTreeDelegate* m_delegate;
     QPointer<SelectionManager> m_selection_manager;
-    QPointer<QGraphicsView> m_view;
     QPointer<UndoManager> m_undo;
+    QPointer<MatrixSlideObjects> m_registry;
+    QSet<QString> m_folded;
     bool m_lock = false;
-    int m_moves_pending = 0;
-    bool m_sync_queued = false;
-    bool m_stale = false;
-    // The next listing step. A timer, not a queued call: queued calls run
-    // back to back in one pass over the posted events, so a listing of
-    // thousands held the event loop as one stall however it was sliced.
-    QTimer m_step_timer;
+    bool m_unfolding = false;
 };
 
 // The "Canvas Stage Selection" panel, shown as Slide Elements: the tree of
@@ -85,11 +74,11 @@ public:
     SelectionTreeManager* tree_manager() const { return m_manager; }
     QTreeView* tree_view() const { return m_tree; }
     void set_presentation_manager(PresentationManager* manager);
-    // The list follows this document's active slide.
+    // The slide's name in the title follows this document's active slide.
     void set_document(CaseDocument* document);
 
 private:
-    void on_active_slide_changed(const std::shared_ptr<SlideModel>& slide);
+    void on_active_slide_changed(const SlidePtr& slide);
     void on_mode_changed(ApplicationMode mode);
     // The focus mode and its item are set in either order: each handler
     // shows what is known once both are.
@@ -102,9 +91,6 @@ private:
     FocusModeSelectionPanelHeader* m_focus_header;
     QPointer<PresentationManager> m_presentation_manager;
     QPointer<CaseDocument> m_document;
-    // The slide to follow once the event loop has turned (painted the switch).
-    std::shared_ptr<SlideModel> m_next_slide;
-    QTimer m_follow_timer;
 };
 
 void register_canvas_stage_selection();
