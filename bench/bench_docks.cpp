@@ -1,8 +1,9 @@
 // Dock hot paths beside their anchors: the drop-target search of one move of
 // a panel drag (the panel dock manager's groups in a real main window)
 // against a bare QApplication::widgetAt walk up to the dock under the cursor,
-// and a Slide Elements rebuild at 1,000 objects of a real case against
+// and Slide Elements listing a slide of 1,000 objects of a real case against
 // filling a bare QStandardItemModel with as many two-cell rows.
+#include "core/document/case_document.h"
 #include "core/registries/panel_spec.h"
 #include "support/bare_rows.h"
 #include "support/bench_slide.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -118,9 +120,16 @@ struct Elements : BenchSlide<Box>
     {
         for (Box* b : items)
             objects << b;
+        document.set_collaborators({&db, matrix.get(), nullptr, nullptr, nullptr});
+        CanvasSelectionTreeModel::Collaborators c;
+        c.document = &document;
+        c.registry = matrix.get();
+        collaborators = c;
     }
-    // The boxes as the panel is handed them.
+    // The boxes as the bare anchor is handed them.
     QList<CanvasObjectItem*> objects;
+    CaseDocument document;
+    CanvasSelectionTreeModel::Collaborators collaborators;
 };
 
 Elements& elements()
@@ -129,65 +138,32 @@ Elements& elements()
     return *e;
 }
 
-void BM_SlideElementsRebuild1000(benchmark::State& state)
-{
-    const QList<CanvasObjectItem*>& items = elements().objects;
-    CanvasSelectionTreeModel model;
-    for (auto _ : state) {
-        model.sync_with_items(items);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-}
-BENCHMARK(BM_SlideElementsRebuild1000)->Unit(benchmark::kMillisecond);
+const SlideId BENCH_SLIDE(QStringLiteral("slide_1"));
+const SlideId OTHER_SLIDE(QStringLiteral("slide_2"));
 
-// The first rebuild of a slide: every name and flag read from the case.
-void BM_SlideElementsRebuild1000Cold(benchmark::State& state)
+// Going to another (empty) slide and back, with the panel's tree view over
+// the model, as in the window: the view hears of every row taken and made.
+void BM_SlideElementsRelistInView1000(benchmark::State& state)
 {
-    const QList<CanvasObjectItem*>& items = elements().objects;
     CanvasSelectionTreeModel model;
-    for (auto _ : state) {
-        model.forget_all();
-        model.sync_with_items(items);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-}
-BENCHMARK(BM_SlideElementsRebuild1000Cold)->Unit(benchmark::kMillisecond);
-
-// Every row made anew for objects whose names are known: what going back to
-// a slide already listed costs (its rows went when another slide was shown).
-void BM_SlideElementsRelistKnown1000(benchmark::State& state)
-{
-    const QList<CanvasObjectItem*>& items = elements().objects;
-    CanvasSelectionTreeModel model;
-    model.sync_with_items(items);
-    for (auto _ : state) {
-        model.sync_with_items({});
-        model.sync_with_items(items);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
-}
-BENCHMARK(BM_SlideElementsRelistKnown1000)->Unit(benchmark::kMillisecond);
-
-// The same relisting with the panel's tree view over the model, as in the
-// window: the view hears of every row added and removed.
-void BM_SlideElementsRelistKnownInView1000(benchmark::State& state)
-{
-    const QList<CanvasObjectItem*>& items = elements().objects;
-    CanvasSelectionTreeModel model;
+    model.set_collaborators(elements().collaborators);
     QTreeView view;
     view.setModel(&model);
     view.resize(300, 600);
     view.show();
-    model.sync_with_items(items);
+    model.show_slide(BENCH_SLIDE);
+    model.settle();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        model.sync_with_items({});
-        model.sync_with_items(items);
+        model.show_slide(OTHER_SLIDE);
+        model.settle();
+        model.show_slide(BENCH_SLIDE);
+        model.settle();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
-BENCHMARK(BM_SlideElementsRelistKnownInView1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlideElementsRelistInView1000)->Unit(benchmark::kMillisecond);
 
 // Anchor with the view: the bare model filled under a tree view.
 void BM_StandardItemModelFillInViewAnchor(benchmark::State& state)
