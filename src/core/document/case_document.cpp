@@ -184,6 +184,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
     if (m_c.registry && m_c.registry != collaborators.registry) {
         m_c.registry->set_section_request_handler({});
         m_c.registry->set_edit_request_handler({});
+        m_c.registry->set_unfinished_mark_handler({});
     }
     m_c = collaborators;
     // Items ask through the registry they are handed: a committed edit of
@@ -197,6 +198,8 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         registry->set_edit_request_handler([self](const QList<ObjectEdit>& edits, const QString& text) {
             return self && self->change_objects(edits, text);
         });
+        registry->set_unfinished_mark_handler(
+            [self](const QString& object_id, bool unfinished) { return self && self->mark_unfinished(object_id, unfinished); });
     }
 }
 
@@ -449,6 +452,26 @@ bool CaseDocument::remove_object(const QString& object_id, History history)
         return false;
     remember(new PresenceCommand(this, before, std::nullopt, qh::tr("Delete object")), history);
     return true;
+}
+
+bool CaseDocument::mark_unfinished(const QString& object_id, bool unfinished)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    const auto stored = record->sections.find(MetadataSection::Interaction);
+    QVariantMap interaction = stored != record->sections.end() ? stored->second : QVariantMap();
+    if (!unfinished && !interaction.value(metadata_sections::draft_key()).toBool())
+        return false;
+    // A first interaction section carries what the interaction manager's would.
+    if (stored == record->sections.end()) {
+        interaction.insert(QStringLiteral("is_visible"), true);
+        interaction.insert(QStringLiteral("is_locked"), false);
+        interaction.insert(QStringLiteral("annotations_visible"), true);
+    }
+    interaction.insert(metadata_sections::draft_key(), unfinished);
+    record->sections[MetadataSection::Interaction] = interaction;
+    return write_and_announce_changed(*record, ObjectChange::Unfinished);
 }
 
 bool CaseDocument::switch_slide(const SlideId& slide)

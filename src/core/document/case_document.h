@@ -83,6 +83,12 @@ public:
     // unknown object.
     bool change_objects(const QList<ObjectEdit>& edits, const QString& text, History history = History::Recorded);
     bool remove_object(const QString& object_id, History history = History::Recorded);
+    // Marks the row of a drawing whose gesture is under way as unfinished,
+    // or the finished one as an object: one write, no undo step (a case
+    // opened after a run died mid-gesture drops what is still marked).
+    // Announced as Unfinished. Refused for an unknown id, and when clearing
+    // a mark the row does not carry.
+    bool mark_unfinished(const QString& object_id, bool unfinished);
     bool switch_slide(const SlideId& slide);
 
     // The active slide, told by whoever settled a switch (or opened,

@@ -72,6 +72,9 @@ enum class ObjectChange {
     Slide = 0x08,
     Z = 0x10,
     Locked = 0x20,
+    // Only the row's mark of a drawing still being made: its item is the
+    // gesture itself and draws nothing of it.
+    Unfinished = 0x40,
 };
 Q_DECLARE_FLAGS(ChangedFlags, ObjectChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ChangedFlags)

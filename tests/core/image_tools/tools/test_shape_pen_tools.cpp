@@ -1,6 +1,7 @@
 #include "tool_rig.h"
 
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/document/case_document.h"
 #include "core/engines/drawing/shape_math.h"
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_path_item.h"
@@ -273,6 +274,9 @@ TEST_F(ShapePenToolTest, BackspaceOnTheOnlyPointRemovesThePath)
 // whatever is broadcast of its row.
 TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
 {
+    // The mark is asked of the case document, as in the window.
+    CaseDocument document;
+    document.set_collaborators({db, matrix.get(), nullptr, nullptr, undo});
     struct Gesture
     {
         const char* name;
@@ -305,6 +309,7 @@ TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
         SCOPED_TRACE(gesture.name);
         arm(gesture.mode, QString::fromLatin1(gesture.subtype));
         const QStringList before = all_ids();
+        const int steps = commands();
         gesture.begin();
         const QStringList added = new_ids(before);
         ASSERT_EQ(added.size(), 1);
@@ -313,6 +318,7 @@ TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
                 .toMap();
         };
         EXPECT_TRUE(metadata_sections::is_unfinished_draft(stored())) << "marked in the case file";
+        EXPECT_EQ(commands(), steps) << "the mark is no undo step";
         auto* item = find<CanvasObjectItem>(added.first());
         ASSERT_NE(item, nullptr);
         matrix->set_interaction_mode(added.first(), QStringLiteral("Static"));
@@ -323,6 +329,7 @@ TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
         ASSERT_FALSE(file_row(added.first()).isEmpty()) << "the finished drawing stays";
         EXPECT_FALSE(metadata_sections::is_unfinished_draft(stored())) << "a finished drawing is an object";
         EXPECT_FALSE(item->is_draft());
+        EXPECT_EQ(commands(), steps + 1) << "the finished drawing is one step";
         arm(ApplicationMode::Select, QString());
     }
 }
