@@ -5997,6 +5997,14 @@ para crear su primera llamada.</translation>
         <translation>Mostrar objeto</translation>
     </message>
     <message>
+        <source>Show annotations</source>
+        <translation>Mostrar anotaciones</translation>
+    </message>
+    <message>
+        <source>Hide annotations</source>
+        <translation>Ocultar anotaciones</translation>
+    </message>
+    <message>
         <source>Change object</source>
         <translation>Cambiar objeto</translation>
     </message>
