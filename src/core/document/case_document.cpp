@@ -455,13 +455,21 @@ bool CaseDocument::change_objects(const QList<ObjectEdit>& edits, const QString&
         for (const auto& [section, entries] : edit.section_entries) {
             const auto stored = record.sections.find(section);
             QVariantMap values = stored != record.sections.end() ? stored->second : QVariantMap();
+            bool implied = false;
+            if (const auto given = edit.section_implied.find(section); given != edit.section_implied.end())
+                for (auto it = given->second.cbegin(); it != given->second.cend(); ++it)
+                    if (!values.contains(it.key())) {
+                        values.insert(it.key(), it.value());
+                        implied = true;
+                    }
             const QVariantMap before = values;
             for (auto it = entries.cbegin(); it != entries.cend(); ++it)
                 values.insert(it.key(), it.value());
             if (stored != record.sections.end() && values == before)
                 continue;
             if (!delta.sections.contains(section))
-                delta.sections[section].first = stored != record.sections.end() ? std::optional(before) : std::nullopt;
+                delta.sections[section].first = stored != record.sections.end() || implied ? std::optional(before)
+                                                                                           : std::nullopt;
             delta.sections[section].second = values;
             record.sections[section] = values;
             changed |= ObjectChange::Sections;

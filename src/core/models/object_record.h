@@ -62,6 +62,9 @@ struct ObjectEdit
     std::optional<double> rotation;
     std::optional<int> z;
     std::map<MetadataSection, QVariantMap> section_entries;
+    // Entries a stored section is read as holding when it lacks them (a
+    // picture never cropped shows all of it); undo writes them out.
+    std::map<MetadataSection, QVariantMap> section_implied;
 };
 
 // What a change to an object touched, for the views that follow it.

@@ -430,6 +430,40 @@ TEST_F(CaseDocumentTest, GeometryEditsThatChangeNothingOrNameAnUnknownObjectAreR
     EXPECT_EQ(ObjectStore::record_from_row(*stored_row(disk.project(), id)).transform.rel_pos, QPointF(120, 80));
 }
 
+// An entry a stored section lacks but is read as holding (a picture never
+// cropped shows all of it) is what undo writes back, in a section stored or
+// not; an entry the section holds is never overridden by it.
+TEST_F(CaseDocumentTest, ImpliedEntriesAreWhatUndoWritesBack)
+{
+    const QString id = QStringLiteral("pic-1");
+    ASSERT_TRUE(document.add_object(picture(id)));
+    const QVariantList whole{0.0, 0.0, 400.0, 300.0};
+    const QVariantList half{0.0, 0.0, 200.0, 300.0};
+    auto stored_geometry = [&] {
+        const ObjectRecord r = ObjectStore::record_from_row(*stored_row(disk.project(), id));
+        const auto it = r.sections.find(MetadataSection::Geometry);
+        return it != r.sections.end() ? it->second : QVariantMap();
+    };
+    ObjectEdit crop;
+    crop.object_id = id;
+    crop.section_entries[MetadataSection::Geometry] = {{QStringLiteral("crop_rect"), half}};
+    crop.section_implied[MetadataSection::Geometry] = {{QStringLiteral("crop_rect"), whole}};
+    ASSERT_TRUE(document.change_objects({crop}, QStringLiteral("Crop picture")));
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), half);
+    history.stack()->undo();
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), whole) << "the section was not stored";
+    history.stack()->redo();
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), half);
+
+    // Stored now: the stored crop is what undo goes back to.
+    ObjectEdit again = crop;
+    again.section_entries[MetadataSection::Geometry] = {
+        {QStringLiteral("crop_rect"), QVariantList{0.0, 0.0, 100.0, 300.0}}};
+    ASSERT_TRUE(document.change_objects({again}, QStringLiteral("Crop picture")));
+    history.stack()->undo();
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), half);
+}
+
 namespace {
 
 // The switches as a case keeps them, with every write counted.
