@@ -5997,6 +5997,14 @@ para crear su primera llamada.</translation>
         <translation>Mostrar objeto</translation>
     </message>
     <message>
+        <source>Change citation</source>
+        <translation>Cambiar cita</translation>
+    </message>
+    <message>
+        <source>Change what the callout shows</source>
+        <translation>Cambiar lo que muestra la llamada</translation>
+    </message>
+    <message>
         <source>Show annotations</source>
         <translation>Mostrar anotaciones</translation>
     </message>

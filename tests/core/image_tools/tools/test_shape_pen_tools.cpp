@@ -538,6 +538,39 @@ TEST_F(ShapePenToolTest, CalloutCitationsCountOnPastTheHighest)
     EXPECT_TRUE(citation(third).endsWith(QStringLiteral("Callout 3"))) << citation(third).toStdString();
 }
 
+// A callout drawn with its tool is one step; what it hides of its page
+// afterwards is asked of the case document: one step each, stored in its
+// row, undone there.
+TEST_F(ShapePenToolTest, WhatACalloutHidesIsOneStepOfItsRow)
+{
+    CaseDocument document;
+    document.set_collaborators({db, matrix.get(), nullptr, nullptr, undo});
+    auto* box = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 20), options("Highlight Box"), page);
+    box->setPos(130, 115);
+    arm(ApplicationMode::Callout, QStringLiteral("default"));
+    const QStringList before = all_ids();
+    const int steps = commands();
+    drag(on(page, {100, 100}), on(page, {200, 150}));
+    const QStringList added = new_ids(before);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(commands(), steps + 1) << "the callout and its citation are one step";
+    auto* callout = find<CalloutItem>(added.first());
+    ASSERT_NE(callout, nullptr);
+    auto hidden = [&] {
+        return section(callout->object_id(), "interaction").value(QStringLiteral("hidden_child_ids")).toStringList();
+    };
+    callout->hide_child(box->object_id());
+    EXPECT_EQ(hidden(), QStringList{box->object_id()});
+    EXPECT_EQ(commands(), steps + 2);
+    callout->hide_child(box->object_id());
+    EXPECT_EQ(commands(), steps + 2) << "hidden already: nothing asked";
+    callout->show_child(box->object_id());
+    EXPECT_TRUE(hidden().isEmpty());
+    EXPECT_EQ(commands(), steps + 3);
+    undo->stack()->undo();
+    EXPECT_EQ(hidden(), QStringList{box->object_id()}) << "undone in the row";
+}
+
 // Over a callout, the mirrored box of the selected source annotation shows
 // the resize cursor of the handle a press there would take: corners first,
 // then edges, within eight callout units of the box's edges and only over
