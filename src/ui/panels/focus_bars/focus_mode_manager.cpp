@@ -562,10 +562,12 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
         const int page = manager->current_page();
         if (registry->is_annotations_visible(path, page) == visible)
             return;
-        if (CaseDocument* document = m_hosts.document)
-            document->switch_annotations({registry->get_pdf_page_id(path, page), visible, {}, std::nullopt},
-                                         switch_text(visible));
-        else
+        CaseDocument* document = m_hosts.document;
+        // Nothing for the document to store (the stored switch says so
+        // already while a preview shows otherwise): set as it is.
+        if (!document ||
+            !document->switch_annotations({registry->get_pdf_page_id(path, page), visible, {}, std::nullopt},
+                                          switch_text(visible)))
             registry->set_annotations_visible(path, page, visible);
         emit matrix()->pdf_page_redraw_requested(QString(), QString());
         return;
@@ -589,6 +591,7 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
     // Asked of the case document as one step; the pages follow the switch.
     CaseDocument* document = m_hosts.document;
     const bool whole_book = all_pages && !book.isEmpty();
+    bool asked = false;
     if (document && (whole_book || !item->pdf_page_id().isEmpty())) {
         CaseDocument::AnnotationSwitch change;
         if (whole_book) {
@@ -598,10 +601,12 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
             change.page_id = item->pdf_page_id();
             change.page_shown = visible;
         }
-        document->switch_annotations(change, switch_text(visible));
-    } else if (AnnotationManager* annotations = m_hosts.annotations) {
-        annotations->toggle_pdf_item_annotations(item, visible, whole_book);
+        asked = document->switch_annotations(change, switch_text(visible));
     }
+    // Nothing for the document to store (the stored switch says so already
+    // while a preview shows otherwise): set as it is.
+    if (AnnotationManager* annotations = m_hosts.annotations; !asked && annotations)
+        annotations->toggle_pdf_item_annotations(item, visible, whole_book);
     emit matrix()->pdf_page_redraw_requested(QString(), QString());
 }
 
@@ -626,9 +631,10 @@ void FocusModeManager::toggle_all_pages_annotations(bool active)
             change.page_id = item->pdf_page_id();
             change.page_shown = visible;
         }
-        document->switch_annotations(change, switch_text(visible));
-        emit matrix()->pdf_page_redraw_requested(QString(), QString());
-        return;
+        if (document->switch_annotations(change, switch_text(visible))) {
+            emit matrix()->pdf_page_redraw_requested(QString(), QString());
+            return;
+        }
     }
     registry->set_book_annotations_visible(book, visible, active);
     if (!active) {
