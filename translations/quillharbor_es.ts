@@ -6001,6 +6001,22 @@ para crear su primera llamada.</translation>
         <translation>Mostrar objeto</translation>
     </message>
     <message>
+        <source>Change citation</source>
+        <translation>Cambiar cita</translation>
+    </message>
+    <message>
+        <source>Change what the callout shows</source>
+        <translation>Cambiar lo que muestra la llamada</translation>
+    </message>
+    <message>
+        <source>Show annotations</source>
+        <translation>Mostrar anotaciones</translation>
+    </message>
+    <message>
+        <source>Hide annotations</source>
+        <translation>Ocultar anotaciones</translation>
+    </message>
+    <message>
         <source>Change object</source>
         <translation>Cambiar objeto</translation>
     </message>

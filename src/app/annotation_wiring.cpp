@@ -13,6 +13,8 @@
 #include "core/registries/ui_registry.h"
 #include "core/canvas/viewport/live_view.h"
 #include "ui/panels/canvas_stage/canvas_tool_menu.h"
+#include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/focus_bars/focus_mode_manager.h"
 #include "core/input/shortcut_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
@@ -231,6 +233,12 @@ void install_erase(ActionManager& actions, WindowParts* parts)
     QObject::connect(processor, &TransparencyProcessor::progress, processor, [parts](int percent) {
         if (StatusSnackbar* snackbar = parts->core.status_snackbar)
             snackbar->set_progress(percent);
+    });
+    // The picture bar's Native switch goes live for the newly edited version.
+    QObject::connect(processor, &TransparencyProcessor::finished, processor, [parts] {
+        FocusModeManager* focus = parts->core.focus_mode_manager;
+        if (auto* image = focus ? qobject_cast<ImageFocusModeBar*>(focus->bar(QStringLiteral("Image"))) : nullptr)
+            image->refresh_switch_state();
     });
     QPointer<TransparencyProcessor> guard(processor);
     actions.erase = [guard, parts, undo = QPointer<UndoManager>(parts->services->undo)](const QString& subtype) {

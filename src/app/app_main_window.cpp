@@ -742,8 +742,8 @@ void AppMainWindow::build_presentation()
 
     context().import_media_manager = m_parts.core.import_media_manager = new ImportMediaManager(
         &m_parts.pdf_stack->loader(), this);
-    document->set_collaborators(
-        {m_parts.core.database_manager, m_parts.core.matrix, m_parts.slide_list, service, m_parts.services->undo});
+    document->set_collaborators({m_parts.core.database_manager, m_parts.core.matrix, m_parts.slide_list, service,
+                                 m_parts.services->undo, m_parts.core.pdf_pages_registry});
     if (m_parts.presentation_timeline)
         m_parts.presentation_timeline->set_document(document);
     new StageDocumentObserver(document, m_parts.pdf_canvas, m_parts.core.matrix, *m_hydrator, document);

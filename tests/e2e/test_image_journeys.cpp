@@ -2,6 +2,8 @@
 // cropped with focus mode's frame, a shape drawn on a picture that moves and
 // scales with it, dropped SVG files placed and refused. The case file is read
 // through a second SQLite connection, before and after reopening.
+#include "courtroom_picture_support.h"
+#include "row_write_log.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -13,6 +15,7 @@
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/import/selectable_svg_item.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
@@ -20,6 +23,7 @@
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,6 +39,7 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,111 @@ TEST(ImageJourney, APictureCroppedInFocusStaysCroppedAfterReopening)
     }
     EXPECT_EQ(QColor(shot.pixel(shot.width() / 4, shot.height() / 2)), QColor(Qt::red));
     EXPECT_EQ(QColor(shot.pixel(shot.width() - 3, shot.height() / 2)), QColor(Qt::blue));
+}
+
+// A picture with a rectangle drawn on it, cropped from the left in focus:
+// one undo step and one write of each row; after the crop, its undo and its
+// redo the rows read through a second connection, the items on the canvas
+// and the courtroom picture on the second screen agree, and the rectangle
+// stays where it was on the slide.
+TEST(ImageJourney, ACropOfAPictureWithAShapeOnItIsOneStepThatTheCaseFileCanvasAndCourtFollow)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString png = write_halves(files.filePath("halves.png"), 400, 300);
+    StartedCase started(QStringLiteral("Crop Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectableImageItem* image = drop_picture(w, view, png);
+    ASSERT_NE(image, nullptr);
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    click_at(view->viewport(), view_rect_of(view, image).center());
+    ASSERT_TRUE(wait_for([&] { return image->isSelected(); }));
+    const QRect on_view = view_rect_of(view, image);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint from = on_view.topLeft() + QPoint(on_view.width() * 3 / 5, on_view.height() / 4);
+    drag_on_view(view, from, from + QPoint(on_view.width() / 4, on_view.height() / 3));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(id)).size() == 1; }));
+    const QString shape_id =
+        file.objects(QStringLiteral("parent_id = '%1'").arg(id)).front().value("object_id").toString();
+    CanvasObjectItem* shape = find_object(view, shape_id);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(wait_for([&] { return modes()->current_mode() == ApplicationMode::Select; }));
+    key(w, Qt::Key_Escape);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    const QPointF shape_on_slide = shape->scenePos();
+    const double full_width = image->bounding_rect().width();
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+
+    // The rows and the items agree; the picture is cropped or whole.
+    auto agree = [&](bool cropped, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] {
+            const double stored = stored_crop(file, id).width();
+            return (cropped ? stored > 200 && stored < 280 : std::abs(stored - 400.0) < 0.5) &&
+                std::abs(image->crop_rect().width() - stored_crop(file, id).width()) < 0.5;
+        })) << "the crop in the case file and on the canvas: "
+            << stored_crop(file, id).width() << " / " << image->crop_rect().width();
+        const auto row = file.object(id);
+        ASSERT_TRUE(row);
+        EXPECT_NEAR(row->value("rel_w").toDouble(), image->bounding_rect().width(), 0.5) << "the picture's width";
+        EXPECT_NEAR(row->value("rel_x").toDouble(), image->pos().x(), 0.5) << "and place";
+        EXPECT_NEAR(image->bounding_rect().width(), full_width * image->crop_rect().width() / 400.0, 1.0);
+        const auto child = file.object(shape_id);
+        ASSERT_TRUE(child);
+        EXPECT_NEAR(child->value("rel_x").toDouble(), shape->pos().x(), 0.5) << "the rectangle's place in the picture";
+        EXPECT_NEAR(child->value("rel_y").toDouble(), shape->pos().y(), 0.5);
+        EXPECT_NEAR(shape->scenePos().x(), shape_on_slide.x(), 1.0) << "the rectangle stays where it was";
+        EXPECT_NEAR(shape->scenePos().y(), shape_on_slide.y(), 1.0);
+        EXPECT_TRUE(wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        })) << "the courtroom shows the slide as the canvas does";
+    };
+    agree(false, "before");
+    ASSERT_TRUE(row_write_log::count_row_writes(project));
+    auto writes = [&](const QString& of) {
+        return file.count(QStringLiteral("journey_writes"), QStringLiteral("object_id = '%1'").arg(of));
+    };
+    auto one_write_each = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(writes(id), 1) << "one write of the picture's row";
+        EXPECT_EQ(writes(shape_id), 1) << "one write of the rectangle's row";
+        row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    };
+
+    // The left 40% cut away with focus mode's frame.
+    const int before = steps();
+    ASSERT_TRUE(double_click_into_focus(view, image));
+    FocusCropRectItem* frame = controller_of(view)->crop_rect();
+    const QRectF framed = frame->scene_rect();
+    const QPointF left_mid(framed.left(), framed.center().y());
+    drag_on_view(view, view->mapFromScene(left_mid), view->mapFromScene(left_mid + QPointF(framed.width() * 0.4, 0)));
+    ASSERT_TRUE(wait_for([&] { return frame->scene_rect().width() < framed.width() * 0.65; }));
+    row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; })) << "one undo step: " << steps() - before;
+    agree(true, "cropped");
+    one_write_each("cropped");
+
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before; }));
+    agree(false, "undone");
+    one_write_each("undone");
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; }));
+    agree(true, "redone");
+    one_write_each("redone");
 }
 
 // A rectangle drawn on a picture becomes its child: stored with the

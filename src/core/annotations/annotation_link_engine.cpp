@@ -350,9 +350,9 @@ QSet<QString> AnnotationLinkEngine::reconcile(const QHash<QString, CanvasObjectI
             child->set_pdf_page_id(m_host->pdf_page_id());
         if (child->pdf_page_num() != m_host->pdf_page_num())
             child->set_pdf_page_num(m_host->pdf_page_num());
-        // Resolving reads the child's stored row; the canvas visibility pass
-        // that runs with every scene switch has resolved the existing ones.
-        if (annotations && created)
+        // The record's shown flag is the snapshot's: what shows now is what
+        // the page's switches and the child's row say.
+        if (annotations)
             annotations->set_item_visibility(child, annotations->resolve_visibility(child, -1));
         const double z = container.properties.value(QStringLiteral("layer_info"), 0.0).toDouble();
         if (child->zValue() != z)

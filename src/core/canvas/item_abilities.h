@@ -16,7 +16,9 @@ class CroppableItem
 {
 public:
     virtual ~CroppableItem() = default;
-    virtual void crop(const QRectF& scene_crop) = 0;
+    // True when the crop was asked of the case document, which wrote its
+    // rows; false when the item's own rows are left to store.
+    virtual bool crop(const QRectF& scene_crop) = 0;
     // A page shown anew in focus mode starts uncropped; pictures keep theirs.
     virtual void reset_crop_to_full_page() {}
 };

@@ -98,7 +98,19 @@ public:
     bool takes_edit_requests() const { return bool(m_edit_requests); }
     void set_edit_request_handler(EditRequestHandler handler) { m_edit_requests = std::move(handler); }
 
+    // The row's mark of a drawing whose gesture is under way (true from its
+    // start until it is committed), asked of the case document as one write
+    // that is no undo step. False when nobody takes requests or the
+    // document refused.
+    using UnfinishedMarkHandler = std::function<bool(const QString&, bool)>;
+    bool request_unfinished_mark(const QString& object_id, bool unfinished)
+    {
+        return m_unfinished_marks && m_unfinished_marks(object_id, unfinished);
+    }
+    void set_unfinished_mark_handler(UnfinishedMarkHandler handler) { m_unfinished_marks = std::move(handler); }
+
 private:
     SectionRequestHandler m_section_requests;
     EditRequestHandler m_edit_requests;
+    UnfinishedMarkHandler m_unfinished_marks;
 };

@@ -1,5 +1,7 @@
 #include "core/document/case_document.h"
 
+#include "core/document/annotation_switch_store.h"
+
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -168,6 +170,40 @@ private:
     bool m_done = true;
 };
 
+// The undo step of a page's (and its document's) annotation switch: the
+// ids and the switches before and after, written through the document.
+class AnnotationSwitchCommand : public QUndoCommand
+{
+public:
+    AnnotationSwitchCommand(CaseDocument* document, CaseDocument::AnnotationSwitch before,
+                            CaseDocument::AnnotationSwitch after, const QString& text)
+        : QUndoCommand(text), m_document(document), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+
+    void undo() override
+    {
+        if (m_document)
+            m_document->write_annotation_switch(m_before);
+        m_done = false;
+    }
+
+    void redo() override
+    {
+        if (m_done)
+            return;
+        if (m_document)
+            m_document->write_annotation_switch(m_after);
+        m_done = true;
+    }
+
+private:
+    QPointer<CaseDocument> m_document;
+    CaseDocument::AnnotationSwitch m_before;
+    CaseDocument::AnnotationSwitch m_after;
+    bool m_done = true;
+};
+
 } // namespace
 
 CaseDocument::CaseDocument(QObject* parent) : QObject(parent)
@@ -184,6 +220,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
     if (m_c.registry && m_c.registry != collaborators.registry) {
         m_c.registry->set_section_request_handler({});
         m_c.registry->set_edit_request_handler({});
+        m_c.registry->set_unfinished_mark_handler({});
     }
     m_c = collaborators;
     // Items ask through the registry they are handed: a committed edit of
@@ -196,6 +233,9 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         });
         registry->set_edit_request_handler([self](const QList<ObjectEdit>& edits, const QString& text) {
             return self && self->change_objects(edits, text);
+        });
+        registry->set_unfinished_mark_handler([self](const QString& object_id, bool unfinished) {
+            return self && self->mark_unfinished(object_id, unfinished);
         });
     }
 }
@@ -433,13 +473,21 @@ bool CaseDocument::change_objects(const QList<ObjectEdit>& edits, const QString&
         for (const auto& [section, entries] : edit.section_entries) {
             const auto stored = record.sections.find(section);
             QVariantMap values = stored != record.sections.end() ? stored->second : QVariantMap();
+            bool implied = false;
+            if (const auto given = edit.section_implied.find(section); given != edit.section_implied.end())
+                for (auto it = given->second.cbegin(); it != given->second.cend(); ++it)
+                    if (!values.contains(it.key())) {
+                        values.insert(it.key(), it.value());
+                        implied = true;
+                    }
             const QVariantMap before = values;
             for (auto it = entries.cbegin(); it != entries.cend(); ++it)
                 values.insert(it.key(), it.value());
             if (stored != record.sections.end() && values == before)
                 continue;
             if (!delta.sections.contains(section))
-                delta.sections[section].first = stored != record.sections.end() ? std::optional(before) : std::nullopt;
+                delta.sections[section].first = stored != record.sections.end() || implied ? std::optional(before)
+                                                                                           : std::nullopt;
             delta.sections[section].second = values;
             record.sections[section] = values;
             changed |= ObjectChange::Sections;
@@ -467,6 +515,66 @@ bool CaseDocument::remove_object(const QString& object_id, History history)
         return false;
     remember(new PresenceCommand(this, before, std::nullopt, qh::tr("Delete object")), history);
     return true;
+}
+
+bool CaseDocument::mark_unfinished(const QString& object_id, bool unfinished)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    const auto stored = record->sections.find(MetadataSection::Interaction);
+    QVariantMap interaction = stored != record->sections.end() ? stored->second : QVariantMap();
+    if (!unfinished && !interaction.value(metadata_sections::draft_key()).toBool())
+        return false;
+    // A first interaction section carries what the interaction manager's would.
+    if (stored == record->sections.end()) {
+        interaction.insert(QStringLiteral("is_visible"), true);
+        interaction.insert(QStringLiteral("is_locked"), false);
+        interaction.insert(QStringLiteral("annotations_visible"), true);
+    }
+    interaction.insert(metadata_sections::draft_key(), unfinished);
+    record->sections[MetadataSection::Interaction] = interaction;
+    return write_and_announce_changed(*record, ObjectChange::Unfinished);
+}
+
+bool CaseDocument::switch_annotations(const AnnotationSwitch& change, const QString& text)
+{
+    AnnotationSwitchStore* store = m_c.switches;
+    if (!store || !open_case())
+        return false;
+    AnnotationSwitch before{change.page_id, std::nullopt, change.book_id, std::nullopt};
+    AnnotationSwitch after = before;
+    if (change.page_shown && !change.page_id.isEmpty()) {
+        const bool was = store->page_annotations_switch(change.page_id);
+        if (was != *change.page_shown) {
+            before.page_shown = was;
+            after.page_shown = change.page_shown;
+        }
+    }
+    if (change.book && !change.book_id.isEmpty()) {
+        const std::pair<bool, bool> was = store->book_annotations_switch(change.book_id);
+        if (was != *change.book) {
+            before.book = was;
+            after.book = change.book;
+        }
+    }
+    if (!after.page_shown && !after.book)
+        return false;
+    write_annotation_switch(after);
+    remember(new AnnotationSwitchCommand(this, before, after, text), History::Recorded);
+    return true;
+}
+
+void CaseDocument::write_annotation_switch(const AnnotationSwitch& to)
+{
+    AnnotationSwitchStore* store = m_c.switches;
+    if (!store)
+        return;
+    // The document's switch first: in force, it decides over the page's.
+    if (to.book && !to.book_id.isEmpty())
+        store->write_book_annotations_switch(to.book_id, to.book->first, to.book->second);
+    if (to.page_shown && !to.page_id.isEmpty())
+        store->write_page_annotations_switch(to.page_id, *to.page_shown);
 }
 
 bool CaseDocument::switch_slide(const SlideId& slide)

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class AnnotationSwitchStore;
 class DatabaseManager;
 class QUndoCommand;
 class UndoManager;
@@ -35,6 +36,8 @@ public:
         SlideSwitcher* switcher = nullptr;
         // The window's undo history; without one nothing is recorded.
         UndoManager* undo = nullptr;
+        // The pages' annotation switches.
+        AnnotationSwitchStore* switches = nullptr;
     };
     // Whether a request becomes a step of the undo history. A file placed
     // from outside the case is not undone (as a double-click is not).
@@ -85,7 +88,29 @@ public:
     // unknown object.
     bool change_objects(const QList<ObjectEdit>& edits, const QString& text, History history = History::Recorded);
     bool remove_object(const QString& object_id, History history = History::Recorded);
+    // Marks the row of a drawing whose gesture is under way as unfinished,
+    // or the finished one as an object: one write, no undo step (a case
+    // opened after a run died mid-gesture drops what is still marked).
+    // Announced as Unfinished. Refused for an unknown id, and when clearing
+    // a mark the row does not carry.
+    bool mark_unfinished(const QString& object_id, bool unfinished);
     bool switch_slide(const SlideId& slide);
+
+    // A page's annotation switch and its document's (the switch over all of
+    // its pages), as a user sets them: one write of each and one undo step
+    // of the ids and the switches before and after. A part left unset is
+    // left as it is; refused when nothing changes or no case is open.
+    struct AnnotationSwitch
+    {
+        QString page_id;
+        std::optional<bool> page_shown;
+        QString book_id;
+        // Shown, and in force over the pages' own switches.
+        std::optional<std::pair<bool, bool>> book;
+    };
+    bool switch_annotations(const AnnotationSwitch& change, const QString& text);
+    // The step behind the undo step: the same writes, recording nothing.
+    void write_annotation_switch(const AnnotationSwitch& to);
 
     // The active slide, told by whoever settled a switch (or opened,
     // closed the case). Announces every call, also for the slide already

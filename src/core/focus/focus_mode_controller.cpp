@@ -207,6 +207,8 @@ void FocusModeController::exit_focus_mode()
     QObject* item = m_item.data();
     QGraphicsItem* g = graphics(item);
     bool cropped = false;
+    // A crop the case document stored leaves nothing for the exit to save.
+    bool stored = false;
     if (g) {
         for (QGraphicsItem* child : g->childItems()) {
             QGraphicsObject* object = child->toGraphicsObject();
@@ -224,7 +226,7 @@ void FocusModeController::exit_focus_mode()
         if (!unchanged) {
             // Pages and pictures have a crop; other items ignore it.
             if (auto* croppable = dynamic_cast<CroppableItem*>(item)) {
-                croppable->crop(final_rect);
+                stored = croppable->crop(final_rect);
                 cropped = true;
             }
         }
@@ -234,7 +236,7 @@ void FocusModeController::exit_focus_mode()
         c->set_selection_frozen(false);
         c->update_handles_visibility();
     }
-    if (CanvasObjectItem* c = as_canvas(item); c && cropped && !c->object_id().isEmpty()) {
+    if (CanvasObjectItem* c = as_canvas(item); c && cropped && !stored && !c->object_id().isEmpty()) {
         // The new size and place go to the case file with the crop; held as
         // interacting so the registry's echo does not move it back.
         if (MatrixSlideObjects* objects = context().matrix) {

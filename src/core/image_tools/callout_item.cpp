@@ -5,6 +5,7 @@
 #include "core/engines/drawing/blend_support.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
+#include "core/runtime/translation.h"
 
 #include <QGraphicsScene>
 #include <QJsonDocument>
@@ -162,9 +163,25 @@ void CalloutItem::set_citation(const QString& citation)
     if (citation == m_citation)
         return;
     m_citation = citation;
-    if (registry() && is_attached() && !m_is_loading_registry)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity,
-                               {{QStringLiteral("citation"), citation}}, this);
+    if (is_attached() && !m_is_loading_registry)
+        request_own_entry(MetadataSection::Identity, QStringLiteral("citation"), citation, qh::tr("Change citation"));
+}
+
+bool CalloutItem::request_own_entry(MetadataSection section, const QString& key, const QVariant& value,
+                                    const QString& text)
+{
+    // Asked of the case document as one write and one step; a value the
+    // row holds already asks nothing.
+    ObjectRegistry* objects = registry();
+    const std::optional<QVariantMap> stored = objects ? objects->get_metadata(object_id()) : std::nullopt;
+    if (!stored)
+        return false;
+    const QVariantMap before = metadata_sections::read(*stored, section);
+    if (before.value(key) == value)
+        return true;
+    QVariantMap after = before;
+    after.insert(key, value);
+    return objects->request_section({object_id(), section, before, after, text});
 }
 
 void CalloutItem::hide_child(const QString& id)
@@ -190,8 +207,8 @@ void CalloutItem::persist_hidden()
         return;
     QStringList ids(m_hidden.cbegin(), m_hidden.cend());
     ids.sort();
-    stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
-                           {{QStringLiteral("hidden_child_ids"), ids}}, this);
+    request_own_entry(MetadataSection::Interaction, QStringLiteral("hidden_child_ids"), ids,
+                      qh::tr("Change what the callout shows"));
 }
 
 CanvasObjectItem* CalloutItem::find_source_parent() const

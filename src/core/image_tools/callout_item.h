@@ -93,6 +93,7 @@ protected:
 private:
     void read_own_state(const QVariantMap& metadata);
     void persist_hidden();
+    bool request_own_entry(MetadataSection section, const QString& key, const QVariant& value, const QString& text);
     void connect_registry();
     void paint_source_annotations(QPainter* painter, CanvasObjectItem& source) const;
     void draw_leader_line(QPainter* painter, CanvasObjectItem& source) const;

@@ -447,20 +447,21 @@ QRectF SelectablePDFItem::crop_to_pixel_rect(const QRectF& local, const QRectF& 
     return px.intersected(QRectF(QPointF(0, 0), QSizeF(image)));
 }
 
-void SelectablePDFItem::crop(const QRectF& scene_crop)
+bool SelectablePDFItem::crop(const QRectF& scene_crop)
 {
     const QRectF full = get_full_item_rect();
     if (m_image.isNull() || mapRectToScene(full).isEmpty())
-        return;
+        return false;
     const QRectF local = mapRectFromScene(scene_crop);
     const QRectF new_crop = crop_to_pixel_rect(local, full, m_dpi, m_image.size());
     if (new_crop.width() <= 0 || new_crop.height() <= 0)
-        return;
+        return false;
     const double k = 72.0 / m_dpi;
     child_host::translate_children(*this, (m_crop.x() - new_crop.x()) * k, (m_crop.y() - new_crop.y()) * k);
     m_crop = new_crop;
     rebuild_display(QSizeF(new_crop.width() * k, new_crop.height() * k), scene_crop.topLeft());
     persist_geometry();
+    return false;
 }
 
 void SelectablePDFItem::reset_crop_to_full_page()

@@ -57,7 +57,7 @@ public:
     // Whether a render with this ticket is, or was last, this item's.
     bool answers(quint64 ticket) const { return ticket != 0 && (render_ticket == ticket || taken_ticket == ticket); }
     void set_pixmap(const QImage& image);
-    void crop(const QRectF& scene_crop) override;
+    bool crop(const QRectF& scene_crop) override;
     void reset_crop_to_full_page() override;
 
     bool is_dormant() const { return m_dormant; }

@@ -816,6 +816,28 @@ bool MatrixSlideObjects::set_visible(const QString& object_id, bool visible)
     return true;
 }
 
+bool MatrixSlideObjects::set_visible(const QStringList& object_ids, bool visible)
+{
+    if (object_ids.size() == 1 || !takes_edit_requests()) {
+        bool all = !object_ids.isEmpty();
+        for (const QString& id : object_ids)
+            all = set_visible(id, visible) && all;
+        return all;
+    }
+    QList<ObjectEdit> edits;
+    for (const QString& id : object_ids) {
+        ObjectEdit edit;
+        edit.object_id = id;
+        edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), visible}};
+        edits.append(edit);
+    }
+    if (edits.isEmpty() || !request_edits(edits, visible ? qh::tr("Show object") : qh::tr("Hide object")))
+        return false;
+    for (const QString& id : object_ids)
+        emit visibility_changed(id, visible);
+    return true;
+}
+
 // ---- reads -----------------------------------------------------------------
 
 NodePtr MatrixSlideObjects::get_node(const QString& object_id) const { return m_ids->get_model(object_id); }

@@ -188,6 +188,8 @@ public:
     }
     bool sync_identity(const QString& object_id, const QString& bates_no);
     bool set_visible(const QString& object_id, bool visible);
+    // Several objects shown or hidden at once: one request, one step.
+    bool set_visible(const QStringList& object_ids, bool visible);
 
     // Reads.
     NodePtr get_node(const QString& object_id) const;

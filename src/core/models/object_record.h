@@ -62,6 +62,9 @@ struct ObjectEdit
     std::optional<double> rotation;
     std::optional<int> z;
     std::map<MetadataSection, QVariantMap> section_entries;
+    // Entries a stored section is read as holding when it lacks them (a
+    // picture never cropped shows all of it); undo writes them out.
+    std::map<MetadataSection, QVariantMap> section_implied;
 };
 
 // What a change to an object touched, for the views that follow it.
@@ -72,6 +75,9 @@ enum class ObjectChange {
     Slide = 0x08,
     Z = 0x10,
     Locked = 0x20,
+    // Only the row's mark of a drawing still being made: its item is the
+    // gesture itself and draws nothing of it.
+    Unfinished = 0x40,
 };
 Q_DECLARE_FLAGS(ChangedFlags, ObjectChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ChangedFlags)

@@ -281,6 +281,18 @@ bool PDFPagesRegistry::is_annotations_visible_by_id(const QString& page_id)
     return stored_annotations_visible_by_id(page_id);
 }
 
+bool PDFPagesRegistry::page_annotations_switch(const QString& page_id)
+{
+    ensure_hydrated();
+    return page_switch(page_id);
+}
+
+std::pair<bool, bool> PDFPagesRegistry::book_annotations_switch(const QString& book_id)
+{
+    const QPair<bool, bool> state = is_book_annotations_visible(book_id);
+    return {state.first, state.second};
+}
+
 bool PDFPagesRegistry::stored_annotations_visible_by_id(const QString& page_id)
 {
     if (page_id.isEmpty())

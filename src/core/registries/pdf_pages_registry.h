@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/document/annotation_switch_store.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPair>
@@ -24,7 +26,7 @@ class QGraphicsScene;
 // the database's connection token: a new token means another case (or the
 // same case reopened) and its rows are read again. GUI thread only; nothing
 // here throws.
-class PDFPagesRegistry : public QObject
+class PDFPagesRegistry : public QObject, public AnnotationSwitchStore
 {
     Q_OBJECT
 
@@ -62,6 +64,17 @@ public:
     // The user's switches alone, without a temporary override: what an
     // audience may see while the operator previews hidden annotations.
     bool stored_annotations_visible_by_id(const QString& page_id);
+
+    bool page_annotations_switch(const QString& page_id) override;
+    void write_page_annotations_switch(const QString& page_id, bool shown) override
+    {
+        set_annotations_visible_by_id(page_id, shown);
+    }
+    std::pair<bool, bool> book_annotations_switch(const QString& book_id) override;
+    void write_book_annotations_switch(const QString& book_id, bool shown, bool in_force) override
+    {
+        set_book_annotations_visible(book_id, shown, in_force);
+    }
 
     // Forget a book or page of this run (the task registry calls them when no
     // live item holds the id any more). The stored switches stay in force.

@@ -96,6 +96,10 @@ void StageDocumentObserver::build(const QString& object_id)
 
 void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags changed)
 {
+    // An unfinished drawing's mark is its row's only: its item is the
+    // gesture under way, drawn by its tool.
+    if (changed == ChangedFlags(ObjectChange::Unfinished))
+        return;
     const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
     if (!live || live->isEmpty())
         return;

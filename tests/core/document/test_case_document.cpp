@@ -1,5 +1,6 @@
 #include "case_on_disk.h"
 
+#include "core/document/annotation_switch_store.h"
 #include "core/document/case_document.h"
 #include "core/undo/undo_manager.h"
 #include "core/storage/object_store.h"
@@ -427,4 +428,103 @@ TEST_F(CaseDocumentTest, GeometryEditsThatChangeNothingOrNameAnUnknownObjectAreR
     EXPECT_EQ(history.stack()->index(), steps);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(ObjectStore::record_from_row(*stored_row(disk.project(), id)).transform.rel_pos, QPointF(120, 80));
+}
+
+// An entry a stored section lacks but is read as holding (a picture never
+// cropped shows all of it) is what undo writes back, in a section stored or
+// not; an entry the section holds is never overridden by it.
+TEST_F(CaseDocumentTest, ImpliedEntriesAreWhatUndoWritesBack)
+{
+    const QString id = QStringLiteral("pic-1");
+    ASSERT_TRUE(document.add_object(picture(id)));
+    const QVariantList whole{0.0, 0.0, 400.0, 300.0};
+    const QVariantList half{0.0, 0.0, 200.0, 300.0};
+    auto stored_geometry = [&] {
+        const ObjectRecord r = ObjectStore::record_from_row(*stored_row(disk.project(), id));
+        const auto it = r.sections.find(MetadataSection::Geometry);
+        return it != r.sections.end() ? it->second : QVariantMap();
+    };
+    ObjectEdit crop;
+    crop.object_id = id;
+    crop.section_entries[MetadataSection::Geometry] = {{QStringLiteral("crop_rect"), half}};
+    crop.section_implied[MetadataSection::Geometry] = {{QStringLiteral("crop_rect"), whole}};
+    ASSERT_TRUE(document.change_objects({crop}, QStringLiteral("Crop picture")));
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), half);
+    history.stack()->undo();
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), whole) << "the section was not stored";
+    history.stack()->redo();
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), half);
+
+    // Stored now: the stored crop is what undo goes back to.
+    ObjectEdit again = crop;
+    again.section_entries[MetadataSection::Geometry] = {
+        {QStringLiteral("crop_rect"), QVariantList{0.0, 0.0, 100.0, 300.0}}};
+    ASSERT_TRUE(document.change_objects({again}, QStringLiteral("Crop picture")));
+    history.stack()->undo();
+    EXPECT_EQ(stored_geometry().value(QStringLiteral("crop_rect")).toList(), half);
+}
+
+namespace {
+
+// The switches as a case keeps them, with every write counted.
+class SwitchBook : public AnnotationSwitchStore
+{
+public:
+    bool page_annotations_switch(const QString& page_id) override { return pages.value(page_id, true); }
+    void write_page_annotations_switch(const QString& page_id, bool shown) override
+    {
+        pages.insert(page_id, shown);
+        ++writes;
+    }
+    std::pair<bool, bool> book_annotations_switch(const QString& book_id) override
+    {
+        return books.value(book_id, {true, false});
+    }
+    void write_book_annotations_switch(const QString& book_id, bool shown, bool in_force) override
+    {
+        books.insert(book_id, {shown, in_force});
+        ++writes;
+    }
+
+    QHash<QString, bool> pages;
+    QHash<QString, std::pair<bool, bool>> books;
+    int writes = 0;
+};
+
+} // namespace
+
+// A page's switch, and a document's with its page's, are each one write of
+// what changes and one step; undo and redo put back both; a switch to what
+// is already set, or without a store, is refused and records nothing.
+TEST_F(CaseDocumentTest, AnnotationSwitchesAreOneStepOfWhatChanged)
+{
+    SwitchBook book;
+    EXPECT_FALSE(document.switch_annotations({QStringLiteral("p1"), false, {}, std::nullopt}, QStringLiteral("Hide")))
+        << "no store";
+    document.set_collaborators({&disk.db(), nullptr, nullptr, nullptr, &history, &book});
+    QUndoStack* stack = history.stack();
+
+    ASSERT_TRUE(document.switch_annotations({QStringLiteral("p1"), false, {}, std::nullopt}, QStringLiteral("Hide")));
+    EXPECT_FALSE(book.pages.value(QStringLiteral("p1")));
+    EXPECT_EQ(book.writes, 1);
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_FALSE(document.switch_annotations({QStringLiteral("p1"), false, {}, std::nullopt}, QStringLiteral("Hide")))
+        << "already off";
+    EXPECT_EQ(stack->count(), 1);
+
+    // The document's switch over its pages, with the page's own left as it is.
+    ASSERT_TRUE(document.switch_annotations({QStringLiteral("p1"), false, QStringLiteral("b1"), std::pair(false, true)},
+                                            QStringLiteral("Hide")));
+    EXPECT_EQ(book.writes, 2) << "only the document's switch changed";
+    EXPECT_EQ(stack->count(), 2);
+
+    stack->undo();
+    EXPECT_EQ(book.books.value(QStringLiteral("b1")), std::pair(true, false));
+    EXPECT_FALSE(book.pages.value(QStringLiteral("p1"))) << "the page's switch was not part of that step";
+    stack->undo();
+    EXPECT_TRUE(book.pages.value(QStringLiteral("p1")));
+    stack->redo();
+    stack->redo();
+    EXPECT_FALSE(book.pages.value(QStringLiteral("p1")));
+    EXPECT_EQ(book.books.value(QStringLiteral("b1")), std::pair(false, true));
 }

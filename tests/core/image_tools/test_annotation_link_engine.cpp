@@ -6,6 +6,7 @@
 #include "image_tools_fixture.h"
 
 #include "core/annotations/annotation_link_engine.h"
+#include "core/annotations/annotation_manager.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_line_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
@@ -171,6 +172,31 @@ TEST_F(LinkEngine, ALostChildOfThePageIsAdoptedAndLifted)
     ASSERT_TRUE(page->reload_from_registry({}, QStringLiteral("global")));
     EXPECT_EQ(lost->parentItem(), page);
     EXPECT_GE(lost->zValue(), 1.0);
+}
+
+// A snapshot taken while the page's annotations showed does not show them
+// again after they were switched off: every child the reload touches takes
+// the visibility its page and its row give it now.
+TEST_F(LinkEngine, AReloadShowsExistingChildrenAsThePageSwitchNowSays)
+{
+    AnnotationManager annotations(&page_registry);
+    annotations.set_matrix(matrix.get());
+    context().annotation_manager = &annotations;
+    SelectablePDFItem* page = page_item();
+    auto* box = child_of<SelectableHighlightItem>(page, "Highlight Box", QRectF(0, 0, 40, 10));
+    box->setPos(30, 60);
+    box->set_last_interaction_time(0);
+    ASSERT_TRUE(page->sync_to_registry());
+    ASSERT_TRUE(records(page).front().toMap().value("is_visible").toBool());
+
+    page_registry.set_annotations_visible_by_id(page->pdf_page_id(), false);
+    ASSERT_TRUE(page->reload_from_registry({}, QStringLiteral("global")));
+    EXPECT_FALSE(box->isVisible()) << "the page's annotations are off";
+
+    page_registry.set_annotations_visible_by_id(page->pdf_page_id(), true);
+    ASSERT_TRUE(page->reload_from_registry({}, QStringLiteral("global")));
+    EXPECT_TRUE(box->isVisible()) << "and on again";
+    context().annotation_manager = nullptr;
 }
 
 TEST(LinkEngineRules, RebuildTypesFollowTheWordsOfTheElementName)

@@ -276,17 +276,9 @@ void BaseTool::mark_stored_draft(CanvasObjectItem& item, bool draft)
     const QString id = item.object_id();
     if (!m_marks_drafts || id.isEmpty())
         return;
-    const std::optional<QVariantMap> metadata = registry().get_metadata(id);
-    if (!metadata || (!draft && !metadata_sections::is_unfinished_draft(*metadata)))
-        return;
-    QVariantMap values{{metadata_sections::draft_key(), draft}};
-    // A first interaction section carries what the interaction manager's would.
-    if (!metadata_sections::contains(*metadata, MetadataSection::Interaction)) {
-        values.insert(QStringLiteral("is_visible"), true);
-        values.insert(QStringLiteral("is_locked"), false);
-        values.insert(QStringLiteral("annotations_visible"), true);
-    }
-    registry().update_metadata(id, MetadataSection::Interaction, values, &item);
+    // Asked of the case document; the item is the gesture and draws nothing
+    // of it.
+    registry().request_unfinished_mark(id, draft);
 }
 
 void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)

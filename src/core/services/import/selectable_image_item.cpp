@@ -194,15 +194,15 @@ QRectF SelectableImageItem::get_full_item_rect() const
     return picture_crop::full_item_rect(m_crop, content, m_pixmap.size());
 }
 
-void SelectableImageItem::crop(const QRectF& scene_crop)
+bool SelectableImageItem::crop(const QRectF& scene_crop)
 {
     if (m_pixmap.isNull() || scene_crop.width() < 1 || scene_crop.height() < 1 || m_crop.isEmpty())
-        return;
+        return false;
     const QRectF content = m_has_rect ? m_rect : QRectF(QPointF(0, 0), m_crop.size());
     const QRectF pixels = picture_crop::to_source_pixels(mapRectFromScene(scene_crop), m_crop, content,
                                                          m_pixmap.size());
     if (pixels.isEmpty())
-        return;
+        return false;
     // Those pixels at the scale they are shown at now.
     const double kx = content.width() / m_crop.width();
     const double ky = content.height() / m_crop.height();
@@ -212,6 +212,8 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
     const CropState after{pixels, QRectF(QPointF(0, 0), shown.size()), mapToParent(shown.topLeft())};
     // The new origin is the shown rectangle's corner: children move back by it.
     const QPointF shift = -shown.topLeft();
+    if (request_crop(before, after, shift))
+        return true;
     apply_crop_state(after, shift);
     logger.debug(QStringLiteral("cropped %1 to %2 x %3 source pixels")
                      .arg(object_id())
@@ -219,6 +221,57 @@ void SelectableImageItem::crop(const QRectF& scene_crop)
                      .arg(pixels.height()));
     if (UndoManager* undo = m_undo; undo && !object_id().isEmpty())
         undo->push(new CropPictureCommand(object_id(), before, after, shift, MatrixSlideObjects::of(this)));
+    return false;
+}
+
+bool SelectableImageItem::request_crop(const CropState& before, const CropState& after, const QPointF& shift)
+{
+    ObjectRegistry* objects = registry();
+    if (!objects || !objects->takes_edit_requests() || object_id().isEmpty())
+        return false;
+    // Asked of the case document as one write of the picture's row and its
+    // children's and one step; the picture and its children draw the
+    // records it hands back, also on undo and redo.
+    QList<ObjectEdit> edits;
+    ObjectEdit own;
+    own.object_id = object_id();
+    own.rel_pos = after.pos;
+    own.rel_size = after.rect.size();
+    own.rel_rect = after.rect.topLeft();
+    own.section_entries[MetadataSection::Transform] = {
+        {QStringLiteral("x"), after.pos.x()},          {QStringLiteral("y"), after.pos.y()},
+        {QStringLiteral("scene_x"), after.pos.x()},    {QStringLiteral("scene_y"), after.pos.y()},
+        {QStringLiteral("rect_x"), after.rect.x()},    {QStringLiteral("rect_y"), after.rect.y()},
+        {QStringLiteral("width"), after.rect.width()}, {QStringLiteral("height"), after.rect.height()},
+        {QStringLiteral("rel_w"), after.rect.width()}, {QStringLiteral("rel_h"), after.rect.height()},
+    };
+    own.section_entries[MetadataSection::Geometry] = {
+        {QStringLiteral("crop_rect"), picture_crop::to_stored(after.crop)}};
+    // A picture never cropped shows all of it: undo writes that out.
+    own.section_implied[MetadataSection::Geometry] = {
+        {QStringLiteral("crop_rect"), picture_crop::to_stored(before.crop)}};
+    edits.append(own);
+    // The children keep their spot on the slide: they move back in the
+    // picture by what it lost on the left and top.
+    for (QGraphicsItem* raw : childItems()) {
+        auto* child = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+        if (!child || child->object_id().isEmpty() || child->is_pdf_page())
+            continue;
+        const QPointF at = child->pos() + shift;
+        ObjectEdit moved;
+        moved.object_id = child->object_id();
+        moved.rel_pos = at;
+        moved.section_entries[MetadataSection::Transform] = {{QStringLiteral("x"), at.x()},
+                                                             {QStringLiteral("y"), at.y()}};
+        edits.append(moved);
+    }
+    // Focus mode, still on while its crop is applied, holds the picture
+    // where it is; the record's place is let through.
+    const bool was = m_bypass_focus_lock;
+    m_bypass_focus_lock = true;
+    objects->request_edits(edits, qh::tr("Crop picture"));
+    m_bypass_focus_lock = was;
+    return true;
 }
 
 void SelectableImageItem::set_undo_manager(UndoManager* undo) { m_undo = undo; }

@@ -61,7 +61,8 @@ public:
     // later crop can widen it again. Children keep their spot on the picture.
     // Rectangles under one unit or outside the picture change nothing.
     // Each crop is one undo step, found again by object id.
-    void crop(const QRectF& scene_crop) override;
+    bool crop(const QRectF& scene_crop) override;
+
     // What a crop changes: the crop, the content rectangle and the place.
     struct CropState
     {
@@ -141,6 +142,9 @@ private:
     void keep_crop_within_source();
     // Writes the crop, the new size and place and the children's rows.
     void store_crop();
+    // A crop asked of the case document (shown at once, put back when
+    // refused); false when nobody takes requests.
+    bool request_crop(const CropState& before, const CropState& after, const QPointF& shift);
 
     QPixmap m_pixmap;
     mutable QImage m_picture; // m_pixmap's pixels, made on first use

@@ -177,6 +177,11 @@ void TransparencyProcessor::on_finished(const QList<Result>& results)
     if (m_with.mouse_router)
         m_with.mouse_router->set_busy(false);
     m_running = false;
+    // The page in focus takes its annotations again as recorded: its
+    // children stay over the processed render.
+    if (m_with.active_page)
+        if (auto* page = qobject_cast<SelectablePDFItem*>(m_with.active_page()))
+            page->reload_from_registry();
     logger.info(QStringLiteral("white removed from %1 picture(s)").arg(applied));
     if (applied > 0)
         notify(qh::tr("Transparency Applied"), SnackbarEventType::SUCCESS);

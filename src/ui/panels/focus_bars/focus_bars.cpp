@@ -337,9 +337,13 @@ void ImageFocusModeBar::toggle_annotations(bool visible)
     if (!m_item)
         return;
     MatrixSlideObjects* matrix = context().matrix.data();
+    // All of the picture's annotations in one step.
+    QStringList ids;
     for (CanvasObjectItem* c : annotation_children())
-        if (!c->object_id().isEmpty())
-            matrix->set_visible(c->object_id(), visible);
+        if (!c->object_id().isEmpty() && c->isVisible() != visible)
+            ids.append(c->object_id());
+    if (matrix && !ids.isEmpty())
+        matrix->set_visible(ids, visible);
 }
 
 // ---- text bar -------------------------------------------------------------------------

@@ -53,6 +53,8 @@ Logger& logger = get_logger("ui.panels.focus_bars.focus_mode_manager");
 
 MatrixSlideObjects* matrix() { return context().matrix.data(); }
 
+QString switch_text(bool shown) { return shown ? qh::tr("Show annotations") : qh::tr("Hide annotations"); }
+
 QString normalised(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toCaseFolded(); }
 
 void notice(const QString& text)
@@ -560,7 +562,13 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
         const int page = manager->current_page();
         if (registry->is_annotations_visible(path, page) == visible)
             return;
-        registry->set_annotations_visible(path, page, visible);
+        CaseDocument* document = m_hosts.document;
+        // Nothing for the document to store (the stored switch says so
+        // already while a preview shows otherwise): set as it is.
+        if (!document ||
+            !document->switch_annotations({registry->get_pdf_page_id(path, page), visible, {}, std::nullopt},
+                                          switch_text(visible)))
+            registry->set_annotations_visible(path, page, visible);
         emit matrix()->pdf_page_redraw_requested(QString(), QString());
         return;
     }
@@ -580,8 +588,25 @@ void FocusModeManager::toggle_focused_annotations(bool visible)
         if (box_agrees && book_agrees && page_agrees)
             return; // the value already shown: nothing to write
     }
-    if (AnnotationManager* annotations = m_hosts.annotations)
-        annotations->toggle_pdf_item_annotations(item, visible, all_pages && !book.isEmpty());
+    // Asked of the case document as one step; the pages follow the switch.
+    CaseDocument* document = m_hosts.document;
+    const bool whole_book = all_pages && !book.isEmpty();
+    bool asked = false;
+    if (document && (whole_book || !item->pdf_page_id().isEmpty())) {
+        CaseDocument::AnnotationSwitch change;
+        if (whole_book) {
+            change.book_id = book;
+            change.book = std::pair(visible, true);
+        } else {
+            change.page_id = item->pdf_page_id();
+            change.page_shown = visible;
+        }
+        asked = document->switch_annotations(change, switch_text(visible));
+    }
+    // Nothing for the document to store (the stored switch says so already
+    // while a preview shows otherwise): set as it is.
+    if (AnnotationManager* annotations = m_hosts.annotations; !asked && annotations)
+        annotations->toggle_pdf_item_annotations(item, visible, whole_book);
     emit matrix()->pdf_page_redraw_requested(QString(), QString());
 }
 
@@ -599,6 +624,18 @@ void FocusModeManager::toggle_all_pages_annotations(bool active)
     const QPair<bool, bool> state = registry->is_book_annotations_visible(book);
     if (state.first == visible && state.second == active)
         return;
+    if (CaseDocument* document = m_hosts.document; document && (active || !item->pdf_page_id().isEmpty())) {
+        CaseDocument::AnnotationSwitch change{{}, std::nullopt, book, std::pair(visible, active)};
+        // Out of force, the page keeps the switch it was shown with.
+        if (!active) {
+            change.page_id = item->pdf_page_id();
+            change.page_shown = visible;
+        }
+        if (document->switch_annotations(change, switch_text(visible))) {
+            emit matrix()->pdf_page_redraw_requested(QString(), QString());
+            return;
+        }
+    }
     registry->set_book_annotations_visible(book, visible, active);
     if (!active) {
         const QString path = !item->file_path().isEmpty()

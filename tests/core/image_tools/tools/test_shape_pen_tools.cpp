@@ -1,6 +1,7 @@
 #include "tool_rig.h"
 
 #include "core/canvas/selectable_line_base_item.h"
+#include "core/document/case_document.h"
 #include "core/engines/drawing/shape_math.h"
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_path_item.h"
@@ -273,6 +274,9 @@ TEST_F(ShapePenToolTest, BackspaceOnTheOnlyPointRemovesThePath)
 // whatever is broadcast of its row.
 TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
 {
+    // The mark is asked of the case document, as in the window.
+    CaseDocument document;
+    document.set_collaborators({db, matrix.get(), nullptr, nullptr, undo});
     struct Gesture
     {
         const char* name;
@@ -305,6 +309,7 @@ TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
         SCOPED_TRACE(gesture.name);
         arm(gesture.mode, QString::fromLatin1(gesture.subtype));
         const QStringList before = all_ids();
+        const int steps = commands();
         gesture.begin();
         const QStringList added = new_ids(before);
         ASSERT_EQ(added.size(), 1);
@@ -313,6 +318,7 @@ TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
                 .toMap();
         };
         EXPECT_TRUE(metadata_sections::is_unfinished_draft(stored())) << "marked in the case file";
+        EXPECT_EQ(commands(), steps) << "the mark is no undo step";
         auto* item = find<CanvasObjectItem>(added.first());
         ASSERT_NE(item, nullptr);
         matrix->set_interaction_mode(added.first(), QStringLiteral("Static"));
@@ -323,6 +329,7 @@ TEST_F(ShapePenToolTest, ADrawingIsStoredAsUnfinishedUntilItsGestureEnds)
         ASSERT_FALSE(file_row(added.first()).isEmpty()) << "the finished drawing stays";
         EXPECT_FALSE(metadata_sections::is_unfinished_draft(stored())) << "a finished drawing is an object";
         EXPECT_FALSE(item->is_draft());
+        EXPECT_EQ(commands(), steps + 1) << "the finished drawing is one step";
         arm(ApplicationMode::Select, QString());
     }
 }
@@ -529,6 +536,39 @@ TEST_F(ShapePenToolTest, CalloutCitationsCountOnPastTheHighest)
     delete first;
     const QString third = draw({350, 550});
     EXPECT_TRUE(citation(third).endsWith(QStringLiteral("Callout 3"))) << citation(third).toStdString();
+}
+
+// A callout drawn with its tool is one step; what it hides of its page
+// afterwards is asked of the case document: one step each, stored in its
+// row, undone there.
+TEST_F(ShapePenToolTest, WhatACalloutHidesIsOneStepOfItsRow)
+{
+    CaseDocument document;
+    document.set_collaborators({db, matrix.get(), nullptr, nullptr, undo});
+    auto* box = make_canvas_item<SelectableHighlightItem>(QRectF(0, 0, 40, 20), options("Highlight Box"), page);
+    box->setPos(130, 115);
+    arm(ApplicationMode::Callout, QStringLiteral("default"));
+    const QStringList before = all_ids();
+    const int steps = commands();
+    drag(on(page, {100, 100}), on(page, {200, 150}));
+    const QStringList added = new_ids(before);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(commands(), steps + 1) << "the callout and its citation are one step";
+    auto* callout = find<CalloutItem>(added.first());
+    ASSERT_NE(callout, nullptr);
+    auto hidden = [&] {
+        return section(callout->object_id(), "interaction").value(QStringLiteral("hidden_child_ids")).toStringList();
+    };
+    callout->hide_child(box->object_id());
+    EXPECT_EQ(hidden(), QStringList{box->object_id()});
+    EXPECT_EQ(commands(), steps + 2);
+    callout->hide_child(box->object_id());
+    EXPECT_EQ(commands(), steps + 2) << "hidden already: nothing asked";
+    callout->show_child(box->object_id());
+    EXPECT_TRUE(hidden().isEmpty());
+    EXPECT_EQ(commands(), steps + 3);
+    undo->stack()->undo();
+    EXPECT_EQ(hidden(), QStringList{box->object_id()}) << "undone in the row";
 }
 
 // Over a callout, the mirrored box of the selected source annotation shows

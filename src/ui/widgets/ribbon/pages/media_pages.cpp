@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/item_abilities.h"
+#include "core/canvas/object_registry.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
@@ -72,7 +73,23 @@ QList<CanvasObjectItem*> ImagePage::annotation_children() const
 
 void ImagePage::toggle_annotations(bool visible)
 {
-    for (CanvasObjectItem* child : annotation_children())
+    // All of the picture's annotations at once, asked of the case document
+    // as one step; without one they are set one by one.
+    const QList<CanvasObjectItem*> children = annotation_children();
+    QList<ObjectEdit> edits;
+    for (CanvasObjectItem* child : children)
+        if (!child->object_id().isEmpty() && child->isVisible() != visible) {
+            ObjectEdit edit;
+            edit.object_id = child->object_id();
+            edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), visible}};
+            edits.append(edit);
+        }
+    ObjectRegistry* registry = m_bound ? m_bound->registry() : nullptr;
+    if (!edits.isEmpty() && registry && registry->takes_edit_requests()) {
+        registry->request_edits(edits, visible ? qh::tr("Show object") : qh::tr("Hide object"));
+        return;
+    }
+    for (CanvasObjectItem* child : children)
         child->set_visible(visible);
 }
 
