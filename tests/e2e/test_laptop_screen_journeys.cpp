@@ -505,6 +505,12 @@ void walk_a_case_on_a_laptop(const QString& language)
     })) << "the Print tab shows";
     QCoreApplication::processEvents();
     EXPECT_TRUE(cut_controls(w).isEmpty()) << "the Print tab:\n  " << listed(cut_controls(w));
+    auto* preview = w->findChild<QWidget*>(QStringLiteral("print_preview"));
+    ASSERT_NE(preview, nullptr);
+    const QRect sheet(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+    const QRect bar(print_bar->mapToGlobal(QPoint(0, 0)), print_bar->size());
+    EXPECT_FALSE(sheet.intersects(bar)) << "the page and zoom bar at " << bar.y() << ".." << bar.bottom()
+                                        << " covers the preview's bottom at " << sheet.bottom();
     expect_fits(w, "the Print tab up");
 
     // Maximised, and then put back by Reset Layout, it still fits.
