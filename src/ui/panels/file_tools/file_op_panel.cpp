@@ -7,6 +7,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "ui/panels/file_tools/purge_theme.h"
 #include "ui/panels/file_tools/shred_confirm_dialog.h"
+#include "ui/widgets/buttons/wrapping_check_box.h"
 #include "ui/widgets/layouts/flow_layout.h"
 
 #include <QCheckBox>
@@ -272,14 +273,14 @@ void FileOpPanel::dropEvent(QDropEvent* event)
 UIFileScrubber::UIFileScrubber(QWidget* parent) : FileOpPanel(parent)
 {
     setObjectName(QStringLiteral("UIFileScrubber"));
-    auto* row = new QHBoxLayout;
+    // One above the other: side by side, their longest words made the
+    // panel wider than a laptop's dock column.
+    auto* row = new QVBoxLayout;
     m_deep = new QCheckBox(this);
     m_backup = new QCheckBox(this);
-    row->addWidget(wrapping_check(m_deep,
-                                  qh::tr("Deep scrub (removes comments, tracked changes, annotations, attachments)"),
-                                  this),
-                   1, Qt::AlignTop);
-    row->addWidget(wrapping_check(m_backup, qh::tr("Keep original backup (.orig)"), this), 1, Qt::AlignTop);
+    row->addWidget(wrapping_check(
+        m_deep, qh::tr("Deep scrub (removes comments, tracked changes, annotations, attachments)"), this));
+    row->addWidget(wrapping_check(m_backup, qh::tr("Keep original backup (.orig)"), this));
     options_layout()->addLayout(row);
     finish_setup(qh::tr("Scrub Metadata"), purge_theme::SCRUB,
                  qh::tr("Removes image EXIF and PDF author/title/XMP metadata. Content is preserved."));
@@ -340,10 +341,11 @@ UIFileShredder::UIFileShredder(QWidget* parent) : FileOpPanel(parent)
     m_passes->setRange(1, 3);
     m_passes->setValue(1);
     row->addWidget(m_passes);
-    m_zero = new QCheckBox(qh::tr("Final zero pass"), this);
+    m_zero = new WrappingCheckBox(qh::tr("Final zero pass"), this);
     m_zero->setChecked(true);
-    row->addWidget(m_zero);
     options_layout()->addLayout(row);
+    // On a line of its own, its words wrap in a narrow dock.
+    options_layout()->addWidget(m_zero);
     auto* bin_row = new FlowLayout(nullptr, 6, 4);
     m_recycle_label = new QLabel(qh::tr("Recycle Bin: —"), this);
     m_recycle_label->setWordWrap(true);
