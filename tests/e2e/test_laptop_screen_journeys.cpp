@@ -563,6 +563,61 @@ TEST(LaptopScreenJourney, InSpanishTheWindowFitsAndTheVideoEditorsExportShows)
     expect_whole(shown_button(page, QStringLiteral("Exportar")), QStringLiteral("Exportar"));
 }
 
+// In Spanish, with a picture selected, each panel brought up in turn: the
+// longer words widen the window, which stays on the screen rather than
+// passing its right edge.
+TEST(LaptopScreenJourney, InSpanishAWindowWidenedByAPanelStaysOnTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768)) << "runs on the laptop offscreen screen";
+    QTemporaryDir files;
+    const QString pdf = plain_text_pdf::write(files.filePath("Exhibit 4.pdf"), {{"Bill of lading", "Carrier: Vale"}});
+    const QString picture = files.filePath("dock photo.png");
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(30, 120, 200));
+        ASSERT_TRUE(image.save(picture));
+    }
+    language_settings::set_language(QStringLiteral("es"));
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    click(button(w, qh::tr("NEW")));
+    ASSERT_TRUE(type_into(w, qh::tr("New Case Name"), QStringLiteral("Hale v. Vale")));
+    click(button(w, qh::tr("Create New Case")));
+    ASSERT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }));
+    GlobalStageCanvas* view = s.view();
+    const QRect port = view->viewport()->rect();
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() * 2 / 5)), {pdf}));
+    ASSERT_TRUE(wait_for([&] { return rendered_page(view) != nullptr; }, 20000));
+    const size_t before = canvas_objects(view).size();
+    ASSERT_TRUE(drop_on_canvas(w, view, {picture}));
+    ASSERT_TRUE(wait_for([&] { return canvas_objects(view).size() > before; }));
+    CanvasObjectItem* image = nullptr;
+    for (CanvasObjectItem* c : canvas_objects(view))
+        if (c->is_image() && !c->is_pdf_page())
+            image = c;
+    ASSERT_NE(image, nullptr);
+    const QRect screen = screen_of(w);
+    DockFacade* docks = dock_facade();
+    ASSERT_NE(docks, nullptr);
+    // Each panel brought up in turn, and put away again when it was hidden.
+    for (CanvasObjectItem* selected : {rendered_page(view), image}) {
+        ASSERT_TRUE(select_on_canvas(view, selected));
+        for (const QString& id : docks->dock_ids()) {
+            const bool hidden = docks->is_dock_hidden(id) || !docks->get_dock(id);
+            if (bring_up(w, id) != BroughtUp::Shown)
+                continue;
+            EXPECT_TRUE(wait_for([&] { return screen.contains(w->frameGeometry()); }))
+                << id.toStdString() << " up: the window stands at " << w->frameGeometry().x() << ","
+                << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height()
+                << " on a " << screen.width() << "x" << screen.height() << " screen";
+            if (QAction* entry = window_tools_entry(w, id); hidden && entry) {
+                ASSERT_TRUE(choose_menu(w, qh::tr("Window Tools"), QString(entry->text()).remove(QLatin1Char('&'))));
+            }
+        }
+    }
+}
+
 namespace {
 
 // A video dropped and then selected: the Video Editor comes up inside the
