@@ -4201,7 +4201,7 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Presets</source>
-        <translation>Valores predefinidos</translation>
+        <translation>Preajustes</translation>
     </message>
     <message>
         <source>{preset} DPI</source>

@@ -181,6 +181,7 @@ std::unique_ptr<AppMainWindow> build_main_window()
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(window_fit::fit_rect(screen->availableGeometry(), window->minimumSizeHint()));
+    window_fit::keep_on_screen(window.get());
     return window;
 }
 

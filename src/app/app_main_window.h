@@ -72,8 +72,9 @@ public:
 
     // The program's name, after the open case's name when one is open.
     void update_window_title();
-    // The whole slide in view (the page's height in page view).
-    void fit_slide_in_view();
+    // The opened slide as it was left: its stored zoom and centre, or the
+    // whole slide in view (the page's height in page view) when it has none.
+    void show_opened_slide_view();
 
     // Closes the open case and opens the given one, over turns of the event
     // loop (the close in turns, open the file, rebuild the slides) so that

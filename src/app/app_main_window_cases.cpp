@@ -413,16 +413,17 @@ void AppMainWindow::show_opened_case(const QString& project_path)
     if (m_parts.dashboard)
         m_parts.dashboard->set_current_project(project_path);
     update_window_title();
-    // Now and once the surface has its final size: a case opens on the
-    // whole slide, never on a corner of it at 100 %. The second fit is for
-    // the slide opened only: one picked within that turn keeps its own view.
-    fit_slide_in_view();
+    // Now and once the surface has its final size: a case opens on its slide
+    // as it was left, or on the whole slide, never on a corner of it at
+    // 100 %. The second time is for the slide opened only: one picked within
+    // that turn keeps its own view.
+    show_opened_slide_view();
     PresentationManager* presentation = m_parts.core.presentation_manager;
     const QString opened_slide = presentation ? presentation->current_slide_id() : QString();
     QTimer::singleShot(0, this,
                        [self = QPointer<AppMainWindow>(this), presentation = QPointer(presentation), opened_slide] {
                            if (self && presentation && presentation->current_slide_id() == opened_slide)
-                               self->fit_slide_in_view();
+                               self->show_opened_slide_view();
                        });
 }
 
@@ -434,9 +435,15 @@ void AppMainWindow::update_window_title()
     setWindowTitle(name.isEmpty() ? program : name + QStringLiteral(" \u2014 ") + program);
 }
 
-void AppMainWindow::fit_slide_in_view()
+void AppMainWindow::show_opened_slide_view()
 {
-    if (m_parts.pdf_canvas)
+    if (!m_parts.pdf_canvas)
+        return;
+    PresentationManager* presentation = m_parts.core.presentation_manager;
+    const SlidePtr slide = presentation ? presentation->get_slide(presentation->current_slide_id()) : nullptr;
+    if (slide && slide->state.zoom > 0)
+        m_parts.pdf_canvas->set_viewport_state(slide->state);
+    else
         m_parts.pdf_canvas->fit_slide_in_view();
 }
 

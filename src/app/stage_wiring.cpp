@@ -36,7 +36,9 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 namespace stage_wiring {
 
@@ -109,8 +111,22 @@ void mount_tool_palettes(WindowParts& w)
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
         menu->set_ui_registry(w.core.ui_registry);
     mount->host_canvas_menu(w.canvas_stage->canvas_tool_menu);
-    if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu; menu && !menu->is_built())
-        QObject::connect(menu, &CanvasToolMenu::tools_built, mount, [mount, menu] { mount->host_canvas_menu(menu); });
+    if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu; menu && !menu->is_built()) {
+        QPointer<QWidget> top_bar = w.menu_dock_tabs.data();
+        QObject::connect(menu, &CanvasToolMenu::tools_built, mount, [mount, menu, top_bar] {
+            mount->host_canvas_menu(menu);
+            // Again once the palettes have settled, and whenever one is docked
+            // again: a widget moved to another parent is put last in the order.
+            const auto reorder = [menu, top_bar] {
+                QTimer::singleShot(0, menu, [menu, top_bar] { menu->follow_in_tab_order(top_bar); });
+            };
+            reorder();
+            for (QDockWidget* palette : {static_cast<QDockWidget*>(mount->contextual_palette.data()),
+                                         static_cast<QDockWidget*>(mount->annotations_palette.data())})
+                if (palette)
+                    QObject::connect(palette, &QDockWidget::topLevelChanged, menu, reorder);
+        });
+    }
     // The canvas tools' glyphs are tinted for the theme: a switch tints them again.
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
         if (ThemeManager* themes = w.theme_manager)

@@ -34,3 +34,23 @@ TEST(WindowFitScreen, Contains)
     EXPECT_TRUE(window_fit::fits_on_screen(QRect(0, 0, 100, 100), QRect(10, 10, 50, 50)));
     EXPECT_FALSE(window_fit::fits_on_screen(QRect(0, 0, 100, 100), QRect(60, 10, 50, 50)));
 }
+
+// A frame grown past the work area is moved back, never resized; one
+// larger than the area keeps its top-left on it.
+TEST(WindowFitScreen, AFrameGrownPastTheWorkAreaIsMovedBackOntoIt)
+{
+    const QRect area(0, 0, 1366, 768);
+    const struct
+    {
+        const char* name;
+        QRect frame;
+        QRect kept;
+    } cases[] = {
+        {"inside stays", QRect(33, 36, 1300, 695), QRect(33, 36, 1300, 695)},
+        {"past the right edge", QRect(33, 36, 1360, 695), QRect(6, 36, 1360, 695)},
+        {"past the bottom", QRect(20, 100, 1200, 700), QRect(20, 68, 1200, 700)},
+        {"wider than the area", QRect(40, 10, 1400, 600), QRect(0, 10, 1400, 600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window_fit::kept_inside(area, c.frame), c.kept) << c.name;
+}

@@ -77,8 +77,16 @@ inline QStringList unreachable(QWidget* root, const QRect& screen)
         QString name = w->objectName();
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && name.isEmpty())
             name = b->text().isEmpty() ? b->toolTip() : b->text();
+        QString chain;
+        for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+            chain += QStringLiteral(" < %1#%2 %3x%4%5")
+                         .arg(QString::fromLatin1(p->metaObject()->className()), p->objectName())
+                         .arg(p->width())
+                         .arg(p->height())
+                         .arg(p->isVisible() ? "" : " hidden");
+        name += chain;
         out << QStringLiteral("%1 '%2' at %3,%4 %5x%6 shows %7,%8 %9x%10")
-                   .arg(QString::fromLatin1(w->metaObject()->className()), name.left(40))
+                   .arg(QString::fromLatin1(w->metaObject()->className()), name)
                    .arg(full.x())
                    .arg(full.y())
                    .arg(full.width())

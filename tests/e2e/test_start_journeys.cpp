@@ -308,3 +308,114 @@ TEST(StartJourney, AHiddenPanelOpenedOverAnOpenCaseIsBuiltAndShown)
     EXPECT_TRUE(w->parts().main_stage->is_canvas_surface_visible());
     EXPECT_TRUE(s.view()->isVisible());
 }
+
+namespace {
+
+QString focus_named()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return QStringLiteral("(none)");
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(f))
+        text = b->text().isEmpty() ? b->toolTip().left(30) : b->text();
+    QString path;
+    for (const QWidget* p = f->parentWidget(); p && !p->isWindow() && path.size() < 60; p = p->parentWidget())
+        if (!p->objectName().isEmpty())
+            path += QLatin1Char('<') + p->objectName();
+    return QStringLiteral("%1 '%2' '%3' %4")
+        .arg(QString::fromLatin1(f->metaObject()->className()), f->objectName(), text, path);
+}
+
+// A button of the tool column beside the canvas: the canvas operations or
+// the annotation tools.
+bool in_tool_column(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->objectName() == QLatin1String("CanvasOpsStrip") || p->inherits("DensityGrid"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The start screen comes up with NEW holding the keyboard, and NEW shows it
+// before any key is pressed: its mark is gone once Tab moves on.
+TEST(StartJourney, NewShowsItHasTheKeyboardBeforeAnyKeyIsPressed)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QAbstractButton* start_new = button(w, QStringLiteral("NEW"));
+    ASSERT_NE(start_new, nullptr);
+    ASSERT_TRUE(wait_for([&] { return QApplication::focusWidget() == start_new; })) << focus_named().toStdString();
+    QCoreApplication::processEvents();
+    const QImage marked = on_screen(start_new);
+    key(w, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), start_new);
+    QCoreApplication::processEvents();
+    EXPECT_NE(on_screen(start_new), marked) << "NEW looked the same with the keyboard as without it";
+}
+
+// In a case, Tab from the slide reaches the top bar's menu button within a
+// few presses, before it walks the tool column; Tab still reaches the tools.
+TEST(StartJourney, InACaseTabReachesTheTopBarBeforeTheToolColumn)
+{
+    StartedCase started(QStringLiteral("Tab Order"));
+    ASSERT_TRUE(started.opened());
+    AppMainWindow* w = started.w;
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    GlobalStageCanvas* view = started.view;
+    click_at(view->viewport(), QPoint(5, 5));
+    QWidget* hamburger = w->findChild<QWidget*>(QStringLiteral("btn_hamburger"));
+    ASSERT_NE(hamburger, nullptr);
+    QAbstractButton* callout = button_under_caption(w, QStringLiteral("Callout"));
+    ASSERT_NE(callout, nullptr);
+    QStringList seen{focus_named()};
+    QStringList tools;
+    for (int i = 0; i < 60 && QApplication::focusWidget() != hamburger; ++i) {
+        key(w, Qt::Key_Tab);
+        seen << focus_named();
+        if (in_tool_column(QApplication::focusWidget()))
+            tools << focus_named();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), hamburger)
+        << "Tab never reached the menu button:\n  " << seen.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(tools.isEmpty()) << tools.size() << " tool buttons came before the top bar:\n  "
+                                 << seen.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_LE(seen.size(), 20) << seen.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(tab_to(w, callout)) << "Tab no longer reaches the tools";
+}
+
+// The recent cases list reached by Tab shows its first case chosen, and
+// Return opens it with no arrow key pressed first.
+TEST(StartJourney, ReturnInTheRecentCasesListOpensItsFirstCase)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QListWidget* recent = w->parts().dashboard->welcome_page()->recent_list();
+    // Twice: the list is filled anew each time the start screen comes back.
+    for (const QString& name : {QStringLiteral("Recent Return"), QStringLiteral("Recent Again")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(create_case(w, name));
+        const QString project = s.project();
+        ASSERT_TRUE(go_to_start_screen(w));
+        ASSERT_TRUE(wait_for([&] { return recent->isVisible() && recent->count() > 0; }));
+        ASSERT_EQ(recent->item(0)->data(Qt::UserRole).toString(), project);
+        ASSERT_TRUE(tab_to(w, recent));
+        EXPECT_EQ(recent->currentRow(), 0) << "the list took the keyboard with no case current";
+        // The row Return opens is marked as chosen, not merely current.
+        EXPECT_TRUE(recent->item(0)->isSelected()) << "the list shows no case as the one Return opens";
+        key(w, Qt::Key_Return);
+        EXPECT_TRUE(wait_for([&] { return w->is_canvas_surface_visible() && !w->is_switching_case(); }))
+            << "Return in the list opened nothing";
+        EXPECT_EQ(s.project(), project);
+        ASSERT_TRUE(go_to_start_screen(w));
+    }
+}

@@ -198,6 +198,12 @@ void ProjectUnloader::run_turn(int turn)
     case 0:
         // While the slide is still on screen: an edit of the last second is
         // in its picture, and no picture is left half made.
+        // The slide on screen keeps the view it was left with (its zoom and
+        // centre come back when the case is opened again).
+        step("slide view", [] {
+            if (PresentationService* service = context().presentation_service)
+                service->save_slide_state(false);
+        });
         // Encoded on the encoder's thread meanwhile: waited for here, it
         // held the window for the whole encoding.
         step("thumbnails", [] {

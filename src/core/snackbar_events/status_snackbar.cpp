@@ -110,7 +110,9 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
 
     m_bar_row = new QWidget(container);
     m_bar_row->setObjectName(QStringLiteral("snackbar_row"));
-    m_bar_row->setFixedHeight(COLLAPSED_HEIGHT);
+    // As high as the status bar leaves inside its margins, at most the bar.
+    m_bar_row->setMinimumHeight(22);
+    m_bar_row->setMaximumHeight(COLLAPSED_HEIGHT);
     auto* row = new QHBoxLayout(m_bar_row);
     row->setContentsMargins(10, 0, 5, 0);
     row->setSpacing(10);
@@ -133,7 +135,7 @@ StatusSnackbar::StatusSnackbar(QWidget* parent, TaskRegistry* tasks) : QStatusBa
     row->addStretch();
 
     m_expand_button = new QPushButton(QStringLiteral("▼"), m_bar_row);
-    m_expand_button->setFixedSize(30, 24);
+    m_expand_button->setFixedSize(30, 22);
     m_expand_button->setFocusPolicy(Qt::NoFocus);
     m_expand_button->setStyleSheet(expand_style(DARK_FACE));
     connect(m_expand_button, &QPushButton::clicked, this, &StatusSnackbar::toggle_expand);

@@ -29,12 +29,17 @@ McpStatusPanel::McpStatusPanel(AppContext* context, QWidget* parent) : QWidget(p
     m_status->setObjectName(QStringLiteral("McpStatusLabel"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    layout->addWidget(new QLabel(qh::tr("Claude Code command:"), this));
+    const auto caption = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
+    layout->addWidget(caption(qh::tr("Claude Code command:")));
     m_command = new QLineEdit(this);
     m_command->setObjectName(QStringLiteral("McpCommandField"));
     m_command->setReadOnly(true);
     layout->addWidget(m_command);
-    layout->addWidget(new QLabel(qh::tr("Claude Desktop config:"), this));
+    layout->addWidget(caption(qh::tr("Claude Desktop config:")));
     m_config = new QPlainTextEdit(this);
     m_config->setObjectName(QStringLiteral("McpDesktopConfigField"));
     m_config->setReadOnly(true);

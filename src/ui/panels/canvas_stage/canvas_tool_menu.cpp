@@ -459,6 +459,38 @@ void CanvasToolMenu::make_focus_neutral()
     }
 }
 
+void CanvasToolMenu::follow_in_tab_order(QWidget* bar)
+{
+    if (!bar || !m_built)
+        return;
+    // The bar's last Tab stop, in the order Tab walks the window.
+    QWidget* anchor = nullptr;
+    QWidget* walk = bar->window();
+    for (int steps = 0; walk && steps < 10000; ++steps) {
+        walk = walk->nextInFocusChain();
+        if (walk == bar->window())
+            break;
+        if (bar->isAncestorOf(walk) && (walk->focusPolicy() & Qt::TabFocus))
+            anchor = walk;
+    }
+    if (!anchor)
+        return;
+    // In the column's order (the order they were made in): the canvas
+    // operations, then the annotation tools.
+    QWidget* before = anchor;
+    for (QWidget* strip : {m_canvas_ops, static_cast<QWidget*>(m_annotations)}) {
+        if (!strip || strip->window() != anchor->window())
+            continue;
+        for (QWidget* control : strip->findChildren<QWidget*>()) {
+            if (!(control->focusPolicy() & Qt::TabFocus) || !qobject_cast<QAbstractButton*>(control) ||
+                control->window() != anchor->window())
+                continue;
+            QWidget::setTabOrder(before, control);
+            before = control;
+        }
+    }
+}
+
 QWidget* CanvasToolMenu::annotations_widget()
 {
     int widest = 0;

@@ -80,6 +80,11 @@ public:
     using ObjectHighlighter = std::function<bool(const QList<QObject*>& targets)>;
     void set_range_highlighter(RangeHighlighter highlighter) { m_range_highlighter = std::move(highlighter); }
 
+    // Tab reaches the tool buttons (the canvas operations, then the
+    // annotation tools, in the column's order) right after the last Tab
+    // stop of `bar`: the window's bar above the canvas comes first.
+    void follow_in_tab_order(QWidget* bar);
+
     void update_all_icons();
     // The Highlight button's swatch alone (the only glyph drawn in a tool
     // colour); redrawn only when its colour or text badge differs from what

@@ -120,7 +120,7 @@ void UI_ColorPicker::set_ui_registry(UiRegistry* registry)
 void UI_ColorPicker::build()
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setContentsMargins(4, 6, 4, 6);
     outer->setSpacing(4);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
@@ -150,7 +150,8 @@ void UI_ColorPicker::build()
     outer->addWidget(rule);
 
     auto* current = new QHBoxLayout;
-    current->setContentsMargins(5, 0, 5, 0);
+    // No inset of its own: the row fits the dock's column on a laptop screen.
+    current->setContentsMargins(0, 0, 0, 0);
     auto* pair = new QFrame(this);
     pair->setFixedSize(60, 50);
     line_button = new QPushButton(pair);

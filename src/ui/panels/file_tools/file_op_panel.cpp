@@ -7,6 +7,8 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "ui/panels/file_tools/purge_theme.h"
 #include "ui/panels/file_tools/shred_confirm_dialog.h"
+#include "ui/widgets/buttons/wrapping_check_box.h"
+#include "ui/widgets/layouts/flow_layout.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -93,9 +95,11 @@ FileOpPanel::FileOpPanel(QWidget* parent) : QWidget(parent)
 {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
+    // Narrow insets: the action button's words fit a laptop's dock column.
+    layout->setContentsMargins(4, 8, 4, 8);
     layout->setSpacing(8);
     m_header = new QLabel(qh::tr("No files selected"), this);
+    m_header->setWordWrap(true);
     layout->addWidget(m_header);
     m_options = new QVBoxLayout;
     layout->addLayout(m_options);
@@ -116,6 +120,7 @@ FileOpPanel::FileOpPanel(QWidget* parent) : QWidget(parent)
     m_note->hide();
     layout->addWidget(m_note);
     m_summary = new QLabel(this);
+    m_summary->setWordWrap(true);
     m_summary->setStyleSheet(QStringLiteral("color: #8a8; font-size: 11px;"));
     layout->addWidget(m_summary);
     auto* bar = new QHBoxLayout;
@@ -268,14 +273,14 @@ void FileOpPanel::dropEvent(QDropEvent* event)
 UIFileScrubber::UIFileScrubber(QWidget* parent) : FileOpPanel(parent)
 {
     setObjectName(QStringLiteral("UIFileScrubber"));
-    auto* row = new QHBoxLayout;
+    // One above the other: side by side, their longest words made the
+    // panel wider than a laptop's dock column.
+    auto* row = new QVBoxLayout;
     m_deep = new QCheckBox(this);
     m_backup = new QCheckBox(this);
-    row->addWidget(wrapping_check(m_deep,
-                                  qh::tr("Deep scrub (removes comments, tracked changes, annotations, attachments)"),
-                                  this),
-                   1, Qt::AlignTop);
-    row->addWidget(wrapping_check(m_backup, qh::tr("Keep original backup (.orig)"), this), 1, Qt::AlignTop);
+    row->addWidget(wrapping_check(
+        m_deep, qh::tr("Deep scrub (removes comments, tracked changes, annotations, attachments)"), this));
+    row->addWidget(wrapping_check(m_backup, qh::tr("Keep original backup (.orig)"), this));
     options_layout()->addLayout(row);
     finish_setup(qh::tr("Scrub Metadata"), purge_theme::SCRUB,
                  qh::tr("Removes image EXIF and PDF author/title/XMP metadata. Content is preserved."));
@@ -329,21 +334,23 @@ void UIFileScrubber::inspect_row(int row)
 UIFileShredder::UIFileShredder(QWidget* parent) : FileOpPanel(parent)
 {
     setObjectName(QStringLiteral("UIFileShredder"));
-    auto* row = new QHBoxLayout;
+    // Each row wraps in a narrow dock rather than widen the panel past it.
+    auto* row = new FlowLayout(nullptr, 6, 4);
     row->addWidget(new QLabel(qh::tr("Passes:"), this));
     m_passes = new QSpinBox(this);
     m_passes->setRange(1, 3);
     m_passes->setValue(1);
     row->addWidget(m_passes);
-    m_zero = new QCheckBox(qh::tr("Final zero pass"), this);
+    m_zero = new WrappingCheckBox(qh::tr("Final zero pass"), this);
     m_zero->setChecked(true);
-    row->addWidget(m_zero);
-    row->addStretch(1);
     options_layout()->addLayout(row);
-    auto* bin_row = new QHBoxLayout;
+    // On a line of its own, its words wrap in a narrow dock.
+    options_layout()->addWidget(m_zero);
+    auto* bin_row = new FlowLayout(nullptr, 6, 4);
     m_recycle_label = new QLabel(qh::tr("Recycle Bin: —"), this);
+    m_recycle_label->setWordWrap(true);
     m_empty = new QPushButton(qh::tr("Secure-Empty"), this);
-    bin_row->addWidget(m_recycle_label, 1);
+    bin_row->addWidget(m_recycle_label);
     bin_row->addWidget(m_empty);
     options_layout()->addLayout(bin_row);
     if (!RecycleBinService::is_supported()) {

@@ -107,7 +107,9 @@ PrintPanel::PrintPanel(QWidget* parent)
     m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_view->setBackgroundBrush(QColor(64, 64, 64));
     m_view->setInteractive(false);
-    m_view->setMinimumSize(320, 240);
+    // Short enough that the page and zoom bar keeps its own rows under it
+    // in a laptop's stage; the sheet is scaled to what the view has.
+    m_view->setMinimumSize(320, 120);
     m_view->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     m_view->viewport()->installEventFilter(this);
     preview_column->addWidget(m_view, 1);

@@ -10,6 +10,7 @@
 #include "core/video/video_service.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/widgets/dialogs/file_dialogs.h"
+#include "ui/widgets/buttons/wrapping_check_box.h"
 #include "ui/widgets/layouts/flow_bar.h"
 #include "ui/widgets/layouts/flow_layout.h"
 
@@ -114,12 +115,13 @@ InspectorVideoSection::InspectorVideoSection(QWidget* parent) : QWidget(parent),
     connect(m_merge, &QPushButton::clicked, this, &InspectorVideoSection::on_merge);
     location_row->add(m_merge);
 
-    FlowBar* autoplay_row = flow_row_of(column, this, INDENT);
-    m_autoplay = new QCheckBox(qh::tr("Auto-play on select"), this);
+    // Its words wrap under the indent in a narrow panel.
+    QHBoxLayout* autoplay_row = row_of(column, INDENT);
+    m_autoplay = new WrappingCheckBox(qh::tr("Auto-play on select"), this);
     m_autoplay->setToolTip(
         qh::tr("When on, selecting this video starts playback; off shows the poster until you press Space"));
     connect(m_autoplay, &QCheckBox::toggled, this, &InspectorVideoSection::on_autoplay);
-    autoplay_row->add(m_autoplay);
+    autoplay_row->addWidget(m_autoplay, 1);
 
     FlowBar* transcript_row = flow_row_of(column, this, 0);
     auto* transcript_caption = new QLabel(qh::tr("Transcript:"), this);

@@ -24,6 +24,7 @@
 #include "core/canvas/map_object/map_object_item.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
+#include "ui/widgets/layouts/flow_layout.h"
 
 #include "ui_form_selection_properties.h"
 
@@ -135,7 +136,13 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     source_edit->installEventFilter(this);
     end_row(source_widget, source_edit);
 
-    dpi_widget = caption_row(this, qh::tr("DPI:"));
+    // The presets go under the field where the column is too narrow for both.
+    dpi_widget = new QWidget(this);
+    auto* dpi_row = new FlowLayout(dpi_widget, 4, 4);
+    dpi_row->setContentsMargins(0, 0, 0, 0);
+    auto* dpi_label = new QLabel(qh::tr("DPI:"), dpi_widget);
+    dpi_label->setFixedWidth(std::max(40, dpi_label->sizeHint().width()));
+    dpi_row->addWidget(dpi_label);
     dpi_edit = new QLineEdit(QStringLiteral("72"), dpi_widget);
     dpi_edit->setFixedWidth(60);
     dpi_edit->setToolTip(qh::tr("Render resolution in dots per inch"));
@@ -143,14 +150,18 @@ SelectionProperties::SelectionProperties(QWidget* parent)
         if (dpi_edit->isModified())
             apply_dpi_text(dpi_edit->text());
     });
-    presets = new DefaultBtnDropdown(dpi_widget, qh::tr("Presets"));
-    presets->setFixedHeight(22);
+    // As tall as the field beside it, and as wide as its words in the
+    // window's language.
+    const QString presets_text = qh::tr("Presets");
+    const int presets_width = std::max(70, dpi_widget->fontMetrics().horizontalAdvance(presets_text) + 18);
+    presets = new DefaultBtnDropdown(dpi_widget, presets_text, {}, {}, {}, presets_width, 24, 22);
     for (const int preset : DPI_PRESETS)
         presets->add_menu_action(qh::tr("{preset} DPI", {{QStringLiteral("preset"), preset}}), [this, preset] {
             dpi_edit->setText(QString::number(preset));
             apply_dpi(preset);
         });
-    end_row(dpi_widget, dpi_edit, presets);
+    dpi_row->addWidget(dpi_edit);
+    dpi_row->addWidget(presets);
 
     color_widget = new QWidget(this);
     auto* colours = new QHBoxLayout(color_widget);
@@ -190,12 +201,16 @@ SelectionProperties::SelectionProperties(QWidget* parent)
     path_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QLabel* l : {type_label, size_label, modified_label, badges_label, path_label}) {
         l->setTextFormat(Qt::PlainText);
+        // A long fact wraps in a narrow panel rather than widen it.
+        l->setWordWrap(true);
         facts->addWidget(l);
     }
 
     int row = 0;
+    // The rows take the column's width, so their fields shrink with it
+    // rather than push the panel into a sideways scroll.
     for (QWidget* w : {id_widget, name_widget, source_widget, dpi_widget})
-        grid->addWidget(w, row++, 0, Qt::AlignTop | Qt::AlignLeft);
+        grid->addWidget(w, row++, 0, Qt::AlignTop);
     // The flag rows stand above the colour row, a timeline's and a legend's below it.
     m_flag_row = row++;
     grid->addWidget(color_widget, row++, 0, Qt::AlignTop);

@@ -28,7 +28,12 @@ DashboardActionButton::DashboardActionButton(const QString& key, const QString& 
                                              QWidget* parent)
     : QAbstractButton(parent), m_key(key), m_caption(caption)
 {
-    setFixedSize(BTN_W, BTN_H);
+    // Narrower where the column is squeezed (the new-case page on a laptop
+    // screen): the icon scales and the caption wraps or shrinks to fit.
+    setFixedHeight(BTN_H);
+    setMinimumWidth(BTN_MIN_W);
+    setMaximumWidth(BTN_W);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -39,7 +44,9 @@ DashboardActionButton::DashboardActionButton(const QString& key, const QString& 
 
 void DashboardActionButton::focusInEvent(QFocusEvent* event)
 {
-    m_keyboard_focus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // Marked unless a click gave it the keyboard: the start screen hands NEW
+    // the keyboard as it opens, and the mark says so before any key.
+    m_keyboard_focus = event->reason() != Qt::MouseFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 

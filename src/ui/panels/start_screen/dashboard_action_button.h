@@ -16,6 +16,7 @@ class DashboardActionButton : public QAbstractButton
 public:
     static constexpr int BTN_W = 96;
     static constexpr int BTN_H = 84;
+    static constexpr int BTN_MIN_W = 62;
     // Keeps a caption off the edges it shares with the next button.
     static constexpr int CAPTION_INSET = 3;
 

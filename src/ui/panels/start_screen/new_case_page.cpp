@@ -127,6 +127,9 @@ NewCasePage::NewCasePage(DatabaseManager* preferences, QWidget* parent) : QWidge
     form->addSpacing(10);
 
     m_more = disclosure_btn(qh::tr("More Options ▸"), body);
+    // Its words whole in the style sheet's font, the arrow included.
+    m_more->ensurePolished();
+    m_more->setMinimumWidth(m_more->fontMetrics().horizontalAdvance(m_more->text()) + 6);
     form->addWidget(m_more, 0, Qt::AlignLeft);
     m_more_box = new QWidget(body);
     // See-through like the form it opens in: the theme's face would show as a

@@ -42,6 +42,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Reached with no case current (a list filled anew keeps none), the
+        // first case becomes current, so Return opens it at once.
+        if (event->type() == QEvent::FocusIn) {
+            auto* list = qobject_cast<QListWidget*>(watched);
+            if (list && !list->currentItem() && list->count() > 0 &&
+                static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+                list->setCurrentRow(0);
+        }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             auto* list = qobject_cast<QListWidget*>(watched);
