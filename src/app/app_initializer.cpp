@@ -72,6 +72,7 @@
 #include "core/services/import/import_media_manager.h"
 #include "core/services/pdf/file_loader.h"
 #include "core/storage/exhibit_store.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
 
 #include <QFileInfo>
 
@@ -81,11 +82,10 @@ Logger& preload_log() { return get_logger(QStringLiteral("app.preload")); }
 
 // Every landed exhibit of the open case by its absolute path, with its
 // stored page count (0 when unknown). Nothing is opened to count pages.
-QList<QPair<QString, int>> case_documents()
+QList<QPair<QString, int>> case_documents(DatabaseManager* db)
 {
     QList<QPair<QString, int>> documents;
     try {
-        DatabaseManager* db = context().database_manager;
         const QString folder = db && db->has_project() ? db->get_project_dir() : QString();
         if (folder.isEmpty())
             return documents;
@@ -104,11 +104,10 @@ QList<QPair<QString, int>> case_documents()
     return documents;
 }
 
-QStringList case_video_sources()
+QStringList case_video_sources(DatabaseManager* db)
 {
     QStringList sources;
     try {
-        DatabaseManager* db = context().database_manager;
         if (!db || !db->has_project())
             return sources;
         for (const QVariant& row : db->video().get_video_sources())
@@ -123,6 +122,26 @@ QStringList case_video_sources()
 }
 
 } // namespace
+
+void publish_services(const WindowParts& parts)
+{
+    AppContext& published = context();
+    // The window alone fills these: its record is the whole truth of them.
+    static_cast<AppServices&>(published) = parts.core;
+    // The rest only once built, never emptied.
+    const auto publish = [](auto& slot, const auto& built) {
+        if (!built.isNull())
+            slot = built;
+    };
+    publish(published.main_window, QPointer<QMainWindow>(parts.frame));
+    if (parts.services) {
+        publish(published.undo_manager, parts.services->undo);
+        publish(published.task_registry, parts.services->tasks);
+        publish(published.filmstrip_service, parts.services->filmstrips);
+    }
+    publish(published.canvas, parts.pdf_canvas);
+    publish(published.designation_service, parts.transcripts.designation_service);
+}
 
 AppInitializer::AppInitializer(WindowParts* parts) : app(parts) {}
 
@@ -148,15 +167,20 @@ void AppInitializer::run()
     wire_transcript_pick();
     wire_transcript_singletons();
     wire_mcp_server();
+    publish_services(*app);
     wire_ocr();
     flag_timeline_wiring::wire(app);
     wire_flag_timeline_dock();
     wire_printing();
+    publish_services(*app);
     wire_snapshot();
+    publish_services(*app);
     wire_case_export();
     wire_usage_analytics();
+    publish_services(*app);
     resource_wiring::wire(app);
     print_service_wiring::wire(app);
+    publish_services(*app);
 }
 
 void AppInitializer::wire_cache_lifecycle() {}
@@ -184,22 +208,18 @@ void AppInitializer::wire_preload()
 {
     auto* slides = new SlidePreloader(app->frame);
     app->slide_preloader = slides;
-    slides->is_switching_slide = [] {
-        PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->is_switching_slide();
-    };
-    slides->is_dragging = [] {
-        MouseRouter* router = context().mouse_router;
-        return router && router->is_dragging();
-    };
+    QPointer<PresentationService> presentation = app->core.presentation_service;
+    QPointer<MouseRouter> router = app->core.mouse_router;
+    slides->is_switching_slide = [presentation] { return presentation && presentation->is_switching_slide(); };
+    slides->is_dragging = [router] { return router && router->is_dragging(); };
     if (CaseDocument* document = app->document)
         QObject::connect(document, &CaseDocument::active_slide_changed, slides,
                          [slides, document] { slides->on_slide_changed(document->active_slide_record()); });
 
     // Video units draw their frames through the filmstrip service.
     auto* service = new PreloadService(app->frame, video_preload::verbs(app->services->filmstrips));
-    context().preload_service = service;
-    app->preload_service = service;
+    app->core.preload_service = service;
+    publish_services(*app);
     if (ImportService* import = app->core.import_service) {
         ImportService::Collaborators with = import->collaborators();
         with.preload_service = service;
@@ -209,19 +229,24 @@ void AppInitializer::wire_preload()
         QObject::connect(service, &PreloadService::cleared, filmstrips,
                          [filmstrips] { filmstrips->discard_pending(); });
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
-    service->add_busy_check([] {
-        PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->is_switching_slide();
-    });
-    service->add_busy_check([] {
-        MouseRouter* router = context().mouse_router;
-        return router && router->is_dragging();
-    });
+    service->add_busy_check([presentation] { return presentation && presentation->is_switching_slide(); });
+    service->add_busy_check([router] { return router && router->is_dragging(); });
     service->add_busy_check([] { return offscreen_hydration::projector_is_live(); });
 
-    auto* controller = new PreloadController(service, app->frame, case_documents, case_video_sources);
+    QPointer<DatabaseManager> database = app->core.database_manager;
+    auto* controller = new PreloadController(
+        service, app->frame, [database] { return case_documents(database); },
+        [database] { return case_video_sources(database); });
     controller->set_video_preload_enabled(env_switches::preload_video());
-    context().preload_controller = app->core.preload_controller = controller;
+    app->core.preload_controller = controller;
+    publish_services(*app);
+    // Cases the start screen brings in seed the preloader.
+    if (app->dashboard)
+        app->dashboard->set_preload_seeder(
+            [guard = QPointer<PreloadController>(controller)](const QStringList& documents) {
+                if (guard)
+                    guard->on_documents_added(documents);
+            });
     // Every document the user really opens counts towards its hotness.
     if (ImportMediaManager* media = app->core.import_media_manager; media && media->file_loader()) {
         FileLoader* loader = media->file_loader();
@@ -271,11 +296,12 @@ void AppInitializer::wire_slide_link_navigator()
                 service->request_slide_switch(slide);
         },
         app->frame);
-    context().slide_link_navigator = app->core.slide_link_navigator = navigator;
+    app->core.slide_link_navigator = navigator;
+    publish_services(*app);
     if (app->pdf_canvas)
         app->pdf_canvas->attach_slide_link_navigator(navigator);
     // The return stack belongs to one showing of the projector.
-    if (ProjectorManager* projector = app->projector_manager)
+    if (ProjectorManager* projector = app->core.projector_manager)
         QObject::connect(projector, &ProjectorManager::visibility_changed, navigator, [navigator](bool visible) {
             if (!visible)
                 navigator->clear();
@@ -326,9 +352,9 @@ void AppInitializer::wire_video_overlays()
     // coming and going bring the stored overlays back.
     if (!app->core.video_manager || !app->core.matrix)
         return;
-    auto rows = [](const QString& source_id) {
+    auto rows = [database = app->core.database_manager](const QString& source_id) {
         QVariantList out;
-        DatabaseManager* db = context().database_manager;
+        DatabaseManager* db = database;
         if (!db || !db->has_project())
             return out;
         try {
@@ -374,10 +400,11 @@ void AppInitializer::wire_ocr()
         app->core.database_manager, ocr_engine_catalogue::load_recognizer());
     manager->initialize(service, app->core.status_snackbar);
     if (PDFService* pdf = app->core.pdf_service)
-        pdf->set_ocr_search([](const QString& path, const QString& query, std::optional<int> page) {
+        pdf->set_ocr_search([ocr_manager = QPointer<OcrManager>(manager), ocr_service = QPointer<OcrService>(service)](
+                                const QString& path, const QString& query, std::optional<int> page) {
             QList<SearchHit> hits;
-            OcrManager* ocr = context().ocr_manager;
-            OcrService* recogniser = context().ocr_service;
+            OcrManager* ocr = ocr_manager;
+            OcrService* recogniser = ocr_service;
             if (!ocr || !recogniser)
                 return hits;
             const auto index = recogniser->index_for(ocr->key_for(path));
@@ -404,8 +431,9 @@ void AppInitializer::wire_ocr()
         menu->register_provider(OcrMenuProvider(manager, [matrix = app->core.matrix](const QString& id) -> QObject* {
             return matrix ? matrix->ids().find_by_id(id) : nullptr;
         }));
-        annotation_wiring::add_style_entries(*menu);
-        menu->register_provider([matrix = app->core.matrix](const ClickContext& click) -> QList<MenuEntry> {
+        annotation_wiring::add_style_entries(*menu, app->services->undo);
+        menu->register_provider([matrix = app->core.matrix,
+                                 pages = app->core.pdf_pages_registry](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(matrix ? matrix->ids().find_by_id(click.hit_object_id)
                                                                 : nullptr);
             if (!page || !page->is_pdf_page() || !click.view)
@@ -415,7 +443,7 @@ void AppInitializer::wire_ocr()
             entry.section = QStringLiteral("export");
             QPointer<GlobalStageCanvas> view = click.view;
             // The page right-clicked, whichever document was in focus before.
-            entry.action = [view, id = page->object_id(), pages = QPointer(context().pdf_pages_registry.data())] {
+            entry.action = [view, id = page->object_id(), pages] {
                 if (view)
                     annotation_export::export_pdf_item_with_dialog(view, id, pages);
             };

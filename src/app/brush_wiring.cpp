@@ -4,7 +4,6 @@
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/panel_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/modes/app_mode.h"
 #include "core/registries/dock_facade.h"
 #include "core/selection/selection_manager.h"
@@ -23,7 +22,7 @@ void install(WindowParts* parts)
     auto* controls = new PaintbrushControls(parts->frame);
     controls->setObjectName(QStringLiteral("paintbrush_controls"));
     controls->watch_modes(parts->core.mode_manager);
-    context().paintbrush_controls = parts->core.paintbrush_controls = controls;
+    parts->core.paintbrush_controls = controls;
 }
 
 void register_panel_class()

@@ -114,7 +114,7 @@ void build_panels(WindowParts* parts)
     manager->sync_with_item(nullptr);
     // The eyedropper leaves the courtroom screen live and uncovered while the projector shows.
     screen_pipette::set_projector_screen_provider([parts]() -> QScreen* {
-        ProjectorManager* projector = parts->projector_manager;
+        ProjectorManager* projector = parts->core.projector_manager;
         return projector && projector->is_showing() ? projector->target_screen() : nullptr;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostics/crash_bundle.h"
+#include "core/runtime/app_services.h"
 
 class QMainWindow;
 class WindowShell;
@@ -15,15 +16,16 @@ void install_crash_capture();
 
 // After the window is shown, in this order: the update check, the usage
 // restore and upload (neither under --smoke-exit), then the crash outbox,
-// its drain and the deferred crash offer.
-void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke);
+// its drain and the deferred crash offer. The usage tracker and the crash
+// report service go into the window's record `core`.
+void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke, AppServices& core);
 
 // The last start-up wiring step: the usage tracker and what it counts.
 void wire_usage_analytics(WindowParts* parts);
 
 // Shutdown: drop an unconsented report; keep the counts not yet sent.
-void discard_held_crash_bundle();
-void save_usage_counters();
+void discard_held_crash_bundle(CrashReportService* service);
+void save_usage_counters(QObject* usage_tracker);
 
 CrashEnvironment crash_environment();
 

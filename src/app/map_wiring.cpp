@@ -30,7 +30,7 @@ void wire(WindowParts* parts)
     if (parts && parts->hydrator)
         register_map_types(*parts->hydrator, tiles);
     // The courtroom renders again as online tiles land.
-    if (ProjectorManager* projector = parts ? parts->projector_manager.data() : nullptr)
+    if (ProjectorManager* projector = parts ? parts->core.projector_manager.data() : nullptr)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_tile_cache(tiles.online);
     GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
@@ -41,7 +41,7 @@ void wire(WindowParts* parts)
     auto* editor = new MapFocusController(view->scene(), modes, view, view);
     editor->set_key_bindings(parts->core.keybinding_registry);
     editor->set_show_is_live([parts] {
-        ProjectorManager* projector = parts->projector_manager;
+        ProjectorManager* projector = parts->core.projector_manager;
         return projector && projector->is_showing();
     });
     QObject::connect(view, &GlobalStageCanvas::scene_changed, editor,

@@ -8,7 +8,6 @@
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/registries/surface_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/stage_registry.h"
@@ -77,9 +76,9 @@ PrintPanel* wired_panel(WindowParts* parts, Wiring& state)
     return panel;
 }
 
-void announce(const QString& text, SnackbarEventType type)
+void announce(StatusSnackbar* snackbar, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (snackbar)
         snackbar->log_event(text, type);
 }
 
@@ -118,14 +117,16 @@ void wire(WindowParts* parts)
     host.image_files = parts->services ? parts->services->image_files.get() : nullptr;
     auto* manager = new PrintManager(std::move(host), parts->frame);
     state->manager = manager;
-    context().print_manager = parts->core.print_manager = manager;
+    parts->core.print_manager = manager;
 
     // The top bar's Print button and File ▸ Print reach the manager through
     // the ribbon wiring, which asks the print_manager slot.
-    QObject::connect(manager, &PrintManager::refused, parts->frame,
-                     [](const QString& sentence) { announce(sentence, SnackbarEventType::INFORMATION); });
-    QObject::connect(manager, &PrintManager::printed, parts->frame, [](int sheets, const QString&) {
-        announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
+    QPointer<StatusSnackbar> snackbar = parts->core.status_snackbar;
+    QObject::connect(manager, &PrintManager::refused, parts->frame, [snackbar](const QString& sentence) {
+        announce(snackbar, sentence, SnackbarEventType::INFORMATION);
+    });
+    QObject::connect(manager, &PrintManager::printed, parts->frame, [snackbar](int sheets, const QString&) {
+        announce(snackbar, qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
     });
     if (PresentationManager* deck = parts->core.presentation_manager)
         QObject::connect(deck, &PresentationManager::deck_cleared, manager, &PrintManager::on_case_changed);

@@ -250,7 +250,7 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
 
     TestTranscriptBar bar;
     for (int i = 0; i < 4; ++i)
-        focus_wiring::wire_transcript_focus(item, &bar, designations);
+        focus_wiring::wire_transcript_focus(item, &bar, designations, &context());
     ASSERT_NE(item->reader(), nullptr);
     EXPECT_EQ(bar.reader.data(), item->reader());
     EXPECT_EQ(bar.source, source);
@@ -270,9 +270,9 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
     EXPECT_EQ(designations_over(source, 1, 1, 1, 1), 1) << "toggled once, not once per binding";
     // The editor binds the same reader through its own path: that binding
     // replaces the focus path's, so Highlight still toggles once.
-    wire_transcript_reader(item, designations, nullptr);
-    focus_wiring::wire_transcript_focus(item, &bar, designations);
-    wire_transcript_reader(item, designations, nullptr);
+    wire_transcript_reader(item, designations, nullptr, &context());
+    focus_wiring::wire_transcript_focus(item, &bar, designations, &context());
+    wire_transcript_reader(item, designations, nullptr, &context());
     emit item->reader()->highlight_requested(1, 5, 1, 5);
     EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 5, 1, 5) == 1; }));
     QCoreApplication::processEvents();
