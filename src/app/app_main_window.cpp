@@ -59,6 +59,9 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/registries/task_registry.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
 #include "core/runtime/app_context.h"
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
@@ -524,6 +527,9 @@ void AppMainWindow::build_canvas()
     // The palettes go round the canvas first, so the tool menu's strips
     // are built in them.
     m_parts.canvas_stage = new UICanvasStage(central, false);
+    m_services->grid = new GridSystem(this);
+    if (GlobalStageCanvas* canvas = m_parts.canvas_stage->pdf_canvas)
+        canvas->set_grid(m_services->grid);
     // The zoom keys step the stage's slider.
     m_parts.core.zoom_controls = m_parts.canvas_stage->zoom_controller;
     publish_services(m_parts);
