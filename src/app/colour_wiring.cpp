@@ -46,9 +46,7 @@ void register_panel_classes()
 
 void install_tool_color_store(UiRegistry& ui, DatabaseManager* database)
 {
-    tool_colors::set_database_provider([db = QPointer<DatabaseManager>(database)] { return db.data(); });
-    static ToolColorsStore* const store = new ToolColorsStore;
-    ui.set_tool_color_store(store);
+    ui.set_tool_color_store(new ToolColorsStore(database, &ui));
 }
 
 void build_panels(WindowParts* parts)
