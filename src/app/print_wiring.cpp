@@ -1,9 +1,13 @@
 #include "app/print_wiring.h"
 
 #include "app/window_parts.h"
+#include "app/dock_panels.h"
 #include "app/shell_services.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
+#include "core/managers/print_manager/print_preview_scene.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
@@ -13,7 +17,10 @@
 #include "core/stage/stage_registry.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_dock_manager.h"
 #include "ui/panels/print_panel/print_panel.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/print_panel/print_surface.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
@@ -30,6 +37,16 @@ namespace print_wiring {
 namespace {
 
 Logger& logger = get_logger(QStringLiteral("app.print_wiring"));
+
+const QString RESOURCE_MANAGER = QStringLiteral("Resource Manager");
+
+// The panel only when it exists: asking the dock system for it builds it.
+UIResourceManager* built_resource_manager(QObject* dock_manager)
+{
+    if (auto* docks = qobject_cast<PanelDockManager*>(dock_manager))
+        return qobject_cast<UIResourceManager*>(docks->built_panel(RESOURCE_MANAGER));
+    return qobject_cast<UIResourceManager*>(dock_panels::panel(RESOURCE_MANAGER));
+}
 
 PrintPanel* print_panel(WindowParts* parts)
 {
@@ -72,6 +89,9 @@ PrintPanel* wired_panel(WindowParts* parts, Wiring& state)
     QObject::connect(panel, &PrintPanel::printRequested, manager, &PrintManager::print_now);
     QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager, &PrintManager::choose_destination_folder);
     state.panel = panel;
+    // A slide's preview shows the canvas page the user composes against.
+    if (PrintPreviewScene* preview = panel->scene())
+        preview->set_canvas(parts->pdf_canvas);
     manager->restore_destination();
     return panel;
 }
@@ -115,6 +135,15 @@ void wire(WindowParts* parts)
     };
     host.pdf_pages = parts->core.pdf_pages_registry;
     host.image_files = parts->services ? parts->services->image_files.get() : nullptr;
+    // What a print gesture points at: the Case Files selection, else the
+    // focused canvas's slide.
+    host.targets = {parts->core.stage_registry, parts->core.presentation_service, parts->core.presentation_manager,
+                    parts->pdf_canvas, [docks = parts->core.dock_manager]() -> std::optional<QStringList> {
+                        UIResourceManager* panel = built_resource_manager(docks);
+                        if (!panel)
+                            return std::nullopt;
+                        return panel->selected_files();
+                    }};
     auto* manager = new PrintManager(std::move(host), parts->frame);
     state->manager = manager;
     parts->core.print_manager = manager;

@@ -6,6 +6,7 @@
 #include "core/engines/printing/print_request.h"
 #include "core/engines/printing/selection.h"
 #include "core/services/printing/print_targets.h"
+#include "core/stage/global_stage_canvas.h"
 
 #include <QGraphicsRectItem>
 #include <QPainter>
@@ -107,6 +108,8 @@ void PageCheck::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 
 PrintPreviewScene::PrintPreviewScene(QObject* parent) : QGraphicsScene(parent) {}
 
+void PrintPreviewScene::set_canvas(GlobalStageCanvas* canvas) { m_canvas = canvas; }
+
 QList<PreviewSheet> PrintPreviewScene::build(const printing::PrintRequest& request, const QStringList& keys,
                                              const SourceSceneResolver& resolver)
 {
@@ -184,7 +187,7 @@ void PrintPreviewScene::add_cell(const printing::PrintRequest& request, const QR
         logger.warning(QStringLiteral("preview: could not resolve a source scene"));
         source = nullptr;
     }
-    const QRectF source_rect = source ? print_targets::source_rect(source) : QRectF();
+    const QRectF source_rect = source ? print_targets::source_rect(source, m_canvas) : QRectF();
     PreviewSourceItem* item = nullptr;
     if (!source || source_rect.isEmpty()) {
         item = new PreviewSourceItem(nullptr, cell, cell, cell, key);

@@ -31,6 +31,7 @@ struct PreviewSheet
 
 // Draws one source scene's print area into its cell at paint time, so the
 // same item is sharp on screen and at the printer's resolution.
+class GlobalStageCanvas;
 class PreviewSourceItem : public QGraphicsItem
 {
 public:
@@ -88,6 +89,8 @@ public:
     static constexpr double CHECK_INSET = 6.0;
 
     explicit PrintPreviewScene(QObject* parent = nullptr);
+    // The canvas whose page a slide shows (see print_targets::source_rect).
+    void set_canvas(GlobalStageCanvas* canvas);
 
     // Replaces every item with the job's sheets. The request's excluded keys
     // are left out and the rest close up.
@@ -115,6 +118,7 @@ private:
     QList<PreviewSheet> m_sheets;
     QStringList m_all_keys;
     SourceSceneResolver m_resolver;
+    QPointer<GlobalStageCanvas> m_canvas;
 };
 
 // The light plate that stands in for anything that cannot be drawn: never
