@@ -5,6 +5,12 @@
 #include "app/case_export_wiring.h"
 
 #include "app/window_parts.h"
+#include "core/assistant/mcp_service.h"
+#include "ui/stages/main_stage_window.h"
+#include "core/video/video_service.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "core/managers/print_manager/print_manager.h"
+#include "core/services/printing/print_service.h"
 #include "app/colour_wiring.h"
 #include "app/diagnostics_wiring.h"
 #include "app/resource_wiring.h"
@@ -179,13 +185,14 @@ void AppInitializer::run()
     wire_usage_analytics();
     publish_services(*app);
     resource_wiring::wire(app);
-    print_service_wiring::wire(app);
+    app->core.print_service = print_service_wiring::wire(
+        {app->frame, app->core.presentation_manager, app->core.print_manager, app->pdf_canvas});
     publish_services(*app);
 }
 
 void AppInitializer::wire_cache_lifecycle() {}
 
-void AppInitializer::wire_feedback_case_switch() { feedback_wiring::wire(app); }
+void AppInitializer::wire_feedback_case_switch() { feedback_wiring::wire(app->main_stage, app->core.database_manager); }
 
 void AppInitializer::wire_batch_rename() { file_tools_wiring::wire(app); }
 
@@ -346,7 +353,8 @@ void AppInitializer::wire_transcript_link_refresh() {}
 
 void AppInitializer::wire_video_overlays()
 {
-    video_layers_wiring::wire(app);
+    video_layers_wiring::wire(
+        {app->frame, app->core.video_service, app->menu_dock_tabs, app->core.matrix, app->core.database_manager});
     // The playhead of every playing source, not only the active one, moves
     // the timed overlays of every video object of that source; slides
     // coming and going bring the stored overlays back.
@@ -377,7 +385,7 @@ void AppInitializer::wire_transcript_pick() {}
 
 void AppInitializer::wire_transcript_singletons() {}
 
-void AppInitializer::wire_mcp_server() { assistant_wiring::wire(app); }
+void AppInitializer::wire_mcp_server() { app->core.mcp_service = assistant_wiring::wire({app->frame, app->document}); }
 
 void AppInitializer::wire_ocr()
 {
@@ -461,4 +469,8 @@ void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
 
 void AppInitializer::wire_case_export() { case_export_wiring::wire(app, app->core.status_snackbar); }
 
-void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }
+void AppInitializer::wire_usage_analytics()
+{
+    app->core.usage_tracker = diagnostics_wiring::wire_usage_analytics(
+        {app->frame, app->core.mode_manager, app->core.dock_manager});
+}

@@ -26,11 +26,10 @@ void register_panel_class(WindowParts* parts)
     });
 }
 
-void wire(WindowParts* parts)
+McpService* wire(const Uses& uses)
 {
-    auto* service = new McpService(parts->frame);
-    parts->core.mcp_service = service;
-    service->set_document(parts->document);
+    auto* service = new McpService(uses.owner);
+    service->set_document(uses.document);
     if (env_switches::mcp_enabled()) {
         try {
             service->start(env_switches::mcp_port());
@@ -42,6 +41,7 @@ void wire(WindowParts* parts)
     // The panel is built when first shown and reads the service then, and
     // again whenever it starts or stops: building it here would cost every
     // start.
+    return service;
 }
 
 void stop(McpService* service)

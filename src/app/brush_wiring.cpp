@@ -15,14 +15,12 @@
 
 namespace brush_wiring {
 
-void install(WindowParts* parts)
+PaintbrushControls* install(QObject* owner, ModeManager* modes)
 {
-    if (parts->core.paintbrush_controls)
-        return;
-    auto* controls = new PaintbrushControls(parts->frame);
+    auto* controls = new PaintbrushControls(owner);
     controls->setObjectName(QStringLiteral("paintbrush_controls"));
-    controls->watch_modes(parts->core.mode_manager);
-    parts->core.paintbrush_controls = controls;
+    controls->watch_modes(modes);
+    return controls;
 }
 
 void register_panel_class()

@@ -287,25 +287,23 @@ void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke, CoreS
     start_crash_reporting(window, shell, core);
 }
 
-void wire_usage_analytics(WindowParts* parts)
+QObject* wire_usage_analytics(const UsageUses& uses)
 {
-    if (!parts)
-        return;
     breadcrumbs::rotate(diagnostics_settings::crash_dir());
     UsageTracker::Options options;
     options.breadcrumb_path = crash_folder_file(breadcrumbs::LIVE_FILE);
-    auto* tracker = new UsageTracker(options, parts->frame);
-    parts->core.usage_tracker = tracker;
-    if (ModeManager* modes = parts->core.mode_manager) {
+    auto* tracker = new UsageTracker(options, uses.owner);
+    if (ModeManager* modes = uses.modes) {
         QObject::connect(modes, &ModeManager::mode_changed, tracker, [](ApplicationMode mode) {
             // Counted under the constant's name, as the usage actions list it.
             const QString name = AppMode::app_mode_name(AppMode::to_string(mode));
             usage_actions::record(usage_actions::normalize(QStringLiteral("mode"), name));
         });
     }
-    if (auto* docks = qobject_cast<PanelDockManager*>(parts->core.dock_manager.data()))
+    if (auto* docks = qobject_cast<PanelDockManager*>(uses.dock_manager))
         for (PanelGroup* group : docks->groups())
             new PanelWatch(group, tracker);
+    return tracker;
 }
 
 void discard_held_crash_bundle(CrashReportService* service)

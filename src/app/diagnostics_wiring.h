@@ -3,7 +3,9 @@
 #include "core/diagnostics/crash_bundle.h"
 #include "core/runtime/app_services.h"
 
+class ModeManager;
 class QMainWindow;
+class QObject;
 class WindowShell;
 struct WindowParts;
 
@@ -20,8 +22,16 @@ void install_crash_capture();
 // report service go into the window's record `core`.
 void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke, AppServices& core);
 
-// The last start-up wiring step: the usage tracker and what it counts.
-void wire_usage_analytics(WindowParts* parts);
+// What the usage step uses: the tracker's owner, the modes and the docks it counts.
+struct UsageUses
+{
+    QMainWindow* owner = nullptr;
+    ModeManager* modes = nullptr;
+    QObject* dock_manager = nullptr;
+};
+// The last start-up wiring step: the usage tracker (the window keeps it) and
+// what it counts.
+QObject* wire_usage_analytics(const UsageUses& uses);
 
 // Shutdown: drop an unconsented report; keep the counts not yet sent.
 void discard_held_crash_bundle(CrashReportService* service);

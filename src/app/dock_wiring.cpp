@@ -172,7 +172,8 @@ void register_panel_classes(WindowParts* parts)
 void build(WindowParts* parts)
 {
     register_panel_classes(parts);
-    brush_wiring::install(parts);
+    if (!parts->core.paintbrush_controls)
+        parts->core.paintbrush_controls = brush_wiring::install(parts->frame, parts->core.mode_manager);
     const QHash<QString, QObject*> deps{
         {QStringLiteral("pdf_manager"), parts->core.pdf_manager.data()},
         {QStringLiteral("paintbrush_controls"), parts->core.paintbrush_controls.data()},

@@ -1,6 +1,5 @@
 #include "app/print_service_wiring.h"
 
-#include "app/window_parts.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/stage/global_stage_canvas.h"
@@ -8,16 +7,14 @@
 
 namespace print_service_wiring {
 
-void wire(WindowParts* parts)
+PrintService* wire(const Uses& uses)
 {
-    if (!parts)
-        return;
-    auto* service = new PrintService(parts->frame, parts->core.presentation_manager);
+    auto* service = new PrintService(uses.owner, uses.presentations);
     service->initialize();
-    parts->core.print_service = service;
-    if (PrintManager* manager = parts->core.print_manager)
-        manager->set_print_service(service);
-    service->set_canvas(parts->pdf_canvas);
+    if (uses.print_manager)
+        uses.print_manager->set_print_service(service);
+    service->set_canvas(uses.canvas);
+    return service;
 }
 
 } // namespace print_service_wiring
