@@ -8,6 +8,7 @@
 #include "core/assistant/mcp_service.h"
 #include "ui/stages/main_stage_window.h"
 #include "core/video/video_service.h"
+#include "core/registries/task_registry.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/services/printing/print_service.h"
@@ -194,7 +195,10 @@ void AppInitializer::wire_cache_lifecycle() {}
 
 void AppInitializer::wire_feedback_case_switch() { feedback_wiring::wire(app->main_stage, app->core.database_manager); }
 
-void AppInitializer::wire_batch_rename() { file_tools_wiring::wire(app); }
+void AppInitializer::wire_batch_rename()
+{
+    file_tools_wiring::wire({app->frame, app->menu_dock_tabs, app->main_stage, app->dashboard});
+}
 
 void AppInitializer::wire_presentation_signals()
 {
@@ -461,13 +465,20 @@ void AppInitializer::wire_ocr()
     }
 }
 
-void AppInitializer::wire_flag_timeline_dock() { flag_dock_wiring::wire(app); }
+void AppInitializer::wire_flag_timeline_dock()
+{
+    flag_dock_wiring::wire(app->core.mode_manager, app->tool_palette_mount, app->pdf_canvas);
+}
 
 void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
 void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
 
-void AppInitializer::wire_case_export() { case_export_wiring::wire(app, app->core.status_snackbar); }
+void AppInitializer::wire_case_export()
+{
+    case_export_wiring::wire({app->frame, app->main_stage, app->dashboard,
+                              app->services ? app->services->tasks.data() : nullptr, app->core.status_snackbar});
+}
 
 void AppInitializer::wire_usage_analytics()
 {
