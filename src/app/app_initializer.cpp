@@ -472,7 +472,11 @@ void AppInitializer::wire_flag_timeline_dock()
 
 void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
-void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
+void AppInitializer::wire_snapshot()
+{
+    app->core.snapshot_service = snapshot_wiring::wire(
+        {app->frame, app->pdf_canvas, app->core.database_manager, app->core.status_snackbar});
+}
 
 void AppInitializer::wire_case_export()
 {

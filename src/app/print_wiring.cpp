@@ -7,6 +7,7 @@
 #include "core/managers/print_manager/print_manager.h"
 #include "core/managers/print_manager/print_preview_scene.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/services/printing/print_targets.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
@@ -91,7 +92,10 @@ PrintPanel* wired_panel(WindowParts* parts, Wiring& state)
     state.panel = panel;
     // A slide's preview shows the canvas page the user composes against.
     if (PrintPreviewScene* preview = panel->scene())
-        preview->set_canvas(parts->pdf_canvas);
+        preview->set_source_rect(
+            [canvas = QPointer<GlobalStageCanvas>(parts->pdf_canvas)](const QGraphicsScene* scene) {
+                return print_targets::source_rect(scene, canvas);
+            });
     manager->restore_destination();
     return panel;
 }

@@ -230,15 +230,17 @@ std::optional<WindowTarget> resolve_target(const QGraphicsScene* canvas_scene, Q
     return std::nullopt;
 }
 
-void wire(WindowParts* parts)
+SnapshotService* wire(const Uses& uses)
 {
-    if (!parts || !parts->frame)
-        return;
-    QMainWindow* window = parts->frame;
+    if (!uses.window)
+        return nullptr;
+    QMainWindow* window = uses.window;
+    QPointer<GlobalStageCanvas> view(uses.canvas);
+    QPointer<DatabaseManager> database(uses.database);
     QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
-    with.resolve_target = [guard, parts]() -> SnapshotTarget {
-        GlobalStageCanvas* canvas = parts->pdf_canvas;
+    with.resolve_target = [guard, view]() -> SnapshotTarget {
+        GlobalStageCanvas* canvas = view;
         const std::optional<WindowTarget> target = resolve_target(canvas ? canvas->scene() : nullptr,
                                                                   QApplication::focusWidget(),
                                                                   QApplication::activeWindow(), guard.data());
@@ -246,16 +248,16 @@ void wire(WindowParts* parts)
             return {};
         return {target->widget, kind_name(target->kind), target->name};
     };
-    QPointer<StatusSnackbar> snackbar = parts->core.status_snackbar;
+    QPointer<StatusSnackbar> snackbar(uses.snackbar);
     with.render = [guard, snackbar](QWidget* target, double scale, std::function<void(const QImage&)> done) {
         render(guard, target, scale, std::move(done), snackbar);
     };
-    with.grab_screen = [guard, parts]() -> QPixmap {
+    with.grab_screen = [guard, view]() -> QPixmap {
         QScreen* screen = screen_of(guard);
-        QGraphicsScene* scene = guard && parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr;
+        QGraphicsScene* scene = guard && view ? view->scene() : nullptr;
         return screen ? with_canvas_unmarked(scene, [screen] { return screen->grabWindow(0); }) : QPixmap();
     };
-    with.ensure_dir = [parts] { return snapshot_folder::ensure_dir(parts->core.database_manager); };
+    with.ensure_dir = [database] { return snapshot_folder::ensure_dir(database); };
     with.clock = [] { return QDateTime::currentDateTime(); };
     with.dpi = [] { return snapshot_settings::stored_dpi(); };
     with.format = [] { return qh::snapshot::format_for(snapshot_settings::stored_format().key); };
@@ -265,7 +267,6 @@ void wire(WindowParts* parts)
         usage_actions::record(usage_actions::normalize(QStringLiteral("menu"), action));
     };
     auto* snapshots = new SnapshotService(std::move(with), window);
-    parts->core.snapshot_service = snapshots;
     QObject::connect(snapshots, &SnapshotService::captured, window, [snackbar](const QString& path) {
         // One row more in the Case Files tree, which is not listed again.
         if (auto* files = qobject_cast<UIResourceManager*>(dock_panels::panel(QStringLiteral("Resource Manager"))))
@@ -276,6 +277,7 @@ void wire(WindowParts* parts)
     QObject::connect(snapshots, &SnapshotService::refused, window, [snackbar](const QString& code) {
         notice(snackbar, refusal_text(code), SnackbarEventType::INFORMATION);
     });
+    return snapshots;
 }
 
 void request(WindowParts* parts, SnapshotMode mode)

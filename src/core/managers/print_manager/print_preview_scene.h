@@ -31,7 +31,6 @@ struct PreviewSheet
 
 // Draws one source scene's print area into its cell at paint time, so the
 // same item is sharp on screen and at the printer's resolution.
-class GlobalStageCanvas;
 class PreviewSourceItem : public QGraphicsItem
 {
 public:
@@ -89,8 +88,10 @@ public:
     static constexpr double CHECK_INSET = 6.0;
 
     explicit PrintPreviewScene(QObject* parent = nullptr);
-    // The canvas whose page a slide shows (see print_targets::source_rect).
-    void set_canvas(GlobalStageCanvas* canvas);
+    // The area of a source scene to show; unset, a slide shows its items'
+    // bounds (see print_targets::source_rect).
+    using SourceRect = std::function<QRectF(const QGraphicsScene* scene)>;
+    void set_source_rect(SourceRect source_rect);
 
     // Replaces every item with the job's sheets. The request's excluded keys
     // are left out and the rest close up.
@@ -118,7 +119,7 @@ private:
     QList<PreviewSheet> m_sheets;
     QStringList m_all_keys;
     SourceSceneResolver m_resolver;
-    QPointer<GlobalStageCanvas> m_canvas;
+    SourceRect m_source_rect_of;
 };
 
 // The light plate that stands in for anything that cannot be drawn: never
