@@ -9,6 +9,8 @@
 #include "ui/stages/main_stage_window.h"
 #include "core/video/video_service.h"
 #include "core/registries/task_registry.h"
+#include "core/input/keybinding_registry.h"
+#include "ui/palettes/tool_palette_mount.h"
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "core/managers/print_manager/print_manager.h"
 #include "core/services/printing/print_service.h"
@@ -163,7 +165,10 @@ void AppInitializer::run()
     wire_preload();
     wire_slide_link_navigator();
     wire_canvas_signals();
-    map_wiring::wire(app);
+    map_wiring::wire({app->hydrator, app->services ? app->services->map_tile_services() : MapTileServices{},
+                      app->core.projector_manager, app->pdf_canvas, app->core.mode_manager,
+                      app->core.keybinding_registry, app->core.mouse_router, app->canvas_stage,
+                      app->tool_palette_mount});
     wire_selection_observers();
     wire_designations();
     bootstrap_initial_slide();
