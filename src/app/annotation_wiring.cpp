@@ -32,7 +32,6 @@
 #include "core/services/pdf/pdf_container.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
 
@@ -108,11 +107,11 @@ private:
     std::vector<std::unique_ptr<QUndoCommand>> m_parts;
 };
 
-void push(QUndoCommand* command)
+void push(UndoManager* undo, QUndoCommand* command)
 {
     if (!command)
         return;
-    if (UndoManager* undo = context().undo_manager) {
+    if (undo) {
         undo->push(command);
     } else {
         command->redo();
@@ -130,7 +129,7 @@ MenuEntry entry(const QString& submenu, const QString& label, std::function<void
     return e;
 }
 
-QList<MenuEntry> style_entries(const ClickContext& click)
+QList<MenuEntry> style_entries(const QPointer<UndoManager>& undo, const ClickContext& click)
 {
     const QStringList ids = target_ids(click);
     const QList<CanvasObjectItem*> items = live_items(ids);
@@ -144,11 +143,11 @@ QList<MenuEntry> style_entries(const ClickContext& click)
         if (draws_stroke(item))
             stroked.append(item->object_id());
     // Each action looks the objects up again: the menu may outlive them.
-    const auto with_items = [stroked](auto make) {
-        return [stroked, make] {
+    const auto with_items = [stroked, undo](auto make) {
+        return [stroked, make, undo] {
             const QList<CanvasObjectItem*> now = live_items(stroked);
             if (!now.isEmpty())
-                push(make(now));
+                push(undo, make(now));
         };
     };
     const QString width = qh::tr("Stroke Width");
@@ -180,10 +179,10 @@ QList<MenuEntry> style_entries(const ClickContext& click)
             {qh::tr("Arrows at Both Ends"), ArrowHead::Triangle, ArrowHead::Triangle},
             {qh::tr("Open Arrow at End"), ArrowHead::None, ArrowHead::Open}};
         for (const auto& [label, start, end] : pairs)
-            entries.append(entry(ends, label, [line_ids, start = start, end = end] {
+            entries.append(entry(ends, label, [line_ids, undo, start = start, end = end] {
                 const QList<CanvasObjectItem*> now = live_items(line_ids);
                 if (!now.isEmpty())
-                    push(new ChangeArrowHeadsCommand(now, start, end));
+                    push(undo, new ChangeArrowHeadsCommand(now, start, end));
             }));
     }
 
@@ -194,13 +193,13 @@ QList<MenuEntry> style_entries(const ClickContext& click)
     if (!swappable.isEmpty()) {
         const QString shape = qh::tr("Shape Type");
         for (const QString& id : shape_subtypes::SHAPE_SUBTYPES())
-            entries.append(entry(shape, qh::tr(qPrintable(shape_subtypes::shape_label(id))), [swappable, id] {
+            entries.append(entry(shape, qh::tr(qPrintable(shape_subtypes::shape_label(id))), [swappable, undo, id] {
                 auto group = std::make_unique<GroupCommand>(qh::tr("Shape type"));
                 for (const QString& object_id : swappable)
                     if (CanvasObjectItem* item = stroke_commands::find_item(object_id))
                         group->add(make_shape_type_command(*item, id));
                 if (!group->empty())
-                    push(group.release());
+                    push(undo, group.release());
             }));
     }
     return entries;
@@ -219,7 +218,7 @@ void install(WindowParts* parts)
     // A press on a linked object follows its link only in front of the
     // court; while authoring it selects the object.
     SelectionTool::set_slide_link_follower([parts](const QString& slide_id) {
-        ProjectorManager* projector = parts->projector_manager;
+        ProjectorManager* projector = parts->core.projector_manager;
         if (!projector || !projector->is_showing())
             return false;
         auto* navigator = qobject_cast<SlideLinkNavigator*>(parts->core.slide_link_navigator.data());
@@ -277,7 +276,11 @@ void install_clipboard(ShortcutManager& shortcuts, ActionManager& actions, Clipb
     };
 }
 
-void add_style_entries(CanvasContextMenu& menu) { menu.register_provider(&style_entries); }
+void add_style_entries(CanvasContextMenu& menu, UndoManager* undo)
+{
+    menu.register_provider(
+        [guard = QPointer<UndoManager>(undo)](const ClickContext& click) { return style_entries(guard, click); });
+}
 
 void install_range_highlighter(CanvasToolMenu& menu, UiRegistry* ui)
 {

@@ -6,6 +6,7 @@ class ActionManager;
 class ClipboardService;
 class CanvasToolMenu;
 class CanvasContextMenu;
+class UndoManager;
 class ShortcutManager;
 
 // The drawing tools' hooks into the window: the current line and fill
@@ -18,7 +19,7 @@ void install(WindowParts* parts);
 // Stroke width, line style, arrow ends and shape type of the clicked object
 // or the selection, each one undo step: the same commands the ribbon's
 // shape page pushes.
-void add_style_entries(CanvasContextMenu& menu);
+void add_style_entries(CanvasContextMenu& menu, UndoManager* undo);
 
 // The tool menu's Erase entries: white made transparent on the selected
 // pictures, stored as a derivative and undoable.

@@ -224,7 +224,7 @@ int run_application(int argc, char** argv)
     if (splash)
         splash->finish(window.get());
 
-    diagnostics_wiring::start_after_show(*window, *window, smoke);
+    window->start_diagnostics(smoke);
     if (smoke)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     warn_if_elevated_blocks_dnd();

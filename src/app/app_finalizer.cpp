@@ -3,6 +3,9 @@
 #include "app/assistant_wiring.h"
 #include "app/diagnostics_wiring.h"
 #include "core/diagnostics/crash_capture.h"
+#include "core/assistant/mcp_service.h"
+#include "core/diagnostics/crash_report_service.h"
+#include "core/runtime/app_services.h"
 #include "config/config.h"
 #include "core/animations/animation_manager.h"
 #include "core/diagnostics/logger.h"
@@ -87,7 +90,10 @@ void AppFinalizer::stop_animations()
     });
 }
 
-void AppFinalizer::stop_mcp_server() { assistant_wiring::stop(); }
+void AppFinalizer::stop_mcp_server()
+{
+    assistant_wiring::stop(m_with.services ? m_with.services->mcp_service : nullptr);
+}
 
 void AppFinalizer::stop_presentation_service()
 {
@@ -201,13 +207,17 @@ void AppFinalizer::close_databases()
 
 void AppFinalizer::discard_held_crash_bundle()
 {
-    guarded("AppFinalizer: Warning discarding the crash report: %1",
-            [] { diagnostics_wiring::discard_held_crash_bundle(); });
+    guarded("AppFinalizer: Warning discarding the crash report: %1", [this] {
+        diagnostics_wiring::discard_held_crash_bundle(m_with.services ? m_with.services->crash_report_service
+                                                                      : nullptr);
+    });
 }
 
 void AppFinalizer::save_usage_counters()
 {
-    guarded("AppFinalizer: Warning flushing usage counters: %1", [] { diagnostics_wiring::save_usage_counters(); });
+    guarded("AppFinalizer: Warning flushing usage counters: %1", [this] {
+        diagnostics_wiring::save_usage_counters(m_with.services ? m_with.services->usage_tracker : nullptr);
+    });
 }
 
 void AppFinalizer::mark_session_clean()

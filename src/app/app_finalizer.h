@@ -27,6 +27,7 @@ class VideoService;
 // schedule work, drain threads, release documents, cut items off the object
 // registry, close the databases, then mark the session clean. Every step logs
 // its own failure and the sequence goes on.
+struct AppServices;
 class AppFinalizer
 {
 public:
@@ -52,6 +53,9 @@ public:
         QPointer<UndoManager> undo;
         QPointer<SelectionManager> selection;
         QPointer<DatabaseManager> database;
+        // The window's record, for what is built after the window shows
+        // (the crash reports, the usage counts).
+        const AppServices* services = nullptr;
     };
 
     AppFinalizer() = default;

@@ -5,6 +5,15 @@
 #include "app/case_export_wiring.h"
 
 #include "app/window_parts.h"
+#include "core/assistant/mcp_service.h"
+#include "ui/stages/main_stage_window.h"
+#include "core/video/video_service.h"
+#include "core/registries/task_registry.h"
+#include "core/input/keybinding_registry.h"
+#include "ui/palettes/tool_palette_mount.h"
+#include "ui/panels/menu_bar/menu_dock_tabs.h"
+#include "core/managers/print_manager/print_manager.h"
+#include "core/services/printing/print_service.h"
 #include "app/colour_wiring.h"
 #include "app/diagnostics_wiring.h"
 #include "app/resource_wiring.h"
@@ -72,6 +81,7 @@
 #include "core/services/import/import_media_manager.h"
 #include "core/services/pdf/file_loader.h"
 #include "core/storage/exhibit_store.h"
+#include "ui/panels/start_screen/dashboard_screen.h"
 
 #include <QFileInfo>
 
@@ -81,11 +91,10 @@ Logger& preload_log() { return get_logger(QStringLiteral("app.preload")); }
 
 // Every landed exhibit of the open case by its absolute path, with its
 // stored page count (0 when unknown). Nothing is opened to count pages.
-QList<QPair<QString, int>> case_documents()
+QList<QPair<QString, int>> case_documents(DatabaseManager* db)
 {
     QList<QPair<QString, int>> documents;
     try {
-        DatabaseManager* db = context().database_manager;
         const QString folder = db && db->has_project() ? db->get_project_dir() : QString();
         if (folder.isEmpty())
             return documents;
@@ -104,11 +113,10 @@ QList<QPair<QString, int>> case_documents()
     return documents;
 }
 
-QStringList case_video_sources()
+QStringList case_video_sources(DatabaseManager* db)
 {
     QStringList sources;
     try {
-        DatabaseManager* db = context().database_manager;
         if (!db || !db->has_project())
             return sources;
         for (const QVariant& row : db->video().get_video_sources())
@@ -124,6 +132,26 @@ QStringList case_video_sources()
 
 } // namespace
 
+void publish_services(const WindowParts& parts)
+{
+    AppContext& published = context();
+    // The window alone fills these: its record is the whole truth of them.
+    static_cast<AppServices&>(published) = parts.core;
+    // The rest only once built, never emptied.
+    const auto publish = [](auto& slot, const auto& built) {
+        if (!built.isNull())
+            slot = built;
+    };
+    publish(published.main_window, QPointer<QMainWindow>(parts.frame));
+    if (parts.services) {
+        publish(published.undo_manager, parts.services->undo);
+        publish(published.task_registry, parts.services->tasks);
+        publish(published.filmstrip_service, parts.services->filmstrips);
+    }
+    publish(published.canvas, parts.pdf_canvas);
+    publish(published.designation_service, parts.transcripts.designation_service);
+}
+
 AppInitializer::AppInitializer(WindowParts* parts) : app(parts) {}
 
 void AppInitializer::run()
@@ -137,7 +165,10 @@ void AppInitializer::run()
     wire_preload();
     wire_slide_link_navigator();
     wire_canvas_signals();
-    map_wiring::wire(app);
+    map_wiring::wire({app->hydrator, app->services ? app->services->map_tile_services() : MapTileServices{},
+                      app->core.projector_manager, app->pdf_canvas, app->core.mode_manager,
+                      app->core.keybinding_registry, app->core.mouse_router, app->canvas_stage,
+                      app->tool_palette_mount});
     wire_selection_observers();
     wire_designations();
     bootstrap_initial_slide();
@@ -148,22 +179,31 @@ void AppInitializer::run()
     wire_transcript_pick();
     wire_transcript_singletons();
     wire_mcp_server();
+    publish_services(*app);
     wire_ocr();
     flag_timeline_wiring::wire(app);
     wire_flag_timeline_dock();
     wire_printing();
+    publish_services(*app);
     wire_snapshot();
+    publish_services(*app);
     wire_case_export();
     wire_usage_analytics();
+    publish_services(*app);
     resource_wiring::wire(app);
-    print_service_wiring::wire(app);
+    app->core.print_service = print_service_wiring::wire(
+        {app->frame, app->core.presentation_manager, app->core.print_manager, app->pdf_canvas});
+    publish_services(*app);
 }
 
 void AppInitializer::wire_cache_lifecycle() {}
 
-void AppInitializer::wire_feedback_case_switch() { feedback_wiring::wire(app); }
+void AppInitializer::wire_feedback_case_switch() { feedback_wiring::wire(app->main_stage, app->core.database_manager); }
 
-void AppInitializer::wire_batch_rename() { file_tools_wiring::wire(app); }
+void AppInitializer::wire_batch_rename()
+{
+    file_tools_wiring::wire({app->frame, app->menu_dock_tabs, app->main_stage, app->dashboard});
+}
 
 void AppInitializer::wire_presentation_signals()
 {
@@ -184,22 +224,18 @@ void AppInitializer::wire_preload()
 {
     auto* slides = new SlidePreloader(app->frame);
     app->slide_preloader = slides;
-    slides->is_switching_slide = [] {
-        PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->is_switching_slide();
-    };
-    slides->is_dragging = [] {
-        MouseRouter* router = context().mouse_router;
-        return router && router->is_dragging();
-    };
+    QPointer<PresentationService> presentation = app->core.presentation_service;
+    QPointer<MouseRouter> router = app->core.mouse_router;
+    slides->is_switching_slide = [presentation] { return presentation && presentation->is_switching_slide(); };
+    slides->is_dragging = [router] { return router && router->is_dragging(); };
     if (CaseDocument* document = app->document)
         QObject::connect(document, &CaseDocument::active_slide_changed, slides,
                          [slides, document] { slides->on_slide_changed(document->active_slide_record()); });
 
     // Video units draw their frames through the filmstrip service.
     auto* service = new PreloadService(app->frame, video_preload::verbs(app->services->filmstrips));
-    context().preload_service = service;
-    app->preload_service = service;
+    app->core.preload_service = service;
+    publish_services(*app);
     if (ImportService* import = app->core.import_service) {
         ImportService::Collaborators with = import->collaborators();
         with.preload_service = service;
@@ -209,19 +245,24 @@ void AppInitializer::wire_preload()
         QObject::connect(service, &PreloadService::cleared, filmstrips,
                          [filmstrips] { filmstrips->discard_pending(); });
     service->add_busy_check([s = QPointer<SlidePreloader>(slides)] { return s && s->has_pending(); });
-    service->add_busy_check([] {
-        PresentationService* presentation = context().presentation_service;
-        return presentation && presentation->is_switching_slide();
-    });
-    service->add_busy_check([] {
-        MouseRouter* router = context().mouse_router;
-        return router && router->is_dragging();
-    });
+    service->add_busy_check([presentation] { return presentation && presentation->is_switching_slide(); });
+    service->add_busy_check([router] { return router && router->is_dragging(); });
     service->add_busy_check([] { return offscreen_hydration::projector_is_live(); });
 
-    auto* controller = new PreloadController(service, app->frame, case_documents, case_video_sources);
+    QPointer<DatabaseManager> database = app->core.database_manager;
+    auto* controller = new PreloadController(
+        service, app->frame, [database] { return case_documents(database); },
+        [database] { return case_video_sources(database); });
     controller->set_video_preload_enabled(env_switches::preload_video());
-    context().preload_controller = app->core.preload_controller = controller;
+    app->core.preload_controller = controller;
+    publish_services(*app);
+    // Cases the start screen brings in seed the preloader.
+    if (app->dashboard)
+        app->dashboard->set_preload_seeder(
+            [guard = QPointer<PreloadController>(controller)](const QStringList& documents) {
+                if (guard)
+                    guard->on_documents_added(documents);
+            });
     // Every document the user really opens counts towards its hotness.
     if (ImportMediaManager* media = app->core.import_media_manager; media && media->file_loader()) {
         FileLoader* loader = media->file_loader();
@@ -271,11 +312,12 @@ void AppInitializer::wire_slide_link_navigator()
                 service->request_slide_switch(slide);
         },
         app->frame);
-    context().slide_link_navigator = app->core.slide_link_navigator = navigator;
+    app->core.slide_link_navigator = navigator;
+    publish_services(*app);
     if (app->pdf_canvas)
         app->pdf_canvas->attach_slide_link_navigator(navigator);
     // The return stack belongs to one showing of the projector.
-    if (ProjectorManager* projector = app->projector_manager)
+    if (ProjectorManager* projector = app->core.projector_manager)
         QObject::connect(projector, &ProjectorManager::visibility_changed, navigator, [navigator](bool visible) {
             if (!visible)
                 navigator->clear();
@@ -320,15 +362,16 @@ void AppInitializer::wire_transcript_link_refresh() {}
 
 void AppInitializer::wire_video_overlays()
 {
-    video_layers_wiring::wire(app);
+    video_layers_wiring::wire(
+        {app->frame, app->core.video_service, app->menu_dock_tabs, app->core.matrix, app->core.database_manager});
     // The playhead of every playing source, not only the active one, moves
     // the timed overlays of every video object of that source; slides
     // coming and going bring the stored overlays back.
     if (!app->core.video_manager || !app->core.matrix)
         return;
-    auto rows = [](const QString& source_id) {
+    auto rows = [database = app->core.database_manager](const QString& source_id) {
         QVariantList out;
-        DatabaseManager* db = context().database_manager;
+        DatabaseManager* db = database;
         if (!db || !db->has_project())
             return out;
         try {
@@ -351,7 +394,7 @@ void AppInitializer::wire_transcript_pick() {}
 
 void AppInitializer::wire_transcript_singletons() {}
 
-void AppInitializer::wire_mcp_server() { assistant_wiring::wire(app); }
+void AppInitializer::wire_mcp_server() { app->core.mcp_service = assistant_wiring::wire({app->frame, app->document}); }
 
 void AppInitializer::wire_ocr()
 {
@@ -374,10 +417,11 @@ void AppInitializer::wire_ocr()
         app->core.database_manager, ocr_engine_catalogue::load_recognizer());
     manager->initialize(service, app->core.status_snackbar);
     if (PDFService* pdf = app->core.pdf_service)
-        pdf->set_ocr_search([](const QString& path, const QString& query, std::optional<int> page) {
+        pdf->set_ocr_search([ocr_manager = QPointer<OcrManager>(manager), ocr_service = QPointer<OcrService>(service)](
+                                const QString& path, const QString& query, std::optional<int> page) {
             QList<SearchHit> hits;
-            OcrManager* ocr = context().ocr_manager;
-            OcrService* recogniser = context().ocr_service;
+            OcrManager* ocr = ocr_manager;
+            OcrService* recogniser = ocr_service;
             if (!ocr || !recogniser)
                 return hits;
             const auto index = recogniser->index_for(ocr->key_for(path));
@@ -404,8 +448,9 @@ void AppInitializer::wire_ocr()
         menu->register_provider(OcrMenuProvider(manager, [matrix = app->core.matrix](const QString& id) -> QObject* {
             return matrix ? matrix->ids().find_by_id(id) : nullptr;
         }));
-        annotation_wiring::add_style_entries(*menu);
-        menu->register_provider([matrix = app->core.matrix](const ClickContext& click) -> QList<MenuEntry> {
+        annotation_wiring::add_style_entries(*menu, app->services->undo);
+        menu->register_provider([matrix = app->core.matrix,
+                                 pages = app->core.pdf_pages_registry](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(matrix ? matrix->ids().find_by_id(click.hit_object_id)
                                                                 : nullptr);
             if (!page || !page->is_pdf_page() || !click.view)
@@ -415,7 +460,7 @@ void AppInitializer::wire_ocr()
             entry.section = QStringLiteral("export");
             QPointer<GlobalStageCanvas> view = click.view;
             // The page right-clicked, whichever document was in focus before.
-            entry.action = [view, id = page->object_id(), pages = QPointer(context().pdf_pages_registry.data())] {
+            entry.action = [view, id = page->object_id(), pages] {
                 if (view)
                     annotation_export::export_pdf_item_with_dialog(view, id, pages);
             };
@@ -425,12 +470,27 @@ void AppInitializer::wire_ocr()
     }
 }
 
-void AppInitializer::wire_flag_timeline_dock() { flag_dock_wiring::wire(app); }
+void AppInitializer::wire_flag_timeline_dock()
+{
+    flag_dock_wiring::wire(app->core.mode_manager, app->tool_palette_mount, app->pdf_canvas);
+}
 
 void AppInitializer::wire_printing() { print_wiring::wire(app); }
 
-void AppInitializer::wire_snapshot() { snapshot_wiring::wire(app); }
+void AppInitializer::wire_snapshot()
+{
+    app->core.snapshot_service = snapshot_wiring::wire(
+        {app->frame, app->pdf_canvas, app->core.database_manager, app->core.status_snackbar});
+}
 
-void AppInitializer::wire_case_export() { case_export_wiring::wire(app, app->core.status_snackbar); }
+void AppInitializer::wire_case_export()
+{
+    case_export_wiring::wire({app->frame, app->main_stage, app->dashboard,
+                              app->services ? app->services->tasks.data() : nullptr, app->core.status_snackbar});
+}
 
-void AppInitializer::wire_usage_analytics() { diagnostics_wiring::wire_usage_analytics(app); }
+void AppInitializer::wire_usage_analytics()
+{
+    app->core.usage_tracker = diagnostics_wiring::wire_usage_analytics(
+        {app->frame, app->core.mode_manager, app->core.dock_manager});
+}

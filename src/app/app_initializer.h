@@ -4,6 +4,13 @@
 
 struct WindowParts;
 
+// Hands what the window has built so far to the panels and services that
+// still read it from the context: its services record, and the few parts it
+// holds elsewhere (the frame, the undo history, the progress bus, the
+// canvas, the designation service, the filmstrips). The window calls it after
+// each step that builds one; nothing else fills the context.
+void publish_services(const WindowParts& parts);
+
 // Every signal connection that needs managers of two or more subsystems is
 // made here, once, after the main window has built and published them. The
 // steps run in a fixed order; each returns quietly when a collaborator it

@@ -59,9 +59,13 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/registries/task_registry.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
 #include "core/runtime/app_context.h"
 #include "app/app_finalizer.h"
 #include "app/app_initializer.h"
+#include "app/diagnostics_wiring.h"
 #include "app/stage_wiring.h"
 #include "ui/stages/main_stage_window.h"
 #include "app/annotation_wiring.h"
@@ -167,26 +171,26 @@ void build_tools_ahead(const QPointer<CanvasToolMenu>& menu)
 // in the deck, not a page, and in the page viewer the manager's page decides
 // which page items show: so the page only ever moves to one that a page item
 // of the open document on the canvas shows, and never re-renders an item.
-PresentationService::PdfHooks slide_document_hooks(GlobalStageCanvas* canvas)
+PresentationService::PdfHooks slide_document_hooks(GlobalStageCanvas* canvas, PDFManager* pdf_manager,
+                                                   PDFService* pdf_service)
 {
     PresentationService::PdfHooks hooks;
-    hooks.current_path = [] {
-        PDFService* service = context().pdf_service;
-        return service ? service->pdf_file_path() : QString();
-    };
-    hooks.load_pdf = [](const QString& path) {
+    QPointer<PDFManager> pdf(pdf_manager);
+    QPointer<PDFService> open_pdf(pdf_service);
+    hooks.current_path = [open_pdf] { return open_pdf ? open_pdf->pdf_file_path() : QString(); };
+    hooks.load_pdf = [pdf](const QString& path) {
         // A document moved away since leaves the open one open.
-        if (PDFManager* manager = context().pdf_manager; manager && QFileInfo(path).isFile())
-            manager->load_pdf(path);
+        if (pdf && QFileInfo(path).isFile())
+            pdf->load_pdf(path);
     };
-    hooks.close_pdf = [] {
-        if (PDFManager* manager = context().pdf_manager)
-            manager->close_pdf();
+    hooks.close_pdf = [pdf] {
+        if (pdf)
+            pdf->close_pdf();
     };
     QPointer<GlobalStageCanvas> view(canvas);
-    hooks.set_page = [view](int page, bool force) {
-        PDFManager* manager = context().pdf_manager;
-        PDFService* service = context().pdf_service;
+    hooks.set_page = [view, pdf, open_pdf](int page, bool force) {
+        PDFManager* manager = pdf;
+        PDFService* service = open_pdf;
         if (!manager)
             return;
         if (page < 0) {
@@ -235,7 +239,16 @@ AppMainWindow::AppMainWindow(QWidget* parent)
     build_panels();
     report_startup(62, qh::tr("Preparing canvas…"));
     build_canvas();
+    if (m_parts.pdf_canvas && m_parts.core.mouse_router) {
+        // The scene the selection and hit tests act on is the one the view
+        // shows: a slide added or switched to gives the view a new scene.
+        connect(m_parts.pdf_canvas, &GlobalStageCanvas::scene_changed, this, [](QGraphicsScene* scene) {
+            if (scene)
+                context().main_scene = scene;
+        });
+    }
     keys_wiring::build(&m_parts);
+    publish_services(m_parts);
     m_parts.ribbon = ribbon_wiring::build_ribbon(&m_parts);
     report_startup(72, qh::tr("Setting up presentation…"));
     build_presentation();
@@ -248,14 +261,16 @@ AppMainWindow::AppMainWindow(QWidget* parent)
                                                          if (m_parts.ribbon.controller)
                                                              m_parts.ribbon.controller->reevaluate();
                                                      }});
+    publish_services(m_parts);
     wire_depositions(m_parts);
     focus_wiring::build(&m_parts);
+    publish_services(m_parts);
     focus_stamp_wiring::connect_bars(&m_parts);
     build_video_editor(m_parts);
     wire_designations(m_parts);
     report_startup(90, qh::tr("Arranging workspace…"));
     arrange_workspace();
-    ribbon_wiring::wire_top_bar(&m_parts, context().selection_manager, context().matrix);
+    ribbon_wiring::wire_top_bar(&m_parts, m_parts.core.selection_manager, m_parts.core.matrix);
     ribbon_wiring::follow_stage_focus(&m_parts);
     report_startup(96, qh::tr("Finalizing…"));
     finalize();
@@ -264,6 +279,12 @@ AppMainWindow::AppMainWindow(QWidget* parent)
 AppMainWindow::~AppMainWindow() = default;
 
 PdfStack* AppMainWindow::pdf_stack() const { return m_parts.pdf_stack.data(); }
+
+void AppMainWindow::start_diagnostics(bool smoke)
+{
+    diagnostics_wiring::start_after_show(*this, *this, smoke, m_parts.core);
+    publish_services(m_parts);
+}
 
 void AppMainWindow::build_before_milestones()
 {
@@ -274,8 +295,8 @@ void AppMainWindow::build_before_milestones()
     m_services->animations = new AnimationManager(this);
     // The saved theme's sheet before the first widget: applying it to built
     // widgets restyles each again. The theme itself is applied at its place.
-    m_parts.theme_manager = new ThemeManager(app_paths::app_root(), this);
-    m_parts.theme_manager->apply_saved_sheet();
+    m_parts.core.theme_manager = new ThemeManager(app_paths::app_root(), this);
+    m_parts.core.theme_manager->apply_saved_sheet();
     m_ui->setupUi(this);
     m_ui->retranslateUi(this);
     // The column exists before its parts, so each is built under its final
@@ -292,16 +313,18 @@ void AppMainWindow::build_before_milestones()
 #endif
     m_current_fill_color = Qt::white;
     m_current_line_color = Qt::black;
-    context().main_window = this;
+    publish_services(m_parts);
 }
 
 void AppMainWindow::build_databases()
 {
     auto* db = new DatabaseManager(DatabaseManager::GLOBAL_DB_DIR(), this);
-    context().database_manager = m_parts.core.database_manager = db;
+    m_parts.core.database_manager = db;
+    publish_services(m_parts);
     m_hydrator = std::make_unique<Hydrator>(db);
     m_parts.hydrator = m_hydrator.get();
     m_parts.core.workspace_controller = resource_wiring::install_workspace(this, db);
+    publish_services(m_parts);
     connect(db, &DatabaseManager::project_saved, this, &AppMainWindow::on_project_saved);
 
     // The session marker hears an opened case first, before the title bar.
@@ -323,7 +346,8 @@ void AppMainWindow::build_registries()
     read_previous_session();
     DatabaseManager* db = m_parts.core.database_manager;
     auto* keys = new KeybindingRegistry(db, this);
-    context().keybinding_registry = m_parts.core.keybinding_registry = keys;
+    m_parts.core.keybinding_registry = keys;
+    publish_services(m_parts);
     keys->load();
 
     // Built once the bindings are loaded, so its actions take the user's keys.
@@ -333,22 +357,23 @@ void AppMainWindow::build_registries()
 
     // Session colours shared by the panels, the tools and the items.
     auto* ui = new UiRegistry(this);
-    context().ui_registry = m_parts.core.ui_registry = ui;
+    m_parts.core.ui_registry = ui;
+    publish_services(m_parts);
     colour_wiring::install_tool_color_store(*ui, db);
-    context().theme_manager = m_parts.theme_manager;
+    publish_services(m_parts);
     if (m_parts.menu_dock_tabs)
-        m_parts.menu_dock_tabs->set_theme_manager(m_parts.theme_manager);
+        m_parts.menu_dock_tabs->set_theme_manager(m_parts.core.theme_manager);
     // The centre column's own faces follow every theme applied from now on.
-    connect(m_parts.theme_manager, &ThemeManager::theme_changed, this,
+    connect(m_parts.core.theme_manager, &ThemeManager::theme_changed, this,
             [](const QString& theme) { centre_look::set_theme(theme); });
-    m_parts.theme_manager->load_saved_theme();
+    m_parts.core.theme_manager->load_saved_theme();
 }
 
 void AppMainWindow::build_core_models()
 {
     auto* undo = new UndoManager(this);
     m_services->undo = undo;
-    context().undo_manager = undo;
+    publish_services(m_parts);
     if (m_parts.menu_dock_tabs)
         m_parts.menu_dock_tabs->set_undo_manager(undo);
 
@@ -356,12 +381,13 @@ void AppMainWindow::build_core_models()
     // The program's one object registry; everything that needs it is handed it.
     auto* matrix = new MatrixSlideObjects(this);
     matrix->ids().set_store(m_object_row_store.get(), this);
-    context().matrix = m_parts.core.matrix = matrix;
+    m_parts.core.matrix = matrix;
+    publish_services(m_parts);
 
     // The window's one progress bus, handed to whoever reports or shows progress.
     auto* tasks = new TaskRegistry(this);
     m_services->tasks = tasks;
-    context().task_registry = tasks;
+    publish_services(m_parts);
     m_task_progress_store = new DatabaseTaskProgressStore(m_parts.core.database_manager, matrix, this);
     tasks->set_store(m_task_progress_store);
     matrix->set_task_registry(tasks);
@@ -377,12 +403,14 @@ void AppMainWindow::build_managers()
 
     auto* modes = new ModeManager(this);
     modes->set_registry(m_interaction_bridge);
-    context().mode_manager = m_parts.core.mode_manager = modes;
+    m_parts.core.mode_manager = modes;
+    publish_services(m_parts);
 
     auto* snackbar = new StatusSnackbar(this, m_services->tasks);
     setStatusBar(snackbar);
     centre_look::follow(snackbar, [snackbar](bool light) { snackbar->set_light_face(light); });
-    context().status_snackbar = m_parts.core.status_snackbar = snackbar;
+    m_parts.core.status_snackbar = snackbar;
+    publish_services(m_parts);
     UndoManager* undo = m_services->undo;
     connect(undo, &UndoManager::undone, snackbar,
             [snackbar](const QString& text) { snackbar->log_event(text, SnackbarEventType::UNDO); });
@@ -393,15 +421,17 @@ void AppMainWindow::build_managers()
 
     auto* stage_modes = new ModeStageManager(this);
     stage_modes->set_registry(m_interaction_bridge);
-    context().mode_stage_manager = m_parts.core.mode_stage_manager = stage_modes;
+    m_parts.core.mode_stage_manager = stage_modes;
+    publish_services(m_parts);
 
     m_parts.pdf_stack = new PdfStack(this);
     PDFManager* pdf_manager = &m_parts.pdf_stack->manager();
-    context().pdf_service = m_parts.core.pdf_service = &m_parts.pdf_stack->service();
-    context().pdf_manager = m_parts.core.pdf_manager = pdf_manager;
-    pdf_manager->set_exhibit_paths_provider([]() -> QStringList {
+    m_parts.core.pdf_service = &m_parts.pdf_stack->service();
+    m_parts.core.pdf_manager = pdf_manager;
+    publish_services(m_parts);
+    pdf_manager->set_exhibit_paths_provider([database = m_parts.core.database_manager]() -> QStringList {
         QStringList paths;
-        if (DatabaseManager* db = context().database_manager)
+        if (DatabaseManager* db = database)
             for (const QVariant& row : db->exhibits().get_case_exhibits())
                 if (const QString rel = row.toMap().value(QStringLiteral("relative_path")).toString(); !rel.isEmpty())
                     paths << rel;
@@ -411,44 +441,53 @@ void AppMainWindow::build_managers()
     m_services->image_files = std::make_unique<ImageFileRegistry>();
     m_services->image_files->set_database(m_parts.core.database_manager);
     pages->set_database(m_parts.core.database_manager);
-    context().pdf_pages_registry = m_parts.core.pdf_pages_registry = pages;
-    context().pdf_container = m_parts.core.pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
-    m_services->tasks->set_pdf_identity_purger([](const QString& id, bool is_book) {
-        if (PDFPagesRegistry* registry = context().pdf_pages_registry)
+    m_parts.core.pdf_pages_registry = pages;
+    m_parts.core.pdf_container = new PDFContainer(pdf_manager, modes, nullptr, pages, this);
+    publish_services(m_parts);
+    m_services->tasks->set_pdf_identity_purger([pages = QPointer(pages)](const QString& id, bool is_book) {
+        if (PDFPagesRegistry* registry = pages)
             is_book ? registry->purge_book(id) : registry->purge_page(id);
     });
-    pdf_manager->set_annotation_visibility([](const QString& path, int page, const QString& book_id) {
-        PDFPagesRegistry* registry = context().pdf_pages_registry;
-        return !registry || registry->is_annotations_visible(path, page, book_id);
-    });
+    pdf_manager->set_annotation_visibility(
+        [pages = QPointer(pages)](const QString& path, int page, const QString& book_id) {
+            PDFPagesRegistry* registry = pages;
+            return !registry || registry->is_annotations_visible(path, page, book_id);
+        });
 
-    context().selection_manager = m_parts.core.selection_manager = new SelectionManager(&matrix, this);
+    m_parts.core.selection_manager = new SelectionManager(&matrix, this);
+    publish_services(m_parts);
 
     // Text recognition: the service runs the jobs, the manager decides and
     // tells the user; wire_ocr connects them.
-    context().ocr_service = m_parts.core.ocr_service = new OcrService(this);
-    context().ocr_manager = m_parts.core.ocr_manager = new OcrManager(this, context().database_manager);
+    m_parts.core.ocr_service = new OcrService(this);
+    m_parts.core.ocr_manager = new OcrManager(this, m_parts.core.database_manager);
+    publish_services(m_parts);
 
     // The document list follows the open case.
-    connect(m_parts.core.database_manager, &DatabaseManager::project_opened, pdf_manager, [pdf_manager] {
-        if (DatabaseManager* db = context().database_manager)
-            pdf_manager->set_case_folder(db->get_project_dir());
-    });
+    connect(m_parts.core.database_manager, &DatabaseManager::project_opened, pdf_manager,
+            [pdf_manager, database = m_parts.core.database_manager] {
+                if (DatabaseManager* db = database)
+                    pdf_manager->set_case_folder(db->get_project_dir());
+            });
 
     // The dock system builds every catalogued panel (40 to 51 per cent).
     dock_wiring::build(&m_parts);
+    publish_services(m_parts);
+    dock_wiring::wire_built(&m_parts);
 }
 
 void AppMainWindow::build_panels()
 {
     ModeManager* modes = m_parts.core.mode_manager;
     auto* router = new MouseRouter(modes, this);
-    context().mouse_router = m_parts.core.mouse_router = router;
+    m_parts.core.mouse_router = router;
+    publish_services(m_parts);
     connect(modes, &ModeManager::drawing_state_changed, m_parts.core.matrix, &MatrixSlideObjects::set_in_drawing_mode);
     connect(modes, &ModeManager::stage_lockdown_changed, this, &AppMainWindow::on_stage_lockdown_changed);
     colour_wiring::build_panels(&m_parts);
     resource_wiring::build_panel(&m_parts);
     stamp_wiring::build(&m_parts);
+    publish_services(m_parts);
 }
 
 void AppMainWindow::build_canvas()
@@ -466,14 +505,14 @@ void AppMainWindow::build_canvas()
                                     [&hydrator] { hydrator.drop_pending(); }});
     // A large slide built in steps was thumbnailed, and shown to the
     // projector, half built.
-    hydrator.set_finished_hook([](const QString& slide_id, QGraphicsScene* scene) {
-        PresentationService* service = context().presentation_service;
-        if (service && context().canvas && context().canvas->scene() == scene) {
+    hydrator.set_finished_hook([this](const QString& slide_id, QGraphicsScene* scene) {
+        PresentationService* service = m_parts.core.presentation_service;
+        if (service && m_parts.pdf_canvas && m_parts.pdf_canvas->scene() == scene) {
             service->thumbnails().mark_canvas_dirty();
             // A slide switched to while it was built is announced now it is whole.
             service->slide_built(slide_id);
         }
-        if (ProjectorManager* projector = context().projector_manager;
+        if (ProjectorManager* projector = m_parts.core.projector_manager;
             projector && scene && projector->attached_scene() == scene)
             projector->live_service()->note_change();
     });
@@ -481,14 +520,19 @@ void AppMainWindow::build_canvas()
     // The main stage: the start screen while no case is open, else the
     // canvas page; both are built under its stack.
     m_parts.main_stage = stage_wiring::build_main_stage(m_parts, m_shell);
+    publish_services(m_parts);
     m_shell_column->addWidget(m_parts.main_stage, 1);
     QWidget* pages = m_parts.main_stage->stack();
     auto* central = new DeferredPage(pages);
     // The palettes go round the canvas first, so the tool menu's strips
     // are built in them.
     m_parts.canvas_stage = new UICanvasStage(central, false);
+    m_services->grid = new GridSystem(this);
+    if (GlobalStageCanvas* canvas = m_parts.canvas_stage->pdf_canvas)
+        canvas->set_grid(m_services->grid);
     // The zoom keys step the stage's slider.
-    context().zoom_controls = m_parts.core.zoom_controls = m_parts.canvas_stage->zoom_controller;
+    m_parts.core.zoom_controls = m_parts.canvas_stage->zoom_controller;
+    publish_services(m_parts);
     stage_wiring::mount_tool_palettes(m_parts);
     // The tool buttons are made just before the canvas page first shows.
     central->on_first_show([menu = QPointer<CanvasToolMenu>(m_parts.canvas_stage->canvas_tool_menu)] {
@@ -512,7 +556,8 @@ void AppMainWindow::build_canvas()
         if (matrix)
             matrix->ids().unregister(id, nullptr, true);
     });
-    context().presentation_manager = m_parts.core.presentation_manager = presentation;
+    m_parts.core.presentation_manager = presentation;
+    publish_services(m_parts);
     MatrixSlideObjects& matrix = *m_parts.core.matrix;
     QPointer<PresentationManager> guard(presentation);
     matrix.set_current_slide_provider([guard]() -> std::optional<QString> {
@@ -534,7 +579,7 @@ void AppMainWindow::build_canvas()
     });
     m_scene_sync = new SceneSyncService(this);
     if (m_parts.pdf_canvas) {
-        context().canvas = m_parts.pdf_canvas;
+        publish_services(m_parts);
         context().main_scene = m_parts.pdf_canvas->scene();
         m_parts.pdf_canvas->set_selection_manager(m_parts.core.selection_manager);
         m_parts.pdf_canvas->set_mode_manager(m_parts.core.mode_manager);
@@ -610,7 +655,8 @@ void AppMainWindow::build_canvas()
             [this](const QString& path) { switch_case(path); });
 
     auto* annotations = new AnnotationManager(m_parts.core.pdf_pages_registry, this);
-    context().annotation_manager = m_parts.core.annotation_manager = annotations;
+    m_parts.core.annotation_manager = annotations;
+    publish_services(m_parts);
     if (MouseRouter* router = m_parts.core.mouse_router)
         router->set_annotation_manager(annotations);
     annotations->set_matrix(&matrix);
@@ -676,14 +722,11 @@ void AppMainWindow::build_canvas()
             &AppMainWindow::on_dashboard_case_selected);
     connect(m_parts.dashboard, &start_screen::DashboardScreen::intake_completed, this,
             &AppMainWindow::on_dashboard_intake_completed);
-    m_parts.dashboard->set_announcer([](const QString& text, bool error) {
-        if (StatusSnackbar* snackbar = context().status_snackbar)
+    m_parts.dashboard->set_announcer([snackbar = m_parts.core.status_snackbar](const QString& text, bool error) {
+        if (snackbar)
             snackbar->log_event(text, error ? SnackbarEventType::FAILURE : SnackbarEventType::INFORMATION);
     });
-    m_parts.dashboard->set_preload_seeder([](const QStringList& documents) {
-        if (PreloadController* preload = context().preload_controller)
-            preload->on_documents_added(documents);
-    });
+    // The initializer's preload step hands the start screen its seeder.
 
     m_parts.main_stage->set_surfaces(m_parts.dashboard, central);
     // The column was made first so its parts could be built in it; it stands
@@ -720,9 +763,10 @@ void AppMainWindow::build_presentation()
         };
     parts.wake_up_slide = &Hydrator::wake_up_slide;
     parts.request_slide_pages = &SelectablePDFItem::request_stored_pages;
-    parts.pdf = slide_document_hooks(m_parts.pdf_canvas);
+    parts.pdf = slide_document_hooks(m_parts.pdf_canvas, m_parts.core.pdf_manager, m_parts.core.pdf_service);
     service->initialize(parts);
-    context().presentation_service = m_parts.core.presentation_service = service;
+    m_parts.core.presentation_service = service;
+    publish_services(m_parts);
 
     // The session marker follows the settled slide, written once the switch
     // has painted (a synced file write, and paging fast needs only the last).
@@ -740,15 +784,15 @@ void AppMainWindow::build_presentation()
     connect(m_parts.core.pdf_manager, &PDFManager::document_changed, this, &AppMainWindow::on_pdf_document_changed);
     build_projector();
 
-    context().import_media_manager = m_parts.core.import_media_manager = new ImportMediaManager(
-        &m_parts.pdf_stack->loader(), this);
+    m_parts.core.import_media_manager = new ImportMediaManager(&m_parts.pdf_stack->loader(), this);
+    publish_services(m_parts);
     document->set_collaborators({m_parts.core.database_manager, m_parts.core.matrix, m_parts.slide_list, service,
                                  m_parts.services->undo, m_parts.core.pdf_pages_registry});
     if (m_parts.presentation_timeline)
         m_parts.presentation_timeline->set_document(document);
     new StageDocumentObserver(document, m_parts.pdf_canvas, m_parts.core.matrix, *m_hydrator, document);
     // The courtroom follows the document's active slide.
-    if (ProjectorManager* projector = m_parts.projector_manager)
+    if (ProjectorManager* projector = m_parts.core.projector_manager)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_document(document);
     auto* import = new ImportService(this);
@@ -771,13 +815,14 @@ void AppMainWindow::build_presentation()
     with.pdf_pages_registry = m_parts.core.pdf_pages_registry;
     with.document_store = &m_parts.pdf_stack->store();
     import->initialize(with);
-    context().import_service = m_parts.core.import_service = import;
+    m_parts.core.import_service = import;
+    publish_services(m_parts);
     // A page dropped, replaced or removed on the slide shown: the open
     // document (and the page total) follows what the slide shows.
     connect(import, &ImportService::placed, service, &PresentationService::follow_shown_document);
     for (auto signal : {&UndoManager::command_pushed, &UndoManager::undone, &UndoManager::redone})
         connect(m_services->undo, signal, service, &PresentationService::follow_shown_document);
-    if (ProjectorManager* projector = m_parts.projector_manager)
+    if (ProjectorManager* projector = m_parts.core.projector_manager)
         if (ProjectorLiveService* live = projector->live_service()) {
             connect(import, &ImportService::placed, live, &ProjectorLiveService::note_change);
             // Hiding or showing an object pushes no undo step, yet the
@@ -830,9 +875,11 @@ void AppMainWindow::build_video_engine()
         verdict->addResult(graphics_probe::is_capable());
         verdict->finish();
     });
-    context().video_manager = m_parts.core.video_manager = &videos;
+    m_parts.core.video_manager = &videos;
+    publish_services(m_parts);
     auto* service = new VideoService(videos, this);
-    context().video_service = m_parts.core.video_service = service;
+    m_parts.core.video_service = service;
+    publish_services(m_parts);
     if (DatabaseManager* db = m_parts.core.database_manager)
         connect(db, &DatabaseManager::project_opened, service, [service](const QString&) { service->reset(); });
     if (auto* import = m_parts.core.import_service.data()) {
@@ -862,7 +909,7 @@ void AppMainWindow::build_video_engine()
                             placer->load_poster(guard);
                     });
             });
-        if (ProjectorManager* projector = m_parts.projector_manager)
+        if (ProjectorManager* projector = m_parts.core.projector_manager)
             if (ProjectorLiveService* live = projector->live_service())
                 connect(placer, &VideoPlacer::poster_ready, live, [live](VideoControllerItem* video) {
                     if (video && live->scene() && video->scene() == live->scene())
@@ -874,28 +921,31 @@ void AppMainWindow::build_video_engine()
     // and restored when a source becomes active.
     auto* audio = new AudioWaveManager(this);
     auto* waves = new AudioWaveService(this);
-    context().audio_wave_manager = m_parts.core.audio_wave_manager = audio;
-    context().audio_wave_service = m_parts.core.audio_wave_service = waves;
-    const auto store_setup = [audio, waves, &videos]() {
-        waves->save_setup(context().database_manager, videos.active_source(), *audio);
+    m_parts.core.audio_wave_manager = audio;
+    m_parts.core.audio_wave_service = waves;
+    publish_services(m_parts);
+    QPointer<DatabaseManager> database = m_parts.core.database_manager;
+    const auto store_setup = [audio, waves, &videos, database]() {
+        waves->save_setup(database, videos.active_source(), *audio);
     };
     connect(audio, &AudioWaveManager::volume_changed, this, [&videos, store_setup](double effective) {
         videos.set_volume(effective);
         store_setup();
     });
     connect(audio, &AudioWaveManager::envelope_changed, this, store_setup);
-    connect(service, &VideoService::active_source_changed, this, [audio, waves, &videos](const QString& source_id) {
-        {
-            const QSignalBlocker quiet(audio); // restoring is not a change to store
-            waves->load_setup(context().database_manager, source_id, *audio);
-        }
-        videos.set_volume(audio->effective_volume());
-    });
+    connect(service, &VideoService::active_source_changed, this,
+            [audio, waves, &videos, database](const QString& source_id) {
+                {
+                    const QSignalBlocker quiet(audio); // restoring is not a change to store
+                    waves->load_setup(database, source_id, *audio);
+                }
+                videos.set_volume(audio->effective_volume());
+            });
     connect(service, &VideoService::source_changed, waves, &AudioWaveService::drop);
     vengine_wiring::wire_envelope(*audio, videos);
     auto* filmstrips = new FilmstripService(this);
-    context().filmstrip_service = filmstrips;
     m_services->filmstrips = filmstrips;
+    publish_services(m_parts);
     connect(service, &VideoService::source_changed, filmstrips, &FilmstripService::drop);
     vengine_wiring::wire(*service, *filmstrips, m_parts.core.database_manager);
     auto* binding = new VideoCanvasBinding(*service, videos, this);
@@ -913,6 +963,7 @@ void AppMainWindow::arrange_workspace()
     dock_wiring::arrange(&m_parts);
     mark_unavailable_controls();
     stage_wiring::wire_canvas_tabs(m_parts);
+    publish_services(m_parts);
     stage_wiring::wire_canvas_compare(m_parts);
     stage_wiring::wire_back_buttons(m_parts);
     stage_wiring::wire_palette_menu(m_parts);
@@ -924,10 +975,10 @@ void AppMainWindow::finalize()
     m_initializer->run();
     const CoreServices& core = m_parts.core;
     m_finalizer = std::make_unique<AppFinalizer>(AppFinalizer::Collaborators{
-        m_services->animations, m_services->live_tiles, m_parts.pdf_stack, m_parts.preload_service,
-        m_parts.slide_preloader, this, m_parts.projector_manager, core.presentation_service, core.presentation_manager,
-        core.matrix, m_services->tasks, core.ocr_manager, core.video_service, core.video_manager, m_services->undo,
-        core.selection_manager, core.database_manager});
+        m_services->animations, m_services->live_tiles, m_parts.pdf_stack, m_parts.core.preload_service,
+        m_parts.slide_preloader, this, m_parts.core.projector_manager, core.presentation_service,
+        core.presentation_manager, core.matrix, m_services->tasks, core.ocr_manager, core.video_service,
+        core.video_manager, m_services->undo, core.selection_manager, core.database_manager, &m_parts.core});
     // The exit path: runs when the event loop ends without this window's close.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_finalizer->run(false); });
 
@@ -938,13 +989,13 @@ void AppMainWindow::finalize()
     m_unloader->set_pdf_stack(m_parts.pdf_stack);
     m_unloader->set_animations(m_services->animations);
     m_unloader->set_undo_manager(m_services->undo);
-    m_unloader->cancel_ocr = [] {
-        if (OcrManager* ocr = context().ocr_manager)
+    m_unloader->cancel_ocr = [ocr_manager = m_parts.core.ocr_manager] {
+        if (OcrManager* ocr = ocr_manager)
             ocr->cancel_all();
     };
     m_unloader->close_case_cache = [video = m_parts.core.video_service] { vengine_wiring::close_case(video); };
-    m_unloader->clear_slide_link_history = [] {
-        if (auto* links = qobject_cast<SlideLinkNavigator*>(context().slide_link_navigator.data()))
+    m_unloader->clear_slide_link_history = [navigator = m_parts.core.slide_link_navigator] {
+        if (SlideLinkNavigator* links = navigator)
             links->clear();
     };
     m_loader = std::make_unique<ProjectLoader>();
@@ -1084,8 +1135,8 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
             *filter = nullptr;
         }
     // 4: this window's own pumps, not whichever the context slot holds.
-    if (m_parts.preload_service)
-        m_parts.preload_service->stop();
+    if (m_parts.core.preload_service)
+        m_parts.core.preload_service->stop();
     if (m_parts.slide_preloader)
         m_parts.slide_preloader->stop();
     // 6: the ordered shutdown, once per process.

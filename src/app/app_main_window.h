@@ -60,6 +60,9 @@ public:
     const ShellServices& services() const { return *m_services; }
     // The PDF services, built once with the managers; null only before then.
     PdfStack* pdf_stack() const;
+    // After the window is shown: the update check, the usage upload and the
+    // crash reports (diagnostics_wiring::start_after_show).
+    void start_diagnostics(bool smoke);
 
     // Frameless frame hit test in window coordinates (resize bands, caption).
     std::optional<int> ht_test(const QPoint& point) const;

@@ -10,7 +10,6 @@
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/restore_planner.h"
 #include "core/runtime/session_state.h"
 #include "core/runtime/translation.h"
@@ -121,8 +120,8 @@ std::function<void(bool)> AppMainWindow::marker_failure_note(const QString& what
 void AppMainWindow::on_stage_lockdown_changed(bool canvas_hidden)
 {
     // Queued: the lockdown flips while the mode change is still being announced.
-    QTimer::singleShot(0, this, [canvas_hidden] {
-        if (MatrixSlideObjects* matrix = context().matrix)
+    QTimer::singleShot(0, this, [this, canvas_hidden] {
+        if (MatrixSlideObjects* matrix = m_parts.core.matrix)
             matrix->set_audit_frozen(canvas_hidden);
     });
 }
@@ -265,11 +264,13 @@ void AppMainWindow::report_missing_files(quint64 ticket)
             qApp,
             [self, opened, ticket, missing] {
                 // Told for the case that is still the one open, once.
-                DatabaseManager* db = context().database_manager;
-                if (!self || self->m_switch_ticket != ticket || !db || db->project_path() != opened)
+                if (!self)
+                    return;
+                DatabaseManager* db = self->m_parts.core.database_manager;
+                if (self->m_switch_ticket != ticket || !db || db->project_path() != opened)
                     return;
                 log().warning(QStringLiteral("%1 file(s) named by the case are missing").arg(missing.size()));
-                if (StatusSnackbar* snackbar = context().status_snackbar)
+                if (StatusSnackbar* snackbar = self->m_parts.core.status_snackbar)
                     snackbar->log_event(missing_files::notice(missing), SnackbarEventType::FAILURE);
             },
             Qt::QueuedConnection);
@@ -508,7 +509,7 @@ void AppMainWindow::restore_session()
             switch_case(path);
         };
         actions.activate_slide = [this](const QString& slide_id) { restore_active_slide(slide_id); };
-        if (ProjectorManager* projector = m_parts.projector_manager) {
+        if (ProjectorManager* projector = m_parts.core.projector_manager) {
             actions.screens = projector->available_screens();
             actions.show_projector = [projector = QPointer<ProjectorManager>(projector)](QScreen* screen) {
                 if (projector)

@@ -3,6 +3,7 @@
 // the panel in its dock, slideshow steps and the session marker's projector
 // fields.
 #include "app/app_main_window.h"
+#include "app/app_initializer.h"
 #include "app/dock_panels.h"
 #include "app/shell_services.h"
 #include "core/animations/animation_manager.h"
@@ -24,7 +25,6 @@
 #include "core/presentation_projector/projector_slide_feed.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/pdf_pages_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/session_state.h"
 #include "core/runtime/translation.h"
 #include "core/services/pdf/pdf_container.h"
@@ -55,8 +55,8 @@ Logger& log()
 void AppMainWindow::build_projector()
 {
     auto* projector = new ProjectorManager(ProjectorManager::Options{}, this);
-    m_parts.projector_manager = projector;
-    context().projector_manager = projector;
+    m_parts.core.projector_manager = projector;
+    publish_services(m_parts);
     projector->service()->set_animations(m_services->animations);
     offscreen_hydration::set_projector_probe(
         [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
@@ -90,8 +90,8 @@ void AppMainWindow::build_projector()
     // The preview follows the slide while the canvas is the visible surface.
     if (m_parts.main_stage)
         connect(m_parts.main_stage, &MainStageWindow::surface_changed, this, [this] {
-            if (m_parts.projector_manager)
-                m_parts.projector_manager->set_preview_active(is_canvas_surface_visible());
+            if (m_parts.core.projector_manager)
+                m_parts.core.projector_manager->set_preview_active(is_canvas_surface_visible());
         });
     connect(projector, &ProjectorManager::visibility_changed, this, &AppMainWindow::record_projector_state);
     connect(projector, &ProjectorManager::screen_changed, this, &AppMainWindow::record_projector_state);
@@ -132,11 +132,11 @@ void AppMainWindow::build_projector()
 
 void AppMainWindow::record_projector_state()
 {
-    if (!m_parts.projector_manager)
+    if (!m_parts.core.projector_manager)
         return;
     SessionUpdate update;
-    update.projector_active = m_parts.projector_manager->is_showing();
-    QScreen* screen = m_parts.projector_manager->target_screen();
+    update.projector_active = m_parts.core.projector_manager->is_showing();
+    QScreen* screen = m_parts.core.projector_manager->target_screen();
     update.projector_screen = screen ? std::optional<QString>(screen->name()) : std::optional<QString>();
     if (!session_state::update_session(session_dir(), update))
         log().debug(QStringLiteral("no session marker to record the projector in"));
@@ -144,15 +144,15 @@ void AppMainWindow::record_projector_state()
 
 void AppMainWindow::sync_projector_captions()
 {
-    if (!m_parts.projector_manager || !m_parts.active_caption_source)
+    if (!m_parts.core.projector_manager || !m_parts.active_caption_source)
         return;
     try {
         const std::optional<CaptionSource> source = m_parts.active_caption_source();
         if (source && source->model && source->sync_index && !source->model->lines().isEmpty())
-            m_parts.projector_manager->set_caption_source(source->model, source->sync_index, source->clip_in_ms,
-                                                          source->clip_out_ms);
+            m_parts.core.projector_manager->set_caption_source(source->model, source->sync_index, source->clip_in_ms,
+                                                               source->clip_out_ms);
         else
-            m_parts.projector_manager->clear_caption_source();
+            m_parts.core.projector_manager->clear_caption_source();
     } catch (...) {
     }
 }

@@ -7,7 +7,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/panel_spec.h"
-#include "core/runtime/app_context.h"
 #include "ui/panels/assistant/mcp_status_panel.h"
 
 #include <exception>
@@ -20,18 +19,17 @@ Logger& logger = get_logger(QStringLiteral("mcp"));
 
 } // namespace
 
-void register_panel_class()
+void register_panel_class(WindowParts* parts)
 {
-    ::register_panel_class(QStringLiteral("McpStatusPanel"),
-                           [](const WidgetDeps& deps) { return new McpStatusPanel(&context(), panel_parent(deps)); });
+    ::register_panel_class(QStringLiteral("McpStatusPanel"), [guard = WindowPartsRef(parts)](const WidgetDeps& deps) {
+        return new McpStatusPanel(guard ? &guard->core : nullptr, panel_parent(deps));
+    });
 }
 
-void wire(WindowParts* parts)
+McpService* wire(const Uses& uses)
 {
-    auto* service = new McpService(parts->frame);
-    context().mcp_service = parts->core.mcp_service = service;
-    service->initialize(&context());
-    service->set_document(parts->document);
+    auto* service = new McpService(uses.owner);
+    service->set_document(uses.document);
     if (env_switches::mcp_enabled()) {
         try {
             service->start(env_switches::mcp_port());
@@ -43,11 +41,11 @@ void wire(WindowParts* parts)
     // The panel is built when first shown and reads the service then, and
     // again whenever it starts or stops: building it here would cost every
     // start.
+    return service;
 }
 
-void stop()
+void stop(McpService* service)
 {
-    auto* service = qobject_cast<McpService*>(context().mcp_service.data());
     if (!service || !service->is_running())
         return;
     try {

@@ -4,7 +4,6 @@
 #include "core/image_tools/paintbrush_controls.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/panel_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/modes/app_mode.h"
 #include "core/registries/dock_facade.h"
 #include "core/selection/selection_manager.h"
@@ -16,14 +15,12 @@
 
 namespace brush_wiring {
 
-void install(WindowParts* parts)
+PaintbrushControls* install(QObject* owner, ModeManager* modes)
 {
-    if (parts->core.paintbrush_controls)
-        return;
-    auto* controls = new PaintbrushControls(parts->frame);
+    auto* controls = new PaintbrushControls(owner);
     controls->setObjectName(QStringLiteral("paintbrush_controls"));
-    controls->watch_modes(parts->core.mode_manager);
-    context().paintbrush_controls = parts->core.paintbrush_controls = controls;
+    controls->watch_modes(modes);
+    return controls;
 }
 
 void register_panel_class()

@@ -1,7 +1,5 @@
 #include "app/case_export_wiring.h"
 
-#include "app/shell_services.h"
-#include "app/window_parts.h"
 #include "core/managers/case_export_manager/case_export_manager.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/task_registry.h"
@@ -58,35 +56,34 @@ void register_surface_class()
     });
 }
 
-void wire(WindowParts* parts, StatusSnackbar* snackbar)
+void wire(const Uses& uses)
 {
-    if (!parts)
+    if (!uses.owner)
         return;
-    WindowPartsRef guard(parts);
+    QPointer<MainStageWindow> stage_guard(uses.stage);
     ExportTabHost host;
     // The page is built when first asked for: start-up never builds it.
-    host.page = [guard]() -> ExportJobPage* {
-        MainStageWindow* stage = guard ? guard->main_stage.data() : nullptr;
+    host.page = [stage_guard]() -> ExportJobPage* {
+        MainStageWindow* stage = stage_guard.data();
         return stage ? dynamic_cast<ExportJobPage*>(stage->utility_page(surface_ids::EXPORT)) : nullptr;
     };
-    host.show_tab = [guard] {
-        if (guard && guard->main_stage)
-            guard->main_stage->show_utility_tab(surface_ids::EXPORT);
+    host.show_tab = [stage_guard] {
+        if (stage_guard)
+            stage_guard->show_utility_tab(surface_ids::EXPORT);
     };
-    auto* manager = new CaseExportManager(std::move(host), parts->frame,
-                                          parts->services ? parts->services->tasks.data() : nullptr);
+    auto* manager = new CaseExportManager(std::move(host), uses.owner, uses.tasks);
 
-    if (start_screen::DashboardScreen* dashboard = parts->dashboard) {
+    if (start_screen::DashboardScreen* dashboard = uses.dashboard) {
         QObject::connect(dashboard, &start_screen::DashboardScreen::export_case_requested, manager,
                          &CaseExportManager::open_for_case);
         QObject::connect(manager, &CaseExportManager::busyChanged, dashboard,
                          &start_screen::DashboardScreen::set_case_busy);
     }
-    const QPointer<StatusSnackbar> bar(snackbar);
-    QObject::connect(manager, &CaseExportManager::refused, parts->frame, [bar](const QString& reason, const QString&) {
+    const QPointer<StatusSnackbar> bar(uses.snackbar);
+    QObject::connect(manager, &CaseExportManager::refused, uses.owner, [bar](const QString& reason, const QString&) {
         announce(bar, CaseExportManager::refusal_message(reason), SnackbarEventType::INFORMATION);
     });
-    QObject::connect(manager, &CaseExportManager::completed, parts->frame,
+    QObject::connect(manager, &CaseExportManager::completed, uses.owner,
                      [bar](const case_export::ExportResult& result) { announce_result(bar, result); });
     // A half-written export that says so on disk beats a quit that hangs.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, manager, [manager] {

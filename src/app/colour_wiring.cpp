@@ -50,9 +50,7 @@ void register_panel_classes()
 
 void install_tool_color_store(UiRegistry& ui, DatabaseManager* database)
 {
-    tool_colors::set_database_provider([db = QPointer<DatabaseManager>(database)] { return db.data(); });
-    static ToolColorsStore* const store = new ToolColorsStore;
-    ui.set_tool_color_store(store);
+    ui.set_tool_color_store(new ToolColorsStore(database, &ui));
 }
 
 void build_panels(WindowParts* parts)
@@ -118,7 +116,7 @@ void build_panels(WindowParts* parts)
     manager->sync_with_item(nullptr);
     // The eyedropper leaves the courtroom screen live and uncovered while the projector shows.
     screen_pipette::set_projector_screen_provider([parts]() -> QScreen* {
-        ProjectorManager* projector = parts->projector_manager;
+        ProjectorManager* projector = parts->core.projector_manager;
         return projector && projector->is_showing() ? projector->target_screen() : nullptr;
     });
 }

@@ -9,7 +9,6 @@
 #include "core/presentation_projector/caption_sync.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_video_source.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/video/video_manager.h"
@@ -120,7 +119,7 @@ void wire_depositions(WindowParts& parts)
     parts.shell->sync_projector_captions();
 
     // A playing video shows on the projector.
-    if (ProjectorManager* projector = parts.projector_manager)
+    if (ProjectorManager* projector = parts.core.projector_manager)
         projector->attach_video_source(new FacadeProjectorSource(*facade, parts.frame));
 
     // Linking: the active video takes the transcript the user picks on the

@@ -286,7 +286,7 @@ void wire_designations(WindowParts& parts)
 {
     add_file_entries(parts);
     // The show going live closes the Transcript Editor (it never opens over one).
-    if (ProjectorManager* projector = parts.projector_manager)
+    if (ProjectorManager* projector = parts.core.projector_manager)
         if (TranscriptEditor* editor = parts.transcripts.editor)
             QObject::connect(projector, &ProjectorManager::visibility_changed, editor, [editor](bool showing) {
                 if (showing)

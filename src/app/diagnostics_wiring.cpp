@@ -17,7 +17,6 @@
 #include "core/modes/mode_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/usage_actions.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/app_paths.h"
 #include "core/runtime/app_version.h"
 #include "core/settings/app_settings.h"
@@ -154,15 +153,15 @@ void start_update_check(QMainWindow& window, bool smoke)
     service->start();
 }
 
-void start_usage_upload(QMainWindow& window, bool smoke)
+void start_usage_upload(QMainWindow& window, bool smoke, CoreServices& core)
 {
     if (smoke)
         return;
     try {
-        auto* tracker = qobject_cast<UsageTracker*>(context().usage_tracker.data());
+        auto* tracker = qobject_cast<UsageTracker*>(core.usage_tracker.data());
         if (!tracker) {
             tracker = new UsageTracker({}, &window);
-            context().usage_tracker = tracker;
+            core.usage_tracker = tracker;
         }
         const UsageStore store(diagnostics_settings::usage_json_path());
         if (diagnostics_settings::usage_active()) {
@@ -189,7 +188,7 @@ void start_usage_upload(QMainWindow& window, bool smoke)
     }
 }
 
-void start_crash_reporting(QMainWindow& window, WindowShell& shell)
+void start_crash_reporting(QMainWindow& window, WindowShell& shell, CoreServices& core)
 {
     guarded("crash reporting not started", [&] {
         auto* reporting = new CrashReporting(&window, &shell);
@@ -200,8 +199,7 @@ void start_crash_reporting(QMainWindow& window, WindowShell& shell)
         options.outbox = &reporting->outbox;
         options.env_provider = crash_environment;
         options.app_version = QString::fromLatin1(APP_VERSION);
-        options.is_projector_live = [] {
-            ProjectorManager* projector = context().projector_manager;
+        options.is_projector_live = [projector = core.projector_manager] {
             return projector && projector->is_showing();
         };
         options.sent_log_path = diagnostics_settings::reported_signatures_path();
@@ -212,7 +210,7 @@ void start_crash_reporting(QMainWindow& window, WindowShell& shell)
             return actions;
         };
         reporting->service = new CrashReportService(options, reporting);
-        context().crash_report_service = reporting->service;
+        core.crash_report_service = reporting->service;
         reporting->uploader = new CrashUploader(diagnostics_settings::outbox_dir(),
                                                 diagnostics_settings::crash_endpoint(),
                                                 diagnostics_settings::upload_token(), {}, reporting);
@@ -282,43 +280,41 @@ CrashEnvironment crash_environment()
     return env;
 }
 
-void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke)
+void start_after_show(QMainWindow& window, WindowShell& shell, bool smoke, CoreServices& core)
 {
     start_update_check(window, smoke);
-    start_usage_upload(window, smoke);
-    start_crash_reporting(window, shell);
+    start_usage_upload(window, smoke, core);
+    start_crash_reporting(window, shell, core);
 }
 
-void wire_usage_analytics(WindowParts* parts)
+QObject* wire_usage_analytics(const UsageUses& uses)
 {
-    if (!parts)
-        return;
     breadcrumbs::rotate(diagnostics_settings::crash_dir());
     UsageTracker::Options options;
     options.breadcrumb_path = crash_folder_file(breadcrumbs::LIVE_FILE);
-    auto* tracker = new UsageTracker(options, parts->frame);
-    context().usage_tracker = parts->core.usage_tracker = tracker;
-    if (ModeManager* modes = parts->core.mode_manager) {
+    auto* tracker = new UsageTracker(options, uses.owner);
+    if (ModeManager* modes = uses.modes) {
         QObject::connect(modes, &ModeManager::mode_changed, tracker, [](ApplicationMode mode) {
             // Counted under the constant's name, as the usage actions list it.
             const QString name = AppMode::app_mode_name(AppMode::to_string(mode));
             usage_actions::record(usage_actions::normalize(QStringLiteral("mode"), name));
         });
     }
-    if (auto* docks = qobject_cast<PanelDockManager*>(parts->core.dock_manager.data()))
+    if (auto* docks = qobject_cast<PanelDockManager*>(uses.dock_manager))
         for (PanelGroup* group : docks->groups())
             new PanelWatch(group, tracker);
+    return tracker;
 }
 
-void discard_held_crash_bundle()
+void discard_held_crash_bundle(CrashReportService* service)
 {
-    if (auto* service = qobject_cast<CrashReportService*>(context().crash_report_service.data()))
+    if (service)
         service->discard_held();
 }
 
-void save_usage_counters()
+void save_usage_counters(QObject* usage_tracker)
 {
-    auto* tracker = qobject_cast<UsageTracker*>(context().usage_tracker.data());
+    auto* tracker = qobject_cast<UsageTracker*>(usage_tracker);
     if (tracker && diagnostics_settings::usage_active())
         UsageStore(diagnostics_settings::usage_json_path()).save(tracker->snapshot());
 }

@@ -29,7 +29,6 @@
 #include "core/registries/task_registry.h"
 #include "core/registries/ui_registry.h"
 #include "core/storage/database_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
@@ -157,7 +156,7 @@ void register_panel_classes(WindowParts* parts)
     stamp_wiring::register_panel_classes();
     brush_wiring::register_panel_class();
     register_transcript_editor_panel();
-    assistant_wiring::register_panel_class();
+    assistant_wiring::register_panel_class(parts);
     flag_dock_wiring::register_panel_classes();
     // The timeline's list model is the window's: the loader and the slide
     // service fill it.
@@ -174,7 +173,8 @@ void register_panel_classes(WindowParts* parts)
 void build(WindowParts* parts)
 {
     register_panel_classes(parts);
-    brush_wiring::install(parts);
+    if (!parts->core.paintbrush_controls)
+        parts->core.paintbrush_controls = brush_wiring::install(parts->frame, parts->core.mode_manager);
     const QHash<QString, QObject*> deps{
         {QStringLiteral("pdf_manager"), parts->core.pdf_manager.data()},
         {QStringLiteral("paintbrush_controls"), parts->core.paintbrush_controls.data()},
@@ -182,11 +182,15 @@ void build(WindowParts* parts)
     if (env_switches::panel_dock_enabled()) {
         auto* manager = new PanelDockManager(parts->frame, deps, parts->core.mode_manager);
         manager->build_default();
-        context().dock_manager = parts->core.dock_manager = manager;
+        parts->core.dock_manager = manager;
     } else {
-        context().dock_manager = parts->core.dock_manager = new DockManager(parts->frame, deps, context().mode_manager);
+        parts->core.dock_manager = new DockManager(parts->frame, deps, parts->core.mode_manager);
         logger.info(QStringLiteral("legacy dock manager in use"));
     }
+}
+
+void wire_built(WindowParts* parts)
+{
     brush_wiring::wire_colour(parts);
     // Panels the window keeps as members.
     parts->presentation_timeline = qobject_cast<UIPresentationTimeline*>(

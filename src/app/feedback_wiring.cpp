@@ -1,6 +1,5 @@
 #include "app/feedback_wiring.h"
 
-#include "app/window_parts.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/ui_registry.h"
 #include "core/storage/database_manager.h"
@@ -46,15 +45,14 @@ void register_surface_class(UiRegistry* ui)
                                      });
 }
 
-void wire(WindowParts* parts)
+void wire(MainStageWindow* stage, DatabaseManager* database)
 {
-    MainStageWindow* stage = parts ? parts->main_stage.data() : nullptr;
     if (!stage)
         return;
     stage->capture_windows = [] {
         return masked_capture::capture_all(masked_capture::render_clipped, case_text_regions);
     };
-    DatabaseManager* db = parts->core.database_manager;
+    DatabaseManager* db = database;
     if (!db)
         return;
     QPointer<MainStageWindow> guard(stage);

@@ -1,6 +1,5 @@
 #include "app/file_tools_wiring.h"
 
-#include "app/window_parts.h"
 #include "app/dock_panels.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/surface_spec.h"
@@ -27,6 +26,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -175,14 +175,14 @@ void follow_resource_selection(MainStageWindow* stage, UIResourceManager* files)
         });
 }
 
-void wire(WindowParts* parts)
+void wire(const Uses& uses)
 {
-    if (MenuDockTabs* tabs = parts->menu_dock_tabs) {
+    if (MenuDockTabs* tabs = uses.menus) {
         if (QMenu* menu = tabs->window_tools_menu()) {
             QAction* action = menu->addAction(qh::tr("Batch Rename"));
             action->setObjectName(QStringLiteral("action_show_Batch_Rename"));
-            QObject::connect(action, &QAction::triggered, parts->frame, [parts] {
-                if (MainStageWindow* stage = parts->main_stage)
+            QObject::connect(action, &QAction::triggered, uses.frame, [stage = QPointer<MainStageWindow>(uses.stage)] {
+                if (stage)
                     stage->show_utility_tab(surface_ids::BATCH_RENAME);
             });
             menu->addSeparator();
@@ -192,8 +192,8 @@ void wire(WindowParts* parts)
         }
     }
 
-    if (start_screen::DashboardScreen* dashboard = parts->dashboard) {
-        QPointer<QMainWindow> guard(parts->frame);
+    if (start_screen::DashboardScreen* dashboard = uses.dashboard) {
+        QPointer<QMainWindow> guard(uses.frame);
         dashboard->set_shredder([guard](const QStringList& files) { return ShredConfirmDialog::confirm(files, guard); },
                                 [guard](const QList<confirmed_file::Confirmed>& files) {
                                     shred_blocking(guard, files);

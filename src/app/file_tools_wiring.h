@@ -2,11 +2,15 @@
 
 #include <QString>
 
-struct WindowParts;
 class MainStageWindow;
+class MenuDockTabs;
+class QMainWindow;
 class DatabaseManager;
 class TaskRegistry;
 class UIResourceManager;
+namespace start_screen {
+class DashboardScreen;
+}
 
 // The file tools in the main window: the Batch Rename panel as a plain dock
 // (it is no catalogue panel), the File Scrubber and File Shredder panels
@@ -19,7 +23,16 @@ namespace file_tools_wiring {
 // `tasks` hears of each file Batch Rename renames; `db` holds the open case
 // whose files it refuses to rename.
 void register_panel_classes(TaskRegistry* tasks, DatabaseManager* db);
-void wire(WindowParts* parts);
+// What the step uses: the Window Tools entries, the stage that shows Batch
+// Rename, the start screen's purge; any may be missing.
+struct Uses
+{
+    QMainWindow* frame = nullptr;
+    MenuDockTabs* menus = nullptr;
+    MainStageWindow* stage = nullptr;
+    start_screen::DashboardScreen* dashboard = nullptr;
+};
+void wire(const Uses& uses);
 // Non-empty when the open case refers to `path` (so renaming it would break
 // the case open in `db`): the reason to show.
 QString case_reference(DatabaseManager* db, const QString& path);

@@ -1,6 +1,5 @@
 #include "app/flag_dock_wiring.h"
 
-#include "app/window_parts.h"
 #include "core/canvas/flag_timeline/flag_timeline_item.h"
 #include "core/canvas/flag_timeline/flag_type_drag.h"
 #include "core/modes/mode_manager.h"
@@ -56,9 +55,8 @@ void build_palette_with_editor(ToolPaletteMount* mount, ModeManager* modes)
     });
 }
 
-void place_dropped_types(WindowParts* parts, ModeManager* modes)
+void place_dropped_types(GlobalStageCanvas* view, ModeManager* modes)
 {
-    GlobalStageCanvas* view = parts->pdf_canvas;
     if (!view)
         return;
     QPointer<GlobalStageCanvas> held(view);
@@ -87,14 +85,11 @@ void register_panel_classes()
     register_form_class(QStringLiteral("Ui_Form_TimeLineEventViewer"), setup_timeline_event_viewer);
 }
 
-void wire(WindowParts* parts)
+void wire(ModeManager* modes, ToolPaletteMount* mount, GlobalStageCanvas* canvas)
 {
-    if (!parts)
-        return;
-    ModeManager* modes = parts->core.mode_manager;
     follow_editor_with_dock(modes);
-    build_palette_with_editor(parts->tool_palette_mount, modes);
-    place_dropped_types(parts, modes);
+    build_palette_with_editor(mount, modes);
+    place_dropped_types(canvas, modes);
 }
 
 ToolPaletteMount::FlagTimelineFactory palette_factory(ModeManager* modes, SelectionManager* selection)

@@ -2,7 +2,7 @@
 
 #include "ui/palettes/tool_palette_mount.h"
 
-struct WindowParts;
+class GlobalStageCanvas;
 class ModeManager;
 class SelectionManager;
 
@@ -14,7 +14,9 @@ namespace flag_dock_wiring {
 
 // Before the dock system builds its panels.
 void register_panel_classes();
-void wire(WindowParts* parts);
+// The dock and palette following the editor's `modes`, and flag types
+// dropped on `canvas`.
+void wire(ModeManager* modes, ToolPaletteMount* mount, GlobalStageCanvas* canvas);
 // Builds the "Flag Timeline" palette for the palette mount, bound to the
 // editor's modes and the canvas's selection (either may be absent).
 ToolPaletteMount::FlagTimelineFactory palette_factory(ModeManager* modes, SelectionManager* selection);

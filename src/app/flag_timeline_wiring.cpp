@@ -11,7 +11,6 @@
 #include "core/modes/mode_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
 #include "core/services/flag_groups/flag_group_service.h"
-#include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/palettes/tool_palette_mount.h"
@@ -69,13 +68,13 @@ void wire_flag_page(WindowParts* parts)
     WindowPartsRef guard(parts);
     ribbon->defer_page(
         ribbon_tabs::FLAG,
-        [guard, page](QWidget* host) -> RibbonPage* {
+        [guard, page, picked = parts->core.selection_manager](QWidget* host) -> RibbonPage* {
             auto* pair = new FocusModeColorPick;
             if (guard)
                 ribbon_wiring::connect_swatches(guard, pair, true);
             auto* made = new FlagPage(
-                [] {
-                    SelectionManager* selection = context().selection_manager;
+                [picked] {
+                    SelectionManager* selection = picked;
                     return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{};
                 },
                 pair, host);

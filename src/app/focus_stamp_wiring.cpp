@@ -7,7 +7,6 @@
 #include "app/focus_wiring.h"
 #include "app/stamp_wiring.h"
 #include "config/env_switches.h"
-#include "core/runtime/app_context.h"
 #include "core/stamps/bates_manager.h"
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_mode_manager.h"
@@ -20,14 +19,19 @@
 
 namespace {
 
-class StickerActions final : public FocusStampActions
+// One per manager, its child: the bars hold it as long as the window does.
+class StickerActions final : public QObject, public FocusStampActions
 {
 public:
+    explicit StickerActions(BatesManager* manager) : QObject(manager), m_manager(manager) {}
     void add_exhibit_sticker(CanvasObjectItem* target) override
     {
-        if (BatesManager* manager = context().bates_manager)
-            manager->add_exhibit_sticker(target);
+        if (m_manager)
+            m_manager->add_exhibit_sticker(target);
     }
+
+private:
+    QPointer<BatesManager> m_manager;
 };
 
 } // namespace
@@ -39,7 +43,7 @@ namespace {
 // A bar's Bates entries, switches and run-settings row, wired to the manager and shown.
 // `shown`: whether the controls are up from the start; the stage's PDF bar
 // shows them only while a stamp is chosen (its selection rule).
-void wire_bates_controls(const BatesControls& b, bool shown)
+void wire_bates_controls(BatesManager* manager, const BatesControls& b, bool shown)
 {
     auto* settings = new BatesTextBoxWidget(b.batch_properties);
     if (b.batch_properties && b.batch_properties->layout())
@@ -52,14 +56,16 @@ void wire_bates_controls(const BatesControls& b, bool shown)
     controls.lock_switch = b.lock_switch;
     controls.hide_switch = b.hide_switch;
     controls.run_settings = settings;
-    stamp_wiring::wire_bar(controls);
+    stamp_wiring::wire_bar(manager, controls);
     b.set_visible(shown);
 }
 
-StickerActions* sticker_actions()
+StickerActions* sticker_actions(BatesManager* manager)
 {
-    static StickerActions actions;
-    return &actions;
+    for (QObject* child : manager->children())
+        if (auto* actions = dynamic_cast<StickerActions*>(child))
+            return actions;
+    return new StickerActions(manager);
 }
 
 void wire_built_bars(WindowParts* parts)
@@ -68,10 +74,10 @@ void wire_built_bars(WindowParts* parts)
     BatesManager* manager = parts->core.bates_manager;
     if (!parts || !focus || !manager)
         return;
-    focus_wiring::set_stamp_actions(parts, sticker_actions());
+    focus_wiring::set_stamp_actions(parts, sticker_actions(manager));
     // The stamp in focus: its switches and its text style.
     if (auto* bates = qobject_cast<BatesFocusModeBar*>(focus->bar(QStringLiteral("Bates")))) {
-        wire_bates_controls(bates->bates, true);
+        wire_bates_controls(manager, bates->bates, true);
         if (bates->text_properties)
             QObject::connect(bates->text_properties, &TextPropertiesPanel::properties_changed, manager,
                              &BatesManager::on_bates_text_properties_changed, Qt::UniqueConnection);
@@ -81,17 +87,17 @@ void wire_built_bars(WindowParts* parts)
     if (env_switches::ribbon_enabled())
         return;
     if (PDFFocusModeBar* pdf = focus->pdf_bar())
-        wire_bates_controls(pdf->bates, false);
+        wire_bates_controls(manager, pdf->bates, false);
 }
 
 } // namespace
 
-void connect_ribbon_pdf_bar(PDFFocusModeBar* bar)
+void connect_ribbon_pdf_bar(PDFFocusModeBar* bar, BatesManager* manager)
 {
-    if (!bar || !context().bates_manager)
+    if (!bar || !manager)
         return;
-    bar->set_stamp_actions(sticker_actions());
-    wire_bates_controls(bar->bates, true);
+    bar->set_stamp_actions(sticker_actions(manager));
+    wire_bates_controls(manager, bar->bates, true);
 }
 
 void connect_bars(WindowParts* parts)

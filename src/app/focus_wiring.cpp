@@ -19,7 +19,6 @@
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/canvas/transcript_object/transcript_editor.h"
 #include "core/services/designation/designation_manager.h"
@@ -312,7 +311,7 @@ FocusFeatures build(WindowParts* parts)
 
     auto* manager = new FocusModeManager(parts->frame);
     f.manager = manager;
-    context().focus_mode_manager = parts->core.focus_mode_manager = manager;
+    parts->core.focus_mode_manager = manager;
     // The bars are built when focus is first entered, or when first asked
     // for; a case that is only looked at never builds them.
     manager->set_bar_builder([parts, manager, pdf] { build_bars(parts, manager, pdf); });
@@ -349,7 +348,7 @@ FocusFeatures build(WindowParts* parts)
         if (!transcript || !designations)
             return false;
         // Filed under the active issue group, as from the editor.
-        wire_transcript_reader(transcript, designations, parts->transcripts.designation_manager);
+        wire_transcript_reader(transcript, designations, parts->transcripts.designation_manager, &parts->core);
         return true;
     };
     hosts.release_transcript = [](QObject* item) {
@@ -362,15 +361,16 @@ FocusFeatures build(WindowParts* parts)
         QPointer<FocusModeManager> manager_guard(manager);
         QPointer<UICanvasStage> stage_guard(stage);
         QPointer<DesignationManager> designations(parts->transcripts.designation_manager);
+        QPointer<VideoService> video = parts->core.video_service;
         QObject::connect(
             editor, &TranscriptEditor::entered, manager,
-            [manager_guard, stage_guard, designations, editor](TranscriptControllerItem* item) {
+            [manager_guard, stage_guard, designations, video, editor](TranscriptControllerItem* item) {
                 auto* bar = manager_guard
                     ? qobject_cast<TranscriptFocusModeBar*>(manager_guard->bar(QStringLiteral("Transcript")))
                     : nullptr;
                 if (!bar || !item)
                     return;
-                bind_transcript_bar(item, bar, designations);
+                bind_transcript_bar(item, bar, designations, video);
                 QObject::disconnect(bar, &FocusModeToolbar::exit_requested, editor, nullptr);
                 QObject::connect(bar, &FocusModeToolbar::exit_requested, editor, &TranscriptEditor::request_exit);
                 if (stage_guard)
@@ -509,31 +509,33 @@ FocusFeatures build(WindowParts* parts)
 }
 
 QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
-                                                     DesignationService* designations, DesignationManager* authoring)
+                                                     DesignationService* designations, DesignationManager* authoring,
+                                                     const CoreServices* core)
 {
     TranscriptView* reader = item ? item->ensure_reader() : nullptr;
     if (!reader || !bar)
         return {};
     item->set_reader_interactive(true);
     bar->set_reader(reader);
-    bar->bind_source(item->source_id(), context().video_service.data());
+    bar->bind_source(item->source_id(), core ? core->video_service.data() : nullptr);
     // One relay per bar: a new binding replaces the old one, so one Clip files once.
     QObject::disconnect(bar, &TranscriptClipBar::clip_requested, nullptr, nullptr);
     for (auto* old : bar->findChildren<TranscriptBarClipRelay*>(QString(), Qt::FindDirectChildrenOnly))
         old->deleteLater();
     auto* relay = new TranscriptBarClipRelay(item, designations, authoring, bar);
     QObject::connect(bar, &TranscriptClipBar::clip_requested, relay, &TranscriptBarClipRelay::file_clip);
-    return wire_transcript_reader(item, designations, authoring);
+    return wire_transcript_reader(item, designations, authoring, core);
 }
 
-void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations)
+void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations,
+                         VideoService* video)
 {
     TranscriptView* reader = item && bar ? item->ensure_reader() : nullptr;
     if (!reader)
         return;
     item->set_reader_interactive(true);
     bar->set_reader(reader);
-    bar->bind_source(item->source_id(), context().video_service.data());
+    bar->bind_source(item->source_id(), video);
     // The reel the bar plays is this deposition's.
     if (designations)
         designations->set_active_source(item->source_id());

@@ -12,6 +12,7 @@ class TranscriptFocusModeBar;
 class TranscriptControllerItem;
 class TranscriptView;
 class VideoService;
+struct AppServices;
 class FocusModeController;
 class FocusModeManager;
 class FocusStampActions;
@@ -55,17 +56,18 @@ void set_stamp_actions(WindowParts* parts, FocusStampActions* actions);
 
 // The second transcript binding, for a host that shows a transcript focus
 // bar (no focus path shows one yet). The reader becomes interactive, the bar
-// gets it and the source, the bar's Clip files a designation over its range
+// gets it and the source (played through `core`'s video service), the bar's Clip files a designation over its range
 // (earlier connections of that signal dropped first), and the reader's own
 // gestures are bound. Returns the reader's connections.
 QList<QMetaObject::Connection> wire_transcript_focus(TranscriptControllerItem* item, TranscriptClipBar* bar,
-                                                     DesignationService* designations,
-                                                     DesignationManager* authoring = nullptr);
+                                                     DesignationService* designations, DesignationManager* authoring,
+                                                     const AppServices* core);
 
 // Hands the transcript bar the item's reader (made interactive) and its
 // deposition, which also becomes the source whose reel the bar plays. The
 // bar's requests are wired once, when the bars are built.
-void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations);
+void bind_transcript_bar(TranscriptControllerItem* item, TranscriptFocusModeBar* bar, DesignationManager* designations,
+                         VideoService* video);
 
 } // namespace focus_wiring
 

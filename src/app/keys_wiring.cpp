@@ -16,7 +16,6 @@
 #include "core/input/shortcut_manager.h"
 #include "core/input/slide_arrow_filter.h"
 #include "core/presentation_service/presentation_service.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"
@@ -38,10 +37,10 @@ namespace keys_wiring {
 
 namespace {
 
-QList<QKeySequence> key_sequences(const QString& id)
+QList<QKeySequence> key_sequences(KeybindingRegistry* keys, const QString& id)
 {
     QStringList texts;
-    if (KeybindingRegistry* keys = context().keybinding_registry)
+    if (keys)
         texts = keys->sequences_for(id);
     else if (const ShortcutDef* def = shortcuts::by_id(id))
         texts = QStringList{def->default_seq} + def->fixed_alternates;
@@ -118,11 +117,11 @@ void add_command_action(WindowParts* parts, ShortcutManager* shortcuts, const QS
     action->setShortcutContext(Qt::WindowShortcut);
     // A key the canvas handles itself is only shown on the entry: bound here
     // too it would be ambiguous to Qt and run twice.
-    auto apply = [action, id, label, shown_binding] {
-        action->setShortcuts(key_sequences(id));
+    auto apply = [action, id, label, shown_binding, keys = parts->core.keybinding_registry] {
+        action->setShortcuts(key_sequences(keys, id));
         if (shown_binding.isEmpty())
             return;
-        const QList<QKeySequence> shown = key_sequences(shown_binding);
+        const QList<QKeySequence> shown = key_sequences(keys, shown_binding);
         action->setText(shown.isEmpty() ? label
                                         : label + QLatin1Char('\t') + shown.first().toString(QKeySequence::NativeText));
     };
@@ -154,13 +153,6 @@ void build(WindowParts* parts)
     if (!view || !mouse)
         return;
 
-    // The scene the selection and hit tests act on is the one the view
-    // shows: a slide added or switched to gives the view a new scene.
-    QObject::connect(view, &GlobalStageCanvas::scene_changed, parts->frame, [](QGraphicsScene* scene) {
-        if (scene)
-            context().main_scene = scene;
-    });
-
     auto* shortcuts = new ShortcutManager(parts->frame);
     shortcuts->set_view(view);
     shortcuts->set_selection_manager(parts->core.selection_manager);
@@ -171,7 +163,7 @@ void build(WindowParts* parts)
     auto* router = new KeyboardRouter(parts->frame);
     router->set_mouse_router(mouse);
     router->set_shortcut_manager(shortcuts);
-    context().keyboard_router = parts->core.keyboard_router = router;
+    parts->core.keyboard_router = router;
     view->set_keyboard_router(router);
     QPointer<KeyboardRouter> r(router);
     QPointer<GlobalStageCanvas> v(view);
@@ -221,7 +213,7 @@ void build(WindowParts* parts)
     clipboard_parts.registry = parts->core.matrix;
     auto* clipboard = new ClipboardService(clipboard_parts, parts->frame);
     annotation_wiring::install_clipboard(*shortcuts, *actions, *clipboard);
-    QPointer<StatusSnackbar> snackbar(context().status_snackbar);
+    QPointer<StatusSnackbar> snackbar(parts->core.status_snackbar);
     parts->run_action = [actions, clipboard, snackbar](ToolAction action, const QString& subtype) {
         // The trial payloads of the Special Copy menu (shown only with the
         // clipboard harness switch on).

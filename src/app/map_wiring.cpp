@@ -1,6 +1,5 @@
 #include "app/map_wiring.h"
 
-#include "app/window_parts.h"
 #include "app/shell_services.h"
 #include "core/canvas/map_object/map_focus_controller.h"
 #include "core/canvas/map_object/map_object_item.h"
@@ -24,46 +23,45 @@
 
 namespace map_wiring {
 
-void wire(WindowParts* parts)
+void wire(const Uses& uses)
 {
-    const MapTileServices tiles = parts && parts->services ? parts->services->map_tile_services() : MapTileServices{};
-    if (parts && parts->hydrator)
-        register_map_types(*parts->hydrator, tiles);
+    const MapTileServices& tiles = uses.tiles;
+    if (uses.hydrator)
+        register_map_types(*uses.hydrator, tiles);
     // The courtroom renders again as online tiles land.
-    if (ProjectorManager* projector = parts ? parts->projector_manager.data() : nullptr)
+    if (ProjectorManager* projector = uses.projector)
         if (ProjectorLiveService* live = projector->live_service())
             live->set_tile_cache(tiles.online);
-    GlobalStageCanvas* view = parts ? parts->pdf_canvas.data() : nullptr;
-    ModeManager* modes = parts->core.mode_manager;
+    GlobalStageCanvas* view = uses.canvas;
+    ModeManager* modes = uses.modes;
     if (!view || !modes)
         return;
 
     auto* editor = new MapFocusController(view->scene(), modes, view, view);
-    editor->set_key_bindings(parts->core.keybinding_registry);
-    editor->set_show_is_live([parts] {
-        ProjectorManager* projector = parts->projector_manager;
-        return projector && projector->is_showing();
-    });
+    editor->set_key_bindings(uses.keys);
+    editor->set_show_is_live(
+        [projector = QPointer<ProjectorManager>(uses.projector)] { return projector && projector->is_showing(); });
     QObject::connect(view, &GlobalStageCanvas::scene_changed, editor,
                      [editor](QGraphicsScene* scene) { editor->set_scene(scene); });
 
     // A pan in the editor moves the map, not the canvas under it.
-    QObject::connect(editor, &MapFocusController::map_editor_changed, view, [parts](MapObjectItem* map) {
-        MouseRouter* router = parts->core.mouse_router;
-        CanvasPanController* pan = router ? router->pan_controller() : nullptr;
-        if (!pan)
-            return;
-        if (!map) {
-            pan->set_editor_pan({});
-            return;
-        }
-        pan->set_editor_pan([guard = QPointer<MapObjectItem>(map)](QPointF delta) {
-            if (!guard)
-                return delta;
-            guard->pan_by_pixels(delta.x(), delta.y());
-            return QPointF();
-        });
-    });
+    QObject::connect(editor, &MapFocusController::map_editor_changed, view,
+                     [mouse = QPointer<MouseRouter>(uses.mouse)](MapObjectItem* map) {
+                         MouseRouter* router = mouse;
+                         CanvasPanController* pan = router ? router->pan_controller() : nullptr;
+                         if (!pan)
+                             return;
+                         if (!map) {
+                             pan->set_editor_pan({});
+                             return;
+                         }
+                         pan->set_editor_pan([guard = QPointer<MapObjectItem>(map)](QPointF delta) {
+                             if (!guard)
+                                 return delta;
+                             guard->pan_by_pixels(delta.x(), delta.y());
+                             return QPointF();
+                         });
+                     });
 
     auto* back = new MapBackButton(view);
     QObject::connect(back, &QToolButton::clicked, editor, &MapFocusController::request_exit);
@@ -73,7 +71,7 @@ void wire(WindowParts* parts)
             back->place_top_left();
     });
 
-    if (UICanvasStage* stage = parts->canvas_stage) {
+    if (UICanvasStage* stage = uses.canvas_stage) {
         QPointer<UICanvasStage> stage_guard(stage);
         QObject::connect(editor, &MapFocusController::map_editor_changed, stage, [stage_guard](MapObjectItem* map) {
             if (stage_guard)
@@ -82,7 +80,7 @@ void wire(WindowParts* parts)
         QObject::connect(stage, &UICanvasStage::map_exit_requested, editor, &MapFocusController::request_exit);
     }
 
-    ToolPaletteMount* mount = parts->tool_palette_mount;
+    ToolPaletteMount* mount = uses.palettes;
     PaletteContentSwitcher* ribbon = mount && mount->contextual_palette ? mount->contextual_palette->content : nullptr;
     if (ribbon) {
         QPointer<ModeManager> modes_guard(modes);

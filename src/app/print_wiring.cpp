@@ -1,20 +1,27 @@
 #include "app/print_wiring.h"
 
 #include "app/window_parts.h"
+#include "app/dock_panels.h"
 #include "app/shell_services.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/print_manager/print_manager.h"
+#include "core/managers/print_manager/print_preview_scene.h"
+#include "core/presentation_service/presentation_service.h"
+#include "core/services/printing/print_targets.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/registries/surface_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/stage_registry.h"
 #include "core/storage/database_manager.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
+#include "ui/docks/panel_dock_controller.h"
+#include "ui/docks/panel_dock_manager.h"
 #include "ui/panels/print_panel/print_panel.h"
+#include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/print_panel/print_surface.h"
 #include "ui/stages/canvas_tab_bar.h"
 #include "ui/stages/main_stage_window.h"
@@ -31,6 +38,16 @@ namespace print_wiring {
 namespace {
 
 Logger& logger = get_logger(QStringLiteral("app.print_wiring"));
+
+const QString RESOURCE_MANAGER = QStringLiteral("Resource Manager");
+
+// The panel only when it exists: asking the dock system for it builds it.
+UIResourceManager* built_resource_manager(QObject* dock_manager)
+{
+    if (auto* docks = qobject_cast<PanelDockManager*>(dock_manager))
+        return qobject_cast<UIResourceManager*>(docks->built_panel(RESOURCE_MANAGER));
+    return qobject_cast<UIResourceManager*>(dock_panels::panel(RESOURCE_MANAGER));
+}
 
 PrintPanel* print_panel(WindowParts* parts)
 {
@@ -73,13 +90,19 @@ PrintPanel* wired_panel(WindowParts* parts, Wiring& state)
     QObject::connect(panel, &PrintPanel::printRequested, manager, &PrintManager::print_now);
     QObject::connect(panel, &PrintPanel::destinationChangeRequested, manager, &PrintManager::choose_destination_folder);
     state.panel = panel;
+    // A slide's preview shows the canvas page the user composes against.
+    if (PrintPreviewScene* preview = panel->scene())
+        preview->set_source_rect(
+            [canvas = QPointer<GlobalStageCanvas>(parts->pdf_canvas)](const QGraphicsScene* scene) {
+                return print_targets::source_rect(scene, canvas);
+            });
     manager->restore_destination();
     return panel;
 }
 
-void announce(const QString& text, SnackbarEventType type)
+void announce(StatusSnackbar* snackbar, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (snackbar)
         snackbar->log_event(text, type);
 }
 
@@ -116,16 +139,27 @@ void wire(WindowParts* parts)
     };
     host.pdf_pages = parts->core.pdf_pages_registry;
     host.image_files = parts->services ? parts->services->image_files.get() : nullptr;
+    // What a print gesture points at: the Case Files selection, else the
+    // focused canvas's slide.
+    host.targets = {parts->core.stage_registry, parts->core.presentation_service, parts->core.presentation_manager,
+                    parts->pdf_canvas, [docks = parts->core.dock_manager]() -> std::optional<QStringList> {
+                        UIResourceManager* panel = built_resource_manager(docks);
+                        if (!panel)
+                            return std::nullopt;
+                        return panel->selected_files();
+                    }};
     auto* manager = new PrintManager(std::move(host), parts->frame);
     state->manager = manager;
-    context().print_manager = parts->core.print_manager = manager;
+    parts->core.print_manager = manager;
 
     // The top bar's Print button and File ▸ Print reach the manager through
     // the ribbon wiring, which asks the print_manager slot.
-    QObject::connect(manager, &PrintManager::refused, parts->frame,
-                     [](const QString& sentence) { announce(sentence, SnackbarEventType::INFORMATION); });
-    QObject::connect(manager, &PrintManager::printed, parts->frame, [](int sheets, const QString&) {
-        announce(qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
+    QPointer<StatusSnackbar> snackbar = parts->core.status_snackbar;
+    QObject::connect(manager, &PrintManager::refused, parts->frame, [snackbar](const QString& sentence) {
+        announce(snackbar, sentence, SnackbarEventType::INFORMATION);
+    });
+    QObject::connect(manager, &PrintManager::printed, parts->frame, [snackbar](int sheets, const QString&) {
+        announce(snackbar, qh::trn("Printed %n sheet(s)", nullptr, sheets), SnackbarEventType::SUCCESS);
     });
     if (PresentationManager* deck = parts->core.presentation_manager)
         QObject::connect(deck, &PresentationManager::deck_cleared, manager, &PrintManager::on_case_changed);

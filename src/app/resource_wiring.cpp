@@ -25,7 +25,6 @@
 #include "core/video/video_service.h"
 #include "core/registries/panel_spec.h"
 #include "core/registries/ui_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/services/import/import_service.h"
 #include "core/services/pdf/document_key.h"
 #include "core/services/pdf/pdf_manager.h"
@@ -163,9 +162,7 @@ UIResourceManager* panel_of(WindowParts* parts)
 
 WorkspaceController* install_workspace(QObject* owner, DatabaseManager* database)
 {
-    auto* workspace = new WorkspaceController({}, owner, database);
-    context().workspace_controller = workspace;
-    return workspace;
+    return new WorkspaceController({}, owner, database);
 }
 
 void register_panel_class(TaskRegistry* tasks)

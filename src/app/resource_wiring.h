@@ -10,8 +10,8 @@ struct WindowParts;
 // from its catalogue row; Window Tools shows and hides it.
 namespace resource_wiring {
 
-// The workspace controller over `database`, built once under `owner` and
-// published before every other service reads it.
+// The workspace controller over `database`, built once under `owner`; the
+// window publishes it before every other service reads it.
 WorkspaceController* install_workspace(QObject* owner, DatabaseManager* database);
 // The panel class, for the dock system to build.
 // `tasks` drives its progress line.

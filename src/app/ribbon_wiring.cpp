@@ -1,4 +1,5 @@
 #include "app/ribbon_wiring.h"
+#include "core/stamps/bates_manager.h"
 #include "core/managers/print_manager/print_manager.h"
 
 #include "core/registries/dock_facade.h"
@@ -19,7 +20,6 @@
 #include "core/registries/dock_facade.h"
 #include "core/ribbon/ribbon_controller.h"
 #include "core/ribbon/ribbon_tabs.h"
-#include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
@@ -81,33 +81,37 @@ namespace ribbon_wiring {
 
 namespace {
 
-QList<CanvasObjectItem*> selected_items()
+ApplyTargetProvider selected_items(const QPointer<SelectionManager>& selection)
 {
-    SelectionManager* selection = context().selection_manager;
-    return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{};
+    return [selection] { return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{}; };
 }
 
-QList<CanvasObjectItem*> focused_item()
+ApplyTargetProvider focused_item(const QPointer<ModeManager>& modes)
 {
-    ModeManager* modes = context().mode_manager;
-    auto* item = modes ? qobject_cast<CanvasObjectItem*>(modes->focused_item()) : nullptr;
-    return item ? QList<CanvasObjectItem*>{item} : QList<CanvasObjectItem*>{};
+    return [modes] {
+        auto* item = modes ? qobject_cast<CanvasObjectItem*>(modes->focused_item()) : nullptr;
+        return item ? QList<CanvasObjectItem*>{item} : QList<CanvasObjectItem*>{};
+    };
 }
 
 // The text page acts on the box in focus (which need not be selected), else
 // on the selection.
-QList<CanvasObjectItem*> focused_or_selected_items()
+ApplyTargetProvider focused_or_selected_items(const QPointer<ModeManager>& modes,
+                                              const QPointer<SelectionManager>& selection)
 {
-    const QList<CanvasObjectItem*> focused = focused_item();
-    return focused.isEmpty() ? selected_items() : focused;
+    return [modes, selection] {
+        if (auto* item = modes ? qobject_cast<CanvasObjectItem*>(modes->focused_item()) : nullptr)
+            return QList<CanvasObjectItem*>{item};
+        return selection ? selection->get_selected_items() : QList<CanvasObjectItem*>{};
+    };
 }
 
 // Colour picks go where the window routes every picked colour; the open
 // request shows the Color Picker on that channel. (The focus-mode colour
 // routing takes these over once it exists.)
-void notice(const QString& text)
+void notice(StatusSnackbar* snackbar, const QString& text)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (snackbar)
         snackbar->log_event(text, SnackbarEventType::INFORMATION);
 }
 
@@ -147,6 +151,7 @@ Ribbon build_ribbon(WindowParts* parts)
 
     UndoManager* undo = parts->services->undo;
     ModeManager* modes = parts->core.mode_manager;
+    QPointer<SelectionManager> selection = parts->core.selection_manager;
 
     // Pages are built under the switcher's pages (one moved in later is
     // restyled with everything inside it), each when its kind is first
@@ -154,17 +159,18 @@ Ribbon build_ribbon(WindowParts* parts)
     WindowPartsRef guard(parts);
     switcher->defer_page(
         ribbon_tabs::SHAPE_LINE,
-        [guard, undo, modes](QWidget* host) -> RibbonPage* {
+        [guard, undo, modes, selection](QWidget* host) -> RibbonPage* {
             auto* pair = new FocusModeColorPick;
             if (guard)
                 connect_swatches(guard, pair, true);
-            return new ShapeLinePage(selected_items, pair, new StrokeWidthControl, undo, modes, host);
+            return new ShapeLinePage(selected_items(selection), pair, new StrokeWidthControl, undo, modes, host);
         },
         &ShapeLinePage::declared_height);
     switcher->defer_page(
         ribbon_tabs::TEXT,
-        [guard](QWidget* host) -> RibbonPage* {
-            auto* text = new RibbonTextPage(focused_or_selected_items, guard ? guard->document.data() : nullptr, host);
+        [guard, modes = QPointer<ModeManager>(modes), selection](QWidget* host) -> RibbonPage* {
+            auto* text = new RibbonTextPage(focused_or_selected_items(modes, selection),
+                                            guard ? guard->document.data() : nullptr, host);
             if (guard)
                 connect_swatches(guard, text->swatches(), false);
             return text;
@@ -172,14 +178,14 @@ Ribbon build_ribbon(WindowParts* parts)
         &RibbonTextPage::declared_height);
     switcher->defer_page(
         ribbon_tabs::IMAGE,
-        [guard, modes](QWidget* host) -> RibbonPage* {
+        [guard, modes, selection](QWidget* host) -> RibbonPage* {
             auto* pair = new FocusModeColorPick;
             if (guard)
                 connect_swatches(guard, pair, true);
-            return new ImagePage(selected_items, pair, modes, host);
+            return new ImagePage(selected_items(selection), pair, modes, host);
         },
         &ImagePage::declared_height);
-    switcher->defer_page(ribbon_tabs::PDF, [guard](QWidget* host) -> RibbonPage* {
+    switcher->defer_page(ribbon_tabs::PDF, [guard, modes = QPointer<ModeManager>(modes)](QWidget* host) -> RibbonPage* {
         // Asked when the page is built: a panel not shown at start is built
         // when first opened, so its dock may not exist yet but the panel does.
         const QString viewer = QStringLiteral("Exhibit Sticker Viewer");
@@ -194,9 +200,9 @@ Ribbon build_ribbon(WindowParts* parts)
         PDFFocusModeBar* bar = nullptr;
         if (env_switches::ribbon_enabled()) {
             bar = focus_wiring::make_ribbon_pdf_bar(guard);
-            focus_stamp_wiring::connect_ribbon_pdf_bar(bar);
+            focus_stamp_wiring::connect_ribbon_pdf_bar(bar, guard ? guard->core.bates_manager.data() : nullptr);
         }
-        auto* pdf = new PdfPage(focused_item, bar, show_sticker, host);
+        auto* pdf = new PdfPage(focused_item(modes), bar, show_sticker, host);
         // The focused page's Bates button opens the top bar's Bates entries.
         if (MenuDockTabs* bar = guard ? guard->menu_dock_tabs.data() : nullptr)
             pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));
@@ -230,6 +236,7 @@ bool save_case_as(WindowParts* parts, const QString& chosen)
 {
     static bool running = false;
     DatabaseManager* db = parts->core.database_manager;
+    QPointer<StatusSnackbar> snackbar = parts->core.status_snackbar;
     if (running || !db || !db->has_project())
         return false;
     const case_copy::Plan plan = case_copy::plan(db->project_path(), chosen);
@@ -239,16 +246,16 @@ bool save_case_as(WindowParts* parts, const QString& chosen)
     case case_copy::Refusal::NoCase:
         return false;
     case case_copy::Refusal::OpenProject:
-        notice(qh::tr("A case cannot be saved over itself."));
+        notice(snackbar, qh::tr("A case cannot be saved over itself."));
         return false;
     case case_copy::Refusal::InsideCase:
-        notice(qh::tr("Save the copy outside the open case's folder."));
+        notice(snackbar, qh::tr("Save the copy outside the open case's folder."));
         return false;
     case case_copy::Refusal::Exists:
-        notice(qh::tr("A folder of that name is already there: choose another name."));
+        notice(snackbar, qh::tr("A folder of that name is already there: choose another name."));
         return false;
     case case_copy::Refusal::Unwritable:
-        notice(qh::tr("That folder cannot be written to."));
+        notice(snackbar, qh::tr("That folder cannot be written to."));
         return false;
     }
     // Filled under a hidden name that becomes the chosen one only when whole.
@@ -256,42 +263,43 @@ bool save_case_as(WindowParts* parts, const QString& chosen)
     try {
         staging = std::make_shared<case_copy::Staging>(plan);
     } catch (const StorageError&) {
-        notice(qh::tr("That folder cannot be written to."));
+        notice(snackbar, qh::tr("That folder cannot be written to."));
         return false;
     }
     // The project copy on the connection's thread, the buckets on a worker.
     QString reason;
     if (!db->save_project_copy(staging->project(), &reason)) {
-        notice(qh::tr("The case could not be copied."));
+        notice(snackbar, qh::tr("The case could not be copied."));
         return false;
     }
     running = true;
     const QString source = db->get_project_dir();
     WindowPartsRef guard(parts);
-    auto* worker = QThread::create([guard, source, staging = std::move(staging), project = plan.project]() mutable {
-        QString why;
-        const bool ok = case_copy::copy_buckets(
-                            source, staging->folder(),
-                            [](int done, int total) {
-                                QMetaObject::invokeMethod(qApp, [done, total] {
-                                    if (StatusSnackbar* snackbar = context().status_snackbar; snackbar && total > 0)
-                                        snackbar->set_progress(100.0 * done / total, qh::tr("Copying the case"));
-                                });
-                            },
-                            &why) &&
-            staging->finish(&why);
-        // An unfinished copy goes here, on the worker: it may be large.
-        staging.reset();
-        QMetaObject::invokeMethod(qApp, [guard, ok, project] {
-            running = false;
-            if (!ok) {
-                notice(qh::tr("The case could not be copied."));
-                return;
-            }
-            if (guard)
-                guard->shell->switch_case(project);
+    auto* worker = QThread::create(
+        [guard, snackbar, source, staging = std::move(staging), project = plan.project]() mutable {
+            QString why;
+            const bool ok = case_copy::copy_buckets(
+                                source, staging->folder(),
+                                [snackbar](int done, int total) {
+                                    QMetaObject::invokeMethod(qApp, [snackbar, done, total] {
+                                        if (snackbar && total > 0)
+                                            snackbar->set_progress(100.0 * done / total, qh::tr("Copying the case"));
+                                    });
+                                },
+                                &why) &&
+                staging->finish(&why);
+            // An unfinished copy goes here, on the worker: it may be large.
+            staging.reset();
+            QMetaObject::invokeMethod(qApp, [guard, snackbar, ok, project] {
+                running = false;
+                if (!ok) {
+                    notice(snackbar, qh::tr("The case could not be copied."));
+                    return;
+                }
+                if (guard)
+                    guard->shell->switch_case(project);
+            });
         });
-    });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
     return true;
@@ -432,13 +440,13 @@ void wire_top_bar(WindowParts* parts, SelectionManager* selection, MatrixSlideOb
         if (PrintManager* printing = parts->core.print_manager)
             printing->open_for_focused_canvas();
         else
-            notice(unavailable_control::tooltip(qh::tr("Printing")));
+            notice(parts->core.status_snackbar, unavailable_control::tooltip(qh::tr("Printing")));
     });
     QObject::connect(bar, &MenuDockTabs::print_canvas_requested, parts->frame, [parts] {
         if (PrintManager* printing = parts->core.print_manager)
             printing->open_for_canvas();
         else
-            notice(unavailable_control::tooltip(qh::tr("Printing")));
+            notice(parts->core.status_snackbar, unavailable_control::tooltip(qh::tr("Printing")));
     });
     // The mode is stored before the capture, so the face shows what the
     // next click does.

@@ -9,6 +9,7 @@
 class AnimationManager;
 class FilmstripService;
 class FlagGroupService;
+class GridSystem;
 class ImageFileRegistry;
 class LiveTileCache;
 class MapPackService;
@@ -35,6 +36,8 @@ struct ShellServices
     QPointer<FlagGroupService> flag_groups;
     // Built with the video engine; the preloader drops what it still waits for.
     QPointer<FilmstripService> filmstrips;
+    // The canvas grid, handed to the canvas (what it shows finds it there).
+    QPointer<GridSystem> grid;
     // Stopped by the unloader and the finalizer before items go.
     QPointer<AnimationManager> animations;
     // The print sources' picture ids.

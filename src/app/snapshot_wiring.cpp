@@ -9,7 +9,6 @@
 #include "core/engines/snapshot/scaling.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/registries/usage_actions.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/snapshot_settings.h"
@@ -36,13 +35,11 @@ namespace snapshot_wiring {
 
 namespace {
 
-void notice(const QString& text, SnackbarEventType type)
+void notice(StatusSnackbar* snackbar, const QString& text, SnackbarEventType type)
 {
-    if (StatusSnackbar* snackbar = context().status_snackbar)
+    if (snackbar)
         snackbar->log_event(text, type);
 }
-
-SnapshotService* service() { return qobject_cast<SnapshotService*>(context().snapshot_service.data()); }
 
 QScreen* screen_of(QWidget* window)
 {
@@ -69,7 +66,8 @@ QGraphicsView* canvas_of(QWidget* target)
 
 // Draws across turns of the event loop so the window keeps answering while
 // a large picture is drawn, within the pixel budget.
-void render(QWidget* owner, QWidget* target, double scale, std::function<void(const QImage&)> done)
+void render(QWidget* owner, QWidget* target, double scale, std::function<void(const QImage&)> done,
+            const QPointer<StatusSnackbar>& snackbar)
 {
     QGraphicsView* canvas = canvas_of(target);
     const QSize size = canvas ? canvas_part(canvas).size() : target->size();
@@ -78,8 +76,8 @@ void render(QWidget* owner, QWidget* target, double scale, std::function<void(co
     auto* banded = canvas ? new BandedRender(
                                 canvas, [guard] { return guard ? canvas_part(guard) : QRect(); }, fitted.scale, owner)
                           : new BandedRender(target, fitted.scale, owner);
-    QObject::connect(banded, &BandedRender::progress, banded, [](int percent) {
-        if (StatusSnackbar* snackbar = context().status_snackbar)
+    QObject::connect(banded, &BandedRender::progress, banded, [snackbar](int percent) {
+        if (snackbar)
             snackbar->set_progress(percent, qh::tr("Snapshot"));
     });
     QObject::connect(banded, &BandedRender::finished, banded, [banded, done](const QImage& image) {
@@ -115,9 +113,8 @@ auto with_canvas_unmarked(QGraphicsScene* scene, Grab grab)
     return grabbed;
 }
 
-std::optional<qh::snapshot::Rect> projector_screen()
+std::optional<qh::snapshot::Rect> projector_screen(ProjectorManager* projector)
 {
-    ProjectorManager* projector = context().projector_manager;
     if (!projector || !projector->is_showing() || !projector->target_screen())
         return std::nullopt;
     const QRect g = projector->target_screen()->geometry();
@@ -131,7 +128,8 @@ QPointer<SnapshotRegionOverlay>& live_overlay()
     return overlay;
 }
 
-void open_region_overlay(QWidget* window, QGraphicsScene* canvas_scene, SnapshotService* snapshots)
+void open_region_overlay(QWidget* window, QGraphicsScene* canvas_scene, SnapshotService* snapshots,
+                         ProjectorManager* projector_manager)
 {
     if (SnapshotRegionOverlay* open = live_overlay()) {
         open->raise();
@@ -139,7 +137,9 @@ void open_region_overlay(QWidget* window, QGraphicsScene* canvas_scene, Snapshot
         return;
     }
     SnapshotRegionOverlay::Options options;
-    options.projector_screen = projector_screen;
+    options.projector_screen = [projector = QPointer<ProjectorManager>(projector_manager)] {
+        return projector_screen(projector);
+    };
     QPointer<QGraphicsScene> scene(canvas_scene);
     options.capture = [scene](const std::vector<std::optional<qh::snapshot::Rect>>& excluded) {
         return with_canvas_unmarked(scene, [&excluded] { return default_capture(excluded); });
@@ -230,15 +230,17 @@ std::optional<WindowTarget> resolve_target(const QGraphicsScene* canvas_scene, Q
     return std::nullopt;
 }
 
-void wire(WindowParts* parts)
+SnapshotService* wire(const Uses& uses)
 {
-    if (!parts || !parts->frame)
-        return;
-    QMainWindow* window = parts->frame;
+    if (!uses.window)
+        return nullptr;
+    QMainWindow* window = uses.window;
+    QPointer<GlobalStageCanvas> view(uses.canvas);
+    QPointer<DatabaseManager> database(uses.database);
     QPointer<QMainWindow> guard(window);
     SnapshotCollaborators with;
-    with.resolve_target = [guard, parts]() -> SnapshotTarget {
-        GlobalStageCanvas* canvas = parts->pdf_canvas;
+    with.resolve_target = [guard, view]() -> SnapshotTarget {
+        GlobalStageCanvas* canvas = view;
         const std::optional<WindowTarget> target = resolve_target(canvas ? canvas->scene() : nullptr,
                                                                   QApplication::focusWidget(),
                                                                   QApplication::activeWindow(), guard.data());
@@ -246,15 +248,16 @@ void wire(WindowParts* parts)
             return {};
         return {target->widget, kind_name(target->kind), target->name};
     };
-    with.render = [guard](QWidget* target, double scale, std::function<void(const QImage&)> done) {
-        render(guard, target, scale, std::move(done));
+    QPointer<StatusSnackbar> snackbar(uses.snackbar);
+    with.render = [guard, snackbar](QWidget* target, double scale, std::function<void(const QImage&)> done) {
+        render(guard, target, scale, std::move(done), snackbar);
     };
-    with.grab_screen = [guard, parts]() -> QPixmap {
+    with.grab_screen = [guard, view]() -> QPixmap {
         QScreen* screen = screen_of(guard);
-        QGraphicsScene* scene = guard && parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr;
+        QGraphicsScene* scene = guard && view ? view->scene() : nullptr;
         return screen ? with_canvas_unmarked(scene, [screen] { return screen->grabWindow(0); }) : QPixmap();
     };
-    with.ensure_dir = [parts] { return snapshot_folder::ensure_dir(parts->core.database_manager); };
+    with.ensure_dir = [database] { return snapshot_folder::ensure_dir(database); };
     with.clock = [] { return QDateTime::currentDateTime(); };
     with.dpi = [] { return snapshot_settings::stored_dpi(); };
     with.format = [] { return qh::snapshot::format_for(snapshot_settings::stored_format().key); };
@@ -264,16 +267,17 @@ void wire(WindowParts* parts)
         usage_actions::record(usage_actions::normalize(QStringLiteral("menu"), action));
     };
     auto* snapshots = new SnapshotService(std::move(with), window);
-    context().snapshot_service = parts->core.snapshot_service = snapshots;
-    QObject::connect(snapshots, &SnapshotService::captured, window, [](const QString& path) {
+    QObject::connect(snapshots, &SnapshotService::captured, window, [snackbar](const QString& path) {
         // One row more in the Case Files tree, which is not listed again.
         if (auto* files = qobject_cast<UIResourceManager*>(dock_panels::panel(QStringLiteral("Resource Manager"))))
             files->show_new_file(path);
-        notice(qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
+        notice(snackbar, qh::tr("Snapshot saved: {name}", {{QStringLiteral("name"), QFileInfo(path).fileName()}}),
                SnackbarEventType::SUCCESS);
     });
-    QObject::connect(snapshots, &SnapshotService::refused, window,
-                     [](const QString& code) { notice(refusal_text(code), SnackbarEventType::INFORMATION); });
+    QObject::connect(snapshots, &SnapshotService::refused, window, [snackbar](const QString& code) {
+        notice(snackbar, refusal_text(code), SnackbarEventType::INFORMATION);
+    });
+    return snapshots;
 }
 
 void request(WindowParts* parts, SnapshotMode mode)
@@ -282,7 +286,7 @@ void request(WindowParts* parts, SnapshotMode mode)
     app_settings()->setValue(QStringLiteral("snapshot/mode"), to_string(mode));
     if (parts && parts->menu_dock_tabs)
         parts->menu_dock_tabs->set_snapshot_mode(to_string(mode));
-    SnapshotService* snapshots = service();
+    SnapshotService* snapshots = parts ? parts->core.snapshot_service.data() : nullptr;
     if (!snapshots)
         return;
     switch (mode) {
@@ -293,8 +297,8 @@ void request(WindowParts* parts, SnapshotMode mode)
         snapshots->capture_fullscreen();
         break;
     case SnapshotMode::Region:
-        open_region_overlay(parts ? parts->frame : nullptr,
-                            parts && parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr, snapshots);
+        open_region_overlay(parts->frame, parts->pdf_canvas ? parts->pdf_canvas->scene() : nullptr, snapshots,
+                            parts->core.projector_manager);
         break;
     }
 }

@@ -7,11 +7,15 @@
 #include <optional>
 
 struct WindowParts;
+class DatabaseManager;
+class GlobalStageCanvas;
 class QGraphicsScene;
+class QMainWindow;
 class QWidget;
+class StatusSnackbar;
 
 // Builds the one snapshot service with what it captures from and writes to,
-// publishes it on the context, and turns its outcomes into notices.
+// and turns its outcomes into notices.
 namespace snapshot_wiring {
 
 // What a window snapshot draws; `name` is content-free (a class or a
@@ -30,7 +34,17 @@ struct WindowTarget
 std::optional<WindowTarget> resolve_target(const QGraphicsScene* canvas_scene, QWidget* focus, QWidget* active,
                                            QWidget* main_window);
 
-void wire(WindowParts* parts);
+// What the step uses: the window, the canvas it captures first, the case
+// whose folder takes the pictures, the snackbar that tells the user.
+struct Uses
+{
+    QMainWindow* window = nullptr;
+    GlobalStageCanvas* canvas = nullptr;
+    DatabaseManager* database = nullptr;
+    StatusSnackbar* snackbar = nullptr;
+};
+// The snapshot service (the window keeps it); null without a window.
+SnapshotService* wire(const Uses& uses);
 // A request from the Snapshot button, its menu or the File menu's entries:
 // the mode is stored and shown on the button's face first; region mode
 // opens the region overlay (or brings the open one to the front).

@@ -12,7 +12,6 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/slide_capture.h"
 #include "core/registries/ui_registry.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_manager.h"
@@ -129,7 +128,7 @@ void mount_tool_palettes(WindowParts& w)
     }
     // The canvas tools' glyphs are tinted for the theme: a switch tints them again.
     if (CanvasToolMenu* menu = w.canvas_stage->canvas_tool_menu)
-        if (ThemeManager* themes = w.theme_manager)
+        if (ThemeManager* themes = w.core.theme_manager)
             QObject::connect(themes, &ThemeManager::theme_changed, menu, [menu] { menu->update_all_icons(); });
     std::unique_ptr<QSettings> settings = app_settings();
     mount->restore_state(*settings);
@@ -159,7 +158,7 @@ void wire_canvas_tabs(WindowParts& w)
     };
     auto* manager = new StageManager(host, nullptr, w.frame);
     w.stage_manager = manager;
-    context().stage_registry = w.core.stage_registry = manager->registry();
+    w.core.stage_registry = manager->registry();
     QPointer<StageManager> guard(manager);
     if (floater)
         floater->may_move_canvas = [guard] { return !guard || guard->may_float_canvas(); };

@@ -5,7 +5,6 @@
 #include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/stamps/bates_manager.h"
@@ -178,15 +177,14 @@ void build_menu(WindowParts* parts, BatesManager* manager, const SettingsDock& s
 
 } // namespace
 
-void bind_run_settings(BatesTextBoxWidget* widget)
+void bind_run_settings(BatesTextBoxWidget* widget, BatesManager* manager)
 {
     if (widget)
-        widget->bind(context().bates_manager);
+        widget->bind(manager);
 }
 
-void wire_bar(const BarControls& c)
+void wire_bar(BatesManager* manager, const BarControls& c)
 {
-    BatesManager* manager = context().bates_manager;
     if (!manager)
         return;
     const auto on = [manager](QAction* action, auto method) {
@@ -204,7 +202,7 @@ void wire_bar(const BarControls& c)
     if (c.hide_switch)
         QObject::connect(c.hide_switch, &QAbstractButton::toggled, manager, &BatesManager::on_bates_hide_toggled,
                          Qt::UniqueConnection);
-    bind_run_settings(c.run_settings);
+    bind_run_settings(c.run_settings, manager);
 }
 
 MenuProvider menu_provider(BatesManager* manager) { return page_child_actions::make_provider(manager); }
@@ -219,7 +217,7 @@ void build(WindowParts* parts)
 {
     register_stamp_types(*parts->hydrator);
     auto* manager = new BatesManager(parts->frame);
-    context().bates_manager = parts->core.bates_manager = manager;
+    parts->core.bates_manager = manager;
 
     // One record for every bar, seeded from each case as it opens.
     if (DatabaseManager* db = parts->core.database_manager)

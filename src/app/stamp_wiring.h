@@ -30,7 +30,7 @@ void build(WindowParts* parts);
 // arrange entries).
 MenuProvider menu_provider(BatesManager* manager);
 // Makes a bar's settings row show and edit the one shared record.
-void bind_run_settings(BatesTextBoxWidget* widget);
+void bind_run_settings(BatesTextBoxWidget* widget, BatesManager* manager);
 
 // A focus bar's Bates controls; any may be missing.
 struct BarControls
@@ -48,6 +48,6 @@ struct BarControls
 // it is called): the actions to Apply, Remove, Reset, Batch Apply and Add
 // Exhibit Sticker, the switches to the focused stamp's lock and Hide, the
 // settings row to the shared record.
-void wire_bar(const BarControls& controls);
+void wire_bar(BatesManager* manager, const BarControls& controls);
 
 } // namespace stamp_wiring

@@ -17,7 +17,6 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/ribbon/ribbon_tabs.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/services/designation/deposition_sources.h"
 #include "core/services/designation/designation_manager.h"
@@ -163,7 +162,7 @@ std::optional<QString> exact_designation(DesignationService* service, const QStr
 } // namespace
 
 QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* item, DesignationService* service,
-                                                      DesignationManager* manager)
+                                                      DesignationManager* manager, const CoreServices* core)
 {
     QList<QMetaObject::Connection> made;
     TranscriptView* reader = item ? item->ensure_reader() : nullptr;
@@ -178,22 +177,26 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
     QPointer<TranscriptControllerItem> guard(item);
     QPointer<DesignationService> designations(service);
     QPointer<DesignationManager> authoring(manager);
+    QPointer<VideoService> video_service = core ? core->video_service : nullptr;
+    QPointer<VideoManager> video_manager = core ? core->video_manager : nullptr;
+    QPointer<StatusSnackbar> snackbar = core ? core->status_snackbar : nullptr;
     // A click on a line plays from its time: the line's source becomes the
     // active one first. Without timing nothing moves.
-    made.append(QObject::connect(reader, &TranscriptView::seek_requested, item, [guard](int page, int line) {
-        VideoService* video = context().video_service;
-        VideoManager* player = context().video_manager;
-        if (!guard || !video || !player || guard->source_id().isEmpty())
-            return;
-        const QString source = guard->source_id();
-        const auto index = video->sync_index_for_source(source);
-        const std::optional<qint64> ms = index ? index->ms_at(page, line) : std::nullopt;
-        if (!ms)
-            return;
-        if (player->active_source() != source && !video->load_source(source))
-            return;
-        player->seek_global(*ms);
-    }));
+    made.append(QObject::connect(reader, &TranscriptView::seek_requested, item,
+                                 [guard, video_service, video_manager](int page, int line) {
+                                     VideoService* video = video_service;
+                                     VideoManager* player = video_manager;
+                                     if (!guard || !video || !player || guard->source_id().isEmpty())
+                                         return;
+                                     const QString source = guard->source_id();
+                                     const auto index = video->sync_index_for_source(source);
+                                     const std::optional<qint64> ms = index ? index->ms_at(page, line) : std::nullopt;
+                                     if (!ms)
+                                         return;
+                                     if (player->active_source() != source && !video->load_source(source))
+                                         return;
+                                     player->seek_global(*ms);
+                                 }));
     made.append(QObject::connect(
         reader, &TranscriptView::clip_requested, item,
         [guard, designations, authoring](int sp, int sl, int ep, int el) {
@@ -215,7 +218,7 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
                 designations->set_trim(*id, trim->first, trim->second);
         }));
     made.append(QObject::connect(reader, &TranscriptView::highlight_requested, item,
-                                 [guard, designations, authoring](int sp, int sl, int ep, int el) {
+                                 [guard, designations, authoring, snackbar](int sp, int sl, int ep, int el) {
                                      if (!guard || !designations || guard->source_id().isEmpty())
                                          return;
                                      const QString source = guard->source_id();
@@ -223,7 +226,7 @@ QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* 
                                          // Objections and their rulings are the parties' record: a
                                          // toggle never takes them away with the designation.
                                          if (!designations->objections_for(*id).isEmpty()) {
-                                             if (StatusSnackbar* bar = context().status_snackbar)
+                                             if (StatusSnackbar* bar = snackbar)
                                                  bar->log_event(qh::tr("This designation has objections or "
                                                                        "rulings, so it stays. Remove them first."),
                                                                 SnackbarEventType::INFORMATION);
@@ -262,7 +265,6 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
 
     auto* service = new DesignationService(owner);
     service->initialize({db ? &db->core() : nullptr, deposition});
-    context().designation_service = service;
     f.designation_service = service;
     // The courtroom reel moves to its next clip as the playhead leaves one.
     if (VideoManager* videos = core->video_manager)
@@ -347,7 +349,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
         TranscriptControllerItem::set_editor_hook([editor_guard, core](TranscriptControllerItem* item) {
             // An authoring surface: never over a live courtroom show, and
             // the user is told why the double-click opened nothing.
-            ProjectorManager* projector = context().projector_manager;
+            ProjectorManager* projector = core->projector_manager;
             if (projector && projector->is_showing()) {
                 notice(core,
                        qh::tr("The Transcript Editor does not open while the projector is showing. "
@@ -360,9 +362,10 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
         });
         // The reader's requests, bound at each entry; a binding replaces the
         // one before, and outside the editor the reader's own gate keeps them quiet.
-        QObject::connect(editor, &TranscriptEditor::entered, owner, [service, manager](TranscriptControllerItem* item) {
-            wire_transcript_reader(item, service, manager);
-        });
+        QObject::connect(editor, &TranscriptEditor::entered, owner,
+                         [service, manager, core](TranscriptControllerItem* item) {
+                             wire_transcript_reader(item, service, manager, core);
+                         });
         QObject::connect(service, &DesignationService::trim_unavailable, owner, [service, core](const QString& code) {
             notice(core, DesignationManager::trim_refusal_message(code, service), SnackbarEventType::INFORMATION);
         });
@@ -452,7 +455,7 @@ TranscriptFeatures build_transcript_features(QObject* owner, CoreServices* core,
         // The one transcript pick; its guide lights the pointer over
         // transcripts on the canvas, whose click resolves it and selects nothing.
         auto* pick = new TranscriptPickController(owner);
-        context().transcript_pick = core->transcript_pick = pick;
+        core->transcript_pick = pick;
         auto* guide = new TargetCursorGuide(pick, owner);
         auto path_at = [view](const QPoint& pos) -> QString {
             if (!view || !view->scene())

@@ -62,10 +62,11 @@ private:
 // The reader's own requests while its object is in the Transcript Editor:
 // a clip files a designation of that range (never removing one) with a
 // trim proposed from the character selection, a highlight toggles one, and
-// a click on a line seeks the video to that line's time. Returns the
-// connections made.
+// a click on a line seeks the video to that line's time (through `core`'s
+// video service and player; its snackbar says why a toggle is refused).
+// Returns the connections made.
 QList<QMetaObject::Connection> wire_transcript_reader(TranscriptControllerItem* item, DesignationService* service,
-                                                      DesignationManager* manager);
+                                                      DesignationManager* manager, const CoreServices* core);
 
 // Where the transcript controls go: the page on the contextual ribbon's
 // "transcript" tab, the nav bar in the canvas's bottom row in place of the

@@ -6,7 +6,6 @@
 #include "core/lifecycle/preload_controller.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"
-#include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/designation/designation_manager.h"
 #include "core/services/designation/designation_service.h"
@@ -206,9 +205,10 @@ void build_video_editor(WindowParts& parts)
             lazy->build();
         return;
     }
-    register_panel_class(QStringLiteral("VideoEditorDockPanel"), [](const WidgetDeps&) -> QWidget* {
-        return new video_editor::VideoEditorDockPanel(context().selection_manager);
-    });
+    register_panel_class(QStringLiteral("VideoEditorDockPanel"),
+                         [selection = parts.core.selection_manager](const WidgetDeps&) -> QWidget* {
+                             return new video_editor::VideoEditorDockPanel(selection);
+                         });
     const PanelSpec* spec = panel_spec(QStringLiteral("Video Editor"));
     QWidget* surface = parts.canvas_surface;
     auto* column = surface ? qobject_cast<QBoxLayout*>(surface->layout()) : nullptr;

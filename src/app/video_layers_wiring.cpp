@@ -1,6 +1,5 @@
 #include "app/video_layers_wiring.h"
 
-#include "app/window_parts.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"
@@ -11,6 +10,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -25,13 +25,13 @@ const QString DOCK_ID = QStringLiteral("Video Layers");
 
 } // namespace
 
-void wire(WindowParts* parts)
+void wire(const Uses& uses)
 {
-    if (!parts || !parts->core.video_service)
+    if (!uses.frame || !uses.video)
         return;
-    auto* dock = new QDockWidget(qh::tr("Video Layers"), parts->frame);
+    auto* dock = new QDockWidget(qh::tr("Video Layers"), uses.frame);
     dock->setObjectName(DOCK_ID);
-    parts->frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    uses.frame->addDockWidget(Qt::BottomDockWidgetArea, dock);
     dock->hide();
 
     // The panel is built when the dock first shows, however it is shown;
@@ -48,7 +48,7 @@ void wire(WindowParts* parts)
             panel->bind(*chosen);
     });
 
-    if (MenuDockTabs* tabs = parts->menu_dock_tabs) {
+    if (MenuDockTabs* tabs = uses.menus) {
         if (QMenu* menu = tabs->window_tools_menu()) {
             QAction* action = menu->addAction(qh::tr("Video Layers"));
             action->setObjectName(QStringLiteral("action_show_Video_Layers"));
@@ -59,7 +59,7 @@ void wire(WindowParts* parts)
         }
     }
 
-    if (MatrixSlideObjects* registry = parts->core.matrix) {
+    if (MatrixSlideObjects* registry = uses.registry) {
         QObject::connect(registry, &MatrixSlideObjects::selection_changed, dock,
                          [built, chosen, registry](const QStringList& ids) {
                              if (ids.size() != 1)
@@ -90,7 +90,7 @@ void wire(WindowParts* parts)
         QObject::connect(registry, &MatrixSlideObjects::object_removed, dock, resurface);
         QObject::connect(registry, &MatrixSlideObjects::object_moved, dock, resurface);
     }
-    if (DatabaseManager* db = parts->core.database_manager)
+    if (DatabaseManager* db = uses.database)
         QObject::connect(db, &DatabaseManager::project_opened, dock, [built, chosen] {
             *chosen = nullptr;
             if (VideoLayersPanel* panel = built())

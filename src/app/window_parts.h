@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_ids.h"
+#include "core/runtime/app_services.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -108,53 +109,10 @@ struct RibbonParts
     RibbonController* controller = nullptr;
 };
 
-// The core managers and services the window builds, as it builds them;
-// the wiring steps read them here. Each is also published on the context for
-// the panels and services that still look it up there. Null until built.
-struct CoreServices
-{
-    QPointer<SelectionManager> selection_manager;
-    QPointer<ModeManager> mode_manager;
-    QPointer<ModeStageManager> mode_stage_manager;
-    QPointer<MatrixSlideObjects> matrix;
-    QPointer<PDFManager> pdf_manager;
-    QPointer<PDFService> pdf_service;
-    QPointer<OcrService> ocr_service;
-    QPointer<OcrManager> ocr_manager;
-    QPointer<QObject> dock_manager;
-    QPointer<WorkspaceController> workspace_controller;
-    QPointer<ImportMediaManager> import_media_manager;
-    QPointer<PresentationManager> presentation_manager;
-    QPointer<PresentationService> presentation_service;
-    QPointer<ImportService> import_service;
-    QPointer<VideoManager> video_manager;
-    QPointer<VideoService> video_service;
-    QPointer<PrintService> print_service;
-    QPointer<PrintManager> print_manager;
-    QPointer<StageRegistry> stage_registry;
-    QPointer<AudioWaveManager> audio_wave_manager;
-    QPointer<AudioWaveService> audio_wave_service;
-    QPointer<ZoomController> zoom_controls;
-    QPointer<StatusSnackbar> status_snackbar;
-    QPointer<PDFContainer> pdf_container;
-    QPointer<MouseRouter> mouse_router;
-    QPointer<KeyboardRouter> keyboard_router;
-    QPointer<BatesManager> bates_manager;
-    QPointer<FocusModeManager> focus_mode_manager;
-    QPointer<PaintbrushControls> paintbrush_controls;
-    QPointer<DatabaseManager> database_manager;
-    QPointer<PDFPagesRegistry> pdf_pages_registry;
-    QPointer<UiRegistry> ui_registry;
-    QPointer<AnnotationManager> annotation_manager;
-    QPointer<KeybindingRegistry> keybinding_registry;
-    QPointer<McpService> mcp_service;
-    QPointer<CrashReportService> crash_report_service;
-    QPointer<QObject> usage_tracker;
-    QPointer<TranscriptPickController> transcript_pick;
-    QPointer<SlideLinkNavigator> slide_link_navigator;
-    QPointer<SnapshotService> snapshot_service;
-    QPointer<PreloadController> preload_controller;
-};
+// The window's record of the core managers and services it built; the wiring
+// steps read them here, and the window publishes it on the context for the
+// panels and services that still look them up there.
+using CoreServices = AppServices;
 
 // The parts of the main window that its wiring steps build, read and hook
 // into. The window owns one and hands it to each step, so no step needs the
@@ -176,16 +134,15 @@ struct WindowParts
     CoreServices core;
     QPointer<PdfStack> pdf_stack;
 
-    QPointer<ThemeManager> theme_manager;
     QPointer<UICanvasStage> canvas_stage;
     QPointer<GlobalStageCanvas> pdf_canvas;
     QPointer<UIPresentationTimeline> presentation_timeline;
     QPointer<SlideListModel> slide_list;
     // The open case's objects and active slide as the views see them.
     QPointer<CaseDocument> document;
-    // Built by the wiring's preload step; stopped when the window closes.
+    // Built by the wiring's preload step (with core.preload_service);
+    // stopped when the window closes.
     QPointer<SlidePreloader> slide_preloader;
-    QPointer<PreloadService> preload_service;
 
     // The title bar that stands in for the caption of the frameless frame.
     QPointer<CaseTitleBar> title_bar;
@@ -224,8 +181,7 @@ struct WindowParts
     // empty until the video service exists, and then nothing is changed.
     std::function<std::optional<CaptionSource>()> active_caption_source;
 
-    // The courtroom projector, its panel in its dock.
-    QPointer<ProjectorManager> projector_manager;
+    // The courtroom projector's panel in its dock (the manager is in core).
     QPointer<UIProjector> projector_panel;
     QPointer<QDockWidget> projector_dock;
     // The projector's feed of the slide on the canvas.

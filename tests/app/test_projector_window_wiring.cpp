@@ -50,30 +50,30 @@ TEST(ProjectorWindowWiring, SourceRectIsThePageOrTheContentWithoutIt)
 TEST(ProjectorWindowWiring, F5DockAndSessionMarker)
 {
     AppMainWindow window;
-    ASSERT_TRUE(window.parts().projector_manager);
-    EXPECT_EQ(context().projector_manager.data(), window.parts().projector_manager.data());
+    ASSERT_TRUE(window.parts().core.projector_manager);
+    EXPECT_EQ(context().projector_manager.data(), window.parts().core.projector_manager.data());
     ASSERT_TRUE(window.parts().menu_dock_tabs);
     QAction* toggle = window.parts().menu_dock_tabs->action(QStringLiteral("projector.toggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->shortcut(), QKeySequence(Qt::Key_F5));
     ASSERT_TRUE(window.parts().projector_dock);
     EXPECT_EQ(window.dockWidgetArea(window.parts().projector_dock), Qt::LeftDockWidgetArea);
-    EXPECT_EQ(window.parts().projector_panel->manager(), window.parts().projector_manager.data());
+    EXPECT_EQ(window.parts().projector_panel->manager(), window.parts().core.projector_manager.data());
 
     DatabaseManager* db = context().database_manager;
     QTemporaryDir cases;
     const QString project = db->create_case_project("Doe", cases.path());
     db->open_project(project);
     toggle->trigger();
-    ASSERT_TRUE(window.parts().projector_manager->is_showing());
+    ASSERT_TRUE(window.parts().core.projector_manager->is_showing());
     auto marker = session_state::read_session(db->core().global_dir());
     ASSERT_TRUE(marker);
     EXPECT_TRUE(marker->projector_active);
-    ASSERT_TRUE(window.parts().projector_manager->target_screen());
+    ASSERT_TRUE(window.parts().core.projector_manager->target_screen());
     EXPECT_EQ(marker->projector_screen.value_or(QStringLiteral("?")),
-              window.parts().projector_manager->target_screen()->name());
+              window.parts().core.projector_manager->target_screen()->name());
     toggle->trigger();
-    EXPECT_FALSE(window.parts().projector_manager->is_showing());
+    EXPECT_FALSE(window.parts().core.projector_manager->is_showing());
     EXPECT_FALSE(session_state::read_session(db->core().global_dir())->projector_active);
     db->close_all();
 }

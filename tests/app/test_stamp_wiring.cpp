@@ -1,6 +1,5 @@
 #include "app/stamp_wiring.h"
 
-#include "core/runtime/app_context.h"
 #include "core/stamps/bates_manager.h"
 #include "ui/panels/stamps/bates_text_box_widget.h"
 
@@ -17,7 +16,6 @@
 TEST(StampWiring, ABarWiredTwiceActsOncePerGesture)
 {
     BatesManager manager;
-    context().bates_manager = &manager;
     BatesTextBoxWidget row;
     QAction apply;
     QCheckBox lock;
@@ -25,8 +23,8 @@ TEST(StampWiring, ABarWiredTwiceActsOncePerGesture)
     controls.apply = &apply;
     controls.lock_switch = &lock;
     controls.run_settings = &row;
-    stamp_wiring::wire_bar(controls);
-    stamp_wiring::wire_bar(controls);
+    stamp_wiring::wire_bar(&manager, controls);
+    stamp_wiring::wire_bar(&manager, controls);
 
     QSignalSpy spy(&manager, &BatesManager::run_settings_changed);
     row.prefix_edit()->setFocus();
@@ -37,5 +35,4 @@ TEST(StampWiring, ABarWiredTwiceActsOncePerGesture)
     apply.trigger();
     lock.toggle();
     EXPECT_EQ(spy.count(), 1);
-    context().bates_manager = nullptr;
 }

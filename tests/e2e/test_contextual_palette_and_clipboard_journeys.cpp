@@ -340,7 +340,7 @@ TEST(Ribbon2Journey, SaveKeysWorkWithTheBarHiddenAndSpaceReachesAModalBox)
     StartedCase started(QStringLiteral("Elm Reach"));
     ASSERT_TRUE(started.opened());
     auto& [s, w, project, file, view] = started;
-    ASSERT_EQ(w->parts().theme_manager->current_theme(), QStringLiteral("dark"));
+    ASSERT_EQ(w->parts().core.theme_manager->current_theme(), QStringLiteral("dark"));
     MenuDockTabs* bar = w->parts().menu_dock_tabs;
     ASSERT_FALSE(bar->menu_bar()->isVisible());
     QSignalSpy saved(context().database_manager.data(), &DatabaseManager::project_saved);

@@ -126,7 +126,7 @@ TEST(DiagJourney, NextStartChild)
         GTEST_SKIP() << "runs only as the next start of a journey";
     Session s;
     ASSERT_TRUE(s.window);
-    diagnostics_wiring::start_after_show(*s.window, *s.window, false);
+    s.window->start_diagnostics(false);
     ASSERT_TRUE(wait_for([] { return context().crash_report_service != nullptr; }));
     if (expect == QLatin1String("usage")) {
         ASSERT_TRUE(wait_for(
@@ -210,7 +210,7 @@ TEST(DiagJourney, ACrashedRunIsOfferedAtTheNextStartReviewedAndSent)
     Session s;
     ASSERT_TRUE(s.window);
     AppMainWindow* w = s.window.get();
-    diagnostics_wiring::start_after_show(*w, *w, false);
+    w->start_diagnostics(false);
     QWidget* banner = nullptr;
     ASSERT_TRUE(wait_for([&] {
         banner = w->findChild<QWidget*>(QStringLiteral("crashReportBanner"));

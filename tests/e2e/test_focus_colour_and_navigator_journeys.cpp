@@ -251,7 +251,7 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
 
     TestTranscriptBar bar;
     for (int i = 0; i < 4; ++i)
-        focus_wiring::wire_transcript_focus(item, &bar, designations);
+        focus_wiring::wire_transcript_focus(item, &bar, designations, nullptr, &context());
     ASSERT_NE(item->reader(), nullptr);
     EXPECT_EQ(bar.reader.data(), item->reader());
     EXPECT_EQ(bar.source, source);
@@ -271,9 +271,9 @@ TEST(Focus2Journey, ATranscriptFocusBarBoundFourTimesFilesOneClip)
     EXPECT_EQ(designations_over(source, 1, 1, 1, 1), 1) << "toggled once, not once per binding";
     // The editor binds the same reader through its own path: that binding
     // replaces the focus path's, so Highlight still toggles once.
-    wire_transcript_reader(item, designations, nullptr);
-    focus_wiring::wire_transcript_focus(item, &bar, designations);
-    wire_transcript_reader(item, designations, nullptr);
+    wire_transcript_reader(item, designations, nullptr, &context());
+    focus_wiring::wire_transcript_focus(item, &bar, designations, nullptr, &context());
+    wire_transcript_reader(item, designations, nullptr, &context());
     emit item->reader()->highlight_requested(1, 5, 1, 5);
     EXPECT_TRUE(wait_for([&] { return designations_over(source, 1, 5, 1, 5) == 1; }));
     QCoreApplication::processEvents();
@@ -330,7 +330,8 @@ TEST(Focus2Journey, ATranscriptsClipsInFocusAreFiledUnderTheChosenIssueGroup)
     EXPECT_EQ(category_over(1, 4, 1, 4), QStringLiteral("damages")) << "a highlight in focus";
 
     TestTranscriptBar bar;
-    focus_wiring::wire_transcript_focus(item, &bar, context().designation_service, w->findChild<DesignationManager*>());
+    focus_wiring::wire_transcript_focus(item, &bar, context().designation_service, w->findChild<DesignationManager*>(),
+                                      &context());
     emit bar.clip_requested(1, 5, 1, 5);
     ASSERT_TRUE(wait_for([&] { return category_over(1, 5, 1, 5) != "<0 rows>"; }));
     EXPECT_EQ(category_over(1, 5, 1, 5), QStringLiteral("damages")) << "the bar's Clip";

@@ -8,6 +8,9 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/grid_system/dynamic_grid_overlay.h"
+#include "core/grid_system/grid_overlay.h"
+#include "core/grid_system/grid_system.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
@@ -243,6 +246,45 @@ TEST(KeysJourney, ArrowNudgesTheSelectionByOneUndoStep)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - x0) < 1e-6; })) << "one undo";
     EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") == stored_x; })) << "restores the row";
+}
+
+// The window's grid is the canvas's: "Grid Off" under the canvas turns it on
+// over the slide, and an arrow then lands the selection on the grid, on the
+// canvas and in the case file.
+TEST(KeysJourney, WithTheGridOnAnArrowLandsTheSelectionOnTheGrid)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath("map.png"), 400, 300);
+    StartedCase started(QStringLiteral("Quay Partners"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString id = drop_picture(w, view, file, png, 0.37, 0.41);
+    ASSERT_FALSE(id.isEmpty());
+    focus_canvas(view);
+    click_at(view->viewport(), view_rect_of(view, find_object(view, id)).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+    const auto on_grid = [](double v) { return std::abs(std::remainder(v, 50.0)) < 1e-6; };
+    const QPointF before = find_object(view, id)->pos();
+    ASSERT_FALSE(on_grid(before.x() - 1) && on_grid(before.y())) << "the drop is off the grid";
+
+    QAbstractButton* grid_button = button(w, QStringLiteral("Grid Off"));
+    ASSERT_NE(grid_button, nullptr);
+    click(grid_button);
+    ASSERT_TRUE(wait_for([&] { return grid_button->text() == QStringLiteral("Grid On"); }));
+    GridSystem* grid = view->grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(wait_for([&] { return grid->overlay() && grid->overlay()->scene() == view->scene(); }))
+        << "the grid shows over the slide";
+
+    focus_canvas(view);
+    key(w, Qt::Key_Left);
+    EXPECT_TRUE(wait_for([&] {
+        const QPointF at = find_object(view, id)->pos();
+        return at != before && on_grid(at.x()) && on_grid(at.y());
+    })) << "the picture moved onto the grid";
+    const QPointF at = find_object(view, id)->pos();
+    EXPECT_TRUE(wait_for([&] { return std::abs(file.object(id)->value("rel_x").toDouble() - at.x()) < 1e-6; }))
+        << "and is stored there";
 }
 
 // With nothing selected on the canvas and the focus in the timeline's slide

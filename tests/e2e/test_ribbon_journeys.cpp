@@ -254,13 +254,13 @@ TEST(RibbonJourney, TheMenuButtonAndTheMenuBarOpenAndTheirEntriesAct)
     ASSERT_TRUE(create_case(w, QStringLiteral("Rowan Dock")));
     MenuDockTabs* bar = w->parts().menu_dock_tabs;
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(w->parts().theme_manager->current_theme(), QStringLiteral("dark"));
+    ASSERT_EQ(w->parts().core.theme_manager->current_theme(), QStringLiteral("dark"));
     EXPECT_FALSE(bar->menu_bar()->isVisible());
     ASSERT_TRUE(bar->hamburger()->isVisible());
 
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Default")))
         << "the menu button's popup offers Window Tools";
-    ASSERT_TRUE(wait_for([&] { return w->parts().theme_manager->current_theme() == QStringLiteral("default"); }));
+    ASSERT_TRUE(wait_for([&] { return w->parts().core.theme_manager->current_theme() == QStringLiteral("default"); }));
     EXPECT_TRUE(wait_for([&] { return bar->menu_bar()->isVisible() && !bar->hamburger()->isVisible(); }));
     QStringList menus;
     for (QAction* top : bar->menu_bar()->actions())

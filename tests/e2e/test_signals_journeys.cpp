@@ -103,7 +103,7 @@ TEST(SignalsJourney, EndedBySigtermTheProgramClosesInOrderAndTheNextStartOffersN
     // The next start, wired as the program starts it: no crash report offered.
     Session s;
     ASSERT_TRUE(s.window);
-    diagnostics_wiring::start_after_show(*s.window, *s.window, true);
+    s.window->start_diagnostics(true);
     ASSERT_TRUE(wait_for([] { return context().crash_report_service != nullptr; }));
     QCoreApplication::processEvents(); // the offer is decided on the loop's next turn
     auto* reports = qobject_cast<CrashReportService*>(context().crash_report_service.data());

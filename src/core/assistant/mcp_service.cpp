@@ -17,8 +17,6 @@ McpService::McpService(QObject* parent) : QObject(parent) { setObjectName(QStrin
 
 McpService::~McpService() { stop(); }
 
-void McpService::initialize(AppContext* context) { m_context = context; }
-
 void McpService::set_document(const CaseDocument* document) { m_document = document; }
 
 void McpService::start(quint16 port)

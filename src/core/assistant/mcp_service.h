@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class AppContext;
 class CaseDocument;
 class McpServer;
 
@@ -34,8 +33,6 @@ public:
     explicit McpService(QObject* parent = nullptr);
     ~McpService() override;
 
-    // Stores the context; never starts anything.
-    void initialize(AppContext* context);
     // The window's document, whose active slide the assistant is told.
     void set_document(const CaseDocument* document);
 
@@ -54,7 +51,6 @@ signals:
     void running_changed(bool running);
 
 private:
-    AppContext* m_context = nullptr;
     QPointer<const CaseDocument> m_document;
     std::unique_ptr<McpServer> m_server;
 };

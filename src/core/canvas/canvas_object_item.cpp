@@ -669,10 +669,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
             if (!annotation_kind() && !is_child_of_focused_map())
                 return pos();
         }
-        if (grid_system::is_snap_enabled() && !resizing && !m_bypass_focus_lock && !m_is_loading_registry) {
+        if (!resizing && !m_bypass_focus_lock && !m_is_loading_registry && grid_system::is_snap_enabled(scene())) {
             if (QGraphicsItem* parent = parentItem())
-                return parent->mapFromScene(grid_system::snap_point(parent->mapToScene(proposed)));
-            return grid_system::snap_point(proposed);
+                return parent->mapFromScene(grid_system::snap_point(scene(), parent->mapToScene(proposed)));
+            return grid_system::snap_point(scene(), proposed);
         }
         return proposed;
     }
@@ -711,7 +711,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         if (change == ItemPositionHasChanged && scene()) {
             const QRectF r = sceneBoundingRect();
             const double d = std::hypot(r.width(), r.height());
-            grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * d + 200));
+            grid_system::update_drag_feedback(scene(), r.center(), std::max(600.0, 1.5 * d + 200));
         }
         if (change == ItemTransformHasChanged || !resizing)
             refresh_handles();

@@ -150,8 +150,8 @@ void FocusCropRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
 
 QPointF FocusCropRectItem::snapped(const QPointF& scene_point) const
 {
-    if (!m_snap_bypass && grid_system::is_snap_enabled())
-        return grid_system::snap_point(scene_point);
+    if (!m_snap_bypass && grid_system::is_snap_enabled(scene()))
+        return grid_system::snap_point(scene(), scene_point);
     return scene_point;
 }
 
@@ -220,8 +220,8 @@ QVariant FocusCropRectItem::itemChange(GraphicsItemChange change, const QVariant
 {
     if (change == ItemPositionChange && scene()) {
         QPointF at = value.toPointF();
-        if (!m_snap_bypass && grid_system::is_snap_enabled())
-            at = grid_system::snap_point(at);
+        if (!m_snap_bypass && grid_system::is_snap_enabled(scene()))
+            at = grid_system::snap_point(scene(), at);
         return focus_crop::clamp_move(m_rect, at, m_constraint);
     }
     if (change == ItemPositionHasChanged && m_moving)

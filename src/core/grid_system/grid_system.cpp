@@ -18,11 +18,7 @@ Logger& log()
 }
 }
 
-GridSystem& GridSystem::instance()
-{
-    static auto* g = new GridSystem;
-    return *g;
-}
+GridSystem::GridSystem(QObject* parent) : QObject(parent) {}
 
 void GridSystem::set_target_view(QGraphicsView* view)
 {
@@ -236,24 +232,84 @@ void GridSystem::repaint()
 }
 
 namespace grid_system {
-GridSystem& grid() { return GridSystem::instance(); }
-void set_target_view(QGraphicsView* view) { grid().set_target_view(view); }
-void toggle() { grid().toggle(); }
-void set_on(bool on) { grid().set_on(on); }
-bool is_on() { return grid().is_on(); }
-void set_spacing(double spacing) { grid().set_spacing(spacing); }
-void set_style(const QString& style) { grid().set_style(style); }
-void set_major_step(int step) { grid().set_major_step(step); }
-void set_colors(const QColor& minor, const QColor& major) { grid().set_colors(minor, major); }
-void set_opacity(double opacity) { grid().set_opacity(opacity); }
-void set_zvalue(double z) { grid().set_zvalue(z); }
-void set_follow_scene_rect(bool follow) { grid().set_follow_scene_rect(follow); }
-void set_snap_enabled(bool enabled) { grid().set_snap_enabled(enabled); }
-bool is_snap_enabled() { return grid().is_snap_enabled(); }
-QPointF snap_point(const QPointF& point) { return grid().snap_point(point); }
-void manage_item(QGraphicsObject* item) { grid().manage_item(item); }
-std::pair<int, int> get_rows_cols() { return grid().get_rows_cols(); }
-void start_drag_feedback(const QPointF& center, double radius) { grid().start_drag_feedback(center, radius); }
-void update_drag_feedback(const QPointF& center, double radius) { grid().update_drag_feedback(center, radius); }
-void stop_drag_feedback() { grid().stop_drag_feedback(); }
+
+namespace {
+
+// What a view carries of its grid: forgotten once the grid is gone, gone
+// with the view.
+class GridMark : public QObject
+{
+public:
+    GridMark(QGraphicsView* view, GridSystem* grid) : QObject(view), grid(grid) { setObjectName(NAME); }
+    static constexpr const char* NAME = "qh_grid_mark";
+    QPointer<GridSystem> grid;
+};
+
+GridMark* mark_of(const QGraphicsView* view)
+{
+    for (QObject* child : view->children())
+        if (child->objectName() == QLatin1String(GridMark::NAME))
+            if (auto* mark = dynamic_cast<GridMark*>(child))
+                return mark;
+    return nullptr;
+}
+
+} // namespace
+
+void hand_to(QGraphicsView* view, GridSystem* grid)
+{
+    if (!view)
+        return;
+    if (GridMark* mark = mark_of(view))
+        mark->grid = grid;
+    else if (grid)
+        new GridMark(view, grid);
+}
+
+GridSystem* of(const QGraphicsView* view)
+{
+    const GridMark* mark = view ? mark_of(view) : nullptr;
+    return mark ? mark->grid.data() : nullptr;
+}
+
+GridSystem* of(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    for (const QGraphicsView* view : scene->views())
+        if (GridSystem* grid = of(view))
+            return grid;
+    return nullptr;
+}
+
+bool is_snap_enabled(const QGraphicsScene* scene)
+{
+    const GridSystem* grid = of(scene);
+    return grid && grid->is_snap_enabled();
+}
+
+QPointF snap_point(const QGraphicsScene* scene, const QPointF& point)
+{
+    const GridSystem* grid = of(scene);
+    return grid ? grid->snap_point(point) : point;
+}
+
+void start_drag_feedback(const QGraphicsScene* scene, const QPointF& center, double radius)
+{
+    if (GridSystem* grid = of(scene))
+        grid->start_drag_feedback(center, radius);
+}
+
+void update_drag_feedback(const QGraphicsScene* scene, const QPointF& center, double radius)
+{
+    if (GridSystem* grid = of(scene))
+        grid->update_drag_feedback(center, radius);
+}
+
+void stop_drag_feedback(const QGraphicsScene* scene)
+{
+    if (GridSystem* grid = of(scene))
+        grid->stop_drag_feedback();
+}
+
 } // namespace grid_system

@@ -16,13 +16,15 @@ class GridOverlay;
 class DynamicGridOverlay;
 
 // The canvas grid: whether it shows, how it looks, snapping, and the drag
-// feedback dots. One process-wide instance; the overlays belong to a scene
-// and are made again when that scene is gone.
+// feedback dots. The window builds one and hands it to its canvas; what the
+// canvas shows (items, tools, drags) finds it through the view (see
+// grid_system::of). The overlays belong to a scene and are made again when
+// that scene is gone.
 class GridSystem : public QObject
 {
     Q_OBJECT
 public:
-    static GridSystem& instance();
+    explicit GridSystem(QObject* parent = nullptr);
 
     void set_target_view(QGraphicsView* view);
     QGraphicsView* target_view() const { return m_view; }
@@ -59,7 +61,6 @@ public:
     DynamicGridOverlay* dynamic_overlay() const { return m_dynamic; }
 
 private:
-    GridSystem() = default;
     void attach();
     void detach();
     void repaint();
@@ -80,26 +81,19 @@ private:
     QList<QPointer<QGraphicsObject>> m_managed;
 };
 
-// Process-wide shorthands used by tools and drags.
+// How what a canvas shows reaches the canvas's grid.
 namespace grid_system {
-GridSystem& grid();
-void set_target_view(QGraphicsView* view);
-void toggle();
-void set_on(bool on);
-bool is_on();
-void set_spacing(double spacing);
-void set_style(const QString& style);
-void set_major_step(int step);
-void set_colors(const QColor& minor, const QColor& major);
-void set_opacity(double opacity);
-void set_zvalue(double z);
-void set_follow_scene_rect(bool follow);
-void set_snap_enabled(bool enabled);
-bool is_snap_enabled();
-QPointF snap_point(const QPointF& point);
-void manage_item(QGraphicsObject* item);
-std::pair<int, int> get_rows_cols();
-void start_drag_feedback(const QPointF& center, double radius = -1);
-void update_drag_feedback(const QPointF& center, double radius = -1);
-void stop_drag_feedback();
+// Marks `view` as showing `grid` (null unmarks it).
+void hand_to(QGraphicsView* view, GridSystem* grid);
+// The grid handed to `view`, or to a view that shows `scene`; null when none was.
+GridSystem* of(const QGraphicsView* view);
+GridSystem* of(const QGraphicsScene* scene);
+// Whether the grid of `scene` snaps, and `point` snapped to it (unchanged
+// when it does not snap or there is none).
+bool is_snap_enabled(const QGraphicsScene* scene);
+QPointF snap_point(const QGraphicsScene* scene, const QPointF& point);
+// The drag feedback dots of the grid of `scene`; nothing without one.
+void start_drag_feedback(const QGraphicsScene* scene, const QPointF& center, double radius = -1);
+void update_drag_feedback(const QGraphicsScene* scene, const QPointF& center, double radius = -1);
+void stop_drag_feedback(const QGraphicsScene* scene);
 } // namespace grid_system

@@ -354,14 +354,15 @@ void ShortcutManager::arrow(const QString& command)
     // Objects on the stage move as one request of the case document; the
     // items follow the records.
     if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->takes_edit_requests()) {
-        const bool snap = grid_system::is_snap_enabled() && !(held & (Qt::ShiftModifier | Qt::ControlModifier));
+        const bool snap = grid_system::is_snap_enabled(m_view ? m_view->scene() : nullptr) &&
+            !(held & (Qt::ShiftModifier | Qt::ControlModifier));
         QList<ObjectEdit> edits;
         for (CanvasObjectItem* item : movable) {
             std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*item);
             if (!edit)
                 break;
             const QPointF p = item->pos() + delta;
-            const QPointF to = snap ? grid_system::snap_point(p) : p;
+            const QPointF to = snap ? grid_system::snap_point(m_view ? m_view->scene() : nullptr, p) : p;
             edit->rel_pos = to;
             QVariantMap& transform = edit->section_entries[MetadataSection::Transform];
             for (const auto& [key, value] : {std::pair("x", to.x()), std::pair("y", to.y()),
@@ -377,7 +378,8 @@ void ShortcutManager::arrow(const QString& command)
     // The move, its rows and the batch's saves land in one commit.
     auto nudge = [&] {
         MatrixSlideObjects* matrix = context().matrix;
-        const bool snap = grid_system::is_snap_enabled() && !(held & (Qt::ShiftModifier | Qt::ControlModifier));
+        const bool snap = grid_system::is_snap_enabled(m_view ? m_view->scene() : nullptr) &&
+            !(held & (Qt::ShiftModifier | Qt::ControlModifier));
         // The batch ends and the marks clear whatever happens in between.
         struct Scope
         {
@@ -401,7 +403,7 @@ void ShortcutManager::arrow(const QString& command)
         }
         auto target = [&](CanvasObjectItem* item) {
             const QPointF p = item->pos() + delta;
-            return snap ? grid_system::snap_point(p) : p;
+            return snap ? grid_system::snap_point(m_view ? m_view->scene() : nullptr, p) : p;
         };
         if (UndoManager* u = undo()) {
             QList<QGraphicsObject*> items;

@@ -230,8 +230,8 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
     if (!m_is_resizing || !item || item != m_target.item.data() || !m_active_handle)
         return;
     QPointF p = scene_pos - m_offset;
-    if (grid_system::is_snap_enabled())
-        p = grid_system::snap_point(p);
+    if (grid_system::is_snap_enabled(item->scene()))
+        p = grid_system::snap_point(item->scene(), p);
     if (*m_active_handle == ItemHandle::LineStart || *m_active_handle == ItemHandle::LineEnd) {
         // One end follows the pointer; the other stays where it was.
         const auto line = item->item_line();
@@ -260,7 +260,7 @@ void ResizeHandler::do_resize(CanvasObjectItem* item, const QPointF& scene_pos, 
     }
     place(item, m_target.start, r);
     const double diagonal = std::hypot(r.width(), r.height());
-    grid_system::update_drag_feedback(r.center(), std::max(600.0, 1.5 * diagonal + 200));
+    grid_system::update_drag_feedback(item->scene(), r.center(), std::max(600.0, 1.5 * diagonal + 200));
 
     // The others restart from their start state every frame, so factors never
     // compound; in a flipped direction their layout mirrors, they do not.
@@ -374,7 +374,7 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
     if (m_registry && changed)
         if (const auto rect = item->item_rect())
             emit m_registry->object_resized(item->object_id(), rect->width(), rect->height());
-    grid_system::stop_drag_feedback();
+    grid_system::stop_drag_feedback(item->scene());
     item->update_handles();
     if (CanvasObjectContainer* container = item->container())
         container->update_from_item(*item);

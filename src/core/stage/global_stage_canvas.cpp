@@ -140,8 +140,11 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
         if (self.isNull())
             return;
         try {
-            grid_system::set_target_view(self);
-            grid_system::set_follow_scene_rect(true);
+            self->m_grid_due = true;
+            if (GridSystem* grid = self->m_grid) {
+                grid->set_target_view(self);
+                grid->set_follow_scene_rect(true);
+            }
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("grid registration failed: %1").arg(what_of(e)));
         }
@@ -153,8 +156,20 @@ GlobalStageCanvas::~GlobalStageCanvas()
     // Before the start-up scene (an earlier child) goes with the preview in it.
     if (m_drag_drop_manager)
         m_drag_drop_manager->cleanup();
-    if (grid_system::grid().target_view() == this)
-        grid_system::set_target_view(nullptr);
+    if (m_grid && m_grid->target_view() == this)
+        m_grid->set_target_view(nullptr);
+}
+
+GridSystem* GlobalStageCanvas::grid() const { return m_grid.data(); }
+
+void GlobalStageCanvas::set_grid(GridSystem* grid)
+{
+    m_grid = grid;
+    grid_system::hand_to(this, grid);
+    if (grid && m_grid_due) {
+        grid->set_target_view(this);
+        grid->set_follow_scene_rect(true);
+    }
 }
 
 QGraphicsItem* GlobalStageCanvas::canvas_item() const

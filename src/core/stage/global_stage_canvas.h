@@ -24,6 +24,7 @@ struct BirthDocument;
 class CanvasEventRouter;
 class CanvasObjectItem;
 class DragDropManager;
+class GridSystem;
 class MatrixSlideObjects;
 class ModeManager;
 class QMimeData;
@@ -62,6 +63,10 @@ public:
     void set_mode_manager(ModeManager* manager);
     void set_stage_manager(ModeStageManager* manager);
     void set_undo_manager(UndoManager* manager);
+    // The window's grid: it shows over this view, and what the view shows
+    // snaps to it (grid_system::of).
+    void set_grid(GridSystem* grid);
+    GridSystem* grid() const;
     void set_mouse_router(CanvasEventRouter* router);
     void set_keyboard_router(CanvasEventRouter* router);
     // The annotation visibility pass; answers whether the page carries
@@ -234,6 +239,9 @@ private:
     QPointer<CanvasEventRouter> m_mouse_router;
     QPointer<CanvasEventRouter> m_keyboard_router;
     QPointer<DragDropManager> m_drag_drop_manager;
+    QPointer<GridSystem> m_grid;
+    // The grid shows over this view from a moment after it is built.
+    bool m_grid_due = false;
     std::function<bool(QGraphicsScene*)> m_annotation_pass;
     std::function<BirthDocument()> m_birth_document;
     std::function<bool(const QMimeData*, const QPointF&)> m_flag_type_drop;

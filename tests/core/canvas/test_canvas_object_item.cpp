@@ -206,8 +206,12 @@ TEST_F(CanvasObjectItemTest, MovesSnapToTheGridInSceneCoordinates)
 {
     BoxItem* host = box(QStringLiteral("Callout"));
     host->setPos(5, 5);
-    grid_system::set_spacing(20);
-    grid_system::set_snap_enabled(true);
+    // The grid reaches the items through the view that shows them.
+    GridSystem grid;
+    QGraphicsView view(&scene);
+    grid_system::hand_to(&view, &grid);
+    grid.set_spacing(20);
+    grid.set_snap_enabled(true);
     BoxItem* top = box();
     top->setPos(31, 9);
     EXPECT_EQ(top->pos(), QPointF(40, 0));
@@ -219,7 +223,10 @@ TEST_F(CanvasObjectItemTest, MovesSnapToTheGridInSceneCoordinates)
     top->resizing = true;
     top->setPos(31, 9);
     EXPECT_EQ(top->pos(), QPointF(31, 9)) << "no snapping during a resize";
-    grid_system::set_snap_enabled(false);
+    top->resizing = false;
+    grid.set_snap_enabled(false);
+    top->setPos(31, 9);
+    EXPECT_EQ(top->pos(), QPointF(31, 9)) << "no snapping with snapping off";
 }
 
 TEST_F(CanvasObjectItemTest, ReparentingBetweenStageAndPageKeepsTheScreenPosition)

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { g.set_target_view(nullptr); }
 
-    GridSystem& g = grid_system::grid();
+    GridSystem g;
     std::unique_ptr<QGraphicsScene> scene;
     std::unique_ptr<QGraphicsView> view;
 };
@@ -52,24 +52,24 @@ TEST_F(Grid, SwitchingOnSwitchesSnappingAndAddsOverlay)
 {
     EXPECT_EQ(g.overlay(), nullptr);
     ASSERT_NE(g.dynamic_overlay(), nullptr); // made whether the grid is on or off
-    EXPECT_EQ(grid_system::snap_point({74, 26}), QPointF(74, 26));
-    grid_system::set_on(true);
+    EXPECT_EQ(g.snap_point({74, 26}), QPointF(74, 26));
+    g.set_on(true);
     ASSERT_NE(g.overlay(), nullptr);
     EXPECT_EQ(g.overlay()->scene(), scene.get());
     EXPECT_TRUE(ui_overlay::is_ui_overlay(g.overlay()));
     EXPECT_TRUE(ui_overlay::is_ui_overlay(g.dynamic_overlay()));
-    EXPECT_EQ(grid_system::snap_point({74, 26}), QPointF(50, 50));
-    EXPECT_EQ(grid_system::get_rows_cols(), std::make_pair(11, 21));
+    EXPECT_EQ(g.snap_point({74, 26}), QPointF(50, 50));
+    EXPECT_EQ(g.get_rows_cols(), std::make_pair(11, 21));
     EXPECT_EQ(g.get_cell_at({30, 10}), QRectF(50, 0, 50, 50));
-    grid_system::toggle();
+    g.toggle();
     EXPECT_FALSE(g.is_snap_enabled());
     EXPECT_EQ(g.overlay(), nullptr);
-    EXPECT_EQ(grid_system::snap_point({74, 26}), QPointF(74, 26));
+    EXPECT_EQ(g.snap_point({74, 26}), QPointF(74, 26));
 }
 
 TEST_F(Grid, SettingsAreCoerced)
 {
-    grid_system::set_on(true);
+    g.set_on(true);
     g.set_spacing(0.2);
     EXPECT_DOUBLE_EQ(g.spacing(), 1.0);
     g.set_style("grid");
@@ -84,7 +84,7 @@ TEST_F(Grid, SettingsAreCoerced)
 
 TEST_F(Grid, DestroyedSceneGivesFreshOverlays)
 {
-    grid_system::set_on(true);
+    g.set_on(true);
     view->setScene(nullptr);
     scene.reset();
     EXPECT_EQ(g.overlay(), nullptr);
@@ -104,27 +104,52 @@ TEST_F(Grid, ManagedItemsSnapWhileSnappingIsOn)
         void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
     } box;
     box.setPos(74, 26);
-    grid_system::manage_item(&box);
+    g.manage_item(&box);
     EXPECT_EQ(box.pos(), QPointF(74, 26));
-    grid_system::set_on(true);
+    g.set_on(true);
     g.realign_managed_items();
     EXPECT_EQ(box.pos(), QPointF(50, 50));
     g.unmanage_item(&box);
 }
 
+// What a view shows finds the grid handed to the view, and only that.
+TEST_F(Grid, WhatAViewShowsFindsTheGridHandedToIt)
+{
+    g.set_on(true);
+    EXPECT_EQ(grid_system::of(scene.get()), nullptr);
+    EXPECT_EQ(grid_system::snap_point(scene.get(), {74, 26}), QPointF(74, 26)) << "no grid, no snapping";
+    grid_system::hand_to(view.get(), &g);
+    EXPECT_EQ(grid_system::of(view.get()), &g);
+    EXPECT_EQ(grid_system::of(scene.get()), &g);
+    EXPECT_TRUE(grid_system::is_snap_enabled(scene.get()));
+    EXPECT_EQ(grid_system::snap_point(scene.get(), {74, 26}), QPointF(50, 50));
+    QGraphicsScene elsewhere;
+    EXPECT_EQ(grid_system::of(&elsewhere), nullptr) << "a scene no view of the grid shows";
+    EXPECT_FALSE(grid_system::is_snap_enabled(&elsewhere));
+    grid_system::hand_to(view.get(), nullptr);
+    EXPECT_EQ(grid_system::of(scene.get()), nullptr);
+    // A grid that goes before the view is forgotten by it.
+    auto gone = std::make_unique<GridSystem>();
+    grid_system::hand_to(view.get(), gone.get());
+    EXPECT_EQ(grid_system::of(view.get()), gone.get());
+    gone.reset();
+    EXPECT_EQ(grid_system::of(view.get()), nullptr);
+    EXPECT_EQ(grid_system::snap_point(scene.get(), {74, 26}), QPointF(74, 26));
+}
+
 TEST_F(Grid, DragFeedbackOnlyWhileOnAndFadesInTwentySteps)
 {
     DynamicGridOverlay* dots = g.dynamic_overlay();
-    grid_system::start_drag_feedback({100, 100}, 300);
+    g.start_drag_feedback({100, 100}, 300);
     EXPECT_FALSE(dots->is_active());
     EXPECT_TRUE(dots->boundingRect().isEmpty());
-    grid_system::set_on(true);
-    grid_system::start_drag_feedback({100, 100}, 300);
+    g.set_on(true);
+    g.start_drag_feedback({100, 100}, 300);
     EXPECT_TRUE(dots->is_active());
     EXPECT_EQ(dots->boundingRect(), QRectF(-210, -210, 620, 620));
-    grid_system::update_drag_feedback({120, 100});
+    g.update_drag_feedback({120, 100});
     EXPECT_DOUBLE_EQ(dots->radius(), 300);
-    grid_system::stop_drag_feedback();
+    g.stop_drag_feedback();
     EXPECT_TRUE(dots->is_fading());
     int ticks = 0;
     while (dots->is_active() && ticks < 100) {

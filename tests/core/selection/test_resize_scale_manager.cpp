@@ -16,7 +16,6 @@ protected:
     void SetUp() override
     {
         CaseFixture::SetUp();
-        grid_system::set_snap_enabled(false);
         handler = std::make_unique<ResizeHandler>(matrix.get(), selection.get(), undo);
     }
     void TearDown() override

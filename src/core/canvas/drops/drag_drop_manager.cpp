@@ -171,8 +171,8 @@ void DragDropManager::place_preview_at(const QPoint& view_point)
         return;
     QPointF point = m_canvas->mapToScene(view_point);
     const bool canvas_mode = !m_stage_manager || m_stage_manager->is_canvas_mode();
-    if (canvas_mode && grid_system::is_snap_enabled())
-        point = grid_system::grid().snap_point(point);
+    if (canvas_mode && grid_system::is_snap_enabled(m_canvas->scene()))
+        point = grid_system::snap_point(m_canvas->scene(), point);
     const QRectF rect = m_wireframe->rect();
     m_wireframe->setPos(point - QPointF(rect.width() * m_preview_scale / 2.0, rect.height() * m_preview_scale / 2.0));
 }
@@ -185,7 +185,7 @@ void DragDropManager::handle_drag_enter(QDragEnterEvent* event)
     }
     event->acceptProposedAction();
     const QPoint view_point = event->position().toPoint();
-    grid_system::grid().start_drag_feedback(m_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
+    grid_system::start_drag_feedback(m_canvas->scene(), m_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
     if (!m_saved_cursor)
         m_saved_cursor = m_canvas->viewport()->cursor();
     m_canvas->viewport()->setCursor(Qt::DragCopyCursor);
@@ -229,7 +229,7 @@ void DragDropManager::handle_drag_move(QDragMoveEvent* event)
     if (m_wireframe_scene.isNull())
         m_wireframe = nullptr;
     const QPoint view_point = event->position().toPoint();
-    grid_system::grid().update_drag_feedback(m_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
+    grid_system::update_drag_feedback(m_canvas->scene(), m_canvas->mapToScene(view_point), FEEDBACK_RADIUS);
     CanvasObjectItem* target = replacement_target_at(view_point);
     const auto payload = drop_payload::decode(event->mimeData());
     const QString key = drop_payload::preview_key(payload);
@@ -257,7 +257,7 @@ void DragDropManager::cancel_drag() { cleanup(); }
 
 void DragDropManager::cleanup()
 {
-    grid_system::grid().stop_drag_feedback();
+    grid_system::stop_drag_feedback(m_canvas->scene());
     remove_preview();
     // Every scene change comes here: a widget with no cursor of its own is
     // left alone, as unsetting it asks the platform for the pointer's window.
@@ -302,7 +302,7 @@ void DragDropManager::announce_replacement(const QPointer<CanvasObjectItem>& tar
 
 void DragDropManager::handle_drop(QDropEvent* event)
 {
-    grid_system::grid().stop_drag_feedback();
+    grid_system::stop_drag_feedback(m_canvas->scene());
     const QPoint view_point = event->position().toPoint();
     const QPointF point = m_canvas->mapToScene(view_point);
     const QPointer<CanvasObjectItem> target = replacement_target_at(view_point);

@@ -395,7 +395,7 @@ bool SelectionTool::do_press(QGraphicsView* view, QMouseEvent* event)
             registry->begin_batch_update();
             if (!is_resizing()) {
                 const QRectF r = hit->sceneBoundingRect();
-                grid_system::start_drag_feedback(r.center(), feedback_radius(r));
+                grid_system::start_drag_feedback(hit->scene(), r.center(), feedback_radius(r));
             }
             view->setDragMode(QGraphicsView::NoDrag);
             schedule_scene_selection_sync(view);
@@ -533,7 +533,7 @@ bool SelectionTool::start_portal_edit(QGraphicsView* view, CalloutItem* callout,
     registry->begin_batch_update();
     if (!is_resizing()) {
         const QRectF r = annotation->sceneBoundingRect();
-        grid_system::start_drag_feedback(r.center(), feedback_radius(r));
+        grid_system::start_drag_feedback(annotation->scene(), r.center(), feedback_radius(r));
     }
     view->setDragMode(QGraphicsView::NoDrag);
     schedule_scene_selection_sync(view);
@@ -872,7 +872,7 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     stamp_interaction(selected);
     if (!was_resizing)
         settle_after_drag(selected);
-    grid_system::stop_drag_feedback();
+    grid_system::stop_drag_feedback(view ? view->scene() : nullptr);
     if (selecting) {
         m_select->finish_selection(event, view, m_subtype);
         if (const std::optional<SelectionHandler::PaintedStroke> stroke = m_select->take_painted_stroke()) {

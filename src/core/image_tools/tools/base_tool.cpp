@@ -382,8 +382,8 @@ QPointF BaseTool::scene_point(GlobalStageCanvas* view, QMouseEvent* event, bool 
 {
     GlobalStageCanvas* v = event_view(view);
     QPointF point = v ? v->mapToScene(event->position().toPoint()) : event->position();
-    if (snap && grid_system::is_snap_enabled())
-        point = grid_system::snap_point(point);
+    if (snap && v && grid_system::is_snap_enabled(v->scene()))
+        point = grid_system::snap_point(v->scene(), point);
     return gesture_point(point);
 }
 

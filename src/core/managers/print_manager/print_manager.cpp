@@ -145,7 +145,7 @@ bool PrintManager::open_for_focused_canvas()
 {
     // Resolved before the tab shows: once the Print tab is current it would
     // resolve itself as its own source.
-    const auto source = print_targets::resolve_source();
+    const auto source = print_targets::resolve_source(m_host.targets);
     if (source) {
         if (const auto* files = std::get_if<print_targets::FileSelection>(&*source))
             return open_for_files(files->paths);
@@ -156,7 +156,7 @@ bool PrintManager::open_for_focused_canvas()
 
 bool PrintManager::open_for_canvas()
 {
-    const std::optional<print_targets::PrintTarget> target = print_targets::resolve();
+    const std::optional<print_targets::PrintTarget> target = print_targets::resolve(m_host.targets);
     return open_for_target(target ? &*target : nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/managers/print_manager/print_job_panel.h"
+#include "core/services/printing/print_targets.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,9 +10,6 @@
 
 #include <functional>
 
-namespace print_targets {
-struct PrintTarget;
-}
 #include <memory>
 
 class ImageFileRegistry;
@@ -47,6 +45,8 @@ struct PrintTabHost
     // its registry are skipped.
     PDFPagesRegistry* pdf_pages = nullptr;
     ImageFileRegistry* image_files = nullptr;
+    // What a print gesture points at is read from these.
+    print_targets::Sources targets;
 };
 
 // The one route from a print gesture to a laid-out Print tab, and from the

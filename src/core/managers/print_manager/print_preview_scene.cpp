@@ -107,6 +107,8 @@ void PageCheck::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
 
 PrintPreviewScene::PrintPreviewScene(QObject* parent) : QGraphicsScene(parent) {}
 
+void PrintPreviewScene::set_source_rect(SourceRect source_rect) { m_source_rect_of = std::move(source_rect); }
+
 QList<PreviewSheet> PrintPreviewScene::build(const printing::PrintRequest& request, const QStringList& keys,
                                              const SourceSceneResolver& resolver)
 {
@@ -184,7 +186,9 @@ void PrintPreviewScene::add_cell(const printing::PrintRequest& request, const QR
         logger.warning(QStringLiteral("preview: could not resolve a source scene"));
         source = nullptr;
     }
-    const QRectF source_rect = source ? print_targets::source_rect(source) : QRectF();
+    const QRectF source_rect = source
+        ? (m_source_rect_of ? m_source_rect_of(source) : print_targets::source_rect(source, nullptr))
+        : QRectF();
     PreviewSourceItem* item = nullptr;
     if (!source || source_rect.isEmpty()) {
         item = new PreviewSourceItem(nullptr, cell, cell, cell, key);

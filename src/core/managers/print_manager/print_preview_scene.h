@@ -88,6 +88,10 @@ public:
     static constexpr double CHECK_INSET = 6.0;
 
     explicit PrintPreviewScene(QObject* parent = nullptr);
+    // The area of a source scene to show; unset, a slide shows its items'
+    // bounds (see print_targets::source_rect).
+    using SourceRect = std::function<QRectF(const QGraphicsScene* scene)>;
+    void set_source_rect(SourceRect source_rect);
 
     // Replaces every item with the job's sheets. The request's excluded keys
     // are left out and the rest close up.
@@ -115,6 +119,7 @@ private:
     QList<PreviewSheet> m_sheets;
     QStringList m_all_keys;
     SourceSceneResolver m_resolver;
+    SourceRect m_source_rect_of;
 };
 
 // The light plate that stands in for anything that cannot be drawn: never

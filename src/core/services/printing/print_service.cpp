@@ -8,6 +8,7 @@
 #include "core/lifecycle/offscreen_hydration.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/services/printing/print_targets.h"
+#include "core/stage/global_stage_canvas.h"
 #include "core/services/printing/printers.h"
 #include "core/video/video_controller_item.h"
 
@@ -91,6 +92,8 @@ PrintService::PrintService(QObject* parent, PresentationManager* presentations)
 }
 
 void PrintService::initialize(SlideResolver resolver) { m_resolver = std::move(resolver); }
+
+void PrintService::set_canvas(GlobalStageCanvas* canvas) { m_canvas = canvas; }
 
 int PrintService::refuse(const char* code, const QString& message)
 {
@@ -314,7 +317,7 @@ int PrintService::render_slides(const printing::PrintRequest& request, QPagedPai
             QGraphicsScene* scene = scenes[i];
             if (!scene)
                 continue;
-            const QRectF source = print_targets::source_rect(scene);
+            const QRectF source = print_targets::source_rect(scene, m_canvas);
             if (source.isEmpty())
                 continue;
             const QRectF target =

@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class GlobalStageCanvas;
 class PresentationManager;
 class QGraphicsItem;
 class QGraphicsScene;
@@ -78,6 +79,9 @@ public:
     // Without a resolver, the default: the presentation manager's scene, else
     // one hydrated off screen.
     void initialize(SlideResolver resolver = {});
+    // The canvas whose page a slide prints (see print_targets::source_rect);
+    // without one a slide prints its items' bounds.
+    void set_canvas(GlobalStageCanvas* canvas);
 
     // The number of sheets emitted; 0 with `last_failure` set for a refusal.
     // A failure while painting propagates after every hidden item is shown
@@ -158,5 +162,6 @@ private:
 
     SlideResolver m_resolver;
     QPointer<PresentationManager> m_presentations;
+    QPointer<GlobalStageCanvas> m_canvas;
     QString m_last_failure;
 };

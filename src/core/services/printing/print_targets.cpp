@@ -26,20 +26,9 @@ Logger& log()
     return logger;
 }
 
-FileSelectionProvider& provider()
+std::optional<QString> focused_tab_id(const Sources& sources)
 {
-    static FileSelectionProvider* p = new FileSelectionProvider;
-    return *p;
-}
-
-Sources& sources()
-{
-    static Sources* s = new Sources;
-    return *s;
-}
-
-std::optional<QString> focused_tab_id(const StageRegistry* registry)
-{
+    const StageRegistry* registry = sources.stages;
     if (registry) {
         if (const std::optional<QString> stage = registry->focused_stage()) {
             if (const std::optional<QString> current = registry->current_of(*stage))
@@ -50,7 +39,7 @@ std::optional<QString> focused_tab_id(const StageRegistry* registry)
             return std::nullopt;
         }
     }
-    PresentationService* service = sources().presentation;
+    PresentationService* service = sources.presentation;
     if (service && !service->current_slide_id.isEmpty())
         return service->current_slide_id;
     return std::nullopt;
@@ -58,19 +47,15 @@ std::optional<QString> focused_tab_id(const StageRegistry* registry)
 
 } // namespace
 
-void set_file_selection_provider(FileSelectionProvider p) { provider() = std::move(p); }
-
-void set_sources(Sources s) { sources() = std::move(s); }
-
-std::optional<PrintTarget> resolve()
+std::optional<PrintTarget> resolve(const Sources& sources)
 {
-    StageRegistry* registry = sources().stages;
-    const std::optional<QString> id = focused_tab_id(registry);
+    StageRegistry* registry = sources.stages;
+    const std::optional<QString> id = focused_tab_id(sources);
     if (!id || id->isEmpty())
         return std::nullopt;
     if (registry ? registry->is_surface(*id) : (*id == STARTUP_TAB_ID || surfaces::utility_ids().contains(*id)))
         return std::nullopt;
-    PresentationManager* manager = sources().presentations;
+    PresentationManager* manager = sources.presentations;
     if (!manager)
         return std::nullopt;
     QGraphicsScene* scene = manager->get_scene(*id);
@@ -80,16 +65,16 @@ std::optional<PrintTarget> resolve()
         log().warning(u"print target %1 has no scene"_s.arg(*id));
         return std::nullopt;
     }
-    return PrintTarget{*id, scene, source_rect(scene)};
+    return PrintTarget{*id, scene, source_rect(scene, sources.canvas)};
 }
 
-QStringList selected_files()
+QStringList selected_files(const Sources& sources)
 {
-    if (!provider())
+    if (!sources.selected_files)
         return {};
     std::optional<QStringList> paths;
     try {
-        paths = provider()();
+        paths = sources.selected_files();
     } catch (const std::exception&) {
         log().debug(u"resource manager could not report its selection"_s);
         return {};
@@ -102,17 +87,17 @@ QStringList selected_files()
     return out;
 }
 
-std::optional<PrintSource> resolve_source()
+std::optional<PrintSource> resolve_source(const Sources& sources)
 {
-    const QStringList files = selected_files();
+    const QStringList files = selected_files(sources);
     if (!files.isEmpty())
         return FileSelection{files};
-    if (std::optional<PrintTarget> target = resolve())
+    if (std::optional<PrintTarget> target = resolve(sources))
         return *target;
     return std::nullopt;
 }
 
-QRectF source_rect(const QGraphicsScene* scene)
+QRectF source_rect(const QGraphicsScene* scene, const GlobalStageCanvas* canvas)
 {
     if (!scene)
         return {};
@@ -120,7 +105,7 @@ QRectF source_rect(const QGraphicsScene* scene)
         if (!file_scene->print_source_rect().isEmpty())
             return file_scene->print_source_rect();
     }
-    if (GlobalStageCanvas* canvas = sources().canvas) {
+    if (canvas) {
         if (!canvas->canvas_rect().isEmpty())
             return canvas->canvas_rect();
     }

@@ -54,22 +54,12 @@ struct FileSelection
 
 using PrintSource = std::variant<FileSelection, PrintTarget>;
 
-// The focused canvas as a target; nothing when the current tab is no
-// printable canvas (the start screen, the Print tab itself) or its slide has
-// no scene.
-std::optional<PrintTarget> resolve();
-// The printable (PDF and image) files selected in the resource manager, in
-// its order; empty while the panel is not built.
-QStringList selected_files();
-// Selected files win, also over the start screen; else `resolve`.
-std::optional<PrintSource> resolve_source();
+// The resource manager's selection; nothing while the panel is not built.
+// Printing never depends on the panel existing.
+using FileSelectionProvider = std::function<std::optional<QStringList>()>;
 
-// The area of a scene to print: a file scene's declared area, else the
-// canvas page the user composes against, else the items' bounds.
-QRectF source_rect(const QGraphicsScene* scene);
-
-// What the focused canvas is read from, handed in by the window once it has
-// built them; an absent one is an absent feature.
+// What the Print gesture is read from, handed by the window to the print
+// manager; an absent one is an absent feature.
 struct Sources
 {
     // The stages' tabs (canvas tabs on); without it, the shown slide.
@@ -79,12 +69,21 @@ struct Sources
     QPointer<PresentationManager> presentations;
     // The canvas page the user composes against.
     QPointer<GlobalStageCanvas> canvas;
+    FileSelectionProvider selected_files;
 };
-void set_sources(Sources sources);
 
-// The resource manager's selection; nothing while the panel is not built.
-// The window installs it; printing never depends on the panel existing.
-using FileSelectionProvider = std::function<std::optional<QStringList>()>;
-void set_file_selection_provider(FileSelectionProvider provider);
+// The focused canvas as a target; nothing when the current tab is no
+// printable canvas (the start screen, the Print tab itself) or its slide has
+// no scene.
+std::optional<PrintTarget> resolve(const Sources& sources);
+// The printable (PDF and image) files selected in the resource manager, in
+// its order; empty while the panel is not built.
+QStringList selected_files(const Sources& sources);
+// Selected files win, also over the start screen; else `resolve`.
+std::optional<PrintSource> resolve_source(const Sources& sources);
+
+// The area of a scene to print: a file scene's declared area, else the page
+// of `canvas` (the one the user composes against), else the items' bounds.
+QRectF source_rect(const QGraphicsScene* scene, const GlobalStageCanvas* canvas);
 
 } // namespace print_targets

@@ -14,24 +14,14 @@
 #include <array>
 #include <optional>
 
-namespace tool_colors {
-
-namespace {
-
-Logger& logger()
+// What the store holds: the case values, the defaults, the answers.
+struct ToolColorsState
 {
-    static Logger& instance = get_logger(QStringLiteral("core.services.tool_colors"));
-    return instance;
-}
-
-struct State
-{
-    ChannelMap case_values;
+    tool_colors::ChannelMap case_values;
     // The manager and connection token the case values were read from.
     std::optional<std::pair<const DatabaseManager*, quint64>> case_connection;
-    std::optional<ChannelMap> default_cache;
+    std::optional<tool_colors::ChannelMap> default_cache;
     std::pair<const DatabaseManager*, const void*> default_connection{nullptr, nullptr};
-    std::function<DatabaseManager*()> provider;
     bool said_no_database = false;
     // What each channel answers, worked out once after every change of the
     // case values, the defaults or the database (reads are frequent: every
@@ -41,21 +31,14 @@ struct State
     bool resolved_valid = false;
 };
 
-State& state()
-{
-    static State* const instance = new State;
-    return *instance;
-}
+namespace tool_colors {
 
-DatabaseManager* database()
+namespace {
+
+Logger& logger()
 {
-    State& s = state();
-    DatabaseManager* db = s.provider ? s.provider() : nullptr;
-    // Said once per spell without one, not on every read.
-    if (!db && !s.said_no_database)
-        logger().debug(QStringLiteral("tool_colors: no database — no database manager"));
-    s.said_no_database = !db;
-    return db;
+    static Logger& instance = get_logger(QStringLiteral("core.services.tool_colors"));
+    return instance;
 }
 
 QString error_text(const std::exception& e) { return redact_text(QString::fromUtf8(e.what())); }
@@ -72,7 +55,7 @@ int channel_index(const QString& key)
 
 bool is_channel(const QString& key) { return channel_index(key) >= 0; }
 
-void invalidate() { state().resolved_valid = false; }
+void invalidate(ToolColorsState& s) { s.resolved_valid = false; }
 
 bool is_colour_text(const QString& value)
 {
@@ -84,23 +67,6 @@ std::optional<std::pair<const DatabaseManager*, quint64>> open_case(DatabaseMana
     if (!db || !db->has_project())
         return std::nullopt;
     return std::make_pair(static_cast<const DatabaseManager*>(db), db->core().connection_token());
-}
-
-// The connection rule: a closed case forgets its values, a new one is read.
-void follow_connection(DatabaseManager* db)
-{
-    State& s = state();
-    const auto current = open_case(db);
-    if (!current) {
-        if (s.case_connection) {
-            s.case_values.clear();
-            s.case_connection.reset();
-            invalidate();
-        }
-        return;
-    }
-    if (s.case_connection != current)
-        load();
 }
 
 // Parses stored text; none when it is not a JSON object (too long counts).
@@ -157,10 +123,48 @@ QString to_json(const ChannelMap& values)
     return QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
-void load()
+} // namespace tool_colors
+
+ToolColorsStore::ToolColorsStore(DatabaseManager* database, QObject* parent)
+    : QObject(parent), m_database(database), m_state(std::make_unique<ToolColorsState>())
 {
-    State& s = state();
-    invalidate();
+}
+
+ToolColorsStore::~ToolColorsStore() = default;
+
+DatabaseManager* ToolColorsStore::database() const
+{
+    DatabaseManager* db = m_database.data();
+    // Said once per spell without one, not on every read.
+    if (!db && !m_state->said_no_database)
+        tool_colors::logger().debug(QStringLiteral("tool_colors: no database — no database manager"));
+    m_state->said_no_database = !db;
+    return db;
+}
+
+// The connection rule: a closed case forgets its values, a new one is read.
+void ToolColorsStore::follow_connection(DatabaseManager* db) const
+{
+    ToolColorsState& s = *m_state;
+    const auto current = tool_colors::open_case(db);
+    if (!current) {
+        if (s.case_connection) {
+            s.case_values.clear();
+            s.case_connection.reset();
+            tool_colors::invalidate(s);
+        }
+        return;
+    }
+    if (s.case_connection != current)
+        read_case_values();
+}
+
+void ToolColorsStore::load() { read_case_values(); }
+
+void ToolColorsStore::read_case_values() const
+{
+    ToolColorsState& s = *m_state;
+    tool_colors::invalidate(s);
     s.case_values.clear();
     s.case_connection.reset();
     DatabaseManager* db = database();
@@ -168,151 +172,142 @@ void load()
         return;
     std::optional<QString> text;
     try {
-        text = db->get_project_meta(QString::fromLatin1(PROJECT_KEY));
+        text = db->get_project_meta(QString::fromLatin1(tool_colors::PROJECT_KEY));
     } catch (const std::exception& e) {
         // Not recorded: the next access reads again.
-        logger().debug(QStringLiteral("tool_colors: project read failed — %1").arg(error_text(e)));
+        tool_colors::logger().debug(
+            QStringLiteral("tool_colors: project read failed — %1").arg(tool_colors::error_text(e)));
         return;
     }
-    s.case_connection = open_case(db);
+    s.case_connection = tool_colors::open_case(db);
     if (!text)
         return;
-    if (!parse_object(*text)) {
-        logger().debug(QStringLiteral("tool_colors: project parse failed — not a JSON object"));
+    if (!tool_colors::parse_object(*text)) {
+        tool_colors::logger().debug(QStringLiteral("tool_colors: project parse failed — not a JSON object"));
         return;
     }
-    s.case_values = clean(*text);
+    s.case_values = tool_colors::clean(*text);
 }
 
-void reset()
+void ToolColorsStore::reset()
 {
-    State& s = state();
-    invalidate();
+    ToolColorsState& s = *m_state;
+    tool_colors::invalidate(s);
     s.case_values.clear();
     s.case_connection.reset();
     s.default_cache.reset();
     s.default_connection = {nullptr, nullptr};
 }
 
-namespace {
-
 // The merged defaults for the database's global connection, built once.
-const ChannelMap& defaults_for(DatabaseManager* db)
+const tool_colors::ChannelMap& ToolColorsStore::defaults_for(DatabaseManager* db) const
 {
-    State& s = state();
+    ToolColorsState& s = *m_state;
     if (!db)
-        return DEFAULTS();
+        return tool_colors::DEFAULTS();
     const std::pair<const DatabaseManager*, const void*> connection{db, db->core().global_conn()};
     if (s.default_cache && s.default_connection == connection)
         return *s.default_cache;
     std::optional<QString> text;
     try {
-        text = db->get_preference(QString::fromLatin1(PREFERENCE_KEY));
+        text = db->get_preference(QString::fromLatin1(tool_colors::PREFERENCE_KEY));
     } catch (const std::exception& e) {
-        logger().debug(QStringLiteral("tool_colors: preference read failed — %1").arg(error_text(e)));
-        return DEFAULTS();
+        tool_colors::logger().debug(
+            QStringLiteral("tool_colors: preference read failed — %1").arg(tool_colors::error_text(e)));
+        return tool_colors::DEFAULTS();
     }
-    ChannelMap merged = DEFAULTS();
+    tool_colors::ChannelMap merged = tool_colors::DEFAULTS();
     if (text) {
-        if (!parse_object(*text))
-            logger().debug(QStringLiteral("tool_colors: preference parse failed — not a JSON object"));
-        const ChannelMap stored = clean(*text);
+        if (!tool_colors::parse_object(*text))
+            tool_colors::logger().debug(QStringLiteral("tool_colors: preference parse failed — not a JSON object"));
+        const tool_colors::ChannelMap stored = tool_colors::clean(*text);
         for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
             merged.insert(it.key(), it.value());
     }
     s.default_cache = merged;
     s.default_connection = connection;
-    invalidate();
+    tool_colors::invalidate(s);
     return *s.default_cache;
 }
 
-} // namespace
+tool_colors::ChannelMap ToolColorsStore::app_defaults() const { return defaults_for(database()); }
 
-ChannelMap app_defaults() { return defaults_for(database()); }
-
-bool save_app_defaults(const ChannelMap& values)
+bool ToolColorsStore::save_app_defaults(const tool_colors::ChannelMap& values)
 {
     DatabaseManager* db = database();
     if (!db)
         return false;
-    ChannelMap cleaned;
+    tool_colors::ChannelMap cleaned;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        if (is_channel(it.key()) && is_colour_text(it.value()))
+        if (tool_colors::is_channel(it.key()) && tool_colors::is_colour_text(it.value()))
             cleaned.insert(it.key(), it.value());
     try {
-        db->set_preference(QString::fromLatin1(PREFERENCE_KEY), to_json(cleaned));
+        db->set_preference(QString::fromLatin1(tool_colors::PREFERENCE_KEY), tool_colors::to_json(cleaned));
     } catch (const std::exception& e) {
-        logger().warning(QStringLiteral("tool_colors: could not save defaults — %1").arg(error_text(e)));
+        tool_colors::logger().warning(
+            QStringLiteral("tool_colors: could not save defaults — %1").arg(tool_colors::error_text(e)));
         return false;
     }
-    state().default_cache.reset();
-    invalidate();
+    m_state->default_cache.reset();
+    tool_colors::invalidate(*m_state);
     return true;
 }
 
-QString get_color(const QString& key)
+QString ToolColorsStore::color(const QString& key) const
 {
-    const int index = channel_index(key);
+    const int index = tool_colors::channel_index(key);
     if (index < 0)
-        throw UnknownChannel(key);
+        throw tool_colors::UnknownChannel(key);
     DatabaseManager* db = database();
     follow_connection(db);
-    State& s = state();
+    ToolColorsState& s = *m_state;
     const bool defaults_current = !db || (s.default_cache && s.default_connection.second == db->core().global_conn());
     if (s.resolved_valid && s.resolved_for == db && defaults_current)
         return s.resolved[static_cast<std::size_t>(index)];
-    const ChannelMap& defaults = defaults_for(db);
-    const QString keys[] = {QString::fromLatin1(KEY_HIGHLIGHT_BOX), QString::fromLatin1(KEY_HIGHLIGHT_TEXT)};
+    const tool_colors::ChannelMap& defaults = defaults_for(db);
+    const QString keys[] = {QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_BOX),
+                            QString::fromLatin1(tool_colors::KEY_HIGHLIGHT_TEXT)};
     for (std::size_t i = 0; i < 2; ++i) {
         if (const auto it = s.case_values.constFind(keys[i]); it != s.case_values.constEnd())
             s.resolved[i] = *it;
         else
-            s.resolved[i] = defaults.value(keys[i], DEFAULTS().value(keys[i]));
+            s.resolved[i] = defaults.value(keys[i], tool_colors::DEFAULTS().value(keys[i]));
     }
     s.resolved_for = db;
     s.resolved_valid = true;
     return s.resolved[static_cast<std::size_t>(index)];
 }
 
-bool set_color(const QString& key, const QString& value)
+bool ToolColorsStore::set_color(const QString& key, const QString& value)
 {
-    if (!is_channel(key) || !is_colour_text(value))
+    if (!tool_colors::is_channel(key) || !tool_colors::is_colour_text(value))
         return false;
     DatabaseManager* db = database();
     follow_connection(db);
-    State& s = state();
-    const ChannelMap before = s.case_values;
+    ToolColorsState& s = *m_state;
+    const tool_colors::ChannelMap before = s.case_values;
     s.case_values.insert(key, value);
-    invalidate();
-    if (!open_case(db))
+    tool_colors::invalidate(s);
+    if (!tool_colors::open_case(db))
         return true; // held in memory until a case opens
     try {
-        db->set_project_meta(QString::fromLatin1(PROJECT_KEY), to_json(s.case_values));
+        db->set_project_meta(QString::fromLatin1(tool_colors::PROJECT_KEY), tool_colors::to_json(s.case_values));
     } catch (const std::exception& e) {
         // The case keeps what it had: reporting success here would show a
         // colour that is gone after the next open.
         s.case_values = before;
-        logger().warning(QStringLiteral("tool_colors: could not save — %1").arg(error_text(e)));
+        tool_colors::logger().warning(
+            QStringLiteral("tool_colors: could not save — %1").arg(tool_colors::error_text(e)));
         return false;
     }
     return true;
 }
 
-void set_database_provider(std::function<DatabaseManager*()> provider)
-{
-    state().provider = std::move(provider);
-    reset();
-}
-
-} // namespace tool_colors
-
 std::optional<QString> ToolColorsStore::get_color(const QString& key) const
 {
     try {
-        return tool_colors::get_color(key);
+        return color(key);
     } catch (const tool_colors::UnknownChannel&) {
         return std::nullopt;
     }
 }
-
-bool ToolColorsStore::set_color(const QString& key, const QString& color) { return tool_colors::set_color(key, color); }

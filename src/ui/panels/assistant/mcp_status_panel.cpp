@@ -2,7 +2,7 @@
 
 #include "core/assistant/mcp_service.h"
 #include "core/assistant/token_store.h"
-#include "core/runtime/app_context.h"
+#include "core/runtime/app_services.h"
 #include "core/runtime/translation.h"
 
 #include <QHBoxLayout>
@@ -14,14 +14,11 @@
 
 namespace {
 
-McpService* service_of(AppContext* context)
-{
-    return context ? qobject_cast<McpService*>(context->mcp_service.data()) : nullptr;
-}
+McpService* service_of(const AppServices* services) { return services ? services->mcp_service.data() : nullptr; }
 
 } // namespace
 
-McpStatusPanel::McpStatusPanel(AppContext* context, QWidget* parent) : QWidget(parent), m_context(context)
+McpStatusPanel::McpStatusPanel(const AppServices* services, QWidget* parent) : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("McpStatusPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -57,14 +54,14 @@ McpStatusPanel::McpStatusPanel(AppContext* context, QWidget* parent) : QWidget(p
     layout->addWidget(m_caveat);
     layout->addStretch(1);
     connect(m_regenerate, &QPushButton::clicked, this, &McpStatusPanel::regenerate_token);
-    if (McpService* service = service_of(m_context))
+    if (McpService* service = service_of(m_services))
         connect(service, &McpService::running_changed, this, &McpStatusPanel::refresh);
     refresh();
 }
 
 void McpStatusPanel::refresh()
 {
-    McpService* service = service_of(m_context);
+    McpService* service = service_of(m_services);
     const bool running = service && service->is_running();
     const McpConnectInfo info = running ? service->connect_info() : McpConnectInfo{};
     m_status->setText(running ? qh::tr("MCP server: connected")
@@ -86,7 +83,7 @@ void McpStatusPanel::refresh()
 
 QString McpStatusPanel::connect_command_text() const
 {
-    McpService* service = service_of(m_context);
+    McpService* service = service_of(m_services);
     return service && service->is_running() ? service->connect_info().claude_code_cmd : QString();
 }
 

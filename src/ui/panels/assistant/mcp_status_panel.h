@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class AppContext;
+struct AppServices;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,7 +15,9 @@ class McpStatusPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit McpStatusPanel(AppContext* context, QWidget* parent = nullptr);
+    // `services` is the window's record, which holds the assistant service
+    // once it is built.
+    explicit McpStatusPanel(const AppServices* services, QWidget* parent = nullptr);
 
     void refresh();
     // The Claude Code command, or empty while the server does not run.
@@ -27,7 +29,7 @@ protected:
 private:
     void regenerate_token();
 
-    AppContext* m_context;
+    const AppServices* m_services;
     QLabel* m_status;
     QLineEdit* m_command;
     QPlainTextEdit* m_config;

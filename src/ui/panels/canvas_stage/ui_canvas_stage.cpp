@@ -373,11 +373,13 @@ void UICanvasStage::set_grid_enabled(bool on)
     grid_enabled = on;
     stage_grid->set_main_text(on ? qh::tr("Grid On") : qh::tr("Grid Off"));
     try {
-        GridSystem& grid = grid_system::grid();
-        const bool changed = grid.is_on() != on;
-        grid.set_on(on);
+        GridSystem* grid = pdf_canvas ? pdf_canvas->grid() : nullptr;
+        if (!grid)
+            return;
+        const bool changed = grid->is_on() != on;
+        grid->set_on(on);
         if (changed)
-            grid.set_snap_enabled(on);
+            grid->set_snap_enabled(on);
     } catch (const std::exception& e) {
         logger.error(
             QStringLiteral("UICanvasStage: set_grid_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));
@@ -387,7 +389,8 @@ void UICanvasStage::set_grid_enabled(bool on)
 void UICanvasStage::set_snap_enabled(bool on)
 {
     try {
-        grid_system::set_snap_enabled(on);
+        if (GridSystem* grid = pdf_canvas ? pdf_canvas->grid() : nullptr)
+            grid->set_snap_enabled(on);
     } catch (const std::exception& e) {
         logger.error(
             QStringLiteral("UICanvasStage: set_snap_enabled failed: %1").arg(redact_text(QString::fromUtf8(e.what()))));

@@ -33,7 +33,6 @@ class SelectionToolCase : public ::testing::Test
 protected:
     void SetUp() override
     {
-        grid_system::set_snap_enabled(false);
         register_image_tool_types(rt.hydrator);
         write_pdf(rt.cases.filePath("exhibit.pdf"));
         project = rt.make_case(QStringLiteral("Case"), {}, {QStringLiteral("slide_1")});
@@ -49,11 +48,7 @@ protected:
         }));
     }
 
-    void TearDown() override
-    {
-        grid_system::stop_drag_feedback();
-        view->set_mouse_router(nullptr);
-    }
+    void TearDown() override { view->set_mouse_router(nullptr); }
 
     void attach_tool()
     {

@@ -139,56 +139,50 @@ TEST(PrintDestinations, OutputFolderIsStoredRelativeToTheCase)
 class PrintTargets : public testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        print_targets::set_file_selection_provider({});
-        print_targets::set_sources({});
-    }
+    print_targets::Sources sources;
 };
 
 TEST_F(PrintTargets, SelectedPrintableFilesWinOverTheCanvas)
 {
-    EXPECT_EQ(print_targets::resolve_source(), std::nullopt); // nothing selected, no canvas
+    EXPECT_EQ(print_targets::resolve_source(sources), std::nullopt); // nothing selected, no canvas
 
-    print_targets::set_file_selection_provider([] {
+    sources.selected_files = ([] {
         return QStringList{u"/c/a.pdf"_s, u"/c/clip.mp4"_s, QString(), u"/c/b.PNG"_s, u"/c/t.txt"_s};
     });
-    const auto source = print_targets::resolve_source();
+    const auto source = print_targets::resolve_source(sources);
     ASSERT_TRUE(source);
     ASSERT_TRUE(std::holds_alternative<print_targets::FileSelection>(*source));
     EXPECT_EQ(std::get<print_targets::FileSelection>(*source).paths, (QStringList{u"/c/a.pdf"_s, u"/c/b.PNG"_s}));
 
     // Only videos: no print selection, the canvas decides (nothing here).
-    print_targets::set_file_selection_provider([] { return QStringList{u"/c/clip.mp4"_s}; });
-    EXPECT_EQ(print_targets::resolve_source(), std::nullopt);
+    sources.selected_files = ([] { return QStringList{u"/c/clip.mp4"_s}; });
+    EXPECT_EQ(print_targets::resolve_source(sources), std::nullopt);
     // A panel not built yet, or one that fails, selects nothing.
-    print_targets::set_file_selection_provider([] { return std::optional<QStringList>(); });
-    EXPECT_TRUE(print_targets::selected_files().isEmpty());
-    print_targets::set_file_selection_provider([]() -> std::optional<QStringList> { throw std::runtime_error("x"); });
-    EXPECT_TRUE(print_targets::selected_files().isEmpty());
+    sources.selected_files = ([] { return std::optional<QStringList>(); });
+    EXPECT_TRUE(print_targets::selected_files(sources).isEmpty());
+    sources.selected_files = ([]() -> std::optional<QStringList> { throw std::runtime_error("x"); });
+    EXPECT_TRUE(print_targets::selected_files(sources).isEmpty());
 }
 
 TEST_F(PrintTargets, PrintAreaOfAScene)
 {
     PrintAreaScene file_scene(QRectF(0, 0, 612, 792));
     file_scene.addRect(-50, -50, 10, 10);
-    EXPECT_EQ(print_targets::source_rect(&file_scene), QRectF(0, 0, 612, 792));
+    EXPECT_EQ(print_targets::source_rect(&file_scene, nullptr), QRectF(0, 0, 612, 792));
 
     QGraphicsScene slide;
     auto* item = slide.addRect(10, 20, 300, 100);
     item->setPen(Qt::NoPen);
-    EXPECT_EQ(print_targets::source_rect(&slide), QRectF(10, 20, 300, 100)); // no canvas: the items
-    EXPECT_EQ(print_targets::source_rect(nullptr), QRectF());
+    EXPECT_EQ(print_targets::source_rect(&slide, nullptr), QRectF(10, 20, 300, 100)); // no canvas: the items
+    EXPECT_EQ(print_targets::source_rect(nullptr, nullptr), QRectF());
 }
 
 TEST_F(PrintTargets, ACanvasTabWithoutASceneIsNoTarget)
 {
     PresentationManager manager;
-    print_targets::Sources sources;
     sources.presentations = &manager;
-    print_targets::set_sources(sources);
     // Without a stage registry the presentation service names the tab; none here.
-    EXPECT_EQ(print_targets::resolve(), std::nullopt);
+    EXPECT_EQ(print_targets::resolve(sources), std::nullopt);
 }
 
 TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
@@ -196,10 +190,8 @@ TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
     QObject stages;
     auto* registry = new StageRegistry(&stages);
     PresentationManager manager;
-    print_targets::Sources sources;
     sources.stages = registry;
     sources.presentations = &manager;
-    print_targets::set_sources(sources);
     auto* scene = new QGraphicsScene(&manager);
     scene->addRect(0, 0, 800, 600)->setPen(Qt::NoPen);
     manager.set_scene(u"slide_1"_s, scene);
@@ -210,7 +202,7 @@ TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
     registry->set_focused(StageRegistry::MAIN_STAGE_ID);
 
     registry->set_current(StageRegistry::MAIN_STAGE_ID, u"slide_1"_s);
-    const std::optional<print_targets::PrintTarget> target = print_targets::resolve();
+    const std::optional<print_targets::PrintTarget> target = print_targets::resolve(sources);
     ASSERT_TRUE(target);
     EXPECT_EQ(target->slide_id, u"slide_1"_s);
     EXPECT_EQ(target->scene, scene);
@@ -219,15 +211,15 @@ TEST_F(PrintTargets, TheFocusedStagesTabIsTheTarget)
 
     // The start screen is a surface: nothing there is printable.
     registry->set_current(StageRegistry::MAIN_STAGE_ID, print_targets::STARTUP_TAB_ID);
-    EXPECT_EQ(print_targets::resolve(), std::nullopt);
-    print_targets::set_file_selection_provider([] { return QStringList{u"/c/a.pdf"_s}; });
-    EXPECT_TRUE(print_targets::resolve_source()) << "a selected exhibit prints from the start screen";
+    EXPECT_EQ(print_targets::resolve(sources), std::nullopt);
+    sources.selected_files = ([] { return QStringList{u"/c/a.pdf"_s}; });
+    EXPECT_TRUE(print_targets::resolve_source(sources)) << "a selected exhibit prints from the start screen";
 
     // A slide tab whose scene is gone and cannot be hydrated: nothing, said once.
     registry->add_tab(StageRegistry::MAIN_STAGE_ID, u"slide_2"_s);
     registry->set_current(StageRegistry::MAIN_STAGE_ID, u"slide_2"_s);
     LogLines log;
-    EXPECT_EQ(print_targets::resolve(), std::nullopt);
+    EXPECT_EQ(print_targets::resolve(sources), std::nullopt);
     EXPECT_EQ(log.count("print target slide_2 has no scene"), 1);
 }
 
@@ -341,11 +333,11 @@ TEST(PrintFileSources, FilesBecomeKeysAndOneItemScenes)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(sources.scene_for(keys[1]), page); // built once
     EXPECT_EQ(page->sceneRect(), QRectF(0, 0, 612, 792));
-    EXPECT_EQ(print_targets::source_rect(page), QRectF(0, 0, 612, 792));
+    EXPECT_EQ(print_targets::source_rect(page, nullptr), QRectF(0, 0, 612, 792));
     EXPECT_EQ(page->items().size(), 1);
     QGraphicsScene* photo = sources.scene_for(keys[3]);
     ASSERT_NE(photo, nullptr);
-    EXPECT_EQ(print_targets::source_rect(photo), QRectF(0, 0, 720, 540));
+    EXPECT_EQ(print_targets::source_rect(photo, nullptr), QRectF(0, 0, 720, 540));
 
     EXPECT_EQ(sources.scene_for(qh::printing::slide_key(u"s1"_s)), nullptr);
     EXPECT_EQ(sources.scene_for(u"page:never-loaded"_s), nullptr);
@@ -374,7 +366,7 @@ TEST(PrintFileSources, APhotoStoredSidewaysPrintsAsImageMagickStandsIt)
         ASSERT_EQ(keys.size(), 1);
         QGraphicsScene* scene = sources.scene_for(keys[0]);
         ASSERT_NE(scene, nullptr);
-        const QRectF area = print_targets::source_rect(scene);
+        const QRectF area = print_targets::source_rect(scene, nullptr);
         EXPECT_LT(area.width(), area.height()) << "laid out standing";
         QImage printed(want.size(), QImage::Format_RGB32);
         printed.fill(Qt::white);

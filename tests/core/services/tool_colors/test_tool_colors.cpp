@@ -48,21 +48,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(cases.is_valid());
-        DatabaseManager* db = &cases.db();
-        tool_colors::set_database_provider([db] { return db; });
+        store = std::make_unique<ToolColorsStore>(&cases.db());
     }
-    void TearDown() override { tool_colors::set_database_provider({}); }
 
     CaseOnDisk cases{QStringLiteral("Alder")};
+    std::unique_ptr<ToolColorsStore> store;
 };
 
 } // namespace
 
 TEST_F(ToolColors, CaseWithoutValuesGivesShippedDefaults)
 {
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ffff00"));
-    EXPECT_EQ(tool_colors::get_color(TEXT), QStringLiteral("#ffff00"));
-    EXPECT_THROW(tool_colors::get_color(QStringLiteral("pen.stroke")), tool_colors::UnknownChannel);
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(TEXT), QStringLiteral("#ffff00"));
+    EXPECT_THROW(store->color(QStringLiteral("pen.stroke")), tool_colors::UnknownChannel);
 }
 
 // Refused values change nothing and write nothing.
@@ -76,9 +75,9 @@ TEST_F(ToolColors, RefusedValuesChangeNothing)
     for (const Case& c : {Case{"highlight.box", ""}, Case{"pen", "#ff0000"}, Case{"highlight.box", "not a colour"},
                           Case{"highlight.box", "#12"}, Case{"", "#ff0000"}}) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
-        EXPECT_FALSE(tool_colors::set_color(QString::fromLatin1(c.key), QString::fromLatin1(c.value)));
+        EXPECT_FALSE(store->set_color(QString::fromLatin1(c.key), QString::fromLatin1(c.value)));
     }
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ffff00"));
     EXPECT_FALSE(RawCase(cases.project()).meta("tool_colors").has_value());
 }
 
@@ -86,19 +85,19 @@ TEST_F(ToolColors, RefusedValuesChangeNothing)
 // default, and reopening the first gives its colour back.
 TEST_F(ToolColors, ColoursBelongToTheirCase)
 {
-    ASSERT_TRUE(tool_colors::set_color(BOX, QStringLiteral("#ff0000")));
+    ASSERT_TRUE(store->set_color(BOX, QStringLiteral("#ff0000")));
     EXPECT_EQ(RawCase(cases.project()).meta("tool_colors"), QStringLiteral("{\"highlight.box\": \"#ff0000\"}"));
-    EXPECT_EQ(tool_colors::get_color(TEXT), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(TEXT), QStringLiteral("#ffff00"));
 
     const QString other = cases.make_case(QStringLiteral("Birch"));
     cases.reopen(other);
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ffff00"));
 
     cases.reopen();
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ff0000"));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ff0000"));
 
     cases.db().close_project();
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ffff00"));
 }
 
 // Without a case the value lives in memory; the next case's stored values
@@ -106,10 +105,10 @@ TEST_F(ToolColors, ColoursBelongToTheirCase)
 TEST_F(ToolColors, NoCaseHoldsInMemoryUntilACaseOpens)
 {
     cases.db().close_project();
-    ASSERT_TRUE(tool_colors::set_color(BOX, QStringLiteral("#00ff00")));
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#00ff00"));
+    ASSERT_TRUE(store->set_color(BOX, QStringLiteral("#00ff00")));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#00ff00"));
     cases.db().open_project(cases.project());
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ffff00"));
     EXPECT_FALSE(RawCase(cases.project()).meta("tool_colors").has_value());
 }
 
@@ -141,13 +140,13 @@ TEST_F(ToolColors, StoredValuesAreCleanedOnRead)
         SCOPED_TRACE(c.label);
         cases.db().set_project_meta(QStringLiteral("tool_colors"), c.stored);
         cases.reopen();
-        EXPECT_EQ(tool_colors::get_color(BOX), QString::fromLatin1(c.box));
-        EXPECT_EQ(tool_colors::get_color(TEXT), QString::fromLatin1(c.text));
+        EXPECT_EQ(store->color(BOX), QString::fromLatin1(c.box));
+        EXPECT_EQ(store->color(TEXT), QString::fromLatin1(c.text));
     }
     cases.db().set_project_meta(QStringLiteral("tool_colors"), QStringLiteral("garbage"));
     cases.reopen();
     EXPECT_EQ(RawCase(cases.project()).meta("tool_colors"), QStringLiteral("garbage"));
-    ASSERT_TRUE(tool_colors::set_color(TEXT, QStringLiteral("#abcdef")));
+    ASSERT_TRUE(store->set_color(TEXT, QStringLiteral("#abcdef")));
     EXPECT_EQ(RawCase(cases.project()).meta("tool_colors"), QStringLiteral("{\"highlight.text\": \"#abcdef\"}"));
 }
 
@@ -156,32 +155,31 @@ TEST_F(ToolColors, UserDefaultsSeedCasesWithoutValues)
 {
     cases.db().set_preference(QStringLiteral("tool_colors_default"),
                               QStringLiteral("{\"highlight.box\": \"#ff8800\"}"));
-    tool_colors::reset();
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ff8800"));
-    EXPECT_EQ(tool_colors::app_defaults().value(TEXT), QStringLiteral("#ffff00"));
-    ASSERT_TRUE(tool_colors::save_app_defaults({{TEXT, QStringLiteral("#00ffff")}, {QStringLiteral("x"), "#000000"}}));
+    store->reset();
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ff8800"));
+    EXPECT_EQ(store->app_defaults().value(TEXT), QStringLiteral("#ffff00"));
+    ASSERT_TRUE(store->save_app_defaults({{TEXT, QStringLiteral("#00ffff")}, {QStringLiteral("x"), "#000000"}}));
     EXPECT_EQ(cases.db().get_preference(QStringLiteral("tool_colors_default")),
               QStringLiteral("{\"highlight.text\": \"#00ffff\"}"));
-    EXPECT_EQ(tool_colors::get_color(TEXT), QStringLiteral("#00ffff"));
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ffff00"));
+    EXPECT_EQ(store->color(TEXT), QStringLiteral("#00ffff"));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ffff00"));
 }
 
 // A write the case refuses (another connection holds its write lock) is
 // reported and leaves the earlier colour in force, in memory and on disk.
 TEST_F(ToolColors, RefusedWriteKeepsTheEarlierColour)
 {
-    ASSERT_TRUE(tool_colors::set_color(BOX, QStringLiteral("#ff0000")));
+    ASSERT_TRUE(store->set_color(BOX, QStringLiteral("#ff0000")));
     RawCase other(cases.project());
     ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
-    EXPECT_FALSE(tool_colors::set_color(BOX, QStringLiteral("#0000ff")));
-    EXPECT_EQ(tool_colors::get_color(BOX), QStringLiteral("#ff0000"));
+    EXPECT_FALSE(store->set_color(BOX, QStringLiteral("#0000ff")));
+    EXPECT_EQ(store->color(BOX), QStringLiteral("#ff0000"));
     ASSERT_TRUE(other.exec("ROLLBACK"));
     EXPECT_EQ(RawCase(cases.project()).meta("tool_colors"), QStringLiteral("{\"highlight.box\": \"#ff0000\"}"));
 
     // Through the registry the failure is no change and no signal.
-    ToolColorsStore store;
     UiRegistry registry;
-    registry.set_tool_color_store(&store);
+    registry.set_tool_color_store(store.get());
     int changes = 0;
     QObject::connect(&registry, &UiRegistry::tool_color_changed, [&] { ++changes; });
     ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));

@@ -122,8 +122,9 @@ TEST(CanvasStagePanel, NegativePositionsShowTheirSign)
 
 TEST(CanvasStagePanel, GridAndSnapSwitches)
 {
+    GridSystem grid;
     UICanvasStage panel;
-    GridSystem& grid = grid_system::grid();
+    panel.pdf_canvas->set_grid(&grid);
     EXPECT_FALSE(panel.grid_enabled);
     EXPECT_EQ(panel.stage_grid->main_button->text().isEmpty() ? QString("Grid Off")
                                                               : panel.stage_grid->main_button->text(),
