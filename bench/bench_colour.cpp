@@ -63,16 +63,14 @@ static void BM_ToolColourReads(benchmark::State& state)
     QTemporaryDir dir;
     DatabaseManager db(dir.filePath(QStringLiteral("state")));
     db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
-    tool_colors::set_database_provider([&db] { return &db; });
-    tool_colors::set_color(QStringLiteral("highlight.box"), QStringLiteral("#0099ff"));
-    ToolColorsStore store;
+    ToolColorsStore store(&db);
+    store.set_color(QStringLiteral("highlight.box"), QStringLiteral("#0099ff"));
     UiRegistry registry;
     registry.set_tool_color_store(&store);
     const QString key = QStringLiteral("highlight.box");
     for (auto _ : state)
         for (int i = 0; i < 10000; ++i)
             benchmark::DoNotOptimize(registry.tool_color(key));
-    tool_colors::set_database_provider({});
     db.close_all();
 }
 BENCHMARK(BM_ToolColourReads)->Unit(benchmark::kMicrosecond);

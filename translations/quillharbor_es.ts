@@ -6001,6 +6001,14 @@ para crear su primera llamada.</translation>
         <translation>Mostrar objeto</translation>
     </message>
     <message>
+        <source>Hide in callout</source>
+        <translation>Ocultar en la llamada</translation>
+    </message>
+    <message>
+        <source>Show in callout</source>
+        <translation>Mostrar en la llamada</translation>
+    </message>
+    <message>
         <source>Change citation</source>
         <translation>Cambiar cita</translation>
     </message>

@@ -198,7 +198,9 @@ TEST(StartupJourney, FocusBarsAreBuiltWhenFocusIsFirstEnteredAndTurnThePage)
     EXPECT_TRUE(wait_for([&] { return bar->page_label->text().contains(QLatin1String("3")); }))
         << bar->page_label->text().toStdString();
     ASSERT_NE(bar->bates.bates_dropdown, nullptr);
-    EXPECT_TRUE(bar->bates.bates_dropdown->isVisible()) << "the stamp controls were wired when the bar was built";
+    // The stage's bar shows its stamp controls only while a stamp is the
+    // chosen item (their wiring is walked by the focus bar journeys).
+    EXPECT_FALSE(bar->bates.bates_dropdown->isVisible()) << "stamp controls shown with no stamp chosen";
 
     PDFManager* pdfs = context().pdf_manager;
     ASSERT_NE(pdfs, nullptr);
