@@ -58,7 +58,7 @@
 #include "core/selection/selection_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/video/video_overlay_bridge.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/storage/video_store.h"
 #include "core/video/video_manager.h"
 #include "core/video/filmstrip_service.h"

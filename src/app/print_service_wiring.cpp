@@ -2,7 +2,7 @@
 
 #include "app/window_parts.h"
 #include "app/dock_panels.h"
-#include "core/managers/print_manager/print_manager.h"
+#include "core/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/stage/global_stage_canvas.h"

@@ -3,7 +3,7 @@
 #include "app/window_parts.h"
 #include "app/shell_services.h"
 #include "core/diagnostics/logger.h"
-#include "core/managers/print_manager/print_manager.h"
+#include "core/print_manager/print_manager.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"

@@ -5,7 +5,7 @@
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/managers/display_label_registry.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/undo/rename_command.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 
