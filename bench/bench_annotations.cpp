@@ -19,7 +19,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/annotations/annotation_link_engine.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/import/selectable_image_item.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/storage/database_manager.h"

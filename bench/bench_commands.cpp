@@ -2,7 +2,7 @@
 // end (one registry batch, one move command) and render_to_image of a slide
 // of 500 items.
 #include "support/bench_slide.h"
-#include "core/services/canvas/canvas_renderer.h"
+#include "core/presentation_service/canvas_renderer.h"
 #include "core/undo/move_item_command.h"
 #include "core/undo/undo_manager.h"
 

@@ -3,7 +3,7 @@
 // same rows, 5 000 picks under 500 bands against one bare
 // setExtraSelections of the same rows, and a 2 000-row chart CSV
 // import against bare sqlite3 inserts of those rows in one transaction.
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/engines/transcript/transcript_view.h"
 #include "core/services/designation/deposition_sources.h"
 #include "core/services/designation/designation_service.h"

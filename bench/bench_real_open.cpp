@@ -12,7 +12,7 @@
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/services/pdf/pdf_document.h"

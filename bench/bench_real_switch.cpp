@@ -21,7 +21,7 @@
 #include "core/lifecycle/project_unloader.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/runtime/session_state.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"

@@ -31,7 +31,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/settings/app_settings.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"

@@ -79,7 +79,6 @@ set(QH_AREAS
     core/image_tools/tools
     core/image_tools/selection_tool
     core/clipboard
-    core/services/clipboard
     core/stamps
     core/presentation_service
     core/presentation_projector
@@ -87,17 +86,17 @@ set(QH_AREAS
     core/services/import
     core/services/printing
     core/services/snapshot
-    core/case/export_slides
+    core/services/export_slides
     core/case/case_export
-    core/canvas/full_canvas_editor
-    core/canvas/transcript_object
-    core/canvas/flag_timeline
-    core/canvas/map_object
+    core/full_canvas_editor
+    core/transcript_object
+    core/flag_timeline
+    core/map_object
     core/ribbon
     core/focus
-    core/managers/print_manager
+    core/print_manager
     core/services/case_export
-    core/managers/case_export_manager
+    core/case_export_manager
     core/assistant
     ui/widgets
     ui/widgets/start_screen

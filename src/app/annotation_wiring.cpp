@@ -18,7 +18,7 @@
 #include "core/input/shortcut_manager.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
-#include "core/services/clipboard/clipboard_service.h"
+#include "core/clipboard/clipboard_service.h"
 #include "core/undo/add_item_command.h"
 #include "core/image_tools/selection_tool/selection_tool.h"
 #include "core/image_tools/stroke_commands.h"

@@ -13,7 +13,7 @@
 #include "core/services/maps/map_pack_service.h"
 #include "core/services/maps/map_tile_service.h"
 #include "core/annotations/annotation_manager.h"
-#include "core/annotations/annotation_service.h"
+#include "core/services/pdf/annotation_service.h"
 #include "core/services/pdf/pdf_container.h"
 #include "core/image_tools/image_tool_types.h"
 #include "core/image_tools/selectable_pdf_item.h"
@@ -39,9 +39,9 @@
 #include "core/lifecycle/slide_preloader.h"
 #include "core/registries/image_file_registry.h"
 #include "core/registries/pdf_pages_registry.h"
-#include "core/runtime/hydrator.h"
-#include "core/canvas/flag_timeline/flag_object_types.h"
-#include "core/canvas/transcript_object/transcript_placement.h"
+#include "core/managers/hydrator.h"
+#include "core/flag_timeline/flag_object_types.h"
+#include "core/transcript_object/transcript_placement.h"
 #include "core/selection/resize_scale_manager.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/canvas/scene_sync_service.h"
@@ -87,7 +87,7 @@
 #include "app/resource_wiring.h"
 #include "app/stamp_wiring.h"
 #include "app/database_task_progress_store.h"
-#include "core/runtime/registry_interaction_bridge.h"
+#include "core/managers/registry_interaction_bridge.h"
 #include "core/project/project_manager.h"
 #include "core/lifecycle/preload_controller.h"
 #include "core/services/import/import_item_types.h"
@@ -672,7 +672,9 @@ void AppMainWindow::build_canvas()
     if (m_parts.pdf_canvas) {
         QPointer<GlobalStageCanvas> view(m_parts.pdf_canvas);
         m_parts.pdf_canvas->set_annotation_visibility_pass(
-            [](QGraphicsScene* scene) { return AnnotationService::refresh_visibility(scene); });
+            [pdfs = QPointer<PDFContainer>(m_parts.core.pdf_container)](QGraphicsScene* scene) {
+                return AnnotationService::refresh_visibility(pdfs.data(), scene);
+            });
         m_parts.pdf_canvas->set_birth_document([service = QPointer<PDFService>(m_parts.core.pdf_service),
                                                 pages = QPointer<PDFContainer>(m_parts.core.pdf_container)] {
             BirthDocument open;

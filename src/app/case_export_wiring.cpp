@@ -1,6 +1,8 @@
 #include "app/case_export_wiring.h"
 
-#include "core/managers/case_export_manager/case_export_manager.h"
+#include "core/case_export_manager/case_export_manager.h"
+#include "app/shell_services.h"
+#include "app/window_parts.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/translation.h"

@@ -1,7 +1,8 @@
 #include "app/flag_dock_wiring.h"
 
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
-#include "core/canvas/flag_timeline/flag_type_drag.h"
+#include "core/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_type_drag.h"
+#include "app/window_parts.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/panel_spec.h"

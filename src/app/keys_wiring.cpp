@@ -7,7 +7,7 @@
 #include "app/window_commands.h"
 #include "core/input/action_manager.h"
 #include "core/clipboard/clipboard_platform_services.h"
-#include "core/services/clipboard/clipboard_service.h"
+#include "core/clipboard/clipboard_service.h"
 #include "core/input/canvas_pan.h"
 #include "core/input/keybinding_registry.h"
 #include "core/input/keyboard_router.h"

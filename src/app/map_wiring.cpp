@@ -1,9 +1,9 @@
 #include "app/map_wiring.h"
 
 #include "app/shell_services.h"
-#include "core/canvas/map_object/map_focus_controller.h"
-#include "core/canvas/map_object/map_object_item.h"
-#include "core/canvas/map_object/map_types.h"
+#include "core/map_object/map_focus_controller.h"
+#include "core/map_object/map_object_item.h"
+#include "core/map_object/map_types.h"
 #include "core/input/canvas_pan_controller.h"
 #include "core/input/mouse_router.h"
 #include "core/input/keybinding_registry.h"

@@ -1,6 +1,8 @@
 #include "app/print_service_wiring.h"
 
-#include "core/managers/print_manager/print_manager.h"
+#include "core/print_manager/print_manager.h"
+#include "app/window_parts.h"
+#include "app/dock_panels.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/services/printing/print_service.h"

@@ -1,6 +1,6 @@
 #include "app/ribbon_wiring.h"
 #include "core/stamps/bates_manager.h"
-#include "core/managers/print_manager/print_manager.h"
+#include "core/print_manager/print_manager.h"
 
 #include "core/registries/dock_facade.h"
 

@@ -4,7 +4,7 @@
 // its stored flags, and the double-click that opens its editor.
 #include "user_driver.h"
 
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QAbstractButton>

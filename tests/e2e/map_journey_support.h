@@ -4,7 +4,7 @@
 // how much of a map's place on screen shows a colour.
 #include "user_driver.h"
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_item.h"
 #include "core/image_tools/callout_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"

@@ -13,9 +13,9 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/map_object/map_marker_item.h"
-#include "core/canvas/map_object/map_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/map_object/map_marker_item.h"
+#include "core/map_object/map_object_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/image_tools/clipboard_blobs.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"

@@ -9,7 +9,7 @@
 #include "video_journey_support.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_support.h"
 #include "ui/palettes/canvas_region.h"

@@ -9,7 +9,7 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_manager.h"

@@ -9,8 +9,8 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/runtime/app_context.h"
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/stage/global_stage_canvas.h"

@@ -9,8 +9,8 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"

@@ -7,7 +7,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "transcript_journey_support.h"

@@ -6,7 +6,7 @@
 #include "video_journey_support.h"
 
 #include "core/canvas/drops/drag_wireframe.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 

@@ -6,9 +6,9 @@
 #include "wait.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/map_object/map_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/map_object/map_object_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QCoreApplication>

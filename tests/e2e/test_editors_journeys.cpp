@@ -5,7 +5,7 @@
 #include "transcript_journey_support.h"
 #include "video_journey_support.h"
 
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 

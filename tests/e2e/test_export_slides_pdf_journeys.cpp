@@ -4,7 +4,7 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/case/export_slides/export_slides.h"
+#include "core/services/export_slides/export_slides.h"
 #include "core/runtime/app_context.h"
 #include "core/services/printing/print_service.h"
 #include "core/stage/global_stage_canvas.h"

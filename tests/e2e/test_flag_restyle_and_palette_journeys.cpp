@@ -9,9 +9,9 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
-#include "core/canvas/flag_timeline/flag_type_drag.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_type_drag.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_support.h"
 #include "ui/panels/flag_timeline/flag_type_buttons.h"

@@ -6,7 +6,7 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_support.h"
 

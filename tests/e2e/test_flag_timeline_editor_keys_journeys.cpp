@@ -10,8 +10,8 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/stages/canvas_back_buttons.h"
 #include "ui/widgets/flag_timeline/flag_page.h"

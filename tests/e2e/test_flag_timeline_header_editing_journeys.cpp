@@ -8,8 +8,8 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 #include "core/stage/global_stage_canvas.h"
 

@@ -7,7 +7,7 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/flag_timeline/flag_legend_item.h"
+#include "core/flag_timeline/flag_legend_item.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "test_support.h"

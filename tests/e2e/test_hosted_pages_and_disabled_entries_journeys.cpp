@@ -5,7 +5,7 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"

@@ -10,7 +10,7 @@
 #include "core/presentation_service/presentation_service.h"
 #include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QImage>
@@ -19,6 +19,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <utility>
 
 using namespace user;
 
@@ -42,6 +45,40 @@ QByteArray red_rectangle(double x, double y)
 }
 
 bool is_red(QRgb c) { return qRed(c) > 180 && qGreen(c) < 110 && qBlue(c) < 110; }
+
+// Whether anything was written to the case file since it was last asked:
+// the watch reads the picture only then (a whole picture read on every
+// turn slowed the drawing it watched several times over).
+class CaseFileWrites
+{
+public:
+    explicit CaseFileWrites(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~CaseFileWrites() { sqlite3_close(m_db); }
+    CaseFileWrites(const CaseFileWrites&) = delete;
+    CaseFileWrites& operator=(const CaseFileWrites&) = delete;
+
+    bool since_last_asked()
+    {
+        sqlite3_stmt* pragma = nullptr;
+        qint64 version = -2;
+        if (m_db && sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &pragma, nullptr) == SQLITE_OK &&
+            sqlite3_step(pragma) == SQLITE_ROW)
+            version = sqlite3_column_int64(pragma, 0);
+        sqlite3_finalize(pragma);
+        // Unreadable: every turn reads the picture.
+        return version == -2 || std::exchange(m_version, version) != version;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    qint64 m_version = -1;
+};
 
 } // namespace
 
@@ -95,10 +132,13 @@ TEST(LargeTileJourney, EveryPictureKeptAfterAMoveMadeWhileItWasDrawnShowsThatMov
     int sightings = 0;
     bool moved_while_drawing = false;
     QStringList kept_since; // each picture the case file held after that move
+    CaseFileWrites writes(project);
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (moved_while_drawing) {
+            if (!writes.since_last_asked())
+                return;
             const auto rows = file.rows(
                 QStringLiteral("SELECT hex(image_data) AS png FROM slide_thumbnails WHERE slide_id = '%1'").arg(slide));
             const QString png = rows.empty() ? QString() : rows.front().value(QStringLiteral("png")).toString();

@@ -12,7 +12,7 @@
 #include "core/image_tools/selectable_path_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 

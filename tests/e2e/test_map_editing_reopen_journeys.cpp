@@ -3,7 +3,7 @@
 #include "file_dialog_journey_support.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/map_object/map_marker_item.h"
+#include "core/map_object/map_marker_item.h"
 #include "core/engines/maps/marker_rows.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
 #include "test_support.h"

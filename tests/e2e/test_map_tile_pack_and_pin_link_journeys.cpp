@@ -2,7 +2,7 @@
 
 #include "app/app_main_window.h"
 #include "config/config.h"
-#include "core/canvas/map_object/map_marker_item.h"
+#include "core/map_object/map_marker_item.h"
 #include "core/canvas/slide_link.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_paths.h"

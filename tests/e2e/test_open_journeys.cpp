@@ -7,7 +7,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/object_store.h"
 #include "core/storage/project_database.h"

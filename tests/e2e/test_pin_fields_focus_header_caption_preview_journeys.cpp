@@ -2,7 +2,7 @@
 #include "resource_journey_support.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/map_object/map_marker_item.h"
+#include "core/map_object/map_marker_item.h"
 #include "core/modes/mode_manager.h"
 #include "core/presentation_projector/caption_settings.h"
 #include "core/registries/dock_facade.h"

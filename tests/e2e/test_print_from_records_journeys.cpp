@@ -10,7 +10,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/managers/print_manager/print_preview_scene.h"
+#include "core/print_manager/print_preview_scene.h"
 #include "core/runtime/app_context.h"
 #include "core/stamps/bates_text_box_item.h"
 #include "core/stamps/exhibit_sticker_item.h"

@@ -12,7 +12,7 @@
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_window.h"
 #include "core/runtime/app_context.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/presentation_projector/caption_sync.h"
 #include "core/runtime/session_state.h"
 #include "core/stage/global_stage_canvas.h"

@@ -8,7 +8,7 @@
 #include "app/app_main_window.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_render.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 #include "ui/panels/projector/projector_preview.h"
 #include "ui/panels/projector/ui_projector.h"

@@ -8,7 +8,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "core/registries/dock_facade.h"
 #include "core/registries/task_registry.h"
 #include "core/runtime/app_context.h"

@@ -10,7 +10,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/managers/matrix.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 
 #include <QTest>

@@ -9,6 +9,7 @@
 #include "app/app_main_window.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation_service/presentation_service.h"
+#include "core/presentation_service/thumbnail_pipeline.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "commit_watch.h"
@@ -129,13 +130,15 @@ TEST(SwitchJourney, PagingBetweenBuiltSlidesWritesNothingAndThePdfPageArrivesSha
     ASSERT_TRUE(click_tile(w, first));
     ASSERT_TRUE(shown_slide(first, shows_a));
     // Settled: the neighbour PDF slide built ahead (its page catalogued in
-    // the case, a write of its own), the shown slide's thumbnail stored and
-    // no capture waiting.
+    // the case, a write of its own), the shown slide's thumbnail stored, no
+    // capture waiting and none still encoded on the worker (its bytes are
+    // written when they come back, on a busy machine well after the capture).
     ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("pdf_pages")) == 1; }, 30000));
     PresentationService* service = context().presentation_service;
     ASSERT_TRUE(wait_for([&] {
         return file.count(QStringLiteral("slide_thumbnails"), QStringLiteral("slide_id = '%1'").arg(first)) == 1 &&
-            !service->thumbnail_update_timer->isActive();
+            !service->thumbnail_update_timer->isActive() && !service->thumbnails().is_encoding() &&
+            !service->thumbnails().is_drawing_tile();
     }));
 
     // Paging with the keys in the timeline between the built slides: the

@@ -6,8 +6,8 @@
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"

@@ -12,7 +12,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/engines/presentation/caption_window.h"
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/presentation_projector/projector_manager.h"

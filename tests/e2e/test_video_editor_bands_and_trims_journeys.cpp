@@ -11,8 +11,8 @@
 
 #include "app/app_main_window.h"
 #include "app/transcript_wiring.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_navigation.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_navigation.h"
 #include "core/runtime/app_context.h"
 #include "core/services/designation/designation_manager.h"
 #include "core/snackbar_events/status_snackbar.h"

@@ -7,8 +7,8 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"

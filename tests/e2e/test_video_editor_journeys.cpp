@@ -10,7 +10,7 @@
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/runtime/app_context.h"
 #include "core/services/designation/designation_service.h"
 #include "core/stage/global_stage_canvas.h"

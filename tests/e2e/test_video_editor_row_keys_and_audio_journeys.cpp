@@ -12,9 +12,9 @@
 #include "user_driver.h"
 #include "video_journey_support.h"
 
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_navigation.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_navigation.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/input/keybinding_registry.h"
 #include "core/runtime/app_context.h"
 #include "core/video/audio_wave.h"

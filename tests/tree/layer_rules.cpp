@@ -383,7 +383,7 @@ std::vector<Finding> row_writers(const fs::path& src)
     const std::vector<std::string> free_writes = {"stored_metadata::write", "recommit_transforms"};
     const auto exempt = [](const std::string& file) {
         return file.rfind("core/document/", 0) == 0 || file.rfind("core/storage/", 0) == 0 ||
-            file == "core/runtime/hydrator.cpp";
+            file == "core/managers/hydrator.cpp";
     };
     std::set<Finding> found;
     for (const std::string& file : sources_under(src)) {

@@ -48,7 +48,7 @@ std::vector<Finding> wiring_includes(const std::filesystem::path& src);
 // Files under src that write an object's row or placement themselves (a
 // call of a store's or the object registry's write), outside the case
 // document (core/document), the stores (core/storage) and the loader that
-// rebuilds slides from rows (core/runtime/hydrator.cpp): one finding per
+// rebuilds slides from rows (core/managers/hydrator.cpp): one finding per
 // file and write, "row writer: src/<file>: <write>".
 std::vector<Finding> row_writers(const std::filesystem::path& src);
 

@@ -16,7 +16,7 @@
 #include "core/models/object_node.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/selection/selection_manager.h"
 #include "core/undo/item_command_steps.h"
 

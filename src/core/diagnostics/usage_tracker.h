@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/diagnostics/breadcrumbs.h"
-#include "core/registries/usage_recorder.h"
+#include "core/diagnostics/usage_recorder.h"
 
 #include <QMap>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/image_tools/callout_item.h"
 #include "core/models/object_row_store.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 
 namespace callout_placement {
 namespace {

@@ -19,7 +19,7 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/engines/drawing/path_serialization.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
 
 #include <cmath>

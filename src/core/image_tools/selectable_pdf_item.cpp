@@ -11,7 +11,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/storage/database_manager.h"

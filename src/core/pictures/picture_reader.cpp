@@ -1,6 +1,6 @@
 #include "core/pictures/picture_reader.h"
 
-#include "core/services/file_tools/image_metadata.h"
+#include "core/pictures/image_metadata.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/presentation_service/thumbnail_generator.h"
 
 #include "core/canvas/ghost_paint.h"
-#include "core/services/canvas/canvas_renderer.h"
+#include "core/presentation_service/canvas_renderer.h"
 
 #include <QBuffer>
 #include <QGraphicsScene>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/canvas/canvas_renderer.h"
+#include "core/presentation_service/canvas_renderer.h"
 
 #include <QByteArray>
 #include <QList>

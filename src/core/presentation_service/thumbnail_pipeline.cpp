@@ -10,6 +10,7 @@
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation_service/thumbnail_encoder.h"
 #include "core/presentation_service/thumbnail_generator.h"
+#include "core/presentation_service/tile_band_pace.h"
 #include "core/runtime/turn_clock.h"
 #include "core/stage/canvas_event_router.h"
 #include "core/stage/global_stage_canvas.h"
@@ -54,10 +55,8 @@ struct ThumbnailPipeline::TileBands
     QRectF rect;
     bool canvas_mode = false;
     CanvasRenderer::ThumbnailFrame frame;
-    int items = 0;
     int next_row = 0;
-    int rows = 0; // in the last band
-    double ms_per_row = 0; // measured on the bands drawn
+    TileBandPace pace{1};
 };
 
 ThumbnailPipeline::ThumbnailPipeline(QObject* parent) : QObject(parent)
@@ -236,8 +235,10 @@ bool ThumbnailPipeline::start_tile_bands()
     bands->scene = m_canvas->scene();
     bands->rect = rect;
     bands->canvas_mode = is_canvas_mode();
-    bands->items = int(m_canvas->scene()->items(Qt::SortOrder(-1)).size());
+    const qsizetype items = m_canvas->scene()->items(Qt::SortOrder(-1)).size();
     bands->frame = std::move(*frame);
+    bands->pace = TileBandPace(
+        int(qint64(bands->frame.image.height()) * TILE_FIRST_BAND_ITEMS / std::max<qsizetype>(1, items)));
     m_tile_bands = std::move(bands);
     if (!m_tile_band_timer) {
         m_tile_band_timer = new QTimer(this);
@@ -277,18 +278,12 @@ void ThumbnailPipeline::draw_tile_band()
     }
     QImage& image = bands->frame.image;
     try {
-        // Sized by what the bands drawn so far took a row, to what is left
-        // of this pass's budget.
+        // Sized by what the bands drawn so far took, to what is left of
+        // this pass's budget.
         const qint64 spent = std::max<qint64>(0, turn_clock::spent_ms());
         const double budget = std::max(TILE_BAND_FLOOR_MS, TILE_BAND_BUDGET_MS - double(spent));
-        // Grown by half at most: the rows of a page's empty margin cost next
-        // to nothing, the next rows may hold thousands of objects.
-        const int rows = bands->ms_per_row > 0
-            ? std::min(int(budget / bands->ms_per_row), bands->rows + bands->rows / 2 + 1)
-            : int(qint64(image.height()) * TILE_FIRST_BAND_ITEMS / std::max(1, bands->items));
         const int top = bands->next_row;
-        const int bottom = std::min(image.height(), top + std::max(1, rows));
-        bands->rows = bottom - top;
+        const int bottom = std::min(image.height(), top + bands->pace.next_rows(budget));
         const CanvasRenderer::IsRegistered registered = [objects](const QGraphicsItem* item) {
             const auto* canvas = qobject_cast<const CanvasObjectItem*>(
                 const_cast<QGraphicsItem*>(item)->toGraphicsObject());
@@ -308,9 +303,7 @@ void ThumbnailPipeline::draw_tile_band()
             ThumbnailGenerator::render_tile_rows(
                 scene, bands->frame, bands->canvas_mode ? m_canvas->canvas_item() : nullptr, registered, top, bottom);
         }
-        const double per_row = double(clock.nsecsElapsed()) / 1e6 / double(bottom - top);
-        // Halfway to the last measure: one slow band (another process) does not swing it.
-        bands->ms_per_row = bands->ms_per_row > 0 ? (bands->ms_per_row + per_row) / 2 : per_row;
+        bands->pace.measured(bottom - top, double(clock.nsecsElapsed()) / 1e6);
         bands->next_row = bottom;
         if (bottom < image.height()) {
             m_tile_band_timer->start();

@@ -1,6 +1,6 @@
 #include "core/registries/usage_actions.h"
 
-#include "core/registries/usage_recorder.h"
+#include "core/diagnostics/usage_recorder.h"
 
 #include "core/registries/button_spec.h"
 #include "core/registries/panel_spec.h"

@@ -5,7 +5,7 @@
 #include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/managers/z_order_manager.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/object_store.h"
 

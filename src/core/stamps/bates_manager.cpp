@@ -9,7 +9,7 @@
 #include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/pdf_manager.h"

@@ -1,7 +1,7 @@
 #include "core/stamps/stamp_types.h"
 
 #include "core/canvas/stored_metadata.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/stamps/bates_text_box_item.h"
 #include "core/stamps/exhibit_sticker_item.h"

@@ -4,7 +4,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/pdf/pdf_header.h"
-#include "core/services/pdf/qt_pdf_module_api.h"
+#include "core/runtime/qt_pdf_module_api.h"
 #include "core/storage/case_connection.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/project_schema.h"

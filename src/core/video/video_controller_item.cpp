@@ -5,7 +5,7 @@
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/pictures/picture_reader.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -6,7 +6,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/unique_dest_path.h"

@@ -4,7 +4,7 @@
 
 #include "core/image_tools/image_tool_types.h"
 #include "core/registries/pdf_pages_registry.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/pdf/pdf_stack.h"
 
 #include <QGraphicsScene>

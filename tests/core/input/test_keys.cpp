@@ -14,7 +14,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/registry_interaction_bridge.h"
+#include "core/managers/registry_interaction_bridge.h"
 #include "core/selection/selection_manager.h"
 #include "core/stage/global_stage_canvas.h"
 

@@ -10,7 +10,7 @@
 #include "core/presentation/presentation_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/runtime/session_state.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/pdf/pdf_stack.h"

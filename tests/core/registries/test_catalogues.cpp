@@ -2,7 +2,7 @@
 #include "core/registries/panel_spec.h"
 #include "core/registries/surface_spec.h"
 #include "core/registries/usage_actions.h"
-#include "core/registries/usage_recorder.h"
+#include "core/diagnostics/usage_recorder.h"
 #include "core/runtime/app_context.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/storage/case_bucket.h"
 #include "core/case/case_layout.h"
 #include "core/diagnostics/redaction.h"
-#include "core/services/designation/export_designations.h"
+#include "core/engines/designation/designation_report.h"
 #include "core/storage/private_files.h"
 #include "core/storage/part_file.h"
 #include "core/storage/sqlite_connection.h"
@@ -219,7 +219,7 @@ void read_into(const SqliteConnection& db, CaseSnapshot& out)
     out.designation_count = count_of(db, QStringLiteral("designations"), "SELECT COUNT(*) FROM designations");
     // A cold read has no video service, so no excerpt report.
     if (out.designation_count > 0)
-        out.report_kinds = export_designations::available_report_kinds(false);
+        out.report_kinds = qh::designation::report::available_kinds(false);
     out.slide_count = count_of(db, QStringLiteral("slides"), "SELECT COUNT(*) FROM slides");
 }
 

@@ -122,6 +122,15 @@ QString table(const QStringList& headings, const QList<QStringList>& rows)
 
 QString escape_html(const QString& text) { return text.toHtmlEscaped(); }
 
+QStringList available_kinds(bool has_video_service)
+{
+    if (has_video_service)
+        return ALL_KINDS;
+    QStringList kinds = ALL_KINDS;
+    kinds.removeAll(QStringLiteral("excerpt"));
+    return kinds;
+}
+
 QString default_title(const QString& kind)
 {
     if (kind == QLatin1String("court"))

@@ -4,6 +4,7 @@
 #include "core/engines/designation/designation_doc.h"
 
 #include <QHash>
+#include <QStringList>
 
 // The four designation reports, first as rows, then as one self-contained
 // HTML document with inline styles. Every embedded text is escaped, and a
@@ -64,6 +65,13 @@ struct ExcerptRow
 
 // "court", "objection", "list" or "excerpt"; empty text for another kind.
 QString default_title(const QString& kind);
+
+// The report kinds, in that order.
+inline const QStringList ALL_KINDS{QStringLiteral("court"), QStringLiteral("objection"), QStringLiteral("list"),
+                                   QStringLiteral("excerpt")};
+// The kinds a case export can render: the excerpt report needs the
+// transcripts, which only the video engine reads.
+QStringList available_kinds(bool has_video_service);
 
 QList<WitnessChart> court_chart(const DesignationDoc& doc, const color::Scheme& scheme = {});
 QString to_html(const QList<WitnessChart>& charts, const QString& title);

@@ -1,9 +1,9 @@
 #include "core/image_tools/selection_tool/flag_gesture.h"
 
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_legend_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_legend_item.h"
+#include "core/flag_timeline/flag_timeline_focus_controller.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
 

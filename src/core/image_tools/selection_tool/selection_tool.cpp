@@ -1,7 +1,7 @@
 #include "core/image_tools/selection_tool/selection_tool.h"
 
-#include "core/canvas/flag_timeline/flag_timeline_object_item.h"
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/flag_timeline/flag_timeline_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/canvas/geo_anchors.h"
 #include "core/canvas/item_abilities.h"
 #include "core/canvas/stored_metadata.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 class CalloutItem;
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 class CanvasObjectItem;
 class GlobalStageCanvas;
 class ModeManager;

@@ -2,7 +2,7 @@
 
 #include "core/image_tools/tools/base_tool.h"
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 
 // The tool of the "map" mode: press on the slide, drag out a box, release.
 // The map grows with the drag and becomes one "Add Map" undo step; a click,

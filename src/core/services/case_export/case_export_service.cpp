@@ -1,6 +1,6 @@
 #include "core/services/case_export/case_export_service.h"
 
-#include "core/case/export_slides/export_slides.h"
+#include "core/services/export_slides/export_slides.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/registries/task_registry.h"

@@ -1,5 +1,7 @@
 #include "core/services/designation/export_designations.h"
 
+#include "core/engines/designation/designation_report.h"
+
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/services/designation/designation_service.h"
@@ -33,15 +35,6 @@ bool copy_case(const QString& project_file, const QString& folder, QString* copy
 
 } // namespace
 
-QStringList available_report_kinds(bool has_video_service)
-{
-    if (has_video_service)
-        return ALL_REPORT_KINDS;
-    QStringList kinds = ALL_REPORT_KINDS;
-    kinds.removeAll(QStringLiteral("excerpt"));
-    return kinds;
-}
-
 RenderFn renderer_for_case(const QString& project_file, DepositionSources* sources, const QString& title)
 {
     return [project_file, sources, title](const Entry& entry, const QString& destination) -> bool {
@@ -53,7 +46,7 @@ RenderFn renderer_for_case(const QString& project_file, DepositionSources* sourc
         if (dot <= 0)
             return false;
         const QString kind = reports ? entry.name.left(dot) : entry.name.mid(dot + 1);
-        if (reports && !available_report_kinds(sources != nullptr).contains(kind))
+        if (reports && !qh::designation::report::available_kinds(sources != nullptr).contains(kind))
             return false;
 
         // QTemporaryDir makes its folder 0700 and removes it on every way out.

@@ -13,12 +13,6 @@ class DepositionSources;
 // removed on every path, so the case itself is never written.
 namespace export_designations {
 
-inline const QStringList ALL_REPORT_KINDS{QStringLiteral("court"), QStringLiteral("objection"), QStringLiteral("list"),
-                                          QStringLiteral("excerpt")};
-
-// The excerpt report needs the transcripts, which only the video engine reads.
-QStringList available_report_kinds(bool has_video_service);
-
 // One artefact of an export: its class ("designations" or "reports") and its
 // file name ("designations.csv", "court.html").
 struct Entry

@@ -1,6 +1,6 @@
 #include "core/services/file_tools/rewrite_check.h"
 
-#include "core/services/file_tools/image_metadata.h"
+#include "core/pictures/image_metadata.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "core/engines/file_tools/office_parts.h"
 #include "core/engines/file_tools/rename_plan.h"
 #include "core/pictures/picture_reader.h"
-#include "core/services/file_tools/image_metadata.h"
+#include "core/pictures/image_metadata.h"
 #include "core/services/file_tools/rewrite_check.h"
 #include "core/services/file_tools/safe_fs.h"
 #include "core/services/pdf/pdf_objects.h"

@@ -1,7 +1,7 @@
 #include "core/services/import/import_item_types.h"
 #include "core/models/metadata_sections.h"
 
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/services/canvas/canvas_object_factory.h"
 #include "core/diagnostics/logger.h"
 #include "core/services/import/selectable_image_item.h"

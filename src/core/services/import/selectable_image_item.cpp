@@ -7,7 +7,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/runtime/translation.h"
 #include "core/undo/undo_manager.h"
 #include "core/services/import/picture_crop.h"

@@ -6,7 +6,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 #include "core/canvas/identity/catalog_key.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/input/mouse_router.h"
 #include "core/runtime/translation.h"
 #include "core/services/import/picture_versions.h"

@@ -7,7 +7,7 @@
 #include "core/engines/pdf/render_size.h"
 #include "core/services/pdf/pdf_objects.h"
 #include "core/services/pdf/poppler_page_module_api.h"
-#include "core/services/pdf/qt_pdf_module_api.h"
+#include "core/runtime/qt_pdf_module_api.h"
 
 #include <QBuffer>
 #include <QFileInfo>

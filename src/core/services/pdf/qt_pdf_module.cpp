@@ -1,7 +1,7 @@
 // Qt Pdf's side of the PDF documents, built as a module the program loads
 // with the first PDF it opens: linked into the program, Qt Pdf and its
 // libraries were loaded and relocated at every start.
-#include "core/services/pdf/qt_pdf_module_api.h"
+#include "core/runtime/qt_pdf_module_api.h"
 
 #include <QMetaEnum>
 #include <QPdfDocument>

@@ -1,7 +1,7 @@
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 
 #include "core/canvas/geo_anchors.h"
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "ui/widgets/map/map_name_edit.h"
 #include "ui/widgets/map/map_nav_bar.h"
 

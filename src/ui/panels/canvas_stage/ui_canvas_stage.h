@@ -19,7 +19,7 @@ class QToolButton;
 class QVBoxLayout;
 class MapNameEdit;
 class MapNavBar;
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 class SelectionManager;
 class ToggleSliderSwitch;
 class ZoomController;

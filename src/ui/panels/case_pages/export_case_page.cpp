@@ -1,9 +1,9 @@
 #include "ui/panels/case_pages/export_case_page.h"
 
 #include "core/case/export_defaults.h"
-#include "core/case/export_slides/export_slides.h"
+#include "core/services/export_slides/export_slides.h"
 #include "core/diagnostics/logger.h"
-#include "core/managers/case_export_manager/export_refusals.h"
+#include "core/case_export_manager/export_refusals.h"
 #include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/storage/database_manager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/case/export_plan.h"
-#include "core/managers/case_export_manager/export_job_page.h"
+#include "core/case_export_manager/export_job_page.h"
 
 #include <QList>
 #include <QString>

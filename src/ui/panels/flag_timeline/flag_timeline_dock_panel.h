@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 
 #include <QList>
 #include <QPointer>

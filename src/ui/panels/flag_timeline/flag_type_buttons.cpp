@@ -1,6 +1,6 @@
 #include "ui/panels/flag_timeline/flag_type_buttons.h"
 
-#include "core/canvas/flag_timeline/flag_type_drag.h"
+#include "core/flag_timeline/flag_type_drag.h"
 #include "core/engines/flag_model/flag_types.h"
 #include "core/runtime/app_paths.h"
 #include "core/runtime/translation.h"

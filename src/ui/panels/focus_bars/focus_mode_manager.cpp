@@ -1,7 +1,6 @@
 #include "ui/panels/focus_bars/focus_mode_manager.h"
 
 #include "core/annotations/annotation_manager.h"
-#include "core/annotations/annotation_service.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/diagnostics/logger.h"
@@ -326,8 +325,8 @@ void FocusModeManager::exit()
         SelectionManager* selection = context().selection_manager;
         colours->sync_with_item(selection ? selection->get_last_selected() : nullptr);
     }
-    if (m_hosts.view && m_hosts.view->scene())
-        AnnotationService::refresh_visibility(m_hosts.view->scene());
+    if (m_hosts.view)
+        m_hosts.view->refresh_visibility();
 }
 
 void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)

@@ -1,6 +1,6 @@
 #include "ui/panels/focus_bars/transcript_focus_bar.h"
 
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/engines/transcript/sync_index.h"
 #include "core/engines/transcript/transcript_search.h"
 #include "core/runtime/translation.h"

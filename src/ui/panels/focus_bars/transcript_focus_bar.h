@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/services/designation/designation_manager.h"
 #include "ui/panels/focus_bars/focus_mode_toolbar.h"
 

@@ -6,7 +6,7 @@
 #include "core/engines/printing/paper.h"
 #include "core/engines/printing/selection.h"
 #include "core/runtime/translation.h"
-#include "core/managers/print_manager/preview_print_source.h"
+#include "core/print_manager/preview_print_source.h"
 #include "core/registries/surface_spec.h"
 #include "core/services/printing/print_destinations.h"
 #include "core/services/printing/print_service.h"

@@ -2,7 +2,7 @@
 
 #include "core/engines/printing/layers.h"
 #include "core/engines/printing/print_request.h"
-#include "core/managers/print_manager/print_job_panel.h"
+#include "core/print_manager/print_job_panel.h"
 
 #include <QHash>
 #include <QMap>

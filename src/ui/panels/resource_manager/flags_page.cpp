@@ -1,9 +1,9 @@
 #include "ui/panels/resource_manager/flags_page.h"
 
 #include "core/canvas/drops/drop_payload.h"
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_focus_controller.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_timeline_focus_controller.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/engines/flag_timeline/timeline_date_model.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"

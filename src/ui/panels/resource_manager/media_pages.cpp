@@ -2,7 +2,7 @@
 
 #include "core/canvas/drops/drop_payload.h"
 
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/engines/designation/designation_color.h"

@@ -2,7 +2,7 @@
 
 #include "core/canvas/drops/drop_payload.h"
 #include "core/case/case_layout.h"
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "core/case/file_format_registry.h"
 #include "core/case/open_case_files.h"
 #include "core/diagnostics/logger.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_legend_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_legend_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 
 #include <QColor>
 #include <QObject>

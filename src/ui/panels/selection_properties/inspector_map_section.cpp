@@ -2,7 +2,7 @@
 #include "ui/widgets/buttons/unavailable_control.h"
 
 #include "core/canvas/geo_anchors.h"
-#include "core/canvas/map_object/map_marker_item.h"
+#include "core/map_object/map_marker_item.h"
 #include "core/canvas/slide_link.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/runtime/app_context.h"

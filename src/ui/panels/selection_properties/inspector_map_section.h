@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/services/maps/marker_file.h"
 
 #include <QFutureWatcher>

@@ -1,7 +1,7 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "core/case/file_format_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/color_picker_manager.h"
@@ -21,7 +21,7 @@
 #include "core/video/video_controller_item.h"
 #include "ui/panels/selection_properties/inspector_flag_section.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "ui/panels/selection_properties/inspector_video_section.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/layouts/flow_layout.h"

@@ -12,7 +12,7 @@
 #include "core/services/designation/designation_service.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
-#include "core/undo/video_editor_commands.h"
+#include "core/video/video_editor_commands.h"
 #include "core/video/video_manager.h"
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/audio_wave_view.h"

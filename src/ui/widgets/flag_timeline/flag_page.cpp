@@ -1,6 +1,6 @@
 #include "ui/widgets/flag_timeline/flag_page.h"
 
-#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_item.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"

@@ -1,6 +1,6 @@
 #include "ui/widgets/flag_timeline/flag_part_controls.h"
 
-#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_item.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 #include "core/runtime/translation.h"
 #include "ui/widgets/ribbon/menu_group.h"

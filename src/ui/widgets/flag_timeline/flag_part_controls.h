@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/canvas/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_item.h"
 #include "core/engines/flag_model/flag_part.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 class QLabel;
 class QPushButton;
 class QSlider;

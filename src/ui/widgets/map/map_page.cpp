@@ -1,6 +1,6 @@
 #include "ui/widgets/map/map_page.h"
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/runtime/translation.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 class QPushButton;
 
 // The map's ribbon page while a map is open in the editor: arm one marker

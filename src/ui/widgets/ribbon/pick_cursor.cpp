@@ -1,6 +1,6 @@
 #include "ui/widgets/ribbon/pick_cursor.h"
 
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "core/runtime/app_paths.h"
 
 #include <QApplication>

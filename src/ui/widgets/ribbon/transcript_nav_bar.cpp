@@ -1,7 +1,7 @@
 #include "ui/widgets/ribbon/transcript_nav_bar.h"
 
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/runtime/translation.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "ui/widgets/ribbon/ribbon_page.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "selection_tool_fixture.h"
 
-#include "core/canvas/flag_timeline/flag_item.h"
-#include "core/canvas/flag_timeline/flag_legend_item.h"
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_legend_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/modes/app_mode.h"
 #include "core/services/flag_groups/flag_group_service.h"
 

@@ -1,6 +1,6 @@
 #include "tool_rig.h"
 
-#include "core/canvas/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
 #include "core/image_tools/tools/flag_timeline_tool.h"
 #include "core/services/flag_groups/flag_group_service.h"
 

@@ -1,6 +1,6 @@
 #include "tool_rig.h"
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/image_tools/tools/map_tool.h"
 #include "core/modes/app_mode.h"
 

@@ -10,7 +10,7 @@
 #include "core/image_tools/tools/highlight_tool.h"
 #include "core/input/mouse_router.h"
 #include "core/modes/mode_manager.h"
-#include "core/runtime/registry_interaction_bridge.h"
+#include "core/managers/registry_interaction_bridge.h"
 #include "core/selection/selection_manager.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/undo/undo_manager.h"

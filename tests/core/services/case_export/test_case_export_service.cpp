@@ -1,7 +1,7 @@
 #include "core/services/case_export/case_export_service.h"
 
 #include "core/case/case_export/export_run.h"
-#include "core/case/export_slides/export_slides.h"
+#include "core/services/export_slides/export_slides.h"
 #include "core/registries/task_registry.h"
 
 #include "test_files.h"

@@ -1,4 +1,5 @@
 #include "core/engines/designation/chart_csv.h"
+#include "core/engines/designation/designation_report.h"
 #include "core/engines/designation/designation_error.h"
 #include "core/engines/designation/format_sniffer.h"
 #include "core/engines/designation/qhdesig_json.h"
@@ -543,7 +544,7 @@ TEST(ExportDesignations, AClosedCaseIsReadNeverWrittenAndItsCopyGoes)
     QDir().mkpath(scratch);
     qputenv("TMPDIR", scratch.toUtf8());
 
-    EXPECT_EQ(export_designations::available_report_kinds(false), (QStringList{"court", "objection", "list"}));
+    EXPECT_EQ(qh::designation::report::available_kinds(false), (QStringList{"court", "objection", "list"}));
     const auto render = export_designations::renderer_for_case(project);
     const QString out = temp.filePath("out");
     QDir().mkpath(out);

@@ -12,7 +12,7 @@
 #include "core/project/project_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/selection/selection_manager.h"
 #include "core/services/import/import_item_types.h"
 #include "core/services/pdf/pdf_manager.h"

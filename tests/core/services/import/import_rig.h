@@ -5,7 +5,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/selection/selection_manager.h"
 #include "core/presentation/presentation_manager.h"
-#include "core/runtime/hydrator.h"
+#include "core/managers/hydrator.h"
 #include "core/presentation_service/presentation_service.h"
 #include "core/services/import/import_media_manager.h"
 #include "core/services/import/import_service.h"

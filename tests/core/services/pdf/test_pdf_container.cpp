@@ -6,7 +6,7 @@
 #include "pdf_test_files.h"
 
 #include "core/annotations/annotation_manager.h"
-#include "core/annotations/annotation_service.h"
+#include "core/services/pdf/annotation_service.h"
 #include "core/canvas/canvas_object_container.h"
 #include "core/image_tools/selectable_highlight_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
@@ -271,13 +271,13 @@ TEST_F(PdfContainerTest, ThePassFollowsPageAndBookSwitchesAndRebuiltPages)
     EXPECT_EQ(container->refresh_page_items(&scene), true);
     page_registry.save_annotations(rebuilt->object_id(), {});
 
-    // Through the annotation service and the published container.
-    context().pdf_container = container.get();
-    EXPECT_FALSE(AnnotationService::refresh_visibility(nullptr));
+    // Through the annotation service.
+    EXPECT_FALSE(AnnotationService::refresh_visibility(container.get(), nullptr));
+    EXPECT_FALSE(AnnotationService::refresh_visibility(nullptr, &scene));
     annotations->set_page_visibility(second_page_id, true);
     SelectableHighlightItem* shown = highlight_on(rebuilt);
     AnnotationManager::apply_shown(shown, false);
-    EXPECT_TRUE(AnnotationService::refresh_visibility(&scene));
+    EXPECT_TRUE(AnnotationService::refresh_visibility(container.get(), &scene));
     EXPECT_TRUE(shown->isVisible());
 
     // A Bates-hidden item stays hidden whatever the switches say.

@@ -1,8 +1,8 @@
 #include "canvas_item_fixture.h"
 
 #include "core/canvas/geo_anchors.h"
-#include "core/canvas/map_object/map_marker_item.h"
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_marker_item.h"
+#include "core/map_object/map_object_item.h"
 #include "core/selection/selection_manager.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "wait.h"

@@ -1,8 +1,8 @@
 #include "flag_test_fixture.h"
 
 #include "core/canvas/drops/drop_payload.h"
-#include "core/canvas/flag_timeline/flag_legend_item.h"
-#include "core/canvas/flag_timeline/flag_type_drag.h"
+#include "core/flag_timeline/flag_legend_item.h"
+#include "core/flag_timeline/flag_type_drag.h"
 #include "core/selection/selection_manager.h"
 #include "ui/panels/flag_timeline/flag_timeline_panel.h"
 #include "core/engines/flag_model/flag_types.h"

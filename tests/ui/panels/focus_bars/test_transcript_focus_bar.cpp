@@ -1,4 +1,4 @@
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/engines/transcript/sync_index.h"
 #include "core/engines/transcript/transcript_model.h"
 #include "core/services/designation/deposition_sources.h"

@@ -1,6 +1,6 @@
 #include "core/engines/printing/layers.h"
 #include "core/engines/printing/source_keys.h"
-#include "core/managers/print_manager/print_preview_scene.h"
+#include "core/print_manager/print_preview_scene.h"
 #include "core/services/printing/print_targets.h"
 #include "ui/panels/print_panel/paper_picker.h"
 #include "ui/panels/print_panel/print_nav_bar.h"

@@ -17,7 +17,7 @@
 #include "wait.h"
 
 #include <QDir>
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "ui/panels/resource_manager/case_files_widget.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 

@@ -20,7 +20,7 @@
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 
 #include "core/canvas/drops/drop_payload.h"
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "core/storage/object_store.h"
 #include "wait.h"
 #include "ui/widgets/buttons/unavailable_control.h"

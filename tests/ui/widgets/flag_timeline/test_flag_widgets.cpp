@@ -1,6 +1,6 @@
 #include "flag_test_fixture.h"
 
-#include "core/canvas/flag_timeline/flag_move_cursor.h"
+#include "core/flag_timeline/flag_move_cursor.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 #include "ui/widgets/flag_timeline/flag_page.h"
 #include "ui/widgets/flag_timeline/flag_part_controls.h"

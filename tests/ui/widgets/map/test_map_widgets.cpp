@@ -1,6 +1,6 @@
 #include "canvas_item_fixture.h"
 
-#include "core/canvas/map_object/map_object_item.h"
+#include "core/map_object/map_object_item.h"
 #include "ui/widgets/map/map_name_edit.h"
 #include "ui/widgets/map/map_nav_bar.h"
 #include "ui/widgets/map/map_page.h"

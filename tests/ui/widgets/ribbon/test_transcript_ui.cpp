@@ -1,4 +1,4 @@
-#include "core/canvas/transcript_object/transcript_pick_controller.h"
+#include "core/transcript_object/transcript_pick_controller.h"
 #include "ui/widgets/ribbon/pick_cursor.h"
 #include "ui/widgets/ribbon/transcript_nav_bar.h"
 

@@ -6,7 +6,7 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/undo/undo_manager.h"
-#include "core/undo/video_editor_commands.h"
+#include "core/video/video_editor_commands.h"
 #include "core/video/video_controller_item.h"
 #include "core/video/video_layer_bridge.h"
 #include "core/video/video_service.h"

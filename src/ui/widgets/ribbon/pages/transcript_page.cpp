@@ -1,7 +1,7 @@
 #include "ui/widgets/ribbon/pages/transcript_page.h"
 
-#include "core/canvas/transcript_object/transcript_controller_item.h"
-#include "core/canvas/transcript_object/transcript_view.h"
+#include "core/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_view.h"
 #include "core/engines/designation/designation_color.h"
 #include "core/engines/transcript/transcript_search.h"
 #include "core/runtime/translation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engines/transcript/line_key.h"
-#include "core/canvas/transcript_object/transcript_controller_item.h"
+#include "core/transcript_object/transcript_controller_item.h"
 #include "ui/widgets/ribbon/ribbon_page.h"
 
 #include <QPointer>

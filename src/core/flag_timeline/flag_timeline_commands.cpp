@@ -1,0 +1,286 @@
+#include "core/flag_timeline/flag_timeline_commands.h"
+
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
+#include "core/managers/matrix_slide_objects.h"
+#include "core/runtime/app_context.h"
+#include "core/selection/selection_manager.h"
+#include "core/undo/add_item_command.h"
+#include "core/undo/undo_manager.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+namespace {
+
+// A scene counts as edited when an interactive view shows it; parked slides
+// shown only in read-only stage views do not.
+bool is_live(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return false;
+    for (const QGraphicsView* view : scene->views())
+        if (view->isInteractive())
+            return true;
+    return false;
+}
+
+UndoManager* undo_manager() { return context().undo_manager.data(); }
+
+// An object already on the canvas, added as one step that undo takes off.
+QUndoCommand* record_placed_add(QGraphicsObject* item, const QString& text)
+{
+    if (!item || !is_live(item->scene()))
+        return nullptr;
+    UndoManager* undo = undo_manager();
+    if (!undo)
+        return nullptr;
+    auto* command = new AddItemCommand({item}, item->scene(), context().selection_manager.data(), text);
+    undo->push(command);
+    return command;
+}
+
+template <typename T>
+T* live_of(MatrixSlideObjects* matrix, const QString& id)
+{
+    if (!matrix || id.isEmpty())
+        return nullptr;
+    if (const CloneList* clones = matrix->get_controller(id))
+        for (const QPointer<CanvasObjectItem>& clone : *clones)
+            if (auto* item = dynamic_cast<T*>(clone.data()); item && !item->is_being_deleted())
+                return item;
+    return nullptr;
+}
+
+FlagTimelineItem* timeline_of(FlagItem* flag)
+{
+    for (QGraphicsItem* p = flag ? flag->parentItem() : nullptr; p; p = p->parentItem())
+        if (auto* timeline = dynamic_cast<FlagTimelineItem*>(p))
+            return timeline;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- the timeline found again ----------------------------------------------------
+
+TimelineRef::TimelineRef(FlagTimelineItem* timeline)
+    : m_id(timeline ? timeline->object_id() : QString()), m_matrix(MatrixSlideObjects::of(timeline)), m_last(timeline)
+{
+}
+
+FlagTimelineItem* TimelineRef::get() const
+{
+    if (auto* last = qobject_cast<FlagTimelineItem*>(m_last.data()); last && !last->is_being_deleted() && last->scene())
+        return last;
+    return live_of<FlagTimelineItem>(m_matrix.data(), m_id);
+}
+
+FlagItem* TimelineRef::flag(const QString& object_id) const
+{
+    if (FlagTimelineItem* timeline = get())
+        for (FlagItem* flag : timeline->flags())
+            if (flag->object_id() == object_id)
+                return flag;
+    return nullptr;
+}
+
+// ---- recording ---------------------------------------------------------------------------
+
+namespace flag_undo {
+
+FlagSnapshot capture_flag_state(const FlagItem& flag)
+{
+    FlagSnapshot s;
+    s.object_id = flag.object_id();
+    s.skeleton = flag.skeleton().to_dict();
+    s.content_x = flag.content_x();
+    s.end_content_x = flag.end_content_x();
+    s.pole_position = flag.pole_position();
+    s.side = flag.side();
+    s.is_anchor = flag.is_anchor();
+    return s;
+}
+
+QUndoCommand* push_flag_command(FlagTimelineItem* timeline, QUndoCommand* command)
+{
+    if (!command)
+        return nullptr;
+    UndoManager* undo = undo_manager();
+    if (timeline && is_live(timeline->scene()) && undo) {
+        undo->push(command);
+        return command;
+    }
+    // No history: the change stands on its own.
+    command->redo();
+    delete command;
+    return nullptr;
+}
+
+FlagItem* record_flag_add(FlagTimelineItem* timeline, FlagItem* flag)
+{
+    if (flag && timeline)
+        push_flag_command(timeline, new AddFlagCommand(timeline, flag));
+    return flag;
+}
+
+bool record_flag_remove(FlagTimelineItem* timeline, FlagItem* flag)
+{
+    if (!timeline || !flag || flag->is_anchor())
+        return false;
+    push_flag_command(timeline, new RemoveFlagCommand(timeline, flag));
+    return true;
+}
+
+bool record_flag_move(FlagTimelineItem* timeline, FlagItem* flag, const std::optional<FlagSnapshot>& before)
+{
+    if (!timeline || !flag || !before)
+        return false;
+    FlagSnapshot after = capture_flag_state(*flag);
+    if (after == *before)
+        return false;
+    push_flag_command(timeline, new MoveFlagCommand(timeline, *before, std::move(after)));
+    return true;
+}
+
+bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString& before, const QString& after)
+{
+    if (!flag || before == after)
+        return false;
+    auto* command = new SetFlagPartTextCommand(flag, part, before, after);
+    FlagTimelineItem* timeline = timeline_of(flag);
+    if (!flag->parentItem() || !timeline) {
+        command->redo();
+        delete command;
+        return true;
+    }
+    push_flag_command(timeline, command);
+    return true;
+}
+
+QUndoCommand* record_legend_add(QGraphicsObject* legend)
+{
+    return record_placed_add(legend, QStringLiteral("Add Legend"));
+}
+
+QUndoCommand* record_standalone_flag_add(FlagItem* flag) { return record_placed_add(flag, QStringLiteral("Add flag")); }
+
+FlagItem* rebuild_flag(FlagTimelineItem* timeline, const FlagSnapshot& snapshot)
+{
+    if (!timeline)
+        return nullptr;
+    CanvasItemOptions o = FlagItem::flag_options(snapshot.object_id);
+    o.registry = timeline->registry();
+    auto* flag = make_canvas_item<FlagItem>(FlagSpec{FlagSkeleton::from_dict(snapshot.skeleton), snapshot.content_x,
+                                                     snapshot.is_anchor},
+                                            std::move(o), timeline);
+    flag->set_render_mode(timeline->render_mode());
+    if (snapshot.end_content_x)
+        flag->set_end_content_x(snapshot.end_content_x);
+    flag->set_pole_position(snapshot.pole_position);
+    flag->set_side(snapshot.side);
+    flag->persist_skeleton();
+    timeline->relayout_flags();
+    emit timeline->flags_changed();
+    return flag;
+}
+
+} // namespace flag_undo
+
+// ---- commands ------------------------------------------------------------------------------
+
+AddFlagCommand::AddFlagCommand(FlagTimelineItem* timeline, FlagItem* flag)
+    : QUndoCommand(QStringLiteral("Add flag")), m_timeline(timeline), m_snapshot(flag_undo::capture_flag_state(*flag))
+{
+}
+
+void AddFlagCommand::redo()
+{
+    // The push finds the flag already there.
+    if (std::exchange(m_placed, false))
+        return;
+    if (!m_timeline.flag(m_snapshot.object_id))
+        flag_undo::rebuild_flag(m_timeline.get(), m_snapshot);
+}
+
+void AddFlagCommand::undo()
+{
+    if (FlagTimelineItem* timeline = m_timeline.get())
+        timeline->remove_flag(m_timeline.flag(m_snapshot.object_id));
+}
+
+RemoveFlagCommand::RemoveFlagCommand(FlagTimelineItem* timeline, FlagItem* flag)
+    : QUndoCommand(QStringLiteral("Remove flag")),
+      m_timeline(timeline),
+      m_snapshot(flag_undo::capture_flag_state(*flag))
+{
+}
+
+void RemoveFlagCommand::redo()
+{
+    if (FlagTimelineItem* timeline = m_timeline.get())
+        timeline->remove_flag(m_timeline.flag(m_snapshot.object_id));
+}
+
+void RemoveFlagCommand::undo()
+{
+    if (m_snapshot.is_anchor || m_timeline.flag(m_snapshot.object_id))
+        return;
+    flag_undo::rebuild_flag(m_timeline.get(), m_snapshot);
+}
+
+MoveFlagCommand::MoveFlagCommand(FlagTimelineItem* timeline, FlagSnapshot before, FlagSnapshot after)
+    : QUndoCommand(QStringLiteral("Move flag")),
+      m_timeline(timeline),
+      m_before(std::move(before)),
+      m_after(std::move(after))
+{
+}
+
+void MoveFlagCommand::apply(const FlagSnapshot& state)
+{
+    FlagTimelineItem* timeline = m_timeline.get();
+    FlagItem* flag = m_timeline.flag(state.object_id);
+    if (!timeline || !flag)
+        return;
+    flag->set_content_x(state.content_x);
+    if (state.end_content_x)
+        flag->set_end_content_x(state.end_content_x);
+    flag->set_pole_position(state.pole_position);
+    flag->set_side(state.side);
+    timeline->relayout_flags();
+    emit timeline->flags_changed();
+}
+
+void MoveFlagCommand::redo() { apply(m_after); }
+
+void MoveFlagCommand::undo() { apply(m_before); }
+
+SetFlagPartTextCommand::SetFlagPartTextCommand(FlagItem* flag, const FlagPartId& part, QString before, QString after)
+    : QUndoCommand(QStringLiteral("Edit flag text")),
+      m_flag_id(flag->object_id()),
+      m_last(flag),
+      m_matrix(MatrixSlideObjects::of(flag)),
+      m_part(part),
+      m_before(std::move(before)),
+      m_after(std::move(after))
+{
+}
+
+void SetFlagPartTextCommand::apply(const QString& text)
+{
+    FlagItem* flag = m_last && !m_last->is_being_deleted() && m_last->scene() ? m_last.data()
+                                                                              : live_of<FlagItem>(m_matrix, m_flag_id);
+    if (!flag)
+        return;
+    m_last = flag;
+    flag->set_part_text(m_part, text);
+    if (auto* timeline = dynamic_cast<FlagTimelineItem*>(flag->parentItem())) {
+        timeline->relayout_flags();
+        emit timeline->flags_changed();
+    }
+}
+
+void SetFlagPartTextCommand::redo() { apply(m_after); }
+
+void SetFlagPartTextCommand::undo() { apply(m_before); }
