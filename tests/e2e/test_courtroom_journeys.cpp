@@ -875,10 +875,11 @@ int differing_pixels(const QImage& a, const QImage& b)
 
 } // namespace
 
-// Whatever the operator selects on the live slide (a shape, a flag
-// timeline, one of its flags, a row of a flag opened for editing), the
-// courtroom's next picture is the slide as committed: no frame, handle or
-// outline of editing.
+// Whatever the operator selects on the live slide (a shape, a picture, a
+// text box, a flag timeline, one of its flags, a row of a flag opened for
+// editing), the courtroom's next picture is the slide as committed: no
+// frame, handle or outline of editing, and the timeline editor hides
+// nothing of the slide there.
 TEST(CourtroomJourney, WhatTheOperatorSelectsNeverShowsInTheCourtroom)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
@@ -900,6 +901,31 @@ TEST(CourtroomJourney, WhatTheOperatorSelectsNeverShowsInTheCourtroom)
     ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
     const QString rect_id =
         file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    // A picture dropped in the middle, right of the timeline.
+    QTemporaryDir files;
+    const QString png = make_picture(files.filePath("Exhibit 31.png"));
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(drop_on_canvas(w, view, {png}));
+    auto images = [&] { return file.objects(QStringLiteral("object_type = 'Image'")); };
+    ASSERT_TRUE(wait_for([&] { return images().size() == 1; }));
+    const QString image_id = images().front().value("object_id").toString();
+    // A text box under the timeline, its words entered.
+    click(button_under_caption(w, QStringLiteral("Text")));
+    click_at(view->viewport(),
+             slide_on_screen.topLeft() + QPoint(slide_on_screen.width() / 8, slide_on_screen.height() * 4 / 5));
+    auto boxes = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return boxes().size() == 1; }));
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, boxes().front().value("object_id").toString()));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    for (const QChar c : QStringLiteral("Gate log"))
+        QTest::keyClick(view->viewport(), c.toLatin1());
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+    const QString box_id = box->object_id();
+    key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
 
     ASSERT_TRUE(start_show(w, view));
@@ -935,6 +961,12 @@ TEST(CourtroomJourney, WhatTheOperatorSelectsNeverShowsInTheCourtroom)
         {"a selected rectangle",
          [&] { click_at(view->viewport(), view_rect_of(view, find_object(view, rect_id)).center()); },
          [&] { return selected_ids() == QStringList{rect_id}; }},
+        {"a selected picture",
+         [&] { click_at(view->viewport(), view_rect_of(view, find_object(view, image_id)).center()); },
+         [&] { return selected_ids() == QStringList{image_id}; }},
+        {"a selected text box",
+         [&] { click_at(view->viewport(), view_rect_of(view, find_object(view, box_id)).center()); },
+         [&] { return selected_ids() == QStringList{box_id}; }},
         {"a selected flag timeline", [&] { click_at(view->viewport(), timeline_inside()); },
          [&] { return selected_ids() == QStringList{line_id}; }},
         {"a selected flag", [&] { click_at(view->viewport(), flag_centre()); },
