@@ -747,3 +747,54 @@ TEST(ControlsJourney, APastedEllipseIsNamedAsAnEllipse)
     EXPECT_TRUE(copy.startsWith(QStringLiteral("ellipse_"))) << copy.toStdString();
     EXPECT_EQ(context().matrix->labels().short_name(copy), QStringLiteral("Ellipse 2"));
 }
+
+// A path drawn with the Pen is no listed shape: the ribbon's Shape box names
+// it "Path", not the rectangle selected before it, and choosing a kind there
+// still turns it into that kind.
+TEST(ControlsJourney, APenPathIsNamedAsAPathInTheShapeBox)
+{
+    StartedCase started(QStringLiteral("Marrow Ford"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QPoint middle = view->viewport()->rect().center();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    drag_on_view(view, middle - QPoint(200, 60), middle - QPoint(100, 0));
+    ASSERT_TRUE(wait_for([&] { return file.count(QStringLiteral("canvas_objects")) == 1; }));
+    const QString rect_id = file.objects().front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    click(button_under_caption(w, QStringLiteral("Pen")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("pen"); }));
+    const std::vector<QPoint> corners{middle + QPoint(60, 60), middle + QPoint(180, 60), middle + QPoint(120, -40)};
+    for (const QPoint& at : corners)
+        click_at(view->viewport(), at);
+    click_at(view->viewport(), corners.front() + QPoint(1, 1));
+    auto paths = [&] { return file.objects(QStringLiteral("object_type = 'Path'")); };
+    ASSERT_TRUE(wait_for([&] { return paths().size() == 1 && mode() == QLatin1String("select"); }));
+    const QString path_id = paths().front().value("object_id").toString();
+
+    CanvasObjectItem* rect = find_object(view, rect_id);
+    ASSERT_TRUE(rect);
+    click_at(view->viewport(), view_rect_of(view, rect).center());
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{rect_id}; }));
+    QComboBox* kind = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        kind = w->findChild<QComboBox*>(QStringLiteral("ribbon_shape_type"));
+        return kind && kind->isVisible() && kind->currentText() == QLatin1String("Rectangle");
+    })) << (kind ? kind->currentText().toStdString() : std::string("no Shape box"));
+
+    // On the path's bottom edge, halfway along.
+    click_at(view->viewport(), (corners[0] + corners[1]) / 2);
+    ASSERT_TRUE(wait_for([&] { return selected_ids() == QStringList{path_id}; }));
+    // No listed kind is current; the box shows its placeholder.
+    EXPECT_TRUE(wait_for([&] { return kind->isVisible() && kind->currentIndex() == -1; }))
+        << "the Shape box reads " << kind->currentText().toStdString();
+    EXPECT_EQ(kind->placeholderText(), QStringLiteral("Path"));
+
+    kind->setCurrentIndex(kind->findData(QStringLiteral("ellipse")));
+    CanvasObjectItem* path = find_object(view, path_id);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(wait_for([&] { return path->container_element_name() == QLatin1String("Ellipse"); }));
+    EXPECT_EQ(kind->currentText(), QStringLiteral("Ellipse"));
+}

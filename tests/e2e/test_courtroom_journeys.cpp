@@ -2,14 +2,18 @@
 // window over two offscreen screens: a playing video moves there, every
 // change to the live slide reaches it, a crossfade never dims what the old
 // and new pictures share, and a page's annotations switched off stay off.
+#include "flag_journey_support.h"
 #include "focus_journey_support.h"
 #include "courtroom_picture_support.h"
+#include "ribbon_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/transcript_object/transcript_controller_item.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/modes/mode_manager.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -848,4 +852,145 @@ TEST(CourtroomJourney, EscapeOnTheMainWindowNeverEndsTheShow)
     QTest::keyClick(courtroom(), Qt::Key_Escape);
     EXPECT_TRUE(wait_for([&] { return !projector()->is_showing() && !courtroom()->isVisible(); }))
         << "Escape on the courtroom screen takes it down";
+}
+
+namespace {
+
+// Pixels where any channel differs by more than a faint antialiasing step.
+int differing_pixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int found = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40 ||
+                std::abs(qBlue(p) - qBlue(q)) > 40)
+                ++found;
+        }
+    return found;
+}
+
+} // namespace
+
+// Whatever the operator selects on the live slide (a shape, a picture, a
+// text box, a flag timeline, one of its flags, a row of a flag opened for
+// editing), the courtroom's next picture is the slide as committed: no
+// frame, handle or outline of editing, and the timeline editor hides
+// nothing of the slide there.
+TEST(CourtroomJourney, WhatTheOperatorSelectsNeverShowsInTheCourtroom)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Quarry v. Holt"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QRect slide_on_screen = view->mapFromScene(view->canvas_rect()).boundingRect();
+    const QPoint right_part = slide_on_screen.topLeft() +
+        QPoint(slide_on_screen.width() * 4 / 5, slide_on_screen.height() / 4);
+    const QString line_id = draw_timeline(w, view, file);
+    ASSERT_FALSE(line_id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, line_id);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(wait_for([&] { return !line->flags().isEmpty(); }));
+    FlagItem* flag = line->flags().front();
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("shape"); }));
+    drag_on_view(view, right_part, right_part + QPoint(slide_on_screen.width() / 10, slide_on_screen.height() / 6));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    const QString rect_id =
+        file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    // A picture dropped in the middle, right of the timeline.
+    QTemporaryDir files;
+    const QString png = make_picture(files.filePath("Exhibit 31.png"));
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(drop_on_canvas(w, view, {png}));
+    auto images = [&] { return file.objects(QStringLiteral("object_type = 'Image'")); };
+    ASSERT_TRUE(wait_for([&] { return images().size() == 1; }));
+    const QString image_id = images().front().value("object_id").toString();
+    // A text box under the timeline, its words entered.
+    click(button_under_caption(w, QStringLiteral("Text")));
+    click_at(view->viewport(),
+             slide_on_screen.topLeft() + QPoint(slide_on_screen.width() / 8, slide_on_screen.height() * 4 / 5));
+    auto boxes = [&] { return file.objects(QStringLiteral("object_type = 'Text Box'")); };
+    ASSERT_TRUE(wait_for([&] { return boxes().size() == 1; }));
+    auto* box = qobject_cast<TextBoxItem*>(find_object(view, boxes().front().value("object_id").toString()));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(wait_for([&] { return box->is_editing(); }));
+    for (const QChar c : QStringLiteral("Gate log"))
+        QTest::keyClick(view->viewport(), c.toLatin1());
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return !box->is_editing(); }));
+    const QString box_id = box->object_id();
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+
+    ASSERT_TRUE(start_show(w, view));
+    back_to_canvas(w, view);
+    // Nothing selected: a click on the empty slide below both.
+    const QPoint empty_spot(slide_on_screen.right() - 20, slide_on_screen.bottom() - 20);
+    // Freeze and thaw: the courtroom takes a fresh picture of the slide now.
+    const auto fresh_courtroom = [&] {
+        QSignalSpy shown(projector(), &ProjectorManager::frame_changed);
+        click(w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_freeze_switch")));
+        EXPECT_TRUE(wait_for([] { return projector()->is_frozen(); }));
+        click(w->findChild<ToggleSliderSwitch*>(QStringLiteral("projector_freeze_switch")));
+        EXPECT_TRUE(wait_for([&] { return !projector()->is_frozen() && !shown.isEmpty(); }));
+        back_to_canvas(w, view);
+        return settled_courtroom();
+    };
+    click_at(view->viewport(), empty_spot);
+    ASSERT_TRUE(wait_for([] { return selected_ids().isEmpty(); }));
+    const QImage committed = fresh_courtroom();
+    ASSERT_FALSE(committed.isNull());
+
+    const auto timeline_inside = [&] {
+        return view->mapFromScene(line->mapToScene(QPointF(line->frame().width() * 0.85, 30)));
+    };
+    const auto flag_centre = [&] { return view->mapFromScene(flag->sceneBoundingRect().center()); };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> done;
+    };
+    const std::vector<Step> steps{
+        {"a selected rectangle",
+         [&] { click_at(view->viewport(), view_rect_of(view, find_object(view, rect_id)).center()); },
+         [&] { return selected_ids() == QStringList{rect_id}; }},
+        {"a selected picture",
+         [&] { click_at(view->viewport(), view_rect_of(view, find_object(view, image_id)).center()); },
+         [&] { return selected_ids() == QStringList{image_id}; }},
+        {"a selected text box",
+         [&] { click_at(view->viewport(), view_rect_of(view, find_object(view, box_id)).center()); },
+         [&] { return selected_ids() == QStringList{box_id}; }},
+        {"a selected flag timeline", [&] { click_at(view->viewport(), timeline_inside()); },
+         [&] { return selected_ids() == QStringList{line_id}; }},
+        {"a selected flag", [&] { click_at(view->viewport(), flag_centre()); },
+         [&] { return selected_ids() == QStringList{flag->object_id()}; }},
+        {"a flag's row opened in the timeline's editor",
+         [&] {
+             double_click_timeline(view, line);
+             wait_for([&] { return context().mode_manager->focused_item() == line; });
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, flag_centre());
+         },
+         [&] { return flag->selected_part().has_value(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(wait_for(step.done));
+        const QImage shown = fresh_courtroom();
+        EXPECT_EQ(differing_pixels(shown, committed), 0) << step.what << " shows in the courtroom";
+    }
+    // Escape closes the row, a second one the editor: the court never saw it.
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !flag->selected_part().has_value(); }));
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return context().mode_manager->focused_item() == nullptr; }));
+    EXPECT_EQ(differing_pixels(settled_courtroom(), committed), 0) << "after the editor";
+    EXPECT_EQ(differing_pixels(fresh_courtroom(), committed), 0) << "a fresh picture after the editor";
 }

@@ -3,6 +3,7 @@
 // header or footer text (the case's name, the date, a page count) lands on
 // the exhibit, whether the Header and Footer boxes are ticked or not.
 // The PDF in the case's Exports folder is read back by Qt Pdf and pdftotext.
+#include "flag_journey_support.h"
 #include "shown_widgets.h"
 #include "user_driver.h"
 
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -303,4 +305,55 @@ TEST(Print3Journey, ADashedOutlinePrintsAsDrawnAndNoCaseNameOrPageCountIsPrinted
     EXPECT_EQ(sheet_body(exports.filePath(both.first()), px_per_pt), page)
         << "the slide printed at another zoom of the canvas differs";
     EXPECT_TRUE(second.trimmed().isEmpty()) << second.toStdString();
+}
+
+namespace {
+
+// The height in points of each word pdftotext finds in the PDF.
+QList<std::pair<QString, double>> word_heights(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="[^"]+" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)</word>)re"));
+    QList<std::pair<QString, double>> found;
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found.append({m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble()});
+    }
+    return found;
+}
+
+} // namespace
+
+// A flag timeline's dates and its flag's words print at the size the slide
+// gives them on the paper, not many times larger.
+TEST(Print3Journey, AFlagTimelinesWordsPrintAtTheirSize)
+{
+    StartedCase started(QStringLiteral("Tamsin Reach"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_FALSE(draw_timeline(w, view, file).isEmpty());
+    click_at(view->viewport(), QPoint(5, 5));
+
+    QAbstractButton* print = button(w, QStringLiteral("Print what is on the canvas"));
+    ASSERT_NE(print, nullptr);
+    click(print);
+    PrintPanel* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (panel = visible_print_panel(w)) != nullptr; })) << "the Print tab shows";
+    ASSERT_TRUE(pick_entry(panel->destination_picker(), QStringLiteral("Print to PDF")));
+    const QDir exports(QDir(QFileInfo(project).absolutePath()).filePath(QStringLiteral("Exports")));
+    QAbstractButton* go = button(panel, QStringLiteral("Print"));
+    ASSERT_NE(go, nullptr);
+    click(go);
+    ASSERT_TRUE(wait_for([&] { return printed_pdfs(exports).size() == 1; })) << "one PDF in Exports";
+
+    const QList<std::pair<QString, double>> words = word_heights(exports.filePath(printed_pdfs(exports).first()));
+    ASSERT_FALSE(words.isEmpty()) << "the timeline's dates are printed as text";
+    // The 1920-pixel slide on a page 612 points wide: a label of a dozen
+    // pixels is a few points tall.
+    for (const auto& [text, height] : words)
+        EXPECT_LT(height, 8.0) << "\"" << text.toStdString() << "\" is " << height << " pt tall";
 }

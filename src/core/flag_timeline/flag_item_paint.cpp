@@ -1,5 +1,7 @@
 #include "core/flag_timeline/flag_item.h"
 
+#include "core/canvas/ghost_paint.h"
+
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -260,7 +262,7 @@ QColor FlagItem::header_only_fill(const QColor& fallback) const { return colour_
 void FlagItem::paint_card(QPainter* painter)
 {
     const QRectF r = bounding_rect();
-    const QList<FlagRenderLine> lines = m_skeleton.render_lines(render_mode());
+    const QList<FlagRenderLine> lines = m_skeleton.render_lines(painted_render_mode());
     if (m_skeleton.body_bg)
         painter->fillRect(r, colour_or(m_skeleton.body_bg, Qt::transparent));
     if (m_skeleton.header_bg && !lines.isEmpty() && lines.first().role == FlagLineRole::Header)
@@ -281,7 +283,7 @@ void FlagItem::paint_card(QPainter* painter)
     for (int k = 0; k < lines.size(); ++k) {
         const FlagRenderLine& line = lines[k];
         // The part editor shows this part's words; its slot stays empty.
-        if (m_editing_part && *m_editing_part == line.part)
+        if (m_editing_part && *m_editing_part == line.part && !ghost_paint::active(scene()))
             continue;
         const QRectF text_rect(r.left() + TEXT_INSET, r.top() + FIRST_ROW_OFFSET + k * LINE_HEIGHT,
                                r.width() - 2 * TEXT_INSET, LINE_HEIGHT);
@@ -319,7 +321,7 @@ void FlagItem::paint_label_style(QPainter* painter)
               Qt::AlignLeft | Qt::AlignVCenter);
         break;
     case FlagStyle::Text:
-        if (name.isEmpty() && render_mode() == FlagRenderMode::Edit) {
+        if (name.isEmpty() && painted_render_mode() == FlagRenderMode::Edit) {
             painter->setFont(bold_font());
             painter->setPen(PLACEHOLDER_COLOUR);
             painter->drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), TEXT_PLACEHOLDER);
@@ -397,7 +399,7 @@ void FlagItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem*, QW
         paint_card(painter);
     else
         paint_label_style(painter);
-    if (m_selected_part) {
+    if (m_selected_part && !ghost_paint::active(scene())) {
         const std::optional<QRectF> outline = style() == FlagStyle::Card ? part_row_rect(*m_selected_part) : box;
         if (outline) {
             painter->setPen(cosmetic_pen(PART_OUTLINE, 1.5));

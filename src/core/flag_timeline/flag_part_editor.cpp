@@ -3,6 +3,7 @@
 #include "core/flag_timeline/flag_item.h"
 #include "core/flag_timeline/flag_timeline_commands.h"
 #include "core/flag_timeline/flag_timeline_item.h"
+#include "core/canvas/ghost_paint.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -110,6 +111,12 @@ void FlagPartEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
     QGraphicsTextItem::keyPressEvent(event);
+}
+
+void FlagPartEditor::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    if (!ghost_paint::active(scene()))
+        QGraphicsTextItem::paint(painter, option, widget);
 }
 
 void FlagPartEditor::focusOutEvent(QFocusEvent* event)

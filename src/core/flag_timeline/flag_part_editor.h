@@ -35,6 +35,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Words being typed are no part of the flag as stored: a render of the
+    // slide (the courtroom's picture) gets the flag's own words instead.
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     friend FlagPartEditor* begin_part_edit(FlagItem* flag, const std::optional<FlagPartId>& part);

@@ -2,6 +2,7 @@
 #include "core/runtime/app_context.h"
 
 #include "core/flag_timeline/flag_item.h"
+#include "core/canvas/ghost_paint.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
@@ -459,7 +460,7 @@ void FlagTimelineItem::paint_item(QPainter* painter, const QStyleOptionGraphicsI
     painter->setClipRect(f);
     painter->setPen(m_pen);
     painter->setBrush(Qt::NoBrush);
-    if (!m_edit_mode)
+    if (!m_edit_mode || ghost_paint::active(scene()))
         painter->drawRect(f);
     const double axis = axis_y();
     painter->drawLine(QPointF(LEFT_MARGIN, axis), QPointF(f.right(), axis));

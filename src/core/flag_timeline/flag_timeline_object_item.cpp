@@ -1,5 +1,6 @@
 #include "core/flag_timeline/flag_timeline_object_item.h"
 
+#include "core/canvas/ghost_paint.h"
 #include "core/managers/matrix_slide_objects.h"
 
 #include <QPainter>
@@ -35,6 +36,11 @@ void FlagTimeLineObjectItem::set_render_mode(FlagRenderMode mode)
     update();
 }
 
+FlagRenderMode FlagTimeLineObjectItem::painted_render_mode() const
+{
+    return ghost_paint::active(scene()) ? FlagRenderMode::View : m_render_mode;
+}
+
 bool FlagTimeLineObjectItem::is_selected_for_paint() const
 {
     const MatrixSlideObjects* m = MatrixSlideObjects::of(this);
@@ -45,13 +51,14 @@ bool FlagTimeLineObjectItem::is_selected_for_paint() const
 
 void FlagTimeLineObjectItem::paint_selection_feedback(QPainter* painter, const QRectF& rect) const
 {
-    if (is_selected_for_paint())
+    // The courtroom, thumbnails and prints get the slide as stored.
+    if (is_selected_for_paint() && !ghost_paint::active(scene()))
         outline(painter, rect, SELECT_COLOR, 1.5);
 }
 
 void FlagTimeLineObjectItem::paint_hover_feedback(QPainter* painter, const QRectF& rect) const
 {
-    if (is_hovered() && !is_selected_for_paint())
+    if (is_hovered() && !is_selected_for_paint() && !ghost_paint::active(scene()))
         outline(painter, rect, HOVER_COLOR, 1.0);
 }
 

@@ -29,6 +29,10 @@ public:
     virtual bool is_flag_legend() const { return false; }
 
     FlagRenderMode render_mode() const { return m_render_mode; }
+    // The mode a paint draws in: a render of the slide as stored (the
+    // courtroom's picture, a thumbnail) draws the view, never the editor's
+    // hints.
+    FlagRenderMode painted_render_mode() const;
     // Stores the mode and repaints.
     virtual void set_render_mode(FlagRenderMode mode);
 

@@ -1,6 +1,7 @@
 #include "core/full_canvas_editor/full_canvas_editor.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/ghost_paint.h"
 #include "core/diagnostics/logger.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
@@ -163,6 +164,7 @@ QGraphicsScene* FullCanvasEditor::begin_editing(CanvasObjectItem* item)
             descends_from(item, object) || !object->isVisible())
             continue;
         set_shown(object, false);
+        ghost_paint::set_editor_role(object, ghost_paint::EditorRole::Hidden);
         m_hidden.append(object);
     }
     return scene;
@@ -182,6 +184,7 @@ void FullCanvasEditor::place_backdrop(QGraphicsItem* backdrop, QGraphicsScene* s
     }
     delete m_backdrop;
     m_backdrop = backdrop;
+    ghost_paint::set_editor_role(backdrop, ghost_paint::EditorRole::Backdrop);
     backdrop->setZValue(item->zValue() - 0.5);
     if (QGraphicsItem* parent = item->parentItem())
         backdrop->setParentItem(parent);
@@ -249,8 +252,10 @@ void FullCanvasEditor::select_edited()
 void FullCanvasEditor::end_editing()
 {
     for (const QPointer<QGraphicsObject>& hidden : std::as_const(m_hidden))
-        if (QGraphicsObject* item = hidden.data())
+        if (QGraphicsObject* item = hidden.data()) {
+            ghost_paint::set_editor_role(item, ghost_paint::EditorRole::None);
             set_shown(item, true);
+        }
     m_hidden.clear();
     m_edited = nullptr;
     disconnect(m_z_link);

@@ -3,6 +3,7 @@
 
 #include "core/canvas/geo_anchors.h"
 #include "core/map_object/map_object_item.h"
+#include "core/canvas/ghost_paint.h"
 #include "core/diagnostics/logger.h"
 #include "core/engines/maps/marker_rows.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -179,7 +180,7 @@ void MapMarkerItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const bool selected = registry() && !object_id().isEmpty() ? registry()->is_selected(object_id()) : isSelected();
-    if (selected) {
+    if (selected && !ghost_paint::active(scene())) {
         QPen ring(QColor(30, 120, 220), 2);
         ring.setCosmetic(true);
         painter->setPen(ring);

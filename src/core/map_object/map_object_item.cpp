@@ -2,6 +2,7 @@
 #include "core/runtime/app_context.h"
 
 #include "core/map_object/map_tile_layer.h"
+#include "core/canvas/ghost_paint.h"
 #include "core/diagnostics/logger.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
@@ -352,7 +353,7 @@ void MapObjectItem::paint_item(QPainter* painter, const QStyleOptionGraphicsItem
 
 void MapObjectItem::paint_hover_feedback(QPainter* painter, const QRectF& rect) const
 {
-    if (!m_hovered || is_selected_here())
+    if (!m_hovered || is_selected_here() || ghost_paint::active(scene()))
         return;
     painter->save();
     QPen pen(HOVER_COLOR, 1);

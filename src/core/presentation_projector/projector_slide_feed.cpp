@@ -2,6 +2,7 @@
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/ghost_paint.h"
 #include "core/modes/mode_stage_manager.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_render.h"
@@ -81,14 +82,19 @@ std::function<void()> ProjectorSlideFeed::withhold(QGraphicsScene* scene) const
 {
     if (!scene)
         return {};
+    // An open timeline editor hides the rest of the slide on the canvas.
+    std::function<void()> unedit = ghost_paint::show_as_stored(scene);
     std::function<void()> unfocus = m_annotations ? m_annotations->show_what_focus_hides(scene) : nullptr;
     std::function<void()> previews = withhold_previews(scene);
-    if (!unfocus)
+    if (!unfocus && !unedit)
         return previews;
-    return [unfocus, previews] {
+    return [unedit, unfocus, previews] {
         if (previews)
             previews();
-        unfocus();
+        if (unfocus)
+            unfocus();
+        if (unedit)
+            unedit();
     };
 }
 

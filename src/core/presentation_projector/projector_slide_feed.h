@@ -37,9 +37,9 @@ public:
     // page when nothing shows.
     QRectF source_rect() const;
     // Annotations whose page or book switch hides them may show on the
-    // canvas while a drawing tool previews them, and focus mode hides the
-    // rest of the slide on the canvas: for one render the slide is as
-    // stored, and the answer puts the canvas back.
+    // canvas while a drawing tool previews them, and focus mode and an open
+    // timeline editor hide the rest of the slide on the canvas: for one
+    // render the slide is as stored, and the answer puts the canvas back.
     std::function<void()> withhold(QGraphicsScene* scene) const;
 
 private:

@@ -40,6 +40,7 @@ void RibbonController::fill(const QString& key, const QList<CanvasObjectItem*>& 
 {
     m_palette->populate_page(key, items);
     m_last_shown = key;
+    m_last_first = items.value(0);
 }
 
 void RibbonController::reevaluate()
@@ -61,8 +62,9 @@ void RibbonController::on_selection_changed(const QList<CanvasObjectItem*>& item
     m_palette->set_available_tabs(key == CANVAS ? QStringList{CANVAS} : QStringList{CANVAS, key});
     m_palette->set_active_tab(key);
     // During a drag the selection changes often; the same page is not
-    // rewritten each time.
-    if (batch_running() && key == m_last_shown)
+    // rewritten each time. A press on another object of the same kind
+    // opens a batch too, and the page must show that object.
+    if (batch_running() && key == m_last_shown && items.value(0) == m_last_first.data())
         return;
     fill(key, items);
 }

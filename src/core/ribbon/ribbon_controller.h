@@ -46,4 +46,6 @@ private:
     bool m_wired = false;
     bool m_text_page = true;
     QString m_last_shown;
+    // The object the page was last filled for (pages show the first).
+    QPointer<CanvasObjectItem> m_last_first;
 };

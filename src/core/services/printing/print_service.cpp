@@ -54,6 +54,16 @@ QRectF page_rect_of(const QPagedPaintDevice* device)
     return {0.0, 0.0, double(points.width()), double(points.height())};
 }
 
+// A font of a point size resolves against the device's resolution while
+// the sheet is painted in points: a PDF writer at its own 1200 dpi drew
+// every word of a flag, a stamp or a label some 17 times its size. At one
+// dot a point the two agree; a PDF's paths and pictures keep their detail.
+void paint_in_points(QPagedPaintDevice* device)
+{
+    if (auto* writer = dynamic_cast<QPdfWriter*>(device))
+        writer->setResolution(72);
+}
+
 // All drawing in points, the painter's origin at the paper's corner.
 void map_points(QPainter& painter, const QPagedPaintDevice* device, const QRectF& page)
 {
@@ -225,6 +235,7 @@ int PrintService::render_preview(const printing::PrintRequest& request, QPagedPa
         return refuse(printing::FAIL_UNDRAWN, u"a page of the job could not be drawn"_s);
 
     PainterSession session;
+    paint_in_points(device);
     if (!session.painter.begin(device))
         return refuse(printing::FAIL_DEVICE_UNOPENABLE, u"could not open the printer for writing"_s);
     QPainter& painter = session.painter;
@@ -290,6 +301,7 @@ int PrintService::render_slides(const printing::PrintRequest& request, QPagedPai
     apply_metadata(device, request);
 
     PainterSession session;
+    paint_in_points(device);
     if (!session.painter.begin(device))
         return refuse(printing::FAIL_DEVICE_UNOPENABLE, u"could not open the printer for writing"_s);
     QPainter& painter = session.painter;

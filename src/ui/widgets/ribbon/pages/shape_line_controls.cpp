@@ -144,11 +144,20 @@ ShapeTypeControl::ShapeTypeControl(QWidget* parent) : QWidget(parent)
     m_combo->setObjectName(QStringLiteral("ribbon_shape_type"));
     for (const QString& id : shape_subtypes::SHAPE_SUBTYPES())
         m_combo->addItem(shape_subtype_text(id), id);
+    // A drawn path is none of the listed shapes: the box names it so until
+    // one is chosen.
+    m_combo->setPlaceholderText(qh::tr("Path"));
     RibbonPage::build_labeled_control(this, qh::tr("Shape"), {m_combo});
-    connect(m_combo, &QComboBox::currentIndexChanged, this,
-            [this](int) { emit typeChanged(m_combo->currentData().toString()); });
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            emit typeChanged(m_combo->currentData().toString());
+    });
 }
 
-void ShapeTypeControl::set_subtype(const QString& subtype) { select_data(m_combo, subtype); }
+void ShapeTypeControl::set_subtype(const QString& subtype)
+{
+    const QSignalBlocker block(m_combo);
+    m_combo->setCurrentIndex(m_combo->findData(subtype));
+}
 
 QString ShapeTypeControl::subtype() const { return m_combo->currentData().toString(); }

@@ -139,8 +139,7 @@ void ShapeLinePage::populate(const QList<CanvasObjectItem*>& items)
     const bool swappable = is_swappable(item);
     m_shape->setVisible(swappable);
     if (swappable)
-        if (const QString subtype = subtype_of(item); !subtype.isEmpty())
-            m_shape->set_subtype(subtype);
+        m_shape->set_subtype(subtype_of(item));
     if (!m_swatches)
         return;
     const std::optional<ApplicationMode> mode = m_modes ? std::optional(m_modes->current_mode()) : std::nullopt;
