@@ -10,6 +10,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/runtime/app_context.h"
+#include "core/stamps/bates_text_box_item.h"
 #include "core/stage/global_stage_canvas.h"
 #include "test_files.h"
 #include "ui/palettes/tool_palette_mount.h"
@@ -19,8 +20,7 @@
 #include "ui/widgets/ribbon/pages/media_pages.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,10 +52,7 @@ SelectablePDFItem* drop_pdf_at(QWidget* w, GlobalStageCanvas* view, const QStrin
 QVariantMap stored_section(const CaseFile& file, const QString& id, const char* name)
 {
     const std::optional<QVariantMap> row = file.object(id);
-    if (!row)
-        return {};
-    const QJsonObject meta = QJsonDocument::fromJson(row->value("metadata_json").toString().toUtf8()).object();
-    return meta.value(QLatin1String(name)).toObject().toVariantMap();
+    return row ? section_of(*row, name) : QVariantMap();
 }
 
 PaletteContentSwitcher* ribbon_of(AppMainWindow* w)
@@ -118,4 +115,54 @@ TEST(RibbonMediaJourney, TheFirstOfTwoDocumentsInFocusKeepsItsFileAndTheRibbonTu
     EXPECT_EQ(QFileInfo(second->file_path()).fileName(), QStringLiteral("Invoice.pdf"));
     key(w, Qt::Key_Escape);
     EXPECT_TRUE(wait_for([] { return !modes()->is_focus_active(); }));
+}
+
+// A page in focus stamped from the ribbon's Bates entries: the new stamp is
+// the item in focus and shows its number at once, drawn on its page (the
+// page is not hidden as an object outside focus), and it is stored.
+TEST(RibbonMediaJourney, AStampAppliedInFocusShowsItsNumberAtOnce)
+{
+    QTemporaryDir files;
+    const QString lease = test_files::write_letter_pdf(files.filePath("Lease.pdf"), 1);
+    StartedCase started(QStringLiteral("Birch v. Elm"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, lease);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    auto* pdf_page = qobject_cast<PdfPage*>(ribbon_of(w)->page(QStringLiteral("pdf")));
+    ASSERT_NE(pdf_page, nullptr);
+    DefaultBtnDropdown* bates = pdf_page->focus_bar()->bates.bates_dropdown;
+    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bates->isEnabled() && bates->menu(); }));
+    QMenu* menu = bates->menu();
+    menu->popup(bates->mapToGlobal(QPoint(0, bates->height())));
+    ASSERT_TRUE(wait_for([&] { return menu->isVisible(); }));
+    QAction* apply = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Apply Bates"))
+            apply = a;
+    ASSERT_NE(apply, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the page is stamped";
+    BatesTextBoxItem* stamp = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (stamp = qobject_cast<BatesTextBoxItem*>(modes()->focused_item())); }))
+        << "the stamp is the item in focus";
+    ASSERT_TRUE(wait_for([&] { return focus_manager()->active_key() == QStringLiteral("Bates"); }));
+    EXPECT_TRUE(section_of(file.objects(where).front(), "interaction").value("is_visible", true).toBool());
+
+    // The canvas's visibility pass follows the focus change: the stamp stays
+    // shown through it, on its page.
+    EXPECT_FALSE(wait_for([&] { return !stamp->isVisible() || !page->isVisible(); }, 1500))
+        << "in focus the stamp went out of sight: page " << page->isVisible() << ", stamp " << stamp->isVisible();
+    // Inside the frame, clear of its handles.
+    const QRect frame = view_rect_of(view, stamp).intersected(view->viewport()->rect());
+    const QRect drawn = frame.adjusted(frame.width() / 8, frame.height() / 3, -frame.width() / 8, -frame.height() / 3);
+    ASSERT_FALSE(drawn.isEmpty());
+    int ink = 0;
+    EXPECT_TRUE(wait_for([&] {
+        const QImage shot = view->viewport()->grab().toImage().copy(drawn);
+        ink = dark_pixels(shot);
+        return ink > 20;
+    })) << "the number's outline is drawn on the page: " << ink << " dark pixels";
 }
