@@ -5265,11 +5265,11 @@ para crear su primera llamada.</translation>
     </message>
     <message>
         <source>Bates numbering</source>
-        <translation>Numeración Bates</translation>
+        <translation type="vanished">Numeración Bates</translation>
     </message>
     <message>
         <source>Bates numbers of the page in focus</source>
-        <translation>Números Bates de la página enfocada</translation>
+        <translation type="vanished">Números Bates de la página enfocada</translation>
     </message>
     <message>
         <source>Filled</source>

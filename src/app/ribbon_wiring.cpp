@@ -202,11 +202,7 @@ Ribbon build_ribbon(WindowParts* parts)
             bar = focus_wiring::make_ribbon_pdf_bar(guard);
             focus_stamp_wiring::connect_ribbon_pdf_bar(bar, guard ? guard->core.bates_manager.data() : nullptr);
         }
-        auto* pdf = new PdfPage(focused_item(modes), bar, show_sticker, host);
-        // The focused page's Bates button opens the top bar's Bates entries.
-        if (MenuDockTabs* bar = guard ? guard->menu_dock_tabs.data() : nullptr)
-            pdf->set_bates_menu(bar->menu_bar()->findChild<QMenu*>(QStringLiteral("menu_bates")));
-        return pdf;
+        return new PdfPage(focused_item(modes), bar, show_sticker, host);
     });
 
     auto* controller = new RibbonController(switcher, parts->core.selection_manager, modes, parts->core.matrix.data(),

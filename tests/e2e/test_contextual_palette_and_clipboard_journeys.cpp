@@ -29,6 +29,7 @@
 #include "ui/panels/menu_bar/menu_dock_tabs.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
+#include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 
@@ -274,10 +275,11 @@ TEST(Ribbon2Journey, MixedSelectionsShowTheCanvasAndAFocusedPageOnlyItsOwnPage)
     EXPECT_EQ(switcher->available_tabs(), QStringList{"pdf"}) << "only the page's own tab";
     auto* pdf_page = qobject_cast<PdfPage*>(switcher->page(QStringLiteral("pdf")));
     ASSERT_NE(pdf_page, nullptr);
-    EXPECT_TRUE(wait_for([&] { return pdf_page->isVisible() && pdf_page->bates_button()->isVisible(); }))
-        << "with the Bates controls";
+    ASSERT_NE(pdf_page->focus_bar(), nullptr);
+    DefaultBtnDropdown* bates = pdf_page->focus_bar()->bates.bates_dropdown;
+    ASSERT_NE(bates, nullptr);
+    EXPECT_TRUE(wait_for([&] { return pdf_page->isVisible() && bates->isVisible(); })) << "with the Bates controls";
     EXPECT_FALSE(switcher->is_tab_switching_enabled()) << "locked while the page is in focus";
-    QPushButton* bates = pdf_page->bates_button();
     EXPECT_TRUE(bates->isEnabled()) << "the Bates button acts";
     QStringList entries;
     if (bates->menu())

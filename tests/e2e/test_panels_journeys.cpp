@@ -18,6 +18,7 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/panels/focus_bars/focus_search_bar.h"
 #include "ui/widgets/ribbon/pages/media_pages.h"
+#include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/switches/toggle_slider_switch.h"
 #include "ui/docks/dock_preview_overlay.h"
 #include "ui/docks/panel_dock_controller.h"
@@ -250,11 +251,11 @@ TEST(PanelsJourney, NoDropPushesTheWindowPastItsScreen)
     EXPECT_GT(floated, 0) << "not every group fits under the canvas";
 }
 
-// A PDF page clicked on the canvas (not in focus) brings the ribbon's PDF
-// page up beside the canvas page; its Bates button's "Apply Bates" stamps
-// that page, stored in the case file. Clicking bare canvas gives the canvas
-// page back.
-TEST(PanelsJourney, ASelectedPdfPageShowsThePdfPageOfTheRibbonAndItsBatesStampsIt)
+// A PDF page clicked on the canvas is canvas content: the ribbon keeps its
+// canvas page. Opened in focus, the page brings the ribbon's PDF page up,
+// whose Bates button's "Apply Bates" stamps that page, stored in the case
+// file.
+TEST(PanelsJourney, ASelectedPdfPageKeepsTheCanvasPageAndInFocusItsBatesStampsIt)
 {
     QTemporaryDir files;
     const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("Lease 2.pdf")), 1);
@@ -270,14 +271,20 @@ TEST(PanelsJourney, ASelectedPdfPageShowsThePdfPageOfTheRibbonAndItsBatesStampsI
     ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }));
 
     click_at(view->viewport(), view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return page->isSelected(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(switcher->current_tab_key(), QStringLiteral("canvas"));
+    EXPECT_EQ(switcher->available_tabs(), QStringList{QStringLiteral("canvas")}) << "selected, not in focus";
+
+    ASSERT_TRUE(double_click_into_focus(view, page));
     ASSERT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("pdf"); }))
         << "shown " << switcher->current_tab_key().toStdString();
-    EXPECT_EQ(switcher->available_tabs(), (QStringList{QStringLiteral("canvas"), QStringLiteral("pdf")}));
-    EXPECT_TRUE(switcher->is_tab_switching_enabled()) << "not locked: the page is only selected";
     auto* pdf_page = qobject_cast<PdfPage*>(switcher->page(QStringLiteral("pdf")));
     ASSERT_NE(pdf_page, nullptr);
-    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible() && pdf_page->bates_button()->isVisible(); }));
-    QPushButton* bates = pdf_page->bates_button();
+    ASSERT_NE(pdf_page->focus_bar(), nullptr);
+    DefaultBtnDropdown* bates = pdf_page->focus_bar()->bates.bates_dropdown;
+    ASSERT_NE(bates, nullptr);
+    ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible() && bates->isVisible(); }));
     ASSERT_TRUE(bates->isEnabled());
     ASSERT_NE(bates->menu(), nullptr);
 
@@ -291,11 +298,7 @@ TEST(PanelsJourney, ASelectedPdfPageShowsThePdfPageOfTheRibbonAndItsBatesStampsI
     ASSERT_NE(apply, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(apply).center());
     const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page->object_id());
-    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the selected page is stamped";
-
-    click_at(view->viewport(), bare);
-    EXPECT_TRUE(wait_for([&] { return switcher->current_tab_key() == QStringLiteral("canvas"); }));
-    EXPECT_EQ(switcher->available_tabs(), QStringList{QStringLiteral("canvas")});
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "the focused page is stamped";
 }
 
 // A double-click opens a page of a two-page PDF in focus mode: the page is

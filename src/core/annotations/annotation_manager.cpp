@@ -267,6 +267,7 @@ bool AnnotationManager::resolve_visibility(const QGraphicsItem* item, int curren
     facts.own_visible = own_visible(item);
     facts.is_focused = focused && focused == item;
     facts.is_focus_descendant = focused && focused->isAncestorOf(item);
+    facts.is_focus_ancestor = focused && item->isAncestorOf(focused);
     // Without focus a missing focused item would hide everything.
     if (stage.focus_active && !focused)
         stage.focus_active = false;

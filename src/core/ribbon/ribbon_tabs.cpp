@@ -104,9 +104,10 @@ Kind kind_of(const CanvasObjectItem* item)
         return Kind::Text;
     if (item->is_video())
         return Kind::Video;
-    // A selected page offers its Bates and sticker controls without focus.
+    // A page gets its own ribbon page through focus only; selected, it is
+    // canvas content.
     if (item->is_pdf_page())
-        return Kind::Pdf;
+        return Kind::Canvas;
     if (traits.shape_line && !(traits.rect_based && item->element_name_is(QLatin1String("Callout"))))
         return Kind::ShapeLine;
     if (item->is_image())

@@ -97,8 +97,8 @@ TEST_F(RibbonTabs, TabForOverItemMixes)
         {{"text", "rect"}, "canvas"},
         {{"highlight"}, "canvas"},
         {{"callout"}, "canvas"},
-        {{"pdf"}, "pdf"},
-        {{"pdf", "pdf"}, "pdf"},
+        {{"pdf"}, "canvas"},
+        {{"pdf", "pdf"}, "canvas"},
         {{"pdf", "Image"}, "canvas"},
         {{"Svg"}, "canvas"},
         {{"Image"}, "image"},
@@ -133,7 +133,7 @@ TEST_F(RibbonTabs, SelectionOffersCanvasPlusTheKeyAndVideoAndSwitchedOffTextShow
         {{"text"}, "1", {"canvas", "text"}, "text"},
         {{"text"}, "0", {"canvas"}, "canvas"},
         {{"Video"}, "1", {"canvas"}, "canvas"},
-        {{"pdf"}, "1", {"canvas", "pdf"}, "pdf"},
+        {{"pdf"}, "1", {"canvas"}, "canvas"},
         {{"flag"}, "1", {"canvas", "flag"}, "flag"},
     };
     for (const auto& c : cases) {

@@ -49,7 +49,9 @@ bool resolve(const ItemFacts& item, const StageFacts& stage, bool annotation_swi
     }
     if (!stage.focus_active)
         return answer;
-    if (item.is_focused)
+    // A stamp or mark in focus is drawn on its page: hiding the page would
+    // hide it with it.
+    if (item.is_focused || item.is_focus_ancestor)
         return true;
     if (!item.is_focus_descendant)
         return false;

@@ -36,6 +36,8 @@ struct ItemFacts
     bool own_visible = true;
     bool is_focused = false;
     bool is_focus_descendant = false;
+    // The page (or picture) the item in focus lies on: it holds the item.
+    bool is_focus_ancestor = false;
 };
 
 struct StageFacts

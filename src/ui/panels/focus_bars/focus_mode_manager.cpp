@@ -192,8 +192,9 @@ void FocusModeManager::set_ribbon_pdf_bar(PDFFocusModeBar* bar)
     if (!bar)
         return;
     // Built while a page may already be in focus: it shows that page now.
+    // Built between the focus signal and the entry, the entry binds it.
     auto* item = qobject_cast<SelectablePDFItem*>(focused());
-    if (!item)
+    if (!item || m_entered != item)
         return;
     bar->set_focused_item(item);
     if (context().pdf_manager && context().pdf_service)
@@ -303,6 +304,7 @@ void FocusModeManager::transition(QObject* item)
 
 void FocusModeManager::exit()
 {
+    m_entered = nullptr;
     if (PDFPagesRegistry* registry = m_hosts.pages)
         registry->set_focused_page_id(std::nullopt);
     m_search->set_focused_item(nullptr);
@@ -362,6 +364,7 @@ void FocusModeManager::bring_pdf_to(CanvasObjectItem* item)
 
 void FocusModeManager::enter(CanvasObjectItem* item)
 {
+    m_entered = item;
     UICanvasStage* stage = m_hosts.stage;
     // The text bar over the canvas is for work outside focus.
     if (m_text_bar_up && stage) {
@@ -477,6 +480,11 @@ void FocusModeManager::update_focused_pdf_item()
         return;
     ModeManager* modes = context().mode_manager;
     auto* item = modes ? qobject_cast<SelectablePDFItem*>(modes->focused_item()) : nullptr;
+    // Until its entry brought the PDF manager to its document, the open
+    // document is another one: re-pointing the item at it would swap the
+    // exhibit for a page of a different file.
+    if (item && m_entered != item)
+        return;
     PDFManager* manager = context().pdf_manager;
     PDFService* service = context().pdf_service;
     if (!item || !manager || !service)

@@ -157,6 +157,9 @@ private:
     QMetaObject::Connection m_exit_link;
     QMetaObject::Connection m_text_link;
     QString m_active_key;
+    // The item whose entry ran: between the focus signal and the entry the
+    // PDF manager still stands on whatever document was open before.
+    QPointer<CanvasObjectItem> m_entered;
     bool m_entering = false;
     bool m_text_bar_up = false;
 };

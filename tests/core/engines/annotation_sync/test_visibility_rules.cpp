@@ -68,6 +68,8 @@ TEST(VisibilityRules, ResolveTable)
     child_other.is_focus_descendant = true;
     ItemFacts child_no_page;
     child_no_page.is_focus_descendant = true;
+    ItemFacts holder = page_item(1);
+    holder.is_focus_ancestor = true;
 
     const Case cases[] = {
         {"handle shown in focus mode", handle, focus, false, true},
@@ -94,6 +96,7 @@ TEST(VisibilityRules, ResolveTable)
         {"focus: other-page child hidden", child_other, focus, true, false},
         {"focus: child without page context kept", child_no_page, focus, true, true},
         {"focus: unrelated item hidden", annotation(1, 1), focus, true, false},
+        {"focus: the page a focused stamp lies on shown", holder, focus, false, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(resolve(c.item, c.stage, c.annotation_switch), c.shown) << c.name;

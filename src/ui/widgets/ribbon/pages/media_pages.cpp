@@ -138,26 +138,18 @@ PdfPage::PdfPage(ApplyTargetProvider provider, PDFFocusModeBar* bar, std::functi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->setAlignment(Qt::AlignTop);
-    m_bates = new QPushButton(qh::tr("Bates"), this);
-    m_bates->setObjectName(QStringLiteral("ribbon_pdf_bates"));
-    unavailable_control::mark(m_bates, qh::tr("Bates numbering"));
+    if (m_bar) {
+        // Shown while a page is in focus, the only time it acts. Its rows
+        // flow, so it takes the width left rather than its narrowest hint.
+        // Its Bates drop-down stamps the page in focus.
+        m_bar->hide();
+        row->addWidget(m_bar, 0, Qt::AlignTop);
+    }
     m_sticker = new QPushButton(qh::tr("Exhibit Sticker"), this);
     m_sticker->setObjectName(QStringLiteral("ribbon_exhibit_sticker"));
     if (!m_show_sticker)
         unavailable_control::mark(m_sticker, qh::tr("Exhibit Sticker Viewer"));
-    // The buttons first, where a selected page shows them too.
-    row->addWidget(m_bates, 0, Qt::AlignTop);
     row->addWidget(m_sticker, 0, Qt::AlignTop);
-    if (m_bar) {
-        // The Bates button opens the same entries for a selected page too:
-        // the bar's own menu would be a second one.
-        if (m_bar->bates.bates_dropdown)
-            m_bar->bates.bates_dropdown->hide();
-        // Shown while a page is in focus, the only time it acts. Its rows
-        // flow, so it takes the width left rather than its narrowest hint.
-        m_bar->hide();
-        row->addWidget(m_bar, 0, Qt::AlignTop);
-    }
     row->addStretch(1);
     connect(m_sticker, &QPushButton::clicked, this, [this] {
         if (m_show_sticker)
@@ -178,13 +170,4 @@ void PdfPage::populate(const QList<CanvasObjectItem*>& items)
     m_bound = items.first();
     if (m_bar)
         m_bar->set_focused_item(m_bound);
-}
-
-void PdfPage::set_bates_menu(QMenu* menu)
-{
-    if (!menu)
-        return;
-    m_bates->setMenu(menu);
-    m_bates->setEnabled(true);
-    m_bates->setToolTip(qh::tr("Bates numbers of the page in focus"));
 }

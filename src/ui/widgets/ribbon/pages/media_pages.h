@@ -46,9 +46,9 @@ private:
     QCheckBox* m_annotations = nullptr;
 };
 
-// The page of a PDF page: while a page is in focus its own PDF focus bar
-// (pages, search, annotation switches, stamps), then the Bates button and
-// the "Exhibit Sticker" button, whose callback shows the sticker viewer.
+// The page of a PDF page in focus: its own PDF focus bar (pages, search,
+// annotation switches, Bates numbers, stamps), then the "Exhibit Sticker"
+// button, whose callback shows the sticker viewer.
 // `bar` may be null (the stage shows the bar).
 class PdfPage : public RibbonPage
 {
@@ -60,10 +60,7 @@ public:
 
     void populate(const QList<CanvasObjectItem*>& items) override;
     CanvasObjectItem* bound_item() const { return m_bound; }
-    QPushButton* bates_button() const { return m_bates; }
     PDFFocusModeBar* focus_bar() const { return m_bar; }
-    // The Bates entries of the top bar: the button opens them for the page.
-    void set_bates_menu(QMenu* menu);
 
 private:
     std::function<void()> m_show_sticker;
@@ -71,5 +68,4 @@ private:
     QHBoxLayout* m_row = nullptr;
     QPointer<CanvasObjectItem> m_bound;
     QPushButton* m_sticker = nullptr;
-    QPushButton* m_bates = nullptr;
 };
