@@ -178,41 +178,42 @@ void register_paste_builders()
 
 void register_image_tool_types(Hydrator& h)
 {
-    h.register_type(QStringLiteral("PDF"), [&h](const HydrationRow& r) -> CanvasObjectItem* {
+    using K = kinds::ObjectKind;
+    h.register_type(K::Pdf, [&h](const HydrationRow& r) -> CanvasObjectItem* {
         auto* page = make_canvas_item<SelectablePDFItem>(QImage(), options_for(r, QStringLiteral("PDF")), r.parent);
         page->link_engine().set_item_types(&h);
         return page;
     });
-    for (const char* type :
-         {"Path", "Annotation", "Pen", "Shape", "Plus", "Minus", "Multiply", "Equals", "Not_equals", "Prohibited",
-          "Checkmark", "Ellipse", "Hexagon", "Star", "Trapezoid", "Parallelogram", "Diamond", "Right_triangle"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::Path, K::Annotation, K::Pen, K::Shape, K::Plus, K::Minus, K::Multiply, K::Equals,
+                         K::NotEquals, K::Prohibited, K::Checkmark, K::Ellipse, K::Hexagon, K::Star, K::Trapezoid,
+                         K::Parallelogram, K::Diamond, K::RightTriangle}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, name), false, r.parent);
         });
     }
-    for (const char* type : {"Rectangle", "Rounded Rectangle", "Square"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::Rectangle, K::RoundedRectangle, K::Square}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<SelectableRectItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }
-    h.register_type(QStringLiteral("Triangle"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Triangle, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<SelectableTriangleItem>(stored_rect(r), options_for(r, QStringLiteral("Triangle")),
                                                         r.parent);
     });
-    h.register_type(QStringLiteral("Polygon"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Polygon, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<SelectablePolygonItem>(stored_rect(r), options_for(r, QStringLiteral("Polygon")), 6,
                                                        r.parent);
     });
     // Lines and arrows take their stored ends and heads when they attach.
-    h.register_type(QStringLiteral("Line"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Line, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Line")),
                                                     r.parent);
     });
     // "Arrow" is both the line arrow and the block arrow shape; the block
     // arrow is the one stored with a closed outline.
-    h.register_type(QStringLiteral("Arrow"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Arrow, [](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap geometry = stored_metadata::read_geometry(r.metadata);
         if (is_block_arrow(geometry))
             return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, QStringLiteral("Arrow")),
@@ -220,25 +221,24 @@ void register_image_tool_types(Hydrator& h)
         return make_canvas_item<SelectableArrowItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Arrow")),
                                                      r.parent);
     });
-    h.register_type(QStringLiteral("Arc"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Arc, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<SelectableArcItem>(stored_rect(r), options_for(r, QStringLiteral("Arc")), r.parent);
     });
-    for (const char* type : {"Text Box", "Text"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::TextBox, K::Text}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<TextBoxItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }
     // The source and region come from the row's identity when it attaches.
-    h.register_type(QStringLiteral("Callout"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Callout, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<CalloutItem>(stored_rect(r), options_for(r, QStringLiteral("Callout")), QString(),
                                              viewport_mapping::SourceRegion{}, r.parent);
     });
     // Brush strokes: the outline from the `brush` section (empty when missing
     // or corrupt), painted unless the row says it is a selection region.
-    for (const char* type : {"Vector Selection", "Brush"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::VectorSelection, K::Brush}) {
+        h.register_type(kind, [](const HydrationRow& r) -> CanvasObjectItem* {
             const QVariantMap brush = metadata_sections::read(r.metadata, MetadataSection::Brush);
             auto* stroke = make_canvas_item<VectorSelectionManager>(
                 deserialize_painter_path(brush.value(QStringLiteral("path_bin"))),
@@ -250,9 +250,9 @@ void register_image_tool_types(Hydrator& h)
     register_paste_builders();
     // Callouts shown on slides other than their home.
     callout_placement::register_placement_factory(h);
-    for (const char* type : {"Highlight Box", "Highlight"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::HighlightBox, K::Highlight}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<SelectableHighlightItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }

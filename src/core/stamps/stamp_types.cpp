@@ -28,7 +28,7 @@ int stored_page(const QVariantMap& metadata)
 
 void register_stamp_types(Hydrator& h)
 {
-    h.register_type(BatesTextBoxItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::Bates, [](const HydrationRow& r) -> CanvasObjectItem* {
         const stored_metadata::Identity identity = stored_metadata::read_identity(r.metadata);
         return make_canvas_item<BatesTextBoxItem>(
             Hydrator::stamp_text(r.metadata, QStringLiteral("bates_no"), QStringLiteral("bates_number")),
@@ -36,7 +36,7 @@ void register_stamp_types(Hydrator& h)
                                             stored_page(r.metadata)),
             r.parent);
     });
-    h.register_type(ExhibitStickerItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::ExhibitSticker, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<ExhibitStickerItem>(
             Hydrator::stamp_text(r.metadata, QStringLiteral("exhibit_no"), QStringLiteral("exhibit_number")),
             ExhibitStickerItem::sticker_options(r.object_id, stored_page(r.metadata)), r.parent);

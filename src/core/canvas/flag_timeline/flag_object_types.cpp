@@ -40,14 +40,14 @@ CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_n
 void register_flag_object_types(Hydrator& h)
 {
     // Flags come back as children of their timeline, which places them.
-    h.register_type(FlagItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::Flag, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagItem>(FlagSpec{}, stored_options(r, FlagItem::ELEMENT_NAME), r.parent);
     });
     CanvasObjectFactory::register_builder(FlagItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagItem>(FlagSpec{}, pasted_options(r, FlagItem::ELEMENT_NAME), r.landing_parent);
     });
     // A legend's size is its transform's, applied after it is built.
-    h.register_type(FlagLegendItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::FlagLegend, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagLegendItem>(std::nullopt, std::nullopt,
                                                 stored_options(r, FlagLegendItem::ELEMENT_NAME), r.parent);
     });

@@ -29,13 +29,13 @@ CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_n
 
 void register_map_types(Hydrator& h, const MapTileServices& tiles)
 {
-    h.register_type(MapObjectItem::ELEMENT_NAME, [tiles](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::Map, [tiles](const HydrationRow& r) -> CanvasObjectItem* {
         auto* map = make_canvas_item<MapObjectItem>(std::nullopt, MapObjectItem::map_options(r.object_id), r.parent);
         map->set_tile_services(tiles);
         map->restore_map_meta(r.metadata.value(MapObjectItem::SECTION).toMap());
         return map;
     });
-    h.register_type(MapMarkerItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::MapMarker, [](const HydrationRow& r) -> CanvasObjectItem* {
         auto* marker = make_canvas_item<MapMarkerItem>(MapMarkerItem::marker_options(r.object_id), r.parent);
         marker->restore_marker_meta(r.metadata.value(MapMarkerItem::SECTION).toMap());
         return marker;

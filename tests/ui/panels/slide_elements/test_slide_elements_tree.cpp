@@ -327,7 +327,7 @@ TEST_F(SlideElementsTree, ARebuiltSlideIsListedUnderItsStoredNamesAndLaterWrites
     const QString type =
         db->objects().get_object(QStringLiteral("r_0"))->value(QStringLiteral("object_type")).toString();
     Hydrator hydrator(db);
-    hydrator.register_type(type, [](const HydrationRow& r) {
+    hydrator.register_type(*kinds::kind_from_stored(type), [](const HydrationRow& r) {
         return new EditableRect(r.object_id, QRectF(0, 0, 60, 40), r.object_type, r.parent);
     });
     undo->clear();
