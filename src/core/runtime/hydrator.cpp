@@ -1230,7 +1230,8 @@ void Hydrator::finish_job(Job& job)
             if (created.get(id) || !m_placement_factory)
                 continue;
             const auto master = db->objects().get_object(id);
-            if (!master || master->value(QStringLiteral("object_type")).toString() != QLatin1String("Callout"))
+            if (!master ||
+                !kinds::is_kind(master->value(QStringLiteral("object_type")).toString(), kinds::ObjectKind::Callout))
                 continue;
             const QVariantMap master_meta = safe_meta(master->value(QStringLiteral("metadata_json")), id);
             CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, job.slide_id);

@@ -192,7 +192,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                                                        NamedFiles files, ObjectRegistry* registry)
 {
     const QString type = blob.value(QStringLiteral("type")).toString();
-    if (!landing_parent && CHILD_ONLY_TYPES.contains(type)) {
+    if (!landing_parent && is_child_only(type)) {
         logger.info(QStringLiteral("Refused to paste child-only object '%1' onto bare canvas").arg(type));
         return {};
     }
