@@ -103,14 +103,14 @@ std::optional<QList<PathPoint>> pasted_points(const QVariantMap& blob, int at_le
 
 void register_paste_builders()
 {
-    CanvasObjectFactory::register_builder(QStringLiteral("Highlight"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Highlight, [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = SelectableHighlightItem::highlight_options();
         o.element_name = QStringLiteral("Highlight Box");
         o.object_id = r.object_id;
         return make_canvas_item<SelectableHighlightItem>(r.rect, std::move(o), r.landing_parent);
     });
-    for (const char* type : {"Rectangle", "Square"}) {
-        CanvasObjectFactory::register_builder(QLatin1String(type), [](const PasteRequest& r) -> CanvasObjectItem* {
+    for (const kinds::ObjectKind kind : {kinds::ObjectKind::Rectangle, kinds::ObjectKind::Square}) {
+        CanvasObjectFactory::register_builder(kind, [](const PasteRequest& r) -> CanvasObjectItem* {
             CanvasItemOptions o = paste_options(r);
             o.element_name = QStringLiteral("Rectangle");
             name_pasted_shape(
@@ -122,7 +122,7 @@ void register_paste_builders()
             return rect;
         });
     }
-    CanvasObjectFactory::register_builder(QStringLiteral("Text"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Text, [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = paste_options(r);
         o.element_name = QStringLiteral("Text Box");
         auto* box = make_canvas_item<TextBoxItem>(r.rect, std::move(o), r.landing_parent);
@@ -135,9 +135,9 @@ void register_paste_builders()
             box->set_text(r.blob.value(QStringLiteral("text")).toString().left(InertTextDocument::MAX_PASTED_HTML));
         return box;
     });
-    for (const char* type : {"Line", "Arrow"}) {
-        const bool arrow = QLatin1String(type) == QLatin1String("Arrow");
-        CanvasObjectFactory::register_builder(QLatin1String(type), [arrow](const PasteRequest& r) -> CanvasObjectItem* {
+    for (const kinds::ObjectKind kind : {kinds::ObjectKind::Line, kinds::ObjectKind::Arrow}) {
+        const bool arrow = kind == kinds::ObjectKind::Arrow;
+        CanvasObjectFactory::register_builder(kind, [arrow](const PasteRequest& r) -> CanvasObjectItem* {
             const auto points = pasted_points(r.blob, 2);
             if (!points)
                 return nullptr;
@@ -150,7 +150,7 @@ void register_paste_builders()
     }
     // The blob's outline is rebuilt through set_path, then stored with the
     // new object's row.
-    CanvasObjectFactory::register_builder(QStringLiteral("Brush"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Brush, [](const PasteRequest& r) -> CanvasObjectItem* {
         const QPainterPath path = deserialize_painter_path(r.blob.value(QStringLiteral("path_bin")));
         if (path.isEmpty())
             return nullptr;
@@ -163,7 +163,7 @@ void register_paste_builders()
         stroke->persist_brush();
         return stroke;
     });
-    CanvasObjectFactory::register_builder(QStringLiteral("Path"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Path, [](const PasteRequest& r) -> CanvasObjectItem* {
         const auto points = pasted_points(r.blob, 1);
         if (!points)
             return nullptr;

@@ -43,18 +43,17 @@ void register_stamp_types(Hydrator& h)
     });
 
     // Pasted stamps land on a parent only (the factory refuses bare canvas).
-    CanvasObjectFactory::register_builder(BatesTextBoxItem::ELEMENT_NAME,
-                                          [](const PasteRequest& r) -> CanvasObjectItem* {
-                                              if (!r.landing_parent)
-                                                  return nullptr;
-                                              auto* stamp = make_canvas_item<BatesTextBoxItem>(
-                                                  r.properties.value(QStringLiteral("bates_number")).toString(),
-                                                  BatesTextBoxItem::bates_options(r.object_id), r.landing_parent);
-                                              if (r.rect.width() > 0 && r.rect.height() > 0)
-                                                  stamp->set_rect(r.rect);
-                                              return stamp;
-                                          });
-    CanvasObjectFactory::register_builder(ExhibitStickerItem::ELEMENT_NAME,
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Bates, [](const PasteRequest& r) -> CanvasObjectItem* {
+        if (!r.landing_parent)
+            return nullptr;
+        auto* stamp = make_canvas_item<BatesTextBoxItem>(r.properties.value(QStringLiteral("bates_number")).toString(),
+                                                         BatesTextBoxItem::bates_options(r.object_id),
+                                                         r.landing_parent);
+        if (r.rect.width() > 0 && r.rect.height() > 0)
+            stamp->set_rect(r.rect);
+        return stamp;
+    });
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::ExhibitSticker,
                                           [](const PasteRequest& r) -> CanvasObjectItem* {
                                               if (!r.landing_parent)
                                                   return nullptr;

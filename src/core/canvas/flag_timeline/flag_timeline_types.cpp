@@ -40,7 +40,7 @@ void register_flag_timeline_types(Hydrator& types, FlagGroupService& groups)
     // A pasted timeline's dates, camera and groups arrive in its container's
     // properties; the copied flags are not part of the copy.
     CanvasObjectFactory::register_builder(
-        QString::fromLatin1(FlagTimelineItem::ELEMENT_NAME), [service](const PasteRequest& r) -> CanvasObjectItem* {
+        kinds::ObjectKind::FlagTimeline, [service](const PasteRequest& r) -> CanvasObjectItem* {
             if (!service)
                 return nullptr;
             CanvasItemOptions o = FlagTimelineItem::timeline_options();

@@ -41,18 +41,17 @@ void register_map_types(Hydrator& h, const MapTileServices& tiles)
         return marker;
     });
 
-    CanvasObjectFactory::register_builder(
-        MapObjectItem::ELEMENT_NAME, [tiles](const PasteRequest& r) -> CanvasObjectItem* {
-            std::optional<QRectF> rect;
-            if (r.rect.width() > 0 && r.rect.height() > 0)
-                rect = QRectF(0, 0, r.rect.width(), r.rect.height());
-            auto* map = make_canvas_item<MapObjectItem>(rect, pasted_options(r, MapObjectItem::ELEMENT_NAME),
-                                                        r.landing_parent);
-            map->set_tile_services(tiles);
-            return map;
-        });
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Map, [tiles](const PasteRequest& r) -> CanvasObjectItem* {
+        std::optional<QRectF> rect;
+        if (r.rect.width() > 0 && r.rect.height() > 0)
+            rect = QRectF(0, 0, r.rect.width(), r.rect.height());
+        auto* map = make_canvas_item<MapObjectItem>(rect, pasted_options(r, MapObjectItem::ELEMENT_NAME),
+                                                    r.landing_parent);
+        map->set_tile_services(tiles);
+        return map;
+    });
     // A pin lives on a map only.
-    CanvasObjectFactory::register_builder(MapMarkerItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::MapMarker, [](const PasteRequest& r) -> CanvasObjectItem* {
         if (!r.landing_parent)
             return nullptr;
         return make_canvas_item<MapMarkerItem>(pasted_options(r, MapMarkerItem::ELEMENT_NAME), r.landing_parent);

@@ -36,7 +36,7 @@ void register_svg(Hydrator& types)
             item->set_element_name(name);
         return item;
     });
-    CanvasObjectFactory::register_builder(QStringLiteral("SVG"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Svg, [](const PasteRequest& r) -> CanvasObjectItem* {
         const QString text = r.blob.value(QStringLiteral("svg_data")).toString();
         CanvasItemOptions o = SelectableSvgItem::svg_options(r.registry);
         o.object_id = r.object_id;
@@ -72,7 +72,7 @@ void register_import_item_types(Hydrator& types, UndoManager* undo)
         return item;
     });
     CanvasObjectFactory::register_builder(
-        QStringLiteral("Image"), [history](const PasteRequest& r) -> CanvasObjectItem* {
+        kinds::ObjectKind::Image, [history](const PasteRequest& r) -> CanvasObjectItem* {
             CanvasItemOptions o = SelectableImageItem::image_options(r.registry);
             o.object_id = r.object_id;
             auto* item = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(r.image), std::move(o),
