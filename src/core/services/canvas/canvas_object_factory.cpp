@@ -1,4 +1,5 @@
 #include "core/services/canvas/canvas_object_factory.h"
+#include "core/kinds/object_kind.h"
 #include "core/models/object_row_store.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/models/metadata_sections.h"
@@ -230,7 +231,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
         request.properties.insert(QStringLiteral("is_video"), blob.value(QStringLiteral("is_video")));
     request.landing_parent = landing_parent;
     request.registry = registry;
-    if (type == QLatin1String("Image")) {
+    if (*kind.kind == kinds::ObjectKind::Image) {
         const auto picture = decode_picture(blob, files);
         if (!picture)
             return {};
