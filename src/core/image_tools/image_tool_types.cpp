@@ -105,14 +105,14 @@ void register_paste_builders()
 {
     CanvasObjectFactory::register_builder(kinds::ObjectKind::Highlight, [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = SelectableHighlightItem::highlight_options();
-        o.element_name = QStringLiteral("Highlight Box");
+        o.element_name = kinds::stored_type(kinds::ObjectKind::HighlightBox);
         o.object_id = r.object_id;
         return make_canvas_item<SelectableHighlightItem>(r.rect, std::move(o), r.landing_parent);
     });
     for (const kinds::ObjectKind kind : {kinds::ObjectKind::Rectangle, kinds::ObjectKind::Square}) {
         CanvasObjectFactory::register_builder(kind, [](const PasteRequest& r) -> CanvasObjectItem* {
             CanvasItemOptions o = paste_options(r);
-            o.element_name = QStringLiteral("Rectangle");
+            o.element_name = kinds::stored_type(kinds::ObjectKind::Rectangle);
             name_pasted_shape(
                 o, r, {QStringLiteral("Rectangle"), QStringLiteral("Rounded Rectangle"), QStringLiteral("Square")});
             auto* rect = make_canvas_item<SelectableRectItem>(r.rect, std::move(o), r.landing_parent);
@@ -124,7 +124,7 @@ void register_paste_builders()
     }
     CanvasObjectFactory::register_builder(kinds::ObjectKind::Text, [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = paste_options(r);
-        o.element_name = QStringLiteral("Text Box");
+        o.element_name = kinds::stored_type(kinds::ObjectKind::TextBox);
         auto* box = make_canvas_item<TextBoxItem>(r.rect, std::move(o), r.landing_parent);
         box->set_rect(r.rect);
         // The box's document loads no resources, so pasted HTML reads no
@@ -155,7 +155,7 @@ void register_paste_builders()
         if (path.isEmpty())
             return nullptr;
         CanvasItemOptions o = paste_options(r);
-        o.element_name = QStringLiteral("Vector Selection");
+        o.element_name = kinds::stored_type(kinds::ObjectKind::VectorSelection);
         auto* stroke = make_canvas_item<VectorSelectionManager>(QPainterPath(), std::move(o), r.landing_parent);
         stroke->set_use_black_default(r.blob.value(QStringLiteral("use_black_default"), false).toBool());
         stroke->set_path(path);
@@ -180,7 +180,8 @@ void register_image_tool_types(Hydrator& h)
 {
     using K = kinds::ObjectKind;
     h.register_type(K::Pdf, [&h](const HydrationRow& r) -> CanvasObjectItem* {
-        auto* page = make_canvas_item<SelectablePDFItem>(QImage(), options_for(r, QStringLiteral("PDF")), r.parent);
+        auto* page = make_canvas_item<SelectablePDFItem>(
+            QImage(), options_for(r, kinds::stored_type(kinds::ObjectKind::Pdf)), r.parent);
         page->link_engine().set_item_types(&h);
         return page;
     });
@@ -199,30 +200,31 @@ void register_image_tool_types(Hydrator& h)
         });
     }
     h.register_type(K::Triangle, [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectableTriangleItem>(stored_rect(r), options_for(r, QStringLiteral("Triangle")),
-                                                        r.parent);
+        return make_canvas_item<SelectableTriangleItem>(
+            stored_rect(r), options_for(r, kinds::stored_type(kinds::ObjectKind::Triangle)), r.parent);
     });
     h.register_type(K::Polygon, [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectablePolygonItem>(stored_rect(r), options_for(r, QStringLiteral("Polygon")), 6,
-                                                       r.parent);
+        return make_canvas_item<SelectablePolygonItem>(
+            stored_rect(r), options_for(r, kinds::stored_type(kinds::ObjectKind::Polygon)), 6, r.parent);
     });
     // Lines and arrows take their stored ends and heads when they attach.
     h.register_type(K::Line, [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Line")),
-                                                    r.parent);
+        return make_canvas_item<SelectableLineItem>(
+            QLineF(0, 0, 1, 1), options_for(r, kinds::stored_type(kinds::ObjectKind::Line)), r.parent);
     });
     // "Arrow" is both the line arrow and the block arrow shape; the block
     // arrow is the one stored with a closed outline.
     h.register_type(K::Arrow, [](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap geometry = stored_metadata::read_geometry(r.metadata);
         if (is_block_arrow(geometry))
-            return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, QStringLiteral("Arrow")),
-                                                        true, r.parent);
-        return make_canvas_item<SelectableArrowItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Arrow")),
-                                                     r.parent);
+            return make_canvas_item<SelectablePathItem>(
+                QList<PathPoint>(), options_for(r, kinds::stored_type(kinds::ObjectKind::Arrow)), true, r.parent);
+        return make_canvas_item<SelectableArrowItem>(
+            QLineF(0, 0, 1, 1), options_for(r, kinds::stored_type(kinds::ObjectKind::Arrow)), r.parent);
     });
     h.register_type(K::Arc, [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectableArcItem>(stored_rect(r), options_for(r, QStringLiteral("Arc")), r.parent);
+        return make_canvas_item<SelectableArcItem>(
+            stored_rect(r), options_for(r, kinds::stored_type(kinds::ObjectKind::Arc)), r.parent);
     });
     for (const K kind : {K::TextBox, K::Text}) {
         const QString name = kinds::stored_type(kind);
@@ -232,7 +234,8 @@ void register_image_tool_types(Hydrator& h)
     }
     // The source and region come from the row's identity when it attaches.
     h.register_type(K::Callout, [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<CalloutItem>(stored_rect(r), options_for(r, QStringLiteral("Callout")), QString(),
+        return make_canvas_item<CalloutItem>(stored_rect(r),
+                                             options_for(r, kinds::stored_type(kinds::ObjectKind::Callout)), QString(),
                                              viewport_mapping::SourceRegion{}, r.parent);
     });
     // Brush strokes: the outline from the `brush` section (empty when missing
@@ -242,7 +245,7 @@ void register_image_tool_types(Hydrator& h)
             const QVariantMap brush = metadata_sections::read(r.metadata, MetadataSection::Brush);
             auto* stroke = make_canvas_item<VectorSelectionManager>(
                 deserialize_painter_path(brush.value(QStringLiteral("path_bin"))),
-                options_for(r, QStringLiteral("Vector Selection")), r.parent);
+                options_for(r, kinds::stored_type(kinds::ObjectKind::VectorSelection)), r.parent);
             stroke->set_use_black_default(brush.value(QStringLiteral("use_black_default"), true).toBool());
             return stroke;
         });
