@@ -4,6 +4,7 @@
 
 # Pure engines, one library per feature (qh_add_library ... ENGINE).
 set(QH_ENGINE_AREAS
+    core/kinds
     core/engines/transcript
     core/engines/designation
     core/engines/preload

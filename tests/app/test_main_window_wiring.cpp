@@ -6,6 +6,9 @@
 #include "open_case.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/input/keybinding_registry.h"
+#include "core/kinds/object_kind.h"
+#include "core/managers/hydrator.h"
+#include "core/services/canvas/canvas_object_factory.h"
 #include "core/lifecycle/preload_service.h"
 #include "core/video/filmstrip_service.h"
 #include "core/modes/app_mode.h"
@@ -233,6 +236,20 @@ TEST_F(Wiring, ControlsOfUnbuiltFeaturesAreDisabledAndSaySo)
     EXPECT_TRUE(print->isEnabled());
     QTest::mouseClick(print, Qt::LeftButton);
     EXPECT_EQ(window->parts().main_stage->tab_bar->current(), QStringLiteral("__print__"));
+}
+
+// The window as the program starts it builds an item for every kind the
+// kind table says is loaded, and has a paste builder for exactly the kinds
+// the table says are copied as objects.
+TEST_F(Wiring, EveryKindInTheKindTableHasItsItemAndItsPasteBuilder)
+{
+    open_case();
+    for (const kinds::ObjectKindEntry& e : kinds::object_kind_table()) {
+        SCOPED_TRACE(QString(e.stored).toStdString());
+        EXPECT_EQ(window->hydrator().has_type(e.kind), e.builds_item);
+        EXPECT_EQ(CanvasObjectFactory::has_builder(e.kind), e.clipboard == kinds::ClipboardRecord::Rebuilt);
+    }
+    EXPECT_TRUE(window->hydrator().kinds_without_factory().isEmpty());
 }
 
 TEST_F(Wiring, TheWindowTitleNamesTheProgramAndTheOpenCase)

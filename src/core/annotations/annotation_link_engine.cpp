@@ -108,22 +108,23 @@ QString AnnotationLinkEngine::rebuild_type(const QString& element_name, const Hy
 {
     if (!element_name.isEmpty() && types && types->has_type(element_name))
         return element_name;
+    using K = kinds::ObjectKind;
     const auto has = [&](const char* word) { return element_name.contains(QLatin1String(word)); };
     if (has("Highlight"))
-        return QStringLiteral("Highlight Box");
+        return kinds::stored_type(K::HighlightBox);
     if (has("Rect") || has("Square") || has("Rectangle"))
-        return QStringLiteral("Rectangle");
+        return kinds::stored_type(K::Rectangle);
     if (has("Arc"))
-        return QStringLiteral("Arc");
+        return kinds::stored_type(K::Arc);
     if (has("Arrow"))
-        return QStringLiteral("Arrow");
+        return kinds::stored_type(K::Arrow);
     if (has("Line"))
-        return QStringLiteral("Line");
+        return kinds::stored_type(K::Line);
     if (has("Text") && !has("Bates"))
-        return QStringLiteral("Text Box");
+        return kinds::stored_type(K::TextBox);
     if (has("Bates"))
-        return QStringLiteral("Bates");
-    return QStringLiteral("Path");
+        return kinds::stored_type(K::Bates);
+    return kinds::stored_type(K::Path);
 }
 
 bool AnnotationLinkEngine::gesture_in_progress() const

@@ -1,6 +1,7 @@
 #include "core/case/missing_files.h"
 
 #include "core/case/case_layout.h"
+#include "core/kinds/object_kind.h"
 #include "core/models/metadata_sections.h"
 #include "core/runtime/translation.h"
 #include "core/storage/sqlite_connection.h"
@@ -125,18 +126,19 @@ QList<MissingFile> find(const QString& project_path, const std::atomic_bool* sto
              "SELECT object_type, metadata_json FROM canvas_objects WHERE object_type IN ('PDF', 'Image', 'Video',"
              " 'Transcript') ORDER BY rowid",
              walk, [&](const SqliteStatement& st) {
-                 const QString type = st.column(0).toString();
+                 using K = kinds::ObjectKind;
+                 const std::optional<K> kind = kinds::kind_from_stored(st.column(0).toString());
                  const QJsonObject metadata = QJsonDocument::fromJson(st.column(1).toString().toUtf8()).object();
-                 if (type == QLatin1String("PDF")) {
+                 if (kind == K::Pdf) {
                      walk.check(Kind::Document, text(section_of(metadata, MetadataSection::Identity), "file_path"));
-                 } else if (type == QLatin1String("Image")) {
+                 } else if (kind == K::Image) {
                      const QJsonObject source = section_of(metadata, MetadataSection::Source);
                      QStringList refs;
                      if (text(source, "active_version") == QLatin1String("edited"))
                          refs.append(text(source, "edited_path"));
                      refs << text(source, "native_path") << text(source, "file_path");
                      walk.check_any(Kind::Picture, refs);
-                 } else if (type == QLatin1String("Video")) {
+                 } else if (kind == K::Video) {
                      walk.check(Kind::Video, text(section_of(metadata, MetadataSection::Video), "video_path"));
                  } else {
                      walk.check(Kind::Transcript,

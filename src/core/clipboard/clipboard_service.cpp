@@ -1,4 +1,5 @@
 #include "core/clipboard/clipboard_service.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
@@ -35,7 +36,7 @@ using clipboard_content::OfficePart;
 
 QVariantMap picture_record(const QImage& image)
 {
-    return {{QStringLiteral("type"), QStringLiteral("Image")},
+    return {{QStringLiteral("type"), kinds::stored_type(kinds::ObjectKind::Image)},
             {QStringLiteral("image_data"), clipboard_export::png_base64(image)},
             {QStringLiteral("geometry"),
              QVariantMap{{QStringLiteral("x"), 0.0},

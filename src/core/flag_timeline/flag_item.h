@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/flag_timeline/flag_timeline_object_item.h"
+#include "core/kinds/object_kind.h"
 #include "core/engines/flag_model/flag_skeleton.h"
 
 #include <QDateTime>
@@ -39,7 +40,7 @@ class FlagItem : public FlagTimeLineObjectItem
     Q_OBJECT
 
 public:
-    static inline const QString ELEMENT_NAME = QStringLiteral("Flag");
+    static inline const QString ELEMENT_NAME = kinds::stored_type(kinds::ObjectKind::Flag);
     static constexpr double DEFAULT_FLAG_W = 160.0;
     static constexpr double DEFAULT_FLAG_H = 90.0;
     static constexpr double LINE_HEIGHT = 20.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/flag_timeline/flag_timeline_object_item.h"
+#include "core/kinds/object_kind.h"
 #include "core/engines/flag_timeline/flag_groups.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ class FlagLegendItem : public FlagTimeLineObjectItem
     Q_OBJECT
 
 public:
-    static inline const QString ELEMENT_NAME = QStringLiteral("FlagLegend");
+    static inline const QString ELEMENT_NAME = kinds::stored_type(kinds::ObjectKind::FlagLegend);
     static constexpr double DEFAULT_LEGEND_W = 200.0;
     static constexpr double DEFAULT_LEGEND_H = 140.0;
     static constexpr double ROW_H = 22.0;

@@ -40,21 +40,22 @@ CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_n
 void register_flag_object_types(Hydrator& h)
 {
     // Flags come back as children of their timeline, which places them.
-    h.register_type(FlagItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::Flag, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagItem>(FlagSpec{}, stored_options(r, FlagItem::ELEMENT_NAME), r.parent);
     });
-    CanvasObjectFactory::register_builder(FlagItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Flag, [](const PasteRequest& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagItem>(FlagSpec{}, pasted_options(r, FlagItem::ELEMENT_NAME), r.landing_parent);
     });
     // A legend's size is its transform's, applied after it is built.
-    h.register_type(FlagLegendItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::FlagLegend, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<FlagLegendItem>(std::nullopt, std::nullopt,
                                                 stored_options(r, FlagLegendItem::ELEMENT_NAME), r.parent);
     });
-    CanvasObjectFactory::register_builder(FlagLegendItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
-        const std::optional<QRectF> rect = r.rect.width() > 0 && r.rect.height() > 0 ? std::optional<QRectF>(r.rect)
-                                                                                     : std::nullopt;
-        return make_canvas_item<FlagLegendItem>(rect, std::nullopt, pasted_options(r, FlagLegendItem::ELEMENT_NAME),
-                                                r.landing_parent);
-    });
+    CanvasObjectFactory::register_builder(
+        kinds::ObjectKind::FlagLegend, [](const PasteRequest& r) -> CanvasObjectItem* {
+            const std::optional<QRectF> rect = r.rect.width() > 0 && r.rect.height() > 0 ? std::optional<QRectF>(r.rect)
+                                                                                         : std::nullopt;
+            return make_canvas_item<FlagLegendItem>(rect, std::nullopt, pasted_options(r, FlagLegendItem::ELEMENT_NAME),
+                                                    r.landing_parent);
+        });
 }

@@ -6,6 +6,7 @@
 #include "core/diagnostics/logger.h"
 #include "core/focus/crop_geometry.h"
 #include "core/focus/focus_items.h"
+#include "core/kinds/object_kind.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
@@ -93,9 +94,7 @@ bool FocusModeController::has_own_editor(QObject* item)
         item->inherits("TranscriptControllerItem"))
         return true;
     if (CanvasObjectItem* c = as_canvas(item)) {
-        const QString kind = c->container_element_name();
-        return kind == QLatin1String("Transcript") || kind == QLatin1String("Map") ||
-            kind == QLatin1String("FlagTimeline");
+        return kinds::has_own_editor(c->container_element_name());
     }
     return false;
 }

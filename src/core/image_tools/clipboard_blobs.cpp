@@ -9,6 +9,7 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/engines/drawing/path_serialization.h"
+#include "core/kinds/object_kind.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -55,17 +56,19 @@ void add_anchor_and_link(const CanvasObjectItem& item, QVariantMap& blob)
         blob.insert(QStringLiteral("properties"), properties);
 }
 
+using K = kinds::ObjectKind;
+
 QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage* rendered)
 {
     QVariantMap blob;
     if (const auto line = item.item_line()) {
         blob.insert(QStringLiteral("type"),
-                    item.end_head_style() != ArrowHead::None ? QStringLiteral("Arrow") : QStringLiteral("Line"));
+                    kinds::stored_type(item.end_head_style() != ArrowHead::None ? K::Arrow : K::Line));
         blob.insert(QStringLiteral("points"), records_relative_to({PathPoint(line->p1()), PathPoint(line->p2())}, {}));
         return blob;
     }
     if (item.is_highlight()) {
-        blob.insert(QStringLiteral("type"), QStringLiteral("Highlight"));
+        blob.insert(QStringLiteral("type"), kinds::stored_type(K::Highlight));
         // Other programs read the fill without alpha. Without a chosen fill
         // none is written: a paste would take it as an opaque custom fill.
         if (const auto fill = item.custom_brush_color())
@@ -73,7 +76,7 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
         return blob;
     }
     if (const auto* box = qobject_cast<const TextBoxItem*>(&item)) {
-        blob.insert(QStringLiteral("type"), QStringLiteral("Text"));
+        blob.insert(QStringLiteral("type"), kinds::stored_type(K::Text));
         blob.insert(QStringLiteral("text"), box->to_plain_text());
         blob.insert(QStringLiteral("text_html"), box->document()->toHtml());
         return blob;
@@ -84,7 +87,7 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
         const QPainterPath path = stroke->path();
         if (path.isEmpty())
             return {};
-        blob.insert(QStringLiteral("type"), QStringLiteral("Brush"));
+        blob.insert(QStringLiteral("type"), kinds::stored_type(K::Brush));
         blob.insert(QStringLiteral("path_bin"),
                     serialize_painter_path(path.translated(-path.boundingRect().topLeft())));
         if (stroke->use_black_default())
@@ -95,7 +98,7 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
         // Callouts are rectangles too: a paste gives their outline.
         const bool rect = qobject_cast<const SelectableRectItem*>(&item) &&
             (item.container_element_name().contains(QLatin1String("Rect")) || item.property("is_callout").toBool());
-        blob.insert(QStringLiteral("type"), rect ? QStringLiteral("Rectangle") : QStringLiteral("Path"));
+        blob.insert(QStringLiteral("type"), kinds::stored_type(rect ? K::Rectangle : K::Path));
         // The kind of shape (an ellipse, a star) the copy is named after.
         blob.insert(QStringLiteral("shape_name"), item.element_name());
         blob.insert(QStringLiteral("points"), records_relative_to(path->points(), item.bounding_rect().topLeft()));
@@ -105,7 +108,7 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
     // SVG pictures carry their text (a property, so this writer needs no
     // picture classes).
     if (const QByteArray svg = item.property("svg_data").toByteArray(); !svg.isEmpty()) {
-        blob.insert(QStringLiteral("type"), QStringLiteral("SVG"));
+        blob.insert(QStringLiteral("type"), kinds::stored_type(K::Svg));
         blob.insert(QStringLiteral("svg_data"), QString::fromUtf8(svg));
         return blob;
     }
@@ -113,7 +116,7 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
     // transcript, a page) are drawn below.
     if (const QImage picture = item.is_image() && !item.is_pdf_page() ? item.original_picture() : QImage();
         !picture.isNull()) {
-        blob.insert(QStringLiteral("type"), QStringLiteral("Image"));
+        blob.insert(QStringLiteral("type"), kinds::stored_type(K::Image));
         const QString file = item.file_path();
         blob.insert(QStringLiteral("file_path"), file.isEmpty() ? QVariant() : QVariant(file));
         blob.insert(QStringLiteral("is_video"), item.is_video());
@@ -139,7 +142,7 @@ QVariantMap kind_blob(const CanvasObjectItem& item, const Render& render, QImage
         blob.insert(QStringLiteral("type"), item.has_container() ? item.element_name() : QStringLiteral("Unknown"));
         return blob;
     }
-    blob.insert(QStringLiteral("type"), QStringLiteral("Image"));
+    blob.insert(QStringLiteral("type"), kinds::stored_type(K::Image));
     blob.insert(QStringLiteral("image_data"), data);
     if (rendered)
         *rendered = picture;

@@ -103,16 +103,16 @@ std::optional<QList<PathPoint>> pasted_points(const QVariantMap& blob, int at_le
 
 void register_paste_builders()
 {
-    CanvasObjectFactory::register_builder(QStringLiteral("Highlight"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Highlight, [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = SelectableHighlightItem::highlight_options();
-        o.element_name = QStringLiteral("Highlight Box");
+        o.element_name = kinds::stored_type(kinds::ObjectKind::HighlightBox);
         o.object_id = r.object_id;
         return make_canvas_item<SelectableHighlightItem>(r.rect, std::move(o), r.landing_parent);
     });
-    for (const char* type : {"Rectangle", "Square"}) {
-        CanvasObjectFactory::register_builder(QLatin1String(type), [](const PasteRequest& r) -> CanvasObjectItem* {
+    for (const kinds::ObjectKind kind : {kinds::ObjectKind::Rectangle, kinds::ObjectKind::Square}) {
+        CanvasObjectFactory::register_builder(kind, [](const PasteRequest& r) -> CanvasObjectItem* {
             CanvasItemOptions o = paste_options(r);
-            o.element_name = QStringLiteral("Rectangle");
+            o.element_name = kinds::stored_type(kinds::ObjectKind::Rectangle);
             name_pasted_shape(
                 o, r, {QStringLiteral("Rectangle"), QStringLiteral("Rounded Rectangle"), QStringLiteral("Square")});
             auto* rect = make_canvas_item<SelectableRectItem>(r.rect, std::move(o), r.landing_parent);
@@ -122,9 +122,9 @@ void register_paste_builders()
             return rect;
         });
     }
-    CanvasObjectFactory::register_builder(QStringLiteral("Text"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Text, [](const PasteRequest& r) -> CanvasObjectItem* {
         CanvasItemOptions o = paste_options(r);
-        o.element_name = QStringLiteral("Text Box");
+        o.element_name = kinds::stored_type(kinds::ObjectKind::TextBox);
         auto* box = make_canvas_item<TextBoxItem>(r.rect, std::move(o), r.landing_parent);
         box->set_rect(r.rect);
         // The box's document loads no resources, so pasted HTML reads no
@@ -135,9 +135,9 @@ void register_paste_builders()
             box->set_text(r.blob.value(QStringLiteral("text")).toString().left(InertTextDocument::MAX_PASTED_HTML));
         return box;
     });
-    for (const char* type : {"Line", "Arrow"}) {
-        const bool arrow = QLatin1String(type) == QLatin1String("Arrow");
-        CanvasObjectFactory::register_builder(QLatin1String(type), [arrow](const PasteRequest& r) -> CanvasObjectItem* {
+    for (const kinds::ObjectKind kind : {kinds::ObjectKind::Line, kinds::ObjectKind::Arrow}) {
+        const bool arrow = kind == kinds::ObjectKind::Arrow;
+        CanvasObjectFactory::register_builder(kind, [arrow](const PasteRequest& r) -> CanvasObjectItem* {
             const auto points = pasted_points(r.blob, 2);
             if (!points)
                 return nullptr;
@@ -150,12 +150,12 @@ void register_paste_builders()
     }
     // The blob's outline is rebuilt through set_path, then stored with the
     // new object's row.
-    CanvasObjectFactory::register_builder(QStringLiteral("Brush"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Brush, [](const PasteRequest& r) -> CanvasObjectItem* {
         const QPainterPath path = deserialize_painter_path(r.blob.value(QStringLiteral("path_bin")));
         if (path.isEmpty())
             return nullptr;
         CanvasItemOptions o = paste_options(r);
-        o.element_name = QStringLiteral("Vector Selection");
+        o.element_name = kinds::stored_type(kinds::ObjectKind::VectorSelection);
         auto* stroke = make_canvas_item<VectorSelectionManager>(QPainterPath(), std::move(o), r.landing_parent);
         stroke->set_use_black_default(r.blob.value(QStringLiteral("use_black_default"), false).toBool());
         stroke->set_path(path);
@@ -163,7 +163,7 @@ void register_paste_builders()
         stroke->persist_brush();
         return stroke;
     });
-    CanvasObjectFactory::register_builder(QStringLiteral("Path"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Path, [](const PasteRequest& r) -> CanvasObjectItem* {
         const auto points = pasted_points(r.blob, 1);
         if (!points)
             return nullptr;
@@ -178,71 +178,74 @@ void register_paste_builders()
 
 void register_image_tool_types(Hydrator& h)
 {
-    h.register_type(QStringLiteral("PDF"), [&h](const HydrationRow& r) -> CanvasObjectItem* {
-        auto* page = make_canvas_item<SelectablePDFItem>(QImage(), options_for(r, QStringLiteral("PDF")), r.parent);
+    using K = kinds::ObjectKind;
+    h.register_type(K::Pdf, [&h](const HydrationRow& r) -> CanvasObjectItem* {
+        auto* page = make_canvas_item<SelectablePDFItem>(
+            QImage(), options_for(r, kinds::stored_type(kinds::ObjectKind::Pdf)), r.parent);
         page->link_engine().set_item_types(&h);
         return page;
     });
-    for (const char* type :
-         {"Path", "Annotation", "Pen", "Shape", "Plus", "Minus", "Multiply", "Equals", "Not_equals", "Prohibited",
-          "Checkmark", "Ellipse", "Hexagon", "Star", "Trapezoid", "Parallelogram", "Diamond", "Right_triangle"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::Path, K::Annotation, K::Pen, K::Shape, K::Plus, K::Minus, K::Multiply, K::Equals,
+                         K::NotEquals, K::Prohibited, K::Checkmark, K::Ellipse, K::Hexagon, K::Star, K::Trapezoid,
+                         K::Parallelogram, K::Diamond, K::RightTriangle}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, name), false, r.parent);
         });
     }
-    for (const char* type : {"Rectangle", "Rounded Rectangle", "Square"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::Rectangle, K::RoundedRectangle, K::Square}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<SelectableRectItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }
-    h.register_type(QStringLiteral("Triangle"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectableTriangleItem>(stored_rect(r), options_for(r, QStringLiteral("Triangle")),
-                                                        r.parent);
+    h.register_type(K::Triangle, [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectableTriangleItem>(
+            stored_rect(r), options_for(r, kinds::stored_type(kinds::ObjectKind::Triangle)), r.parent);
     });
-    h.register_type(QStringLiteral("Polygon"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectablePolygonItem>(stored_rect(r), options_for(r, QStringLiteral("Polygon")), 6,
-                                                       r.parent);
+    h.register_type(K::Polygon, [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectablePolygonItem>(
+            stored_rect(r), options_for(r, kinds::stored_type(kinds::ObjectKind::Polygon)), 6, r.parent);
     });
     // Lines and arrows take their stored ends and heads when they attach.
-    h.register_type(QStringLiteral("Line"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectableLineItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Line")),
-                                                    r.parent);
+    h.register_type(K::Line, [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectableLineItem>(
+            QLineF(0, 0, 1, 1), options_for(r, kinds::stored_type(kinds::ObjectKind::Line)), r.parent);
     });
     // "Arrow" is both the line arrow and the block arrow shape; the block
     // arrow is the one stored with a closed outline.
-    h.register_type(QStringLiteral("Arrow"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(K::Arrow, [](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap geometry = stored_metadata::read_geometry(r.metadata);
         if (is_block_arrow(geometry))
-            return make_canvas_item<SelectablePathItem>(QList<PathPoint>(), options_for(r, QStringLiteral("Arrow")),
-                                                        true, r.parent);
-        return make_canvas_item<SelectableArrowItem>(QLineF(0, 0, 1, 1), options_for(r, QStringLiteral("Arrow")),
-                                                     r.parent);
+            return make_canvas_item<SelectablePathItem>(
+                QList<PathPoint>(), options_for(r, kinds::stored_type(kinds::ObjectKind::Arrow)), true, r.parent);
+        return make_canvas_item<SelectableArrowItem>(
+            QLineF(0, 0, 1, 1), options_for(r, kinds::stored_type(kinds::ObjectKind::Arrow)), r.parent);
     });
-    h.register_type(QStringLiteral("Arc"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<SelectableArcItem>(stored_rect(r), options_for(r, QStringLiteral("Arc")), r.parent);
+    h.register_type(K::Arc, [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<SelectableArcItem>(
+            stored_rect(r), options_for(r, kinds::stored_type(kinds::ObjectKind::Arc)), r.parent);
     });
-    for (const char* type : {"Text Box", "Text"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::TextBox, K::Text}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<TextBoxItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }
     // The source and region come from the row's identity when it attaches.
-    h.register_type(QStringLiteral("Callout"), [](const HydrationRow& r) -> CanvasObjectItem* {
-        return make_canvas_item<CalloutItem>(stored_rect(r), options_for(r, QStringLiteral("Callout")), QString(),
+    h.register_type(K::Callout, [](const HydrationRow& r) -> CanvasObjectItem* {
+        return make_canvas_item<CalloutItem>(stored_rect(r),
+                                             options_for(r, kinds::stored_type(kinds::ObjectKind::Callout)), QString(),
                                              viewport_mapping::SourceRegion{}, r.parent);
     });
     // Brush strokes: the outline from the `brush` section (empty when missing
     // or corrupt), painted unless the row says it is a selection region.
-    for (const char* type : {"Vector Selection", "Brush"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::VectorSelection, K::Brush}) {
+        h.register_type(kind, [](const HydrationRow& r) -> CanvasObjectItem* {
             const QVariantMap brush = metadata_sections::read(r.metadata, MetadataSection::Brush);
             auto* stroke = make_canvas_item<VectorSelectionManager>(
                 deserialize_painter_path(brush.value(QStringLiteral("path_bin"))),
-                options_for(r, QStringLiteral("Vector Selection")), r.parent);
+                options_for(r, kinds::stored_type(kinds::ObjectKind::VectorSelection)), r.parent);
             stroke->set_use_black_default(brush.value(QStringLiteral("use_black_default"), true).toBool());
             return stroke;
         });
@@ -250,9 +253,9 @@ void register_image_tool_types(Hydrator& h)
     register_paste_builders();
     // Callouts shown on slides other than their home.
     callout_placement::register_placement_factory(h);
-    for (const char* type : {"Highlight Box", "Highlight"}) {
-        const QString name = QLatin1String(type);
-        h.register_type(name, [name](const HydrationRow& r) -> CanvasObjectItem* {
+    for (const K kind : {K::HighlightBox, K::Highlight}) {
+        const QString name = kinds::stored_type(kind);
+        h.register_type(kind, [name](const HydrationRow& r) -> CanvasObjectItem* {
             return make_canvas_item<SelectableHighlightItem>(stored_rect(r), options_for(r, name), r.parent);
         });
     }

@@ -1,4 +1,5 @@
 #include "core/input/mouse_router.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_item.h"
@@ -32,7 +33,7 @@ CanvasObjectItem* as_object(QGraphicsItem* item)
 
 bool is_page_item(CanvasObjectItem* item)
 {
-    return item->is_pdf_page() || item->container_element_name() == QLatin1String("PDF");
+    return item->is_pdf_page() || kinds::is_kind(item->container_element_name(), kinds::ObjectKind::Pdf);
 }
 
 } // namespace

@@ -342,21 +342,42 @@ void relay_to_views(CanvasObjectItem* item, const QList<QGraphicsView*>& views)
 
 } // namespace
 
-void Hydrator::register_type(const QString& object_type, ItemFactory factory)
+void Hydrator::register_type(kinds::ObjectKind kind, ItemFactory factory)
 {
-    m_factories.insert(object_type, std::move(factory));
+    m_factories[std::size_t(kind)] = std::move(factory);
+}
+
+bool Hydrator::has_type(const QString& object_type) const
+{
+    const auto kind = kinds::kind_from_stored(object_type);
+    return kind && has_type(*kind);
+}
+
+QList<kinds::ObjectKind> Hydrator::kinds_without_factory() const
+{
+    QList<kinds::ObjectKind> missing;
+    for (const kinds::ObjectKindEntry& e : kinds::object_kind_table())
+        if (e.builds_item && !has_type(e.kind))
+            missing.append(e.kind);
+    return missing;
 }
 
 CanvasObjectItem* Hydrator::create_item(const QString& object_type, const QVariantMap& metadata, const QVariantMap& row,
                                         CanvasObjectItem* parent, const QString& object_id,
                                         ObjectRegistry* registry) const
 {
-    const auto it = m_factories.constFind(object_type);
-    if (it == m_factories.constEnd()) {
-        log().warning(QStringLiteral("Unknown object_type '%1' for %2, skipping.").arg(object_type, object_id));
+    const kinds::KindOrError kind = kinds::parse_stored_kind(object_type);
+    if (!kind.kind) {
+        log().warning(QStringLiteral("%1 Object %2 is kept stored and skipped.").arg(kind.error, object_id));
         return nullptr;
     }
-    CanvasObjectItem* item = (*it)(HydrationRow{object_type, metadata, row, parent, object_id, registry});
+    const ItemFactory& factory = m_factories[std::size_t(*kind.kind)];
+    if (!factory) {
+        log().warning(
+            QStringLiteral("No item is built for object_type '%1' (%2), skipping.").arg(object_type, object_id));
+        return nullptr;
+    }
+    CanvasObjectItem* item = factory(HydrationRow{object_type, metadata, row, parent, object_id, registry});
     if (item)
         item->attach(); // no-op when the type's factory used make_canvas_item
     return item;
@@ -1209,7 +1230,8 @@ void Hydrator::finish_job(Job& job)
             if (created.get(id) || !m_placement_factory)
                 continue;
             const auto master = db->objects().get_object(id);
-            if (!master || master->value(QStringLiteral("object_type")).toString() != QLatin1String("Callout"))
+            if (!master ||
+                !kinds::is_kind(master->value(QStringLiteral("object_type")).toString(), kinds::ObjectKind::Callout))
                 continue;
             const QVariantMap master_meta = safe_meta(master->value(QStringLiteral("metadata_json")), id);
             CanvasObjectItem* item = m_placement_factory(placement, *master, master_meta, job.slide_id);

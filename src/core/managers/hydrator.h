@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/kinds/object_kind.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
@@ -50,8 +52,13 @@ public:
     Hydrator(const Hydrator&) = delete;
     Hydrator& operator=(const Hydrator&) = delete;
 
-    void register_type(const QString& object_type, ItemFactory factory);
-    bool has_type(const QString& object_type) const { return m_factories.contains(object_type); }
+    // The kind's item, built for each stored row whose type names the kind.
+    void register_type(kinds::ObjectKind kind, ItemFactory factory);
+    bool has_type(kinds::ObjectKind kind) const { return bool(m_factories[std::size_t(kind)]); }
+    bool has_type(const QString& object_type) const;
+    // The kinds whose entry says the loader builds them but that have no
+    // factory registered yet.
+    QList<kinds::ObjectKind> kinds_without_factory() const;
     void set_placement_factory(PlacementFactory factory) { m_placement_factory = std::move(factory); }
 
     // The item the table builds for the type, or none for a type it lacks.
@@ -104,7 +111,7 @@ private:
     // Where a worker's "rows read" lands on the window's thread, and the
     // parent of the timers.
     std::unique_ptr<QObject> m_receiver;
-    QHash<QString, ItemFactory> m_factories;
+    std::array<ItemFactory, kinds::OBJECT_KIND_COUNT> m_factories;
     PlacementFactory m_placement_factory;
     FinishedHook m_finished_hook;
     std::unique_ptr<Job> m_pending;

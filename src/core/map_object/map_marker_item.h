@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kinds/object_kind.h"
 #include "core/canvas/canvas_object_item.h"
 
 #include <QPainterPath>
@@ -18,7 +19,7 @@ class MapMarkerItem : public CanvasObjectItem
     Q_PROPERTY(bool is_marker READ is_marker_flag CONSTANT)
 
 public:
-    static inline const QString ELEMENT_NAME = QStringLiteral("MapMarker");
+    static inline const QString ELEMENT_NAME = kinds::stored_type(kinds::ObjectKind::MapMarker);
     static inline const QString SECTION = QStringLiteral("marker");
     static constexpr double PIN_W = 18.0;
     static constexpr double PIN_H = 26.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kinds/object_kind.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/item_abilities.h"
 #include "core/engines/maps/map_query.h"
@@ -38,7 +39,7 @@ class MapObjectItem : public CanvasObjectItem, public EditableItem, public GeoAn
     Q_PROPERTY(bool is_reprojecting READ is_reprojecting)
 
 public:
-    static inline const QString ELEMENT_NAME = QStringLiteral("Map");
+    static inline const QString ELEMENT_NAME = kinds::stored_type(kinds::ObjectKind::Map);
     static inline const QString SECTION = QStringLiteral("map");
     static inline const QString ATTRIBUTION = QStringLiteral("© OpenStreetMap contributors");
     static constexpr double DEFAULT_MAP_W = 640.0;

@@ -29,30 +29,29 @@ CanvasItemOptions pasted_options(const PasteRequest& r, const QString& element_n
 
 void register_map_types(Hydrator& h, const MapTileServices& tiles)
 {
-    h.register_type(MapObjectItem::ELEMENT_NAME, [tiles](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::Map, [tiles](const HydrationRow& r) -> CanvasObjectItem* {
         auto* map = make_canvas_item<MapObjectItem>(std::nullopt, MapObjectItem::map_options(r.object_id), r.parent);
         map->set_tile_services(tiles);
         map->restore_map_meta(r.metadata.value(MapObjectItem::SECTION).toMap());
         return map;
     });
-    h.register_type(MapMarkerItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::MapMarker, [](const HydrationRow& r) -> CanvasObjectItem* {
         auto* marker = make_canvas_item<MapMarkerItem>(MapMarkerItem::marker_options(r.object_id), r.parent);
         marker->restore_marker_meta(r.metadata.value(MapMarkerItem::SECTION).toMap());
         return marker;
     });
 
-    CanvasObjectFactory::register_builder(
-        MapObjectItem::ELEMENT_NAME, [tiles](const PasteRequest& r) -> CanvasObjectItem* {
-            std::optional<QRectF> rect;
-            if (r.rect.width() > 0 && r.rect.height() > 0)
-                rect = QRectF(0, 0, r.rect.width(), r.rect.height());
-            auto* map = make_canvas_item<MapObjectItem>(rect, pasted_options(r, MapObjectItem::ELEMENT_NAME),
-                                                        r.landing_parent);
-            map->set_tile_services(tiles);
-            return map;
-        });
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Map, [tiles](const PasteRequest& r) -> CanvasObjectItem* {
+        std::optional<QRectF> rect;
+        if (r.rect.width() > 0 && r.rect.height() > 0)
+            rect = QRectF(0, 0, r.rect.width(), r.rect.height());
+        auto* map = make_canvas_item<MapObjectItem>(rect, pasted_options(r, MapObjectItem::ELEMENT_NAME),
+                                                    r.landing_parent);
+        map->set_tile_services(tiles);
+        return map;
+    });
     // A pin lives on a map only.
-    CanvasObjectFactory::register_builder(MapMarkerItem::ELEMENT_NAME, [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::MapMarker, [](const PasteRequest& r) -> CanvasObjectItem* {
         if (!r.landing_parent)
             return nullptr;
         return make_canvas_item<MapMarkerItem>(pasted_options(r, MapMarkerItem::ELEMENT_NAME), r.landing_parent);

@@ -1,6 +1,8 @@
 #include "core/models/node_factory.h"
 #include "core/models/metadata_sections.h"
 
+#include "core/kinds/object_kind.h"
+
 #include "core/models/pdf_node.h"
 
 namespace {
@@ -26,8 +28,12 @@ std::shared_ptr<ObjectNode> create_node(const QString& fallback_type, const Node
     const QVariantMap metadata = as_map(fields.metadata);
     const QVariantMap identity = as_map(metadata.value(metadata_sections::key(MetadataSection::Identity)));
 
+    // A page by its kind's record; a type no kind names is a page when its
+    // name says so, as rows of older builds are.
+    const std::optional<kinds::ObjectKind> kind = kinds::kind_from_stored(type);
     const bool is_pdf = identity.value(QStringLiteral("is_pdf_page")).toBool() ||
-        type.toLower().contains(QStringLiteral("pdf"));
+        (kind ? kinds::entry(*kind).record == kinds::RecordShape::Page
+              : type.toLower().contains(QStringLiteral("pdf")));
 
     std::shared_ptr<ObjectNode> node;
     if (is_pdf) {

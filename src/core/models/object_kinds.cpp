@@ -1,8 +1,9 @@
 #include "core/models/object_kinds.h"
 
+#include "core/kinds/object_kind.h"
 #include "core/models/object_node.h"
 
-bool is_child_only(const QString& object_type) { return CHILD_ONLY_TYPES.contains(object_type, Qt::CaseSensitive); }
+bool is_child_only(const QString& object_type) { return kinds::is_child_only(object_type); }
 
 std::optional<QString> type_of(const QString& object_type, const QString& element_name,
                                const QString& container_object_type, const QString& container_element_name)

@@ -7,12 +7,9 @@
 
 class ObjectNode;
 
-// Types that exist only as children of another object: statements about the
-// document they sit on. Guarded centrally by the object registry.
-inline const QStringList CHILD_ONLY_TYPES = {QStringLiteral("Form"), QStringLiteral("Bates"),
-                                             QStringLiteral("MapMarker"), QStringLiteral("ExhibitSticker")};
-
-// Exact, case-sensitive.
+// True for the kinds that exist only as children of another object
+// (statements about the document they sit on), as the kind table says.
+// Exact, case-sensitive. Guarded centrally by the object registry.
 bool is_child_only(const QString& object_type);
 
 // The type text of whatever a caller holds: its object_type, else its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kinds/object_kind.h"
 #include "core/canvas/canvas_object_item.h"
 
 #include <QFont>
@@ -14,7 +15,7 @@ class BatesTextBoxItem : public CanvasObjectItem
     Q_OBJECT
 
 public:
-    static inline const QString ELEMENT_NAME = QStringLiteral("Bates");
+    static inline const QString ELEMENT_NAME = kinds::stored_type(kinds::ObjectKind::Bates);
     // Where the number is kept: the container's property, the stored identity's key.
     static inline const QString BATES_PROPERTY = QStringLiteral("bates_number");
     static inline const QString BATES_IDENTITY_KEY = QStringLiteral("bates_no");

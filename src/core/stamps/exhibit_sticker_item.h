@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kinds/object_kind.h"
 #include "core/canvas/canvas_object_item.h"
 
 // The small yellow numbered square that marks a page or a picture as an
@@ -10,7 +11,7 @@ class ExhibitStickerItem : public CanvasObjectItem
     Q_OBJECT
 
 public:
-    static inline const QString ELEMENT_NAME = QStringLiteral("ExhibitSticker");
+    static inline const QString ELEMENT_NAME = kinds::stored_type(kinds::ObjectKind::ExhibitSticker);
     // Where the number is kept: the container's property, the stored identity's key.
     static inline const QString NUMBER_PROPERTY = QStringLiteral("exhibit_number");
     static inline const QString NUMBER_IDENTITY_KEY = QStringLiteral("exhibit_no");

@@ -28,7 +28,7 @@ int stored_page(const QVariantMap& metadata)
 
 void register_stamp_types(Hydrator& h)
 {
-    h.register_type(BatesTextBoxItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::Bates, [](const HydrationRow& r) -> CanvasObjectItem* {
         const stored_metadata::Identity identity = stored_metadata::read_identity(r.metadata);
         return make_canvas_item<BatesTextBoxItem>(
             Hydrator::stamp_text(r.metadata, QStringLiteral("bates_no"), QStringLiteral("bates_number")),
@@ -36,25 +36,24 @@ void register_stamp_types(Hydrator& h)
                                             stored_page(r.metadata)),
             r.parent);
     });
-    h.register_type(ExhibitStickerItem::ELEMENT_NAME, [](const HydrationRow& r) -> CanvasObjectItem* {
+    h.register_type(kinds::ObjectKind::ExhibitSticker, [](const HydrationRow& r) -> CanvasObjectItem* {
         return make_canvas_item<ExhibitStickerItem>(
             Hydrator::stamp_text(r.metadata, QStringLiteral("exhibit_no"), QStringLiteral("exhibit_number")),
             ExhibitStickerItem::sticker_options(r.object_id, stored_page(r.metadata)), r.parent);
     });
 
     // Pasted stamps land on a parent only (the factory refuses bare canvas).
-    CanvasObjectFactory::register_builder(BatesTextBoxItem::ELEMENT_NAME,
-                                          [](const PasteRequest& r) -> CanvasObjectItem* {
-                                              if (!r.landing_parent)
-                                                  return nullptr;
-                                              auto* stamp = make_canvas_item<BatesTextBoxItem>(
-                                                  r.properties.value(QStringLiteral("bates_number")).toString(),
-                                                  BatesTextBoxItem::bates_options(r.object_id), r.landing_parent);
-                                              if (r.rect.width() > 0 && r.rect.height() > 0)
-                                                  stamp->set_rect(r.rect);
-                                              return stamp;
-                                          });
-    CanvasObjectFactory::register_builder(ExhibitStickerItem::ELEMENT_NAME,
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Bates, [](const PasteRequest& r) -> CanvasObjectItem* {
+        if (!r.landing_parent)
+            return nullptr;
+        auto* stamp = make_canvas_item<BatesTextBoxItem>(r.properties.value(QStringLiteral("bates_number")).toString(),
+                                                         BatesTextBoxItem::bates_options(r.object_id),
+                                                         r.landing_parent);
+        if (r.rect.width() > 0 && r.rect.height() > 0)
+            stamp->set_rect(r.rect);
+        return stamp;
+    });
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::ExhibitSticker,
                                           [](const PasteRequest& r) -> CanvasObjectItem* {
                                               if (!r.landing_parent)
                                                   return nullptr;

@@ -38,22 +38,20 @@ std::optional<Size> reader_size(double canvas_width, double canvas_height)
 
 void register_transcript_item_types(Hydrator& types)
 {
-    types.register_type(QString::fromLatin1(TranscriptControllerItem::TYPE),
-                        [](const HydrationRow& r) -> CanvasObjectItem* {
-                            CanvasItemOptions o = TranscriptControllerItem::transcript_options();
-                            o.object_id = r.object_id;
-                            auto* item = make_canvas_item<TranscriptControllerItem>(std::move(o), r.parent);
-                            item->restore_transcript_meta(
-                                r.metadata.value(QString::fromLatin1(TranscriptControllerItem::SECTION)).toMap());
-                            // The first slide of an opened case is not woken by a switch:
-                            // the model is loaded one turn later.
-                            QPointer<TranscriptControllerItem> guard(item);
-                            QTimer::singleShot(0, item, [guard]() {
-                                if (guard)
-                                    guard->wake_up();
-                            });
-                            return item;
-                        });
+    types.register_type(kinds::ObjectKind::Transcript, [](const HydrationRow& r) -> CanvasObjectItem* {
+        CanvasItemOptions o = TranscriptControllerItem::transcript_options();
+        o.object_id = r.object_id;
+        auto* item = make_canvas_item<TranscriptControllerItem>(std::move(o), r.parent);
+        item->restore_transcript_meta(r.metadata.value(QString::fromLatin1(TranscriptControllerItem::SECTION)).toMap());
+        // The first slide of an opened case is not woken by a switch:
+        // the model is loaded one turn later.
+        QPointer<TranscriptControllerItem> guard(item);
+        QTimer::singleShot(0, item, [guard]() {
+            if (guard)
+                guard->wake_up();
+        });
+        return item;
+    });
 }
 
 TranscriptControllerItem* place_transcript_on_slide(const QString& source_id, const Target& target)

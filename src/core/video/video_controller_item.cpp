@@ -314,7 +314,7 @@ int VideoControllerItem::update_overlays_for_source(const MatrixSlideObjects& re
 
 void register_video_item_types(Hydrator& types)
 {
-    types.register_type(QStringLiteral("Video"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    types.register_type(kinds::ObjectKind::Video, [](const HydrationRow& r) -> CanvasObjectItem* {
         CanvasItemOptions o = VideoControllerItem::video_options();
         o.object_id = r.object_id;
         auto* item = make_canvas_item<VideoControllerItem>(std::move(o), r.parent);

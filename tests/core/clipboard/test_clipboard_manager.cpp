@@ -294,7 +294,7 @@ TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
     }
 
     // A picture from another program, centred on the visible centre.
-    CanvasObjectFactory::register_builder(QStringLiteral("Image"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Image, [](const PasteRequest& r) -> CanvasObjectItem* {
         return new BoxItem(CanvasItemOptions{}, QRectF(QPointF(0, 0), r.rect.size()));
     });
     QImage photo(40, 30, QImage::Format_ARGB32);
@@ -307,7 +307,7 @@ TEST_F(ClipboardManagerTest, PasteItemsPlacesTheClipboardIntoAScene)
                                                                                      QRectF(0, 0, 400, 200));
     ASSERT_EQ(picture.size(), 1);
     EXPECT_EQ(picture[0]->sceneBoundingRect().center(), QPointF(200, 100));
-    CanvasObjectFactory::unregister_builder(QStringLiteral("Image"));
+    CanvasObjectFactory::unregister_builder(kinds::ObjectKind::Image);
 
     auto words = std::make_unique<QMimeData>();
     words->setText(QStringLiteral("Exhibit 4"));

@@ -41,7 +41,7 @@ struct TestBox : CanvasObjectItem
     {
         CanvasItemOptions o;
         o.registry = registry;
-        o.element_name = QStringLiteral("TestBox");
+        o.element_name = QStringLiteral("Ellipse");
         o.object_id = id;
         return o;
     }
@@ -67,7 +67,7 @@ public:
         context().matrix = matrix;
         selection = std::make_unique<SelectionManager>(matrix);
         context().selection_manager = selection.get();
-        hydrator.register_type("TestBox",
+        hydrator.register_type(kinds::ObjectKind::Ellipse,
                                [](const HydrationRow& r) { return new TestBox(r.object_id, r.parent, r.registry); });
         matrix->set_hydrator([this](const QString& slide_id, QGraphicsScene* scene, MatrixSlideObjects* m) {
             hydrator.hydrate_canvas(slide_id, scene, m);
@@ -135,7 +135,7 @@ public:
         }
         for (const Object& o : objects)
             db->objects().update_object(o.id,
-                                        {{"object_type", "TestBox"},
+                                        {{"object_type", "Ellipse"},
                                          {"slide_id", o.slide},
                                          {"parent_id", o.parent},
                                          {"rel_x", o.x},

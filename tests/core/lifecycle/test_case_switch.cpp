@@ -33,7 +33,7 @@ std::vector<CaseRuntime::Object> three_slides(const QString& prefix)
 // shape_0... on the first slide, 10 px apart, above the other objects.
 QString case_with_shapes(CaseRuntime& rt, const QString& name, const QString& prefix, int count)
 {
-    rt.hydrator.register_type("Rectangle", [](const HydrationRow& r) {
+    rt.hydrator.register_type(kinds::ObjectKind::Rectangle, [](const HydrationRow& r) {
         CanvasItemOptions o;
         o.registry = r.registry;
         o.element_name = QStringLiteral("Rectangle");

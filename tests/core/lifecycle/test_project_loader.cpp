@@ -120,8 +120,8 @@ TEST(ProjectLoader, ACaseOfObjectRowsOnlyGetsItsSlidesAndShowsTheirObjects)
               " rotation REAL DEFAULT 0.0, z_index INTEGER DEFAULT 0, is_locked INTEGER DEFAULT 0,"
               " metadata_json TEXT DEFAULT NULL);"
               "INSERT INTO canvas_objects (object_id, object_type, slide_id, rel_x, rel_y) VALUES"
-              " ('x1', 'TestBox', 'slide_late', 10, 20), ('x2', 'TestBox', 'slide_early', 30, 40),"
-              " ('x3', 'TestBox', 'slide_late', 50, 60), ('x4', 'TestBox', '', 70, 80);");
+              " ('x1', 'Ellipse', 'slide_late', 10, 20), ('x2', 'Ellipse', 'slide_early', 30, 40),"
+              " ('x3', 'Ellipse', 'slide_late', 50, 60), ('x4', 'Ellipse', '', 70, 80);");
 
     for (int round = 0; round < 2; ++round) { // the upgrade, then a plain reopen
         ASSERT_TRUE(rig.rt.switch_to(project)) << round;

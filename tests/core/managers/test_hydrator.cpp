@@ -54,8 +54,9 @@ protected:
         ASSERT_FALSE(project.isEmpty());
         db->open_project(project);
         Hydrator& h = *hydrator;
-        h.register_type("TestBox", [](const HydrationRow& r) { return new Box(r.object_id, r.parent); });
-        h.register_type("TestPage", [](const HydrationRow& r) {
+        h.register_type(kinds::ObjectKind::Rectangle,
+                        [](const HydrationRow& r) { return new Box(r.object_id, r.parent); });
+        h.register_type(kinds::ObjectKind::Pdf, [](const HydrationRow& r) {
             const QVariantMap identity = r.metadata.value("identity").toMap();
             return new Page(r.object_id, r.parent, identity.value("pdf_page_id").toString(),
                             identity.value("page_num").toInt());
@@ -97,22 +98,23 @@ TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
 {
     const QString page_meta = meta(
         {{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000a2"}, {"page_num", 1}}}});
-    store("page_1", "TestPage", "stage_canvas", 10, 20, {{"z_index", 1}}, page_meta);
-    store("hl_fraction", "TestBox", "page_1", 0.25, 0.5);
-    store("hl_absolute", "TestBox", "page_1", 300, 200); // an older absolute position
-    store("by_page_id", "TestBox", "pdf_page_0000000000a2", 0.5, 0.5); // parent named by durable page id
-    store("grandchild", "TestBox", "zz_late_parent", 7, 8); // parent row read later
-    store("zz_late_parent", "TestBox", "page_1", 0.1, 0.1);
+    store("page_1", "PDF", "stage_canvas", 10, 20, {{"z_index", 1}}, page_meta);
+    store("hl_fraction", "Rectangle", "page_1", 0.25, 0.5);
+    store("hl_absolute", "Rectangle", "page_1", 300, 200); // an older absolute position
+    store("by_page_id", "Rectangle", "pdf_page_0000000000a2", 0.5, 0.5); // parent named by durable page id
+    store("grandchild", "Rectangle", "zz_late_parent", 7, 8); // parent row read later
+    store("zz_late_parent", "Rectangle", "page_1", 0.1, 0.1);
     store("unknown", "SVG", "", 0, 0);
-    store("huge", "TestBox", "", 0, 0, {{"rel_w", 100001.0}});
-    store("corrupt", "TestBox", "", 3, 4, {}, "{not json");
+    store("foreign", "Hologram", "", 0, 0); // a type no kind names, from a newer build
+    store("huge", "Rectangle", "", 0, 0, {{"rel_w", 100001.0}});
+    store("corrupt", "Rectangle", "", 3, 4, {}, "{not json");
     // A page inside a binder, read after a child that names it by page id.
-    store("binder", "TestBox", "", 0, 0);
-    store("page_2", "TestPage", "binder", 0, 0, {{"z_index", 5}},
+    store("binder", "Rectangle", "", 0, 0);
+    store("page_2", "PDF", "binder", 0, 0, {{"z_index", 5}},
           meta({{"identity", QVariantMap{{"pdf_page_id", "pdf_page_0000000000b2"}, {"page_num", 2}}}}));
-    store("late_by_page_id", "TestBox", "pdf_page_0000000000b2", 0.5, 0.25, {{"z_index", 1}});
+    store("late_by_page_id", "Rectangle", "pdf_page_0000000000b2", 0.5, 0.25, {{"z_index", 1}});
     // The same rule for an older absolute position read before its page.
-    store("late_absolute", "TestBox", "pdf_page_0000000000b2", 120, 200, {{"z_index", 2}});
+    store("late_absolute", "Rectangle", "pdf_page_0000000000b2", 120, 200, {{"z_index", 2}});
 
     QGraphicsScene scene;
     hydrator->hydrate_canvas("slide_a", &scene, nullptr);
@@ -144,9 +146,11 @@ TEST_F(Hydration, RebuildsPositionsParentsAndSkipsWhatItCannotBuild)
         EXPECT_EQ(parent ? parent->object_id() : QString(), QString::fromLatin1(c.parent)) << c.id;
     }
     EXPECT_EQ(find(scene, "unknown"), nullptr);
+    EXPECT_EQ(find(scene, "foreign"), nullptr);
     EXPECT_EQ(find(scene, "huge"), nullptr);
     // Rows that could not be built stay stored.
     EXPECT_TRUE(db->objects().get_object("unknown").has_value());
+    EXPECT_EQ(db->objects().get_object("foreign")->value("object_type").toString(), "Hologram");
     EXPECT_TRUE(db->objects().get_object("huge").has_value());
     // A child re-parented through a page id by the orphan pass is re-pointed
     // at the page's object id; one found in the first pass keeps its row.
@@ -199,7 +203,7 @@ TEST_F(Hydration, ParentCyclesAreBrokenOntoTheStage)
         {"tri_b", "tri_c"}, {"tri_c", "tri_a"},   {"leaf", "tri_b"},
     };
     for (const auto& r : rows)
-        store(r.id, "TestBox", r.parent, 1, 2);
+        store(r.id, "Rectangle", r.parent, 1, 2);
 
     QGraphicsScene scene;
     hydrator->hydrate_canvas("slide_a", &scene, nullptr);
@@ -248,9 +252,9 @@ protected:
         matrix.set_hydration_control({[this] { hydrator->finish_pending(); }, [this] { return hydrator->is_pending(); },
                                       [this] { hydrator->drop_pending(); }});
         // The first row names a parent stored last, so it is built steps later.
-        store("child", "TestBox", "box_99", 5, 6, {{"z_index", 0}});
+        store("child", "Rectangle", "box_99", 5, 6, {{"z_index", 0}});
         for (int i = 1; i < 100; ++i)
-            store(QStringLiteral("box_%1").arg(i, 2, 10, QLatin1Char('0')), "TestBox", "", i, i, {{"z_index", i}});
+            store(QStringLiteral("box_%1").arg(i, 2, 10, QLatin1Char('0')), "Rectangle", "", i, i, {{"z_index", i}});
     }
     void TearDown() override
     {
@@ -325,14 +329,14 @@ TEST_F(SteppedHydration, AHydratorGoneMidSlideLeavesNoStepOrReadToRun)
 TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
 {
     // Items that register, unlike the detached boxes of the other cases.
-    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) -> CanvasObjectItem* {
+    hydrator->register_type(kinds::ObjectKind::Square, [](const HydrationRow& r) -> CanvasObjectItem* {
         CanvasItemOptions o;
         o.object_id = r.object_id;
         o.registry = r.registry;
         return make_canvas_item<Box>(std::move(o), r.parent);
     });
     for (int i = 0; i < 100; ++i)
-        store(QStringLiteral("live_%1").arg(i, 2, 10, QLatin1Char('0')), "TestLiveBox", "", i, i,
+        store(QStringLiteral("live_%1").arg(i, 2, 10, QLatin1Char('0')), "Square", "", i, i,
               {{"z_index", i}, {"slide_id", "slide_b"}});
     QGraphicsScene scene;
     QObject context;
@@ -444,8 +448,9 @@ struct LiveBox : CanvasObjectItem
 
 TEST_F(SteppedHydration, TheViewsPaintOnceWhenWholeAndAnObjectMadeMeanwhileIsBuiltOnce)
 {
-    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
-    store("live_1", "TestLiveBox", "", 1, 1, {{"z_index", 200}});
+    hydrator->register_type(kinds::ObjectKind::Square,
+                            [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
+    store("live_1", "Square", "", 1, 1, {{"z_index", 200}});
     QGraphicsScene scene;
     QGraphicsView view(&scene);
     matrix.hydrate_canvas("slide_a", &scene, HydrationPace::Incremental);
@@ -498,11 +503,11 @@ TEST_F(SteppedHydration, TheViewsAreLetGoInTheTurnAfterTheLastStep)
 
 TEST_F(SteppedHydration, AnchorsAndSlideLinksComeBackOntoRebuiltItems)
 {
-    hydrator->register_type("TestLiveBox", [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
+    hydrator->register_type(kinds::ObjectKind::Square,
+                            [](const HydrationRow& r) { return new LiveBox(r.object_id, r.registry); });
     const QVariantMap anchor{{"lon", 12.5}, {"lat", 41.9}, {"anchor", "screen"}, {"z0", 6}};
-    store("pinned", "TestLiveBox", "", 0, 0, {},
-          meta({{"geo", anchor}, {"link", QVariantMap{{"slide_id", "slide_b"}}}}));
-    store("no_target", "TestLiveBox", "", 0, 0, {},
+    store("pinned", "Square", "", 0, 0, {}, meta({{"geo", anchor}, {"link", QVariantMap{{"slide_id", "slide_b"}}}}));
+    store("no_target", "Square", "", 0, 0, {},
           meta({{"geo", QVariantMap{{"lat", 3}}}, {"link", QVariantMap{{"slide_id", ""}}}}));
 
     QGraphicsScene scene;

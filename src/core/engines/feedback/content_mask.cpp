@@ -1,8 +1,7 @@
 #include "core/engines/feedback/content_mask.h"
 
 #include "core/engines/printing/layers.h"
-
-#include <QHash>
+#include "core/kinds/object_kind.h"
 
 namespace feedback {
 
@@ -17,21 +16,9 @@ bool should_mask_type(const std::optional<QString>& type) { return type && maske
 
 QString placeholder_label(const std::optional<QString>& type)
 {
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("PDF"), QStringLiteral("Document")},
-        {QStringLiteral("Image"), QStringLiteral("Image")},
-        {QStringLiteral("SVG"), QStringLiteral("Image")},
-        {QStringLiteral("Video"), QStringLiteral("Video")},
-        {QStringLiteral("Transcript"), QStringLiteral("Transcript")},
-        {QStringLiteral("Map"), QStringLiteral("Map")},
-        {QStringLiteral("MapMarker"), QStringLiteral("Map")},
-        {QStringLiteral("FlagTimeline"), QStringLiteral("Timeline")},
-        {QStringLiteral("Flag"), QStringLiteral("Timeline")},
-        {QStringLiteral("FlagLegend"), QStringLiteral("Timeline")},
-    };
     if (type)
-        if (const auto it = labels.constFind(*type); it != labels.cend())
-            return *it;
+        if (const auto kind = kinds::kind_from_stored(*type); kind && !kinds::entry(*kind).masked_label.isEmpty())
+            return QString(kinds::entry(*kind).masked_label);
     return QString::fromLatin1(GENERIC_LABEL);
 }
 

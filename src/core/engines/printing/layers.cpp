@@ -1,5 +1,7 @@
 #include "core/engines/printing/layers.h"
 
+#include "core/kinds/object_kind.h"
+
 using namespace Qt::StringLiterals;
 
 namespace qh::printing {
@@ -38,9 +40,9 @@ bool prints(const LayerMap& layers, Layer layer) { return layers.value(layer, tr
 
 const QStringList& CONTENT_TYPES()
 {
-    static const QStringList types = {u"Map"_s,       u"PDF"_s,        u"SVG"_s,        u"Flag"_s,
-                                      u"Form"_s,      u"Image"_s,      u"Video"_s,      u"Object"_s,
-                                      u"MapMarker"_s, u"FlagLegend"_s, u"Transcript"_s, u"FlagTimeline"_s};
+    // "Object" is the name of an object whose stored type is missing.
+    static const QStringList types = kinds::stored_types_printed_as(kinds::PrintRole::Content) +
+        QStringList{u"Object"_s};
     return types;
 }
 
@@ -52,40 +54,11 @@ const QStringList& REDACTION_TYPES()
 
 const QStringList& types_of_layer(Layer layer)
 {
-    static const QStringList annotations = {u"Highlight Box"_s,
-                                            u"Highlight"_s,
-                                            u"Line"_s,
-                                            u"Arrow"_s,
-                                            u"Arc"_s,
-                                            u"Polygon"_s,
-                                            u"Triangle"_s,
-                                            u"Rectangle"_s,
-                                            u"Rounded Rectangle"_s,
-                                            u"Square"_s,
-                                            u"Vector Selection"_s,
-                                            u"Brush"_s,
-                                            u"Callout"_s,
-                                            u"Path"_s,
-                                            u"Annotation"_s,
-                                            u"Pen"_s,
-                                            u"Shape"_s,
-                                            u"Plus"_s,
-                                            u"Minus"_s,
-                                            u"Multiply"_s,
-                                            u"Equals"_s,
-                                            u"Not_equals"_s,
-                                            u"Prohibited"_s,
-                                            u"Checkmark"_s,
-                                            u"Ellipse"_s,
-                                            u"Hexagon"_s,
-                                            u"Star"_s,
-                                            u"Trapezoid"_s,
-                                            u"Parallelogram"_s,
-                                            u"Diamond"_s,
-                                            u"Right_triangle"_s};
-    static const QStringList text = {u"Text Box"_s, u"Text"_s};
-    static const QStringList bates = {u"Bates"_s};
-    static const QStringList stickers = {u"ExhibitSticker"_s};
+    static const QStringList annotations = kinds::stored_types_printed_as(kinds::PrintRole::Annotation);
+    static const QStringList text = kinds::stored_types_printed_as(kinds::PrintRole::Text);
+    static const QStringList bates = kinds::stored_types_printed_as(kinds::PrintRole::Bates);
+    static const QStringList stickers = kinds::stored_types_printed_as(kinds::PrintRole::Sticker);
+    // Page furniture the print layout adds; no canvas object has these types.
     static const QStringList header = {u"PrintHeader"_s};
     static const QStringList footer = {u"PrintFooter"_s};
     static const QStringList notes = {u"PrintNotes"_s};

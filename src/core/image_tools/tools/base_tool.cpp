@@ -1,4 +1,5 @@
 #include "core/image_tools/tools/base_tool.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/coordinate_engine.h"
@@ -66,7 +67,7 @@ bool is_internal(CanvasObjectItem* item)
 
 bool is_callout(CanvasObjectItem* item)
 {
-    return flag(item, "is_callout") || item->element_name() == QLatin1String("Callout");
+    return flag(item, "is_callout") || kinds::is_kind(item->element_name(), kinds::ObjectKind::Callout);
 }
 
 bool is_page(QGraphicsItem* item)

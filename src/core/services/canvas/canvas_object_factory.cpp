@@ -1,4 +1,5 @@
 #include "core/services/canvas/canvas_object_factory.h"
+#include "core/kinds/object_kind.h"
 #include "core/models/object_row_store.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/models/metadata_sections.h"
@@ -24,9 +25,9 @@ namespace {
 
 Logger& logger = get_logger(QStringLiteral("core.services.canvas.canvas_object_factory"));
 
-QHash<QString, CanvasObjectFactory::Builder>& builders()
+std::array<CanvasObjectFactory::Builder, kinds::OBJECT_KIND_COUNT>& builders()
 {
-    static auto* table = new QHash<QString, CanvasObjectFactory::Builder>();
+    static auto* table = new std::array<CanvasObjectFactory::Builder, kinds::OBJECT_KIND_COUNT>();
     return *table;
 }
 
@@ -64,13 +65,16 @@ std::optional<QImage> read_bounded(const picture_reader::Picture& picture, const
 }
 
 // The factory answers none when the type's data is missing.
-bool has_required_data(const QString& type, const QVariantMap& blob)
+bool has_required_data(kinds::ObjectKind kind, const QVariantMap& blob)
 {
-    if (type == QLatin1String("SVG"))
+    switch (kind) {
+    case kinds::ObjectKind::Svg:
         return blob.contains(QStringLiteral("svg_data"));
-    if (type == QLatin1String("Brush"))
+    case kinds::ObjectKind::Brush:
         return blob.contains(QStringLiteral("path_bin")) || blob.contains(QStringLiteral("path_data"));
-    return true;
+    default:
+        return true;
+    }
 }
 
 void apply_common(CanvasObjectItem* item, const QVariantMap& blob)
@@ -131,12 +135,14 @@ void make_live(CanvasObjectItem* item)
 
 } // namespace
 
-void CanvasObjectFactory::register_builder(const QString& type, Builder builder)
+void CanvasObjectFactory::register_builder(kinds::ObjectKind kind, Builder builder)
 {
-    builders().insert(type, std::move(builder));
+    builders()[std::size_t(kind)] = std::move(builder);
 }
 
-void CanvasObjectFactory::unregister_builder(const QString& type) { builders().remove(type); }
+void CanvasObjectFactory::unregister_builder(kinds::ObjectKind kind) { builders()[std::size_t(kind)] = nullptr; }
+
+bool CanvasObjectFactory::has_builder(kinds::ObjectKind kind) { return bool(builders()[std::size_t(kind)]); }
 
 namespace {
 
@@ -192,12 +198,17 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                                                        NamedFiles files, ObjectRegistry* registry)
 {
     const QString type = blob.value(QStringLiteral("type")).toString();
-    if (!landing_parent && CHILD_ONLY_TYPES.contains(type)) {
+    if (!landing_parent && is_child_only(type)) {
         logger.info(QStringLiteral("Refused to paste child-only object '%1' onto bare canvas").arg(type));
         return {};
     }
-    const auto found = builders().constFind(type);
-    if (type.isEmpty() || found == builders().constEnd() || !has_required_data(type, blob))
+    const kinds::KindOrError kind = kinds::parse_stored_kind(type);
+    if (!kind.kind) {
+        logger.info(QStringLiteral("Refused to paste: %1").arg(kind.error));
+        return {};
+    }
+    const Builder& found = builders()[std::size_t(*kind.kind)];
+    if (!found || !has_required_data(*kind.kind, blob))
         return {};
 
     const QVariantMap geometry = metadata_sections::read(blob, MetadataSection::Geometry);
@@ -220,7 +231,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
         request.properties.insert(QStringLiteral("is_video"), blob.value(QStringLiteral("is_video")));
     request.landing_parent = landing_parent;
     request.registry = registry;
-    if (type == QLatin1String("Image")) {
+    if (*kind.kind == kinds::ObjectKind::Image) {
         const auto picture = decode_picture(blob, files);
         if (!picture)
             return {};
@@ -229,7 +240,7 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
 
     PastedObject result;
     try {
-        CanvasObjectItem* item = (*found)(request);
+        CanvasObjectItem* item = found(request);
         if (!item)
             return {};
         item->attach(); // no-op when the builder used make_canvas_item

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kinds/object_kind.h"
 #include "core/pictures/picture_reader.h"
 #include "core/services/canvas/named_files.h"
 #include "core/services/canvas/pasted_object.h"
@@ -45,8 +46,10 @@ public:
     static constexpr int MAX_IMAGE_SIDE = picture_reader::MAX_SIDE;
 
     using Builder = std::function<CanvasObjectItem*(const PasteRequest&)>;
-    static void register_builder(const QString& type, Builder builder);
-    static void unregister_builder(const QString& type);
+    // The paste builder of a kind whose entry says it is copied as an object.
+    static void register_builder(kinds::ObjectKind kind, Builder builder);
+    static void unregister_builder(kinds::ObjectKind kind);
+    static bool has_builder(kinds::ObjectKind kind);
 
     // None for unknown types, for a type whose data is missing (a picture
     // that cannot be read, "SVG" without svg_data, "Brush" without outline),

@@ -17,7 +17,7 @@ Logger& logger = get_logger("core.services.import.import_item_types");
 
 void register_svg(Hydrator& types)
 {
-    types.register_type(QStringLiteral("SVG"), [](const HydrationRow& r) -> CanvasObjectItem* {
+    types.register_type(kinds::ObjectKind::Svg, [](const HydrationRow& r) -> CanvasObjectItem* {
         const QString text =
             metadata_sections::read(r.metadata, MetadataSection::Svg).value(QStringLiteral("svg_data")).toString();
         // A row without its text (made by an older build) or with text that
@@ -36,7 +36,7 @@ void register_svg(Hydrator& types)
             item->set_element_name(name);
         return item;
     });
-    CanvasObjectFactory::register_builder(QStringLiteral("SVG"), [](const PasteRequest& r) -> CanvasObjectItem* {
+    CanvasObjectFactory::register_builder(kinds::ObjectKind::Svg, [](const PasteRequest& r) -> CanvasObjectItem* {
         const QString text = r.blob.value(QStringLiteral("svg_data")).toString();
         CanvasItemOptions o = SelectableSvgItem::svg_options(r.registry);
         o.object_id = r.object_id;
@@ -53,7 +53,7 @@ void register_import_item_types(Hydrator& types, UndoManager* undo)
 {
     register_svg(types);
     const QPointer<UndoManager> history(undo);
-    types.register_type(QStringLiteral("Image"), [history](const HydrationRow& r) -> CanvasObjectItem* {
+    types.register_type(kinds::ObjectKind::Image, [history](const HydrationRow& r) -> CanvasObjectItem* {
         const QVariantMap identity = metadata_sections::read(r.metadata, MetadataSection::Identity);
         // The version in force; an edited file that has gone gives the native
         // one. A picture whose file has gone keeps its place and size (from
@@ -72,7 +72,7 @@ void register_import_item_types(Hydrator& types, UndoManager* undo)
         return item;
     });
     CanvasObjectFactory::register_builder(
-        QStringLiteral("Image"), [history](const PasteRequest& r) -> CanvasObjectItem* {
+        kinds::ObjectKind::Image, [history](const PasteRequest& r) -> CanvasObjectItem* {
             CanvasItemOptions o = SelectableImageItem::image_options(r.registry);
             o.object_id = r.object_id;
             auto* item = make_canvas_item<SelectableImageItem>(QPixmap::fromImage(r.image), std::move(o),

@@ -1,4 +1,5 @@
 #include "core/services/pdf/annotation_export_dialog.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
@@ -40,7 +41,7 @@ const CanvasObjectItem* as_object(const QGraphicsItem* item)
 
 bool is_highlight_child(const CanvasObjectItem* c)
 {
-    return c->is_highlight() || c->container_element_name() == QLatin1String("Highlight") ||
+    return c->is_highlight() || kinds::is_kind(c->container_element_name(), kinds::ObjectKind::Highlight) ||
         QString::fromLatin1(c->metaObject()->className()).contains(QLatin1String("Highlight"));
 }
 

@@ -1,4 +1,5 @@
 #include "core/services/resources/file_badges.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
@@ -89,7 +90,7 @@ BatesMap bates_by_page(MatrixSlideObjects* registry)
     BatesMap map;
     each_live_item(registry, [&](const CanvasObjectItem* item) {
         const CanvasObjectContainer* c = item->container();
-        if (c->element_name() != QLatin1String("Bates"))
+        if (!kinds::is_kind(c->element_name(), kinds::ObjectKind::Bates))
             return;
         QString text = c->properties.value(QStringLiteral("bates_number")).toString();
         if (text.isEmpty())

@@ -1,4 +1,5 @@
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_container.h"
@@ -230,7 +231,7 @@ void PDFFocusModeBar::connect_to_manager(SelectionManager* manager)
         if (!isVisible())
             return;
         const bool stamp = !items.isEmpty() && items.last() &&
-            items.last()->container_element_name() == QLatin1String("Bates");
+            kinds::is_kind(items.last()->container_element_name(), kinds::ObjectKind::Bates);
         bates.set_visible(stamp);
     });
 }

@@ -1,4 +1,5 @@
 #include "ui/panels/focus_bars/focus_mode_manager.h"
+#include "core/kinds/object_kind.h"
 
 #include "core/annotations/annotation_manager.h"
 #include "core/canvas/canvas_object_container.h"
@@ -219,7 +220,8 @@ QString FocusModeManager::bar_key_for(const CanvasObjectItem* item)
         key = QStringLiteral("Image");
     if (qobject_cast<const TextBoxItem*>(item))
         key = QStringLiteral("Text");
-    if (item->container_element_name() == QLatin1String("Bates") || item->element_name() == QLatin1String("Bates"))
+    if (kinds::is_kind(item->container_element_name(), kinds::ObjectKind::Bates) ||
+        kinds::is_kind(item->element_name(), kinds::ObjectKind::Bates))
         key = QStringLiteral("Bates");
     if (item->is_video())
         key = QStringLiteral("Video");

@@ -4,6 +4,7 @@
 #include "core/flag_timeline/flag_item.h"
 #include "core/flag_timeline/flag_timeline_focus_controller.h"
 #include "core/flag_timeline/flag_timeline_item.h"
+#include "core/kinds/object_kind.h"
 #include "core/engines/flag_timeline/timeline_date_model.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -228,7 +229,8 @@ QList<FlagEntry> FlagsWidget::stored_entries() const
         if (flags.isEmpty())
             return {};
         QHash<QString, QVariantMap> timelines;
-        for (const QVariant& row : db->objects().get_objects_by_type(QStringLiteral("FlagTimeline")))
+        for (const QVariant& row :
+             db->objects().get_objects_by_type(kinds::stored_type(kinds::ObjectKind::FlagTimeline)))
             timelines.insert(row.toMap().value(QStringLiteral("object_id")).toString(), row.toMap());
         QList<FlagEntry> out;
         for (const QVariant& value : flags) {

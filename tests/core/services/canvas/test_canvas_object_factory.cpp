@@ -29,7 +29,9 @@ QString png_base64(const QSize& size, const QColor& color)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-const QStringList BUILT_TYPES = {"Highlight", "Text", "Image", "Map", "MapMarker", "Bates"};
+const kinds::ObjectKind BUILT_KINDS[] = {kinds::ObjectKind::Highlight, kinds::ObjectKind::Text,
+                                         kinds::ObjectKind::Image,     kinds::ObjectKind::Map,
+                                         kinds::ObjectKind::MapMarker, kinds::ObjectKind::Bates};
 
 } // namespace
 
@@ -39,8 +41,8 @@ protected:
     void SetUp() override
     {
         CaseFixture::SetUp();
-        for (const QString& type : BUILT_TYPES)
-            CanvasObjectFactory::register_builder(type, [this](const PasteRequest& request) {
+        for (const kinds::ObjectKind kind : BUILT_KINDS)
+            CanvasObjectFactory::register_builder(kind, [this](const PasteRequest& request) {
                 auto* item = make_canvas_item<EditableRect>(matrix.get(), request.object_id, request.rect,
                                                             request.element_name);
                 item->is_map = request.type == QLatin1String("Map");
@@ -53,8 +55,8 @@ protected:
     void TearDown() override
     {
         set_log_sink_for_tests(nullptr);
-        for (const QString& type : BUILT_TYPES)
-            CanvasObjectFactory::unregister_builder(type);
+        for (const kinds::ObjectKind kind : BUILT_KINDS)
+            CanvasObjectFactory::unregister_builder(kind);
         CaseFixture::TearDown();
     }
 
