@@ -311,10 +311,11 @@ TEST(FocusBarsJourney, TheRibbonsPdfBarKeepsItsBatesControlsWhenAHighlightIsClic
     ASSERT_TRUE(wait_for([&] { return pdf_page->isVisible(); }));
     auto* bar = pdf_page->findChild<PDFFocusModeBar*>();
     ASSERT_NE(bar, nullptr);
-    // The page's Bates button holds the entries; the bar beside it the
-    // stamp's switches and the run settings.
-    QPushButton* bates = static_cast<PdfPage*>(pdf_page)->bates_button();
-    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bar->bates.lock_switch->isVisible(); }))
+    // The bar's Bates drop-down holds the entries; beside it the stamp's
+    // switches and the run settings.
+    DefaultBtnDropdown* bates = bar->bates.bates_dropdown;
+    ASSERT_NE(bates, nullptr);
+    ASSERT_TRUE(wait_for([&] { return bates->isVisible() && bates->menu() && bar->bates.lock_switch->isVisible(); }))
         << "the ribbon shows its Bates controls";
 
     SelectableHighlightItem* highlight = first_object_of<SelectableHighlightItem>(view);

@@ -331,7 +331,7 @@ TEST(Focus2Journey, ATranscriptsClipsInFocusAreFiledUnderTheChosenIssueGroup)
 
     TestTranscriptBar bar;
     focus_wiring::wire_transcript_focus(item, &bar, context().designation_service, w->findChild<DesignationManager*>(),
-                                      &context());
+                                        &context());
     emit bar.clip_requested(1, 5, 1, 5);
     ASSERT_TRUE(wait_for([&] { return category_over(1, 5, 1, 5) != "<0 rows>"; }));
     EXPECT_EQ(category_over(1, 5, 1, 5), QStringLiteral("damages")) << "the bar's Clip";

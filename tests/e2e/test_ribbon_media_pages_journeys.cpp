@@ -164,5 +164,6 @@ TEST(RibbonMediaJourney, AStampAppliedInFocusShowsItsNumberAtOnce)
         const QImage shot = view->viewport()->grab().toImage().copy(drawn);
         ink = dark_pixels(shot);
         return ink > 20;
-    })) << "the number's outline is drawn on the page: " << ink << " dark pixels";
+    })) << "the number's outline is drawn on the page: "
+        << ink << " dark pixels";
 }

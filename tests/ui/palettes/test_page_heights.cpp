@@ -31,7 +31,7 @@ struct Kind
     PaletteContentSwitcher::PageHeight height;
 };
 
-const std::vector<Kind>& kinds()
+const std::vector<Kind>& page_kinds()
 {
     static const std::vector<Kind> all{
         {"shape_line",
@@ -72,7 +72,7 @@ TEST(PageHeights, EveryPageKindDeclaresTheHeightItIsBuiltAt)
     for (const QString& theme : ThemeManager::THEMES()) {
         themes.apply_theme(theme);
         ASSERT_EQ(qApp->styleSheet().isEmpty(), theme == QLatin1String("default")) << theme.toStdString();
-        for (const Kind& kind : kinds()) {
+        for (const Kind& kind : page_kinds()) {
             const QString key = QString::fromLatin1(kind.key);
             const std::string what = theme.toStdString() + " " + kind.key;
             PaletteContentSwitcher switcher;
