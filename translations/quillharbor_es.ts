@@ -5288,6 +5288,10 @@ para crear su primera llamada.</translation>
         <translation>Rectángulo</translation>
     </message>
     <message>
+        <source>Path</source>
+        <translation>Trazado</translation>
+    </message>
+    <message>
         <source>Rounded</source>
         <translation>Redondeado</translation>
     </message>

@@ -597,7 +597,11 @@ TEST(LaptopScreenJourney, InSpanishAWindowWidenedByAPanelStaysOnTheScreen)
     ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, QPoint(port.width() / 4, port.height() * 2 / 5)), {pdf}));
     ASSERT_TRUE(wait_for([&] { return rendered_page(view) != nullptr; }, 20000));
     const size_t before = canvas_objects(view).size();
-    ASSERT_TRUE(drop_on_canvas(w, view, {picture}));
+    // Beside the page: a file dropped onto the page would replace it.
+    const QRect page_rect = view_rect_of(view, rendered_page(view));
+    const QPoint beside(std::min(page_rect.right() + 60, port.width() - 30), port.height() / 5);
+    ASSERT_FALSE(page_rect.contains(beside)) << "no room beside the page";
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, beside), {picture}));
     ASSERT_TRUE(wait_for([&] { return canvas_objects(view).size() > before; }));
     CanvasObjectItem* image = nullptr;
     for (CanvasObjectItem* c : canvas_objects(view))
