@@ -449,8 +449,8 @@ void AppInitializer::wire_ocr()
             return matrix ? matrix->ids().find_by_id(id) : nullptr;
         }));
         annotation_wiring::add_style_entries(*menu, app->services->undo);
-        menu->register_provider([matrix = app->core.matrix,
-                                 pages = app->core.pdf_pages_registry](const ClickContext& click) -> QList<MenuEntry> {
+        menu->register_provider([matrix = app->core.matrix, pages = app->core.pdf_pages_registry,
+                                 db = app->core.database_manager](const ClickContext& click) -> QList<MenuEntry> {
             auto* page = qobject_cast<CanvasObjectItem*>(matrix ? matrix->ids().find_by_id(click.hit_object_id)
                                                                 : nullptr);
             if (!page || !page->is_pdf_page() || !click.view)
@@ -460,9 +460,10 @@ void AppInitializer::wire_ocr()
             entry.section = QStringLiteral("export");
             QPointer<GlobalStageCanvas> view = click.view;
             // The page right-clicked, whichever document was in focus before.
-            entry.action = [view, id = page->object_id(), pages] {
+            entry.action = [view, id = page->object_id(), pages, db] {
                 if (view)
-                    annotation_export::export_pdf_item_with_dialog(view, id, pages);
+                    annotation_export::export_pdf_item_with_dialog(
+                        view, id, pages, db && !db->project_path().isEmpty() ? db->get_project_dir() : QString());
             };
             return {entry};
         });

@@ -107,6 +107,8 @@ public:
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                     name && name->isVisible()) {
+                    if (m_opened_in.isEmpty())
+                        m_opened_in = dialog->directory().absolutePath();
                     name->setText(path);
                     QTest::keyClick(name, Qt::Key_Return);
                 }
@@ -119,10 +121,13 @@ public:
     }
     // The message's sentence, empty until one came.
     const QString& told() const { return m_told; }
+    // The folder the first save window opened in.
+    const QString& opened_in() const { return m_opened_in; }
     // Nothing more is answered.
     void stop() { m_poll.stop(); }
 
 private:
     QTimer m_poll;
     QString m_told;
+    QString m_opened_in;
 };

@@ -47,14 +47,18 @@ int highlights_in(const QString& pdf)
 }
 
 // Right-clicks `page`, picks Export PDF with Annotations, names the copy
-// `copy` in the save window and reads the sentence that answers.
-QString export_clicked(GlobalStageCanvas* view, SelectablePDFItem* page, const QString& copy)
+// `copy` in the save window and reads the sentence that answers; `opened_in`
+// (when given) is where the save window opened.
+QString export_clicked(GlobalStageCanvas* view, SelectablePDFItem* page, const QString& copy,
+                       QString* opened_in = nullptr)
 {
     const SaveWindowAnswers answers(copy);
     if (!choose_from_context_menu(view, view_rect_of(view, page).center(),
                                   QStringLiteral("Export PDF with Annotations...")))
         return {};
     wait_for([&] { return !answers.told().isEmpty(); }, 20000);
+    if (opened_in)
+        *opened_in = answers.opened_in();
     return answers.told();
 }
 
@@ -99,7 +103,12 @@ TEST(AnnotExportJourney, TheClickedPageIsExportedWithTheHighlightsItShowsOnly)
     ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(a->object_id()); }));
 
     const QString copy = files.filePath(QStringLiteral("Exhibit B marked.pdf"));
-    const QString told = export_clicked(view, b, copy);
+    QString opened_in;
+    const QString told = export_clicked(view, b, copy, &opened_in);
+    EXPECT_EQ(QFileInfo(opened_in).canonicalFilePath(),
+              QFileInfo(QFileInfo(project).dir().filePath(QStringLiteral("Exports"))).canonicalFilePath())
+        << "the save window opens in the case's Exports folder, not beside the dropped file: "
+        << opened_in.toStdString();
     EXPECT_TRUE(told.startsWith(QStringLiteral("Exported 1 annotation"))) << told.toStdString();
     ASSERT_TRUE(QFileInfo::exists(copy));
     EXPECT_TRUE(run(QStringLiteral("pdftotext"), {copy, QStringLiteral("-")}).contains(QStringLiteral("witness")))

@@ -1,4 +1,6 @@
 #include "core/services/pdf/annotation_export_dialog.h"
+
+#include "core/storage/case_bucket.h"
 #include "core/kinds/object_kind.h"
 
 #include "core/canvas/canvas_object_container.h"
@@ -13,6 +15,7 @@
 #include "core/services/pdf/annotation_export.h"
 #include "core/stage/global_stage_canvas.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsScene>
@@ -212,7 +215,7 @@ int export_pdf_item(const SelectablePDFItem* item, const QString& output_path, s
 }
 
 std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view, const QString& page_object_id,
-                                               PDFPagesRegistry* switches)
+                                               PDFPagesRegistry* switches, const QString& case_folder)
 {
     QGraphicsScene* scene = view ? view->scene() : nullptr;
     if (!scene)
@@ -246,11 +249,17 @@ std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view, const QS
         QMessageBox::warning(view, title, QString::fromUtf8(e.what()));
         return std::nullopt;
     }
-    QFileDialog dialog(view, qh::tr("Export PDF with annotations"), QFileInfo(source).absolutePath(),
+    QString suggested = default_output_path(source);
+    if (const QString exports = case_folder.isEmpty()
+            ? QString()
+            : QDir(case_folder).filePath(case_bucket_folder(CaseBucket::Exports));
+        !exports.isEmpty() && QDir().mkpath(exports))
+        suggested = QDir(exports).filePath(QFileInfo(suggested).fileName());
+    QFileDialog dialog(view, qh::tr("Export PDF with annotations"), QFileInfo(suggested).absolutePath(),
                        qh::tr("PDF Files (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.selectFile(default_output_path(source));
+    dialog.selectFile(suggested);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -44,8 +44,11 @@ int export_pdf_item(const SelectablePDFItem* item, const QString& output_path, s
 // Asks for the output file and tells the user the outcome; the number of
 // annotations written, or none (nothing to export, cancelled, failed).
 // `page_object_id`: the page clicked; without one (or when it is not on the
-// canvas) the selected page, else the only one.
+// canvas) the selected page, else the only one. `case_folder`: the open
+// case's folder, whose Exports folder the save window opens in (the copy
+// stays with the case, never beside a source outside it); none: beside the
+// source.
 std::optional<int> export_pdf_item_with_dialog(GlobalStageCanvas* view, const QString& page_object_id = {},
-                                               PDFPagesRegistry* pages = nullptr);
+                                               PDFPagesRegistry* pages = nullptr, const QString& case_folder = {});
 
 } // namespace annotation_export
