@@ -625,7 +625,7 @@ QVariant CanvasSelectionTreeModel::headerData(int section, Qt::Orientation orien
     if (section == 0)
         return QStringLiteral("V");
     if (section == 1)
-        return m_listed_focus ? QStringLiteral("Focus Annotations") : QStringLiteral("Slide Elements");
+        return m_listed_focus ? qh::tr("Focus Annotations") : qh::tr("Slide Elements");
     return {};
 }
 

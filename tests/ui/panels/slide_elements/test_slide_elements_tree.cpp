@@ -2,12 +2,12 @@
 // records (added, changed, restacked, re-parented, removed, undone) in place,
 // a restacked or re-parented row is moved rather than taken out and put back
 // (so an unfolded row stays unfolded), the eye hides through the document
-// (under a callout: inside that callout only), and the header is the
-// system's own text.
+// (under a callout: inside that callout only), and the header names the list.
 #include "case_fixture.h"
 
 #include "core/document/case_document.h"
 #include "core/presentation/slide_model.h"
+#include "core/runtime/translation.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
@@ -234,12 +234,12 @@ TEST_F(SlideElementsTree, InternalObjectsAndAnotherPagesAnnotationsHaveNoRowAndD
     }
 }
 
-TEST_F(SlideElementsTree, TheHeaderIsTheSystemsOwnTextAndASwitchListsTheOtherSlide)
+TEST_F(SlideElementsTree, TheHeaderNamesTheListAndASwitchListsTheOtherSlide)
 {
     ASSERT_TRUE(add(QStringLiteral("a_1"), QStringLiteral("Rectangle"), 1));
     ASSERT_TRUE(add(QStringLiteral("b_1"), QStringLiteral("Rectangle"), 1, {}, QStringLiteral("slide_b")));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("V"));
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Slide Elements"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), qh::tr("Slide Elements"));
     EXPECT_EQ(rows(), QStringList{"a_1"});
     document.set_active_slide(slide(QStringLiteral("slide_b")));
     EXPECT_EQ(rows(), QStringList{"b_1"});
