@@ -182,7 +182,7 @@ Ribbon build_ribbon(WindowParts* parts)
             auto* pair = new FocusModeColorPick;
             if (guard)
                 connect_swatches(guard, pair, true);
-            return new ImagePage(selected_items(selection), pair, modes, host);
+            return new ImagePage(selected_items(selection), pair, new ImageFocusModeBar, modes, host);
         },
         &ImagePage::declared_height);
     switcher->defer_page(ribbon_tabs::PDF, [guard, modes = QPointer<ModeManager>(modes)](QWidget* host) -> RibbonPage* {

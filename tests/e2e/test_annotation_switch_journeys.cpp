@@ -19,7 +19,6 @@
 #include "ui/widgets/switches/toggle_slider_switch.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,9 +172,9 @@ TEST(AnnotationSwitchJourney, APagesOrAPicturesAnnotationsSwitchedOffAreOneStepT
              const QRect shown = view_rect_of(view, picture);
              click_at(view->viewport(), shown.center() + QPoint(0, shown.height() / 3));
              ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{picture_id}; }));
-             QCheckBox* box = nullptr;
+             ToggleSliderSwitch* box = nullptr;
              ASSERT_TRUE(wait_for([&] {
-                 for (QCheckBox* b : w->findChildren<QCheckBox*>(QStringLiteral("ribbon_image_annotations")))
+                 for (auto* b : w->findChildren<ToggleSliderSwitch*>(QStringLiteral("ribbon_image_annotations")))
                      if (b->isVisible() && b->isEnabled())
                          box = b;
                  return box && box->isChecked();
@@ -223,4 +222,85 @@ TEST(AnnotationSwitchJourney, APagesOrAPicturesAnnotationsSwitchedOffAreOneStepT
         ASSERT_TRUE(wait_for([&] { return undo_steps() == steps; }));
         agree(true, "undone for the next");
     }
+}
+
+// The ribbon's Image page switches a picture's drawing off and on; each is
+// one undo step, and the case file, the canvas and the switch itself agree
+// through undo and redo.
+TEST(AnnotationSwitchJourney, TheImagePagesAnnotationsSwitchShowsWhatThePictureShowsThroughUndoAndRedo)
+{
+    QTemporaryDir files;
+    const QString png = test_files::write_png(files.filePath(QStringLiteral("quay.png")), 420, 300,
+                                              QColor(60, 120, 90));
+    StartedCase started(QStringLiteral("Sorrel v. Birch"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    view->fitInView(view->canvas_rect(), Qt::KeepAspectRatio);
+    const QString picture_id = drop_picture(w, view, file, png, 0.5, 0.5);
+    ASSERT_FALSE(picture_id.isEmpty());
+    CanvasObjectItem* picture = find_object(view, picture_id);
+    ASSERT_NE(picture, nullptr);
+    const QRect on_picture = view_rect_of(view, picture);
+    const QPoint corner = on_picture.topLeft();
+    ASSERT_TRUE(draw_rectangle(w, view, file, corner + QPoint(on_picture.width() / 8, on_picture.height() / 8),
+                               corner + QPoint(on_picture.width() * 3 / 8, on_picture.height() * 3 / 8)));
+    QString drawn;
+    ASSERT_TRUE(wait_for([&] {
+        const auto rows = file.objects(QStringLiteral("parent_id = '%1'").arg(picture_id));
+        if (rows.size() == 1)
+            drawn = rows.front().value(QStringLiteral("object_id")).toString();
+        return !drawn.isEmpty();
+    })) << "the rectangle is the picture's";
+    key(w, Qt::Key_Escape);
+    back_to_canvas(w, view);
+
+    // Below the rectangle, on the picture itself.
+    const QRect shown = view_rect_of(view, picture);
+    click_at(view->viewport(), shown.center() + QPoint(0, shown.height() / 3));
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{picture_id}; }));
+    ToggleSliderSwitch* annotations = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (auto* b : w->findChildren<ToggleSliderSwitch*>(QStringLiteral("ribbon_image_annotations")))
+            if (b->isVisible() && b->isEnabled())
+                annotations = b;
+        return annotations != nullptr;
+    })) << "the Image page offers the picture's annotations";
+    auto* native = annotations->parentWidget()->findChild<ToggleSliderSwitch*>(QStringLiteral("ribbon_image_native"));
+    ASSERT_NE(native, nullptr);
+    EXPECT_FALSE(native->isEnabled()) << "a picture without an edited version";
+    EXPECT_FALSE(native->toolTip().isEmpty()) << "the disabled Native switch says why";
+
+    const auto stored_shown = [&] {
+        const auto row = file.object(drawn);
+        const QVariant shown = row ? section_of(*row, "interaction").value("is_visible") : QVariant();
+        return !shown.isValid() || shown.toBool();
+    };
+    const auto agree = [&](bool shown, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] { return stored_shown() == shown; })) << "the case file";
+        EXPECT_TRUE(wait_for([&] {
+            CanvasObjectItem* item = find_object(view, drawn);
+            return item && item->isVisible() == shown;
+        })) << "the canvas";
+        EXPECT_TRUE(wait_for([&] { return annotations->isChecked() == shown; })) << "the switch";
+    };
+    agree(true, "drawn");
+    const int steps = undo_steps();
+    click(annotations);
+    ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; })) << "one undo step: " << undo_steps();
+    agree(false, "switched off");
+    click(annotations);
+    ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 2; })) << "one more step: " << undo_steps();
+    agree(true, "switched on");
+    back_to_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; }));
+    agree(false, "on undone");
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return undo_steps() == steps; }));
+    agree(true, "off undone");
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; }));
+    agree(false, "off redone");
+    EXPECT_EQ(context().matrix->get_selection(), QStringList{picture_id}) << "the picture stays selected";
 }

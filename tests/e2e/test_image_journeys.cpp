@@ -36,7 +36,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
-#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -413,9 +412,9 @@ TEST(ImageJourney, TheNativeSwitchOfTheFocusBarShowsEitherVersionAndKeepsTheCrop
     // The same switch on the picture's ribbon page, outside focus.
     click_at(view->viewport(), view_rect_of(view, image).center());
     ASSERT_TRUE(wait_for([&] { return image->isSelected(); }));
-    QCheckBox* ribbon_native = nullptr;
+    ToggleSliderSwitch* ribbon_native = nullptr;
     ASSERT_TRUE(wait_for([&] {
-        for (QCheckBox* box : w->findChildren<QCheckBox*>(QStringLiteral("ribbon_image_native")))
+        for (auto* box : w->findChildren<ToggleSliderSwitch*>(QStringLiteral("ribbon_image_native")))
             if (box->isVisible())
                 ribbon_native = box;
         return ribbon_native && ribbon_native->isEnabled();
@@ -456,9 +455,9 @@ TEST(ImageJourney, InFocusTheRibbonsImagePageSwitchesThePictureBetweenItsVersion
     const QString edited = image->file_path();
 
     ASSERT_TRUE(double_click_into_focus(view, image));
-    QCheckBox* ribbon_native = nullptr;
+    ToggleSliderSwitch* ribbon_native = nullptr;
     ASSERT_TRUE(wait_for([&] {
-        for (QCheckBox* box : w->findChildren<QCheckBox*>(QStringLiteral("ribbon_image_native")))
+        for (auto* box : w->findChildren<ToggleSliderSwitch*>(QStringLiteral("ribbon_image_native")))
             if (box->isVisible())
                 ribbon_native = box;
         return ribbon_native && ribbon_native->isEnabled();

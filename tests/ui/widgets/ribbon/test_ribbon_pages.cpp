@@ -11,9 +11,9 @@
 #include "ui/widgets/ribbon/pages/shape_line_controls.h"
 #include "ui/widgets/ribbon/pages/shape_line_page.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -205,7 +205,7 @@ TEST_F(RibbonPages, PagesWithoutAProviderEditNothing)
     shape.stroke()->spin_box()->setValue(5);
     RibbonTextPage text({}, &document);
     text.panel()->bold()->click();
-    ImagePage image({}, nullptr, nullptr);
+    ImagePage image({}, nullptr, nullptr, nullptr);
     image.populate({});
     EXPECT_FALSE(image.annotations_switch()->isEnabled()) << "no image: no annotations to switch";
     EXPECT_EQ(steps(), 0);

@@ -2,7 +2,6 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/item_abilities.h"
-#include "core/canvas/object_registry.h"
 #include "core/managers/color_picker_manager.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/translation.h"
@@ -10,87 +9,88 @@
 #include "ui/panels/focus_bars/focus_bars.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
 #include "ui/widgets/color_picker/focus_mode_color_pick.h"
+#include "ui/widgets/switches/toggle_slider_switch.h"
 
-#include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
 
-ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ModeManager* modes, QWidget* parent)
-    : RibbonPage(std::move(provider), parent), m_swatches(swatches), m_modes(modes)
+ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ImageFocusModeBar* bar,
+                     ModeManager* modes, QWidget* parent)
+    : RibbonPage(std::move(provider), parent),
+      m_swatches(swatches),
+      m_bar(bar ? bar : new ImageFocusModeBar),
+      m_modes(modes)
 {
     setObjectName(QStringLiteral("ImagePage"));
-    m_native = new QCheckBox(qh::tr("Native"), this);
-    m_native->setObjectName(QStringLiteral("ribbon_image_native"));
-    m_annotations = new QCheckBox(qh::tr("Annotations"), this);
-    m_annotations->setObjectName(QStringLiteral("ribbon_image_annotations"));
-    for (QCheckBox* box : {m_native, m_annotations})
-        box->setFixedHeight(CONTROL_H);
+    trim_bar();
+    m_bar->native_switch->setObjectName(QStringLiteral("ribbon_image_native"));
+    m_bar->annotations_switch->setObjectName(QStringLiteral("ribbon_image_annotations"));
     // Only a picture with an edited version (white removal) can switch.
-    m_native->setToolTip(qh::tr("Show the native file instead of the edited version"));
+    m_bar->native_switch->setToolTip(qh::tr("Show the native file instead of the edited version"));
     show_native_available(false);
     show_annotations_available(false);
-    auto* group = new QWidget(this);
-    build_labeled_control(group, qh::tr("Image"), {m_native, m_annotations});
-    pin_natural_width(group);
     QHBoxLayout* row = build_row_layout(this);
     if (m_swatches)
         row->addWidget(m_swatches);
-    row->addWidget(group);
+    row->addWidget(m_bar);
     row->addStretch(1);
-    connect(m_annotations, &QCheckBox::toggled, this, &ImagePage::toggle_annotations);
-    connect(m_native, &QCheckBox::toggled, this, [this](bool native) {
-        if (m_bound)
-            if (auto* image = dynamic_cast<TwoVersionItem*>(m_bound.data()))
-                image->set_active_version(native ? QStringLiteral("native") : QStringLiteral("edited"));
-    });
+    // The bar shows the native or the edited version itself; all of the
+    // picture's annotations go to the case document as one step.
+    connect(m_bar->annotations_switch, &ToggleSliderSwitch::toggled, m_bar,
+            [bar = m_bar](bool on) { bar->toggle_annotations(on); });
 }
+
+// The bar as a row of the page: its two switches alone, on the page's own
+// background, its words in the theme's colour (the bar's own are light for
+// its dark band and would not read on the light theme).
+void ImagePage::trim_bar()
+{
+    m_bar->setParent(this);
+    m_bar->set_color_picker_visible(false);
+    m_bar->row1->setFixedHeight(0);
+    m_bar->row1->hide();
+    m_bar->exit_button_area->hide();
+    if (auto* container = m_bar->findChild<QFrame*>(QStringLiteral("focus_toolbar_container")))
+        container->setStyleSheet(
+            QStringLiteral("QFrame#focus_toolbar_container { background: transparent; border: none; }"));
+    m_bar->row2->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    for (QLabel* label : m_bar->row2->findChildren<QLabel*>())
+        label->setStyleSheet(QString());
+    pin_natural_width(m_bar);
+    // Its rows flow to the width they are given: the row is given its
+    // switches on one line (as wide as when they say "(None)").
+    QLayout* line = m_bar->row2->layout();
+    const QMargins margins = line->contentsMargins();
+    int width = margins.left() + margins.right();
+    for (int i = 0; i < line->count(); ++i)
+        if (QLayoutItem* item = line->itemAt(i); item && item->sizeHint().width() > 0)
+            width += item->sizeHint().width() + line->spacing();
+    m_bar->setFixedWidth(width);
+    m_bar->setFixedHeight(m_bar->heightForWidth(width));
+}
+
+ToggleSliderSwitch* ImagePage::native_switch() const { return m_bar->native_switch; }
+
+ToggleSliderSwitch* ImagePage::annotations_switch() const { return m_bar->annotations_switch; }
 
 void ImagePage::show_native_available(bool available)
 {
-    unavailable_control::set_available(m_native, available,
+    m_bar->native_switch->set_ui_enabled(available);
+    unavailable_control::set_available(m_bar->native_switch, available,
                                        qh::tr("This picture has no edited version: the native file is what shows."));
 }
 
 void ImagePage::show_annotations_available(bool available)
 {
-    unavailable_control::set_available(m_annotations, available,
+    m_bar->annotations_switch->set_ui_enabled(available);
+    unavailable_control::set_available(m_bar->annotations_switch, available,
                                        qh::tr("Nothing is drawn on this picture yet: no annotations to show or hide."));
-}
-
-QList<CanvasObjectItem*> ImagePage::annotation_children() const
-{
-    QList<CanvasObjectItem*> found;
-    if (!m_bound)
-        return found;
-    for (QGraphicsItem* child : m_bound->childItems())
-        if (auto* object = dynamic_cast<CanvasObjectItem*>(child); object && object->is_annotation())
-            found << object;
-    return found;
-}
-
-void ImagePage::toggle_annotations(bool visible)
-{
-    // All of the picture's annotations at once, asked of the case document
-    // as one step; without one they are set one by one.
-    const QList<CanvasObjectItem*> children = annotation_children();
-    QList<ObjectEdit> edits;
-    for (CanvasObjectItem* child : children)
-        if (!child->object_id().isEmpty() && child->isVisible() != visible) {
-            ObjectEdit edit;
-            edit.object_id = child->object_id();
-            edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), visible}};
-            edits.append(edit);
-        }
-    ObjectRegistry* registry = m_bound ? m_bound->registry() : nullptr;
-    if (!edits.isEmpty() && registry && registry->takes_edit_requests()) {
-        registry->request_edits(edits, visible ? qh::tr("Show object") : qh::tr("Hide object"));
-        return;
-    }
-    for (CanvasObjectItem* child : children)
-        child->set_visible(visible);
 }
 
 // The pair and the Image group, one row.
@@ -104,21 +104,29 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
     if (items.isEmpty() || !items.first())
         return;
     m_bound = items.first();
-    {
-        const QSignalBlocker block(m_native);
-        const auto* versions = dynamic_cast<const TwoVersionItem*>(m_bound.data());
-        const bool has_edit = versions && versions->has_edit();
-        const QString version = versions ? versions->active_version() : QString();
-        show_native_available(has_edit);
-        m_native->setChecked(!has_edit || version.isEmpty() || version == QLatin1String("native"));
+    m_bar->set_focused_item(m_bound);
+    // An undo or another view may show or hide them: the switch follows.
+    for (const QMetaObject::Connection& c : std::as_const(m_watched))
+        disconnect(c);
+    m_watched.clear();
+    for (QGraphicsItem* child : m_bound->childItems())
+        if (auto* object = dynamic_cast<CanvasObjectItem*>(child); object && object->is_annotation())
+            m_watched << connect(object, &QGraphicsObject::visibleChanged, m_bar,
+                                 [bar = m_bar] { bar->refresh_switch_state(); });
+    // The bar enables a switch only with something to switch; off, it says
+    // why, and shows the picture as it is (native, nothing to show).
+    const auto* versions = dynamic_cast<const TwoVersionItem*>(m_bound.data());
+    const bool has_edit = versions && versions->has_edit();
+    show_native_available(has_edit);
+    if (!has_edit) {
+        const QSignalBlocker block(m_bar->native_switch);
+        m_bar->native_switch->setChecked(true);
     }
-    const QList<CanvasObjectItem*> children = annotation_children();
-    {
-        const QSignalBlocker block(m_annotations);
-        show_annotations_available(!children.isEmpty());
-        m_annotations->setChecked(
-            !children.isEmpty() &&
-            std::all_of(children.cbegin(), children.cend(), [](const auto* c) { return c->isVisible(); }));
+    const bool has_annotations = m_bar->annotations_switch->isEnabled();
+    show_annotations_available(has_annotations);
+    if (!has_annotations) {
+        const QSignalBlocker block(m_bar->annotations_switch);
+        m_bar->annotations_switch->setChecked(false);
     }
     if (!m_swatches)
         return;

@@ -8,42 +8,44 @@
 
 class CanvasObjectItem;
 class FocusModeColorPick;
+class ImageFocusModeBar;
 class ModeManager;
 class PDFFocusModeBar;
-class QCheckBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
+class ToggleSliderSwitch;
 
-// The page of images: the colour pair and the Native and Annotations
-// switches, bound to the first image it was filled with.
+// The page of images: the colour pair and a picture bar cut down to its
+// Native and Annotations switches, bound to the first image it was filled
+// with. `bar` is the page's own (the stage has another); null builds one.
 class ImagePage : public RibbonPage
 {
     Q_OBJECT
 
 public:
-    ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ModeManager* modes,
+    ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches, ImageFocusModeBar* bar, ModeManager* modes,
               QWidget* parent = nullptr);
 
     void populate(const QList<CanvasObjectItem*>& items) override;
     // Its height under `host` before it is built (see RibbonPage::group_height).
     static int declared_height(QWidget* host);
     CanvasObjectItem* bound_item() const { return m_bound; }
-    QCheckBox* native_switch() const { return m_native; }
-    QCheckBox* annotations_switch() const { return m_annotations; }
-    // Shows or hides every annotation child of the bound image.
-    void toggle_annotations(bool visible);
+    ImageFocusModeBar* focus_bar() const { return m_bar; }
+    ToggleSliderSwitch* native_switch() const;
+    ToggleSliderSwitch* annotations_switch() const;
 
 private:
+    void trim_bar();
     void show_native_available(bool available);
     void show_annotations_available(bool available);
-    QList<CanvasObjectItem*> annotation_children() const;
 
     FocusModeColorPick* m_swatches = nullptr;
+    ImageFocusModeBar* m_bar = nullptr;
     QPointer<ModeManager> m_modes;
     QPointer<CanvasObjectItem> m_bound;
-    QCheckBox* m_native = nullptr;
-    QCheckBox* m_annotations = nullptr;
+    // The bound picture's annotations, shown or hidden (also by undo).
+    QList<QMetaObject::Connection> m_watched;
 };
 
 // The page of a PDF page in focus: its own PDF focus bar (pages, search,
