@@ -35,6 +35,7 @@ ImagePage::ImagePage(ApplyTargetProvider provider, FocusModeColorPick* swatches,
     m_bar->native_switch->setToolTip(qh::tr("Show the native file instead of the edited version"));
     show_native_available(false);
     show_annotations_available(false);
+    fit_bar();
     QHBoxLayout* row = build_row_layout(this);
     if (m_swatches)
         row->addWidget(m_swatches);
@@ -63,8 +64,14 @@ void ImagePage::trim_bar()
     for (QLabel* label : m_bar->row2->findChildren<QLabel*>())
         label->setStyleSheet(QString());
     pin_natural_width(m_bar);
-    // Its rows flow to the width they are given: the row is given its
-    // switches on one line (as wide as when they say "(None)").
+}
+
+// Its rows flow to the width they are given: the row is given its switches
+// on one line, measured as the window's style draws them (a switch saying
+// "(None)" is wider).
+void ImagePage::fit_bar()
+{
+    m_bar->ensurePolished();
     QLayout* line = m_bar->row2->layout();
     const QMargins margins = line->contentsMargins();
     int width = margins.left() + margins.right();
@@ -128,6 +135,7 @@ void ImagePage::populate(const QList<CanvasObjectItem*>& items)
         const QSignalBlocker block(m_bar->annotations_switch);
         m_bar->annotations_switch->setChecked(false);
     }
+    fit_bar();
     if (!m_swatches)
         return;
     const std::optional<ApplicationMode> mode = m_modes ? std::optional(m_modes->current_mode()) : std::nullopt;

@@ -37,6 +37,7 @@ public:
 
 private:
     void trim_bar();
+    void fit_bar();
     void show_native_available(bool available);
     void show_annotations_available(bool available);
 
