@@ -187,12 +187,13 @@ void AppInitializer::run()
     publish_services(*app);
     wire_snapshot();
     publish_services(*app);
-    wire_case_export();
     wire_usage_analytics();
     publish_services(*app);
     resource_wiring::wire(app);
     app->core.print_service = print_service_wiring::wire(
         {app->frame, app->core.presentation_manager, app->core.print_manager, app->pdf_canvas});
+    // After the print service: the export's Slides PDF prints through it.
+    wire_case_export();
     publish_services(*app);
 }
 
@@ -486,8 +487,12 @@ void AppInitializer::wire_snapshot()
 
 void AppInitializer::wire_case_export()
 {
-    case_export_wiring::wire({app->frame, app->main_stage, app->dashboard,
-                              app->services ? app->services->tasks.data() : nullptr, app->core.status_snackbar});
+    case_export_wiring::wire({app->frame,
+                              app->main_stage,
+                              app->dashboard,
+                              app->services ? app->services->tasks.data() : nullptr,
+                              app->core.status_snackbar,
+                              {app->core.database_manager, app->core.presentation_manager, app->core.print_service}});
 }
 
 void AppInitializer::wire_usage_analytics()

@@ -73,6 +73,7 @@ void wire(const Uses& uses)
         if (stage_guard)
             stage_guard->show_utility_tab(surface_ids::EXPORT);
     };
+    host.deck = uses.deck;
     auto* manager = new CaseExportManager(std::move(host), uses.owner, uses.tasks);
 
     if (start_screen::DashboardScreen* dashboard = uses.dashboard) {

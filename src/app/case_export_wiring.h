@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/export_slides/export_slides.h"
+
 class MainStageWindow;
 class QObject;
 class StatusSnackbar;
@@ -24,6 +26,8 @@ struct Uses
     start_screen::DashboardScreen* dashboard = nullptr;
     TaskRegistry* tasks = nullptr;
     StatusSnackbar* snackbar = nullptr;
+    // The open case's deck, for the Slides PDF.
+    export_slides::Deck deck;
 };
 // Builds the manager under the owner and connects the start screen and the
 // status snackbar to it.

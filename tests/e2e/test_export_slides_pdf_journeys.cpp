@@ -89,9 +89,13 @@ TEST(Print1Journey, TheExportsSlidesPdfHoldsOneSheetPerSlideOfTheOpenDeck)
     // The export's worker asks for the deck while the window runs on.
     const QString case_dir = context().database_manager->get_project_dir();
     const QString pdf = QDir(case_dir).filePath(QStringLiteral("Exports/Export 1/Slides/slides.pdf"));
-    ASSERT_TRUE(export_slides::available(case_dir));
+    export_slides::Deck deck;
+    deck.database = context().database_manager;
+    deck.presentation = context().presentation_manager;
+    deck.printer = printer;
+    ASSERT_TRUE(export_slides::available(deck, case_dir));
     std::atomic<int> result{-1};
-    std::thread worker([&] { result = export_slides::render_slides(pdf, case_dir) ? 1 : 0; });
+    std::thread worker([&] { result = export_slides::render_slides(deck, pdf, case_dir) ? 1 : 0; });
     const bool answered = wait_for([&] { return result.load() != -1; }, 30000);
     worker.join();
     ASSERT_TRUE(answered);
@@ -108,5 +112,5 @@ TEST(Print1Journey, TheExportsSlidesPdfHoldsOneSheetPerSlideOfTheOpenDeck)
     EXPECT_EQ(current_slide(), second);
     EXPECT_NE(first, second);
     // Another case's folder is never rendered through this window's deck.
-    EXPECT_FALSE(export_slides::available(pictures.path()));
+    EXPECT_FALSE(export_slides::available(deck, pictures.path()));
 }

@@ -71,6 +71,8 @@ bool CaseExportManager::open_for_case(const QString& project_file)
     if (!page)
         return refuse(QLatin1String(FAIL_NO_SHELL), QStringLiteral("the export surface is not available"));
     m_project = project_file;
+    const export_slides::Deck deck = m_host.deck;
+    page->set_slides_check([deck](const QString& case_dir) { return export_slides::available(deck, case_dir); });
     page->set_snapshot(snapshot);
     connect_page(page);
     show_tab();
@@ -145,9 +147,10 @@ case_export::RenderFn CaseExportManager::render_callable(const case_export::Expo
     // that renders it: a connection belongs to the thread that opened it.
     const export_designations::RenderFn designations = export_designations::renderer_for_case(m_project);
     const QString case_dir = QFileInfo(m_project).absolutePath();
-    return [designations, case_dir](const case_export::RenderedEntry& entry, const QString& path) -> bool {
+    const export_slides::Deck deck = m_host.deck;
+    return [designations, deck, case_dir](const case_export::RenderedEntry& entry, const QString& path) -> bool {
         if (entry.cls == case_export::ExportClass::SLIDES)
-            return export_slides::render_slides(path, case_dir); // on the GUI thread; this one waits
+            return export_slides::render_slides(deck, path, case_dir); // on the GUI thread; this one waits
         const QString name = entry.dest.section(QLatin1Char('/'), -1);
         return designations({case_export::to_string(entry.cls), name}, path);
     };

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/services/export_slides/export_slides.h"
+
 #include <functional>
 
 class CaseExportService;
@@ -22,6 +24,8 @@ struct ExportTabHost
     std::function<ExportJobPage*()> page;
     // Opens or focuses the export tab.
     std::function<void()> show_tab;
+    // The open case's deck the Slides PDF is rendered from.
+    export_slides::Deck deck;
 };
 
 // The one route from a case chosen for export to a running export: reads

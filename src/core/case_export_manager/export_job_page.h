@@ -16,6 +16,9 @@ public:
 
     // The chosen case; the page plans again from it.
     virtual void set_snapshot(const case_export::CaseSnapshot& snapshot) = 0;
+    // Answers whether a case folder's slides can be rendered now (only the
+    // open case's can); asked again whenever the page checks its ticks.
+    virtual void set_slides_check(std::function<bool(const QString& case_dir)> available) { (void)available; }
     virtual void begin_running() = 0;
     virtual void report_progress(int done, int total, const QString& name) = 0;
     // On every ending; a non-empty summary replaces the hint.

@@ -3,7 +3,6 @@
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/presentation/presentation_manager.h"
-#include "core/runtime/app_context.h"
 #include "core/services/printing/print_destinations.h"
 #include "core/services/printing/print_service.h"
 #include "core/storage/database_manager.h"
@@ -44,10 +43,10 @@ std::atomic<quint64>& cancel_generation()
     return generation;
 }
 
-QString open_case_dir()
+QString open_case_dir(const Deck& deck)
 {
     try {
-        DatabaseManager* db = context().database_manager;
+        DatabaseManager* db = deck.database.data();
         return db ? db->get_project_dir() : QString();
     } catch (const std::exception& e) {
         log().debug(u"export: no open case folder (%1)"_s.arg(QString::fromLatin1(typeid(e).name())));
@@ -70,11 +69,11 @@ bool same_case(const QString& a, const QString& b)
     return !a.isEmpty() && !b.isEmpty() && comparable(a) == comparable(b);
 }
 
-QStringList slide_ids()
+QStringList slide_ids(const Deck& deck)
 {
     QStringList ids;
     try {
-        if (PresentationManager* manager = context().presentation_manager) {
+        if (PresentationManager* manager = deck.presentation.data()) {
             for (const SlidePtr& slide : manager->slides()) {
                 if (slide && !slide->id.isEmpty())
                     ids.append(slide->id);
@@ -88,7 +87,7 @@ QStringList slide_ids()
         return ids;
     // Not in deck order and without empty slides: only when the deck gives none.
     try {
-        if (DatabaseManager* db = context().database_manager) {
+        if (DatabaseManager* db = deck.database.data()) {
             for (const QString& id : db->objects().get_distinct_slide_ids()) {
                 if (!id.isEmpty())
                     ids.append(id);
@@ -100,14 +99,12 @@ QStringList slide_ids()
     return ids;
 }
 
-PrintService* print_service() { return qobject_cast<PrintService*>(context().print_service.data()); }
-
-bool render_now(const QString& destination, const QString& case_dir)
+bool render_now(const Deck& deck, const QString& destination, const QString& case_dir)
 {
-    if (!available(case_dir))
+    if (!available(deck, case_dir))
         return false;
-    const QStringList ids = slide_ids();
-    PrintService* printer = print_service();
+    const QStringList ids = slide_ids(deck);
+    PrintService* printer = deck.printer.data();
     if (ids.isEmpty() || !printer)
         return false;
     const QString folder = QFileInfo(destination).absolutePath();
@@ -160,24 +157,24 @@ void watch_quit()
 
 } // namespace
 
-bool available(const QString& case_dir) { return same_case(case_dir, open_case_dir()); }
+bool available(const Deck& deck, const QString& case_dir) { return same_case(case_dir, open_case_dir(deck)); }
 
 void cancel_pending() { ++cancel_generation(); }
 
-bool render_slides(const QString& destination, const QString& case_dir)
+bool render_slides(const Deck& deck, const QString& destination, const QString& case_dir)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
     if (QThread::currentThread() == app->thread())
-        return render_now(destination, case_dir);
+        return render_now(deck, destination, case_dir);
 
     watch_quit();
     const quint64 generation = cancel_generation().load();
     auto handoff = std::make_shared<Handoff>();
     QMetaObject::invokeMethod(
         app,
-        [handoff, destination, case_dir] {
+        [handoff, deck, destination, case_dir] {
             {
                 const std::lock_guard lock(handoff->mutex);
                 if (handoff->abandoned)
@@ -186,7 +183,7 @@ bool render_slides(const QString& destination, const QString& case_dir)
             bool result = false;
             std::exception_ptr error;
             try {
-                result = render_now(destination, case_dir);
+                result = render_now(deck, destination, case_dir);
             } catch (...) {
                 error = std::current_exception();
             }

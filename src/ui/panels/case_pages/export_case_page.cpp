@@ -1,7 +1,6 @@
 #include "ui/panels/case_pages/export_case_page.h"
 
 #include "core/case/export_defaults.h"
-#include "core/services/export_slides/export_slides.h"
 #include "core/diagnostics/logger.h"
 #include "core/case_export_manager/export_refusals.h"
 #include "core/runtime/app_context.h"
@@ -296,13 +295,19 @@ bool ExportCasePage::save_as_default()
     return export_defaults::save(export_defaults::from_options(options()), database());
 }
 
+void ExportCasePage::set_slides_check(std::function<bool(const QString& case_dir)> available)
+{
+    m_slides_available = std::move(available);
+    check_slides();
+}
+
 void ExportCasePage::check_slides()
 {
     const ClassRow* slides = row(ExportClass::SLIDES);
     if (!slides)
         return;
     // Slides render only from the open case's live deck.
-    const bool available = !m_snapshot || export_slides::available(m_snapshot->case_dir);
+    const bool available = !m_snapshot || (m_slides_available && m_slides_available(m_snapshot->case_dir));
     if (!available) {
         const QSignalBlocker quiet(slides->tick);
         slides->tick->setChecked(false);

@@ -49,6 +49,7 @@ public:
     QString tab_id() const { return m_tab_id; }
 
     void set_snapshot(const case_export::CaseSnapshot& snapshot) override;
+    void set_slides_check(std::function<bool(const QString& case_dir)> available) override;
     void set_destination(const QString& folder);
     QString destination() const { return m_destination; }
     const std::optional<case_export::ExportPlan>& plan() const { return m_plan; }
@@ -98,6 +99,7 @@ private:
     QString m_tab_id;
     DatabaseManager* m_database = nullptr;
     std::optional<case_export::CaseSnapshot> m_snapshot;
+    std::function<bool(const QString&)> m_slides_available;
     std::optional<case_export::ExportPlan> m_plan;
     QString m_destination;
     QList<ClassRow> m_rows;

@@ -2,7 +2,7 @@
 #include "core/services/export_slides/export_slides.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_model.h"
-#include "core/runtime/app_context.h"
+#include "core/storage/database_manager.h"
 #include "core/services/printing/print_service.h"
 #include "wait.h"
 
@@ -48,9 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_case.is_valid());
-        context().database_manager = &m_case.db();
-        context().presentation_manager = &m_deck;
-        context().print_service = &m_printer;
+        m_live = {&m_case.db(), &m_deck, &m_printer};
         for (const QString& id : {u"slide_c"_s, u"slide_a"_s, u"slide_empty"_s}) {
             auto slide = std::make_shared<SlideModel>();
             slide->id = id;
@@ -63,36 +61,31 @@ protected:
             m_deck.add_slide(slide, scene);
         }
     }
-    void TearDown() override
-    {
-        context().print_service = nullptr;
-        context().presentation_manager = nullptr;
-        context().database_manager = nullptr;
-    }
 
     QString destination() const { return m_case.folder() + u"/Exports/export1/Slides/slides.pdf"_s; }
 
     CaseOnDisk m_case{u"Alder v. Birch"_s};
     PresentationManager m_deck;
     PrintService m_printer{nullptr, &m_deck};
+    export_slides::Deck m_live;
 };
 
 } // namespace
 
 TEST_F(ExportSlides, OnlyTheOpenCaseIsAvailable)
 {
-    EXPECT_TRUE(export_slides::available(m_case.folder()));
-    EXPECT_TRUE(export_slides::available(m_case.folder() + u"/."_s));
-    EXPECT_FALSE(export_slides::available(QString()));
+    EXPECT_TRUE(export_slides::available(m_live, m_case.folder()));
+    EXPECT_TRUE(export_slides::available(m_live, m_case.folder() + u"/."_s));
+    EXPECT_FALSE(export_slides::available(m_live, QString()));
     const QString other = QFileInfo(m_case.make_case(u"Other"_s)).absolutePath();
-    EXPECT_FALSE(export_slides::available(other));
-    EXPECT_FALSE(export_slides::render_slides(other + u"/Slides/slides.pdf"_s, other));
+    EXPECT_FALSE(export_slides::available(m_live, other));
+    EXPECT_FALSE(export_slides::render_slides(m_live, other + u"/Slides/slides.pdf"_s, other));
     EXPECT_FALSE(QFile::exists(other + u"/Slides/slides.pdf"_s));
 }
 
 TEST_F(ExportSlides, TheDeckPrintsInItsOrderTitledSlides)
 {
-    ASSERT_TRUE(export_slides::render_slides(destination(), m_case.folder()));
+    ASSERT_TRUE(export_slides::render_slides(m_live, destination(), m_case.folder()));
     EXPECT_EQ(pdf_field(destination(), u"Pages"_s), u"3"_s); // the empty slide has its sheet
     EXPECT_EQ(pdf_field(destination(), u"Title"_s), u"Slides"_s);
     EXPECT_EQ(pdf_field(destination(), u"Creator"_s), u"QuillHarbor"_s);
@@ -107,7 +100,7 @@ TEST_F(ExportSlides, ACaseSwitchBeforeRenderingWritesNothing)
 {
     const QString planned_for = m_case.folder();
     m_case.reopen(m_case.make_case(u"Switched"_s));
-    EXPECT_FALSE(export_slides::render_slides(destination(), planned_for));
+    EXPECT_FALSE(export_slides::render_slides(m_live, destination(), planned_for));
     EXPECT_FALSE(QFile::exists(destination()));
 }
 
@@ -117,14 +110,14 @@ TEST_F(ExportSlides, AFolderThatCannotBeMadeFailsTheEntry)
     ASSERT_TRUE(QDir().mkpath(m_case.folder() + u"/Exports"_s));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(export_slides::render_slides(blocker.fileName() + u"/Slides/slides.pdf"_s, m_case.folder()),
+    EXPECT_THROW(export_slides::render_slides(m_live, blocker.fileName() + u"/Slides/slides.pdf"_s, m_case.folder()),
                  std::runtime_error);
 }
 
 TEST_F(ExportSlides, TheWorkerHandsTheRenderToTheGuiThread)
 {
     std::atomic<int> result{-1};
-    std::thread worker([&] { result = export_slides::render_slides(destination(), m_case.folder()) ? 1 : 0; });
+    std::thread worker([&] { result = export_slides::render_slides(m_live, destination(), m_case.folder()) ? 1 : 0; });
     WAIT_TRUE(result.load() != -1);
     worker.join();
     EXPECT_EQ(result.load(), 1);
@@ -134,7 +127,7 @@ TEST_F(ExportSlides, TheWorkerHandsTheRenderToTheGuiThread)
     // at quit, while this thread waits for the worker) and nothing is written.
     QFile::remove(destination());
     result = -1;
-    std::thread waiting([&] { result = export_slides::render_slides(destination(), m_case.folder()) ? 1 : 0; });
+    std::thread waiting([&] { result = export_slides::render_slides(m_live, destination(), m_case.folder()) ? 1 : 0; });
     while (result.load() == -1) {
         export_slides::cancel_pending();
         std::this_thread::yield();

@@ -2,6 +2,7 @@
 
 #include "core/case/export_defaults.h"
 #include "core/runtime/app_context.h"
+#include "core/services/export_slides/export_slides.h"
 #include "core/storage/database_manager.h"
 #include "ui/widgets/start_screen/capacity_bar.h"
 #include "ui/widgets/start_screen/capacity_legend.h"
@@ -43,6 +44,9 @@ protected:
         destination = open_case.root_file("out");
         QDir().mkpath(destination);
         page = std::make_unique<ExportCasePage>(QStringLiteral("__export__"));
+        export_slides::Deck deck;
+        deck.database = &open_case.db();
+        page->set_slides_check([deck](const QString& dir) { return export_slides::available(deck, dir); });
     }
     void TearDown() override
     {
