@@ -175,7 +175,7 @@ VertNavBtn::VertNavBtn(const QString& key, const QVariant& icon, QWidget* parent
         m_icon->setText(icon.toString().isEmpty() ? QStringLiteral("ICON") : icon.toString());
     m_light = centre_look::light();
     update_style();
-    connect(&centre_look::Notifier::instance(), &centre_look::Notifier::changed, this, [this](bool light) {
+    centre_look::on_change(this, [this](bool light) {
         m_light = light;
         update_style();
     });

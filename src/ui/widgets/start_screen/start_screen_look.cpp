@@ -96,8 +96,9 @@ void set_sheet(QWidget* widget, const QString& dark_sheet)
     if (widget->property(FOLLOWS_PROPERTY).toBool())
         return;
     widget->setProperty(FOLLOWS_PROPERTY, true);
-    QObject::connect(&centre_look::Notifier::instance(), &centre_look::Notifier::changed, widget,
-                     [widget] { widget->setStyleSheet(face_sheet(widget->property(DARK_SHEET_PROPERTY).toString())); });
+    centre_look::on_change(widget, [widget](bool) {
+        widget->setStyleSheet(face_sheet(widget->property(DARK_SHEET_PROPERTY).toString()));
+    });
 }
 
 QString dark_sheet(const QWidget* widget)
@@ -111,8 +112,7 @@ QString dark_sheet(const QWidget* widget)
 void repaint_on_theme(QWidget* widget)
 {
     if (widget)
-        QObject::connect(&centre_look::Notifier::instance(), &centre_look::Notifier::changed, widget,
-                         [widget] { widget->update(); });
+        centre_look::on_change(widget, [widget](bool) { widget->update(); });
 }
 
 } // namespace start_screen

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QObject>
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 
 // Which face the window's centre column shows: the case title bar, the top
 // bar's row, the palettes' grips and the presentation timeline round its
@@ -15,34 +16,20 @@
 namespace centre_look {
 
 // Whether the light face is in force: the stored theme until the window
-// reports one, then the theme last applied.
+// reports one, then the theme last applied. Kept on the application object.
 bool light();
 // The theme just applied; owners follow when the face changes with it.
 void set_theme(const QString& theme);
+// The face itself; every follower hears a change.
+void set_light(bool light);
 // Calls `apply` with the face in force now, then each time it changes, for
 // as long as `owner` lives.
-void follow(QObject* owner, const std::function<void(bool light)>& apply);
+void follow(QWidget* owner, const std::function<void(bool light)>& apply);
+// Calls `apply` each time the face changes, for as long as `owner` lives.
+void on_change(QWidget* owner, const std::function<void(bool light)>& apply);
 
 // The ground round a slide's white stage (the canvas, the stage windows)
 // under the light face: dark enough that the page's edge shows.
 inline QColor light_surround() { return {0xd5, 0xd8, 0xdd}; }
-
-// What `follow` connects to.
-class Notifier : public QObject
-{
-    Q_OBJECT
-
-public:
-    static Notifier& instance();
-    bool light() const { return m_light; }
-    void set_light(bool light);
-
-signals:
-    void changed(bool light);
-
-private:
-    Notifier();
-    bool m_light = false;
-};
 
 } // namespace centre_look

@@ -69,8 +69,8 @@ protected:
     {
         ASSERT_TRUE(disk.is_valid());
         manager.set_database(&disk.db());
-        was_light = centre_look::Notifier::instance().light();
-        centre_look::Notifier::instance().set_light(GetParam().light);
+        was_light = centre_look::light();
+        centre_look::set_light(GetParam().light);
         panel = std::make_unique<UIPresentationTimeline>();
         panel->set_presentation_manager(&manager);
         panel->resize(900, 300);
@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         panel.reset();
-        centre_look::Notifier::instance().set_light(was_light);
+        centre_look::set_light(was_light);
     }
 
     CaseOnDisk disk;

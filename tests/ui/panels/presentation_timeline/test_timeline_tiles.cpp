@@ -278,7 +278,7 @@ TEST(TimelineTiles, SelectedTileDrawsItsTitleBrighter)
 TEST(TimelineTiles, TheTileBarsFollowTheTimelinesFace)
 {
     const bool was_light = centre_look::light();
-    centre_look::Notifier::instance().set_light(false);
+    centre_look::set_light(false);
     PresentationSlideWidget tile("slide_1", "MM");
     AddSlidePlaceholder add;
     struct Bar
@@ -308,7 +308,7 @@ TEST(TimelineTiles, TheTileBarsFollowTheTimelinesFace)
     for (const Bar& b : bars)
         EXPECT_EQ(ground(b), QColor(0x14, 0x14, 0x14)) << b.name;
 
-    centre_look::Notifier::instance().set_light(true);
+    centre_look::set_light(true);
     for (const Bar& b : bars) {
         EXPECT_GT(qGray(ground(b).rgb()), 190) << b.name << ": the bar shows " << ground(b).name().toStdString();
         EXPECT_LT(darkest_word(b), 110) << b.name << ": the words read dark on the light bar";
@@ -318,10 +318,10 @@ TEST(TimelineTiles, TheTileBarsFollowTheTimelinesFace)
     EXPECT_LT(darkest_word(bars[0]), resting) << "the selected title is drawn darker";
     tile.set_selected(false);
 
-    centre_look::Notifier::instance().set_light(false);
+    centre_look::set_light(false);
     for (const Bar& b : bars)
         EXPECT_EQ(ground(b), QColor(0x14, 0x14, 0x14)) << b.name << ": the dark bar comes back";
-    centre_look::Notifier::instance().set_light(was_light);
+    centre_look::set_light(was_light);
 }
 
 // The tile paints its title's words itself, on the bar's colour, so that a
@@ -349,7 +349,7 @@ TEST(TimelineTiles, TheTitlesWordsLookAsTheLabelDrawsThem)
         return image;
     };
     for (const bool light : {false, true}) {
-        centre_look::Notifier::instance().set_light(light);
+        centre_look::set_light(light);
         for (const bool selected : {false, true}) {
             tile.set_selected(selected);
             for (const QString& title : {QStringLiteral("Slide 12"), QStringLiteral("Opening statement")}) {
@@ -364,7 +364,7 @@ TEST(TimelineTiles, TheTitlesWordsLookAsTheLabelDrawsThem)
             }
         }
     }
-    centre_look::Notifier::instance().set_light(was_light);
+    centre_look::set_light(was_light);
 }
 
 TEST(TimelineTiles, TitleCommitIgnoresBlankText)
