@@ -55,14 +55,10 @@ QRectF page_rect_of(const QPagedPaintDevice* device)
 }
 
 // A font of a point size resolves against the device's resolution while
-// the sheet is painted in points: a PDF writer at its own 1200 dpi drew
+// the sheet is painted in points: a PDF writer or a printer at 1200 dpi drew
 // every word of a flag, a stamp or a label some 17 times its size. At one
-// dot a point the two agree; a PDF's paths and pictures keep their detail.
-void paint_in_points(QPagedPaintDevice* device)
-{
-    if (auto* writer = dynamic_cast<QPdfWriter*>(device))
-        writer->setResolution(72);
-}
+// dot a point the two agree; paths and pictures keep their detail.
+void paint_in_points(QPagedPaintDevice* device) { printers::paint_in_points(device); }
 
 // All drawing in points, the painter's origin at the paper's corner.
 void map_points(QPainter& painter, const QPagedPaintDevice* device, const QRectF& page)

@@ -99,11 +99,20 @@ void set_document(QPagedPaintDevice* device, const QString& name, const QString&
     }
 }
 
+void paint_in_points(QPagedPaintDevice* device)
+{
+    // Printing goes through Qt's PDF engine to the queue: the resolution is
+    // the unit the sheet is painted in, and pictures keep their own detail.
+    if (QPrinter* printer = printer_of(device))
+        printer->setResolution(72);
+}
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT const PrinterModuleApi* qh_printer_module_api()
 {
-    static const PrinterModuleApi api{PRINTER_MODULE_ABI, &printer_names, &page_size_names, &open_printer,
-                                      &is_printer,        &apply_options, &set_full_page,   &set_document};
+    static const PrinterModuleApi api{PRINTER_MODULE_ABI, &printer_names, &page_size_names,
+                                      &open_printer,      &is_printer,    &apply_options,
+                                      &set_full_page,     &set_document,  &paint_in_points};
     return &api;
 }

@@ -38,8 +38,10 @@ struct PrinterModuleApi
     void (*apply_options)(QPagedPaintDevice* device, const PrinterOptions& options, QStringList* refused) = nullptr;
     void (*set_full_page)(QPagedPaintDevice* device) = nullptr;
     void (*set_document)(QPagedPaintDevice* device, const QString& name, const QString& creator) = nullptr;
+    // Makes a printer paint at one dot a point; before painting begins.
+    void (*paint_in_points)(QPagedPaintDevice* device) = nullptr;
 };
 
-inline constexpr int PRINTER_MODULE_ABI = 1;
+inline constexpr int PRINTER_MODULE_ABI = 2;
 inline constexpr char PRINTER_MODULE_NAME[] = "qh_printer_module";
 inline constexpr char PRINTER_MODULE_ENTRY[] = "qh_printer_module_api";

@@ -72,6 +72,16 @@ QStringList apply_options(QPagedPaintDevice* device, const PrinterOptions& optio
     return refused;
 }
 
+void paint_in_points(QPagedPaintDevice* device)
+{
+    if (auto* writer = dynamic_cast<QPdfWriter*>(device)) {
+        writer->setResolution(72);
+        return;
+    }
+    if (const PrinterModuleApi* api = module_for(device); api && api->paint_in_points)
+        api->paint_in_points(device);
+}
+
 void set_full_page(QPagedPaintDevice* device)
 {
     if (const PrinterModuleApi* api = module_for(device))

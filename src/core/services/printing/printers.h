@@ -29,5 +29,8 @@ bool is_printer(const QPagedPaintDevice* device);
 QStringList apply_options(QPagedPaintDevice* device, const PrinterOptions& options);
 void set_full_page(QPagedPaintDevice* device);
 void set_document(QPagedPaintDevice* device, const QString& name, const QString& creator);
+// Makes the device paint at one dot a point, so that a font's point size
+// and the sheet's points agree; before painting begins.
+void paint_in_points(QPagedPaintDevice* device);
 
 } // namespace printers

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -194,6 +195,19 @@ private:
     QGraphicsScene* m_source;
     QRectF m_source_rect;
     QRectF m_target;
+};
+
+// Words painted in a point-sized font, as a flag's or a date scale's are.
+class PaintedWords : public QGraphicsItem
+{
+public:
+    QRectF boundingRect() const override { return {200, 300, 1200, 200}; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->setFont(QFont(u"DejaVu Sans"_s, 40));
+        painter->setPen(Qt::black);
+        painter->drawText(boundingRect(), Qt::AlignLeft | Qt::AlignVCenter, u"Painted words"_s);
+    }
 };
 
 } // namespace
@@ -523,6 +537,47 @@ TEST_F(PrintServiceTest, PrinterOptionsReachThePrinter)
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.pageLayout().fullRectPoints().size(), QSize(1008, 612));
     EXPECT_TRUE(printer.fullPage());
+}
+
+// The height in points of each word pdftotext finds on the first sheet.
+QList<double> word_heights(const QString& pdf)
+{
+    static const QRegularExpression word(
+        u"<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">"_s);
+    QList<double> heights;
+    const QString xml = run(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s});
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        heights.append(m.captured(2).toDouble() - m.captured(1).toDouble());
+    }
+    return heights;
+}
+
+// A printer at its high resolution and the PDF writer print a slide's words
+// at the same size on the sheet: the font's points and the sheet's points
+// agree on either device.
+TEST_F(PrintServiceTest, APrinterPrintsTheWordsAtTheSizeThePdfWriterDoes)
+{
+    m_slides[u"s1"_s] = slide(u"Caption S1"_s);
+    m_slides[u"s1"_s]->addItem(new PaintedWords);
+    PrintRequest request;
+    request.slide_ids = {u"s1"_s};
+    const QString written = pdf_path(u"writer.pdf"_s);
+    ASSERT_EQ(print(request, written), 1);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = pdf_path(u"printer.pdf"_s);
+    printer.setOutputFileName(printed);
+    ASSERT_EQ(m_service.render(request, &printer, resolver()), 1);
+
+    const QList<double> on_writer = word_heights(written);
+    const QList<double> on_printer = word_heights(printed);
+    ASSERT_EQ(on_writer.size(), 4);
+    ASSERT_EQ(on_printer.size(), 4) << "the words fit the sheet";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(on_printer[i], on_writer[i], 0.5) << "word " << i;
+        EXPECT_LT(on_writer[i], 40.0) << "a slide 1920 pixels wide is printed 612 points wide";
+    }
 }
 
 TEST(PrintServiceMapping, SceneToPageScalesEachAxis)
