@@ -174,7 +174,7 @@ TEST_F(ExportServiceTest, StopAndWaitReleasesAWorkerWaitingForTheSlides)
     std::atomic_bool in_slides{false};
     RenderFn render = [&](const RenderedEntry& entry, const QString& path) {
         in_slides.store(true);
-        return entry.cls == ExportClass::SLIDES && export_slides::render_slides(path, case_dir());
+        return entry.cls == ExportClass::SLIDES && export_slides::render_slides({}, path, case_dir());
     };
     ASSERT_TRUE(service.start(plan, render));
     // Not WAIT_TRUE: running the event loop would render the slides here.
@@ -193,7 +193,7 @@ TEST_F(ExportServiceTest, AServiceDestroyedMidRunStopsItsWorkerFirst)
     std::atomic_bool in_slides{false};
     RenderFn render = [&](const RenderedEntry& entry, const QString& path) {
         in_slides.store(true);
-        return entry.cls == ExportClass::SLIDES && export_slides::render_slides(path, case_dir());
+        return entry.cls == ExportClass::SLIDES && export_slides::render_slides({}, path, case_dir());
     };
     {
         CaseExportService going{nullptr, &tasks};
