@@ -2,6 +2,8 @@
 // thumbnails, each beside an outside anchor in the same run: the tesseract
 // command on the same images, a plain QString::contains loop, pdftotext of
 // the sampled pages, a plain qpdf copy and pdftoppm at 72 dpi.
+#include "support/fresh_process.h"
+
 #include "core/engines/ocr/book_text_index.h"
 #include "core/engines/ocr/text_layer.h"
 #include "core/services/ocr/ocr_document_reader.h"
@@ -24,8 +26,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTransform>
+
 #include <algorithm>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -82,6 +90,115 @@ QStringList scan_images()
         return out;
     }();
     return files;
+}
+
+// The first scan turned a quarter the other way (its lines run up the
+// page), which the tesseract command reads only when told to find the
+// orientation (--psm 1).
+QString turned_scan()
+{
+    static const QString file = [] {
+        const QString out = work_dir().filePath(QStringLiteral("scan_turned.png"));
+        QImage(scan_images().first()).transformed(QTransform().rotate(270)).save(out, "PNG");
+        return out;
+    }();
+    return file;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double lowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double highest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// Pages recognised in one fresh process of this program (`--child-recognise`:
+// the engine module and the language model loaded once, each page read from
+// its PNG file as the command reads it) beside the tesseract command run once
+// per page, each a fresh process, spawn to reap, alternating. The command's
+// options follow the file list after "--".
+void recognise_beside_commands(benchmark::State& state, const QStringList& files, const QStringList& options)
+{
+    const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+    if (tesseract.isEmpty()) {
+        state.SkipWithError("tesseract is not installed");
+        return;
+    }
+    std::vector<double> ours, commands, ratios, cpu_ratios;
+    for (auto _ : state) {
+        const fresh_process::Run a = fresh_process::run(QCoreApplication::applicationFilePath(),
+                                                        QStringList{"--child-recognise"} + files, 600000);
+        double b = 0;
+        double b_cpu = 0;
+        for (const QString& file : files) {
+            const fresh_process::Run one = fresh_process::run(
+                tesseract, QStringList{file, "-", "--dpi", "300"} + options + QStringList{"quiet"}, 600000);
+            if (!one.ok) {
+                state.SkipWithError("the tesseract command failed");
+                return;
+            }
+            b += one.wall_ms;
+            b_cpu += one.cpu_ms;
+        }
+        if (!a.ok) {
+            state.SkipWithError("the recognising process failed");
+            return;
+        }
+        ours.push_back(a.wall_ms);
+        commands.push_back(b);
+        ratios.push_back(a.wall_ms / std::max(1e-3, b));
+        cpu_ratios.push_back(a.cpu_ms / std::max(1e-3, b_cpu));
+        state.SetIterationTime(a.wall_ms / 1e3);
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["ours_min_ms"] = lowest(ours);
+    state.counters["ours_max_ms"] = highest(ours);
+    state.counters["commands_ms"] = median(commands);
+    state.counters["commands_min_ms"] = lowest(commands);
+    state.counters["commands_max_ms"] = highest(commands);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = lowest(ratios);
+    state.counters["ratio_max"] = highest(ratios);
+    // User + system time of the processes: what the work cost, less moved by
+    // a busy machine than the wall time.
+    state.counters["cpu_ratio"] = median(cpu_ratios);
+}
+
+// N upright pages (N = 1, 5) beside N tesseract commands.
+void BM_RecogniseBesideTesseractCommands(benchmark::State& state)
+{
+    recognise_beside_commands(state, scan_images().mid(0, int(state.range(0))), {});
+}
+BENCHMARK(BM_RecogniseBesideTesseractCommands)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// One page turned the other way beside the command told to find the
+// orientation (what it needs to read that page at all).
+void BM_TurnedPageBesideTesseractPsm1(benchmark::State& state)
+{
+    recognise_beside_commands(state, {turned_scan()}, {QStringLiteral("--psm"), QStringLiteral("1")});
+}
+BENCHMARK(BM_TurnedPageBesideTesseractPsm1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The child of the rows above: recognises the named PNG files in order.
+int child_recognise(int argc, char** argv)
+{
+    TesseractRecognizer engine;
+    std::atomic<bool> cancel{false};
+    int words = 0;
+    for (int i = 2; i < argc; ++i) {
+        const QImage page(QString::fromLocal8Bit(argv[i]));
+        if (page.isNull())
+            return 3;
+        words += int(engine.recognize_image(page, 300, cancel).size());
+    }
+    return words > 0 ? 0 : 4;
 }
 
 void BM_Recognise10PagesAt300Dpi(benchmark::State& state)
@@ -251,3 +368,20 @@ void BM_Anchor_Pdftoppm300PagesAt72Dpi(benchmark::State& state)
 BENCHMARK(BM_Anchor_Pdftoppm300PagesAt72Dpi)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--child-recognise") == 0) {
+        QCoreApplication app(argc, argv); // the engine module is found beside the program
+        return child_recognise(argc, argv);
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts for the generated pages
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

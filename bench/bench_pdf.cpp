@@ -118,6 +118,49 @@ void BM_QtPdfRenderOnly(benchmark::State& state)
     state.SetLabel("QImage, transparent");
 }
 
+// The page raster beside Qt Pdf's render alone of the same page, in process,
+// alternating: what the layer adds to the renderer it draws with (the white
+// paper, the page's size, the form check).
+void BM_RasterBesideQtPdf(benchmark::State& state)
+{
+    auto doc = open_pdf(document_path());
+    QPdfDocument qt_pdf;
+    if (!doc || qt_pdf.load(document_path()) != QPdfDocument::Error::None) {
+        state.SkipWithError("could not open the document");
+        return;
+    }
+    const double dpi = double(state.range(0));
+    const QSize size = doc->render_page_qimage(0, dpi).size();
+    std::vector<double> ours, theirs, ratios;
+    int page = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const QImage image = doc->render_page_qimage(page, dpi);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        const double a = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        {
+            const QImage image = qt_pdf.render(page, size);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        const double b = double(clock.nsecsElapsed()) / 1e6;
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / std::max(1e-3, b));
+        state.SetIterationTime(a / 1e3);
+        page = (page + 1) % TIMED_PAGES;
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["raster_ms"] = ours[ours.size() / 2];
+    state.counters["qt_pdf_ms"] = theirs[theirs.size() / 2];
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
 void BM_OurRenderPng(benchmark::State& state)
 {
     auto doc = open_pdf(document_path());
@@ -271,10 +314,12 @@ int child_render(char** argv)
     auto doc = open_pdf(document_path());
     if (!doc)
         return 3;
+    // The opaque RGB32 page goes to the PPM writer as it is: it writes RGB32
+    // lines without converting, where an RGB888 copy would be made and then
+    // converted back to RGB32 inside the writer (two more page-sized images).
     for (int page = 0; page < pages; ++page)
-        if (!doc->render_page_qimage(page, dpi)
-                 .convertToFormat(QImage::Format_RGB888)
-                 .save(prefix + QString::number(page + 1) + QStringLiteral(".pnm"), "PPM"))
+        if (!doc->render_page_qimage(page, dpi).save(prefix + QString::number(page + 1) + QStringLiteral(".pnm"),
+                                                     "PPM"))
             return 4;
     return 0;
 }
@@ -283,6 +328,7 @@ void dpis(benchmark::internal::Benchmark* b) { b->Arg(72)->Arg(144)->Arg(300)->U
 
 BENCHMARK(BM_OurRender)->Apply(dpis);
 BENCHMARK(BM_QtPdfRenderOnly)->Apply(dpis);
+BENCHMARK(BM_RasterBesideQtPdf)->Arg(144)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
 BENCHMARK(BM_OurRenderPng)->Apply(dpis);
 BENCHMARK(BM_Pdftoppm)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_PdftoppmPng)->Apply(dpis)->UseManualTime()->Iterations(2);

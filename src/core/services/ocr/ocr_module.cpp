@@ -4,9 +4,7 @@
 #include "core/services/ocr/ocr_module_api.h"
 #include "core/services/ocr/tesseract_recognizer.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -18,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 // Tesseract and Poppler behind the module boundary: together they link about
 // fifty libraries the program does not need until a page is read.
@@ -60,20 +59,22 @@ public:
                            tesseract::OEM_LSTM_ONLY) != 0)
                 throw std::runtime_error("the engine could not load its language data");
             made->SetVariable("debug_file", "/dev/null");
-            m_osd = QFileInfo(QDir(m_folder).filePath(QStringLiteral("osd.traineddata"))).isFile();
+            made->SetPageSegMode(tesseract::PSM_AUTO);
             m_api = std::move(made);
         }
         const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
-        // The tesseract command's own segmentation first: it finds the blocks
-        // of any layout, lines that run down a page put in sideways among
-        // them. Only a page it reads badly (text turned the other way, or
-        // upside down, reads as low-confidence junk) is read a second time
-        // with orientation detection, once for the page; detecting it on
-        // every page costs half as much again and reads upright pages no
-        // better.
-        Pass pass = read(gray, dpi, tesseract::PSM_AUTO, cancel);
-        if (m_osd && !cancel.load() && !pass.reads_well()) {
-            Pass turned = read(gray, dpi, tesseract::PSM_AUTO_OSD, cancel);
+        // The tesseract command's own segmentation: it finds the blocks of
+        // any layout, lines that run down a page put in sideways among them.
+        // Only a page it reads badly (text turned the other way, or upside
+        // down, reads as low-confidence junk) is read once more, turned half
+        // round: lines that ran up the page then run down it, an upside-down
+        // page stands upright, and the better reading is kept. That second
+        // reading costs what the first does; orientation detection
+        // (PSM_AUTO_OSD) costs half as much again on every page it reads,
+        // and finds the same words at the same places.
+        Pass pass = read(gray, dpi, false, cancel);
+        if (!cancel.load() && !pass.reads_well()) {
+            Pass turned = read(gray.mirrored(true, true), dpi, true, cancel);
             if (turned.mean_confidence() > pass.mean_confidence())
                 pass = std::move(turned);
         }
@@ -95,11 +96,11 @@ private:
     };
     static constexpr double READS_WELL = 0.5;
 
-    // One recognition of the page with the given segmentation; the words
+    // One recognition of the page, or of the page turned half round (its
+    // words' boxes turned back onto the page as given); the words
     // unfiltered, in point space.
-    Pass read(const QImage& gray, double dpi, tesseract::PageSegMode mode, const std::atomic<bool>& cancel)
+    Pass read(const QImage& gray, double dpi, bool half_turned, const std::atomic<bool>& cancel)
     {
-        m_api->SetPageSegMode(mode);
         // Setting the image drops the last pass's layout, so a second pass
         // segments afresh.
         m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
@@ -123,6 +124,12 @@ private:
                 int left = 0, top = 0, right = 0, bottom = 0;
                 if (!text || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
                     continue;
+                if (half_turned) {
+                    const int width = gray.width();
+                    const int height = gray.height();
+                    std::tie(left, top, right, bottom) = std::tuple{width - right, height - bottom, width - left,
+                                                                    height - top};
+                }
                 const double confidence = it->Confidence(tesseract::RIL_WORD) / 100.0;
                 pass.words.append(
                     ocr::word_from_pixels(QString::fromUtf8(text.get()), left, top, right, bottom, dpi, confidence));
@@ -136,7 +143,6 @@ private:
     QString m_folder;
     QString m_language;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
-    bool m_osd = false;
 };
 
 void quiet(const std::string&, void*) {}

@@ -5,6 +5,7 @@
 #include "core/engines/pdf/form_hint.h"
 #include "core/engines/pdf/pdf_header.h"
 #include "core/engines/pdf/render_size.h"
+#include "core/services/pdf/paper.h"
 #include "core/services/pdf/pdf_objects.h"
 #include "core/services/pdf/poppler_page_module_api.h"
 #include "core/runtime/qt_pdf_module_api.h"
@@ -84,7 +85,10 @@ QImage PdfDocument::render_page_qimage(int page, double dpi, bool show_annotatio
     QImage image = m_api->render(m_doc, page, size, show_annotations);
     if (image.isNull())
         return image;
-    lay_on_white(image);
+    // Qt Pdf leaves unpainted paper transparent; pages are white paper (OCR
+    // and PNG consumers would otherwise see black or see-through pages), and
+    // opaque RGB32 is the format a view paints fastest.
+    paper::lay_on_white(image);
     return image;
 }
 
@@ -125,40 +129,6 @@ QImage PdfDocument::render_form_page(int page, double dpi, const QSize& size) co
                     .arg(redact_path(m_path), m_poppler_api ? QStringLiteral("the file does not open") : reason));
     }
     return m_poppler ? m_poppler_api->render(m_poppler, page, dpi, size) : QImage();
-}
-
-void PdfDocument::lay_on_white(QImage& image)
-{
-    // Qt Pdf leaves unpainted paper transparent and hands its pixels over
-    // unpremultiplied; pages are white paper (OCR and PNG consumers would
-    // otherwise see black or see-through pages). Each pixel is laid over
-    // white where it stands, in the one image Qt Pdf drew: no second
-    // full-page image is made or paged in. Opaque RGB32 is also the format a
-    // view paints fastest.
-    if (image.format() != QImage::Format_ARGB32) {
-        image.convertTo(QImage::Format_ARGB32);
-        if (image.isNull())
-            return;
-    }
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = line[x];
-            const uint a = qAlpha(p);
-            if (a == 255)
-                continue;
-            if (a == 0) {
-                line[x] = 0xffffffffu;
-                continue;
-            }
-            // c·a + 255·(1 − a), rounded: the source over white paper.
-            const uint white = 255u * (255u - a) + 127u;
-            line[x] = qRgb(int((qRed(p) * a + white) / 255u), int((qGreen(p) * a + white) / 255u),
-                           int((qBlue(p) * a + white) / 255u));
-        }
-    }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 QByteArray PdfDocument::render_page_png(int page, double dpi, bool show_annotations) const

@@ -70,9 +70,6 @@ private:
     bool has_form_fields(int page) const;
     // Null when Poppler or the file is not there: Qt Pdf draws the page then.
     QImage render_form_page(int page, double dpi, const QSize& size) const;
-    // Qt Pdf's unpremultiplied ARGB32 page laid over white paper in place,
-    // then read as RGB32.
-    static void lay_on_white(QImage& image);
 
     QString m_path;
     const QtPdfModuleApi* m_api = nullptr;

@@ -279,11 +279,14 @@ TEST(OcrService, AGiantPageIsRasterisedWithinThePixelCapAndTheEngineIsToldItsRes
 
 TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
 {
-    // A scan turned a quarter by qpdf, either way: its words run down or up
-    // the page as shown. What the tesseract command finds on pdftoppm's
-    // raster of the page is the measure: the same words, at the same places.
-    // Its default segmentation reads lines that run down the page; lines
-    // that run up it it reads only when told to find the orientation.
+    // A scan turned a quarter by qpdf, either way, or upside down: its words
+    // run down or up the page as shown, or stand on their heads. What the
+    // tesseract command finds on pdftoppm's raster of the page is the
+    // measure: the same words, at the same places. Its default segmentation
+    // reads lines that run down the page; lines that run up it it reads only
+    // when told to find the orientation, and an upside-down page of a few
+    // words not at all (too few letters to tell which way is up): there the
+    // measure is the upright page's reading, turned half round.
     ASSERT_FALSE(TesseractRecognizer::find_language_data(QStringLiteral("eng")).isEmpty()) << "tesseract-ocr-eng";
     using test_files::ScanWord;
     QList<QList<ScanWord>> pages{
@@ -294,8 +297,9 @@ TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
     {
         int degrees;
         QStringList command_options;
+        bool measured_upright = false;
     };
-    const Case cases[] = {{90, {}}, {270, {QStringLiteral("--psm"), QStringLiteral("1")}}};
+    const Case cases[] = {{90, {}}, {270, {QStringLiteral("--psm"), QStringLiteral("1")}}, {180, {}, true}};
     for (const Case& turn : cases) {
         SCOPED_TRACE(turn.degrees);
         CaseOnDisk c;
@@ -306,9 +310,15 @@ TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
                   0);
 
         QTemporaryDir work;
-        const QList<turned_pages::Word> expected = turned_pages::recognised_words(scan, work.filePath("page"),
-                                                                                  turn.command_options);
-        ASSERT_GE(expected.size(), 5) << "the command reads the sideways page";
+        QList<turned_pages::Word> expected = turned_pages::recognised_words(
+            turn.measured_upright ? upright : scan, work.filePath("page"), turn.command_options);
+        ASSERT_GE(expected.size(), 5) << "the command reads the page";
+        if (turn.measured_upright) {
+            const QSizeF page = test_files::LETTER_PT;
+            for (turned_pages::Word& word : expected)
+                word.box = QRectF(page.width() - word.box.right(), page.height() - word.box.bottom(), word.box.width(),
+                                  word.box.height());
+        }
 
         CountingRender render;
         OcrService service;

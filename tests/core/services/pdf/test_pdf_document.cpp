@@ -1,3 +1,4 @@
+#include "core/services/pdf/paper.h"
 #include "core/services/pdf/pdf_document.h"
 #include "core/services/pdf/pdf_objects.h"
 #include "core/storage/exhibit_store.h"
@@ -12,6 +13,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace pdf_test_files;
 
@@ -114,6 +117,35 @@ TEST_F(PdfDocumentTest, PageIsOpaqueWithInkBlendedOnWhitePaper)
     // The PNG form carries the same opaque page.
     const QImage decoded = QImage::fromData(doc->render_page_png(0, 72), "PNG");
     EXPECT_EQ(decoded.pixelColor(150, 350).rgb(), image.pixelColor(150, 350).rgb());
+}
+
+TEST(Paper, EveryInkAtEveryCoverageLaysOverWhiteExactlyAndInPlace)
+{
+    // Every channel value under every alpha, as Qt Pdf hands them over
+    // (unpremultiplied ARGB32); rows one pixel longer than a multiple of four
+    // pixels, so the end of a line is laid as its middle is.
+    QImage image(257, 256, QImage::Format_ARGB32);
+    for (int c = 0; c < 256; ++c) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(c));
+        for (int a = 0; a < 257; ++a)
+            line[a] = qRgba(c, 255 - c, (c * 7) % 256, a % 256);
+    }
+    const uchar* const drawn = image.constBits();
+    paper::lay_on_white(image);
+    EXPECT_EQ(image.constBits(), drawn) << "laid in the image it was given";
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    const auto over_white = [](int c, int a) { return int(std::lround(c * a / 255.0)) + 255 - a; };
+    int wrong = 0;
+    for (int c = 0; c < 256 && wrong < 5; ++c) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(c));
+        for (int x = 0; x < 257; ++x) {
+            const int a = x % 256;
+            const QRgb expected = qRgb(over_white(c, a), over_white(255 - c, a), over_white((c * 7) % 256, a));
+            if (line[x] != expected && ++wrong <= 5)
+                ADD_FAILURE() << "ink " << c << " at alpha " << a << ": " << std::hex << line[x] << " not " << expected
+                              << std::dec;
+        }
+    }
 }
 
 TEST_F(PdfDocumentTest, SearchReturnsPointRectsWithoutRunningTheEventLoop)
