@@ -7,9 +7,12 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class BatesTextBoxItem;
 class CanvasObjectItem;
+class CaseDocument;
 class ExhibitStickerItem;
 
 // Places, re-texts, styles, locks, hides and removes Bates stamps and places
@@ -83,6 +86,11 @@ public:
     using PageCount = std::function<int(const QString& path)>;
     void set_page_count_provider(PageCount provider) { m_page_count = std::move(provider); }
 
+    // The case document stamps are placed through: each Apply or Batch
+    // Apply is one request, its stamps written as records and built by the
+    // canvas from them. Without one, the stamps are placed as items.
+    void set_document(CaseDocument* document);
+
 public slots:
     // The bars' actions (results dropped), so they connect without a lambda.
     void apply_bates_slot() { apply_bates(); }
@@ -101,7 +109,14 @@ private:
     int page_count_of(const CanvasObjectItem* item) const;
     QList<BatesTextBoxItem*> stamps_of(const CanvasObjectItem* parent) const;
     bool remove_items(const QList<BatesTextBoxItem*>& stamps, const QString& text);
+    // The stamps labelling `labels` (page index and text) of `parent`, asked
+    // of the case document as one step named `text`; none when there is no
+    // document or it refused.
+    std::optional<QList<BatesTextBoxItem*>> place_as_records(CanvasObjectItem* parent,
+                                                             const QList<std::pair<int, QString>>& labels,
+                                                             const QString& text);
 
     BatesRunSettings m_settings;
     PageCount m_page_count;
+    QPointer<CaseDocument> m_document;
 };
