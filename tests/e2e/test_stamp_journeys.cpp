@@ -445,11 +445,12 @@ TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
     EXPECT_TRUE(wait_for([&] { return back->rect().size() == QSizeF(60, 50); })) << "the resize survives reopening";
 }
 
-// Apply Bates on a page shown in court: the stamp is written once (one new
-// row, no row written again) as one undo step; after the apply, its undo and
-// its redo the case file read through a second connection, the canvas and
-// the courtroom agree, and the stamp comes back where it was.
-TEST(StampJourney, ApplyBatesIsOneWriteAndOneStepThatTheCaseFileCanvasAndCourtFollow)
+// Apply Bates, then Add Exhibit Sticker, on a page shown in court: each is
+// written once (one new row, no row written again) as one undo step; after
+// each, its undo and its redo the case file read through a second
+// connection, the canvas and the courtroom agree, and the stamp or sticker
+// comes back where it was.
+TEST(StampJourney, ApplyBatesAndAStickerAreOneWriteAndOneStepThatTheCaseFileCanvasAndCourtFollow)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
     QTemporaryDir files;
@@ -529,4 +530,39 @@ TEST(StampJourney, ApplyBatesIsOneWriteAndOneStepThatTheCaseFileCanvasAndCourtFo
     ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; }));
     EXPECT_EQ(file.count(QStringLiteral("journey_writes")), 1) << "redone: the stamp's row written once";
     agree("redone");
+
+    // An exhibit sticker on the same page: one new row, one step, undone
+    // and redone through the case file, the canvas and the court alike.
+    row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    focus_canvas(w, view);
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    const QString sticker_where = QStringLiteral("object_type = 'ExhibitSticker' AND parent_id = '%1'").arg(page_id);
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Add Exhibit Sticker")));
+    ASSERT_TRUE(wait_for([&] { return file.objects(sticker_where).size() == 1u; })) << "one stored sticker";
+    const QString sticker_id = file.objects(sticker_where).front().value("object_id").toString();
+    EXPECT_EQ(steps(), before + 2) << "one more undo step";
+    EXPECT_EQ(file.count(QStringLiteral("journey_writes")), 1) << "one write: the sticker's row";
+    auto sticker_agrees = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ExhibitStickerItem* sticker = nullptr;
+        ASSERT_TRUE(wait_for([&] { return !stickers(view).empty() && (sticker = stickers(view).front()); }));
+        EXPECT_EQ(sticker->object_id(), sticker_id);
+        EXPECT_EQ(sticker->parentItem(), page);
+        EXPECT_EQ(sticker->number(), section(*file.object(sticker_id), "identity").value("exhibit_no").toString());
+        EXPECT_EQ(sticker->number(), QStringLiteral("1")) << "the case's first sticker";
+        EXPECT_NEAR(sticker->pos().x(), page->bounding_rect().left(), 0.5) << "in the page's top left corner";
+        EXPECT_NEAR(sticker->pos().y(), page->bounding_rect().top(), 0.5);
+        EXPECT_TRUE(court_agrees());
+    };
+    sticker_agrees("added");
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.objects(sticker_where).empty() && stickers(view).empty(); }))
+        << "undone: no sticker";
+    EXPECT_TRUE(file.object(id).has_value()) << "the stamp stays";
+    EXPECT_TRUE(court_agrees());
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.objects(sticker_where).size() == 1u; }));
+    sticker_agrees("redone");
 }

@@ -179,30 +179,18 @@ BatesTextBoxItem* BatesManager::create_bates_item(CanvasObjectItem* parent, int 
 
 void BatesManager::set_document(CaseDocument* document) { m_document = document; }
 
-std::optional<QList<BatesTextBoxItem*>> BatesManager::place_as_records(CanvasObjectItem* parent,
-                                                                       const QList<std::pair<int, QString>>& labels,
-                                                                       const QString& text)
+namespace {
+
+// A stamp's record in `parent`, of `kind` and size `own` with its corner at
+// `at` (the parent's coordinates), stored as the coordinate engine stores a
+// child: fractions of a page's shown rectangle and the file's points.
+ObjectRecord stamp_record(const CanvasObjectItem& parent, const SlideId& slide, const QString& kind, const QRectF& own,
+                          const QPointF& at, int z, const QVariantMap& identity)
 {
-    CaseDocument* document = m_document.data();
-    MatrixSlideObjects* objects = parent ? MatrixSlideObjects::of(parent) : nullptr;
-    const std::optional<ObjectRecord> host = document && parent ? document->object(parent->object_id()) : std::nullopt;
-    if (!objects || !host || labels.isEmpty())
-        return std::nullopt;
-    const QString parent_id = parent->object_id();
-    const bool on_page = parent->is_pdf_page();
-    QString book = parent->pdf_book_id();
-    PDFPagesRegistry* pages = context().pdf_pages_registry;
-    if (on_page && book.isEmpty() && pages)
-        book = pages->get_pdf_book_id(parent->file_path());
-    // In the bottom right corner of what the parent shows, as a stamp made
-    // as an item stands, stored as the coordinate engine stores a child.
-    const QRectF bounds = parent->bounding_rect();
-    const QRectF own(0, 0, BatesTextBoxItem::DEFAULT_WIDTH, BatesTextBoxItem::DEFAULT_HEIGHT);
-    const QPointF at(bounds.right() - own.width() - CORNER_INSET, bounds.bottom() - own.height() - CORNER_INSET);
-    const QPointF on_scene = parent->mapToScene(at);
-    const QRectF reference = parent->norm_reference_rect();
-    const QRectF points = parent->page_points_rect();
-    const bool fractions = on_page && reference.width() > 0 && reference.height() > 0;
+    const QPointF on_scene = parent.mapToScene(at);
+    const QRectF reference = parent.norm_reference_rect();
+    const QRectF points = parent.page_points_rect();
+    const bool fractions = parent.is_pdf_page() && reference.width() > 0 && reference.height() > 0;
     QVariantMap transform{
         {QStringLiteral("x"), at.x()},
         {QStringLiteral("y"), at.y()},
@@ -227,64 +215,105 @@ std::optional<QList<BatesTextBoxItem*>> BatesManager::place_as_records(CanvasObj
             transform.insert(QStringLiteral("pt_h"), pt_size.height());
         }
     }
-    const int first_z = int(objects->get_z_stack().size());
-    QList<ObjectRecord> records;
-    records.reserve(labels.size());
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        const auto& [page_index, label] = labels.at(i);
-        // Each stamp carries the durable id of the page it labels, not the
-        // one its parent happens to show.
-        QString page_id = parent->pdf_page_id();
-        if (on_page && page_index >= 0 && page_index != parent->pdf_page_num() && pages)
-            page_id = pages->get_pdf_page_id(parent->file_path(), page_index, book);
-        const int z = first_z + int(i);
-        const std::optional<int> number = objects->labels().number_for(parent_id, host->slide.value(),
-                                                                       BatesTextBoxItem::ELEMENT_NAME);
-        ObjectRecord r;
-        r.id = IDManager::new_id(BatesTextBoxItem::ELEMENT_NAME.toLower());
-        r.kind = BatesTextBoxItem::ELEMENT_NAME;
-        r.slide = host->slide;
-        r.parent = parent_id;
-        r.transform.rel_pos = fractions ? QPointF(at.x() / reference.width(), at.y() / reference.height()) : at;
-        r.transform.z = z;
-        r.sections[MetadataSection::Identity] = {
-            {QStringLiteral("bates_no"), label},
-            {QStringLiteral("display_no"), number ? QVariant(*number) : QVariant()},
-            {QStringLiteral("element_name"), BatesTextBoxItem::ELEMENT_NAME},
-            {QStringLiteral("file_path"), QVariant()},
-            {QStringLiteral("page_num"), page_index},
-            {QStringLiteral("pdf_book_id"), book.isEmpty() ? QVariant() : QVariant(book)},
-            {QStringLiteral("pdf_page_id"), page_id.isEmpty() ? QVariant() : QVariant(page_id)},
-        };
-        r.sections[MetadataSection::Hierarchy] = {
-            {QStringLiteral("z_index"), z},
-            {QStringLiteral("parent_id"), parent_id},
-            {QStringLiteral("is_stage_object"), false},
-        };
-        r.sections[MetadataSection::Interaction] = {
-            {QStringLiteral("interaction_mode"), QStringLiteral("Select")},
-            {QStringLiteral("is_visible"), true},
-            {QStringLiteral("is_locked"), false},
-            {QStringLiteral("annotations_visible"), true},
-        };
-        r.sections[MetadataSection::Visuals] = {
-            {QStringLiteral("pen_color"), QStringLiteral("#000000")},
-            {QStringLiteral("brush_color"), QStringLiteral("#00000000")},
-            {QStringLiteral("opacity"), 1.0},
-        };
-        r.sections[MetadataSection::Transform] = transform;
-        r.other_metadata = {{QStringLiteral("creation_time"), QDateTime::currentMSecsSinceEpoch() / 1000.0}};
-        records.append(std::move(r));
-    }
-    if (!document->add_objects(records, text))
+    ObjectRecord r;
+    r.id = IDManager::new_id(kind.toLower());
+    r.kind = kind;
+    r.slide = slide;
+    r.parent = parent.object_id();
+    r.transform.rel_pos = fractions ? QPointF(at.x() / reference.width(), at.y() / reference.height()) : at;
+    r.transform.z = z;
+    QVariantMap named = identity;
+    named.insert(QStringLiteral("element_name"), kind);
+    named.insert(QStringLiteral("file_path"), QVariant());
+    r.sections[MetadataSection::Identity] = named;
+    r.sections[MetadataSection::Hierarchy] = {
+        {QStringLiteral("z_index"), z},
+        {QStringLiteral("parent_id"), parent.object_id()},
+        {QStringLiteral("is_stage_object"), false},
+    };
+    r.sections[MetadataSection::Interaction] = {
+        {QStringLiteral("interaction_mode"), QStringLiteral("Select")},
+        {QStringLiteral("is_visible"), true},
+        {QStringLiteral("is_locked"), false},
+        {QStringLiteral("annotations_visible"), true},
+    };
+    r.sections[MetadataSection::Visuals] = {
+        {QStringLiteral("pen_color"), QStringLiteral("#000000")},
+        {QStringLiteral("brush_color"), QStringLiteral("#00000000")},
+        {QStringLiteral("opacity"), 1.0},
+    };
+    r.sections[MetadataSection::Transform] = transform;
+    r.other_metadata = {{QStringLiteral("creation_time"), QDateTime::currentMSecsSinceEpoch() / 1000.0}};
+    return r;
+}
+
+QVariant text_or_none(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+} // namespace
+
+std::optional<QList<CanvasObjectItem*>> BatesManager::place_records(CanvasObjectItem* parent,
+                                                                    const RecordsOf& records_of, const QString& text)
+{
+    CaseDocument* document = m_document.data();
+    MatrixSlideObjects* objects = parent ? MatrixSlideObjects::of(parent) : nullptr;
+    const std::optional<ObjectRecord> host = document && parent ? document->object(parent->object_id()) : std::nullopt;
+    if (!objects || !host)
+        return std::nullopt;
+    // Stacked over what the slide holds, in the order made.
+    const QList<ObjectRecord> records = records_of(*host, *objects, int(objects->get_z_stack().size()));
+    if (records.isEmpty() || !document->add_objects(records, text))
         return std::nullopt;
     // The canvas built each stamp from its record.
-    QList<BatesTextBoxItem*> placed;
-    for (const ObjectRecord& record : std::as_const(records))
-        if (const CloneList* live = objects->get_controller(record.id); live && !live->isEmpty())
-            if (auto* stamp = qobject_cast<BatesTextBoxItem*>(live->first().data()))
-                placed.append(stamp);
+    QList<CanvasObjectItem*> placed;
+    for (const ObjectRecord& record : records)
+        if (const CloneList* live = objects->get_controller(record.id); live && !live->isEmpty() && live->first())
+            placed.append(live->first().data());
     return placed;
+}
+
+std::optional<QList<BatesTextBoxItem*>> BatesManager::place_as_records(CanvasObjectItem* parent,
+                                                                       const QList<std::pair<int, QString>>& labels,
+                                                                       const QString& text)
+{
+    if (!parent || labels.isEmpty())
+        return std::nullopt;
+    const bool on_page = parent->is_pdf_page();
+    QString book = parent->pdf_book_id();
+    PDFPagesRegistry* pages = context().pdf_pages_registry;
+    if (on_page && book.isEmpty() && pages)
+        book = pages->get_pdf_book_id(parent->file_path());
+    const auto records_of = [&](const ObjectRecord& host, MatrixSlideObjects& objects, int first_z) {
+        // In the bottom right corner of what the parent shows.
+        const QRectF bounds = parent->bounding_rect();
+        const QRectF own(0, 0, BatesTextBoxItem::DEFAULT_WIDTH, BatesTextBoxItem::DEFAULT_HEIGHT);
+        const QPointF at(bounds.right() - own.width() - CORNER_INSET, bounds.bottom() - own.height() - CORNER_INSET);
+        QList<ObjectRecord> records;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const auto& [page_index, label] = labels.at(i);
+            // Each stamp carries the durable id of the page it labels, not
+            // the one its parent happens to show.
+            QString page_id = parent->pdf_page_id();
+            if (on_page && page_index >= 0 && page_index != parent->pdf_page_num() && pages)
+                page_id = pages->get_pdf_page_id(parent->file_path(), page_index, book);
+            const std::optional<int> number = objects.labels().number_for(parent->object_id(), host.slide.value(),
+                                                                          BatesTextBoxItem::ELEMENT_NAME);
+            records.append(stamp_record(*parent, host.slide, BatesTextBoxItem::ELEMENT_NAME, own, at, first_z + int(i),
+                                        {{QStringLiteral("bates_no"), label},
+                                         {QStringLiteral("display_no"), number ? QVariant(*number) : QVariant()},
+                                         {QStringLiteral("page_num"), page_index},
+                                         {QStringLiteral("pdf_book_id"), text_or_none(book)},
+                                         {QStringLiteral("pdf_page_id"), text_or_none(page_id)}}));
+        }
+        return records;
+    };
+    const auto placed = place_records(parent, records_of, text);
+    if (!placed)
+        return std::nullopt;
+    QList<BatesTextBoxItem*> stamps;
+    for (CanvasObjectItem* item : *placed)
+        if (auto* stamp = qobject_cast<BatesTextBoxItem*>(item))
+            stamps.append(stamp);
+    return stamps;
 }
 
 BatesTextBoxItem* BatesManager::apply_bates()
@@ -463,8 +492,23 @@ ExhibitStickerItem* BatesManager::add_exhibit_sticker(CanvasObjectItem* item)
 {
     if (!item)
         return nullptr;
-    auto* sticker = make_canvas_item<ExhibitStickerItem>(next_exhibit_number(),
-                                                         ExhibitStickerItem::sticker_options({}, -1), item);
+    // Placed as a record: the canvas builds the sticker from it.
+    const QString number = next_exhibit_number();
+    const auto records_of = [&](const ObjectRecord& host, MatrixSlideObjects& objects, int first_z) {
+        const std::optional<int> display = objects.labels().number_for(item->object_id(), host.slide.value(),
+                                                                       ExhibitStickerItem::ELEMENT_NAME);
+        const QRectF own(0, 0, ExhibitStickerItem::DEFAULT_SIDE, ExhibitStickerItem::DEFAULT_SIDE);
+        return QList<ObjectRecord>{stamp_record(
+            *item, host.slide, ExhibitStickerItem::ELEMENT_NAME, own, item->bounding_rect().topLeft(), first_z,
+            {{QStringLiteral("exhibit_no"), number},
+             {QStringLiteral("display_no"), display ? QVariant(*display) : QVariant()},
+             {QStringLiteral("page_num"), -1},
+             {QStringLiteral("pdf_book_id"), QVariant()},
+             {QStringLiteral("pdf_page_id"), QVariant()}})};
+    };
+    if (const auto placed = place_records(item, records_of, qh::tr("Add Exhibit Sticker")))
+        return placed->isEmpty() ? nullptr : qobject_cast<ExhibitStickerItem*>(placed->first());
+    auto* sticker = make_canvas_item<ExhibitStickerItem>(number, ExhibitStickerItem::sticker_options({}, -1), item);
     sticker->setZValue(2);
     sticker->setPos(item->bounding_rect().topLeft());
     CoordinateEngine::commit_pdf_child(*sticker, false);

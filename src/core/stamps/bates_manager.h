@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/object_record.h"
 #include "core/stamps/bates_generator.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 class BatesTextBoxItem;
 class CanvasObjectItem;
 class CaseDocument;
+class MatrixSlideObjects;
 class ExhibitStickerItem;
 
 // Places, re-texts, styles, locks, hides and removes Bates stamps and places
@@ -112,6 +114,13 @@ private:
     // The stamps labelling `labels` (page index and text) of `parent`, asked
     // of the case document as one step named `text`; none when there is no
     // document or it refused.
+    // The records `records_of` makes (from the parent's record, the
+    // registry and the first free stacking place), asked of the case
+    // document as one step named `text`; the items the canvas built of them.
+    // None when there is no document or it refused.
+    using RecordsOf = std::function<QList<ObjectRecord>(const ObjectRecord&, MatrixSlideObjects&, int)>;
+    std::optional<QList<CanvasObjectItem*>> place_records(CanvasObjectItem* parent, const RecordsOf& records_of,
+                                                          const QString& text);
     std::optional<QList<BatesTextBoxItem*>> place_as_records(CanvasObjectItem* parent,
                                                              const QList<std::pair<int, QString>>& labels,
                                                              const QString& text);
