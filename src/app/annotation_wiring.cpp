@@ -194,6 +194,12 @@ QList<MenuEntry> style_entries(const QPointer<UndoManager>& undo, const ClickCon
         const QString shape = qh::tr("Shape Type");
         for (const QString& id : shape_subtypes::SHAPE_SUBTYPES())
             entries.append(entry(shape, qh::tr(qPrintable(shape_subtypes::shape_label(id))), [swappable, undo, id] {
+                QList<CanvasObjectItem*> shapes;
+                for (const QString& object_id : swappable)
+                    if (CanvasObjectItem* item = stroke_commands::find_item(object_id))
+                        shapes.append(item);
+                if (request_shape_type(shapes, id, qh::tr("Shape type")))
+                    return;
                 auto group = std::make_unique<GroupCommand>(qh::tr("Shape type"));
                 for (const QString& object_id : swappable)
                     if (CanvasObjectItem* item = stroke_commands::find_item(object_id))

@@ -49,6 +49,7 @@
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/document/case_document.h"
+#include "core/stamps/bates_manager.h"
 #include "core/stage/stage_document_observer.h"
 #include "ui/panels/canvas_stage/ui_canvas_stage.h"
 #include "ui/panels/canvas_stage/zoom_controller.h"
@@ -745,6 +746,8 @@ void AppMainWindow::build_presentation()
     m_parts.document = document;
     if (PDFPagesRegistry* pages = m_parts.core.pdf_pages_registry)
         pages->set_document(document);
+    if (BatesManager* stamps = m_parts.core.bates_manager)
+        stamps->set_document(document);
     PresentationService::Collaborators parts;
     parts.document = document;
     parts.pdf_canvas = m_parts.pdf_canvas;

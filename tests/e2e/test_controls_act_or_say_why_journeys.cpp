@@ -13,12 +13,14 @@
 #include "app/window_parts.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/map_object/map_object_item.h"
+#include "core/image_tools/selectable_path_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "core/flag_timeline/flag_item.h"
 #include "core/flag_timeline/flag_timeline_item.h"
 #include "ui/panels/file_tools/file_op_panel.h"
@@ -44,6 +46,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTabBar>
+#include <QUndoStack>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -708,14 +711,36 @@ TEST(ControlsJourney, AShapeSwappedToAnotherKindIsNamedAfterIt)
         kind = w->findChild<QComboBox*>(QStringLiteral("ribbon_shape_type"));
         return kind && kind->isVisible();
     }));
+    auto* path = qobject_cast<SelectablePathItem*>(shape);
+    ASSERT_TRUE(path);
+    const QList<PathPoint> corners = path->points();
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+    const int before = steps();
+    // The row read through a second connection: its outline and kind.
+    auto stored = [&](const char* section) { return section_of(*file.object(id), section); };
+    auto stored_as = [&](bool smooth, const QString& name) {
+        const QVariantList points = stored("geometry").value("points").toList();
+        return points.size() == 4 && points.first().toMap().value("is_smooth").toBool() == smooth &&
+            stored("geometry").value("element_name").toString() == name && path->points().first().is_smooth == smooth;
+    };
     kind->setCurrentIndex(kind->findData(QStringLiteral("ellipse")));
     EXPECT_TRUE(wait_for([&] { return shape->container_element_name() == QLatin1String("Ellipse"); }));
     EXPECT_TRUE(wait_for([&] { return matrix->labels().short_name(id) == QLatin1String("Ellipse 1"); }))
         << matrix->labels().short_name(id).toStdString();
+    EXPECT_EQ(steps(), before + 1) << "one undo step";
+    EXPECT_TRUE(wait_for([&] { return stored_as(true, QStringLiteral("Ellipse")); })) << "the ellipse is stored";
+    EXPECT_EQ(stored("identity").value("shape_kind").toString(), QStringLiteral("Ellipse"));
     view->viewport()->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return matrix->labels().short_name(id) == QLatin1String("Rectangle 1"); }))
         << "undone, it is the rectangle again: " << matrix->labels().short_name(id).toStdString();
+    EXPECT_TRUE(wait_for([&] { return stored_as(false, QStringLiteral("Rectangle")); })) << "and stored so";
+    EXPECT_EQ(path->points(), corners) << "the canvas draws the rectangle's corners";
+    EXPECT_FALSE(stored("identity").contains("shape_kind")) << "the row's kind name is as it was";
+    EXPECT_EQ(shape->container_element_name(), QStringLiteral("Rectangle"));
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_as(true, QStringLiteral("Ellipse")); })) << "redone";
+    EXPECT_TRUE(wait_for([&] { return matrix->labels().short_name(id) == QLatin1String("Ellipse 1"); }));
 }
 
 // A pasted copy of an ellipse is an ellipse too: "Ellipse 2", not "Path 1".

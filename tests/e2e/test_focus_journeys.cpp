@@ -3,7 +3,9 @@
 // searches, the annotation switches are stored, and a text box's style is
 // one undo step however often it was focused. The case file is read through
 // a second SQLite connection.
+#include "courtroom_picture_support.h"
 #include "focus_journey_support.h"
+#include "row_write_log.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -20,6 +22,7 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/services/pdf/pdf_manager.h"
 #include "core/runtime/app_context.h"
@@ -43,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -59,6 +63,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 using namespace user;
 
@@ -201,6 +206,120 @@ TEST(FocusJourney, DoubleClickFramesThePageAndEscapeCropsItInPlace)
     EXPECT_TRUE(wait_for([&] { return !modes()->is_focus_active() && focus_manager()->active_key().isEmpty(); }));
     EXPECT_EQ(modes()->current_mode(), ApplicationMode::Select);
     EXPECT_NEAR(again->mapRectToScene(again->rect()).width(), cropped_width, 1.5) << "an untouched frame crops nothing";
+}
+
+// A page with a rectangle drawn on it, shown in court, cropped on the left
+// with focus mode's frame: one undo step, one write of the page's row and of
+// the rectangle's; after the crop, its undo and its redo the case file read
+// through a second connection, the canvas and the courtroom agree, and the
+// rectangle stays where it was on the slide.
+TEST(FocusJourney, ACropOfAPageWithARectangleOnItIsOneStepThatTheCaseFileCanvasAndCourtFollow)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("crop.pdf"), 2);
+    StartedCase started(QStringLiteral("Page Crop Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QRect on_view = view_rect_of(view, page);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint from = on_view.topLeft() + QPoint(on_view.width() * 3 / 5, on_view.height() / 4);
+    drag_on_view(view, from, from + QPoint(on_view.width() / 5, on_view.height() / 6));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(id)).size() == 1; }))
+        << "the rectangle is stored on the page";
+    const QString shape_id =
+        file.objects(QStringLiteral("parent_id = '%1'").arg(id)).front().value("object_id").toString();
+    CanvasObjectItem* shape = find_object(view, shape_id);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(wait_for([&] { return modes()->current_mode() == ApplicationMode::Select; }));
+    key(w, Qt::Key_Escape);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    const QPointF shape_on_slide = shape->scenePos();
+    const double full_width = page->crop_rect().width();
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+    auto stored_crop = [&] {
+        const QVariantList l = section_of(*file.object(id), "geometry").value("crop_rect").toList();
+        return l.size() == 4 ? QRectF(l[0].toDouble(), l[1].toDouble(), l[2].toDouble(), l[3].toDouble()) : QRectF();
+    };
+
+    // The rows and the items agree; the page is cropped or whole.
+    auto agree = [&](bool cropped, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] {
+            const double stored = stored_crop().width();
+            // A page never cropped holds no crop: all of it shows.
+            if (stored <= 0 && std::string_view(step) == "before")
+                return std::abs(page->crop_rect().width() - full_width) < 0.5;
+            return (cropped ? stored > full_width * 0.5 && stored < full_width * 0.8
+                            : std::abs(stored - full_width) < 0.5) &&
+                std::abs(page->crop_rect().width() - stored) < 0.5;
+        })) << "the crop in the case file and on the canvas: "
+            << stored_crop().width() << " / " << page->crop_rect().width() << " of " << full_width;
+        const auto row = file.object(id);
+        ASSERT_TRUE(row);
+        EXPECT_NEAR(row->value("rel_w").toDouble(), page->rect().width(), 0.5) << "the page's width";
+        EXPECT_NEAR(row->value("rel_x").toDouble(), page->pos().x(), 0.5) << "and place";
+        const auto child = file.object(shape_id);
+        ASSERT_TRUE(child);
+        EXPECT_NEAR(child->value("rel_x").toDouble() * page->rect().width(), shape->pos().x(), 0.5)
+            << "the rectangle's place on the page";
+        EXPECT_NEAR(section_of(*child, "transform").value("x").toDouble(), shape->pos().x(), 0.5);
+        EXPECT_NEAR(shape->scenePos().x(), shape_on_slide.x(), 1.0) << "the rectangle stays where it was";
+        EXPECT_NEAR(shape->scenePos().y(), shape_on_slide.y(), 1.0);
+        EXPECT_TRUE(wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        })) << "the courtroom shows the slide as the canvas does";
+    };
+    agree(false, "before");
+    ASSERT_TRUE(row_write_log::count_row_writes(project));
+    auto writes = [&](const QString& of) {
+        return file.count(QStringLiteral("journey_writes"), QStringLiteral("object_id = '%1'").arg(of));
+    };
+    auto one_write_each = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(writes(id), 1) << "one write of the page's row";
+        EXPECT_EQ(writes(shape_id), 1) << "one write of the rectangle's row";
+        row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    };
+
+    // The left third cut away with focus mode's frame.
+    const int before = steps();
+    ASSERT_TRUE(double_click_into_focus(view, page));
+    FocusCropRectItem* frame = controller_of(view)->crop_rect();
+    ASSERT_TRUE(frame && frame->scene());
+    const QRectF framed = frame->scene_rect();
+    const QPointF left_mid(framed.left(), framed.center().y());
+    drag_on_view(view, view->mapFromScene(left_mid), view->mapFromScene(left_mid + QPointF(framed.width() * 0.35, 0)));
+    ASSERT_TRUE(wait_for([&] { return frame->scene_rect().width() < framed.width() * 0.7; }));
+    row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !modes()->is_focus_active(); }));
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; })) << "one undo step: " << steps() - before;
+    EXPECT_EQ(context().undo_manager->stack()->undoText(), QStringLiteral("Crop page"));
+    agree(true, "cropped");
+    one_write_each("cropped");
+
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before; }));
+    agree(false, "undone");
+    one_write_each("undone");
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; }));
+    agree(true, "redone");
+    one_write_each("redone");
 }
 
 TEST(FocusJourney, PageTurnsNameTheItemAndStoreThePageAndAnotherDocumentKeepsItsOwnBook)

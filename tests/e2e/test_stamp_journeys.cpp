@@ -2,6 +2,8 @@
 // makes a case with its Bates defaults, drops a document, stamps it from the
 // Bates menu and the canvas menu, and reopens the case; what happened is read
 // on screen and in the case file (its own connection).
+#include "courtroom_picture_support.h"
+#include "row_write_log.h"
 #include "user_driver.h"
 
 #include "app/app_entry.h"
@@ -9,10 +11,13 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/stamps/bates_manager.h"
 #include "core/stamps/bates_text_box_item.h"
 #include "core/stamps/exhibit_sticker_item.h"
+#include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "test_support.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
@@ -21,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -29,6 +35,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -436,4 +443,126 @@ TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
     EXPECT_EQ(back->fill_color().rgb(), QColor(Qt::red).rgb()) << "the red fill survives reopening";
     // A page's stamps take their stored size once the page is rendered.
     EXPECT_TRUE(wait_for([&] { return back->rect().size() == QSizeF(60, 50); })) << "the resize survives reopening";
+}
+
+// Apply Bates, then Add Exhibit Sticker, on a page shown in court: each is
+// written once (one new row, no row written again) as one undo step; after
+// each, its undo and its redo the case file read through a second
+// connection, the canvas and the courtroom agree, and the stamp or sticker
+// comes back where it was.
+TEST(StampJourney, ApplyBatesAndAStickerAreOneWriteAndOneStepThatTheCaseFileCanvasAndCourtFollow)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("apply.pdf"), 3);
+    StartedCase started(QStringLiteral("Apply Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
+    focus_canvas(w, view);
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    auto court_agrees = [&] {
+        return wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        });
+    };
+    ASSERT_TRUE(court_agrees());
+    const QImage court_before = courtroom_view::settled_picture(projector);
+
+    // Every insert and update of a row from here on.
+    ASSERT_TRUE(row_write_log::count_row_writes(project));
+    row_write_log::execute_on(project,
+                              "CREATE TRIGGER journey_insert AFTER INSERT ON canvas_objects "
+                              "BEGIN INSERT INTO journey_writes VALUES (NEW.object_id); END;");
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+    const int before = steps();
+    const QString where = QStringLiteral("object_type = 'Bates' AND parent_id = '%1'").arg(page_id);
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; })) << "one stored stamp";
+    const QString id = file.objects(where).front().value("object_id").toString();
+    EXPECT_EQ(steps(), before + 1) << "one undo step";
+    EXPECT_EQ(context().undo_manager->stack()->undoText(), QStringLiteral("Apply Bates"));
+    EXPECT_EQ(file.count(QStringLiteral("journey_writes")), 1) << "one write of one row: the stamp's";
+    EXPECT_EQ(file.count(QStringLiteral("journey_writes"), QStringLiteral("object_id = '%1'").arg(id)), 1);
+
+    // The stamp on the canvas is the stored one, where the row says.
+    auto agree = [&](const char* step) {
+        SCOPED_TRACE(step);
+        BatesTextBoxItem* stamp = nullptr;
+        ASSERT_TRUE(wait_for([&] { return (stamp = stamp_for_page(view, 0)) != nullptr; }));
+        EXPECT_EQ(stamp->object_id(), id);
+        EXPECT_EQ(stamp->parentItem(), page);
+        const auto row = file.object(id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(stamp->text(), section(*row, "identity").value("bates_no").toString());
+        EXPECT_FALSE(stamp->text().isEmpty());
+        EXPECT_NEAR(row->value("rel_x").toDouble() * page->norm_reference_rect().width(), stamp->pos().x(), 0.5);
+        EXPECT_NEAR(row->value("rel_y").toDouble() * page->norm_reference_rect().height(), stamp->pos().y(), 0.5);
+        EXPECT_NEAR(stamp->pos().x(),
+                    page->bounding_rect().right() - stamp->rect().width() - BatesManager::CORNER_INSET, 0.5)
+            << "in the page's bottom right corner";
+        EXPECT_TRUE(stamp->is_shown());
+        EXPECT_TRUE(court_agrees()) << "the courtroom shows the slide as the canvas does";
+    };
+    agree("applied");
+
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before; }));
+    EXPECT_TRUE(wait_for([&] { return file.objects(where).empty() && stamps(view).empty(); }))
+        << "undone: no stamp in the case file or on the canvas";
+    EXPECT_TRUE(court_agrees());
+    EXPECT_LT(courtroom_view::mean_difference(courtroom_view::settled_picture(projector), court_before), 2.0)
+        << "nor in court";
+
+    row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; }));
+    ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; }));
+    EXPECT_EQ(file.count(QStringLiteral("journey_writes")), 1) << "redone: the stamp's row written once";
+    agree("redone");
+
+    // An exhibit sticker on the same page: one new row, one step, undone
+    // and redone through the case file, the canvas and the court alike.
+    row_write_log::execute_on(project, "DELETE FROM journey_writes");
+    focus_canvas(w, view);
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    const QString sticker_where = QStringLiteral("object_type = 'ExhibitSticker' AND parent_id = '%1'").arg(page_id);
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Add Exhibit Sticker")));
+    ASSERT_TRUE(wait_for([&] { return file.objects(sticker_where).size() == 1u; })) << "one stored sticker";
+    const QString sticker_id = file.objects(sticker_where).front().value("object_id").toString();
+    EXPECT_EQ(steps(), before + 2) << "one more undo step";
+    EXPECT_EQ(file.count(QStringLiteral("journey_writes")), 1) << "one write: the sticker's row";
+    auto sticker_agrees = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ExhibitStickerItem* sticker = nullptr;
+        ASSERT_TRUE(wait_for([&] { return !stickers(view).empty() && (sticker = stickers(view).front()); }));
+        EXPECT_EQ(sticker->object_id(), sticker_id);
+        EXPECT_EQ(sticker->parentItem(), page);
+        EXPECT_EQ(sticker->number(), section(*file.object(sticker_id), "identity").value("exhibit_no").toString());
+        EXPECT_EQ(sticker->number(), QStringLiteral("1")) << "the case's first sticker";
+        EXPECT_NEAR(sticker->pos().x(), page->bounding_rect().left(), 0.5) << "in the page's top left corner";
+        EXPECT_NEAR(sticker->pos().y(), page->bounding_rect().top(), 0.5);
+        EXPECT_TRUE(court_agrees());
+    };
+    sticker_agrees("added");
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return file.objects(sticker_where).empty() && stickers(view).empty(); }))
+        << "undone: no sticker";
+    EXPECT_TRUE(file.object(id).has_value()) << "the stamp stays";
+    EXPECT_TRUE(court_agrees());
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return file.objects(sticker_where).size() == 1u; }));
+    sticker_agrees("redone");
 }

@@ -127,6 +127,16 @@ public:
     bool write_and_announce_changed(const QList<ObjectRecord>& records, ChangedFlags changed);
     bool delete_and_announce(const QString& object_id);
 
+    // ---- requests of the item kinds (case_document_kinds.cpp) ----------
+    // New objects: each record written once, all in one transaction, and
+    // announced in the order given (a parent before its children); one undo
+    // step named `text` holds their records: undone, they are removed (the
+    // last first), redone, written and announced again. An empty slide is
+    // the active one. Refused whole, with nothing written, when a record
+    // has no kind or no slide, or its id is stored already.
+    bool add_objects(QList<ObjectRecord> records, const QString& text, History history = History::Recorded);
+    // ---- end of the item kinds' requests ---------------------------------
+
 signals:
     void object_added(const QString& object_id);
     void object_changed(const QString& object_id, ChangedFlags changed);

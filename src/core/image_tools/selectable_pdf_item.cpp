@@ -11,6 +11,8 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/translation.h"
+#include "core/canvas/object_registry.h"
 #include "core/managers/hydrator.h"
 #include "core/services/pdf/page_render_service.h"
 #include "core/services/pdf/pdf_manager.h"
@@ -456,12 +458,87 @@ bool SelectablePDFItem::crop(const QRectF& scene_crop)
     const QRectF new_crop = crop_to_pixel_rect(local, full, m_dpi, m_image.size());
     if (new_crop.width() <= 0 || new_crop.height() <= 0)
         return false;
+    if (request_crop(new_crop, scene_crop.topLeft()))
+        return true;
     const double k = 72.0 / m_dpi;
     child_host::translate_children(*this, (m_crop.x() - new_crop.x()) * k, (m_crop.y() - new_crop.y()) * k);
     m_crop = new_crop;
     rebuild_display(QSizeF(new_crop.width() * k, new_crop.height() * k), scene_crop.topLeft());
     persist_geometry();
     return false;
+}
+
+bool SelectablePDFItem::request_crop(const QRectF& crop, const QPointF& at)
+{
+    ObjectRegistry* objects = registry();
+    if (!objects || !objects->takes_edit_requests() || object_id().isEmpty() || parentItem())
+        return false;
+    // Asked of the case document as one write of the page's row and of its
+    // children's and one step; the page and its children draw the records
+    // it hands back, also on undo and redo.
+    const double k = 72.0 / m_dpi;
+    const QSizeF size(crop.width() * k, crop.height() * k);
+    QList<ObjectEdit> edits;
+    ObjectEdit own;
+    own.object_id = object_id();
+    own.rel_pos = at;
+    own.rel_size = size;
+    own.rel_rect = QPointF(0, 0);
+    own.section_entries[MetadataSection::Transform] = {
+        {QStringLiteral("x"), at.x()},           {QStringLiteral("y"), at.y()},
+        {QStringLiteral("scene_x"), at.x()},     {QStringLiteral("scene_y"), at.y()},
+        {QStringLiteral("rect_x"), 0.0},         {QStringLiteral("rect_y"), 0.0},
+        {QStringLiteral("width"), size.width()}, {QStringLiteral("height"), size.height()},
+    };
+    own.section_entries[MetadataSection::Geometry] = {{QStringLiteral("crop_rect"), rect_list(crop)},
+                                                      {QStringLiteral("crop_dpi"), m_dpi}};
+    // A page never cropped shows all of it: undo writes that out.
+    own.section_implied[MetadataSection::Geometry] = {{QStringLiteral("crop_rect"), rect_list(m_crop)},
+                                                      {QStringLiteral("crop_dpi"), m_dpi}};
+    edits.append(own);
+    // The annotations keep their spot on the page: they move back in it by
+    // what it lost on the left and top, and are stored against the page as
+    // it is cropped now (fractions of the shown page, points of the file's).
+    const QPointF shift((m_crop.x() - crop.x()) * k, (m_crop.y() - crop.y()) * k);
+    const QRectF reference(QPointF(0, 0), size);
+    const QRectF points = page_coords::page_points_rect(crop, m_dpi);
+    for (QGraphicsItem* raw : childItems()) {
+        auto* child = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+        if (!child || child->object_id().isEmpty() || child->is_pdf_page())
+            continue;
+        const QPointF to = child->pos() + shift;
+        const QRectF rect = child->rect();
+        ObjectEdit moved;
+        moved.object_id = child->object_id();
+        moved.rel_pos = QPointF(to.x() / reference.width(), to.y() / reference.height());
+        if (child->item_rect()) {
+            moved.rel_size = QSizeF(rect.width() / reference.width(), rect.height() / reference.height());
+            moved.rel_rect = QPointF(rect.x() / reference.width(), rect.y() / reference.height());
+        }
+        QVariantMap transform{{QStringLiteral("x"), to.x()},
+                              {QStringLiteral("y"), to.y()},
+                              {QStringLiteral("scene_x"), child->scenePos().x()},
+                              {QStringLiteral("scene_y"), child->scenePos().y()}};
+        const QVariantMap fractions = page_coords::normalize_to_parent(to.x(), to.y(), rect.width(), rect.height(),
+                                                                       reference);
+        for (auto it = fractions.cbegin(); it != fractions.cend(); ++it)
+            transform.insert(it.key(), it.value());
+        const QPointF pt = page_coords::scene_to_points(reference, points, to);
+        const QSizeF pt_size = page_coords::size_scene_to_points(reference, points, rect.size());
+        transform.insert(QStringLiteral("pt_x"), pt.x());
+        transform.insert(QStringLiteral("pt_y"), pt.y());
+        transform.insert(QStringLiteral("pt_w"), pt_size.width());
+        transform.insert(QStringLiteral("pt_h"), pt_size.height());
+        moved.section_entries[MetadataSection::Transform] = transform;
+        edits.append(moved);
+    }
+    // Focus mode, still on while its crop is applied, holds the page where
+    // it is; the record's place is let through.
+    const bool was = m_bypass_focus_lock;
+    m_bypass_focus_lock = true;
+    objects->request_edits(edits, qh::tr("Crop page"));
+    m_bypass_focus_lock = was;
+    return true;
 }
 
 void SelectablePDFItem::reset_crop_to_full_page()
@@ -596,7 +673,8 @@ void SelectablePDFItem::apply_own_geometry(const QVariantMap& geometry)
                               .intersected(QRectF(QPointF(0, 0), QSizeF(m_image.size())));
     if (scaled.width() > 0 && scaled.height() > 0 && scaled != m_crop) {
         m_crop = scaled;
-        rebuild_display(bounding_rect().size(), std::nullopt);
+        // The shown size stays: in focus the bounds are the whole page's.
+        rebuild_display(m_has_rect && !m_rect.isEmpty() ? m_rect.size() : bounding_rect().size(), std::nullopt);
     }
 }
 

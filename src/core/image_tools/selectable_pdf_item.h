@@ -106,6 +106,9 @@ private:
     PDFManager* manager() const;
     PDFPagesRegistry* pages() const;
     void rebuild_display(std::optional<QSizeF> size, std::optional<QPointF> at);
+    // Asks the case document for a crop to `crop` (render pixels) with the
+    // page's top-left corner at `at`; false when nobody takes requests.
+    bool request_crop(const QRectF& crop, const QPointF& at);
     void adopt_page_size(const QSizeF& size, bool provisional);
     void place_children_from_store();
     void release_page_id();

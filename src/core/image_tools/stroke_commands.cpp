@@ -73,14 +73,9 @@ bool apply_outline(CanvasObjectItem& item, const Outline& outline)
     auto* path = qobject_cast<SelectablePathItem*>(&item);
     if (!path)
         return false;
-    if (!outline.element_name.isEmpty() && outline.element_name != item.container_element_name()) {
+    // The name goes with the outline (the geometry section keeps it).
+    if (!outline.element_name.isEmpty() && outline.element_name != item.container_element_name())
         item.set_element_name(outline.element_name);
-        // The name people read follows the kind it now is ("Ellipse 1",
-        // not "Rectangle 1"); the stored type that rebuilds it stays.
-        if (ObjectRegistry* registry = item.registry(); registry && !item.object_id().isEmpty())
-            registry->update_metadata(item.object_id(), MetadataSection::Identity,
-                                      QVariantMap{{QStringLiteral("shape_kind"), outline.element_name}}, &item);
-    }
     path->set_closed(outline.closed);
     path->set_points(outline.points);
     path->persist_geometry();
@@ -222,6 +217,41 @@ ChangeOutlineCommand* make_shape_type_command(CanvasObjectItem& item, const QStr
     if (old.element_name.isEmpty())
         old.element_name = item.container_element_name();
     return new ChangeOutlineCommand(item.object_id(), old, after, text, registry);
+}
+
+bool request_shape_type(const QList<CanvasObjectItem*>& items, const QString& subtype_id, const QString& text)
+{
+    ObjectRegistry* registry = nullptr;
+    QList<ObjectEdit> edits;
+    for (CanvasObjectItem* item : items) {
+        const std::optional<Outline> before = item ? outline_of(*item) : std::nullopt;
+        if (!before || item->object_id().isEmpty() || !item->registry())
+            continue;
+        registry = registry ? registry : item->registry();
+        const QString name = shape_subtypes::element_name_for_subtype(subtype_id);
+        const QString was = item->container_element_name();
+        ObjectEdit edit;
+        edit.object_id = item->object_id();
+        QVariantMap geometry{
+            {QStringLiteral("points"),
+             SelectablePathItem::encode_points(shape_subtypes::points_for_subtype(subtype_id, item->bounding_rect()))},
+            {QStringLiteral("is_closed"), true}};
+        if (!name.isEmpty()) {
+            geometry.insert(QStringLiteral("element_name"), name);
+            // The name people read follows the kind it now is ("Ellipse 1",
+            // not "Rectangle 1"); the stored type that rebuilds it stays.
+            edit.section_entries[MetadataSection::Identity] = {{QStringLiteral("shape_kind"), name}};
+        }
+        edit.section_entries[MetadataSection::Geometry] = geometry;
+        // The outline and the name it is drawn with now, for undo: a row
+        // whose geometry lacks them would leave the new ones standing.
+        edit.section_implied[MetadataSection::Geometry] = {{QStringLiteral("points"),
+                                                            SelectablePathItem::encode_points(before->points)},
+                                                           {QStringLiteral("is_closed"), before->closed},
+                                                           {QStringLiteral("element_name"), was}};
+        edits.append(std::move(edit));
+    }
+    return registry && registry->takes_edit_requests() && !edits.isEmpty() && registry->request_edits(edits, text);
 }
 
 ChangeColorCommand::ChangeColorCommand(const QList<CanvasObjectItem*>& items, const QColor& new_color,

@@ -111,6 +111,11 @@ private:
 // rectangle and its element name. Null when the item is not a path item.
 ChangeOutlineCommand* make_shape_type_command(CanvasObjectItem& item, const QString& subtype_id,
                                               const QString& text = {}, MatrixSlideObjects* registry = nullptr);
+// The same shape type asked of the case document for every closed shape of
+// `items` that takes it: one write of each row (its outline, and its kind's
+// name where people read it) and one undo step named `text`. False, with
+// nothing changed, when nobody takes requests or none of them changes.
+bool request_shape_type(const QList<CanvasObjectItem*>& items, const QString& subtype_id, const QString& text);
 
 class ChangeColorCommand : public QUndoCommand
 {

@@ -42,6 +42,20 @@ QVariantMap drawn_metadata(const ObjectRecord& record)
     return metadata;
 }
 
+// Where an item of `record` stands in its parent: a page's children are
+// stored as fractions of the page's shown rectangle, others in the parent's
+// (or the stage's) coordinates.
+QPointF placed_at(const ObjectRecord& record, const CanvasObjectItem* parent)
+{
+    const QPointF at = record.transform.rel_pos;
+    if (!parent || !parent->is_pdf_page())
+        return at;
+    const QRectF reference = parent->norm_reference_rect();
+    if (reference.width() <= 0 || reference.height() <= 0)
+        return at;
+    return {at.x() * reference.width(), at.y() * reference.height()};
+}
+
 } // namespace
 
 StageDocumentObserver::StageDocumentObserver(CaseDocument* document, GlobalStageCanvas* canvas,
@@ -67,23 +81,37 @@ void StageDocumentObserver::build(const QString& object_id)
         return;
     const std::optional<ObjectRecord> record = m_document->object(object_id);
     // Objects of other slides are built when their slide is; a child is
-    // built under its parent by the slide's rebuild.
-    if (!record || record->slide != m_document->active_slide() || !record->parent.isEmpty())
+    // built under its parent when the parent stands on this canvas, else by
+    // the slide's rebuild.
+    if (!record || record->slide != m_document->active_slide())
         return;
+    CanvasObjectItem* parent = nullptr;
+    if (!record->parent.isEmpty()) {
+        parent = item_of(record->parent);
+        if (!parent || parent->scene() != m_canvas->scene())
+            return;
+    }
     const QVariantMap row = ObjectStore::row_from_record(*record);
     const QVariantMap metadata = drawn_metadata(*record);
     // Built as a slide's rows are, then mounted as a placed object is: the
     // registry sees a new copy of a stored row and the pages around it hear
     // of it, so nothing is written back.
-    CanvasObjectItem* item = m_item_types.create_item(record->kind, metadata, row, nullptr, object_id,
+    CanvasObjectItem* item = m_item_types.create_item(record->kind, metadata, row, parent, object_id,
                                                       m_registry.data());
     if (!item) {
         logger().warning(QStringLiteral("no item type for a %1 record").arg(record->kind));
         return;
     }
-    item->setPos(record->transform.rel_pos);
+    item->setPos(placed_at(*record, parent));
     if (record->transform.rotation != item->rotation())
         item->setRotation(record->transform.rotation);
+    if (parent) {
+        item->settle_after_build(metadata);
+        // A child drawn from its row is no move of the user's.
+        item->set_moving(false);
+        item->setZValue(item->stacked_z(record->transform.z));
+        return;
+    }
     m_canvas->mount_built(item);
     item->settle_after_build(metadata);
     // Stacked at its stored place at once, as every other pass stacks it.

@@ -5,6 +5,10 @@
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/document/case_document.h"
+#include "core/canvas/identity/id_manager.h"
+#include "core/engines/canvas/page_coords.h"
+#include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/registries/pdf_pages_registry.h"
@@ -24,6 +28,7 @@
 #include "core/undo/undo_manager.h"
 
 #include <QGraphicsScene>
+#include <QDateTime>
 #include <QSet>
 
 #include <exception>
@@ -172,6 +177,145 @@ BatesTextBoxItem* BatesManager::create_bates_item(CanvasObjectItem* parent, int 
     return stamp;
 }
 
+void BatesManager::set_document(CaseDocument* document) { m_document = document; }
+
+namespace {
+
+// A stamp's record in `parent`, of `kind` and size `own` with its corner at
+// `at` (the parent's coordinates), stored as the coordinate engine stores a
+// child: fractions of a page's shown rectangle and the file's points.
+ObjectRecord stamp_record(const CanvasObjectItem& parent, const SlideId& slide, const QString& kind, const QRectF& own,
+                          const QPointF& at, int z, const QVariantMap& identity)
+{
+    const QPointF on_scene = parent.mapToScene(at);
+    const QRectF reference = parent.norm_reference_rect();
+    const QRectF points = parent.page_points_rect();
+    const bool fractions = parent.is_pdf_page() && reference.width() > 0 && reference.height() > 0;
+    QVariantMap transform{
+        {QStringLiteral("x"), at.x()},
+        {QStringLiteral("y"), at.y()},
+        {QStringLiteral("scene_x"), on_scene.x()},
+        {QStringLiteral("scene_y"), on_scene.y()},
+        {QStringLiteral("rect_x"), own.x()},
+        {QStringLiteral("rect_y"), own.y()},
+        {QStringLiteral("width"), own.width()},
+        {QStringLiteral("height"), own.height()},
+        {QStringLiteral("rotation"), 0.0},
+    };
+    if (fractions) {
+        const QVariantMap rel = page_coords::normalize_to_parent(at.x(), at.y(), own.width(), own.height(), reference);
+        for (auto it = rel.cbegin(); it != rel.cend(); ++it)
+            transform.insert(it.key(), it.value());
+        if (points.width() > 0 && points.height() > 0) {
+            const QPointF pt = page_coords::scene_to_points(reference, points, at);
+            const QSizeF pt_size = page_coords::size_scene_to_points(reference, points, own.size());
+            transform.insert(QStringLiteral("pt_x"), pt.x());
+            transform.insert(QStringLiteral("pt_y"), pt.y());
+            transform.insert(QStringLiteral("pt_w"), pt_size.width());
+            transform.insert(QStringLiteral("pt_h"), pt_size.height());
+        }
+    }
+    ObjectRecord r;
+    r.id = IDManager::new_id(kind.toLower());
+    r.kind = kind;
+    r.slide = slide;
+    r.parent = parent.object_id();
+    r.transform.rel_pos = fractions ? QPointF(at.x() / reference.width(), at.y() / reference.height()) : at;
+    r.transform.z = z;
+    QVariantMap named = identity;
+    named.insert(QStringLiteral("element_name"), kind);
+    named.insert(QStringLiteral("file_path"), QVariant());
+    r.sections[MetadataSection::Identity] = named;
+    r.sections[MetadataSection::Hierarchy] = {
+        {QStringLiteral("z_index"), z},
+        {QStringLiteral("parent_id"), parent.object_id()},
+        {QStringLiteral("is_stage_object"), false},
+    };
+    r.sections[MetadataSection::Interaction] = {
+        {QStringLiteral("interaction_mode"), QStringLiteral("Select")},
+        {QStringLiteral("is_visible"), true},
+        {QStringLiteral("is_locked"), false},
+        {QStringLiteral("annotations_visible"), true},
+    };
+    r.sections[MetadataSection::Visuals] = {
+        {QStringLiteral("pen_color"), QStringLiteral("#000000")},
+        {QStringLiteral("brush_color"), QStringLiteral("#00000000")},
+        {QStringLiteral("opacity"), 1.0},
+    };
+    r.sections[MetadataSection::Transform] = transform;
+    r.other_metadata = {{QStringLiteral("creation_time"), QDateTime::currentMSecsSinceEpoch() / 1000.0}};
+    return r;
+}
+
+QVariant text_or_none(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+} // namespace
+
+std::optional<QList<CanvasObjectItem*>> BatesManager::place_records(CanvasObjectItem* parent,
+                                                                    const RecordsOf& records_of, const QString& text)
+{
+    CaseDocument* document = m_document.data();
+    MatrixSlideObjects* objects = parent ? MatrixSlideObjects::of(parent) : nullptr;
+    const std::optional<ObjectRecord> host = document && parent ? document->object(parent->object_id()) : std::nullopt;
+    if (!objects || !host)
+        return std::nullopt;
+    // Stacked over what the slide holds, in the order made.
+    const QList<ObjectRecord> records = records_of(*host, *objects, int(objects->get_z_stack().size()));
+    if (records.isEmpty() || !document->add_objects(records, text))
+        return std::nullopt;
+    // The canvas built each stamp from its record.
+    QList<CanvasObjectItem*> placed;
+    for (const ObjectRecord& record : records)
+        if (const CloneList* live = objects->get_controller(record.id); live && !live->isEmpty() && live->first())
+            placed.append(live->first().data());
+    return placed;
+}
+
+std::optional<QList<BatesTextBoxItem*>> BatesManager::place_as_records(CanvasObjectItem* parent,
+                                                                       const QList<std::pair<int, QString>>& labels,
+                                                                       const QString& text)
+{
+    if (!parent || labels.isEmpty())
+        return std::nullopt;
+    const bool on_page = parent->is_pdf_page();
+    QString book = parent->pdf_book_id();
+    PDFPagesRegistry* pages = context().pdf_pages_registry;
+    if (on_page && book.isEmpty() && pages)
+        book = pages->get_pdf_book_id(parent->file_path());
+    const auto records_of = [&](const ObjectRecord& host, MatrixSlideObjects& objects, int first_z) {
+        // In the bottom right corner of what the parent shows.
+        const QRectF bounds = parent->bounding_rect();
+        const QRectF own(0, 0, BatesTextBoxItem::DEFAULT_WIDTH, BatesTextBoxItem::DEFAULT_HEIGHT);
+        const QPointF at(bounds.right() - own.width() - CORNER_INSET, bounds.bottom() - own.height() - CORNER_INSET);
+        QList<ObjectRecord> records;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const auto& [page_index, label] = labels.at(i);
+            // Each stamp carries the durable id of the page it labels, not
+            // the one its parent happens to show.
+            QString page_id = parent->pdf_page_id();
+            if (on_page && page_index >= 0 && page_index != parent->pdf_page_num() && pages)
+                page_id = pages->get_pdf_page_id(parent->file_path(), page_index, book);
+            const std::optional<int> number = objects.labels().number_for(parent->object_id(), host.slide.value(),
+                                                                          BatesTextBoxItem::ELEMENT_NAME);
+            records.append(stamp_record(*parent, host.slide, BatesTextBoxItem::ELEMENT_NAME, own, at, first_z + int(i),
+                                        {{QStringLiteral("bates_no"), label},
+                                         {QStringLiteral("display_no"), number ? QVariant(*number) : QVariant()},
+                                         {QStringLiteral("page_num"), page_index},
+                                         {QStringLiteral("pdf_book_id"), text_or_none(book)},
+                                         {QStringLiteral("pdf_page_id"), text_or_none(page_id)}}));
+        }
+        return records;
+    };
+    const auto placed = place_records(parent, records_of, text);
+    if (!placed)
+        return std::nullopt;
+    QList<BatesTextBoxItem*> stamps;
+    for (CanvasObjectItem* item : *placed)
+        if (auto* stamp = qobject_cast<BatesTextBoxItem*>(item))
+            stamps.append(stamp);
+    return stamps;
+}
+
 BatesTextBoxItem* BatesManager::apply_bates()
 {
     CanvasObjectItem* parent = active_page_item();
@@ -180,10 +324,17 @@ BatesTextBoxItem* BatesManager::apply_bates()
         return nullptr;
     }
     const int page = std::max(0, parent->pdf_page_num());
-    BatesTextBoxItem* stamp = create_bates_item(parent, page, bates_text_for_page(m_settings, page));
+    BatesTextBoxItem* stamp = nullptr;
+    if (const auto placed = place_as_records(parent, {{page, bates_text_for_page(m_settings, page)}},
+                                             qh::tr("Apply Bates"))) {
+        stamp = placed->value(0);
+    } else {
+        stamp = create_bates_item(parent, page, bates_text_for_page(m_settings, page));
+        if (stamp)
+            push(new StampPlacementCommand({stamp}, parent->scene(), qh::tr("Apply Bates")));
+    }
     if (!stamp)
         return nullptr;
-    push(new StampPlacementCommand({stamp}, parent->scene(), qh::tr("Apply Bates")));
     if (ModeManager* modes = context().mode_manager; modes && modes->is_focus_active())
         modes->set_focus_item(stamp);
     return stamp;
@@ -194,6 +345,9 @@ BatesTextBoxItem* BatesManager::add_bates(CanvasObjectItem* item)
     if (!item)
         return nullptr;
     const int page = page_child_actions::is_image(item) ? -1 : std::max(0, item->pdf_page_num());
+    if (const auto placed = place_as_records(item, {{page, bates_text_for_page(m_settings, page)}},
+                                             qh::tr("Apply Bates")))
+        return placed->value(0);
     BatesTextBoxItem* stamp = create_bates_item(item, page, bates_text_for_page(m_settings, page));
     if (stamp)
         push(new StampPlacementCommand({stamp}, item->scene(), qh::tr("Apply Bates")));
@@ -216,6 +370,13 @@ int BatesManager::batch_apply_to(CanvasObjectItem* parent)
         return 0;
     const int total = page_count_of(parent);
     const QStringList texts = bates_texts_for_pages(m_settings, total);
+    QList<std::pair<int, QString>> labels;
+    for (int i = 0; i < texts.size(); ++i)
+        labels.append({i, texts[i]});
+    if (const auto stamps = place_as_records(parent, labels, qh::tr("Batch Apply Bates"))) {
+        logger.info(QStringLiteral("BatesManager: Batch applied Bates numbering to %1 pages.").arg(total));
+        return int(stamps->size());
+    }
     QList<QGraphicsObject*> placed;
     placed.reserve(texts.size());
     auto place_all = [&] {
@@ -331,8 +492,23 @@ ExhibitStickerItem* BatesManager::add_exhibit_sticker(CanvasObjectItem* item)
 {
     if (!item)
         return nullptr;
-    auto* sticker = make_canvas_item<ExhibitStickerItem>(next_exhibit_number(),
-                                                         ExhibitStickerItem::sticker_options({}, -1), item);
+    // Placed as a record: the canvas builds the sticker from it.
+    const QString number = next_exhibit_number();
+    const auto records_of = [&](const ObjectRecord& host, MatrixSlideObjects& objects, int first_z) {
+        const std::optional<int> display = objects.labels().number_for(item->object_id(), host.slide.value(),
+                                                                       ExhibitStickerItem::ELEMENT_NAME);
+        const QRectF own(0, 0, ExhibitStickerItem::DEFAULT_SIDE, ExhibitStickerItem::DEFAULT_SIDE);
+        return QList<ObjectRecord>{stamp_record(
+            *item, host.slide, ExhibitStickerItem::ELEMENT_NAME, own, item->bounding_rect().topLeft(), first_z,
+            {{QStringLiteral("exhibit_no"), number},
+             {QStringLiteral("display_no"), display ? QVariant(*display) : QVariant()},
+             {QStringLiteral("page_num"), -1},
+             {QStringLiteral("pdf_book_id"), QVariant()},
+             {QStringLiteral("pdf_page_id"), QVariant()}})};
+    };
+    if (const auto placed = place_records(item, records_of, qh::tr("Add Exhibit Sticker")))
+        return placed->isEmpty() ? nullptr : qobject_cast<ExhibitStickerItem*>(placed->first());
+    auto* sticker = make_canvas_item<ExhibitStickerItem>(number, ExhibitStickerItem::sticker_options({}, -1), item);
     sticker->setZValue(2);
     sticker->setPos(item->bounding_rect().topLeft());
     CoordinateEngine::commit_pdf_child(*sticker, false);

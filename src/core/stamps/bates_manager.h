@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/object_record.h"
 #include "core/stamps/bates_generator.h"
 
 #include <QColor>
@@ -7,9 +8,13 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class BatesTextBoxItem;
 class CanvasObjectItem;
+class CaseDocument;
+class MatrixSlideObjects;
 class ExhibitStickerItem;
 
 // Places, re-texts, styles, locks, hides and removes Bates stamps and places
@@ -83,6 +88,11 @@ public:
     using PageCount = std::function<int(const QString& path)>;
     void set_page_count_provider(PageCount provider) { m_page_count = std::move(provider); }
 
+    // The case document stamps are placed through: each Apply or Batch
+    // Apply is one request, its stamps written as records and built by the
+    // canvas from them. Without one, the stamps are placed as items.
+    void set_document(CaseDocument* document);
+
 public slots:
     // The bars' actions (results dropped), so they connect without a lambda.
     void apply_bates_slot() { apply_bates(); }
@@ -101,7 +111,21 @@ private:
     int page_count_of(const CanvasObjectItem* item) const;
     QList<BatesTextBoxItem*> stamps_of(const CanvasObjectItem* parent) const;
     bool remove_items(const QList<BatesTextBoxItem*>& stamps, const QString& text);
+    // The stamps labelling `labels` (page index and text) of `parent`, asked
+    // of the case document as one step named `text`; none when there is no
+    // document or it refused.
+    // The records `records_of` makes (from the parent's record, the
+    // registry and the first free stacking place), asked of the case
+    // document as one step named `text`; the items the canvas built of them.
+    // None when there is no document or it refused.
+    using RecordsOf = std::function<QList<ObjectRecord>(const ObjectRecord&, MatrixSlideObjects&, int)>;
+    std::optional<QList<CanvasObjectItem*>> place_records(CanvasObjectItem* parent, const RecordsOf& records_of,
+                                                          const QString& text);
+    std::optional<QList<BatesTextBoxItem*>> place_as_records(CanvasObjectItem* parent,
+                                                             const QList<std::pair<int, QString>>& labels,
+                                                             const QString& text);
 
     BatesRunSettings m_settings;
     PageCount m_page_count;
+    QPointer<CaseDocument> m_document;
 };

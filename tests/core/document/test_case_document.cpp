@@ -528,3 +528,53 @@ TEST_F(CaseDocumentTest, AnnotationSwitchesAreOneStepOfWhatChanged)
     EXPECT_FALSE(book.pages.value(QStringLiteral("p1")));
     EXPECT_EQ(book.books.value(QStringLiteral("b1")), std::pair(false, true));
 }
+
+// Objects placed together (a page's stamps) are one transaction of new rows
+// and one undo step: undone, every row goes, the last first; redone, each
+// comes back as it was. A set with one record refused writes nothing.
+TEST_F(CaseDocumentTest, ObjectsAddedTogetherAreOneStepOfTheirRecords)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("host"))));
+    ObjectRecord first = picture(QStringLiteral("stamp-1"));
+    first.kind = QStringLiteral("Bates");
+    first.parent = QStringLiteral("host");
+    ObjectRecord second = first;
+    second.id = QStringLiteral("stamp-2");
+    const int steps = history.stack()->count();
+    const quint64 before = object_writes();
+
+    // Refused whole: a taken id, a record without a kind.
+    QSignalSpy added(&document, &CaseDocument::object_added);
+    ObjectRecord typeless = second;
+    typeless.kind.clear();
+    EXPECT_FALSE(document.add_objects({first, picture(QStringLiteral("host"))}, QStringLiteral("Apply")));
+    EXPECT_FALSE(document.add_objects({first, typeless}, QStringLiteral("Apply")));
+    EXPECT_FALSE(document.add_objects({}, QStringLiteral("Apply")));
+    EXPECT_EQ(object_writes(), before);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("stamp-1")));
+    EXPECT_EQ(history.stack()->count(), steps);
+
+    ASSERT_TRUE(document.add_objects({first, second}, QStringLiteral("Batch Apply")));
+    EXPECT_EQ(object_writes() - before, 2u) << "one write of each row";
+    ASSERT_EQ(added.count(), 2);
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("stamp-1")) << "announced in the order given";
+    EXPECT_EQ(history.stack()->count(), steps + 1);
+    EXPECT_EQ(history.stack()->undoText(), QStringLiteral("Batch Apply"));
+    const std::optional<QVariantMap> stored = stored_row(disk.project(), QStringLiteral("stamp-2"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value(QStringLiteral("parent_id")).toString(), QStringLiteral("host"));
+    EXPECT_EQ(stored->value(QStringLiteral("slide_id")).toString(), QStringLiteral("slide-1"));
+
+    QSignalSpy removed(&document, &CaseDocument::object_removed);
+    history.stack()->undo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("stamp-1")));
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("stamp-2")));
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("host"))) << "the host stays";
+    ASSERT_EQ(removed.count(), 2);
+    EXPECT_EQ(removed.at(0).at(0).toString(), QStringLiteral("stamp-2")) << "the last first";
+
+    history.stack()->redo();
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("stamp-2")), stored) << "back as it was";
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("stamp-1")));
+}

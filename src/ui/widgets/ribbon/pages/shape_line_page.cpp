@@ -195,7 +195,8 @@ void ShapeLinePage::on_shape_type(const QString& subtype)
     if (!m_undo)
         return;
     for (CanvasObjectItem* item : apply_targets())
-        if (is_swappable(item) && subtype_of(item) != subtype)
+        if (is_swappable(item) && subtype_of(item) != subtype &&
+            !request_shape_type({item}, subtype, qh::tr("Shape type")))
             if (QUndoCommand* command = make_shape_type_command(*item, subtype))
                 m_undo->push(command);
 }
