@@ -95,6 +95,15 @@ public:
     // a mark the row does not carry.
     bool mark_unfinished(const QString& object_id, bool unfinished);
     bool switch_slide(const SlideId& slide);
+    // The own state of an object placed on a further slide (the JSON text
+    // of its placement row's instance data), as a user sets it: one write
+    // of the row and one undo step named `text`. Refused without a case,
+    // for a placement not stored, and when nothing changes.
+    bool set_placement_data(const QString& object_id, const QString& slide_id, const QString& data,
+                            const QString& text);
+    // The step behind the undo step: the same write, recording nothing;
+    // the live placement on that slide takes the state.
+    bool write_placement_data(const QString& object_id, const QString& slide_id, const QString& data);
 
     // A page's annotation switch and its document's (the switch over all of
     // its pages), as a user sets them: one write of each and one undo step

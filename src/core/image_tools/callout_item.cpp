@@ -8,6 +8,7 @@
 #include "core/runtime/translation.h"
 
 #include <QGraphicsScene>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCursor>
@@ -110,6 +111,16 @@ void CalloutItem::connect_registry()
     }));
     m_registry_connections.append(
         connect(objects, &MatrixSlideObjects::object_removed, this, [this](const QString&) { update(); }));
+    m_registry_connections.append(connect(objects, &MatrixSlideObjects::placement_data_changed, this,
+                                          [this](const QString& id, const QString& slide_id, const QString& data) {
+                                              if (id != object_id() || placement_slide_id() != slide_id)
+                                                  return;
+                                              // The row's whole state: what it lacks is shown.
+                                              m_hidden.clear();
+                                              m_annotations_hidden = false;
+                                              sync_from_placement({{QStringLiteral("instance_data_json"), data}});
+                                              update();
+                                          }));
     m_registry_connections.append(connect(objects, &MatrixSlideObjects::selection_changed, this, [this] {
         if (find_source_parent())
             update();
@@ -201,12 +212,31 @@ void CalloutItem::show_child(const QString& id)
     update();
 }
 
+void CalloutItem::toggle_child(const QString& id)
+{
+    if (m_hidden.contains(id))
+        show_child(id);
+    else
+        hide_child(id);
+}
+
 void CalloutItem::persist_hidden()
 {
     if (!registry() || !is_attached() || m_is_loading_registry)
         return;
     QStringList ids(m_hidden.cbegin(), m_hidden.cend());
     ids.sort();
+    if (const std::optional<QString> slide = placement_slide_id()) {
+        // A placement keeps its hidden set in its own row, not the callout's.
+        QJsonArray list;
+        for (const QString& hidden : std::as_const(ids))
+            list.append(hidden);
+        const QString data = QStringLiteral(R"({"hidden_child_ids": %1, "annotations_hidden": %2})")
+                                 .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
+                                      m_annotations_hidden ? QStringLiteral("true") : QStringLiteral("false"));
+        registry()->request_placement_data(object_id(), *slide, data, qh::tr("Change what the callout shows"));
+        return;
+    }
     request_own_entry(MetadataSection::Interaction, QStringLiteral("hidden_child_ids"), ids,
                       qh::tr("Change what the callout shows"));
 }

@@ -35,6 +35,7 @@ public:
     void set_citation(const QString& citation);
     void hide_child(const QString& id);
     void show_child(const QString& id);
+    void toggle_child(const QString& id);
     bool is_child_hidden(const QString& id) const { return m_hidden.contains(id); }
     bool annotations_hidden() const { return m_annotations_hidden; }
     // Takes the hidden state a placement on another slide keeps in its row
