@@ -228,13 +228,8 @@ void CalloutItem::persist_hidden()
     ids.sort();
     if (const std::optional<QString> slide = placement_slide_id()) {
         // A placement keeps its hidden set in its own row, not the callout's.
-        QJsonArray list;
-        for (const QString& hidden : std::as_const(ids))
-            list.append(hidden);
-        const QString data = QStringLiteral(R"({"hidden_child_ids": %1, "annotations_hidden": %2})")
-                                 .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
-                                      m_annotations_hidden ? QStringLiteral("true") : QStringLiteral("false"));
-        registry()->request_placement_data(object_id(), *slide, data, qh::tr("Change what the callout shows"));
+        registry()->request_placement_data(object_id(), *slide, placement_data(ids, m_annotations_hidden),
+                                           qh::tr("Change what the callout shows"));
         return;
     }
     request_own_entry(MetadataSection::Interaction, QStringLiteral("hidden_child_ids"), ids,
@@ -491,18 +486,41 @@ void CalloutItem::read_own_state(const QVariantMap& metadata)
 
 void CalloutItem::sync_from_placement(const QVariantMap& placement)
 {
-    const QVariant stored = placement.value(QStringLiteral("instance_data_json"));
-    QVariantMap data = stored.toMap();
-    if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray)
-        data = QJsonDocument::fromJson(stored.toByteArray()).object().toVariantMap();
+    const PlacementState state = placement_state(placement.value(QStringLiteral("instance_data_json")));
+    if (state.annotations_hidden)
+        m_annotations_hidden = *state.annotations_hidden;
+    if (state.hidden_child_ids)
+        m_hidden = QSet<QString>(state.hidden_child_ids->cbegin(), state.hidden_child_ids->cend());
+}
+
+QString CalloutItem::placement_data(QStringList hidden_child_ids, bool annotations_hidden)
+{
+    // Written by hand: a JSON object would put its keys in another order.
+    hidden_child_ids.removeAll(QString());
+    hidden_child_ids.removeDuplicates();
+    hidden_child_ids.sort();
+    const QJsonArray list = QJsonArray::fromStringList(hidden_child_ids);
+    return QStringLiteral(R"({"hidden_child_ids": %1, "annotations_hidden": %2})")
+        .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
+             annotations_hidden ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+CalloutItem::PlacementState CalloutItem::placement_state(const QVariant& instance_data)
+{
+    QVariantMap data = instance_data.toMap();
+    if (instance_data.typeId() == QMetaType::QString || instance_data.typeId() == QMetaType::QByteArray)
+        data = QJsonDocument::fromJson(instance_data.toByteArray()).object().toVariantMap();
+    PlacementState state;
     if (data.contains(QStringLiteral("annotations_hidden")))
-        m_annotations_hidden = data.value(QStringLiteral("annotations_hidden")).toBool();
+        state.annotations_hidden = data.value(QStringLiteral("annotations_hidden")).toBool();
     if (data.contains(QStringLiteral("hidden_child_ids"))) {
-        m_hidden.clear();
+        QStringList ids;
         for (const QVariant& id : data.value(QStringLiteral("hidden_child_ids")).toList())
             if (const QString text = id.toString(); !text.isEmpty())
-                m_hidden.insert(text);
+                ids << text;
+        state.hidden_child_ids = ids;
     }
+    return state;
 }
 
 void CalloutItem::sync_from_matrix(const QVariantMap& metadata)

@@ -41,6 +41,16 @@ public:
     // Takes the hidden state a placement on another slide keeps in its row
     // (`instance_data_json`: `hidden_child_ids`, `annotations_hidden`).
     void sync_from_placement(const QVariantMap& placement);
+    // A placement's own state and the JSON text its row keeps it as (the
+    // hidden ids sorted, then the switch). Read back, a key the text lacks
+    // is none: an empty or unreadable text hides nothing.
+    struct PlacementState
+    {
+        std::optional<QStringList> hidden_child_ids;
+        std::optional<bool> annotations_hidden;
+    };
+    static QString placement_data(QStringList hidden_child_ids, bool annotations_hidden);
+    static PlacementState placement_state(const QVariant& instance_data);
 
     // The source object (live, preferably in this scene), or null.
     CanvasObjectItem* find_source_parent() const;
