@@ -20,6 +20,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
 #include "test_files.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/resource_manager/callouts_page.h"
 #include "ui/panels/resource_manager/ui_resource_manager.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
@@ -92,6 +93,15 @@ CalloutItem* callout_on_canvas(GlobalStageCanvas* view, const QString& id, const
             callout && callout->object_id() == id && callout->placement_slide_id().value_or(QString()) == slide)
             return callout;
     return nullptr;
+}
+
+// The picture on the slide's tile in the presentation timeline.
+QImage thumbnail_of(AppMainWindow* w, const QString& slide)
+{
+    PresentationSlideWidget* tile = tile_of(w, slide);
+    return tile && tile->thumbnail_label
+        ? tile->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32)
+        : QImage();
 }
 
 UICanvasStageSelection* slide_elements()
@@ -174,7 +184,7 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     key(w, Qt::Key_Escape);
     click_at(view->viewport(), QPoint(8, 8));
     ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
-    const QString home_row = file.object(callout_id)->value("metadata_json").toString();
+    QString home_row = file.object(callout_id)->value("metadata_json").toString();
     const auto placed_yellow = [&] {
         CalloutItem* c = callout_on_canvas(view, callout_id, second);
         return c ? yellow_pixels(view->viewport()->grab().toImage(), view_rect_of(view, c)) : -1;
@@ -214,6 +224,7 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     };
     const auto eye_shows = [&](const QString& id) { return portal(id).data(CanvasSelectionTreeModel::VISIBLE_ROLE); };
     int court_both = 0;
+    int tile_both = 0;
     // The case file, the rows, the canvas and the courtroom as one.
     const auto agree = [&](bool upper_hidden, const char* step) {
         SCOPED_TRACE(step);
@@ -240,10 +251,17 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
             return upper_hidden ? now > 20 && now < court_both * 3 / 4 : now > court_both * 9 / 10;
         })) << "the courtroom: "
             << yellow_pixels(court()) << " of " << court_both;
+        EXPECT_TRUE(wait_for([&] {
+            const int now = yellow_pixels(thumbnail_of(w, second));
+            return upper_hidden ? now > 0 && now < tile_both * 3 / 4 : now > tile_both * 9 / 10;
+        })) << "slide 2's tile: "
+            << yellow_pixels(thumbnail_of(w, second)) << " of " << tile_both;
     };
     ASSERT_TRUE(wait_for([&] { return court_agrees(view); }));
     court_both = yellow_pixels(court());
     ASSERT_GT(court_both, 40) << "the courtroom shows the placement's highlights";
+    ASSERT_TRUE(wait_for([&] { return (tile_both = yellow_pixels(thumbnail_of(w, second))) > 8; }))
+        << "slide 2's tile shows them: " << tile_both;
     agree(false, "placed");
 
     // The upper highlight's eye.
@@ -303,4 +321,36 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     ASSERT_TRUE(wait_for([&] { return portal(upper).isValid() && portal(lower).isValid(); }))
         << "the placement's rows after reopening";
     agree(true, "after reopening");
+
+    // The placement picked by its row and deleted, one undo step: it goes
+    // alone, with its rows in the tree; the callout stays on slide 1. Undone,
+    // it comes back hiding what it hid.
+    {
+        const int steps = undo_steps();
+        const QModelIndex name_cell = model->index_of(callout_id, 1);
+        tree->scrollTo(name_cell);
+        click_at(tree->viewport(), tree->visualRect(name_cell).center());
+        ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{callout_id}; }));
+        key(w, Qt::Key_Delete);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; })) << "one undo step";
+        EXPECT_TRUE(wait_for([&] { return !placement().has_value(); })) << "the placement's row";
+        EXPECT_TRUE(wait_for([&] { return !model->index_of(callout_id).isValid() && model->rowCount() == 0; }))
+            << "its rows: " << model->child_ids().join(',').toStdString();
+        EXPECT_EQ(callout_on_canvas(view, callout_id, second), nullptr);
+        ASSERT_TRUE(file.object(callout_id).has_value()) << "the callout itself";
+        EXPECT_EQ(file.object(callout_id)->value("slide_id").toString(), first);
+        EXPECT_EQ(file.object(callout_id)->value("metadata_json").toString(), home_row);
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps && placement().has_value(); }));
+        ASSERT_TRUE(wait_for([&] { return portal(upper).isValid() && portal(lower).isValid(); }))
+            << "its rows are back";
+        // Undoing the deletion writes the callout's pen width into its
+        // visuals; what it hides is untouched.
+        const QVariantMap row_now = *file.object(callout_id);
+        EXPECT_EQ(section_of(row_now, "interaction"),
+                  section_of(QVariantMap{{QStringLiteral("metadata_json"), home_row}}, "interaction"));
+        home_row = row_now.value("metadata_json").toString();
+        agree(true, "the deletion undone");
+    }
 }

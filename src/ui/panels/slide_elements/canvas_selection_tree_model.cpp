@@ -166,6 +166,9 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
         // deletion and its undo), and copies built later than their records
         // (a callout's portal rows follow what its source holds).
         m_connections << connect(registry, &MatrixSlideObjects::object_removed, this, &CanvasSelectionTreeModel::read);
+        // A placement taken off its slide goes alone, the callout stays.
+        m_connections << connect(registry, &MatrixSlideObjects::clone_removed, this,
+                                 [this](const QString& id, CanvasObjectItem*) { read(id); });
         m_connections << connect(registry, &MatrixSlideObjects::object_registered, this,
                                  [this](const QString& id) { registered(id); });
         m_connections << connect(registry, &MatrixSlideObjects::objects_registered, this,
