@@ -212,6 +212,12 @@ TEST_F(CalloutPlacementTest, APlacementHidesInItsOwnRowAsOneStep)
     placed = build();
     ASSERT_NE(placed, nullptr);
     EXPECT_TRUE(placed->is_child_hidden(QStringLiteral("highlight_b"))) << "after reopening";
+
+    // A step that outlives its placement (taken away with its slide) brings
+    // back no bare row without a place.
+    ASSERT_TRUE(rows->delete_placement(id, QStringLiteral("slide_b")).ok());
+    history.undo();
+    EXPECT_FALSE(rows->get_placement(id, QStringLiteral("slide_b")).has_value());
 }
 
 // A placement without a size or a crop corner of its own takes the

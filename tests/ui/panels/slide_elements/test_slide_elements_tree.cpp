@@ -229,6 +229,8 @@ TEST_F(SlideElementsTree, APlacedCalloutListsItsAnnotationsAndItsEyesHideInThatP
     ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("r_1"), b, {{QStringLiteral("z_index"), 5}}));
     ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("c_1"), QStringLiteral("slide_a"),
                                                {{QStringLiteral("z_index"), 5}}));
+    ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("c_1"), QStringLiteral("slide_c"),
+                                               {{QStringLiteral("z_index"), 6}}));
     model.settle();
     EXPECT_EQ(rows(), (QStringList{"c_1", "r_1", "pdf_1"})) << "the home slide lists the callout once";
 
@@ -252,7 +254,7 @@ TEST_F(SlideElementsTree, APlacedCalloutListsItsAnnotationsAndItsEyesHideInThatP
             .toString();
     };
     const auto other = [&] {
-        return db->objects().get_placement(QStringLiteral("c_1"), QStringLiteral("slide_a")).value_or(QVariantMap());
+        return db->objects().get_placement(QStringLiteral("c_1"), QStringLiteral("slide_c")).value_or(QVariantMap());
     };
     const QVariantMap other_before = other();
     const QString before = stored();
@@ -280,11 +282,15 @@ TEST_F(SlideElementsTree, APlacedCalloutListsItsAnnotationsAndItsEyesHideInThatP
     EXPECT_EQ(first.data(Model::VISIBLE_ROLE), QVariant(false));
     EXPECT_EQ(second.data(Model::VISIBLE_ROLE), QVariant(true));
 
-    // Back on the home slide: the callout's own eyes are as they were.
-    document.set_active_slide(slide(QStringLiteral("slide_a")));
-    model.settle();
-    EXPECT_EQ(model.portal_index(QStringLiteral("c_1"), QStringLiteral("h_1")).data(Model::VISIBLE_ROLE),
-              QVariant(true));
+    // On the other placement's slide and on the home slide the eyes are as
+    // they were.
+    for (const QString& other_slide : {QStringLiteral("slide_c"), QStringLiteral("slide_a")}) {
+        document.set_active_slide(slide(other_slide));
+        model.settle();
+        EXPECT_EQ(model.portal_index(QStringLiteral("c_1"), QStringLiteral("h_1")).data(Model::VISIBLE_ROLE),
+                  QVariant(true))
+            << other_slide.toStdString();
+    }
 }
 
 // An internal object has no row; an annotation made on another page of the
