@@ -98,6 +98,18 @@ public:
     bool takes_edit_requests() const { return bool(m_edit_requests); }
     void set_edit_request_handler(EditRequestHandler handler) { m_edit_requests = std::move(handler); }
 
+    // A placement's own state on its slide (the JSON text of its row's
+    // instance data), asked of the case document as one write and one undo
+    // step named `text`; the placement follows when it is told. False when
+    // nobody takes requests or the document refused.
+    using PlacementDataHandler = std::function<bool(const QString&, const QString&, const QString&, const QString&)>;
+    bool request_placement_data(const QString& object_id, const QString& slide_id, const QString& data,
+                                const QString& text)
+    {
+        return m_placement_data && m_placement_data(object_id, slide_id, data, text);
+    }
+    void set_placement_data_handler(PlacementDataHandler handler) { m_placement_data = std::move(handler); }
+
     // The row's mark of a drawing whose gesture is under way (true from its
     // start until it is committed), asked of the case document as one write
     // that is no undo step. False when nobody takes requests or the
@@ -113,4 +125,5 @@ private:
     SectionRequestHandler m_section_requests;
     EditRequestHandler m_edit_requests;
     UnfinishedMarkHandler m_unfinished_marks;
+    PlacementDataHandler m_placement_data;
 };

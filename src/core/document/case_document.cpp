@@ -204,6 +204,47 @@ private:
     bool m_done = true;
 };
 
+// The undo step of a placement's own state: the row's instance data
+// before and after, written through the document.
+class PlacementDataCommand : public QUndoCommand
+{
+public:
+    PlacementDataCommand(CaseDocument* document, QString object_id, QString slide_id, QString before, QString after,
+                         const QString& text)
+        : QUndoCommand(text),
+          m_document(document),
+          m_object_id(std::move(object_id)),
+          m_slide_id(std::move(slide_id)),
+          m_before(std::move(before)),
+          m_after(std::move(after))
+    {
+    }
+
+    void undo() override
+    {
+        if (m_document)
+            m_document->write_placement_data(m_object_id, m_slide_id, m_before);
+        m_done = false;
+    }
+
+    void redo() override
+    {
+        if (m_done)
+            return;
+        if (m_document)
+            m_document->write_placement_data(m_object_id, m_slide_id, m_after);
+        m_done = true;
+    }
+
+private:
+    QPointer<CaseDocument> m_document;
+    QString m_object_id;
+    QString m_slide_id;
+    QString m_before;
+    QString m_after;
+    bool m_done = true;
+};
+
 } // namespace
 
 CaseDocument::CaseDocument(QObject* parent) : QObject(parent)
@@ -221,6 +262,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         m_c.registry->set_section_request_handler({});
         m_c.registry->set_edit_request_handler({});
         m_c.registry->set_unfinished_mark_handler({});
+        m_c.registry->set_placement_data_handler({});
     }
     m_c = collaborators;
     // Items ask through the registry they are handed: a committed edit of
@@ -237,6 +279,10 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         registry->set_unfinished_mark_handler([self](const QString& object_id, bool unfinished) {
             return self && self->mark_unfinished(object_id, unfinished);
         });
+        registry->set_placement_data_handler(
+            [self](const QString& object_id, const QString& slide_id, const QString& data, const QString& text) {
+                return self && self->set_placement_data(object_id, slide_id, data, text);
+            });
     }
 }
 
@@ -575,6 +621,89 @@ void CaseDocument::write_annotation_switch(const AnnotationSwitch& to)
         store->write_book_annotations_switch(to.book_id, to.book->first, to.book->second);
     if (to.page_shown && !to.page_id.isEmpty())
         store->write_page_annotations_switch(to.page_id, *to.page_shown);
+}
+
+namespace {
+
+CaseDocument::Placement placement_from_row(const QVariantMap& row)
+{
+    CaseDocument::Placement p;
+    p.object_id = row.value(QStringLiteral("object_id")).toString();
+    p.slide = SlideId(row.value(QStringLiteral("slide_id")).toString());
+    p.transform.rel_pos = QPointF(row.value(QStringLiteral("rel_x")).toDouble(),
+                                  row.value(QStringLiteral("rel_y")).toDouble());
+    p.transform.rel_size = QSizeF(row.value(QStringLiteral("rel_w")).toDouble(),
+                                  row.value(QStringLiteral("rel_h")).toDouble());
+    p.transform.rel_rect = QPointF(row.value(QStringLiteral("rel_rect_x")).toDouble(),
+                                   row.value(QStringLiteral("rel_rect_y")).toDouble());
+    p.transform.rotation = row.value(QStringLiteral("rotation")).toDouble();
+    p.transform.z = int(row.value(QStringLiteral("z_index")).toDouble());
+    p.data = row.value(QStringLiteral("instance_data_json")).toString();
+    return p;
+}
+
+} // namespace
+
+QList<CaseDocument::Placement> CaseDocument::placements_on(const SlideId& slide) const
+{
+    DatabaseManager* db = open_case();
+    QList<Placement> placements;
+    if (!db || !slide.is_valid())
+        return placements;
+    try {
+        for (const QVariant& row : db->objects().get_placements_for_slide(slide.value()))
+            placements.append(placement_from_row(row.toMap()));
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("reading the placements on slide %1 failed: %2").arg(slide.value(), what_of(e)));
+        placements.clear();
+    }
+    return placements;
+}
+
+std::optional<CaseDocument::Placement> CaseDocument::placement(const QString& object_id, const SlideId& slide) const
+{
+    DatabaseManager* db = open_case();
+    if (!db || object_id.isEmpty() || !slide.is_valid())
+        return std::nullopt;
+    try {
+        if (const std::optional<QVariantMap> row = db->objects().get_placement(object_id, slide.value()))
+            return placement_from_row(*row);
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("reading the placement of %1 failed: %2").arg(object_id, what_of(e)));
+    }
+    return std::nullopt;
+}
+
+bool CaseDocument::set_placement_data(const QString& object_id, const QString& slide_id, const QString& data,
+                                      const QString& text)
+{
+    const std::optional<Placement> stored = placement(object_id, SlideId(slide_id));
+    if (!stored || stored->data == data || !write_placement_data(object_id, slide_id, data))
+        return false;
+    remember(new PlacementDataCommand(this, object_id, slide_id, stored->data, data, text), History::Recorded);
+    return true;
+}
+
+bool CaseDocument::write_placement_data(const QString& object_id, const QString& slide_id, const QString& data)
+{
+    DatabaseManager* db = open_case();
+    if (!db || db->is_read_only())
+        return false;
+    // Only a stored placement: a write to one taken away since (an undo
+    // step outliving it) would make a bare row with no place of its own.
+    if (!placement(object_id, SlideId(slide_id)))
+        return false;
+    try {
+        if (!db->objects().upsert_placement(object_id, slide_id, {{QStringLiteral("instance_data_json"), data}}))
+            return false;
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("could not store the placement of %1: %2").arg(object_id, what_of(e)));
+        return false;
+    }
+    if (m_c.registry)
+        emit m_c.registry->placement_data_changed(object_id, slide_id, data);
+    emit placement_changed(object_id, SlideId(slide_id));
+    return true;
 }
 
 bool CaseDocument::switch_slide(const SlideId& slide)

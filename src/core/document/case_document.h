@@ -96,6 +96,36 @@ public:
     bool mark_unfinished(const QString& object_id, bool unfinished);
     bool switch_slide(const SlideId& slide);
 
+    // ---- Placements: an object shown on a further slide ------------------
+    // One appearance of an object on a slide other than its home slide:
+    // where it stands there and its own state there (the JSON text of its
+    // placement row's instance data, as the object keeps it).
+    struct Placement
+    {
+        QString object_id;
+        SlideId slide;
+        ObjectTransform transform;
+        QString data;
+    };
+    // The placements on a slide, the back first; none without a case.
+    QList<Placement> placements_on(const SlideId& slide) const;
+    // One placement; none when it is not stored or no case is open.
+    std::optional<Placement> placement(const QString& object_id, const SlideId& slide) const;
+    // The own state of a placement, as a user sets it: one write of its row
+    // and one undo step named `text`. Refused without a case, for a
+    // placement not stored, and when nothing changes.
+    bool set_placement_data(const QString& object_id, const QString& slide_id, const QString& data,
+                            const QString& text);
+    // The step behind the undo step: the same write, recording nothing;
+    // the live placement on that slide takes the state.
+    bool write_placement_data(const QString& object_id, const QString& slide_id, const QString& data);
+signals:
+    // A placement's stored state changed.
+    void placement_changed(const QString& object_id, const SlideId& slide);
+
+public:
+    // ---- end of placements -------------------------------------------------
+
     // A page's annotation switch and its document's (the switch over all of
     // its pages), as a user sets them: one write of each and one undo step
     // of the ids and the switches before and after. A part left unset is

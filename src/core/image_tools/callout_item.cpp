@@ -8,6 +8,7 @@
 #include "core/runtime/translation.h"
 
 #include <QGraphicsScene>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCursor>
@@ -110,6 +111,16 @@ void CalloutItem::connect_registry()
     }));
     m_registry_connections.append(
         connect(objects, &MatrixSlideObjects::object_removed, this, [this](const QString&) { update(); }));
+    m_registry_connections.append(connect(objects, &MatrixSlideObjects::placement_data_changed, this,
+                                          [this](const QString& id, const QString& slide_id, const QString& data) {
+                                              if (id != object_id() || placement_slide_id() != slide_id)
+                                                  return;
+                                              // The row's whole state: what it lacks is shown.
+                                              m_hidden.clear();
+                                              m_annotations_hidden = false;
+                                              sync_from_placement({{QStringLiteral("instance_data_json"), data}});
+                                              update();
+                                          }));
     m_registry_connections.append(connect(objects, &MatrixSlideObjects::selection_changed, this, [this] {
         if (find_source_parent())
             update();
@@ -201,12 +212,26 @@ void CalloutItem::show_child(const QString& id)
     update();
 }
 
+void CalloutItem::toggle_child(const QString& id)
+{
+    if (m_hidden.contains(id))
+        show_child(id);
+    else
+        hide_child(id);
+}
+
 void CalloutItem::persist_hidden()
 {
     if (!registry() || !is_attached() || m_is_loading_registry)
         return;
     QStringList ids(m_hidden.cbegin(), m_hidden.cend());
     ids.sort();
+    if (const std::optional<QString> slide = placement_slide_id()) {
+        // A placement keeps its hidden set in its own row, not the callout's.
+        registry()->request_placement_data(object_id(), *slide, placement_data(ids, m_annotations_hidden),
+                                           qh::tr("Change what the callout shows"));
+        return;
+    }
     request_own_entry(MetadataSection::Interaction, QStringLiteral("hidden_child_ids"), ids,
                       qh::tr("Change what the callout shows"));
 }
@@ -461,18 +486,41 @@ void CalloutItem::read_own_state(const QVariantMap& metadata)
 
 void CalloutItem::sync_from_placement(const QVariantMap& placement)
 {
-    const QVariant stored = placement.value(QStringLiteral("instance_data_json"));
-    QVariantMap data = stored.toMap();
-    if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray)
-        data = QJsonDocument::fromJson(stored.toByteArray()).object().toVariantMap();
+    const PlacementState state = placement_state(placement.value(QStringLiteral("instance_data_json")));
+    if (state.annotations_hidden)
+        m_annotations_hidden = *state.annotations_hidden;
+    if (state.hidden_child_ids)
+        m_hidden = QSet<QString>(state.hidden_child_ids->cbegin(), state.hidden_child_ids->cend());
+}
+
+QString CalloutItem::placement_data(QStringList hidden_child_ids, bool annotations_hidden)
+{
+    // Written by hand: a JSON object would put its keys in another order.
+    hidden_child_ids.removeAll(QString());
+    hidden_child_ids.removeDuplicates();
+    hidden_child_ids.sort();
+    const QJsonArray list = QJsonArray::fromStringList(hidden_child_ids);
+    return QStringLiteral(R"({"hidden_child_ids": %1, "annotations_hidden": %2})")
+        .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)),
+             annotations_hidden ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+CalloutItem::PlacementState CalloutItem::placement_state(const QVariant& instance_data)
+{
+    QVariantMap data = instance_data.toMap();
+    if (instance_data.typeId() == QMetaType::QString || instance_data.typeId() == QMetaType::QByteArray)
+        data = QJsonDocument::fromJson(instance_data.toByteArray()).object().toVariantMap();
+    PlacementState state;
     if (data.contains(QStringLiteral("annotations_hidden")))
-        m_annotations_hidden = data.value(QStringLiteral("annotations_hidden")).toBool();
+        state.annotations_hidden = data.value(QStringLiteral("annotations_hidden")).toBool();
     if (data.contains(QStringLiteral("hidden_child_ids"))) {
-        m_hidden.clear();
+        QStringList ids;
         for (const QVariant& id : data.value(QStringLiteral("hidden_child_ids")).toList())
             if (const QString text = id.toString(); !text.isEmpty())
-                m_hidden.insert(text);
+                ids << text;
+        state.hidden_child_ids = ids;
     }
+    return state;
 }
 
 void CalloutItem::sync_from_matrix(const QVariantMap& metadata)

@@ -35,11 +35,22 @@ public:
     void set_citation(const QString& citation);
     void hide_child(const QString& id);
     void show_child(const QString& id);
+    void toggle_child(const QString& id);
     bool is_child_hidden(const QString& id) const { return m_hidden.contains(id); }
     bool annotations_hidden() const { return m_annotations_hidden; }
     // Takes the hidden state a placement on another slide keeps in its row
     // (`instance_data_json`: `hidden_child_ids`, `annotations_hidden`).
     void sync_from_placement(const QVariantMap& placement);
+    // A placement's own state and the JSON text its row keeps it as (the
+    // hidden ids sorted, then the switch). Read back, a key the text lacks
+    // is none: an empty or unreadable text hides nothing.
+    struct PlacementState
+    {
+        std::optional<QStringList> hidden_child_ids;
+        std::optional<bool> annotations_hidden;
+    };
+    static QString placement_data(QStringList hidden_child_ids, bool annotations_hidden);
+    static PlacementState placement_state(const QVariant& instance_data);
 
     // The source object (live, preferably in this scene), or null.
     CanvasObjectItem* find_source_parent() const;

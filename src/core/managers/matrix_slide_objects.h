@@ -303,6 +303,9 @@ signals:
     void object_moved(const QString& object_id, double x, double y);
     void object_resized(const QString& object_id, double width, double height);
     void metadata_changed(const QString& object_id, const QVariantMap& data);
+    // A placement's own state on a slide was stored (the JSON text of its
+    // row's instance data); the live placement there takes it.
+    void placement_data_changed(const QString& object_id, const QString& slide_id, const QString& data);
     void bates_changed(const QString& object_id, const QString& bates_no);
     void visibility_changed(const QString& object_id, bool visible);
     void visuals_changed(const QString& object_id, const QVariantMap& visuals);

@@ -103,6 +103,15 @@ void ThumbnailPipeline::initialize(const Collaborators& c)
             mark_canvas_dirty();
             trigger_update();
         });
+        // What a placement shows is its own: its slide's tile follows it.
+        connect(document, &CaseDocument::placement_changed, this, [this, doc](const QString&, const SlideId& slide) {
+            if (doc && slide.is_valid() && !(slide == doc->active_slide())) {
+                m_stale_slides.insert(slide.value());
+                return;
+            }
+            mark_canvas_dirty();
+            trigger_update();
+        });
         connect(document, &CaseDocument::active_slide_changed, this, [this](const SlideId& slide) {
             if (m_stale_slides.remove(slide.value())) {
                 mark_canvas_dirty();

@@ -2,6 +2,8 @@
 
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/callout_placement.h"
+#include "core/document/case_document.h"
+#include "core/undo/undo_manager.h"
 
 #include <QImage>
 #include <QPainter>
@@ -152,6 +154,70 @@ TEST_F(CalloutPlacementTest, APlacementIsRebuiltWithItsOwnHiddenAnnotations)
         EXPECT_FALSE(item->annotations_hidden()) << stored.toStdString();
         EXPECT_FALSE(item->is_child_hidden(QStringLiteral("highlight_home"))) << stored.toStdString();
     }
+}
+
+// What a placement hides is its own: toggled, it is one write of its
+// placement row and one undo step, the callout's own row keeps its set, and
+// the placement shows it again after the case is reopened.
+TEST_F(CalloutPlacementTest, APlacementHidesInItsOwnRowAsOneStep)
+{
+    UndoManager history;
+    CaseDocument document;
+    document.set_collaborators({db, matrix.get(), nullptr, nullptr, &history});
+    CalloutItem* home = callout();
+    const QString id = home->object_id();
+    ASSERT_EQ(callout_placement::place_instance(id, QPointF(800, 400), QStringLiteral("slide_b")).outcome,
+              Outcome::Placed);
+    const auto build = [&] {
+        slide = QStringLiteral("slide_b");
+        other_scene.clear();
+        hydrator->hydrate_canvas(QStringLiteral("slide_b"), &other_scene, matrix.get());
+        for (QGraphicsItem* item : other_scene.items())
+            if (auto* c = dynamic_cast<CalloutItem*>(item); c && c->object_id() == id)
+                return c;
+        return static_cast<CalloutItem*>(nullptr);
+    };
+    CalloutItem* placed = build();
+    ASSERT_NE(placed, nullptr);
+    const auto stored = [&] {
+        return rows->get_placement(id, QStringLiteral("slide_b"))
+            .value_or(QVariantMap())
+            .value(QStringLiteral("instance_data_json"))
+            .toString();
+    };
+    const QString home_before = row(id).value(QStringLiteral("metadata_json")).toString();
+
+    placed->toggle_child(QStringLiteral("highlight_b"));
+    EXPECT_EQ(stored(), QStringLiteral(R"({"hidden_child_ids": ["highlight_b"], "annotations_hidden": false})"));
+    EXPECT_TRUE(placed->is_child_hidden(QStringLiteral("highlight_b")));
+    EXPECT_FALSE(home->is_child_hidden(QStringLiteral("highlight_b")));
+    EXPECT_EQ(row(id).value(QStringLiteral("metadata_json")).toString(), home_before) << "the callout's own row";
+    EXPECT_EQ(history.stack()->count(), 1);
+
+    history.undo();
+    EXPECT_FALSE(placed->is_child_hidden(QStringLiteral("highlight_b")));
+    EXPECT_FALSE(stored().contains(QLatin1String("highlight_b")));
+    history.redo();
+    EXPECT_TRUE(placed->is_child_hidden(QStringLiteral("highlight_b")));
+    EXPECT_TRUE(stored().contains(QLatin1String("highlight_b")));
+    placed->toggle_child(QStringLiteral("highlight_b"));
+    placed->toggle_child(QStringLiteral("highlight_b"));
+    EXPECT_EQ(history.stack()->count(), 3);
+
+    document.set_collaborators({});
+    reopen();
+    context().database_manager = db;
+    last_token() = std::max(last_token(), db->core().connection_token());
+    document.set_collaborators({db, matrix.get(), nullptr, nullptr, &history});
+    placed = build();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->is_child_hidden(QStringLiteral("highlight_b"))) << "after reopening";
+
+    // A step that outlives its placement (taken away with its slide) brings
+    // back no bare row without a place.
+    ASSERT_TRUE(rows->delete_placement(id, QStringLiteral("slide_b")).ok());
+    history.undo();
+    EXPECT_FALSE(rows->get_placement(id, QStringLiteral("slide_b")).has_value());
 }
 
 // A placement without a size or a crop corner of its own takes the

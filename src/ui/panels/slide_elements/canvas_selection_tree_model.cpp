@@ -5,6 +5,7 @@
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
 #include "core/document/case_document.h"
+#include "core/image_tools/callout_item.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
@@ -110,6 +111,9 @@ struct CanvasSelectionTreeModel::Row
     bool visible = true;
     bool pdf = false;
     bool editable = false;
+    // A placement of an object whose home is another slide: it stays where
+    // it is placed (no drag takes it, or anything, into another parent).
+    bool placed = false;
     // Rows past this many are left over from before the pass under way.
     int keep = 0;
 };
@@ -147,6 +151,11 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
         m_connections << connect(document, &CaseDocument::object_removed, this, &CanvasSelectionTreeModel::read);
         m_connections << connect(document, &CaseDocument::active_slide_changed, this,
                                  &CanvasSelectionTreeModel::show_slide);
+        m_connections << connect(document, &CaseDocument::placement_changed, this,
+                                 [this](const QString& id, const SlideId& slide) {
+                                     if (slide == m_slide)
+                                         read(id);
+                                 });
     }
     if (MatrixSlideObjects* registry = m_c.registry) {
         // Writes that do not pass through the document yet (a rename, a
@@ -157,6 +166,9 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
         // deletion and its undo), and copies built later than their records
         // (a callout's portal rows follow what its source holds).
         m_connections << connect(registry, &MatrixSlideObjects::object_removed, this, &CanvasSelectionTreeModel::read);
+        // A placement taken off its slide goes alone, the callout stays.
+        m_connections << connect(registry, &MatrixSlideObjects::clone_removed, this,
+                                 [this](const QString& id, CanvasObjectItem*) { read(id); });
         m_connections << connect(registry, &MatrixSlideObjects::object_registered, this,
                                  [this](const QString& id) { registered(id); });
         m_connections << connect(registry, &MatrixSlideObjects::objects_registered, this,
@@ -206,6 +218,63 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
     return entry;
 }
 
+CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe_placement(
+    ObjectRecord record, const CaseDocument::Placement& placement) const
+{
+    Entry entry = describe(std::move(record));
+    entry.placed = true;
+    // It stands where its placement does, on the stage of this slide.
+    entry.record.parent.clear();
+    entry.record.transform = placement.transform;
+    const CalloutItem::PlacementState state = CalloutItem::placement_state(placement.data);
+    entry.placement_hidden = state.hidden_child_ids.value_or(QStringList());
+    entry.placement_annotations_hidden = state.annotations_hidden.value_or(false);
+    return entry;
+}
+
+std::optional<CanvasSelectionTreeModel::Entry> CanvasSelectionTreeModel::entry_on_slide(const QString& object_id) const
+{
+    std::optional<ObjectRecord> record = m_c.document ? m_c.document->object(object_id) : std::nullopt;
+    if (!record)
+        return std::nullopt;
+    if (record->slide == m_slide)
+        return describe(std::move(*record));
+    // Only a callout is shown again on further slides.
+    if (const std::optional<CaseDocument::Placement> placed = m_c.document->placement(object_id, m_slide))
+        if (Entry entry = describe_placement(std::move(*record), *placed); entry.callout)
+            return entry;
+    return std::nullopt;
+}
+
+void CanvasSelectionTreeModel::borrow_portals()
+{
+    if (!m_c.document || !m_c.portal_annotations)
+        return;
+    QStringList placed;
+    for (const Entry& e : std::as_const(m_entries))
+        if (e.placed)
+            placed << e.record.id;
+    QSet<QString> wanted;
+    for (const QString& callout : std::as_const(placed))
+        for (const QString& id : m_c.portal_annotations(callout)) {
+            const auto it = m_entries.constFind(id);
+            if (it == m_entries.cend() || it->borrowed)
+                wanted.insert(id);
+        }
+    m_entries.removeIf(
+        [&](const QHash<QString, Entry>::iterator& it) { return it->borrowed && !wanted.contains(it.key()); });
+    for (const QString& id : std::as_const(wanted)) {
+        if (m_entries.contains(id))
+            continue;
+        std::optional<ObjectRecord> record = m_c.document->object(id);
+        if (!record || record->slide == m_slide)
+            continue; // this slide's own: read as its own
+        Entry entry = describe(std::move(*record));
+        entry.borrowed = true;
+        m_entries.insert(id, std::move(entry));
+    }
+}
+
 void CanvasSelectionTreeModel::read(const QString& object_id)
 {
     // Read again at the next pass, once however often it is announced, and
@@ -237,9 +306,8 @@ void CanvasSelectionTreeModel::read_stale()
         if (done.contains(id))
             continue;
         done.insert(id);
-        std::optional<ObjectRecord> record = m_c.document->object(id);
-        if (record && record->slide == m_slide) {
-            m_entries.insert(id, describe(std::move(*record)));
+        if (std::optional<Entry> entry = entry_on_slide(id)) {
+            m_entries.insert(id, std::move(*entry));
             continue;
         }
         if (m_entries.remove(id) == 0)
@@ -276,11 +344,22 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
     m_entries.clear();
     m_own.clear();
     m_root = std::make_unique<Row>();
-    if (m_c.document && slide.is_valid() && !wait)
+    if (m_c.document && slide.is_valid() && !wait) {
         for (ObjectRecord& record : m_c.document->objects_on(slide)) {
             const QString id = record.id;
             m_entries.insert(id, describe(std::move(record)));
         }
+        // Callouts whose home is another slide, placed on this one.
+        for (const CaseDocument::Placement& placed : m_c.document->placements_on(slide)) {
+            if (m_entries.contains(placed.object_id))
+                continue;
+            std::optional<ObjectRecord> record = m_c.document->object(placed.object_id);
+            if (!record || record->slide == slide)
+                continue;
+            if (Entry entry = describe_placement(std::move(*record), placed); entry.callout)
+                m_entries.insert(placed.object_id, std::move(entry));
+        }
+    }
     m_listed_focus = focus_mode();
     m_in_pass = true;
     index_children();
@@ -358,11 +437,13 @@ void CanvasSelectionTreeModel::index_children()
 {
     m_top.clear();
     m_children_of.clear();
+    // Before the lists below point into the entries.
+    borrow_portals();
     for (const Entry& e : std::as_const(m_entries)) {
-        if (e.internal)
+        if (e.internal || e.borrowed)
             continue;
         const auto up = m_entries.constFind(e.record.parent);
-        if (up == m_entries.cend() || up->internal)
+        if (e.placed || up == m_entries.cend() || up->internal || up->borrowed || up->placed)
             m_top << &e;
         else
             m_children_of[e.record.parent] << &e;
@@ -415,7 +496,11 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
     bool eye = true;
     bool visible = shown(e.record);
     if (row->portal && up_entry != m_entries.cend()) {
-        visible = !hidden_children(up_entry->record).contains(row->id);
+        visible =
+            !(up_entry->placed ? up_entry->placement_hidden : hidden_children(up_entry->record)).contains(row->id);
+    } else if (e.placed) {
+        // Whether the callout shows is the callout's own, on its home slide.
+        eye = false;
     } else if (up_entry != m_entries.cend() && up_entry->pdf && !focus_mode()) {
         eye = false; // a page's annotations are switched with the page outside focus mode
     }
@@ -430,6 +515,7 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
     row->visible = visible;
     row->pdf = e.pdf;
     row->editable = editable;
+    row->placed = e.placed;
     if (changed && index.isValid())
         emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(1));
 }
@@ -635,7 +721,7 @@ Qt::ItemFlags CanvasSelectionTreeModel::flags(const QModelIndex& index) const
         return Qt::ItemIsDropEnabled;
     const Row* row = row_of(index);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
-    if (!row->portal)
+    if (!row->portal && !row->placed)
         f |= Qt::ItemIsDragEnabled;
     if (index.column() == 1 && row->editable)
         f |= Qt::ItemIsEditable;
@@ -725,17 +811,24 @@ bool CanvasSelectionTreeModel::handle_visibility_click(const QModelIndex& index)
         const auto callout = m_entries.constFind(up->id);
         if (callout == m_entries.cend())
             return false;
-        QStringList hidden = hidden_children(callout->record);
+        QStringList hidden = callout->placed ? callout->placement_hidden : hidden_children(callout->record);
         const bool hide = !hidden.contains(row->id);
         if (hide)
             hidden << row->id;
         else
             hidden.removeAll(row->id);
         hidden.sort();
+        const QString text = hide ? qh::tr("Hide in callout") : qh::tr("Show in callout");
+        if (callout->placed) {
+            // A placement's own: its row on this slide, not the callout's.
+            return m_c.document->set_placement_data(
+                up->id, m_slide.value(), CalloutItem::placement_data(hidden, callout->placement_annotations_hidden),
+                text);
+        }
         ObjectEdit edit;
         edit.object_id = up->id;
         edit.section_entries[MetadataSection::Interaction] = {{HIDDEN_CHILDREN, hidden}};
-        return m_c.document->change_objects({edit}, hide ? qh::tr("Hide in callout") : qh::tr("Show in callout"));
+        return m_c.document->change_objects({edit}, text);
     }
     const bool visible = !shown(entry->record);
     ObjectEdit edit;
@@ -762,7 +855,8 @@ QMimeData* CanvasSelectionTreeModel::mimeData(const QModelIndexList& indexes) co
 {
     QStringList dragged;
     for (const QModelIndex& index : indexes)
-        if (index.isValid() && index.column() == 0 && !row_of(index)->portal && !dragged.contains(row_of(index)->id))
+        if (index.isValid() && index.column() == 0 && !row_of(index)->portal && !row_of(index)->placed &&
+            !dragged.contains(row_of(index)->id))
             dragged << row_of(index)->id;
     if (dragged.isEmpty())
         return nullptr;
@@ -791,7 +885,7 @@ bool CanvasSelectionTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAc
     if (action != Qt::MoveAction || !is_own_drag(data))
         return false;
     const Row* dest = parent.isValid() ? row_of(parent) : nullptr;
-    if (dest && dest->portal)
+    if (dest && (dest->portal || dest->placed))
         return false;
     // Never under one of the dragged rows itself (a cycle).
     for (const Row* r = dest; r && r != m_root.get(); r = r->parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/case_document.h"
 #include "core/models/object_record.h"
 #include "core/models/slide_id.h"
 
@@ -12,10 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CanvasObjectItem;
-class CaseDocument;
 class MatrixSlideObjects;
 class ModeManager;
 class QGraphicsView;
@@ -128,11 +129,26 @@ private:
         bool pdf = false;
         bool callout = false;
         bool internal = false;
+        // A placement on this slide of an object whose home is another
+        // slide: its row stands at the top, and the annotations it hides are
+        // its own, kept in its placement's data.
+        bool placed = false;
+        QStringList placement_hidden;
+        bool placement_annotations_hidden = false;
+        // An annotation of another slide, read only for its row under a
+        // placement that shows it.
+        bool borrowed = false;
     };
 
     Entry describe(ObjectRecord record) const;
     void read(const QString& object_id);
     void read_stale();
+    // Reads what a callout's portal rows need that this slide does not
+    // hold (the annotations a placement shows), and lets go of the rest.
+    void borrow_portals();
+    // The slide's record of an object: its own, or its placement's.
+    std::optional<Entry> entry_on_slide(const QString& object_id) const;
+    Entry describe_placement(ObjectRecord record, const CaseDocument::Placement& placement) const;
     void registered(const QString& object_id);
     void schedule();
     bool slide_being_built() const;

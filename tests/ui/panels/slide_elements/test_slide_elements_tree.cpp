@@ -208,6 +208,91 @@ TEST_F(SlideElementsTree, ACalloutsEyeRowHidesTheAnnotationInsideThatCalloutOnly
     EXPECT_EQ(kept.data(Model::VISIBLE_ROLE), QVariant(true));
 }
 
+// A callout placed on another slide: on that slide its row stands at the
+// top with the annotations it enlarges under it (read from their own slide),
+// and their eyes hide them in that placement only, as one step that writes
+// the placement's row and leaves the callout's own row as it was. A
+// placement of something that is no callout, or on the callout's own slide,
+// has no row; the placed row takes no drag and no drop.
+TEST_F(SlideElementsTree, APlacedCalloutListsItsAnnotationsAndItsEyesHideInThatPlacementOnly)
+{
+    ASSERT_TRUE(add(QStringLiteral("pdf_1"), QStringLiteral("PDF"), 1));
+    ASSERT_TRUE(add(QStringLiteral("h_1"), QStringLiteral("Highlight"), 1, QStringLiteral("pdf_1")));
+    ASSERT_TRUE(add(QStringLiteral("h_2"), QStringLiteral("Highlight"), 2, QStringLiteral("pdf_1")));
+    ASSERT_TRUE(add(QStringLiteral("c_1"), QStringLiteral("Callout"), 3));
+    ASSERT_TRUE(add(QStringLiteral("r_1"), QStringLiteral("Rectangle"), 4));
+    ASSERT_TRUE(add(QStringLiteral("own"), QStringLiteral("Rectangle"), 1, {}, QStringLiteral("slide_b")));
+    portals.insert(QStringLiteral("c_1"), {QStringLiteral("h_1"), QStringLiteral("h_2")});
+    const QString b = QStringLiteral("slide_b");
+    ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("c_1"), b,
+                                               {{QStringLiteral("rel_x"), 40.0}, {QStringLiteral("z_index"), 999}}));
+    ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("r_1"), b, {{QStringLiteral("z_index"), 5}}));
+    ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("c_1"), QStringLiteral("slide_a"),
+                                               {{QStringLiteral("z_index"), 5}}));
+    ASSERT_TRUE(db->objects().upsert_placement(QStringLiteral("c_1"), QStringLiteral("slide_c"),
+                                               {{QStringLiteral("z_index"), 6}}));
+    model.settle();
+    EXPECT_EQ(rows(), (QStringList{"c_1", "r_1", "pdf_1"})) << "the home slide lists the callout once";
+
+    const QString home_before = row(QStringLiteral("c_1"))->value(QStringLiteral("metadata_json")).toString();
+    document.set_active_slide(slide(b));
+    EXPECT_EQ(rows(), (QStringList{"c_1", "own"})) << "the placed callout; no row for a placed rectangle";
+    EXPECT_EQ(rows(QStringLiteral("c_1")), (QStringList{"h_1", "h_2"})) << "the annotations it enlarges";
+    const QModelIndex placed = model.index_of(QStringLiteral("c_1"), 0);
+    EXPECT_FALSE(placed.data(Model::VISIBLE_ROLE).isValid()) << "the placement has no eye of its own";
+    EXPECT_FALSE(model.flags(placed) & Qt::ItemIsDragEnabled);
+    const QPersistentModelIndex first(model.portal_index(QStringLiteral("c_1"), QStringLiteral("h_1")));
+    const QPersistentModelIndex second(model.portal_index(QStringLiteral("c_1"), QStringLiteral("h_2")));
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    EXPECT_EQ(first.data(Model::VISIBLE_ROLE), QVariant(true));
+
+    const auto stored = [&] {
+        return db->objects()
+            .get_placement(QStringLiteral("c_1"), b)
+            .value_or(QVariantMap())
+            .value(QStringLiteral("instance_data_json"))
+            .toString();
+    };
+    const auto other = [&] {
+        return db->objects().get_placement(QStringLiteral("c_1"), QStringLiteral("slide_c")).value_or(QVariantMap());
+    };
+    const QVariantMap other_before = other();
+    const QString before = stored();
+    const int steps = undo->stack()->count();
+    ASSERT_TRUE(model.handle_visibility_click(first));
+    EXPECT_EQ(stored(), QStringLiteral(R"({"hidden_child_ids": ["h_1"], "annotations_hidden": false})"));
+    EXPECT_EQ(undo->stack()->count(), steps + 1);
+    EXPECT_EQ(undo->stack()->undoText(), QStringLiteral("Hide in callout"));
+    EXPECT_EQ(row(QStringLiteral("c_1"))->value(QStringLiteral("metadata_json")).toString(), home_before)
+        << "the callout's own row";
+    EXPECT_EQ(other(), other_before) << "another placement";
+    model.settle();
+    EXPECT_EQ(first.data(Model::VISIBLE_ROLE), QVariant(false)) << "the icon changes in place";
+    EXPECT_EQ(second.data(Model::VISIBLE_ROLE), QVariant(true));
+    ASSERT_TRUE(model.handle_visibility_click(second));
+    EXPECT_EQ(stored(), QStringLiteral(R"({"hidden_child_ids": ["h_1","h_2"], "annotations_hidden": false})"));
+
+    undo->stack()->undo();
+    undo->stack()->undo();
+    model.settle();
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(first.data(Model::VISIBLE_ROLE), QVariant(true));
+    undo->stack()->redo();
+    model.settle();
+    EXPECT_EQ(first.data(Model::VISIBLE_ROLE), QVariant(false));
+    EXPECT_EQ(second.data(Model::VISIBLE_ROLE), QVariant(true));
+
+    // On the other placement's slide and on the home slide the eyes are as
+    // they were.
+    for (const QString& other_slide : {QStringLiteral("slide_c"), QStringLiteral("slide_a")}) {
+        document.set_active_slide(slide(other_slide));
+        model.settle();
+        EXPECT_EQ(model.portal_index(QStringLiteral("c_1"), QStringLiteral("h_1")).data(Model::VISIBLE_ROLE),
+                  QVariant(true))
+            << other_slide.toStdString();
+    }
+}
+
 // An internal object has no row; an annotation made on another page of the
 // document is not listed under this page; a drag carries its serial number.
 TEST_F(SlideElementsTree, InternalObjectsAndAnotherPagesAnnotationsHaveNoRowAndDragsAreCounted)
