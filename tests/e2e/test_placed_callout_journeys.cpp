@@ -278,6 +278,21 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         << "slide 2's tile shows them: " << tile_both;
     agree(false, "placed");
 
+    // The placement picked by its row and nudged: it moves in its own row.
+    {
+        const double x = placement()->value("rel_x").toDouble();
+        const QModelIndex name_cell = model->index_of(callout_id, 1);
+        click_at(tree->viewport(), tree->visualRect(name_cell).center());
+        ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{callout_id}; }));
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Right);
+        ASSERT_TRUE(wait_for([&] { return placement()->value("rel_x").toDouble() > x; })) << "the placement moved";
+        EXPECT_EQ(row_text(file.object(callout_id)), row_text(home_row)) << "the callout's own row";
+        click_at(view->viewport(), QPoint(8, 8));
+        ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+        QApplication::setActiveWindow(w);
+    }
+
     // The upper highlight's eye.
     const int steps = undo_steps();
     tree->scrollTo(portal(upper));
@@ -298,6 +313,9 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     ASSERT_TRUE(shown_slide(first, [&] { return callout_on_canvas(view, callout_id) != nullptr; }));
     QApplication::setActiveWindow(w);
     EXPECT_FALSE(callout_on_canvas(view, callout_id)->is_child_hidden(upper));
+    EXPECT_NEAR(callout_on_canvas(view, callout_id)->pos().x(), home_row.value("rel_x").toDouble(), 1.0)
+        << "slide 1's callout stands where it was made";
+    EXPECT_NEAR(callout_on_canvas(view, callout_id)->pos().y(), home_row.value("rel_y").toDouble(), 1.0);
     EXPECT_TRUE(wait_for([&] { return std::abs(home_yellow() - home_shown) <= home_shown / 10; }))
         << "slide 1's callout: " << home_yellow() << " of " << home_shown;
     EXPECT_TRUE(wait_for([&] { return eye_shows(upper) == QVariant(true) && eye_shows(lower) == QVariant(true); }))
