@@ -8,6 +8,8 @@
 // the courtroom screen show it; undo and redo by the keys take it back and
 // forth with the case file, the canvas and the courtroom agreeing at each
 // step; and the case opened again shows the placement as it was left.
+// Nudged, the placement moves in its own row; picked by its row and
+// deleted, it goes alone and comes back with its undo.
 #include "courtroom_picture_support.h"
 #include "user_driver.h"
 
