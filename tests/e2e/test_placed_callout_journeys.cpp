@@ -8,6 +8,8 @@
 // the courtroom screen show it; undo and redo by the keys take it back and
 // forth with the case file, the canvas and the courtroom agreeing at each
 // step; and the case opened again shows the placement as it was left.
+// Nudged, the placement moves in its own row; picked by its row and
+// deleted, it goes alone and comes back with its undo.
 #include "courtroom_picture_support.h"
 #include "user_driver.h"
 
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 using namespace user;
@@ -104,6 +107,17 @@ QImage thumbnail_of(AppMainWindow* w, const QString& slide)
         : QImage();
 }
 
+// A stored row as text, column by column, to compare and to print.
+std::string row_text(const std::optional<QVariantMap>& row)
+{
+    if (!row)
+        return "no row";
+    QString text;
+    for (auto it = row->cbegin(); it != row->cend(); ++it)
+        text += it.key() + QLatin1Char('=') + it.value().toString() + QLatin1String("; ");
+    return text.toStdString();
+}
+
 UICanvasStageSelection* slide_elements()
 {
     return qobject_cast<UICanvasStageSelection*>(dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
@@ -148,6 +162,8 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     CalloutItem* home = callout_on_canvas(view, callout_id);
     ASSERT_NE(home, nullptr);
     key(w, Qt::Key_Escape);
+    // The callout's row as made: every column of it stays so from here on.
+    QVariantMap home_row = *file.object(callout_id);
     view->fitInView(view->canvas_rect(), Qt::KeepAspectRatio);
     const auto home_yellow = [&] {
         CalloutItem* c = callout_on_canvas(view, callout_id);
@@ -184,7 +200,7 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     key(w, Qt::Key_Escape);
     click_at(view->viewport(), QPoint(8, 8));
     ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
-    QString home_row = file.object(callout_id)->value("metadata_json").toString();
+
     const auto placed_yellow = [&] {
         CalloutItem* c = callout_on_canvas(view, callout_id, second);
         return c ? yellow_pixels(view->viewport()->grab().toImage(), view_rect_of(view, c)) : -1;
@@ -231,7 +247,7 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         EXPECT_TRUE(wait_for([&] { return hidden_in_placement().contains(upper) == upper_hidden; }))
             << "the placement's row: " << hidden_in_placement().join(',').toStdString();
         EXPECT_FALSE(hidden_in_placement().contains(lower));
-        EXPECT_EQ(file.object(callout_id)->value("metadata_json").toString(), home_row) << "the callout's own row";
+        EXPECT_EQ(row_text(file.object(callout_id)), row_text(home_row)) << "the callout's own row";
         EXPECT_EQ(file.count(QStringLiteral("object_placements")), 1);
         EXPECT_TRUE(wait_for([&] { return eye_shows(upper) == QVariant(!upper_hidden); })) << "the eye";
         EXPECT_EQ(eye_shows(lower), QVariant(true));
@@ -264,6 +280,21 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         << "slide 2's tile shows them: " << tile_both;
     agree(false, "placed");
 
+    // The placement picked by its row and nudged: it moves in its own row.
+    {
+        const double x = placement()->value("rel_x").toDouble();
+        const QModelIndex name_cell = model->index_of(callout_id, 1);
+        click_at(tree->viewport(), tree->visualRect(name_cell).center());
+        ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{callout_id}; }));
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Right);
+        ASSERT_TRUE(wait_for([&] { return placement()->value("rel_x").toDouble() > x; })) << "the placement moved";
+        EXPECT_EQ(row_text(file.object(callout_id)), row_text(home_row)) << "the callout's own row";
+        click_at(view->viewport(), QPoint(8, 8));
+        ASSERT_TRUE(wait_for([] { return context().matrix->get_selection().isEmpty(); }));
+        QApplication::setActiveWindow(w);
+    }
+
     // The upper highlight's eye.
     const int steps = undo_steps();
     tree->scrollTo(portal(upper));
@@ -284,6 +315,9 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
     ASSERT_TRUE(shown_slide(first, [&] { return callout_on_canvas(view, callout_id) != nullptr; }));
     QApplication::setActiveWindow(w);
     EXPECT_FALSE(callout_on_canvas(view, callout_id)->is_child_hidden(upper));
+    EXPECT_NEAR(callout_on_canvas(view, callout_id)->pos().x(), home_row.value("rel_x").toDouble(), 1.0)
+        << "slide 1's callout stands where it was made";
+    EXPECT_NEAR(callout_on_canvas(view, callout_id)->pos().y(), home_row.value("rel_y").toDouble(), 1.0);
     EXPECT_TRUE(wait_for([&] { return std::abs(home_yellow() - home_shown) <= home_shown / 10; }))
         << "slide 1's callout: " << home_yellow() << " of " << home_shown;
     EXPECT_TRUE(wait_for([&] { return eye_shows(upper) == QVariant(true) && eye_shows(lower) == QVariant(true); }))
@@ -309,6 +343,10 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         CanvasObjectItem* shown = find_object(view, page_id);
         return shown && !shown->original_picture().isNull();
     })) << "slide 1's page is drawn";
+    ASSERT_TRUE(wait_for([&] { return callout_on_canvas(view, callout_id) != nullptr; }));
+    EXPECT_NEAR(callout_on_canvas(view, callout_id)->pos().x(), home_row.value("rel_x").toDouble(), 1.0)
+        << "slide 1's callout stands where it was made";
+    EXPECT_NEAR(callout_on_canvas(view, callout_id)->pos().y(), home_row.value("rel_y").toDouble(), 1.0);
     ASSERT_TRUE(click_tile(w, second));
     ASSERT_TRUE(shown_slide(second, [&] { return callout_on_canvas(view, callout_id, second) != nullptr; }));
     QApplication::setActiveWindow(w);
@@ -339,7 +377,7 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         EXPECT_EQ(callout_on_canvas(view, callout_id, second), nullptr);
         ASSERT_TRUE(file.object(callout_id).has_value()) << "the callout itself";
         EXPECT_EQ(file.object(callout_id)->value("slide_id").toString(), first);
-        EXPECT_EQ(file.object(callout_id)->value("metadata_json").toString(), home_row);
+        EXPECT_EQ(row_text(file.object(callout_id)), row_text(home_row));
         view->viewport()->setFocus(Qt::MouseFocusReason);
         key(w, Qt::Key_Z, Qt::ControlModifier);
         ASSERT_TRUE(wait_for([&] { return undo_steps() == steps && placement().has_value(); }));
@@ -348,9 +386,8 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         // Undoing the deletion writes the callout's pen width into its
         // visuals; what it hides is untouched.
         const QVariantMap row_now = *file.object(callout_id);
-        EXPECT_EQ(section_of(row_now, "interaction"),
-                  section_of(QVariantMap{{QStringLiteral("metadata_json"), home_row}}, "interaction"));
-        home_row = row_now.value("metadata_json").toString();
+        EXPECT_EQ(section_of(row_now, "interaction"), section_of(home_row, "interaction"));
+        home_row.insert(QStringLiteral("metadata_json"), row_now.value("metadata_json"));
         agree(true, "the deletion undone");
     }
 }

@@ -656,7 +656,10 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         if (!m_is_loading_registry)
             m_is_moving = true;
         const QPointF proposed = value.toPointF();
-        if (!m_is_loading_registry && !m_is_interacting && registry() && within_limit(proposed)) {
+        // A placement on another slide keeps its place in its own row, saved
+        // with its moves: the object's row is where it stands at home.
+        if (!m_is_loading_registry && !m_is_interacting && registry() && within_limit(proposed) &&
+            !placement_slide_id()) {
             const QString pid = parent_object_id();
             registry()->update_node_pos(object_id(), proposed,
                                         pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));

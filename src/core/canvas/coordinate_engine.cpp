@@ -73,7 +73,9 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
 {
     CanvasObjectItem* parent = item.parent_canvas_item();
     const QVariantMap data = transform_entries(item);
-    if (ObjectRegistry* m = item.registry())
+    // A placement on another slide keeps its place in its own row: the
+    // object's transform is where it stands at home.
+    if (ObjectRegistry* m = item.registry(); m && !item.placement_slide_id())
         stored_metadata::write(*m, item.object_id(), MetadataSection::Transform, data, &item);
     // The outline too: a shape stored while it was a draft or being resized
     // would otherwise be re-applied over the settled one by the next sync.
