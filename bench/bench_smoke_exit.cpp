@@ -3,7 +3,9 @@
 // bare Qt program that shows an empty QMainWindow the same way. Each run is
 // a fresh process with a private HOME, on the offscreen platform, timed from
 // just before its spawn to its reap; its peak resident memory is the
-// kernel's account of the finished child. Runs alternate: program, bare...
+// kernel's account of the finished child, and the CPU it used (user and
+// system, all its threads), which a busy machine moves less than the wall
+// time. Runs alternate: program, bare...
 #include "support/fresh_process.h"
 
 #include <QCoreApplication>
@@ -37,7 +39,7 @@ void BM_SmokeExitStart(benchmark::State& state)
         state.SkipWithError("build quillharbor and bare_main_window first");
         return;
     }
-    std::vector<double> real, anchor, ratios, real_rss, anchor_rss;
+    std::vector<double> real, anchor, ratios, real_rss, anchor_rss, real_cpu, anchor_cpu, cpu_ratios;
     for (auto _ : state) {
         const fresh_process::Run r = fresh_process::run(program, {QStringLiteral("--smoke-exit")});
         state.PauseTiming();
@@ -52,6 +54,9 @@ void BM_SmokeExitStart(benchmark::State& state)
         ratios.push_back(r.wall_ms / std::max(1e-3, a.wall_ms));
         real_rss.push_back(double(r.peak_rss_kib) / 1024.0);
         anchor_rss.push_back(double(a.peak_rss_kib) / 1024.0);
+        real_cpu.push_back(r.cpu_ms);
+        anchor_cpu.push_back(a.cpu_ms);
+        cpu_ratios.push_back(r.cpu_ms / std::max(1e-3, a.cpu_ms));
     }
     state.counters["real_ms"] = median(real);
     state.counters["bare_ms"] = median(anchor);
@@ -60,6 +65,9 @@ void BM_SmokeExitStart(benchmark::State& state)
     state.counters["peak_rss_mib"] = median(real_rss);
     state.counters["bare_peak_rss_mib"] = median(anchor_rss);
     state.counters["rss_ratio"] = median(real_rss) / std::max(1e-3, median(anchor_rss));
+    state.counters["cpu_ms"] = median(real_cpu);
+    state.counters["bare_cpu_ms"] = median(anchor_cpu);
+    state.counters["cpu_ratio"] = median(cpu_ratios);
 }
 BENCHMARK(BM_SmokeExitStart)->Iterations(7)->Unit(benchmark::kMillisecond);
 
