@@ -869,16 +869,21 @@ void AppMainWindow::build_video_engine()
     videos.set_gpu_probe(&graphics_probe::is_capable);
     // The adapter query spawns a shell and can take seconds: the window does
     // not wait for it. The verdict, then the performance preferences, apply
-    // when the pool has it (no video plays before the window shows).
+    // when the pool has it (no video plays before the window shows). It is
+    // asked a second into the loop: a normal start has had it probed since
+    // the process began, and a start that quits at once asks nothing.
     auto verdict = std::make_shared<QPromise<bool>>();
     verdict->start();
     verdict->future().then(&videos, [&videos](bool) {
         videos.apply_gpu_policy();
         performance_settings::apply_to(&videos);
     });
-    QThreadPool::globalInstance()->start([verdict] {
-        verdict->addResult(graphics_probe::is_capable());
-        verdict->finish();
+    constexpr int VERDICT_AFTER_START_MS = 1000;
+    QTimer::singleShot(VERDICT_AFTER_START_MS, &videos, [verdict] {
+        QThreadPool::globalInstance()->start([verdict] {
+            verdict->addResult(graphics_probe::is_capable());
+            verdict->finish();
+        });
     });
     m_parts.core.video_manager = &videos;
     publish_services(m_parts);

@@ -37,6 +37,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace diagnostics_wiring {
 
@@ -225,11 +226,32 @@ void start_crash_reporting(QMainWindow& window, WindowShell& shell, CoreServices
     });
 }
 
+// The panels the groups came to show in one turn of the loop, recorded
+// together at its end: the window's first show brings up seven groups at
+// once, and each recording rewrites the breadcrumb file through a rename
+// that waits for the disk (about 3 ms each here).
+class PanelRecords : public QObject
+{
+public:
+    using QObject::QObject;
+
+    void add(const QString& action)
+    {
+        if (m_pending.isEmpty())
+            QTimer::singleShot(0, this, [this] { usage_actions::record_all(std::exchange(m_pending, {})); });
+        m_pending << action;
+    }
+
+private:
+    QStringList m_pending;
+};
+
 // "panel:" + id whenever a panel becomes the one a group shows.
 class PanelWatch : public QObject
 {
 public:
-    PanelWatch(PanelGroup* group, QObject* parent) : QObject(parent), m_group(group)
+    PanelWatch(PanelGroup* group, PanelRecords* records, QObject* parent)
+        : QObject(parent), m_group(group), m_records(records)
     {
         group->installEventFilter(this);
         QObject::connect(group->stack(), &QStackedWidget::currentChanged, this, [this] { record_current(); });
@@ -247,11 +269,12 @@ private:
     {
         if (!m_group || !m_group->isVisible())
             return;
-        if (const std::optional<QString> key = m_group->current_panel_key())
-            usage_actions::record(usage_actions::normalize(QStringLiteral("panel"), *key));
+        if (const std::optional<QString> key = m_group->current_panel_key(); key && m_records)
+            m_records->add(usage_actions::normalize(QStringLiteral("panel"), *key));
     }
 
     QPointer<PanelGroup> m_group;
+    QPointer<PanelRecords> m_records;
 };
 
 } // namespace
@@ -300,9 +323,11 @@ QObject* wire_usage_analytics(const UsageUses& uses)
             usage_actions::record(usage_actions::normalize(QStringLiteral("mode"), name));
         });
     }
-    if (auto* docks = qobject_cast<PanelDockManager*>(uses.dock_manager))
+    if (auto* docks = qobject_cast<PanelDockManager*>(uses.dock_manager)) {
+        auto* records = new PanelRecords(tracker);
         for (PanelGroup* group : docks->groups())
-            new PanelWatch(group, tracker);
+            new PanelWatch(group, records, tracker);
+    }
     return tracker;
 }
 

@@ -6,8 +6,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QStyleFactory>
 
 #include <gtest/gtest.h>
@@ -21,7 +23,44 @@ QImage drawn(const QIcon& icon, int extent)
     return icon.pixmap(extent, extent).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The image plug-ins this process has loaded, from its own memory map.
+QStringList loaded_image_plugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("/imageformats/")) {
+            const QString path = QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1));
+            if (!found.contains(path))
+                found << path;
+        }
+    return found;
+}
+
 } // namespace
+
+// First in this file, before any test has read a picture: a menu bar asks
+// the style for its overflow arrow as it is made, and Qt's own arrow files,
+// read without their format named, have every image plug-in loaded to be
+// asked whether it reads PNG.
+TEST(AppStyle, TheMenuBarsOverflowArrowLoadsNoImagePlugin)
+{
+#ifdef Q_OS_LINUX
+    ASSERT_TRUE(loaded_image_plugins().isEmpty()) << "runs before anything read a picture";
+    QApplication::setStyle(new AppStyle);
+    QMainWindow window;
+    auto* bar = new QMenuBar(&window);
+    bar->addMenu(QStringLiteral("File"));
+    window.setMenuBar(bar);
+    EXPECT_FALSE(window.style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).isNull());
+    const QStringList loaded = loaded_image_plugins();
+    EXPECT_TRUE(loaded.isEmpty()) << loaded.join(QStringLiteral(", ")).toStdString();
+#else
+    GTEST_SKIP() << "reads the process's memory map";
+#endif
+}
 
 TEST(AppStyle, StandardIconsAreFusionsAndStayTheSameWhenAskedAgain)
 {
@@ -34,6 +73,7 @@ TEST(AppStyle, StandardIconsAreFusionsAndStayTheSameWhenAskedAgain)
         QStyle::SP_TitleBarCloseButton,
         QStyle::SP_DockWidgetCloseButton,
         QStyle::SP_ToolBarHorizontalExtensionButton,
+        QStyle::SP_ToolBarVerticalExtensionButton,
         QStyle::SP_ArrowUp,
         QStyle::SP_MessageBoxWarning,
     };
@@ -42,6 +82,10 @@ TEST(AppStyle, StandardIconsAreFusionsAndStayTheSameWhenAskedAgain)
             const QImage expected = drawn(fusion->standardIcon(icon), extent);
             EXPECT_EQ(drawn(style.standardIcon(icon), extent), expected) << "icon " << icon << " at " << extent;
             EXPECT_EQ(drawn(style.standardIcon(icon), extent), expected) << "icon " << icon << " again";
+            // A disabled menu bar draws its arrow greyed from the same picture.
+            EXPECT_EQ(style.standardIcon(icon).pixmap(extent, extent, QIcon::Disabled).toImage(),
+                      fusion->standardIcon(icon).pixmap(extent, extent, QIcon::Disabled).toImage())
+                << "icon " << icon << " disabled at " << extent;
         }
 }
 

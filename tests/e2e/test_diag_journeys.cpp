@@ -255,6 +255,22 @@ TEST(DiagJourney, ACrashedRunIsOfferedAtTheNextStartReviewedAndSent)
     qunsetenv("QH_CRASH_ENDPOINT");
 }
 
+// The crash trail holds the panels the start showed, in the groups' order,
+// and a panel the user opens later joins it after them.
+TEST(DiagJourney, TheStartsPanelsAndAPanelOpenedLaterJoinTheCrashTrail)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    const QString trail = QDir(diagnostics_settings::crash_dir()).filePath(QStringLiteral("breadcrumbs.json"));
+    const QString start = QStringLiteral(
+        R"(["panel:Resource Manager","panel:Projector","panel:Canvas Stage Selection","panel:Selection Properties",)"
+        R"("panel:Color Picker","panel:Log Event Viewer","panel:Presentation Timeline"])");
+    ASSERT_TRUE(wait_for([&] { return read_text(trail) == start; })) << read_text(trail).toStdString();
+    ASSERT_TRUE(choose_menu(s.window.get(), QStringLiteral("Window Tools"), QStringLiteral("File Shredder")));
+    EXPECT_TRUE(wait_for([&] { return read_text(trail).endsWith(QLatin1String(R"("panel:File Shredder"])")); }))
+        << read_text(trail).toStdString();
+}
+
 // Usage statistics: while the box is off a chosen tool only joins the
 // breadcrumb trail; once the user ticks it, tools are counted, kept in
 // usage.json at closing, and sent at the next start.

@@ -32,6 +32,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,86 @@ TEST(DockJourney, APanelOpenedFromWindowToolsIsBuiltThenAndTheLayoutComesBackToT
     ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), QStringLiteral("Reset Layout")));
     EXPECT_TRUE(wait_for([&] { return same(places(), start); }))
         << "every group is back in the start's place, size and tab order";
+}
+
+// The file tools are left out of the start: each is built when the user first
+// opens it, in its own group's place, the tabs in the order they were opened,
+// and a tab chosen with the mouse shows a panel that is already built. With
+// them closed again, the window's saved layout (QMainWindow::saveState of the
+// start) brought back over a column the user had widened puts every group
+// back where the start had it.
+TEST(DockJourney, FileToolsAreBuiltWhenFirstOpenedInTheirPlaceAndASavedLayoutComesBackTheSame)
+{
+    Session s;
+    ASSERT_TRUE(s.window);
+    AppMainWindow* w = s.window.get();
+    PanelDockManager* docks = dock_manager();
+    ASSERT_NE(docks, nullptr);
+    struct Place
+    {
+        QStringList tabs;
+        std::optional<QString> front;
+        Qt::DockWidgetArea area;
+        QRect geometry;
+        bool shown;
+        bool operator==(const Place& o) const
+        {
+            return tabs == o.tabs && front == o.front && area == o.area && shown == o.shown &&
+                (!shown || geometry == o.geometry);
+        }
+    };
+    const auto places = [&] {
+        QMap<QString, Place> out;
+        for (PanelGroup* g : docks->groups())
+            out.insert(g->objectName(),
+                       {g->panel_keys(), g->current_panel_key(), w->dockWidgetArea(g), g->geometry(), g->isVisible()});
+        return out;
+    };
+    QMap<QString, Place> start;
+    ASSERT_TRUE(wait_for([&] {
+        const QMap<QString, Place> before = places();
+        QTest::qWait(50);
+        start = places();
+        return before == start;
+    })) << "the start's layout settles";
+    const QByteArray saved = w->saveState();
+
+    const QString shredder = QStringLiteral("File Shredder");
+    const QString scrubber = QStringLiteral("File Scrubber");
+    EXPECT_EQ(docks->built_panel(shredder), nullptr) << "hidden at start, not built";
+    EXPECT_EQ(docks->built_panel(scrubber), nullptr);
+    PanelGroup* purge = docks->group(QStringLiteral("purge"));
+    ASSERT_NE(purge, nullptr);
+
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), shredder));
+    ASSERT_TRUE(wait_for([&] { return docks->built_panel(shredder) && docks->built_panel(shredder)->isVisible(); }))
+        << "built as it is first shown";
+    EXPECT_EQ(docks->group_of(shredder), purge);
+    EXPECT_EQ(w->dockWidgetArea(purge), Qt::LeftDockWidgetArea) << "its group's place";
+    EXPECT_EQ(docks->built_panel(scrubber), nullptr) << "opening one tool builds only that one";
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), scrubber));
+    ASSERT_TRUE(wait_for([&] { return docks->built_panel(scrubber) && docks->built_panel(scrubber)->isVisible(); }));
+    EXPECT_EQ(purge->panel_keys(), ids({"File Shredder", "File Scrubber"})) << "tabs in the order opened";
+    EXPECT_EQ(purge->current_panel_key(), scrubber);
+    QWidget* built_shredder = docks->built_panel(shredder);
+    QTest::mouseClick(purge->tab_bar(), Qt::LeftButton, Qt::NoModifier, purge->tab_bar()->tab_rect(shredder).center());
+    ASSERT_TRUE(wait_for([&] { return purge->current_panel_key() == shredder && built_shredder->isVisible(); }));
+    EXPECT_EQ(docks->built_panel(shredder), built_shredder) << "the tab shows the panel built before";
+    // Each is closed from Window Tools while it is in front.
+    for (const QString& id : {shredder, scrubber}) {
+        ASSERT_TRUE(choose_menu(w, QStringLiteral("Window Tools"), id));
+        ASSERT_TRUE(wait_for([&] { return docks->is_dock_hidden(id); })) << id.toStdString();
+    }
+    EXPECT_FALSE(purge->isVisible()) << "the empty group goes";
+
+    // The user widens the left column, then the saved layout is restored.
+    PanelGroup* left = docks->group(QStringLiteral("left"));
+    ASSERT_NE(left, nullptr);
+    w->resizeDocks({left}, {left->width() + 60}, Qt::Horizontal);
+    ASSERT_TRUE(wait_for([&] { return places() != start; })) << "the column is wider";
+    ASSERT_TRUE(w->restoreState(saved));
+    EXPECT_TRUE(wait_for([&] { return places() == start; }))
+        << "every group back in the start's place, size, tabs and front panel";
 }
 
 // A tab dragged 8 px with the mouse floats in a group of its own; released

@@ -11,9 +11,13 @@
 
 Breadcrumbs::Breadcrumbs(int maxlen, QString path) : m_maxlen(qMax(1, maxlen)), m_path(std::move(path)) {}
 
-void Breadcrumbs::add(const QString& action_id)
+void Breadcrumbs::add(const QString& action_id) { add_all(QStringList{action_id}); }
+
+void Breadcrumbs::add_all(const QStringList& action_ids)
 {
-    m_items.append(action_id);
+    if (action_ids.isEmpty())
+        return;
+    m_items.append(action_ids);
     while (m_items.size() > m_maxlen)
         m_items.removeFirst();
     if (!m_path.isEmpty())

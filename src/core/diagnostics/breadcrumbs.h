@@ -13,6 +13,8 @@ public:
     explicit Breadcrumbs(int maxlen = 10, QString path = {});
 
     void add(const QString& action_id);
+    // Several ids in their order, the file rewritten once.
+    void add_all(const QStringList& action_ids);
     QStringList items() const { return m_items; }
 
 private:

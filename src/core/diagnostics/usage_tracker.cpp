@@ -55,15 +55,19 @@ UsageTracker::UsageTracker(Options options, QObject* parent)
         m_options.is_active = diagnostics_settings::usage_active;
 }
 
-void UsageTracker::record(const QString& action)
+void UsageTracker::record(const QString& action) { record_all(QStringList{action}); }
+
+void UsageTracker::record_all(const QStringList& actions)
 {
-    m_breadcrumbs.add(action);
+    m_breadcrumbs.add_all(actions);
     if (!m_options.is_active())
         return;
-    ++m_counts.counts[action];
-    if (m_last)
-        ++m_counts.transitions[*m_last + u'>' + action];
-    m_last = action;
+    for (const QString& action : actions) {
+        ++m_counts.counts[action];
+        if (m_last)
+            ++m_counts.transitions[*m_last + u'>' + action];
+        m_last = action;
+    }
 }
 
 void UsageTracker::subtract(const UsageSnapshot& sent)

@@ -41,6 +41,8 @@ public:
 
     // Does not consult the allowlist: callers pass what normalize returned.
     void record(const QString& action) override;
+    // In their order, the breadcrumb file written once for all of them.
+    void record_all(const QStringList& actions) override;
     UsageSnapshot snapshot() const { return m_counts; }
     // Takes what the server accepted off the counts (a negative number adds).
     void subtract(const UsageSnapshot& sent);

@@ -68,4 +68,18 @@ bool record(const QString& action)
     return true;
 }
 
+int record_all(const QStringList& actions)
+{
+    auto* tracker = qobject_cast<UsageRecorder*>(context().usage_tracker.data());
+    if (!tracker)
+        return 0;
+    QStringList allowed;
+    for (const QString& action : actions)
+        if (is_recordable(action))
+            allowed << action;
+    if (!allowed.isEmpty())
+        tracker->record_all(allowed);
+    return int(allowed.size());
+}
+
 } // namespace usage_actions

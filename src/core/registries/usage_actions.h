@@ -22,5 +22,8 @@ QString menu_action(const QString& command);
 // Calls the usage tracker's `record` on context when there is one and the
 // action is allowlisted; answers whether it was recorded.
 bool record(const QString& action);
+// The allowlisted ones of `actions` in one recording (the breadcrumb file
+// written once); answers how many were recorded.
+int record_all(const QStringList& actions);
 
 } // namespace usage_actions

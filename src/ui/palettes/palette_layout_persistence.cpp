@@ -76,6 +76,11 @@ void save_stage_hosts(const QHash<QString, QString>& hosts, QSettings& settings)
     QVariantMap map;
     for (auto it = hosts.cbegin(); it != hosts.cend(); ++it)
         map.insert(it.key(), it.value());
+    // Set again unchanged, the value would have the settings file rewritten
+    // and synced at every close (none stored reads as none moved).
+    const QVariant stored = settings.value(STAGE_HOSTS_KEY);
+    if (stored.typeId() == QMetaType::QVariantMap ? stored.toMap() == map : !stored.isValid() && map.isEmpty())
+        return;
     settings.setValue(STAGE_HOSTS_KEY, map);
 }
 

@@ -3,6 +3,7 @@
 #include "core/diagnostics/crash_outbox.h"
 #include "core/diagnostics/crash_uploader.h"
 #include "core/diagnostics/update_check.h"
+#include "core/diagnostics/breadcrumbs.h"
 #include "core/diagnostics/usage_tracker.h"
 #include "core/diagnostics/usage_uploader.h"
 #include "core/registries/usage_actions.h"
@@ -196,6 +197,29 @@ TEST(UsageTracker, CountsActionsAndTheirSuccessionOnlyWhenOptedIn)
     tracker.subtract({{{QStringLiteral("C"), -3}}, {{QStringLiteral("X>C"), -1}}});
     EXPECT_EQ(tracker.snapshot().counts.value(QStringLiteral("C")), 4);
     EXPECT_EQ(tracker.snapshot().transitions.value(QStringLiteral("X>C")), 1);
+}
+
+// Several actions of one turn recorded at once (the groups the window's
+// first show brings up) are what they are one by one: the same ring in the
+// same order, the same counts and successions, and the file holds them all.
+TEST(UsageTracker, ActionsRecordedTogetherAreTheSameAsOneByOne)
+{
+    QTemporaryDir dir;
+    const QStringList actions = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")};
+    UsageTracker single({[] { return true; }, 3, dir.filePath(QStringLiteral("single.json"))});
+    for (const QString& action : actions)
+        single.record(action);
+    const QString path = dir.filePath(QStringLiteral("together.json"));
+    UsageTracker together({[] { return true; }, 3, path});
+    together.record(QStringLiteral("X"));
+    together.subtract(together.snapshot());
+    together.record_all(actions);
+    EXPECT_EQ(together.breadcrumbs(), single.breadcrumbs()) << "the ring keeps the last three";
+    EXPECT_EQ(together.snapshot(), single.snapshot());
+    EXPECT_EQ(breadcrumbs::read_persisted(path),
+              (QVariantList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
+    together.record_all({});
+    EXPECT_EQ(breadcrumbs::read_persisted(path).size(), 3) << "nothing recorded leaves the file as it is";
 }
 
 TEST(UsageStore, SavesPrivatelyAndReadsDamageAsEmpty)

@@ -413,7 +413,9 @@ QAction* MenuDockTabs::create_action(const QString& text, const QString& icon_pa
     QIcon icon;
     if (icon_path.endsWith(QLatin1String(".svg")) && !icon_path.contains(QLatin1Char('/')))
         icon = tinted_glyph(icon_path, top_bar_colors({}).second, 20);
-    else if (!icon_path.isEmpty())
+    else if (!icon_path.isEmpty() && QFileInfo::exists(icon_path))
+        // A missing file would have the image reader try the name with every
+        // format's suffix and load every image plug-in to ask it.
         icon = QIcon(icon_path);
     if (icon.isNull() && icon_path.contains(QLatin1String("undo"), Qt::CaseInsensitive))
         icon = QIcon::fromTheme(QStringLiteral("edit-undo"));
