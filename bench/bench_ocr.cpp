@@ -30,9 +30,14 @@
 #include <QStandardPaths>
 #include <QTransform>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,7 +124,47 @@ double highest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_
 // its PNG file as the command reads it) beside the tesseract command run once
 // per page, each a fresh process, spawn to reap, alternating. The command's
 // options follow the file list after "--".
-void recognise_beside_commands(benchmark::State& state, const QStringList& files, const QStringList& options)
+// Our side of a pair: the pages recognised by this program, as a fresh
+// process or in this one; wall and CPU milliseconds, or nothing on failure.
+using OurSide = std::function<std::optional<std::pair<double, double>>(const QStringList& files)>;
+
+std::optional<std::pair<double, double>> in_fresh_process(const QStringList& files)
+{
+    const fresh_process::Run run = fresh_process::run(QCoreApplication::applicationFilePath(),
+                                                      QStringList{"--child-recognise"} + files, 600000);
+    if (!run.ok)
+        return std::nullopt;
+    return std::pair{run.wall_ms, run.cpu_ms};
+}
+
+double process_cpu_ms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// In the running program: a fresh engine (its language model loaded, as the
+// command loads it; the engine module already loaded, as detection loads it
+// before any page is read), each page decoded from its PNG file.
+std::optional<std::pair<double, double>> in_this_process(const QStringList& files)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = process_cpu_ms();
+    TesseractRecognizer engine;
+    std::atomic<bool> cancel{false};
+    qsizetype words = 0;
+    for (const QString& file : files)
+        words += engine.recognize_image(QImage(file), 300, cancel).size();
+    if (words == 0)
+        return std::nullopt;
+    return std::pair{double(clock.nsecsElapsed()) / 1e6, process_cpu_ms() - cpu};
+}
+
+void recognise_beside_commands(benchmark::State& state, const QStringList& files, const QStringList& options,
+                               const OurSide& ours_side = in_fresh_process)
 {
     const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
     if (tesseract.isEmpty()) {
@@ -128,8 +173,7 @@ void recognise_beside_commands(benchmark::State& state, const QStringList& files
     }
     std::vector<double> ours, commands, ratios, cpu_ratios;
     for (auto _ : state) {
-        const fresh_process::Run a = fresh_process::run(QCoreApplication::applicationFilePath(),
-                                                        QStringList{"--child-recognise"} + files, 600000);
+        const std::optional<std::pair<double, double>> a = ours_side(files);
         double b = 0;
         double b_cpu = 0;
         for (const QString& file : files) {
@@ -142,15 +186,15 @@ void recognise_beside_commands(benchmark::State& state, const QStringList& files
             b += one.wall_ms;
             b_cpu += one.cpu_ms;
         }
-        if (!a.ok) {
-            state.SkipWithError("the recognising process failed");
+        if (!a) {
+            state.SkipWithError("the recognition failed");
             return;
         }
-        ours.push_back(a.wall_ms);
+        ours.push_back(a->first);
         commands.push_back(b);
-        ratios.push_back(a.wall_ms / std::max(1e-3, b));
-        cpu_ratios.push_back(a.cpu_ms / std::max(1e-3, b_cpu));
-        state.SetIterationTime(a.wall_ms / 1e3);
+        ratios.push_back(a->first / std::max(1e-3, b));
+        cpu_ratios.push_back(a->second / std::max(1e-3, b_cpu));
+        state.SetIterationTime(a->first / 1e3);
     }
     state.counters["ours_ms"] = median(ours);
     state.counters["ours_min_ms"] = lowest(ours);
@@ -172,6 +216,23 @@ void BM_RecogniseBesideTesseractCommands(benchmark::State& state)
     recognise_beside_commands(state, scan_images().mid(0, int(state.range(0))), {});
 }
 BENCHMARK(BM_RecogniseBesideTesseractCommands)
+    ->Arg(1)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// The same pages in this process: a fresh engine per run, the engine
+// module loaded once before the runs.
+void BM_RecogniseInProcessBesideTesseractCommands(benchmark::State& state)
+{
+    if (!in_this_process({scan_images().first()})) {
+        state.SkipWithError("the engine does not read the page");
+        return;
+    }
+    recognise_beside_commands(state, scan_images().mid(0, int(state.range(0))), {}, in_this_process);
+}
+BENCHMARK(BM_RecogniseInProcessBesideTesseractCommands)
     ->Arg(1)
     ->Arg(5)
     ->Unit(benchmark::kMillisecond)
@@ -383,5 +444,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    work_dir().remove(); // the generated documents and pages go with the run
     return 0;
 }

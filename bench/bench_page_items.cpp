@@ -78,7 +78,7 @@ void BM_PageItemRender144(benchmark::State& state)
     PageRenderService* renders = &c.pdfs.stack.renders();
     const PageRenderKey key = PageRenderKey::of(c.pdf, 1, 144, true);
     const std::shared_ptr<PdfDocument> doc = open_pdf(c.pdf);
-    std::vector<double> real, raster, png;
+    std::vector<double> real, raster, png, ratios;
     for (auto _ : state) {
         renders->forget(key); // a real render every time, not the cached one
         QElapsedTimer clock;
@@ -89,6 +89,7 @@ void BM_PageItemRender144(benchmark::State& state)
         clock.restart();
         benchmark::DoNotOptimize(doc->render_page_qimage(1, 144, true));
         raster.push_back(ms_since(clock));
+        ratios.push_back(real.back() / std::max(1e-3, raster.back()));
         clock.restart();
         QImage decoded;
         decoded.loadFromData(doc->render_page_png(1, 144, true), "PNG");
@@ -100,7 +101,7 @@ void BM_PageItemRender144(benchmark::State& state)
     state.counters["real_ms"] = median(real);
     state.counters["raster_ms"] = median(raster);
     state.counters["png_handover_ms"] = median(png);
-    state.counters["ratio"] = median(real) / std::max(1e-3, median(raster));
+    state.counters["ratio"] = median(ratios); // pair by pair
 }
 BENCHMARK(BM_PageItemRender144)->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -354,5 +354,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    work_dir().remove(); // the generated documents and pages go with the run
     return 0;
 }

@@ -90,11 +90,12 @@ private:
         double confidence_sum = 0;
 
         double mean_confidence() const { return words.isEmpty() ? 0.0 : confidence_sum / double(words.size()); }
-        // Most of a page of real text reads at 0.8 and more; turned text
-        // read as if upright at about 0.25.
+        // Most of a page of real text reads at 0.8 and more (clean type at
+        // 0.95); turned text read as if upright at 0.2 to 0.5, typewriter
+        // lines turned the other way just over 0.5.
         bool reads_well() const { return mean_confidence() >= READS_WELL; }
     };
-    static constexpr double READS_WELL = 0.5;
+    static constexpr double READS_WELL = 0.6;
 
     // One recognition of the page, or of the page turned half round (its
     // words' boxes turned back onto the page as given); the words

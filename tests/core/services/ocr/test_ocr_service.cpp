@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QList<QVariantMap> rows(CaseOnDisk& c, const QString& key)
@@ -340,6 +343,66 @@ TEST(OcrService, ASidewaysScanIsReadLikeTheTesseractCommandReadsItsRaster)
                 EXPECT_NEAR(a, b, 4.0) << qPrintable(text); // two rasterisers, two engines
         }
     }
+}
+
+TEST(TesseractRecognizer, APageOfTypewriterLinesTurnedTheOtherWayIsReadWhereItsWordsStand)
+{
+    // Fourteen lines of monospaced type drawn by ImageMagick at 300 dpi and
+    // turned a quarter the other way: read as if upright, this page's junk
+    // scores about half confidence, as much as poorly scanned words do.
+    ASSERT_FALSE(TesseractRecognizer::find_language_data(QStringLiteral("eng")).isEmpty()) << "tesseract-ocr-eng";
+    QTemporaryDir work;
+    const QString upright = work.filePath(QStringLiteral("upright.png"));
+    const QString turned = work.filePath(QStringLiteral("turned.png"));
+    QStringList draw{QStringLiteral("-size"),
+                     QStringLiteral("2550x3300"),
+                     QStringLiteral("xc:white"),
+                     QStringLiteral("-font"),
+                     QStringLiteral("DejaVu-Sans-Mono"),
+                     QStringLiteral("-pointsize"),
+                     QStringLiteral("40"),
+                     QStringLiteral("-fill"),
+                     QStringLiteral("black")};
+    for (int line = 1; line <= 14; ++line)
+        draw << QStringLiteral("-annotate") << QStringLiteral("+200+%1").arg(300 + line * 160)
+             << QStringLiteral("The deponent testified on March %1 that the contract was signed at noon").arg(line);
+    draw << QStringLiteral("-colorspace") << QStringLiteral("Gray") << upright;
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), draw), 0) << "ImageMagick";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"),
+                                {upright, QStringLiteral("-rotate"), QStringLiteral("270"), turned}),
+              0);
+
+    TesseractRecognizer engine;
+    std::atomic<bool> cancel{false};
+    const auto deponents = [&](const QString& file) {
+        QList<QRectF> boxes;
+        for (const ocr::Word& word : engine.recognize_image(QImage(file), 300, cancel))
+            if (word.text == QLatin1String("deponent"))
+                boxes.append(word.rect());
+        return boxes;
+    };
+    const QList<QRectF> standing = deponents(upright);
+    ASSERT_GE(standing.size(), 12) << "the upright page reads";
+    const QList<QRectF> found = deponents(turned);
+    ASSERT_EQ(found.size(), standing.size()) << "the turned page reads as the upright one";
+    // Turned a quarter counter-clockwise: the upright page's x runs up the
+    // turned page from its foot, its y runs across from the left.
+    const double width = 2550 * 72.0 / 300.0;
+    QList<QRectF> expected;
+    for (const QRectF& box : standing)
+        expected.append(QRectF(QPointF(box.top(), width - box.right()), QPointF(box.bottom(), width - box.left())));
+    const auto by_place = [](const QRectF& a, const QRectF& b) {
+        return std::pair{a.left(), a.top()} < std::pair{b.left(), b.top()};
+    };
+    std::sort(expected.begin(), expected.end(), by_place);
+    QList<QRectF> sorted = found;
+    std::sort(sorted.begin(), sorted.end(), by_place);
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        for (const auto& [a, b] : {std::pair{sorted[i].left(), expected[i].left()},
+                                   {sorted[i].top(), expected[i].top()},
+                                   {sorted[i].right(), expected[i].right()},
+                                   {sorted[i].bottom(), expected[i].bottom()}})
+            EXPECT_NEAR(a, b, 2.0) << i;
 }
 
 TEST(OcrEngineCatalogue, JunkOrForcedOffValuesGiveTheNullRecogniser)
