@@ -745,6 +745,14 @@ void AppMainWindow::build_presentation()
     m_parts.document = document;
     if (PDFPagesRegistry* pages = m_parts.core.pdf_pages_registry)
         pages->set_document(document);
+    // A deleted slide's undo puts its objects' rows back through the document.
+    if (PresentationManager* deck = m_parts.core.presentation_manager)
+        deck->set_object_rows_writer([document = QPointer<CaseDocument>(document)](const QString& slide,
+                                                                                   const QVariantList& objects,
+                                                                                   const QVariantList& placements) {
+            if (document)
+                document->write_slide_rows(slide, objects, placements);
+        });
     PresentationService::Collaborators parts;
     parts.document = document;
     parts.pdf_canvas = m_parts.pdf_canvas;

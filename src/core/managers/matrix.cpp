@@ -144,6 +144,13 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
     return node;
 }
 
+void Matrix::index_live_copy(const QString& object_id, QObject* live)
+{
+    // Without a node the id table only learns the live copy.
+    if (live)
+        ids().register_object(object_id, nullptr, live);
+}
+
 bool Matrix::save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item)
 {
     if (!item)

@@ -30,6 +30,8 @@ public:
     // Never fails: none when no number can be given.
     std::optional<int> display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
                                       const std::optional<QString>& slide_id);
+    // Adds a live copy to the ids' index; writes nothing.
+    void index_live_copy(const QString& object_id, QObject* live);
     // False only when a database write failed.
     bool save_single_node_position(const QString& object_id);
     bool save_all_node_positions();

@@ -76,6 +76,7 @@ public:
     QObject* lifetime() override { return this; }
     // The live objects by id and the path to their rows (owned here).
     IDRegistry& ids() override { return *m_ids; }
+    void index_live(const QString& object_id, QObject* live) override { index_live_copy(object_id, live); }
     // The names people read, numbered from this registry's rows.
     DisplayLabelRegistry& labels() override { return *m_labels; }
     // Hands broadcasts to the items following each id.
@@ -171,6 +172,16 @@ public:
     // Puts an object that was handed over back on its previous home and
     // re-creates the placement row.
     bool undo_placement_handover(const QString& object_id);
+    // The rows a removal took (the object's columns and its placements),
+    // put back by the case document when a deletion is undone; false when
+    // nobody takes the request or the document refused it.
+    using RemovedRowsHandler =
+        std::function<bool(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)>;
+    void set_removed_rows_handler(RemovedRowsHandler handler) { m_removed_rows = std::move(handler); }
+    bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
+    {
+        return m_removed_rows && m_removed_rows(object_id, row, placements);
+    }
 
     // Writes.
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
@@ -371,4 +382,5 @@ private:
     Hydrator m_hydrator;
     int m_registration_batches = 0;
     QList<std::pair<QString, QPointer<CanvasObjectItem>>> m_batched;
+    RemovedRowsHandler m_removed_rows;
 };
