@@ -221,7 +221,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         m_c.registry->set_section_request_handler({});
         m_c.registry->set_edit_request_handler({});
         m_c.registry->set_unfinished_mark_handler({});
-        m_c.registry->set_removed_rows_handler({});
+        m_c.registry->set_document_requests({});
     }
     m_c = collaborators;
     // Items ask through the registry they are handed: a committed edit of
@@ -238,10 +238,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         registry->set_unfinished_mark_handler([self](const QString& object_id, bool unfinished) {
             return self && self->mark_unfinished(object_id, unfinished);
         });
-        registry->set_removed_rows_handler(
-            [self](const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements) {
-                return self && self->restore_removed(object_id, {row, placements});
-            });
+        serve_commands(registry);
     }
 }
 

@@ -112,6 +112,23 @@ public:
     // fails, so the whole restore is rolled back; announces nothing (the
     // slide is rebuilt from its rows when it shows).
     void write_slide_rows(const QString& slide_id, const QVariantList& objects, const QVariantList& placements);
+    // Where items stand after a step already on the undo stack (a move's,
+    // a resize's, their undo and redo) left them: one write of each row in
+    // one transaction, no step, announced as changed. Edits of objects
+    // without a row are left out; false when none is left or nothing changed.
+    bool store_places(const QList<ObjectEdit>& edits);
+    // The place of an object shown on another slide, on that slide, and the
+    // size its row shares with every slide showing it: one write, no step.
+    bool store_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                         const QVariantMap& shared);
+    // Entries of an object's interaction section (the mode a tool or an
+    // editor set): one write, no step, announced as Interaction (nothing
+    // written when it holds them already). Refused for an unknown id.
+    bool store_interaction(const QString& object_id, const QVariantMap& entries);
+    // Has the registry's commands (removal's undo, the places of a move or
+    // a resize) ask this document; set_collaborators does it for its
+    // registry. Without one the commands store nothing.
+    void serve_commands(MatrixSlideObjects* registry);
     // ---- end of the items' requests ----------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);
     // Marks the row of a drawing whose gesture is under way as unfinished,

@@ -146,3 +146,67 @@ void CaseDocument::write_slide_rows(const QString& slide_id, const QVariantList&
         db->objects().upsert_placement(values.value(QStringLiteral("object_id")).toString(), slide_id, values);
     }
 }
+
+bool CaseDocument::store_places(const QList<ObjectEdit>& edits)
+{
+    QList<ObjectEdit> stored;
+    for (const ObjectEdit& edit : edits)
+        if (object(edit.object_id))
+            stored.append(edit);
+    return !stored.isEmpty() && change_objects(stored, QString(), History::NotRecorded);
+}
+
+bool CaseDocument::store_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                                   const QVariantMap& shared)
+{
+    DatabaseManager* db = open_case();
+    if (!db || db->is_read_only() || object_id.isEmpty() || slide_id.isEmpty())
+        return false;
+    try {
+        db->run_in_transaction([&] {
+            db->objects().upsert_placement(object_id, slide_id, placement);
+            if (!shared.isEmpty())
+                db->objects().update_object(object_id, shared);
+        });
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("storing the placement of %1 on %2 failed: %3")
+                           .arg(object_id, slide_id, redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    return true;
+}
+
+void CaseDocument::serve_commands(MatrixSlideObjects* registry)
+{
+    if (!registry)
+        return;
+    QPointer<CaseDocument> self(this);
+    MatrixSlideObjects::DocumentRequests requests;
+    requests.restore_removed = [self](const QString& object_id, const QVariantMap& row,
+                                      const QList<QVariantMap>& placements) {
+        return self && self->restore_removed(object_id, {row, placements});
+    };
+    requests.store_places = [self](const QList<ObjectEdit>& edits) { return self && self->store_places(edits); };
+    requests.store_placement = [self](const QString& object_id, const QString& slide_id,
+                                      const QVariantMap& placement, const QVariantMap& shared) {
+        return self && self->store_placement(object_id, slide_id, placement, shared);
+    };
+    requests.store_interaction = [self](const QString& object_id, const QVariantMap& entries) {
+        return self && self->store_interaction(object_id, entries);
+    };
+    registry->set_document_requests(std::move(requests));
+}
+
+bool CaseDocument::store_interaction(const QString& object_id, const QVariantMap& entries)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record || entries.isEmpty())
+        return false;
+    QVariantMap& interaction = record->sections[MetadataSection::Interaction];
+    const QVariantMap before = interaction;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        interaction.insert(it.key(), it.value());
+    if (interaction == before)
+        return true; // stored as asked already
+    return write_and_announce_changed(*record, ObjectChange::Interaction);
+}

@@ -24,8 +24,9 @@
 
 // A real case file opened through DatabaseManager, the object registry over
 // it, a selection manager, the application's undo stack, a scene and the
-// case document answering the requests of a rename and of a deletion's undo
-// (the registry's edits are left to the items, as without a document).
+// case document answering the commands' requests (a rename, the places a
+// move or a resize left, a deletion's undo); the registry's edit requests
+// are left to the items, as without a document.
 class CaseFixture : public ::testing::Test
 {
 protected:
@@ -50,10 +51,7 @@ protected:
         parts.database = db;
         parts.undo = undo;
         document.set_collaborators(parts);
-        matrix->set_removed_rows_handler(
-            [this](const QString& id, const QVariantMap& object, const QList<QVariantMap>& placements) {
-                return document.restore_removed(id, {object, placements});
-            });
+        document.serve_commands(matrix.get());
     }
 
     void TearDown() override
