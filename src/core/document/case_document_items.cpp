@@ -187,8 +187,8 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
         return self && self->restore_removed(object_id, {row, placements});
     };
     requests.store_places = [self](const QList<ObjectEdit>& edits) { return self && self->store_places(edits); };
-    requests.store_placement = [self](const QString& object_id, const QString& slide_id,
-                                      const QVariantMap& placement, const QVariantMap& shared) {
+    requests.store_placement = [self](const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                                      const QVariantMap& shared) {
         return self && self->store_placement(object_id, slide_id, placement, shared);
     };
     requests.store_interaction = [self](const QString& object_id, const QVariantMap& entries) {
