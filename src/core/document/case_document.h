@@ -112,9 +112,10 @@ public:
     // fails, so the whole restore is rolled back; announces nothing (the
     // slide is rebuilt from its rows when it shows).
     void write_slide_rows(const QString& slide_id, const QVariantList& objects, const QVariantList& placements);
-    // Where items stand after a step already on the undo stack (a move's,
-    // a resize's, their undo and redo) left them: one write of each row in
-    // one transaction, no step, announced as changed. Edits of objects
+    // Where items stand (and the sections they were given) after a step
+    // already on the undo stack (a move's, a resize's, their undo and redo,
+    // a paste's) left them: one write of each row in one transaction, no
+    // step, announced as changed. Edits of objects
     // without a row are left out; false when none is left or nothing changed.
     bool store_places(const QList<ObjectEdit>& edits);
     // The place of an object shown on another slide, on that slide, and the
