@@ -257,7 +257,6 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
 
         restore_anchor_and_link(item, blob);
         if (auto* editable = dynamic_cast<EditableItem*>(item); editable && editable->is_map) {
-            MatrixSlideObjects* matrix = item_command_steps::registry();
             for (const QVariant& child_value : blob.value(QStringLiteral("children")).toList()) {
                 const QVariantMap child_blob = child_value.toMap();
                 PastedObject child = create_from_metadata(child_blob, item, files);
@@ -266,8 +265,6 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                 CanvasObjectItem* built = child.release();
                 built->setParentItem(item);
                 // Its anchor came with it: the map places it once it is complete.
-                if (matrix)
-                    matrix->update_node_parent(built->object_id(), item->object_id());
             }
         }
         return result;
