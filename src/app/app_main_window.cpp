@@ -748,6 +748,15 @@ void AppMainWindow::build_presentation()
         pages->set_document(document);
     if (BatesManager* stamps = m_parts.core.bates_manager)
         stamps->set_document(document);
+
+    // A deleted slide's undo puts its objects' rows back through the document.
+    if (PresentationManager* deck = m_parts.core.presentation_manager)
+        deck->set_object_rows_writer([document = QPointer<CaseDocument>(document)](const QString& slide,
+                                                                                   const QVariantList& objects,
+                                                                                   const QVariantList& placements) {
+            if (document)
+                document->write_slide_rows(slide, objects, placements);
+        });
     PresentationService::Collaborators parts;
     parts.document = document;
     parts.pdf_canvas = m_parts.pdf_canvas;

@@ -11,6 +11,7 @@
 
 #include "app/window_parts.h"
 #include "core/document/case_document.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "app/colour_wiring.h"
 #include "app/feedback_wiring.h"
 #include "app/flag_dock_wiring.h"
@@ -202,6 +203,8 @@ void arrange(WindowParts* parts)
     DockFacade* docks = dock_facade();
     if (!docks)
         return;
+    if (SelectionProperties* inspector = parts->selection_properties)
+        inspector->set_document(parts->document);
     if (auto* log = qobject_cast<LogEventViewer*>(panel(QStringLiteral("Log Event Viewer"))))
         if (UndoManager* undo = parts->services->undo)
             log->set_undo_stack(undo->stack());

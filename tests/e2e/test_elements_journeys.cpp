@@ -1,9 +1,12 @@
 // Slide Elements and the palette strip through the real main window: a slide
 // of many drawn objects, reopened, is listed by the names its rows store and
-// follows a rename typed in the inspector; the Annotations strip beside the
+// follows a rename typed in the inspector; a rename is one step that undo
+// and redo take back and forth in the case file, the tree and the inspector,
+// one write of the row each; the Annotations strip beside the
 // canvas takes more columns when the window is made shorter and gives the
 // width back when it is tall again; the Canvas bar above it is never
 // narrower than its tools.
+#include "row_write_log.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
@@ -12,6 +15,7 @@
 #include "core/registries/dock_facade.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +119,88 @@ TEST(ElementsJourney, AReopenedSlideListsItsObjectsByTheirStoredNamesAndFollowsA
     EXPECT_EQ(model->get_item_by_object_id(rows[6].value(QStringLiteral("object_id")).toString()).data().toString(),
               stored_name(rows[6]))
         << "the other rows keep theirs";
+}
+
+TEST(ElementsJourney, ARenameIsOneStepThatUndoAndRedoTakeBackAndForthWithOneWriteEach)
+{
+    StartedCase started(QStringLiteral("Rowan v. Hazel"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_NE(view, nullptr);
+    const QPoint at = view->viewport()->rect().center() - QPoint(60, 40);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    drag_on_view(view, at, at + QPoint(120, 80));
+    ASSERT_TRUE(wait_for([&] { return file.count("canvas_objects", "object_type = 'Rectangle'") == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QVariantMap drawn = file.objects(QStringLiteral("object_type = 'Rectangle'")).front();
+    const QString target = drawn.value(QStringLiteral("object_id")).toString();
+    const QString first_name = stored_name(drawn);
+
+    auto* inspector = qobject_cast<SelectionProperties*>(show_panel(w, QStringLiteral("Selection Properties")));
+    ASSERT_NE(inspector, nullptr);
+    CanvasSelectionTreeModel* model = elements_model();
+    ASSERT_NE(model, nullptr);
+    click_at(view->viewport(), QPoint(4, 4));
+    click_at(view->viewport(), view_rect_of(view, find_object(view, target)).center());
+    ASSERT_TRUE(wait_for([&] { return inspector->id_box()->text() == target; }));
+    QUndoStack* steps = context().undo_manager->stack();
+    const int steps_before = steps->index();
+    ASSERT_TRUE(row_write_log::count_row_writes(project));
+    const auto writes = [&] { return file.count(QStringLiteral("journey_writes")); };
+
+    QLineEdit* name_box = inspector->name_box();
+    QApplication::setActiveWindow(w);
+    name_box->setFocus();
+    name_box->selectAll();
+    QTest::keyClicks(name_box, QStringLiteral("  Gate receipt "));
+    QTest::keyClick(name_box, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] {
+        const auto row = file.object(target);
+        return row && section_of(*row, "identity").value(QStringLiteral("user_name")) == QStringLiteral("Gate receipt");
+    })) << "the case stores the name, trimmed";
+    EXPECT_EQ(steps->index(), steps_before + 1) << "the rename is one step";
+    EXPECT_EQ(steps->text(steps->index() - 1), QStringLiteral("Rename object"));
+    EXPECT_EQ(writes(), 1) << "one write of the row";
+
+    // Typed again, the same name: no step, no write.
+    name_box->setFocus();
+    name_box->selectAll();
+    QTest::keyClicks(name_box, QStringLiteral("Gate receipt"));
+    QTest::keyClick(name_box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(steps->index(), steps_before + 1);
+    EXPECT_EQ(writes(), 1);
+
+    struct Step
+    {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        QString stored;
+        QString shown;
+        int index;
+    };
+    const QList<Step> walk = {
+        {"undone", Qt::ControlModifier, QString(), first_name, steps_before},
+        {"redone", Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Gate receipt"),
+         QStringLiteral("Gate receipt"), steps_before + 1},
+        {"undone again", Qt::ControlModifier, QString(), first_name, steps_before},
+    };
+    int expected_writes = 1;
+    for (const Step& step : walk) {
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Z, step.keys);
+        ++expected_writes;
+        EXPECT_TRUE(wait_for([&] {
+            const auto row = file.object(target);
+            return row && section_of(*row, "identity").value(QStringLiteral("user_name")).toString() == step.stored;
+        })) << step.name
+            << ": the case file";
+        EXPECT_EQ(steps->index(), step.index) << step.name;
+        EXPECT_TRUE(wait_for([&] { return model->get_item_by_object_id(target).data().toString() == step.shown; }))
+            << step.name << ": the tree";
+        EXPECT_TRUE(wait_for([&] { return name_box->text() == step.shown; })) << step.name << ": the inspector";
+        EXPECT_EQ(writes(), expected_writes) << step.name << ": one write of the row";
+    }
 }
 
 TEST(ElementsJourney, TheAnnotationsStripWidensForAShortWindowAndGivesTheWidthBackWhenItIsTallAgain)

@@ -1,7 +1,9 @@
 // Keys, panning and the canvas context menu through the real main window:
 // the arrows page slides, Space held over the canvas pans it, Delete removes
-// the selected object, a right click offers the z-order entries. Checked on
-// screen and through a second connection to the case file.
+// the selected object, a right click offers the z-order entries, an arrow
+// nudges an annotation on a page by one step that undo and redo take back
+// and forth. Checked on screen and through a second connection to the case
+// file.
 #include "shown_widgets.h"
 #include "user_driver.h"
 
@@ -11,10 +13,12 @@
 #include "core/grid_system/dynamic_grid_overlay.h"
 #include "core/grid_system/grid_overlay.h"
 #include "core/grid_system/grid_system.h"
+#include "core/image_tools/selectable_pdf_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
+#include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/panels/presentation_timeline/ui_presentation_timeline.h"
 
@@ -27,6 +31,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +251,86 @@ TEST(KeysJourney, ArrowNudgesTheSelectionByOneUndoStep)
     key(w, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(wait_for([&] { return std::abs(find_object(view, id)->pos().x() - x0) < 1e-6; })) << "one undo";
     EXPECT_TRUE(wait_for([&] { return file.object(id)->value("rel_x") == stored_x; })) << "restores the row";
+}
+
+// A highlight on a page nudged by an arrow: one step, its row holds
+// fractions of the page, and undo and redo put back the exact stored values
+// (each step asks the case document for the row).
+TEST(KeysJourney, ArrowNudgesAnAnnotationOnAPageAndUndoRedoPutBackItsStoredFractions)
+{
+    QTemporaryDir files;
+    const QString pdf = test_files::write_letter_pdf(files.filePath(QStringLiteral("Exhibit A.pdf")), 1);
+    StartedCase started(QStringLiteral("Sedge v. Rush"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_TRUE(drop_files(w, view->mapTo(w, view->viewport()->rect().center()), {pdf}));
+    SelectablePDFItem* page = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        page = first_object_of<SelectablePDFItem>(view);
+        return page && page->rect().width() > 1 && file.object(page->object_id()).has_value();
+    }));
+    ASSERT_TRUE(drag_highlight_on(w, view, page));
+    QString id;
+    ASSERT_TRUE(wait_for([&] {
+        const auto rows = file.objects(QStringLiteral("parent_id = '%1'").arg(page->object_id()));
+        if (rows.size() != 1)
+            return false;
+        id = rows.front().value(QStringLiteral("object_id")).toString();
+        return true;
+    })) << "a highlight on the page";
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    CanvasObjectItem* note = find_object(view, id);
+    ASSERT_NE(note, nullptr);
+    focus_canvas(view);
+    click_at(view->viewport(), view_rect_of(view, note).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+
+    using Place = std::pair<double, double>;
+    const auto stored = [&]() -> Place {
+        const auto row = file.object(id);
+        if (!row)
+            return {-1, -1};
+        return {row->value(QStringLiteral("rel_x")).toDouble(), row->value(QStringLiteral("rel_y")).toDouble()};
+    };
+    const Place before = stored();
+    const double x0 = note->pos().x();
+    const double reference = page->norm_reference_rect().width();
+    ASSERT_GT(reference, 10);
+    QUndoStack* steps = context().undo_manager->stack();
+    const int steps_before = steps->index();
+
+    focus_canvas(view);
+    key(w, Qt::Key_Right);
+    ASSERT_TRUE(wait_for([&] { return std::abs(note->pos().x() - (x0 + 1)) < 1e-6; })) << "one unit right";
+    ASSERT_TRUE(wait_for([&] { return stored() != before; })) << "and stored there";
+    const Place nudged = stored();
+    EXPECT_NEAR(nudged.first, (x0 + 1) / reference, 1e-9) << "a fraction of the page's width";
+    EXPECT_DOUBLE_EQ(nudged.second, before.second);
+    EXPECT_EQ(steps->index(), steps_before + 1) << "one step";
+
+    struct Step
+    {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        Place place;
+        double x;
+        int index;
+    };
+    const QList<Step> walk = {{"undone", Qt::ControlModifier, before, x0, steps_before},
+                              {"redone", Qt::ControlModifier | Qt::ShiftModifier, nudged, x0 + 1, steps_before + 1},
+                              {"undone again", Qt::ControlModifier, before, x0, steps_before}};
+    for (const Step& step : walk) {
+        focus_canvas(view);
+        key(w, Qt::Key_Z, step.keys);
+        EXPECT_TRUE(wait_for([&] { return std::abs(note->pos().x() - step.x) < 1e-6; })) << step.name;
+        EXPECT_TRUE(wait_for([&] {
+            const Place now = stored();
+            return now.first == step.place.first && now.second == step.place.second;
+        })) << step.name
+            << ": the row holds the exact values of that step";
+        EXPECT_EQ(steps->index(), step.index) << step.name;
+    }
 }
 
 // The window's grid is the canvas's: "Grid Off" under the canvas turns it on

@@ -110,7 +110,7 @@ void CanvasObjectItem::attach()
     setting_up = true;
     m_row_metadata.reset();
     // Only the live item is recorded: its row is what it was just built from.
-    registry()->ids().register_object(m_object_id, nullptr, this);
+    registry()->index_live(m_object_id, this);
     m_attached = true;
     reconnect_matrix_signals();
 
@@ -178,7 +178,7 @@ void CanvasObjectItem::set_object_id(const QString& new_id)
         objects->follow(m_hub_id, this);
     }
     if (objects) {
-        objects->ids().register_object(new_id, nullptr, this);
+        objects->index_live(new_id, this);
         const QVariantMap metadata = objects->register_clone(new_id, this);
         if (!metadata.isEmpty())
             sync_from_matrix(metadata);

@@ -289,7 +289,7 @@ bool CanvasObjectItem::restore_after_delete()
     m_is_deleting = false;
     reconnect_matrix_signals();
     if (registry() && m_container) {
-        registry()->ids().register_object(object_id(), nullptr, this);
+        registry()->index_live(object_id(), this);
         registry()->register_clone(object_id(), this);
         restore_domain_metadata();
     }

@@ -33,6 +33,9 @@ public:
     virtual IDRegistry& ids() = 0;
 
     // ---- registration of live copies ------------------------------------
+    // Makes a live copy findable by its id (the stage's index only; its row
+    // is neither read nor written).
+    virtual void index_live(const QString& object_id, QObject* live) = 0;
     // The stored metadata; `applied` says whether the item was given it here.
     virtual QVariantMap register_clone(const QString& object_id, CanvasObjectItem* item, bool* applied = nullptr) = 0;
     // Makes the first live copy of the object its primary one again.

@@ -263,6 +263,8 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         m_c.registry->set_edit_request_handler({});
         m_c.registry->set_unfinished_mark_handler({});
         m_c.registry->set_placement_data_handler({});
+
+        m_c.registry->set_document_requests({});
     }
     m_c = collaborators;
     // Items ask through the registry they are handed: a committed edit of
@@ -283,6 +285,8 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
             [self](const QString& object_id, const QString& slide_id, const QString& data, const QString& text) {
                 return self && self->set_placement_data(object_id, slide_id, data, text);
             });
+
+        serve_commands(registry);
     }
 }
 

@@ -87,6 +87,50 @@ public:
     // nothing are left out; refused when none is left or one names an
     // unknown object.
     bool change_objects(const QList<ObjectEdit>& edits, const QString& text, History history = History::Recorded);
+
+    // ---- requests of the stage's items and their commands ----------------
+    // (case_document_items.cpp)
+    // An object's name (its identity's `user_name`, trimmed; empty: none)
+    // as one write and one undo step of the id and the names before and
+    // after. Refused for an unknown id and when the name is already that.
+    bool rename_object(const QString& object_id, const QString& name);
+    // The name stored on an object, trimmed; empty for none or an unknown id.
+    QString stored_name(const QString& object_id) const;
+    // The rows a removal took, put back as they were read (the object's
+    // columns and its placements on other slides) in one transaction: the
+    // step under the undo of a deletion, which records and announces nothing
+    // (the removed items come back and register themselves).
+    struct RemovedRows
+    {
+        QVariantMap object;
+        QList<QVariantMap> placements;
+    };
+    bool restore_removed(const QString& object_id, const RemovedRows& rows);
+    // The object rows and placements of a deleted slide, written back as
+    // they were read, inside the caller's transaction (the undo of the
+    // slide's deletion, whose step is the slide's). Throws when a write
+    // fails, so the whole restore is rolled back; announces nothing (the
+    // slide is rebuilt from its rows when it shows).
+    void write_slide_rows(const QString& slide_id, const QVariantList& objects, const QVariantList& placements);
+    // Where items stand (and the sections they were given) after a step
+    // already on the undo stack (a move's, a resize's, their undo and redo,
+    // a paste's) left them: one write of each row in one transaction, no
+    // step, announced as changed. Edits of objects
+    // without a row are left out; false when none is left or nothing changed.
+    bool store_places(const QList<ObjectEdit>& edits);
+    // The place of an object shown on another slide, on that slide, and the
+    // size its row shares with every slide showing it: one write, no step.
+    bool store_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                         const QVariantMap& shared);
+    // Entries of an object's interaction section (the mode a tool or an
+    // editor set): one write, no step, announced as Interaction (nothing
+    // written when it holds them already). Refused for an unknown id.
+    bool store_interaction(const QString& object_id, const QVariantMap& entries);
+    // Has the registry's commands (removal's undo, the places of a move or
+    // a resize) ask this document; set_collaborators does it for its
+    // registry. Without one the commands store nothing.
+    void serve_commands(MatrixSlideObjects* registry);
+    // ---- end of the items' requests ----------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);
     // Marks the row of a drawing whose gesture is under way as unfinished,
     // or the finished one as an object: one write, no undo step (a case

@@ -144,32 +144,47 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
     return node;
 }
 
-bool Matrix::save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item)
+void Matrix::index_live_copy(const QString& object_id, QObject* live)
 {
-    if (!item)
-        return true;
-    QVariantMap placement{
-        {QStringLiteral("rel_x"), item->pos().x()},
-        {QStringLiteral("rel_y"), item->pos().y()},
-        {QStringLiteral("rotation"), item->rotation()},
+    // Without a node the id table only learns the live copy.
+    if (live)
+        ids().register_object(object_id, nullptr, live);
+}
+
+std::optional<Matrix::PlacementPlace> Matrix::placement_of(const CanvasObjectItem& item)
+{
+    PlacementPlace out;
+    out.placement = {
+        {QStringLiteral("rel_x"), item.pos().x()},
+        {QStringLiteral("rel_y"), item.pos().y()},
+        {QStringLiteral("rotation"), item.rotation()},
     };
-    QVariantMap shared;
-    if (const auto rect = item->item_rect()) {
+    if (const auto rect = item.item_rect()) {
         if (!object_classification::validate_sane_dimensions(rect->width(), rect->height()))
-            return true;
-        for (QVariantMap* target : {&placement, &shared}) {
+            return std::nullopt;
+        for (QVariantMap* target : {&out.placement, &out.shared}) {
             target->insert(QStringLiteral("rel_rect_x"), rect->x());
             target->insert(QStringLiteral("rel_rect_y"), rect->y());
             target->insert(QStringLiteral("rel_w"), rect->width());
             target->insert(QStringLiteral("rel_h"), rect->height());
         }
     }
+    return out;
+}
+
+bool Matrix::save_placement_position(const QString& object_id, const QString& slide_id, CanvasObjectItem* item)
+{
+    if (!item)
+        return true;
+    const std::optional<PlacementPlace> place = placement_of(*item);
+    if (!place)
+        return true;
     ObjectRowStore* rows = ids().store();
     if (!rows)
         return true;
-    StoreWrite result = rows->upsert_placement(object_id, slide_id, placement);
-    if (result.ok() && !shared.isEmpty())
-        result = ids().update_existing(object_id, shared);
+    StoreWrite result = rows->upsert_placement(object_id, slide_id, place->placement);
+    if (result.ok() && !place->shared.isEmpty())
+        result = ids().update_existing(object_id, place->shared);
     if (!result.ok()) {
         logger.error(
             QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
@@ -267,9 +282,22 @@ std::optional<ItemPlace> place_of(const QString& object_id, const CanvasObjectIt
 
 std::optional<ObjectEdit> Matrix::stage_edit_of(const CanvasObjectItem& item)
 {
-    const QString id = item.object_id();
-    if (id.isEmpty() || item.placement_slide_id() || item.parent_canvas_item())
+    if (item.parent_canvas_item())
         return std::nullopt;
+    return edit_of(item);
+}
+
+std::optional<ObjectEdit> Matrix::edit_of(const CanvasObjectItem& item)
+{
+    const QString id = item.object_id();
+    if (id.isEmpty() || item.placement_slide_id())
+        return std::nullopt;
+    // A page not laid out yet has nothing to measure its children against.
+    if (const CanvasObjectItem* parent = item.parent_canvas_item(); parent && parent->is_pdf_page()) {
+        const QRectF ref = parent->norm_reference_rect();
+        if (ref.width() <= 10 || ref.height() <= 10)
+            return std::nullopt;
+    }
     const std::optional<ItemPlace> place = place_of(id, item, true);
     if (!place)
         return std::nullopt;

@@ -30,6 +30,8 @@ public:
     // Never fails: none when no number can be given.
     std::optional<int> display_number(const std::optional<QString>& parent_id, CanvasObjectItem* item,
                                       const std::optional<QString>& slide_id);
+    // Adds a live copy to the ids' index; writes nothing.
+    void index_live_copy(const QString& object_id, QObject* live);
     // False only when a database write failed.
     bool save_single_node_position(const QString& object_id);
     bool save_all_node_positions();
@@ -43,6 +45,18 @@ public:
     // what save_item_position would write: for an object on the stage (not a
     // page's child, nor shown on another slide); none for any other.
     static std::optional<ObjectEdit> stage_edit_of(const CanvasObjectItem& item);
+    // The same for any item not shown on another slide: a page's child
+    // stands in fractions of the page's reference rectangle, a child of
+    // another object in its parent's coordinates.
+    static std::optional<ObjectEdit> edit_of(const CanvasObjectItem& item);
+    // Where an item shown on another slide stands there, and the size its
+    // row shares with every slide; none for a rectangle out of all bounds.
+    struct PlacementPlace
+    {
+        QVariantMap placement;
+        QVariantMap shared;
+    };
+    static std::optional<PlacementPlace> placement_of(const CanvasObjectItem& item);
 
     // The registry's write paths the saves go through.
     virtual bool update_node_pos(const QString& object_id, const QPointF& position,

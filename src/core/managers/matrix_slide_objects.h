@@ -76,6 +76,7 @@ public:
     QObject* lifetime() override { return this; }
     // The live objects by id and the path to their rows (owned here).
     IDRegistry& ids() override { return *m_ids; }
+    void index_live(const QString& object_id, QObject* live) override { index_live_copy(object_id, live); }
     // The names people read, numbered from this registry's rows.
     DisplayLabelRegistry& labels() override { return *m_labels; }
     // Hands broadcasts to the items following each id.
@@ -171,6 +172,47 @@ public:
     // Puts an object that was handed over back on its previous home and
     // re-creates the placement row.
     bool undo_placement_handover(const QString& object_id);
+    // What the registry's users that are no items (the item commands, the
+    // resize handler, the scene sync) ask of the case document, which
+    // writes the rows; each answers false when nobody takes requests or the
+    // document refused.
+    struct DocumentRequests
+    {
+        // The rows a removal took (the object's columns and its
+        // placements), put back when the deletion is undone.
+        std::function<bool(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)>
+            restore_removed;
+        // Where items now stand, as a step already on the undo stack (a
+        // move's or a resize's) left them: one write of each row, no step.
+        std::function<bool(const QList<ObjectEdit>& edits)> store_places;
+        // The place of an object shown on another slide, on that slide.
+        std::function<bool(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                           const QVariantMap& shared)>
+            store_placement;
+        // Entries of an object's interaction section (the mode a tool or an
+        // editor set), which the live copies are given by the interaction
+        // manager, not by the record.
+        std::function<bool(const QString& object_id, const QVariantMap& entries)> store_interaction;
+    };
+    void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
+    bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
+    {
+        return m_document_requests.restore_removed && m_document_requests.restore_removed(object_id, row, placements);
+    }
+    bool request_places(const QList<ObjectEdit>& edits)
+    {
+        return m_document_requests.store_places && m_document_requests.store_places(edits);
+    }
+    bool request_interaction(const QString& object_id, const QVariantMap& entries)
+    {
+        return m_document_requests.store_interaction && m_document_requests.store_interaction(object_id, entries);
+    }
+    bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                           const QVariantMap& shared)
+    {
+        return m_document_requests.store_placement &&
+            m_document_requests.store_placement(object_id, slide_id, placement, shared);
+    }
 
     // Writes.
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
@@ -374,4 +416,5 @@ private:
     Hydrator m_hydrator;
     int m_registration_batches = 0;
     QList<std::pair<QString, QPointer<CanvasObjectItem>>> m_batched;
+    DocumentRequests m_document_requests;
 };

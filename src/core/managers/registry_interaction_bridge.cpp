@@ -19,10 +19,9 @@ std::optional<QVariantMap> RegistryInteractionBridge::get_metadata(const QString
     return m_matrix.get_metadata(object_id);
 }
 
-bool RegistryInteractionBridge::update_metadata(const QString& object_id, MetadataSection section,
-                                                const QVariantMap& values, QObject* originator)
+bool RegistryInteractionBridge::request_interaction(const QString& object_id, const QVariantMap& entries)
 {
-    return m_matrix.update_metadata(object_id, section, values, originator);
+    return m_matrix.request_interaction(object_id, entries);
 }
 
 QList<QPointer<QObject>> RegistryInteractionBridge::clones(const QString& object_id) const

@@ -23,8 +23,7 @@ public:
     bool is_batch_updating() const override;
     void set_audit_frozen(bool frozen) override;
     std::optional<QVariantMap> get_metadata(const QString& object_id) const override;
-    bool update_metadata(const QString& object_id, MetadataSection section, const QVariantMap& values,
-                         QObject* originator) override;
+    bool request_interaction(const QString& object_id, const QVariantMap& entries) override;
     QList<QPointer<QObject>> clones(const QString& object_id) const override;
     QSet<QString> selected_ids() const override;
     bool is_in_drawing_mode() const override;

@@ -172,21 +172,23 @@ void ZOrderManager::follow_stored_order()
 
 bool ZOrderManager::sync_z_values()
 {
-    bool ok = true;
+    // The places of the objects that moved, stored by the case document as
+    // one request (no step of its own: a drawn callout brought to the front
+    // is part of its drawing).
     const QStringList stack = m_matrix->z_stack_ref();
+    QList<ObjectEdit> edits;
     for (qsizetype i = 0; i < stack.size(); ++i) {
         const QString& id = stack.at(i);
         const NodePtr node = m_matrix->ids().get_model(id);
         if (!node || node->z_index == i)
             continue;
-        if (!m_matrix->ids().update_node(id, {{QStringLiteral("z_index"), int(i)}})) {
-            ok = false;
-            continue;
-        }
-        ok = m_matrix->update_metadata(id, MetadataSection::Hierarchy,
-                                       QVariantMap{{QStringLiteral("z_index"), int(i)}}) &&
-            ok;
+        ObjectEdit edit;
+        edit.object_id = id;
+        edit.z = int(i);
+        edit.section_entries[MetadataSection::Hierarchy] = {{QStringLiteral("z_index"), int(i)}};
+        edits.append(edit);
     }
+    const bool ok = edits.isEmpty() || m_matrix->request_places(edits);
     m_matrix->emit_z_stack_changed(stack);
     return ok;
 }

@@ -29,7 +29,8 @@ public:
     void move_selection_forward();
     void move_selection_backward();
 
-    // Writes each moved object's place; false when a write was refused.
+    // Asks the case document to store each moved object's place (no undo
+    // step); false when it was refused or nobody takes the request.
     bool sync_z_values();
     // Orders the stack by the stored places and stacks the stage's items so
     // (the case document announced a change of them).
@@ -37,7 +38,7 @@ public:
 
 private:
     // A new order of the stack, asked of the case document as one step
-    // named `text` when the registry takes requests, else written here.
+    // named `text` when the registry takes requests, else stored without one.
     void arrange(const QStringList& order, const QString& text);
 
     MatrixSlideObjects* m_matrix;

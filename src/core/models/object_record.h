@@ -78,6 +78,9 @@ enum class ObjectChange {
     // Only the row's mark of a drawing still being made: its item is the
     // gesture itself and draws nothing of it.
     Unfinished = 0x40,
+    // Only the interaction mode a tool or an editor set: the interaction
+    // manager has given it to the items, which draw nothing of it.
+    Interaction = 0x80,
 };
 Q_DECLARE_FLAGS(ChangedFlags, ObjectChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ChangedFlags)

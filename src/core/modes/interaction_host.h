@@ -28,10 +28,10 @@ public:
     // The object's metadata sections rebuilt from its stored row; none when
     // the object has no row (also with no case open).
     virtual std::optional<QVariantMap> get_metadata(const QString& object_id) const = 0;
-    // The registry's one write path: merges values into the section, writes
-    // the row at once and tells the other live copies. False when it failed.
-    virtual bool update_metadata(const QString& object_id, MetadataSection section, const QVariantMap& values,
-                                 QObject* originator) = 0;
+    // Asks for entries of the object's interaction section (its mode) to
+    // be stored: one write of its row, no undo step; the interaction
+    // manager applies them to the live copies itself. False when refused.
+    virtual bool request_interaction(const QString& object_id, const QVariantMap& entries) = 0;
     // The live copies of the object on the active slide (empty when none).
     virtual QList<QPointer<QObject>> clones(const QString& object_id) const = 0;
     // The registry's selection set of ids.

@@ -57,7 +57,7 @@ void InteractionManager::set_interaction_mode(const QString& object_id, const QS
         values.insert(QStringLiteral("is_locked"), false);
         values.insert(QStringLiteral("annotations_visible"), true);
     }
-    if (!m_matrix->update_metadata(object_id, MetadataSection::Interaction, values, nullptr))
+    if (!m_matrix->request_interaction(object_id, values))
         logger().warning(QStringLiteral("could not store the interaction mode of %1").arg(object_id));
     update_object_interaction_state(object_id);
 }

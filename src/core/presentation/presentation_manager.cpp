@@ -212,14 +212,8 @@ bool PresentationManager::restore_slide(const SlideSnapshot& snapshot)
                     record.metadata_json = snapshot.slide_row.value(QStringLiteral("metadata_json")).toString();
                     db->slides().save_slide(id, record);
                 }
-                for (const QVariant& row : snapshot.object_rows) {
-                    const QVariantMap values = row.toMap();
-                    db->objects().update_object(values.value(QStringLiteral("object_id")).toString(), values);
-                }
-                for (const QVariant& row : snapshot.placement_rows) {
-                    const QVariantMap values = row.toMap();
-                    db->objects().upsert_placement(values.value(QStringLiteral("object_id")).toString(), id, values);
-                }
+                if (m_object_rows)
+                    m_object_rows(id, snapshot.object_rows, snapshot.placement_rows);
                 if (!snapshot.thumbnail.isEmpty())
                     db->slides().save_slide_thumbnail(id, snapshot.thumbnail);
                 db->slides().save_slide_order(order_of(m_deck.slides));

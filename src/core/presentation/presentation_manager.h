@@ -31,6 +31,12 @@ public:
     // Called with a slide id before it leaves the deck (the identity
     // registry's hard delete of rows stored under that very id).
     void set_unregister_hook(std::function<void(const QString&)> hook) { m_unregister = std::move(hook); }
+    // Who writes a restored slide's object rows and placements back (the
+    // case document), inside the restore's transaction; it throws to roll
+    // the restore back. Without one the slide comes back without them.
+    using ObjectRowsWriter =
+        std::function<void(const QString& slide_id, const QVariantList& objects, const QVariantList& placements)>;
+    void set_object_rows_writer(ObjectRowsWriter writer) { m_object_rows = std::move(writer); }
 
     DeckModel& deck() { return m_deck; }
     const QList<SlidePtr>& slides() const { return m_deck.slides; }
@@ -74,4 +80,5 @@ private:
     QHash<QString, QPointer<QGraphicsScene>> m_scenes;
     QPointer<DatabaseManager> m_database;
     std::function<void(const QString&)> m_unregister;
+    ObjectRowsWriter m_object_rows;
 };

@@ -303,7 +303,7 @@ void ResizeHandler::commit(const QList<CanvasObjectItem*>& items)
     item_command_steps::ItemRefs refs;
     for (CanvasObjectItem* item : items)
         refs.append(item);
-    item_command_steps::recommit_transforms(refs);
+    item_command_steps::ask_places(refs, m_registry);
 }
 
 bool ResizeHandler::ask_document(const QList<CanvasObjectItem*>& items)
@@ -361,11 +361,13 @@ void ResizeHandler::stop_resizing(CanvasObjectItem* item)
         if (!m_registry)
             return;
         m_registry->end_batch_update(item->object_id(), {}, {}, item);
+        item_command_steps::ItemRefs children;
         for (QGraphicsItem* child : item->childItems()) {
             auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject());
             if (c && !c->object_id().isEmpty() && (c->flags() & QGraphicsItem::ItemIsSelectable))
-                m_registry->save_single_node_position(c->object_id());
+                children.append(c);
         }
+        item_command_steps::ask_places(children, m_registry);
     };
     if (m_registry)
         m_registry->save_in_one_commit(save);

@@ -119,7 +119,7 @@ GlobalStageCanvas::GlobalStageCanvas(QWidget* parent) : QGraphicsView(parent)
     // its items see.
     m_matrix = ctx.matrix.data();
     if (m_matrix && m_canvas_item)
-        m_matrix->ids().register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, m_canvas_item);
+        m_matrix->index_live(QString::fromLatin1(StageBackgroundItem::STAGE_ID), m_canvas_item);
 
     m_viewport_controller = std::make_unique<ViewportController>(*this);
     m_object_mounter = std::make_unique<StageObjectMounter>(*this, m_matrix);
@@ -277,7 +277,7 @@ QGraphicsItem* GlobalStageCanvas::create_background(QGraphicsScene* scene, bool 
         m_stage_manager->sync_background(background);
     scene->addItem(background);
     if (m_matrix)
-        m_matrix->ids().register_object(QString::fromLatin1(StageBackgroundItem::STAGE_ID), nullptr, background);
+        m_matrix->index_live(QString::fromLatin1(StageBackgroundItem::STAGE_ID), background);
     return background;
 }
 

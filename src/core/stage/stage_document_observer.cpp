@@ -125,8 +125,9 @@ void StageDocumentObserver::build(const QString& object_id)
 void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags changed)
 {
     // An unfinished drawing's mark is its row's only: its item is the
-    // gesture under way, drawn by its tool.
-    if (changed == ChangedFlags(ObjectChange::Unfinished))
+    // gesture under way, drawn by its tool; an interaction mode is given to
+    // the items by the interaction manager.
+    if (changed == ChangedFlags(ObjectChange::Unfinished) || changed == ChangedFlags(ObjectChange::Interaction))
         return;
     const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
     if (!live || live->isEmpty())

@@ -2,13 +2,11 @@
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/selectable_line_base_item.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
-#include "core/storage/database_manager.h"
 #include "core/undo/editable_item.h"
 
 #include <QDateTime>
@@ -63,47 +61,43 @@ void sync_pdf_parents(const ItemRefs& pages)
     }
 }
 
-void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix)
+bool ask_places(const ItemRefs& items, MatrixSlideObjects* matrix)
 {
     if (!matrix)
         matrix = registry();
     if (!matrix)
-        return;
-    const auto commit_all = [&] {
-        for (const ItemRef& ref : items) {
-            CanvasObjectItem* item = as_canvas(ref.data());
-            if (!item || item->object_id().isEmpty())
-                continue;
-            try {
-                const QString id = item->object_id();
-                // The coordinate engine writes the whole section (page fractions
-                // and points included) through the item's own registry; a
-                // detached item gets it written here. First, so that the row
-                // write below announces a section that already holds this step.
-                const QVariantMap section = CoordinateEngine::commit_pdf_child(*item, false);
-                if (item->registry() != matrix)
-                    matrix->update_metadata(id, MetadataSection::Transform, section, item);
-                // The drag path's conversion: a page child's row holds page
-                // fractions, never the item's pixels.
-                matrix->save_item_position(id, item);
-            } catch (const std::exception& e) {
-                logger.warning(
-                    QStringLiteral("could not commit the transform of %1: %2").arg(item->object_id(), what_of(e)));
+        return false;
+    QList<ObjectEdit> edits;
+    QStringList placed;
+    bool stored = true;
+    const double now = now_seconds();
+    for (const ItemRef& ref : items) {
+        CanvasObjectItem* item = as_canvas(ref.data());
+        if (!item || item->object_id().isEmpty() || placed.contains(item->object_id()))
+            continue;
+        try {
+            const QString id = item->object_id();
+            placed.append(id);
+            // Just placed: a sync from the rows in the next moments does not
+            // pull it back.
+            item->set_last_interaction_time(now);
+            if (const std::optional<QString> slide = item->placement_slide_id()) {
+                if (const auto place = Matrix::placement_of(*item))
+                    stored = matrix->request_placement(id, *slide, place->placement, place->shared) && stored;
+            } else if (const std::optional<ObjectEdit> edit = Matrix::edit_of(*item)) {
+                edits.append(*edit);
             }
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("could not take the place of %1: %2").arg(item->object_id(), what_of(e)));
         }
-    };
-    // Many items: one commit for all of them rather than one per write.
-    DatabaseManager* db = context().database_manager.data();
-    if (!db || !db->has_project() || items.size() < 2) {
-        commit_all();
-        return;
     }
-    try {
-        db->run_in_transaction(commit_all);
-    } catch (const std::exception& e) {
-        logger.error(QStringLiteral("could not commit the transforms: %1").arg(what_of(e)));
-    }
+    // One request for them all: one transaction, one notice each.
+    if (!edits.isEmpty())
+        stored = matrix->request_places(edits) && stored;
+    return stored;
 }
+
+void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix) { ask_places(items, matrix); }
 
 void set_position_unlocked(QGraphicsObject* item, const QPointF& position)
 {

@@ -29,9 +29,14 @@ ItemRefs pdf_parents(const ItemRefs& items);
 // is skipped.
 void sync_pdf_parents(const ItemRefs& pages);
 
-// Writes each canvas item's complete transform section (and its position
-// columns) through the registry, so a reopened case shows the item where the
-// last step left it.
+// Asks the case document (through the registry) to store where each canvas
+// item now stands, as a step already on the undo stack left it: its row's
+// place columns and its transform and geometry entries (page fractions
+// under a PDF page), or its placement when it is shown on another slide.
+// One request for all of them; false when one was refused or nobody takes
+// requests (nothing is stored then).
+bool ask_places(const ItemRefs& items, MatrixSlideObjects* matrix = nullptr);
+// The same, for callers that do not look at the answer.
 void recommit_transforms(const ItemRefs& items, MatrixSlideObjects* matrix = nullptr);
 
 // Sets the position with the focus lock bypassed, then refreshes handles.

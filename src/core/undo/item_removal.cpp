@@ -143,24 +143,16 @@ void ItemRemoval::reattach(const Entry& entry, QGraphicsScene* scene, bool mark_
 void ItemRemoval::restore_rows(const QString& object_id)
 {
     MatrixSlideObjects* matrix = registry();
-    ObjectRowStore* rows = matrix ? matrix->ids().store() : nullptr;
-    if (!rows)
+    if (!matrix)
         return;
-    if (matrix && matrix->placement_handover(object_id))
+    if (matrix->placement_handover(object_id))
         matrix->undo_placement_handover(object_id);
     const auto row = m_rows.constFind(object_id);
     if (row == m_rows.constEnd())
         return;
-    StoreWrite result = rows->update_object(object_id, filter_columns(*row, OBJECT_WRITABLE_COLUMNS));
-    for (const QVariantMap& placement : m_placements.value(object_id)) {
-        if (!result.ok())
-            break;
-        result = rows->upsert_placement(object_id, placement.value(QStringLiteral("slide_id")).toString(),
-                                        filter_columns(placement, PLACEMENT_WRITABLE_COLUMNS));
-    }
-    if (!result.ok())
-        logger.error(
-            QStringLiteral("could not restore the stored row of %1: %2").arg(object_id, redact_text(result.error)));
+    // The case document writes them back; this only remembers what was read.
+    if (!matrix->request_removed_rows(object_id, *row, m_placements.value(object_id)))
+        logger.error(QStringLiteral("could not restore the stored row of %1").arg(object_id));
 }
 
 bool ItemRemoval::is_registered(QGraphicsObject* item)

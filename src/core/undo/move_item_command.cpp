@@ -17,7 +17,7 @@ void MoveItemCommand::apply(const QList<QPointF>& positions)
     const qsizetype n = std::min(m_items.size(), positions.size());
     for (qsizetype i = 0; i < n; ++i)
         set_position_unlocked(m_items[i].data(), positions[i]);
-    recommit_transforms(m_items.mid(0, n));
+    ask_places(m_items.mid(0, n));
     sync_pdf_parents(pdf_parents(m_items));
 }
 

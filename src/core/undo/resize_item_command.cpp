@@ -52,7 +52,7 @@ void ResizeItemCommand::apply(const QList<ResizeState>& states)
             canvas->set_interacting(interacting);
         }
     }
-    recommit_transforms(m_items.mid(0, n));
+    ask_places(m_items.mid(0, n));
     sync_pdf_parents(pdf_parents(m_items));
 }
 

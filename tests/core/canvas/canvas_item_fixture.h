@@ -46,7 +46,11 @@ protected:
         matrix->set_current_slide_provider([this]() { return slide; });
         matrix->labels().set_current_slide_provider([this]() { return slide; });
         context().matrix = matrix.get();
+        registry_started();
     }
+
+    // A new registry is in place (at the start and after a reopen).
+    virtual void registry_started() {}
 
     void stop_registry()
     {

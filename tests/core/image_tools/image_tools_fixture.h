@@ -2,6 +2,8 @@
 
 #include "canvas_item_fixture.h"
 
+#include "core/document/case_document.h"
+
 #include "core/image_tools/image_tool_types.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/managers/hydrator.h"
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <memory>
 
-// A real case plus the rebuild table with the item types of this area, and
-// the PDF services published as the window publishes them.
+// A real case plus the rebuild table with the item types of this area, the
+// PDF services published as the window publishes them, and the case
+// document answering the item commands' requests (the places a move or a
+// resize left, a deletion's undo), as in the window.
 class ImageToolsFixture : public CanvasItemFixture
 {
 protected:
@@ -45,6 +49,15 @@ protected:
         context().pdf_pages_registry = nullptr;
     }
 
+    void registry_started() override
+    {
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
+    }
+
+    CaseDocument document;
     PDFPagesRegistry page_registry;
 
     // Closes and reopens the case, then rebuilds the slide as a restart would.

@@ -93,6 +93,16 @@ public:
         loader.set_timeline(timeline.get());
         loader.set_slide_list(timeline->slide_list());
         loader.set_document(&document);
+        // The document writes what the item commands ask (the places a move
+        // or a resize left, a deletion's undo) and a deleted slide's objects.
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix);
+        presentation->set_object_rows_writer(
+            [this](const QString& slide, const QVariantList& objects, const QVariantList& placements) {
+                document.write_slide_rows(slide, objects, placements);
+            });
         unloader.set_slide_list(timeline->slide_list());
         unloader.set_slide_preloader(&preloader);
         unloader.set_session_dir(state.path());

@@ -1,4 +1,4 @@
-#include "registry_fixture.h"
+#include "case_fixture.h"
 
 #include "core/managers/z_order_manager.h"
 
@@ -6,7 +6,14 @@
 
 #include <functional>
 
-TEST_F(RegistryFixture, ZOrderMovesRestackAndPersistOnlyWhatMoved)
+// A real case file, the registry over it and the case document storing the
+// places the z-order asks for (without edit requests: each move is stored
+// with no step of its own, as a drawn callout brought to the front is).
+class ZOrder : public CaseFixture
+{
+};
+
+TEST_F(ZOrder, MovesRestackAndPersistOnlyWhatMoved)
 {
     using Move = std::function<void(MatrixSlideObjects&)>;
     struct Case
@@ -63,16 +70,17 @@ TEST_F(RegistryFixture, ZOrderMovesRestackAndPersistOnlyWhatMoved)
         matrix->nuclear_purge();
         matrix->ids().clear();
         for (const QString& id : c.stack) {
-            store.delete_object(id);
-            matrix->register_clone(id, rect_item(id));
+            db->objects().delete_object(id);
+            add_rect(id);
         }
         ASSERT_EQ(matrix->get_z_stack(), c.stack) << c.name;
         matrix->set_selection(c.selected);
+        const int steps = undo->stack()->count();
 
         QStringList written;
         QObject context;
-        QObject::connect(matrix.get(), &MatrixSlideObjects::metadata_changed, &context,
-                         [&](const QString& id, const QVariantMap&) { written.append(id); });
+        QObject::connect(&document, &CaseDocument::object_changed, &context,
+                         [&](const QString& id, ChangedFlags) { written.append(id); });
         QSignalSpy stacks(matrix.get(), &MatrixSlideObjects::z_stack_changed);
         c.move(*matrix);
         EXPECT_EQ(matrix->get_z_stack(), c.expected) << c.name;
@@ -80,8 +88,9 @@ TEST_F(RegistryFixture, ZOrderMovesRestackAndPersistOnlyWhatMoved)
         QStringList moved;
         for (qsizetype i = 0; i < c.expected.size(); ++i) {
             const QString& id = c.expected.at(i);
-            EXPECT_EQ(row(id)["z_index"].toInt(), i) << c.name << " " << id.toStdString();
-            EXPECT_EQ(stored_metadata(id)["hierarchy"].toMap()["z_index"].toInt(), i) << c.name;
+            ASSERT_TRUE(row(id).has_value()) << c.name << " " << id.toStdString();
+            EXPECT_EQ(row(id)->value("z_index").toInt(), i) << c.name << " " << id.toStdString();
+            EXPECT_EQ(stored_section(id, "hierarchy").value("z_index").toInt(), i) << c.name;
             if (c.stack.indexOf(id) != i)
                 moved.append(id);
         }
@@ -89,16 +98,17 @@ TEST_F(RegistryFixture, ZOrderMovesRestackAndPersistOnlyWhatMoved)
         written.sort();
         moved.sort();
         EXPECT_EQ(written, moved) << c.name << ": only moved objects are written";
+        EXPECT_EQ(undo->stack()->count(), steps) << c.name << ": no step of its own";
         if (moved.isEmpty()) {
             EXPECT_EQ(stacks.count(), 0) << c.name << ": nothing moved, nothing announced";
         }
     }
 }
 
-TEST_F(RegistryFixture, ZOrderAnnouncesTheStackAfterEachResync)
+TEST_F(ZOrder, AnnouncesTheStackAfterEachResync)
 {
     for (const char* id : {"A", "B", "C"})
-        matrix->register_clone(id, rect_item(id));
+        add_rect(QString::fromLatin1(id));
     matrix->set_selection({"A", "B"});
     QSignalSpy stacks(matrix.get(), &MatrixSlideObjects::z_stack_changed);
     matrix->bring_selection_to_front();

@@ -43,9 +43,9 @@ public:
             return std::nullopt;
         return rows.value(id);
     }
-    bool update_metadata(const QString& id, MetadataSection which, const QVariantMap& values, QObject*) override
+    bool request_interaction(const QString& id, const QVariantMap& values) override
     {
-        const QString& section = metadata_sections::key(which);
+        const QString& section = metadata_sections::key(MetadataSection::Interaction);
         ++writes;
         QVariantMap s = rows[id].value(section).toMap();
         for (auto it = values.cbegin(); it != values.cend(); ++it)

@@ -24,7 +24,7 @@ public:
     bool is_batch_updating() const override { return batch; }
     void set_audit_frozen(bool frozen) override { freezes.append(frozen); }
     std::optional<QVariantMap> get_metadata(const QString&) const override { return std::nullopt; }
-    bool update_metadata(const QString&, MetadataSection, const QVariantMap&, QObject*) override { return false; }
+    bool request_interaction(const QString&, const QVariantMap&) override { return false; }
     QList<QPointer<QObject>> clones(const QString&) const override { return {}; }
     QSet<QString> selected_ids() const override { return {}; }
     bool is_in_drawing_mode() const override { return false; }

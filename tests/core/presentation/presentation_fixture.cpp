@@ -8,6 +8,13 @@ PresentationFixture::PresentationFixture()
 {
     m_manager = std::make_unique<PresentationManager>();
     m_manager->set_database(&disk.db());
+    CaseDocument::Collaborators parts;
+    parts.database = &disk.db();
+    m_document.set_collaborators(parts);
+    m_manager->set_object_rows_writer(
+        [this](const QString& slide, const QVariantList& objects, const QVariantList& placements) {
+            m_document.write_slide_rows(slide, objects, placements);
+        });
 }
 
 SlidePtr PresentationFixture::add_stored_slide(const QString& deck_id, const QString& title)

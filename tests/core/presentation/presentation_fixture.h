@@ -1,12 +1,14 @@
 #pragma once
 
 #include "case_on_disk.h"
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 
 #include <memory>
 
-// A real database manager on a private folder with one case open, and a
-// presentation manager writing to it.
+// A real database manager on a private folder with one case open, a
+// presentation manager writing to it and the case document writing a
+// restored slide's object rows, as the window wires them.
 class PresentationFixture
 {
 public:
@@ -29,5 +31,6 @@ public:
 
 private:
     CaseOnDisk disk;
+    CaseDocument m_document;
     std::unique_ptr<PresentationManager> m_manager;
 };

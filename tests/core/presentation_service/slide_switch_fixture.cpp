@@ -50,6 +50,14 @@ void SlideSwitchRig::build()
     canvas->show();
     manager = std::make_unique<PresentationManager>();
     manager->set_database(db.get());
+    // The case document writes a restored slide's objects back, as in the window.
+    CaseDocument::Collaborators rows;
+    rows.database = db.get();
+    document.set_collaborators(rows);
+    manager->set_object_rows_writer(
+        [this](const QString& slide, const QVariantList& objects, const QVariantList& placements) {
+            document.write_slide_rows(slide, objects, placements);
+        });
     timeline = std::make_unique<UIPresentationTimeline>();
     timeline->set_presentation_manager(manager.get());
     timeline->set_batch_flag_target(&matrix);

@@ -4,7 +4,6 @@
 #include "core/undo/delete_item_command.h"
 #include "core/undo/item_command_steps.h"
 #include "core/undo/move_item_command.h"
-#include "core/undo/rename_command.h"
 #include "core/undo/replace_item_command.h"
 #include "core/undo/resize_item_command.h"
 
@@ -191,9 +190,10 @@ TEST_F(ItemCommands, ResizeAppliesRectanglesAndLinesBothWays)
     EXPECT_EQ(ResizeState::of(box), box_new);
 }
 
-TEST_F(ItemCommands, RenameStoresTrimmedNamesAndEachCommitIsOneStep)
+TEST_F(ItemCommands, ARenameAskedOfTheDocumentStoresTrimmedNamesAndEachCommitIsOneStep)
 {
     add_rect(QStringLiteral("box_1"));
+    ASSERT_TRUE(row(QStringLiteral("box_1")).has_value());
     struct Step
     {
         QString typed;
@@ -203,10 +203,9 @@ TEST_F(ItemCommands, RenameStoresTrimmedNamesAndEachCommitIsOneStep)
                                {QStringLiteral("Exhibit B"), QStringLiteral("Exhibit B")},
                                {QString(), QString()}};
     for (const Step& step : steps) {
-        auto* command = new RenameCommand(QStringLiteral("box_1"), step.typed, QStringLiteral("Rename object"));
-        EXPECT_EQ(command->id(), -1);
-        undo->push(command);
+        EXPECT_TRUE(document.rename_object(QStringLiteral("box_1"), step.typed));
         EXPECT_EQ(current_name(QStringLiteral("box_1")), step.stored);
+        EXPECT_EQ(document.stored_name(QStringLiteral("box_1")), step.stored);
         EXPECT_TRUE(stored_section(QStringLiteral("box_1"), QStringLiteral("identity")).contains("user_name"));
     }
     EXPECT_EQ(undo->stack()->count(), 3) << "consecutive renames never merge";
@@ -216,12 +215,16 @@ TEST_F(ItemCommands, RenameStoresTrimmedNamesAndEachCommitIsOneStep)
     EXPECT_EQ(current_name(QStringLiteral("box_1")), QStringLiteral("Exhibit A"));
     undo->undo();
     EXPECT_EQ(current_name(QStringLiteral("box_1")), QString());
+    undo->redo();
+    EXPECT_EQ(current_name(QStringLiteral("box_1")), QStringLiteral("Exhibit A"));
 
-    // Nothing to rename: no id, or an object without a row.
-    undo->push(new RenameCommand(QString(), QStringLiteral("x")));
-    undo->push(new RenameCommand(QStringLiteral("ghost_1"), QStringLiteral("x")));
+    // Nothing to rename: the name it has, no id, or an object without a row.
+    const int steps_before = undo->stack()->count();
+    EXPECT_FALSE(document.rename_object(QStringLiteral("box_1"), QStringLiteral(" Exhibit A")));
+    EXPECT_FALSE(document.rename_object(QString(), QStringLiteral("x")));
+    EXPECT_FALSE(document.rename_object(QStringLiteral("ghost_1"), QStringLiteral("x")));
+    EXPECT_EQ(undo->stack()->count(), steps_before);
     EXPECT_EQ(current_name(QStringLiteral("ghost_1")), QString());
-    EXPECT_EQ(current_name(QString()), QString());
 }
 
 TEST_F(ItemCommands, RenamableItems)
@@ -286,7 +289,7 @@ TEST_F(ItemCommands, ARegisteringItemRevivesItselfWithItsRow)
     scene.addItem(box);
     box->setPos(15, 25);
     ASSERT_TRUE(row(QStringLiteral("box_9")).has_value()) << "a registering item writes its row when built";
-    undo->push(new RenameCommand(QStringLiteral("box_9"), QStringLiteral("Signature")));
+    ASSERT_TRUE(document.rename_object(QStringLiteral("box_9"), QStringLiteral("Signature")));
 
     undo->push(new DeleteItemCommand({box}, &scene, selection.get()));
     EXPECT_EQ(box->scene(), nullptr);

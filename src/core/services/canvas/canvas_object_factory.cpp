@@ -98,10 +98,15 @@ void apply_common(CanvasObjectItem* item, const QVariantMap& blob)
             visuals.insert(QStringLiteral("pen_color"), color.name(QColor::HexArgb));
         }
     }
-    // A registering item wrote its colours itself.
+    // A registering item wrote its colours itself; the others' are stored by
+    // the case document, as part of the step that placed them.
     if (!visuals.isEmpty() && !item->is_attached())
-        if (MatrixSlideObjects* matrix = item_command_steps::registry())
-            matrix->update_metadata(item->object_id(), MetadataSection::Visuals, visuals, item);
+        if (MatrixSlideObjects* matrix = item_command_steps::registry()) {
+            ObjectEdit edit;
+            edit.object_id = item->object_id();
+            edit.section_entries[MetadataSection::Visuals] = visuals;
+            matrix->request_places({edit});
+        }
     // Last, so that the colour writes' broadcasts do not reset them.
     item->setRotation(number_or(blob.value(QStringLiteral("rotation")), 0));
     item->setScale(number_or(blob.value(QStringLiteral("scale")), 1));
@@ -252,7 +257,6 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
 
         restore_anchor_and_link(item, blob);
         if (auto* editable = dynamic_cast<EditableItem*>(item); editable && editable->is_map) {
-            MatrixSlideObjects* matrix = item_command_steps::registry();
             for (const QVariant& child_value : blob.value(QStringLiteral("children")).toList()) {
                 const QVariantMap child_blob = child_value.toMap();
                 PastedObject child = create_from_metadata(child_blob, item, files);
@@ -261,8 +265,6 @@ PastedObject CanvasObjectFactory::create_from_metadata(const QVariantMap& blob, 
                 CanvasObjectItem* built = child.release();
                 built->setParentItem(item);
                 // Its anchor came with it: the map places it once it is complete.
-                if (matrix)
-                    matrix->update_node_parent(built->object_id(), item->object_id());
             }
         }
         return result;

@@ -107,7 +107,7 @@ void SceneSyncService::request_final_sync(QGraphicsItem* item)
     if (ref.width() <= MIN_PAGE_SIDE || ref.height() <= MIN_PAGE_SIDE)
         return;
     try {
-        item_command_steps::recommit_transforms({canvas}, m_registry.data());
+        item_command_steps::ask_places({canvas}, m_registry.data());
     } catch (const std::exception& e) {
         logger.warning(QStringLiteral("final sync of %1 failed: %2")
                            .arg(canvas->object_id(), redact_text(QString::fromUtf8(e.what()))));

@@ -1,5 +1,6 @@
 #include "ui/panels/selection_properties/selection_properties.h"
 
+#include "core/document/case_document.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/transcript_object/transcript_controller_item.h"
 #include "core/case/file_format_registry.h"
@@ -15,8 +16,6 @@
 #include "core/snackbar_events/status_snackbar.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
-#include "core/undo/item_command_steps.h"
-#include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
 #include "core/video/video_controller_item.h"
 #include "ui/panels/selection_properties/inspector_flag_section.h"
@@ -399,6 +398,8 @@ void SelectionProperties::set_item(CanvasObjectItem* item)
     }
 }
 
+void SelectionProperties::set_document(CaseDocument* document) { m_document = document; }
+
 void SelectionProperties::set_undo_manager(UndoManager* undo)
 {
     if (m_undo)
@@ -603,10 +604,8 @@ void SelectionProperties::on_name_edited()
         return;
     name_as_shown = text;
     const QString trimmed = text.trimmed();
-    if (trimmed == item_command_steps::current_name(*object_id))
-        return;
-    if (m_undo)
-        m_undo->push(new RenameCommand(*object_id, trimmed, qh::tr("Rename object")));
+    if (m_document)
+        m_document->rename_object(*object_id, trimmed);
 }
 
 void SelectionProperties::on_metadata_changed(const QString& id, const QVariantMap& data)

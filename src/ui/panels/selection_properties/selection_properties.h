@@ -14,6 +14,7 @@
 #include <optional>
 
 class CanvasObjectItem;
+class CaseDocument;
 class DefaultBtnDropdown;
 class FocusModeColorPick;
 class InspectorFlagSection;
@@ -94,6 +95,8 @@ public:
     void set_flag_swatch_wiring(std::function<void(FocusModeColorPick*)> wire);
     // Where a rename and a map row's removal become steps; none: not done.
     void set_undo_manager(UndoManager* undo);
+    // Whom a typed name is asked of; none: the name is not stored.
+    void set_document(CaseDocument* document);
 
 signals:
     void editColorRequested(const QString& channel);
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<Ui::Form_SelectionProperties> form;
     QPointer<SelectionManager> selection_manager;
     QPointer<UndoManager> m_undo;
+    QPointer<CaseDocument> m_document;
     std::optional<QString> object_id;
     QString name_as_shown;
     std::optional<QString> source_id;

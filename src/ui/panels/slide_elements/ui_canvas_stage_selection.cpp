@@ -16,8 +16,6 @@
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
 #include "core/storage/database_manager.h"
-#include "core/undo/item_command_steps.h"
-#include "core/undo/rename_command.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/focus_mode_selection_panel_header.h"
@@ -82,16 +80,15 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
     });
     connect(m_model, &CanvasSelectionTreeModel::rename_requested, this,
             [this](const QString& id, const QString& typed) {
-                if (typed == item_command_steps::current_name(id))
-                    return;
-                if (m_undo)
-                    m_undo->push(new RenameCommand(id, typed, qh::tr("Rename object")));
+                if (m_document)
+                    m_document->rename_object(id, typed);
             });
 }
 
 void SelectionTreeManager::set_model_collaborators(const CanvasSelectionTreeModel::Collaborators& collaborators)
 {
     m_registry = collaborators.registry;
+    m_document = collaborators.document;
     m_model->set_collaborators(collaborators);
 }
 

@@ -58,6 +58,8 @@ private:
     QPointer<SelectionManager> m_selection_manager;
     QPointer<UndoManager> m_undo;
     QPointer<MatrixSlideObjects> m_registry;
+    // Whom a name typed in a row is asked of.
+    QPointer<CaseDocument> m_document;
     QSet<QString> m_folded;
     bool m_lock = false;
     bool m_unfolding = false;

@@ -4,6 +4,7 @@
 #include "command_test_items.h"
 
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -22,7 +23,10 @@
 #include <memory>
 
 // A real case file opened through DatabaseManager, the object registry over
-// it, a selection manager, the application's undo stack and a scene.
+// it, a selection manager, the application's undo stack, a scene and the
+// case document answering the commands' requests (a rename, the places a
+// move or a resize left, a deletion's undo); the registry's edit requests
+// are left to the items, as without a document.
 class CaseFixture : public ::testing::Test
 {
 protected:
@@ -43,6 +47,11 @@ protected:
         selection->set_scene(&scene);
         undo = &history;
         undo->clear();
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        parts.undo = undo;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
     }
 
     void TearDown() override
@@ -53,6 +62,7 @@ protected:
         context().matrix = nullptr;
         context().database_manager = nullptr;
         matrix.reset();
+        document.set_collaborators({});
         disk.close();
     }
 
@@ -96,6 +106,7 @@ protected:
     std::unique_ptr<SelectionManager> selection;
     UndoManager history;
     UndoManager* undo = nullptr;
+    CaseDocument document;
     QGraphicsScene scene;
     std::optional<QString> current_slide = QStringLiteral("slide_a");
 };

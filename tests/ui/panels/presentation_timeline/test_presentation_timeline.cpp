@@ -1,3 +1,4 @@
+#include "core/document/case_document.h"
 #include "core/presentation/presentation_manager.h"
 #include "core/presentation/slide_rows.h"
 #include "core/storage/database_manager.h"
@@ -36,7 +37,8 @@ namespace {
 
 QByteArray png_of(const QColor& colour) { return test_files::flat_png(QSize(320, 180), colour, QImage::Format_ARGB32); }
 
-// A real database with a case open, a manager on it and a shown panel.
+// A real database with a case open, a manager on it, the case document
+// writing a restored slide's objects back, and a shown panel.
 class Timeline : public ::testing::Test
 {
 protected:
@@ -48,6 +50,13 @@ protected:
         db->set_base_cases_dir(disk.root_file("cases"));
         case_path = disk.project();
         manager.set_database(db);
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        document.set_collaborators(parts);
+        manager.set_object_rows_writer(
+            [this](const QString& slide, const QVariantList& objects, const QVariantList& placements) {
+                document.write_slide_rows(slide, objects, placements);
+            });
         panel = std::make_unique<UIPresentationTimeline>();
         panel->set_presentation_manager(&manager);
         panel->set_undo_manager(&history);
@@ -138,6 +147,7 @@ protected:
     CaseOnDisk disk;
     DatabaseManager* db = nullptr;
     QString case_path;
+    CaseDocument document;
     PresentationManager manager;
     UndoManager history;
     std::unique_ptr<UIPresentationTimeline> panel;
