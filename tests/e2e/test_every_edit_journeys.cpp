@@ -44,6 +44,7 @@
 #include "ui/palettes/tool_palettes.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/focus_bars/focus_bars.h"
+#include "ui/panels/selection_properties/selection_properties.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 #include "ui/widgets/ribbon/pages/text_page.h"
@@ -54,6 +55,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +109,10 @@ enum class Edit {
     Hide,
     Show,
     AnnotationsOff,
+    // A new name typed into Selection Properties.
+    Rename,
+    // A picture file dropped onto the object.
+    Replace,
     Paste,
     Remove,
 };
@@ -138,6 +144,10 @@ const char* name_of(Edit e)
         return "show";
     case Edit::AnnotationsOff:
         return "annotations switch";
+    case Edit::Rename:
+        return "rename";
+    case Edit::Replace:
+        return "replace";
     case Edit::Paste:
         return "paste";
     case Edit::Remove:
@@ -237,6 +247,12 @@ QString row_state(const QVariantMap& row)
         meta.insert("transform", transform);
     if (!shown.isUndefined())
         meta.insert("is_visible", shown);
+    // An empty name is no name: the object shows its kind and number.
+    QJsonObject identity = meta.value("identity").toObject();
+    if (identity.value("user_name").toString().isEmpty() && identity.contains("user_name")) {
+        identity.remove("user_name");
+        meta.insert("identity", identity);
+    }
     // The words' markup is compared through their text and styles: a box
     // written again spells the same look another way.
     QJsonObject content = meta.value("content").toObject();
@@ -330,6 +346,8 @@ public:
     QTemporaryDir dir;
     // Slides used so far; each kind gets a fresh one.
     int slides = 0;
+    // Names and files given so far, so that each is new.
+    int renames = 0;
 
     QString slide_state() const
     {
@@ -833,6 +851,24 @@ public:
         case Edit::AnnotationsOff:
             annotations_off(page_id);
             break;
+        case Edit::Rename: {
+            ASSERT_TRUE(select(kind, id));
+            auto* inspector = qobject_cast<SelectionProperties*>(show_panel(w, QStringLiteral("Selection Properties")));
+            ASSERT_NE(inspector, nullptr);
+            QLineEdit* name = inspector->name_box();
+            ASSERT_TRUE(wait_for([&] { return name->isVisible() && name->isEnabled(); })) << "the Name box";
+            click(name);
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Pier %1 ledger").arg(++renames));
+            QTest::keyClick(name, Qt::Key_Return);
+            break;
+        }
+        case Edit::Replace: {
+            const QString png = test_files::write_png(dir.filePath(QStringLiteral("dock %1.png").arg(++renames)), 240,
+                                                      160, QColor(200, 60, 40));
+            ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view_rect_of(view, item).center()), {png}));
+            break;
+        }
         case Edit::Paste:
             ASSERT_TRUE(select(kind, id));
             view->viewport()->setFocus(Qt::MouseFocusReason);
@@ -957,7 +993,7 @@ public:
             redo();
             EXPECT_TRUE(wait_for([&] { return undo_steps() == steps + 1; }));
             agree(kind, id, "redone", &made);
-            if (edit == Edit::Paste || edit == Edit::Remove) {
+            if (edit == Edit::Paste || edit == Edit::Remove || edit == Edit::Replace) {
                 undo();
                 agree(kind, id, "undone again", &before);
             }
@@ -1018,7 +1054,7 @@ Reading crop_reading()
     };
 }
 
-const std::vector<Edit> GEOMETRY = {Edit::Move, Edit::Resize, Edit::Restack, Edit::Hide, Edit::Show};
+const std::vector<Edit> GEOMETRY = {Edit::Move, Edit::Resize, Edit::Restack, Edit::Hide, Edit::Show, Edit::Rename};
 
 } // namespace
 
@@ -1237,7 +1273,8 @@ TEST(EveryEditJourney, MediaTimelinesAndMapsAgreeThroughEveryEditUndoAndRedo)
          true,
          {{Edit::Add, "the timeline's first flag is stored with no width or height"},
           {Edit::Move, "undoing the timeline's move stores its flag elsewhere than before"},
-          {Edit::Resize, "a drag of the timeline's corner handle pushes no undo step"}}},
+          {Edit::Resize, "a drag of the timeline's corner handle pushes no undo step"},
+          {Edit::Rename, "a name typed into Selection Properties for a timeline pushes no undo step"}}},
         {"map",
          {},
          [&] {
