@@ -803,18 +803,28 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     struct ClearInteraction
     {
         SelectionTool* tool;
+        // The dragged items too: an Escape during the drag clears the
+        // selection, and an item left interacting ignores its record (its
+        // undo moved the row back and left the item where it was dropped).
+        QList<QPointer<CanvasObjectItem>> dragged;
         ~ClearInteraction()
         {
             for (CanvasObjectItem* item : tool->selected_items())
                 item->set_interacting(false);
+            for (const QPointer<CanvasObjectItem>& item : std::as_const(dragged))
+                if (item)
+                    item->set_interacting(false);
         }
-    } clear_interaction{this};
+    } clear_interaction{this, {}};
 
     const bool selecting = m_select->is_selecting();
     end_portal_edit();
     DragHandler::Result dragged;
-    if (!was_resizing && m_drag->is_dragging())
+    if (!was_resizing && m_drag->is_dragging()) {
         dragged = m_drag->finish_drag();
+        for (CanvasObjectItem* item : std::as_const(dragged.items))
+            clear_interaction.dragged.append(item);
+    }
 
     if (!was_resizing && !m_press_placements.isEmpty()) {
         // An annotation moved through a callout's window stays where that
