@@ -578,3 +578,49 @@ TEST_F(CaseDocumentTest, ObjectsAddedTogetherAreOneStepOfTheirRecords)
     EXPECT_EQ(stored_row(disk.project(), QStringLiteral("stamp-2")), stored) << "back as it was";
     EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("stamp-1")));
 }
+
+// A new object in an old one's place: the old one and what stands on it
+// leave as one step; undone they come back as stored, the new one leaves.
+TEST_F(CaseDocumentTest, AReplacementIsOneStepOfBothSidesRecords)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("old"))));
+    ObjectRecord shape = picture(QStringLiteral("shape"));
+    shape.kind = QStringLiteral("Rectangle");
+    shape.parent = QStringLiteral("old");
+    ObjectRecord mark = picture(QStringLiteral("mark"));
+    mark.kind = QStringLiteral("Rectangle");
+    mark.parent = QStringLiteral("shape");
+    ASSERT_TRUE(document.add_objects({shape, mark}, QStringLiteral("Add")));
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("new"))));
+    const std::optional<QVariantMap> old_row = stored_row(disk.project(), QStringLiteral("old"));
+    const std::optional<QVariantMap> mark_row = stored_row(disk.project(), QStringLiteral("mark"));
+    const int steps = history.stack()->count();
+
+    EXPECT_FALSE(document.replace_object(QStringLiteral("nobody"), QStringLiteral("new"), QStringLiteral("Replace")));
+    EXPECT_FALSE(document.replace_object(QStringLiteral("old"), QStringLiteral("nobody"), QStringLiteral("Replace")));
+    EXPECT_FALSE(document.replace_object(QStringLiteral("new"), QStringLiteral("new"), QStringLiteral("Replace")));
+    EXPECT_EQ(history.stack()->count(), steps);
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("old")));
+
+    QSignalSpy removed(&document, &CaseDocument::object_removed);
+    ASSERT_TRUE(document.replace_object(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("Replace")));
+    EXPECT_EQ(history.stack()->count(), steps + 1);
+    for (const char* gone : {"old", "shape", "mark"})
+        EXPECT_FALSE(stored_row(disk.project(), QLatin1String(gone))) << gone;
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("new")));
+    ASSERT_EQ(removed.count(), 3);
+    EXPECT_EQ(removed.at(0).at(0).toString(), QStringLiteral("mark")) << "what stands on others first";
+
+    QSignalSpy added(&document, &CaseDocument::object_added);
+    history.stack()->undo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("new")));
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("old")), old_row) << "back as stored";
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("mark")), mark_row);
+    ASSERT_EQ(added.count(), 3);
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("old")) << "parents first";
+
+    history.stack()->redo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("old")));
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("mark")));
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("new")));
+}
