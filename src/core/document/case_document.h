@@ -142,6 +142,11 @@ public:
     // redone, the other way. Refused, with nothing changed, when either is
     // unknown or they are one object.
     bool replace_object(const QString& old_id, const QString& new_id, const QString& text);
+    // Objects their items have just stored (a paste), at the places
+    // `edits` give them: one write of each changed row, and one undo step
+    // named `text` of their records as they then stand: undone, they leave;
+    // redone, they are written and built again. Refused when one is unknown.
+    bool adopt_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text);
     // ---- end of the item kinds' requests ---------------------------------
 
 signals:

@@ -155,3 +155,26 @@ bool CaseDocument::add_objects(QList<ObjectRecord> records, const QString& text,
     remember(new AdditionsCommand(this, records, text), history);
     return true;
 }
+
+bool CaseDocument::adopt_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text)
+{
+    if (object_ids.isEmpty())
+        return false;
+    for (const QString& id : object_ids)
+        if (!object(id))
+            return false;
+    // Where they stand now, written once; not a step of its own.
+    if (!edits.isEmpty())
+        change_objects(edits, text, History::NotRecorded);
+    // Each with what was made on it (a map's pins), parents first.
+    QList<ObjectRecord> records;
+    for (const QString& id : object_ids)
+        if (std::optional<ObjectRecord> record = object(id))
+            records.append(std::move(*record));
+    for (qsizetype at = 0; at < records.size(); ++at)
+        for (const ObjectRecord& record : objects_on(records.at(at).slide))
+            if (record.parent == records.at(at).id && !object_ids.contains(record.id))
+                records.append(record);
+    remember(new AdditionsCommand(this, records, text), History::Recorded);
+    return true;
+}
