@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/object_registry.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -585,8 +586,20 @@ void BatesManager::on_bates_text_properties_changed(const QVariantMap& propertie
 
 void BatesManager::on_bates_lock_toggled(bool locked)
 {
-    if (BatesTextBoxItem* stamp = focused_stamp())
-        stamp->set_bates_locked(locked);
+    BatesTextBoxItem* stamp = focused_stamp();
+    if (!stamp)
+        return;
+    // Asked of the case document, one step; the stamp draws the record. A
+    // switch shown again at the stored state changes nothing and is no step.
+    if (ObjectRegistry* objects = stamp->registry();
+        objects && objects->takes_edit_requests() && !stamp->object_id().isEmpty()) {
+        ObjectEdit edit;
+        edit.object_id = stamp->object_id();
+        edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_locked"), locked}};
+        objects->request_edits({edit}, locked ? qh::tr("Lock Bates") : qh::tr("Unlock Bates"));
+        return;
+    }
+    stamp->set_bates_locked(locked);
 }
 
 void BatesManager::on_bates_hide_toggled(bool hidden)
