@@ -624,3 +624,38 @@ TEST_F(CaseDocumentTest, AReplacementIsOneStepOfBothSidesRecords)
     EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("mark")));
     EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("new")));
 }
+
+// Objects their items stored (a paste) become one step of their records,
+// with what stands on them; the place given is written once with them.
+TEST_F(CaseDocumentTest, AdoptedObjectsAreOneStepOfTheirRecordsAsPlaced)
+{
+    // As an item's registration stores them: on the slide shown.
+    ObjectRecord copy = picture(QStringLiteral("copy"));
+    copy.slide = SlideId(QStringLiteral("slide-1"));
+    ASSERT_TRUE(document.write_and_announce_added(copy));
+    ObjectRecord pin = copy;
+    pin.id = QStringLiteral("pin");
+    pin.kind = QStringLiteral("MapMarker");
+    pin.parent = QStringLiteral("copy");
+    ASSERT_TRUE(document.write_and_announce_added(pin));
+    const int steps = history.stack()->count();
+    EXPECT_FALSE(document.adopt_added({QStringLiteral("copy"), QStringLiteral("nobody")}, {}, QStringLiteral("Paste")));
+    EXPECT_EQ(history.stack()->count(), steps);
+
+    ObjectEdit placed;
+    placed.object_id = QStringLiteral("copy");
+    placed.rel_pos = QPointF(140.0, 100.0);
+    ASSERT_TRUE(document.adopt_added({QStringLiteral("copy")}, {placed}, QStringLiteral("Paste")));
+    EXPECT_EQ(history.stack()->count(), steps + 1) << "the place is no step of its own";
+    EXPECT_EQ(history.stack()->undoText(), QStringLiteral("Paste"));
+    const std::optional<QVariantMap> stored = stored_row(disk.project(), QStringLiteral("copy"));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->value(QStringLiteral("rel_x")).toDouble(), 140.0);
+
+    history.stack()->undo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("copy")));
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("pin"))) << "what stands on it goes too";
+    history.stack()->redo();
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("copy")), stored) << "back where it was placed";
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("pin")));
+}
