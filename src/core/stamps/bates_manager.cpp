@@ -46,6 +46,9 @@ void push(QUndoCommand* command)
         delete command; // nothing to undo into: the stamps stay as placed
 }
 
+// The durable ids of pages, for the stamps labelling them.
+PDFPagesRegistry* page_ids() { return context().pdf_pages_registry; }
+
 template <typename Stamp>
 Stamp* selected_one()
 {
@@ -161,7 +164,7 @@ BatesTextBoxItem* BatesManager::create_bates_item(CanvasObjectItem* parent, int 
     // Each stamp carries the durable id of the page it labels, not the one
     // its parent happens to show.
     if (parent->is_pdf_page() && page_index >= 0 && page_index != parent->pdf_page_num())
-        if (PDFPagesRegistry* pages = context().pdf_pages_registry) {
+        if (PDFPagesRegistry* pages = page_ids()) {
             if (book.isEmpty())
                 book = pages->get_pdf_book_id(parent->file_path());
             page_id = pages->get_pdf_page_id(parent->file_path(), page_index, book);
@@ -280,7 +283,7 @@ std::optional<QList<BatesTextBoxItem*>> BatesManager::place_as_records(CanvasObj
         return std::nullopt;
     const bool on_page = parent->is_pdf_page();
     QString book = parent->pdf_book_id();
-    PDFPagesRegistry* pages = context().pdf_pages_registry;
+    PDFPagesRegistry* pages = page_ids();
     if (on_page && book.isEmpty() && pages)
         book = pages->get_pdf_book_id(parent->file_path());
     const auto records_of = [&](const ObjectRecord& host, MatrixSlideObjects& objects, int first_z) {
