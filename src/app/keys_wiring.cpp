@@ -3,6 +3,7 @@
 #include "app/shell_services.h"
 
 #include "app/window_parts.h"
+#include "core/document/case_document.h"
 #include "app/window_shell.h"
 #include "app/window_commands.h"
 #include "core/input/action_manager.h"
@@ -211,6 +212,9 @@ void build(WindowParts* parts)
     clipboard_parts.undo = parts->services->undo;
     clipboard_parts.selection = parts->core.selection_manager;
     clipboard_parts.registry = parts->core.matrix;
+    clipboard_parts.document = [w = WindowPartsRef(parts)]() -> CaseDocument* {
+        return w ? w->document.data() : nullptr;
+    };
     auto* clipboard = new ClipboardService(clipboard_parts, parts->frame);
     annotation_wiring::install_clipboard(*shortcuts, *actions, *clipboard);
     QPointer<StatusSnackbar> snackbar(parts->core.status_snackbar);

@@ -2,6 +2,7 @@
 #include "app/file_tools_wiring.h"
 
 #include "app/window_parts.h"
+#include "core/document/case_document.h"
 #include "app/colour_wiring.h"
 #include "app/dock_panels.h"
 #include "core/canvas/drops/drag_drop_manager.h"
@@ -209,6 +210,7 @@ void wire(WindowParts* parts)
                                       return placer_guard && placer_guard->handle_depo_import(folder) != nullptr;
                                   }});
     }
+    panel->set_document(parts->document);
     if (PDFManager* pdf = parts->core.pdf_manager) {
         panel->set_pdf_manager(pdf);
         QObject::connect(panel, &UIResourceManager::document_requested, pdf, [pdf](const QString& path) {

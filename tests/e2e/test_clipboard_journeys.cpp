@@ -2,6 +2,7 @@
 // keeps its stroke, dashes and fill; pictures from other programs paste as
 // pictures; each Special Copy entry leaves the flavours its program reads.
 
+#include "courtroom_picture_support.h"
 #include "shown_widgets.h"
 #include "user_driver.h"
 
@@ -9,8 +10,10 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
 #include "test_support.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/widgets/buttons/default_btn_dropdown.h"
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -341,4 +345,77 @@ TEST(ClipboardJourney, HarnessEntriesPutTheTrialPayloads)
         EXPECT_TRUE(mime->hasFormat(QStringLiteral("image/svg+xml")));
         EXPECT_FALSE(mime->hasFormat(QStringLiteral("image/png"))) << "the payloads carry no merged picture";
     }
+}
+
+// A rectangle copied and pasted while the slide is shown in court: the paste
+// is one undo step "Paste"; the pasted row holds where the copy stands;
+// undone, the copy leaves the case file, the canvas and the court; redone,
+// it comes back from its stored record exactly as it was, at its place.
+TEST(ClipboardJourney, APasteIsOneStepOfItsRecordsThatTheCaseFileCanvasAndCourtFollow)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Paste Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint at = view->viewport()->rect().center() - QPoint(120, 60);
+    drag_on_view(view, at, at + QPoint(140, 90));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    const QString source = ids_of(file.objects(QStringLiteral("object_type = 'Rectangle'"))).front();
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    key(w, Qt::Key_Escape);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
+    QApplication::setActiveWindow(w);
+    auto court_agrees = [&] {
+        return wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        });
+    };
+    click_at(view->viewport(), view_rect_of(view, find_object(view, source)).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(source); }));
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([] {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime && mime->hasFormat(NATIVE);
+    }));
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+    const int before = steps();
+    key(w, Qt::Key_V, Qt::ControlModifier);
+    auto rectangles = [&] { return ids_of(file.objects(QStringLiteral("object_type = 'Rectangle'"))); };
+    ASSERT_TRUE(wait_for([&] { return rectangles().size() == 2; })) << "the copy is stored";
+    QString copy;
+    for (const QString& id : rectangles())
+        if (id != source)
+            copy = id;
+    EXPECT_EQ(steps(), before + 1) << "one undo step";
+    EXPECT_EQ(context().undo_manager->stack()->undoText(), QStringLiteral("Paste"));
+    CanvasObjectItem* pasted = find_object(view, copy);
+    ASSERT_NE(pasted, nullptr);
+    const QPointF place = pasted->pos();
+    EXPECT_NEAR(file.object(copy)->value("rel_x").toDouble(), place.x(), 0.5) << "stored where it stands";
+    EXPECT_NEAR(file.object(copy)->value("rel_y").toDouble(), place.y(), 0.5);
+    EXPECT_NEAR((place - find_object(view, source)->pos()).x(), 20, 0.5) << "20 px off its source";
+    EXPECT_TRUE(context().matrix->is_selected(copy)) << "the copy is selected";
+    EXPECT_TRUE(court_agrees()) << "the courtroom shows the copy as the canvas does";
+    const QVariantMap stored = *file.object(copy);
+
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before; }));
+    EXPECT_TRUE(wait_for([&] { return rectangles() == QStringList{source} && !find_object(view, copy); }))
+        << "undone: the copy leaves the case file and the canvas";
+    EXPECT_TRUE(court_agrees()) << "and the court";
+
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; }));
+    ASSERT_TRUE(wait_for([&] { return file.object(copy).has_value() && find_object(view, copy); }))
+        << "redone: the copy is back";
+    EXPECT_EQ(file.object(copy)->value("metadata_json"), stored.value("metadata_json")) << "as it was stored";
+    EXPECT_NEAR(find_object(view, copy)->pos().x(), place.x(), 0.5) << "at its place";
+    EXPECT_NEAR(find_object(view, copy)->pos().y(), place.y(), 0.5);
+    EXPECT_TRUE(court_agrees());
 }

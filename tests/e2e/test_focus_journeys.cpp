@@ -268,6 +268,7 @@ TEST(FocusJourney, ACropOfAPageWithARectangleOnItIsOneStepThatTheCaseFileCanvasA
         ASSERT_TRUE(row);
         EXPECT_NEAR(row->value("rel_w").toDouble(), page->rect().width(), 0.5) << "the page's width";
         EXPECT_NEAR(row->value("rel_x").toDouble(), page->pos().x(), 0.5) << "and place";
+        EXPECT_NEAR(row->value("rel_y").toDouble(), page->pos().y(), 0.5);
         const auto child = file.object(shape_id);
         ASSERT_TRUE(child);
         EXPECT_NEAR(child->value("rel_x").toDouble() * page->rect().width(), shape->pos().x(), 0.5)

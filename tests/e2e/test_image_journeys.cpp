@@ -270,6 +270,102 @@ TEST(ImageJourney, ACropOfAPictureWithAShapeOnItIsOneStepThatTheCaseFileCanvasAn
     one_write_each("redone");
 }
 
+// A picture with a rectangle on it, shown in court, replaced by another
+// picture dropped onto it: one undo step "Replace object"; the old picture
+// and its rectangle leave the case file, the canvas and the court, the new
+// one stands in the old one's place; undone, both come back exactly as they
+// were stored (the rectangle on the picture again); redone, they leave again.
+TEST(ImageJourney, APictureDroppedOnAPictureReplacesItAndItsShapeAsOneStepThatCaseFileCanvasAndCourtFollow)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString first = write_halves(files.filePath("first.png"), 400, 300);
+    QImage green(200, 200, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString second = files.filePath("second.png");
+    ASSERT_TRUE(green.save(second, "PNG"));
+    StartedCase started(QStringLiteral("Replace Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectableImageItem* image = drop_picture(w, view, first);
+    ASSERT_NE(image, nullptr);
+    const QString id = image->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QRect on_view = view_rect_of(view, image);
+    ASSERT_TRUE(pick_from_menu(w, QStringLiteral("Shape"), QStringLiteral("Rectangle")));
+    const QPoint from = on_view.topLeft() + QPoint(on_view.width() / 5, on_view.height() / 5);
+    drag_on_view(view, from, from + QPoint(on_view.width() / 5, on_view.height() / 5));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("parent_id = '%1'").arg(id)).size() == 1; }));
+    const QString shape_id =
+        file.objects(QStringLiteral("parent_id = '%1'").arg(id)).front().value("object_id").toString();
+    ASSERT_TRUE(wait_for([&] { return modes()->current_mode() == ApplicationMode::Select; }));
+    key(w, Qt::Key_Escape);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
+    QApplication::setActiveWindow(w);
+    auto court_agrees = [&] {
+        return wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        });
+    };
+    ASSERT_TRUE(court_agrees());
+    const auto picture_row = file.object(id);
+    const auto shape_row = file.object(shape_id);
+    ASSERT_TRUE(picture_row && shape_row);
+    const QPointF place = image->scenePos();
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+    const int before = steps();
+
+    // The second picture dropped on the middle of the first.
+    ASSERT_TRUE(drop_files(w, view->viewport()->mapTo(w, view_rect_of(view, image).center()), {second}));
+    auto replaced = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] { return !file.object(id) && !file.object(shape_id); }))
+            << "the old picture and its rectangle leave the case file";
+        EXPECT_TRUE(wait_for([&] { return !find_object(view, id) && !find_object(view, shape_id); }))
+            << "and the canvas";
+        const auto rows = file.objects(QStringLiteral("object_type = 'Image'"));
+        ASSERT_EQ(rows.size(), 1u) << "one picture is stored: the new one";
+        CanvasObjectItem* now = find_object(view, rows.front().value("object_id").toString());
+        ASSERT_NE(now, nullptr) << "the new picture is on the canvas";
+        EXPECT_NEAR(now->scenePos().x(), place.x(), 1.0) << "in the old one's place";
+        EXPECT_NEAR(now->scenePos().y(), place.y(), 1.0);
+        EXPECT_NEAR(rows.front().value("rel_x").toDouble(), now->pos().x(), 0.5);
+        EXPECT_TRUE(court_agrees()) << "the courtroom shows the slide as the canvas does";
+    };
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; })) << "one undo step: " << steps() - before;
+    EXPECT_EQ(context().undo_manager->stack()->undoText(), QStringLiteral("Replace object"));
+    replaced("replaced");
+
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before; }));
+    EXPECT_TRUE(wait_for([&] { return file.object(id) && file.object(shape_id); })) << "undone: both stored again";
+    EXPECT_EQ(file.object(id)->value("metadata_json"), picture_row->value("metadata_json"))
+        << "the picture's row as it was";
+    EXPECT_EQ(file.object(shape_id)->value("metadata_json"), shape_row->value("metadata_json"));
+    EXPECT_EQ(file.object(shape_id)->value("parent_id").toString(), id);
+    EXPECT_EQ(file.objects(QStringLiteral("object_type = 'Image'")).size(), 1u) << "the new picture left";
+    CanvasObjectItem* back = nullptr;
+    CanvasObjectItem* shape_back = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        back = find_object(view, id);
+        shape_back = find_object(view, shape_id);
+        return back && shape_back;
+    })) << "both on the canvas again";
+    EXPECT_EQ(shape_back->parentItem(), back) << "the rectangle on the picture";
+    EXPECT_NEAR(back->scenePos().x(), place.x(), 1.0);
+    EXPECT_TRUE(court_agrees());
+
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return steps() == before + 1; }));
+    replaced("redone");
+}
+
 // A rectangle drawn on a picture becomes its child: stored with the
 // picture's id as parent, it moves with the picture, scales with it when a
 // handle is dragged (the picture renders sharply again on release), and is

@@ -17,6 +17,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/exhibit_store.h"
+#include "core/undo/undo_manager.h"
 #include "test_files.h"
 #include "ui/panels/resource_manager/badge_strip.h"
 #include "ui/panels/resource_manager/callouts_page.h"
@@ -32,10 +33,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -265,4 +268,28 @@ TEST(ResourcesJourney, TheCalloutsPageListsADrawnCalloutAndSelectsIt)
     QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
     EXPECT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }))
         << "the double-clicked card selects its callout";
+
+    // Notes typed on the card: one step, stored; undone, the case file and
+    // the card hold the notes before; redone, the typed ones again.
+    QLineEdit* notes = card->findChild<QLineEdit*>();
+    ASSERT_NE(notes, nullptr);
+    auto stored_notes = [&] { return section_of(*file.object(id), "identity").value("notes").toString(); };
+    const QString before = stored_notes();
+    auto steps = [] { return context().undo_manager->stack()->index(); };
+    const int step = steps();
+    click(notes);
+    QTest::keyClicks(notes, QStringLiteral("Key admission"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    EXPECT_TRUE(wait_for([&] { return stored_notes() == QLatin1String("Key admission"); })) << "the notes are stored";
+    EXPECT_EQ(steps(), step + 1) << "one undo step for the typed notes";
+    QTest::keyClick(notes, Qt::Key_Return);
+    EXPECT_EQ(steps(), step + 1) << "the same notes again are no step";
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_notes() == before && notes->text() == before; }))
+        << "undone in the case file and on the card: " << notes->text().toStdString();
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(wait_for([&] {
+        return stored_notes() == QLatin1String("Key admission") && notes->text() == QLatin1String("Key admission");
+    })) << "redone";
 }

@@ -445,7 +445,7 @@ TEST(StampJourney, StickersGetTheirOwnNumbersAndKeepTheirFill)
     EXPECT_TRUE(wait_for([&] { return back->rect().size() == QSizeF(60, 50); })) << "the resize survives reopening";
 }
 
-// Apply Bates, then Add Exhibit Sticker, on a page shown in court: each is
+// Apply Bates, Lock Bates, then Add Exhibit Sticker, on a page shown in court: each is
 // written once (one new row, no row written again) as one undo step; after
 // each, its undo and its redo the case file read through a second
 // connection, the canvas and the courtroom agree, and the stamp or sticker
@@ -530,6 +530,21 @@ TEST(StampJourney, ApplyBatesAndAStickerAreOneWriteAndOneStepThatTheCaseFileCanv
     ASSERT_TRUE(wait_for([&] { return file.objects(where).size() == 1u; }));
     EXPECT_EQ(file.count(QStringLiteral("journey_writes")), 1) << "redone: the stamp's row written once";
     agree("redone");
+
+    // Lock Bates from the menu: one step, undone as it is stored.
+    focus_canvas(w, view);
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Lock Bates")));
+    auto locked = [&] { return section(*file.object(id), "interaction").value("is_locked").toBool(); };
+    ASSERT_TRUE(wait_for(locked)) << "Lock is stored";
+    EXPECT_EQ(steps(), before + 2) << "one undo step";
+    EXPECT_TRUE(wait_for([&] { return stamp_for_page(view, 0)->is_bates_locked(); }));
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return !locked() && !stamp_for_page(view, 0)->is_bates_locked(); }))
+        << "undone: unlocked in the case file and on the canvas";
+    EXPECT_EQ(steps(), before + 1);
 
     // An exhibit sticker on the same page: one new row, one step, undone
     // and redone through the case file, the canvas and the court alike.

@@ -6,10 +6,12 @@
 #include "core/canvas/stored_metadata.h"
 #include "core/clipboard/providers/base_provider.h"
 #include "core/diagnostics/logger.h"
+#include "core/document/case_document.h"
 #include "core/engines/clipboard/export_record.h"
 #include "core/engines/clipboard/office_copies.h"
 #include "core/engines/clipboard/paste_placement.h"
 #include "core/image_tools/stroke_commands.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
@@ -279,6 +281,8 @@ QList<CanvasObjectItem*> ClipboardService::place(GlobalStageCanvas* view, const 
 {
     QList<CanvasObjectItem*> added;
     QList<QGraphicsObject*> placed;
+    QStringList ids;
+    QList<ObjectEdit> edits;
     for (const QVariantMap& record : records) {
         PastedObject pasted = CanvasObjectFactory::create_from_metadata(record, nullptr, files, m_parts.registry);
         if (!pasted)
@@ -286,19 +290,32 @@ QList<CanvasObjectItem*> ClipboardService::place(GlobalStageCanvas* view, const 
         CanvasObjectItem* item = pasted.release();
         view->scene()->addItem(item);
         item->setPos(paste_placement::record_geometry(record).topLeft() + shift);
-        if (MatrixSlideObjects* matrix = m_parts.registry) {
-            matrix->update_node_pos(item->object_id(), item->pos(), std::nullopt);
-            matrix->save_item_position(item->object_id(), item);
-        }
-        CoordinateEngine::commit_pdf_child(*item);
-        item->persist_geometry();
         apply_stroke(*item, record);
+        // Where it lands, with its outline, as the end of a drag stores it.
+        if (std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*item))
+            edits.append(std::move(*edit));
+        ids.append(item->object_id());
         placed.append(item);
         added.append(item);
     }
     if (placed.isEmpty())
         return {};
-    // One undo step takes the whole paste back; it also selects the objects.
+    // One undo step of the pasted objects' records takes the whole paste
+    // back; they are selected, as every placed object is.
+    CaseDocument* document = m_parts.document ? m_parts.document() : nullptr;
+    if (document && document->adopt_added(ids, edits, qh::tr("Paste"))) {
+        if (SelectionManager* selection = m_parts.selection) {
+            for (CanvasObjectItem* item : std::as_const(added))
+                selection->select_item(item, item == added.first());
+            selection->notify_selection();
+        }
+        return added;
+    }
+    // Without a case document the items store what they show themselves.
+    for (CanvasObjectItem* item : std::as_const(added)) {
+        CoordinateEngine::commit_pdf_child(*item);
+        item->persist_geometry();
+    }
     if (m_parts.undo)
         m_parts.undo->push(new AddItemCommand(placed, view->scene(), m_parts.selection, qh::tr("Paste")));
     return added;

@@ -9,10 +9,12 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class BaseClipboardProvider;
 class CanvasObjectItem;
+class CaseDocument;
 class GlobalStageCanvas;
 class MatrixSlideObjects;
 class SelectionManager;
@@ -25,6 +27,9 @@ struct ClipboardServiceParts
     UndoManager* undo = nullptr;
     SelectionManager* selection = nullptr;
     MatrixSlideObjects* registry = nullptr;
+    // The case document a paste is asked of (one step of the pasted
+    // objects' records); made after the service, so asked for when needed.
+    std::function<CaseDocument*()> document;
 };
 
 // Every copy, paste and special copy on the canvas: what is copied (the

@@ -209,6 +209,18 @@ public:
     // the active one. Refused whole, with nothing written, when a record
     // has no kind or no slide, or its id is stored already.
     bool add_objects(QList<ObjectRecord> records, const QString& text, History history = History::Recorded);
+    // `new_id`, stored already, takes the place of `old_id`: the old object
+    // and every object standing on it leave (rows and items), and one undo
+    // step named `text` holds the records of both sides: undone, the new
+    // object leaves and the old ones come back as they were (parents first);
+    // redone, the other way. Refused, with nothing changed, when either is
+    // unknown or they are one object.
+    bool replace_object(const QString& old_id, const QString& new_id, const QString& text);
+    // Objects their items have just stored (a paste), at the places
+    // `edits` give them: one write of each changed row, and one undo step
+    // named `text` of their records as they then stand: undone, they leave;
+    // redone, they are written and built again. Refused when one is unknown.
+    bool adopt_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text);
     // ---- end of the item kinds' requests ---------------------------------
 
 signals:

@@ -58,7 +58,68 @@ private:
     bool m_done = true;
 };
 
+// The undo step of one object put in another's place: the records of what
+// left (an object and what stood on it, parents first) and of what came.
+class ReplacementCommand : public QUndoCommand
+{
+public:
+    ReplacementCommand(CaseDocument* document, QList<ObjectRecord> left, QList<ObjectRecord> came, const QString& text)
+        : QUndoCommand(text), m_document(document), m_left(std::move(left)), m_came(std::move(came))
+    {
+    }
+
+    void undo() override
+    {
+        swap(m_came, m_left);
+        m_done = false;
+    }
+
+    void redo() override
+    {
+        if (m_done)
+            return;
+        swap(m_left, m_came);
+        m_done = true;
+    }
+
+private:
+    void swap(const QList<ObjectRecord>& out, const QList<ObjectRecord>& in)
+    {
+        if (!m_document)
+            return;
+        for (auto it = out.crbegin(); it != out.crend(); ++it)
+            m_document->delete_and_announce(it->id);
+        for (const ObjectRecord& record : in)
+            m_document->write_and_announce_added(record);
+    }
+
+    QPointer<CaseDocument> m_document;
+    QList<ObjectRecord> m_left;
+    QList<ObjectRecord> m_came;
+    bool m_done = true;
+};
+
 } // namespace
+
+bool CaseDocument::replace_object(const QString& old_id, const QString& new_id, const QString& text)
+{
+    const std::optional<ObjectRecord> old = object(old_id);
+    const std::optional<ObjectRecord> came = object(new_id);
+    if (!old || !came || old_id == new_id)
+        return false;
+    // The old object, then what stands on it, each before what stands on it.
+    QList<ObjectRecord> left{*old};
+    const QList<ObjectRecord> slide = objects_on(old->slide);
+    for (qsizetype at = 0; at < left.size(); ++at)
+        for (const ObjectRecord& record : slide)
+            if (record.parent == left.at(at).id && record.id != new_id)
+                left.append(record);
+    for (auto it = left.crbegin(); it != left.crend(); ++it)
+        if (!delete_and_announce(it->id) && it->id == old_id)
+            return false;
+    remember(new ReplacementCommand(this, left, {*came}, text), History::Recorded);
+    return true;
+}
 
 bool CaseDocument::add_objects(QList<ObjectRecord> records, const QString& text, History history)
 {
@@ -92,5 +153,28 @@ bool CaseDocument::add_objects(QList<ObjectRecord> records, const QString& text,
     for (const ObjectRecord& record : std::as_const(records))
         emit object_added(record.id);
     remember(new AdditionsCommand(this, records, text), history);
+    return true;
+}
+
+bool CaseDocument::adopt_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text)
+{
+    if (object_ids.isEmpty())
+        return false;
+    for (const QString& id : object_ids)
+        if (!object(id))
+            return false;
+    // Where they stand now, written once; not a step of its own.
+    if (!edits.isEmpty())
+        change_objects(edits, text, History::NotRecorded);
+    // Each with what was made on it (a map's pins), parents first.
+    QList<ObjectRecord> records;
+    for (const QString& id : object_ids)
+        if (std::optional<ObjectRecord> record = object(id))
+            records.append(std::move(*record));
+    for (qsizetype at = 0; at < records.size(); ++at)
+        for (const ObjectRecord& record : objects_on(records.at(at).slide))
+            if (record.parent == records.at(at).id && !object_ids.contains(record.id))
+                records.append(record);
+    remember(new AdditionsCommand(this, records, text), History::Recorded);
     return true;
 }

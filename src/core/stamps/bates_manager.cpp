@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
+#include "core/canvas/object_registry.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -44,6 +45,9 @@ void push(QUndoCommand* command)
     else
         delete command; // nothing to undo into: the stamps stay as placed
 }
+
+// The durable ids of pages, for the stamps labelling them.
+PDFPagesRegistry* page_ids() { return context().pdf_pages_registry; }
 
 template <typename Stamp>
 Stamp* selected_one()
@@ -160,7 +164,7 @@ BatesTextBoxItem* BatesManager::create_bates_item(CanvasObjectItem* parent, int 
     // Each stamp carries the durable id of the page it labels, not the one
     // its parent happens to show.
     if (parent->is_pdf_page() && page_index >= 0 && page_index != parent->pdf_page_num())
-        if (PDFPagesRegistry* pages = context().pdf_pages_registry) {
+        if (PDFPagesRegistry* pages = page_ids()) {
             if (book.isEmpty())
                 book = pages->get_pdf_book_id(parent->file_path());
             page_id = pages->get_pdf_page_id(parent->file_path(), page_index, book);
@@ -279,7 +283,7 @@ std::optional<QList<BatesTextBoxItem*>> BatesManager::place_as_records(CanvasObj
         return std::nullopt;
     const bool on_page = parent->is_pdf_page();
     QString book = parent->pdf_book_id();
-    PDFPagesRegistry* pages = context().pdf_pages_registry;
+    PDFPagesRegistry* pages = page_ids();
     if (on_page && book.isEmpty() && pages)
         book = pages->get_pdf_book_id(parent->file_path());
     const auto records_of = [&](const ObjectRecord& host, MatrixSlideObjects& objects, int first_z) {
@@ -585,8 +589,20 @@ void BatesManager::on_bates_text_properties_changed(const QVariantMap& propertie
 
 void BatesManager::on_bates_lock_toggled(bool locked)
 {
-    if (BatesTextBoxItem* stamp = focused_stamp())
-        stamp->set_bates_locked(locked);
+    BatesTextBoxItem* stamp = focused_stamp();
+    if (!stamp)
+        return;
+    // Asked of the case document, one step; the stamp draws the record. A
+    // switch shown again at the stored state changes nothing and is no step.
+    if (ObjectRegistry* objects = stamp->registry();
+        objects && objects->takes_edit_requests() && !stamp->object_id().isEmpty()) {
+        ObjectEdit edit;
+        edit.object_id = stamp->object_id();
+        edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_locked"), locked}};
+        objects->request_edits({edit}, locked ? qh::tr("Lock Bates") : qh::tr("Unlock Bates"));
+        return;
+    }
+    stamp->set_bates_locked(locked);
 }
 
 void BatesManager::on_bates_hide_toggled(bool hidden)

@@ -578,3 +578,84 @@ TEST_F(CaseDocumentTest, ObjectsAddedTogetherAreOneStepOfTheirRecords)
     EXPECT_EQ(stored_row(disk.project(), QStringLiteral("stamp-2")), stored) << "back as it was";
     EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("stamp-1")));
 }
+
+// A new object in an old one's place: the old one and what stands on it
+// leave as one step; undone they come back as stored, the new one leaves.
+TEST_F(CaseDocumentTest, AReplacementIsOneStepOfBothSidesRecords)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("old"))));
+    ObjectRecord shape = picture(QStringLiteral("shape"));
+    shape.kind = QStringLiteral("Rectangle");
+    shape.parent = QStringLiteral("old");
+    ObjectRecord mark = picture(QStringLiteral("mark"));
+    mark.kind = QStringLiteral("Rectangle");
+    mark.parent = QStringLiteral("shape");
+    ASSERT_TRUE(document.add_objects({shape, mark}, QStringLiteral("Add")));
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("new"))));
+    const std::optional<QVariantMap> old_row = stored_row(disk.project(), QStringLiteral("old"));
+    const std::optional<QVariantMap> mark_row = stored_row(disk.project(), QStringLiteral("mark"));
+    const int steps = history.stack()->count();
+
+    EXPECT_FALSE(document.replace_object(QStringLiteral("nobody"), QStringLiteral("new"), QStringLiteral("Replace")));
+    EXPECT_FALSE(document.replace_object(QStringLiteral("old"), QStringLiteral("nobody"), QStringLiteral("Replace")));
+    EXPECT_FALSE(document.replace_object(QStringLiteral("new"), QStringLiteral("new"), QStringLiteral("Replace")));
+    EXPECT_EQ(history.stack()->count(), steps);
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("old")));
+
+    QSignalSpy removed(&document, &CaseDocument::object_removed);
+    ASSERT_TRUE(document.replace_object(QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("Replace")));
+    EXPECT_EQ(history.stack()->count(), steps + 1);
+    for (const char* gone : {"old", "shape", "mark"})
+        EXPECT_FALSE(stored_row(disk.project(), QLatin1String(gone))) << gone;
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("new")));
+    ASSERT_EQ(removed.count(), 3);
+    EXPECT_EQ(removed.at(0).at(0).toString(), QStringLiteral("mark")) << "what stands on others first";
+
+    QSignalSpy added(&document, &CaseDocument::object_added);
+    history.stack()->undo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("new")));
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("old")), old_row) << "back as stored";
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("mark")), mark_row);
+    ASSERT_EQ(added.count(), 3);
+    EXPECT_EQ(added.at(0).at(0).toString(), QStringLiteral("old")) << "parents first";
+
+    history.stack()->redo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("old")));
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("mark")));
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("new")));
+}
+
+// Objects their items stored (a paste) become one step of their records,
+// with what stands on them; the place given is written once with them.
+TEST_F(CaseDocumentTest, AdoptedObjectsAreOneStepOfTheirRecordsAsPlaced)
+{
+    // As an item's registration stores them: on the slide shown.
+    ObjectRecord copy = picture(QStringLiteral("copy"));
+    copy.slide = SlideId(QStringLiteral("slide-1"));
+    ASSERT_TRUE(document.write_and_announce_added(copy));
+    ObjectRecord pin = copy;
+    pin.id = QStringLiteral("pin");
+    pin.kind = QStringLiteral("MapMarker");
+    pin.parent = QStringLiteral("copy");
+    ASSERT_TRUE(document.write_and_announce_added(pin));
+    const int steps = history.stack()->count();
+    EXPECT_FALSE(document.adopt_added({QStringLiteral("copy"), QStringLiteral("nobody")}, {}, QStringLiteral("Paste")));
+    EXPECT_EQ(history.stack()->count(), steps);
+
+    ObjectEdit placed;
+    placed.object_id = QStringLiteral("copy");
+    placed.rel_pos = QPointF(140.0, 100.0);
+    ASSERT_TRUE(document.adopt_added({QStringLiteral("copy")}, {placed}, QStringLiteral("Paste")));
+    EXPECT_EQ(history.stack()->count(), steps + 1) << "the place is no step of its own";
+    EXPECT_EQ(history.stack()->undoText(), QStringLiteral("Paste"));
+    const std::optional<QVariantMap> stored = stored_row(disk.project(), QStringLiteral("copy"));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->value(QStringLiteral("rel_x")).toDouble(), 140.0);
+
+    history.stack()->undo();
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("copy")));
+    EXPECT_FALSE(stored_row(disk.project(), QStringLiteral("pin"))) << "what stands on it goes too";
+    history.stack()->redo();
+    EXPECT_EQ(stored_row(disk.project(), QStringLiteral("copy")), stored) << "back where it was placed";
+    EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("pin")));
+}

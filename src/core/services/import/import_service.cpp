@@ -1313,10 +1313,41 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
                             .arg(extension_of(file)));
             return;
         }
+        const QString text = qh::tr("Replace object");
+        // Asked of the case document: the old object and what stands on it
+        // leave, and one step holds the records of both sides.
+        CaseDocument* document = m_c.document;
+        const QString old_id = target ? target->object_id() : QString();
+        if (document && !old_id.isEmpty() && document->object(old_id)) {
+            item->setPos(at);
+            item->setRotation(rotation);
+            item->setZValue(z);
+            const QRectF r = item->bounding_rect();
+            if (!r.isEmpty() && visual_width > 0)
+                item->setScale(visual_width / r.width());
+            if (m_canvas)
+                m_canvas->add_to_canvas(item);
+            keep_page_scale(item);
+            tag_item_to_slide(item);
+            if (!document->replace_object(old_id, item->object_id(), text)) {
+                logger.warning(QStringLiteral("the case document refused the replacement of %1").arg(old_id));
+                // The new object goes again; the old one stays.
+                document->delete_and_announce(item->object_id());
+                item->deleteLater();
+                return;
+            }
+            if (m_selection) {
+                m_selection->select_item(item, true);
+                m_selection->notify_selection();
+            }
+            notice_placed_picture(file, SnackbarEventType::IMPORT,
+                                  qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}));
+            emit placed();
+            return;
+        }
         // The old object leaves as a delete does, rows and children kept by
         // the step, so Ctrl+Z puts it back. The drop preview may have been
         // the last thing to hold it.
-        const QString text = qh::tr("Replace object");
         std::unique_ptr<DeleteItemCommand> removal;
         if (target) {
             removal = std::make_unique<DeleteItemCommand>(QList<QGraphicsObject*>{target.data()}, target->scene(),

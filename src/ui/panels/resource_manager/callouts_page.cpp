@@ -3,6 +3,7 @@
 #include "core/canvas/drops/drop_payload.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/document/case_document.h"
 #include "core/engines/resources/callout_cards.h"
 #include "core/image_tools/callout_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -440,9 +441,14 @@ CalloutCard* CalloutsWidget::make_card(const QString& id, CalloutItem* callout)
     auto* card = new CalloutCard(id, m_registry ? m_registry->get_metadata(id) : std::nullopt, callout, m_view_mode);
     connect(card, &CalloutCard::double_clicked, this, &CalloutsWidget::select_on_canvas);
     connect(card, &CalloutCard::notes_edited, this, [this](const QString& object_id, const QString& text) {
-        if (m_registry)
-            m_registry->update_metadata(object_id, MetadataSection::Identity,
-                                        QVariantMap{{QStringLiteral("notes"), text}});
+        // Asked of the case document: one write and one undo step, none
+        // when the notes are as stored (a focus that leaves the field).
+        if (!m_registry)
+            return;
+        ObjectEdit edit;
+        edit.object_id = object_id;
+        edit.section_entries[MetadataSection::Identity] = {{QStringLiteral("notes"), text}};
+        m_registry->request_edits({edit}, qh::tr("Edit callout notes"));
     });
     m_cards.insert(id, card);
     return card;
@@ -492,6 +498,29 @@ void CalloutsWidget::on_removed(const QString& id)
         break;
     }
     update_stack();
+}
+
+void CalloutsWidget::set_document(CaseDocument* document)
+{
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    if (document)
+        connect(document, &CaseDocument::object_changed, this,
+                [this](const QString& id, ChangedFlags) { on_record_changed(id); });
+}
+
+void CalloutsWidget::on_record_changed(const QString& id)
+{
+    CalloutCard* card = m_cards.value(id);
+    const std::optional<ObjectRecord> record = card && m_document ? m_document->object(id) : std::nullopt;
+    if (!record)
+        return;
+    const auto identity = record->sections.find(MetadataSection::Identity);
+    if (identity == record->sections.end())
+        return;
+    card->update_citation(identity->second.value(QStringLiteral("citation")).toString());
+    card->update_notes(identity->second.value(QStringLiteral("notes")).toString());
 }
 
 void CalloutsWidget::on_metadata(const QString& id, const QVariantMap& data)

@@ -13,6 +13,7 @@
 
 class CanvasObjectItem;
 class CalloutItem;
+class CaseDocument;
 class QMimeData;
 class MatrixSlideObjects;
 class PDFManager;
@@ -127,9 +128,13 @@ public:
     QString count_text() const;
     void refresh();
     void select_on_canvas(const QString& object_id);
+    // The case document the cards follow: a card shows its callout's stored
+    // notes and citation again when the record changes (an undo).
+    void set_document(CaseDocument* document);
 
 private:
     void subscribe();
+    void on_record_changed(const QString& id);
     void clear_all();
     void on_registered(const QString& id, CanvasObjectItem* item);
     void on_removed(const QString& id);
@@ -140,6 +145,7 @@ private:
     void update_stack();
 
     QPointer<MatrixSlideObjects> m_registry;
+    QPointer<CaseDocument> m_document;
     QString m_view_mode = QStringLiteral("list");
     QHash<QString, CalloutCard*> m_cards;
     QList<QPair<std::optional<QString>, SourceAccordion*>> m_sections;

@@ -1,4 +1,5 @@
 #include "ui/panels/resource_manager/ui_resource_manager.h"
+#include "core/document/case_document.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -174,9 +175,10 @@ QWidget* UIResourceManager::build_page(const QString& key)
         connect(m_transcripts, &TranscriptsWidget::open_requested, this, &UIResourceManager::transcript_open_requested);
     } else if (key == QLatin1String("Reports"))
         built = m_reports = new ReportsWidget(m_pages, pdf);
-    else if (key == QLatin1String("Callouts"))
+    else if (key == QLatin1String("Callouts")) {
         built = m_callouts = new CalloutsWidget(m_pages, pdf);
-    else if (key == QLatin1String("Flags"))
+        m_callouts->set_document(m_document);
+    } else if (key == QLatin1String("Flags"))
         built = m_flags = new FlagsWidget(m_pages, pdf);
     if (!built)
         return m_pages->widget(int(index));
@@ -230,6 +232,13 @@ void UIResourceManager::refresh_media_pages()
 QWidget* UIResourceManager::current_page() const { return m_pages->currentWidget(); }
 
 QStringList UIResourceManager::selected_files() const { return m_case_files->file_explorer()->get_selected_files(); }
+
+void UIResourceManager::set_document(CaseDocument* document)
+{
+    m_document = document;
+    if (m_callouts)
+        m_callouts->set_document(document);
+}
 
 void UIResourceManager::set_pdf_manager(PDFManager* manager)
 {

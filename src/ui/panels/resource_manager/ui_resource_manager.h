@@ -10,6 +10,7 @@
 
 #include "core/snackbar_events/snackbar_event_type.h"
 
+class CaseDocument;
 class CaseFilesWidget;
 class PDFManager;
 class TaskRegistry;
@@ -57,6 +58,8 @@ public:
     void switch_view(const QString& key);
     QStringList selected_files() const;
     void set_pdf_manager(PDFManager* manager);
+    // The case document the pages that show stored records follow.
+    void set_document(CaseDocument* document);
     // No paths: a rebuild; paths: each shown without one.
     void refresh_views(const QStringList& new_paths = {});
     bool show_new_file(const QString& path);
@@ -129,6 +132,7 @@ private:
     VerticalNavMenu* m_navigation = nullptr;
     QToolButton* m_mini_menu = nullptr;
     CalloutsWidget* m_callouts = nullptr;
+    QPointer<CaseDocument> m_document;
     ClipsWidget* m_clips = nullptr;
     TranscriptsWidget* m_transcripts = nullptr;
     VideosWidget* m_videos = nullptr;
