@@ -1834,6 +1834,10 @@ Esta acción no se puede deshacer.</translation>
         <translation>Recortar imagen</translation>
     </message>
     <message>
+        <source>Crop page</source>
+        <translation>Recortar página</translation>
+    </message>
+    <message>
         <source>The SVG picture {name} is too large: over 4 MB</source>
         <translation>La imagen SVG {name} es demasiado grande: supera los 4 MB</translation>
     </message>
