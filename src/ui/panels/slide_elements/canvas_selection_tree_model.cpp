@@ -13,6 +13,7 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/storage/database_manager.h"
 #include "core/undo/item_command_steps.h"
 
 #include <QIcon>
@@ -29,6 +30,11 @@ namespace {
 Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements.tree_model"));
 
 const QString HIDDEN_CHILDREN = QStringLiteral("hidden_child_ids");
+
+// Slides whose listings are kept, and the objects they hold at most: past
+// that the oldest listing is let go.
+constexpr size_t KEPT_SLIDES = 8;
+constexpr qsizetype KEPT_OBJECTS = 40000;
 
 QIcon eye_icon(bool visible)
 {
@@ -208,6 +214,13 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
 
 void CanvasSelectionTreeModel::read(const QString& object_id)
 {
+    if (!object_id.isEmpty())
+        touch_kept(object_id);
+    mark_stale(object_id);
+}
+
+void CanvasSelectionTreeModel::mark_stale(const QString& object_id)
+{
     // Read again at the next pass, once however often it is announced, and
     // never in the middle of one (the view answers a pass's moves at once).
     if (!m_c.document || !m_slide.is_valid() || m_unlisted || object_id.isEmpty())
@@ -220,8 +233,10 @@ void CanvasSelectionTreeModel::registered(const QString& object_id)
 {
     // A slide's objects are built after their records are read: only one
     // the tree does not know yet is read again.
+    // An item built is no change to any record: the listings kept of other
+    // slides stand.
     if (!m_entries.contains(object_id))
-        read(object_id);
+        mark_stale(object_id);
     schedule();
 }
 
@@ -270,25 +285,93 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
     else
         m_whole.stop();
     beginResetModel();
+    // The slide left is kept as listed, with what was announced of it and
+    // not read yet; the same slide listed again is read afresh.
+    if (slide != m_slide)
+        keep_listing();
+    if (!slide.is_valid())
+        drop_kept();
     m_slide = slide;
     m_unlisted = wait;
     m_stale.clear();
     m_entries.clear();
     m_own.clear();
     m_root = std::make_unique<Row>();
-    if (m_c.document && slide.is_valid() && !wait)
-        for (ObjectRecord& record : m_c.document->objects_on(slide)) {
-            const QString id = record.id;
-            m_entries.insert(id, describe(std::move(record)));
+    if (m_c.document && slide.is_valid() && !wait) {
+        if (take_kept(slide)) {
+            read_stale();
+        } else {
+            for (ObjectRecord& record : m_c.document->objects_on(slide)) {
+                const QString id = record.id;
+                m_entries.insert(id, describe(std::move(record)));
+            }
         }
+    }
+    const bool focus_changed = m_listed_focus != focus_mode();
     m_listed_focus = focus_mode();
     m_in_pass = true;
     index_children();
     build_children(m_root.get());
     m_in_pass = false;
     endResetModel();
-    emit headerDataChanged(Qt::Horizontal, 0, 1);
+    // The header names the listing: only entering or leaving focus mode renames it.
+    if (focus_changed)
+        emit headerDataChanged(Qt::Horizontal, 0, 1);
 }
+
+quint64 CanvasSelectionTreeModel::case_token() const
+{
+    DatabaseManager* db = m_c.document ? m_c.document->collaborators().database : nullptr;
+    return db ? db->core().connection_token() : 0;
+}
+
+void CanvasSelectionTreeModel::keep_listing()
+{
+    const quint64 token = case_token();
+    if (!m_slide.is_valid() || m_unlisted || token == 0 || m_entries.isEmpty())
+        return;
+    std::erase_if(m_kept, [this](const Kept& k) { return k.slide == m_slide; });
+    Kept kept;
+    kept.slide = m_slide;
+    kept.case_token = token;
+    kept.entries = std::exchange(m_entries, {});
+    kept.touched = std::exchange(m_stale, {});
+    m_kept.push_back(std::move(kept));
+    qsizetype objects = 0;
+    for (const Kept& k : m_kept)
+        objects += k.entries.size();
+    while (!m_kept.empty() && (m_kept.size() > KEPT_SLIDES || objects > KEPT_OBJECTS)) {
+        objects -= m_kept.front().entries.size();
+        m_kept.erase(m_kept.begin());
+    }
+}
+
+bool CanvasSelectionTreeModel::take_kept(const SlideId& slide)
+{
+    const quint64 token = case_token();
+    const auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.slide == slide; });
+    if (it == m_kept.end())
+        return false;
+    Kept kept = std::move(*it);
+    m_kept.erase(it);
+    if (kept.case_token != token || token == 0)
+        return false;
+    m_entries = std::move(kept.entries);
+    m_stale = std::move(kept.touched);
+    return true;
+}
+
+void CanvasSelectionTreeModel::touch_kept(const QString& object_id)
+{
+    // A listing with more announced than it is worth reading one by one is
+    // read whole when its slide is shown again.
+    std::erase_if(m_kept, [&](Kept& k) {
+        k.touched.insert(object_id);
+        return k.touched.size() > std::max<qsizetype>(64, k.entries.size() / 4);
+    });
+}
+
+void CanvasSelectionTreeModel::drop_kept() { m_kept.clear(); }
 
 bool CanvasSelectionTreeModel::focus_mode() const
 {

@@ -66,8 +66,10 @@ public:
     // The stage canvas: where a row dropped at the top level goes.
     void set_view(QGraphicsView* view) { m_view = view; }
 
-    // Reads every record of the slide again and lists it (the view starts
-    // afresh); an invalid slide lists nothing.
+    // Lists the slide's records (the view starts afresh): the slide shown
+    // again reads them all again; a slide listed before, of the same case,
+    // is its kept listing with the objects announced since read again. An
+    // invalid slide lists nothing and lets every kept listing go.
     void show_slide(const SlideId& slide);
     SlideId shown_slide() const { return m_slide; }
     // Applies the announcements not applied yet (they are gathered and
@@ -131,7 +133,9 @@ private:
     };
 
     Entry describe(ObjectRecord record) const;
+    // An object announced changed, added or removed.
     void read(const QString& object_id);
+    void mark_stale(const QString& object_id);
     void read_stale();
     void registered(const QString& object_id);
     void schedule();
@@ -161,8 +165,26 @@ private:
     bool is_own_drag(const QMimeData* data) const;
     CanvasObjectItem* live_item(const QString& object_id) const;
 
+    // The listings of slides shown before, kept for a switch back: the
+    // records of a slide are read again only when it was never listed, its
+    // case is another, or too much of it was announced changed meanwhile.
+    struct Kept
+    {
+        SlideId slide;
+        quint64 case_token = 0;
+        QHash<QString, Entry> entries;
+        // Objects announced while the slide was not shown: read again when it is.
+        QSet<QString> touched;
+    };
+    quint64 case_token() const;
+    void keep_listing();
+    bool take_kept(const SlideId& slide);
+    void touch_kept(const QString& object_id);
+    void drop_kept();
+
     Collaborators m_c;
     QPointer<QGraphicsView> m_view;
+    std::vector<Kept> m_kept; // the most recently left last
     QList<QMetaObject::Connection> m_connections;
     SlideId m_slide;
     QHash<QString, Entry> m_entries;
