@@ -4,6 +4,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
 #include "core/document/case_document.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -13,7 +14,10 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/canvas/identity/id_registry.h"
 #include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/undo/item_command_steps.h"
 
 #include <QIcon>
@@ -22,7 +26,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -131,14 +137,31 @@ CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent)
     connect(&m_whole, &QTimer::timeout, this, [this] {
         if (slide_being_built())
             m_whole.start();
-        else if (m_unlisted)
+        else if (m_unlisted && !m_read)
             show_slide(m_slide);
         else
             settle();
     });
 }
 
-CanvasSelectionTreeModel::~CanvasSelectionTreeModel() = default;
+struct CanvasSelectionTreeModel::WorkerRead
+{
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+CanvasSelectionTreeModel::~CanvasSelectionTreeModel() { stop_worker_read(); }
+
+void CanvasSelectionTreeModel::stop_worker_read()
+{
+    if (!m_read)
+        return;
+    m_read->stop = true;
+    if (m_read->thread.joinable())
+        m_read->thread.join();
+    m_read.reset();
+    ++m_read_serial; // what it posted is no one's
+}
 
 void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborators)
 {
@@ -221,6 +244,8 @@ void CanvasSelectionTreeModel::read(const QString& object_id)
 
 void CanvasSelectionTreeModel::mark_stale(const QString& object_id)
 {
+    if (m_read && !object_id.isEmpty())
+        m_read_touched.insert(object_id);
     // Read again at the next pass, once however often it is announced, and
     // never in the middle of one (the view answers a pass's moves at once).
     if (!m_c.document || !m_slide.is_valid() || m_unlisted || object_id.isEmpty())
@@ -284,6 +309,7 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
         m_whole.start();
     else
         m_whole.stop();
+    stop_worker_read();
     beginResetModel();
     // The slide left is kept as listed, with what was announced of it and
     // not read yet; the same slide listed again is read afresh.
@@ -298,15 +324,91 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
     m_own.clear();
     m_root = std::make_unique<Row>();
     if (m_c.document && slide.is_valid() && !wait) {
-        if (take_kept(slide)) {
+        if (take_kept(slide))
             read_stale();
-        } else {
-            for (ObjectRecord& record : m_c.document->objects_on(slide)) {
-                const QString id = record.id;
-                m_entries.insert(id, describe(std::move(record)));
-            }
-        }
+        else if (read_on_worker(slide))
+            m_unlisted = true; // listed when its records are read
+        else
+            list_records(m_c.document->objects_on(slide));
     }
+    list_rows();
+}
+
+void CanvasSelectionTreeModel::list_records(QList<ObjectRecord> records)
+{
+    m_entries.reserve(records.size());
+    for (ObjectRecord& record : records) {
+        const QString id = record.id;
+        m_entries.insert(id, describe(std::move(record)));
+    }
+}
+
+bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
+{
+    DatabaseManager* db = m_c.document ? m_c.document->collaborators().database : nullptr;
+    if (!db || db->project_path().isEmpty())
+        return false;
+    try {
+        // A write still open on the case's connection is not seen from
+        // another: such a slide is read here.
+        const SqliteConnection* conn = db->core().project_conn();
+        if (!conn || conn->in_transaction() || db->objects().count_slide_objects(slide.value()) < WORKER_READ_ROWS)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The read and the parse of ten thousand records were one turn of
+    // several hundred milliseconds after a large slide was built.
+    m_read_touched.clear();
+    m_read = std::make_unique<WorkerRead>();
+    const quint64 serial = ++m_read_serial;
+    m_read->thread = std::thread([this, stop = &m_read->stop, path = db->project_path(), id = slide.value(), serial] {
+        QList<ObjectRecord> records;
+        bool ok = false;
+        try {
+            SqliteConnection conn;
+            conn.open(path, SqliteConnection::Mode::ReadOnly);
+            QList<QByteArray> metadata;
+            const QVariantList rows = ObjectStore::read_slide_objects(conn, id, metadata);
+            records.reserve(rows.size());
+            for (qsizetype i = 0; i < rows.size() && !stop->load(); ++i)
+                records.append(ObjectStore::record_from_row(rows.at(i).toMap(),
+                                                            IDRegistry::metadata_from_json(metadata.at(i)).toMap()));
+            ok = !stop->load();
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here").arg(id, redact_text(QString::fromUtf8(e.what()))));
+        }
+        if (stop->load())
+            return;
+        // The model joins this thread before it goes: it is there to post to.
+        QMetaObject::invokeMethod(
+            this, [this, serial, ok, records = std::move(records)]() mutable { on_worker_read(serial, std::move(records), ok); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CanvasSelectionTreeModel::on_worker_read(quint64 serial, QList<ObjectRecord> records, bool ok)
+{
+    if (serial != m_read_serial || !m_read)
+        return;
+    if (m_read->thread.joinable())
+        m_read->thread.join();
+    m_read.reset();
+    beginResetModel();
+    m_unlisted = false;
+    m_entries.clear();
+    m_own.clear();
+    m_root = std::make_unique<Row>();
+    list_records(ok ? std::move(records) : m_c.document->objects_on(m_slide));
+    // What was announced while the records were read is read again.
+    m_stale = std::exchange(m_read_touched, {});
+    read_stale();
+    list_rows();
+}
+
+void CanvasSelectionTreeModel::list_rows()
+{
     const bool focus_changed = m_listed_focus != focus_mode();
     m_listed_focus = focus_mode();
     m_in_pass = true;
@@ -406,7 +508,14 @@ QList<CanvasSelectionTreeModel::Wanted> CanvasSelectionTreeModel::wanted_under(c
         }
         own = m_top;
     } else {
-        own = m_children_of.value(row->id);
+        // Most rows have nothing under them: answered without a search.
+        const auto under = m_children_of.constFind(row->id);
+        const auto self = m_entries.constFind(row->id);
+        const bool portals = self != m_entries.cend() && self->callout && m_c.portal_annotations;
+        if (under == m_children_of.cend() && !portals)
+            return wanted;
+        if (under != m_children_of.cend())
+            own = *under;
         // An annotation made on another page of the document is not listed
         // under this one.
         const auto page = m_entries.constFind(row->id);
@@ -422,13 +531,16 @@ QList<CanvasSelectionTreeModel::Wanted> CanvasSelectionTreeModel::wanted_under(c
             return a->record.transform.z > b->record.transform.z;
         return a->record.id < b->record.id;
     });
+    const auto callout = row ? m_entries.constFind(row->id) : m_entries.cend();
+    const bool portals = callout != m_entries.cend() && callout->callout && m_c.portal_annotations;
     QSet<QString> seen;
+    wanted.reserve(own.size());
     for (const Entry* e : std::as_const(own)) {
         wanted.append({e->record.id, false});
-        seen.insert(e->record.id);
+        if (portals)
+            seen.insert(e->record.id);
     }
-    const auto callout = row ? m_entries.constFind(row->id) : m_entries.cend();
-    if (callout != m_entries.cend() && callout->callout && m_c.portal_annotations)
+    if (portals)
         for (const QString& id : m_c.portal_annotations(row->id))
             if (!seen.contains(id) && m_entries.contains(id)) {
                 wanted.append({id, true});

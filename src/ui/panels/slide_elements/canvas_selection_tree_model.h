@@ -75,7 +75,10 @@ public:
     // Applies the announcements not applied yet (they are gathered and
     // applied once per turn of the event loop).
     void settle();
-    bool settle_pending() const { return m_settle.isActive() || m_whole.isActive(); }
+    bool settle_pending() const { return m_settle.isActive() || m_whole.isActive() || m_read != nullptr; }
+    // A slide of this many objects or more is read on a worker, and listed
+    // when its records are there.
+    static constexpr qsizetype WORKER_READ_ROWS = 1000;
 
     // The object's own row (never a portal row), at `column`; invalid when
     // the object has none.
@@ -176,6 +179,12 @@ private:
         // Objects announced while the slide was not shown: read again when it is.
         QSet<QString> touched;
     };
+    // Lists the records: the entries, then the rows (inside a reset).
+    void list_records(QList<ObjectRecord> records);
+    void list_rows();
+    bool read_on_worker(const SlideId& slide);
+    void on_worker_read(quint64 serial, QList<ObjectRecord> records, bool ok);
+    void stop_worker_read();
     quint64 case_token() const;
     void keep_listing();
     bool take_kept(const SlideId& slide);
@@ -185,6 +194,12 @@ private:
     Collaborators m_c;
     QPointer<QGraphicsView> m_view;
     std::vector<Kept> m_kept; // the most recently left last
+    // A large slide's records being read on a worker, and what was
+    // announced meanwhile (read again once they are listed).
+    struct WorkerRead;
+    std::unique_ptr<WorkerRead> m_read;
+    quint64 m_read_serial = 0;
+    QSet<QString> m_read_touched;
     QList<QMetaObject::Connection> m_connections;
     SlideId m_slide;
     QHash<QString, Entry> m_entries;
