@@ -376,13 +376,17 @@ bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
                                                             IDRegistry::metadata_from_json(metadata.at(i)).toMap()));
             ok = !stop->load();
         } catch (const std::exception& e) {
-            logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here").arg(id, redact_text(QString::fromUtf8(e.what()))));
+            logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here")
+                               .arg(id, redact_text(QString::fromUtf8(e.what()))));
         }
         if (stop->load())
             return;
         // The model joins this thread before it goes: it is there to post to.
         QMetaObject::invokeMethod(
-            this, [this, serial, ok, records = std::move(records)]() mutable { on_worker_read(serial, std::move(records), ok); },
+            this,
+            [this, serial, ok, records = std::move(records)]() mutable {
+                on_worker_read(serial, std::move(records), ok);
+            },
             Qt::QueuedConnection);
     });
     return true;
