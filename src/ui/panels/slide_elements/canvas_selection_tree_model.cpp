@@ -20,6 +20,7 @@
 #include "core/storage/sqlite_connection.h"
 #include "core/undo/item_command_steps.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
@@ -148,6 +149,13 @@ struct CanvasSelectionTreeModel::WorkerRead
 {
     std::atomic<bool> stop{false};
     std::thread thread;
+    // Read, then described a share per turn, then its rows made.
+    QList<ObjectRecord> records;
+    qsizetype next = 0;
+    QHash<QString, Entry> entries;
+    QList<Wanted> wanted;
+    std::unique_ptr<Row> root;
+    QHash<QString, Row*> own;
 };
 
 CanvasSelectionTreeModel::~CanvasSelectionTreeModel() { stop_worker_read(); }
@@ -398,17 +406,86 @@ void CanvasSelectionTreeModel::on_worker_read(quint64 serial, QList<ObjectRecord
         return;
     if (m_read->thread.joinable())
         m_read->thread.join();
-    m_read.reset();
+    m_read->records = ok ? std::move(records) : m_c.document->objects_on(m_slide);
+    m_read->entries.reserve(m_read->records.size());
+    describe_some();
+}
+
+void CanvasSelectionTreeModel::describe_some()
+{
+    if (!m_read)
+        return;
+    // Described a share per turn: ten thousand names were most of the
+    // listing's one long turn.
+    constexpr qint64 SHARE_MS = 8;
+    QElapsedTimer clock;
+    clock.start();
+    QList<ObjectRecord>& records = m_read->records;
+    qsizetype& next = m_read->next;
+    while (next < records.size()) {
+        ObjectRecord& record = records[next++];
+        const QString id = record.id;
+        m_read->entries.insert(id, describe(std::move(record)));
+        if (next % 64 == 0 && clock.elapsed() >= SHARE_MS && next < records.size()) {
+            QTimer::singleShot(0, this, [this, serial = m_read_serial] {
+                if (serial == m_read_serial)
+                    describe_some();
+            });
+            return;
+        }
+    }
+    // The rows are made beside the (empty) listing, a share per turn too,
+    // and shown in one reset.
+    m_entries = std::move(m_read->entries);
+    m_listed_focus = focus_mode();
+    index_children();
+    m_read->wanted = wanted_under(nullptr);
+    m_read->root = std::make_unique<Row>();
+    m_read->next = 0;
+    build_some();
+}
+
+void CanvasSelectionTreeModel::build_some()
+{
+    if (!m_read)
+        return;
+    constexpr qint64 SHARE_MS = 8;
+    QElapsedTimer clock;
+    clock.start();
+    Row* root = m_read->root.get();
+    const QList<Wanted>& wanted = m_read->wanted;
+    qsizetype& next = m_read->next;
+    while (next < wanted.size()) {
+        const Wanted& w = wanted.at(next++);
+        auto child = std::make_unique<Row>();
+        child->id = w.id;
+        child->portal = w.portal;
+        child->parent = root;
+        child->at = int(root->children.size());
+        m_read->own.insert(w.id, child.get());
+        Row* raw = child.get();
+        root->children.push_back(std::move(child));
+        refresh_cells(raw, {});
+        build_children(raw, m_read->own);
+        if (next % 64 == 0 && clock.elapsed() >= SHARE_MS && next < wanted.size()) {
+            QTimer::singleShot(0, this, [this, serial = m_read_serial] {
+                if (serial == m_read_serial)
+                    build_some();
+            });
+            return;
+        }
+    }
+    const std::unique_ptr<WorkerRead> read = std::move(m_read);
     beginResetModel();
     m_unlisted = false;
-    m_entries.clear();
-    m_own.clear();
-    m_root = std::make_unique<Row>();
-    list_records(ok ? std::move(records) : m_c.document->objects_on(m_slide));
-    // What was announced while the records were read is read again.
+    m_root = std::move(read->root); // the same row: its children's parent stands
+    m_own = std::move(read->own);
+    endResetModel();
+    // What was announced while the records were read and listed is read
+    // again, in the next pass.
     m_stale = std::exchange(m_read_touched, {});
-    read_stale();
-    list_rows();
+    if (!m_stale.isEmpty())
+        schedule();
 }
 
 void CanvasSelectionTreeModel::list_rows()
@@ -585,7 +662,9 @@ void CanvasSelectionTreeModel::forget(Row* row)
     }
 }
 
-void CanvasSelectionTreeModel::build_children(Row* row)
+void CanvasSelectionTreeModel::build_children(Row* row) { build_children(row, m_own); }
+
+void CanvasSelectionTreeModel::build_children(Row* row, QHash<QString, Row*>& own_rows)
 {
     // Only inside a reset: nothing is announced.
     for (const Wanted& w : wanted_under(row == m_root.get() ? nullptr : row)) {
@@ -595,11 +674,11 @@ void CanvasSelectionTreeModel::build_children(Row* row)
         child->parent = row;
         child->at = int(row->children.size());
         if (!w.portal)
-            m_own.insert(w.id, child.get());
+            own_rows.insert(w.id, child.get());
         Row* raw = child.get();
         row->children.push_back(std::move(child));
         refresh_cells(raw, {});
-        build_children(raw);
+        build_children(raw, own_rows);
     }
 }
 
@@ -636,8 +715,8 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
 void CanvasSelectionTreeModel::settle()
 {
     m_settle.stop();
-    if (m_whole.isActive())
-        return; // listed whole once the slide is
+    if (m_whole.isActive() || m_read)
+        return; // listed whole once the slide is, and once its records are read
     if (slide_being_built()) {
         // Objects added while another part of the slide is built: listed
         // once it is whole.

@@ -76,8 +76,8 @@ public:
     // applied once per turn of the event loop).
     void settle();
     bool settle_pending() const { return m_settle.isActive() || m_whole.isActive() || m_read != nullptr; }
-    // A slide of this many objects or more is read on a worker, and listed
-    // when its records are there.
+    // A slide of this many objects or more is read on a worker, described
+    // a share per turn, and listed once every record is described.
     static constexpr qsizetype WORKER_READ_ROWS = 1000;
 
     // The object's own row (never a portal row), at `column`; invalid when
@@ -157,6 +157,8 @@ private:
     // Which rows stand where, from the entries (once per pass).
     void index_children();
     void build_children(Row* row);
+    void build_children(Row* row, QHash<QString, Row*>& own_rows);
+    void build_some();
     void reconcile(Row* row, const QModelIndex& index);
     void drop_leftovers(Row* row, const QModelIndex& index);
     void refresh_cells(Row* row, const QModelIndex& index);
@@ -184,6 +186,7 @@ private:
     void list_rows();
     bool read_on_worker(const SlideId& slide);
     void on_worker_read(quint64 serial, QList<ObjectRecord> records, bool ok);
+    void describe_some();
     void stop_worker_read();
     quint64 case_token() const;
     void keep_listing();
