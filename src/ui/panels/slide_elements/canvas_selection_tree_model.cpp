@@ -19,6 +19,7 @@
 #include "core/storage/object_store.h"
 #include "core/storage/sqlite_connection.h"
 #include "core/undo/item_command_steps.h"
+#include "core/undo/undo_manager.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -184,6 +185,14 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
         m_connections << connect(document, &CaseDocument::object_removed, this, &CanvasSelectionTreeModel::read);
         m_connections << connect(document, &CaseDocument::active_slide_changed, this,
                                  &CanvasSelectionTreeModel::show_slide);
+        // An undo step may write rows of a slide not shown without a word to
+        // anyone (an added rectangle undone from another slide): every slide
+        // left is read again when it is shown.
+        if (UndoManager* undo = m_c.undo ? m_c.undo : document->undo()) {
+            m_connections << connect(undo, &UndoManager::command_pushed, this, [this] { drop_kept(); });
+            m_connections << connect(undo, &UndoManager::undone, this, [this] { drop_kept(); });
+            m_connections << connect(undo, &UndoManager::redone, this, [this] { drop_kept(); });
+        }
     }
     if (MatrixSlideObjects* registry = m_c.registry) {
         // Writes that do not pass through the document yet (a rename, a

@@ -20,6 +20,7 @@ class MatrixSlideObjects;
 class ModeManager;
 class QGraphicsView;
 class QMimeData;
+class UndoManager;
 
 // The rows of the Slide Elements tree, read from the case document's records
 // of the active slide: one row per object, children under their parent's
@@ -53,6 +54,8 @@ public:
         MatrixSlideObjects* registry = nullptr;
         // Focus mode and its object; none: never in focus mode.
         ModeManager* modes = nullptr;
+        // The undo history whose steps may write any slide's rows; none: the document's.
+        UndoManager* undo = nullptr;
         // The ids of a callout's portal annotations (its source's annotations
         // that overlap the region it enlarges); none: callouts list no
         // portal rows.
