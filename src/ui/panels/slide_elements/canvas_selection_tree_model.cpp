@@ -26,6 +26,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
+#include <QThreadPool>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +43,16 @@ namespace {
 Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements.tree_model"));
 
 const QString HIDDEN_CHILDREN = QStringLiteral("hidden_child_ids");
+
+// After a large slide's listing, when its spent heap goes back.
+constexpr int HEAP_RETURN_DELAY_MS = 200;
+
+void return_free_heap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // Slides whose listings are kept, and the objects they hold at most: past
 // that the oldest listing is let go.
@@ -101,6 +116,22 @@ QStringList hidden_children(const ObjectRecord& callout)
         if (const QString id = v.toString(); !id.isEmpty())
             ids << id;
     return ids;
+}
+
+// What the listing keeps of a record: its place in the tree, the identity
+// its name is made of and the interaction section its eye reads. A slide's
+// other sections (its looks, geometry, ...) were most of a row's memory.
+void keep_listed_parts(ObjectRecord& record)
+{
+    std::map<MetadataSection, QVariantMap> kept;
+    for (const MetadataSection section : {MetadataSection::Identity, MetadataSection::Interaction})
+        if (auto it = record.sections.find(section); it != record.sections.end())
+            kept.emplace(section, std::move(it->second));
+    record.sections = std::move(kept);
+    const QVariant internal = record.other_metadata.value(QStringLiteral("is_internal"));
+    record.other_metadata.clear();
+    if (internal.isValid())
+        record.other_metadata.insert(QStringLiteral("is_internal"), internal);
 }
 
 bool shown(const ObjectRecord& record)
@@ -248,6 +279,7 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
         entry.name = entry.pdf ? QStringLiteral("PDF") : kind.isEmpty() ? QStringLiteral("Element") : kind;
     entry.callout = kind.contains(QLatin1String("callout"), Qt::CaseInsensitive);
     entry.tier = kind.contains(QLatin1String("highlight"), Qt::CaseInsensitive) ? 0 : entry.callout ? 1 : 2;
+    keep_listed_parts(record);
     entry.record = std::move(record);
     return entry;
 }
@@ -388,9 +420,12 @@ bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
             QList<QByteArray> metadata;
             const QVariantList rows = ObjectStore::read_slide_objects(conn, id, metadata);
             records.reserve(rows.size());
-            for (qsizetype i = 0; i < rows.size() && !stop->load(); ++i)
-                records.append(ObjectStore::record_from_row(rows.at(i).toMap(),
-                                                            IDRegistry::metadata_from_json(metadata.at(i)).toMap()));
+            for (qsizetype i = 0; i < rows.size() && !stop->load(); ++i) {
+                ObjectRecord record = ObjectStore::record_from_row(
+                    rows.at(i).toMap(), IDRegistry::metadata_from_json(metadata.at(i)).toMap());
+                keep_listed_parts(record);
+                records.append(std::move(record));
+            }
             ok = !stop->load();
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here")
@@ -490,6 +525,10 @@ void CanvasSelectionTreeModel::build_some()
     m_root = std::move(read->root); // the same row: its children's parent stands
     m_own = std::move(read->own);
     endResetModel();
+    // The read, its parse and the records' dropped sections left the
+    // worker's and the window's heaps holding freed pages: handed back to
+    // the system off the window's thread, once the listing has painted.
+    QTimer::singleShot(HEAP_RETURN_DELAY_MS, this, [] { QThreadPool::globalInstance()->start(return_free_heap); });
     // What was announced while the records were read and listed is read
     // again, in the next pass.
     m_stale = std::exchange(m_read_touched, {});
