@@ -4,10 +4,13 @@
 // (so an unfolded row stays unfolded), the eye hides through the document
 // (under a callout: inside that callout only), and the header names the list.
 #include "case_fixture.h"
+#include "wait.h"
 
 #include "core/document/case_document.h"
 #include "core/presentation/slide_model.h"
 #include "core/runtime/translation.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
@@ -337,4 +340,35 @@ TEST_F(SlideElementsTree, ASlideSwitchedBackToListsWhatChangedOnItWhileAway)
     show(QStringLiteral("slide_a"));
     model.settle();
     EXPECT_EQ(model.name_of(QStringLiteral("a_1")), QStringLiteral("Receipt"));
+}
+
+// A large slide is read on a worker and listed whole once its records are
+// there; what the document announced while they were read (a rename, a
+// removal, an addition) is in the listing too.
+TEST_F(SlideElementsTree, ALargeSlideIsListedWholeWithWhatChangedWhileItWasRead)
+{
+    const int count = int(Model::WORKER_READ_ROWS) + 200;
+    db->core().run_in_transaction([&] {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(db->objects().update_object(
+                QStringLiteral("r_%1").arg(i),
+                {{QStringLiteral("object_type"), QStringLiteral("Rectangle")},
+                 {QStringLiteral("slide_id"), QStringLiteral("slide_big")},
+                 {QStringLiteral("z_index"), i},
+                 {QStringLiteral("metadata_json"),
+                  QStringLiteral(R"({"identity":{"element_name":"Rectangle","user_name":"R%1"}})").arg(i)}}));
+    });
+    document.set_active_slide(slide(QStringLiteral("slide_big")));
+    ASSERT_TRUE(model.settle_pending()) << "read on a worker";
+    ASSERT_TRUE(identity(QStringLiteral("r_5"), {{QStringLiteral("user_name"), QStringLiteral("Bill of lading")}}));
+    ASSERT_TRUE(document.remove_object(QStringLiteral("r_6")));
+    ASSERT_TRUE(add(QStringLiteral("late"), QStringLiteral("Rectangle"), count + 1, {}, QStringLiteral("slide_big")));
+    WAIT_TRUE(!model.settle_pending() && model.rowCount() == count);
+    model.settle();
+    EXPECT_EQ(model.rowCount(), count) << "one removed, one added";
+    EXPECT_EQ(model.name_of(QStringLiteral("r_5")), QStringLiteral("Bill of lading"));
+    EXPECT_FALSE(model.index_of(QStringLiteral("r_6")).isValid());
+    EXPECT_TRUE(model.index_of(QStringLiteral("late")).isValid());
+    EXPECT_EQ(model.child_ids().first(), QStringLiteral("late")) << "the front first";
+    EXPECT_EQ(model.name_of(QStringLiteral("r_0")), QStringLiteral("R0"));
 }
