@@ -97,7 +97,7 @@ void ProjectorService::render(bool commit)
     try {
         const QRectF source = source_fn ? source_fn() : scene->sceneRect();
         const int items = int(scene->items(Qt::SortOrder(-1)).size());
-        const quint64 changes = change_count ? change_count() : 0;
+        const quint64 changes = m_change_count ? m_change_count() : 0;
         if (const QImage* kept = kept_frame(scene, source, items, changes)) {
             // Nothing it shows changed since it was drawn: a slide switched
             // back to shows its frame again at once.
@@ -139,7 +139,7 @@ void ProjectorService::render(bool commit)
         QImage frame;
         draw_withheld(withhold_fn, scene,
                       [&] { frame = projector_render::render_scene_snapshot(scene, source, size, Qt::black); });
-        if (change_count)
+        if (m_change_count)
             keep_frame({scene, source, size, items, changes, frame});
         offer(frame, false);
     } catch (const std::exception& e) {
@@ -184,7 +184,7 @@ void ProjectorService::draw_bands()
         return;
     }
     const std::unique_ptr<Bands> done = std::move(m_bands);
-    if (change_count)
+    if (m_change_count)
         keep_frame({scene, done->source, done->image.size(), done->items, done->changes, done->image});
     offer(done->image, done->commit);
     emit bands_finished();
@@ -202,7 +202,7 @@ void ProjectorService::offer(const QImage& frame, bool commit)
 
 const QImage* ProjectorService::kept_frame(QGraphicsScene* scene, const QRectF& source, int items, quint64 changes)
 {
-    if (!change_count)
+    if (!m_change_count)
         return nullptr;
     // A frame of another count will not match again.
     std::erase_if(m_kept, [changes](const Kept& k) { return !k.scene || k.changes != changes; });

@@ -43,7 +43,7 @@ public:
     // The count of announced changes (ProjectorLiveService::changes): a
     // scene shown again while the count stands since its frame was rendered
     // is offered that frame, not rendered again. None: every render draws.
-    void set_change_count(std::function<quint64()> count) { change_count = std::move(count); }
+    void set_change_count(std::function<quint64()> count) { m_change_count = std::move(count); }
 
     // A slide with this many items is rendered a band of rows per turn of
     // the event loop, as the canvas paints it; the frame is offered once
@@ -101,7 +101,7 @@ private:
     QPointer<ProjectorWindow> output_window;
     QPointer<AnimationManager> m_animations;
     std::unique_ptr<Bands> m_bands;
-    std::function<quint64()> change_count;
+    std::function<quint64()> m_change_count;
     std::vector<Kept> m_kept;
     QTimer* m_band_timer = nullptr;
 };
