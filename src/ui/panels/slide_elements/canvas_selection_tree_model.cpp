@@ -280,6 +280,7 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
     entry.callout = kind.contains(QLatin1String("callout"), Qt::CaseInsensitive);
     entry.tier = kind.contains(QLatin1String("highlight"), Qt::CaseInsensitive) ? 0 : entry.callout ? 1 : 2;
     keep_listed_parts(record);
+    entry.shown = shown(record);
     entry.record = std::move(record);
     return entry;
 }
@@ -739,7 +740,7 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
     const Row* up = row->parent == m_root.get() ? nullptr : row->parent;
     const auto up_entry = up ? m_entries.constFind(up->id) : m_entries.cend();
     bool eye = true;
-    bool visible = shown(e.record);
+    bool visible = e.shown;
     if (row->portal && up_entry != m_entries.cend()) {
         visible = !hidden_children(up_entry->record).contains(row->id);
     } else if (up_entry != m_entries.cend() && up_entry->pdf && !focus_mode()) {
@@ -1063,7 +1064,7 @@ bool CanvasSelectionTreeModel::handle_visibility_click(const QModelIndex& index)
         edit.section_entries[MetadataSection::Interaction] = {{HIDDEN_CHILDREN, hidden}};
         return m_c.document->change_objects({edit}, hide ? qh::tr("Hide in callout") : qh::tr("Show in callout"));
     }
-    const bool visible = !shown(entry->record);
+    const bool visible = !entry->shown;
     ObjectEdit edit;
     edit.object_id = row->id;
     edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), visible}};

@@ -136,6 +136,8 @@ private:
         bool pdf = false;
         bool callout = false;
         bool internal = false;
+        // Whether its interaction section shows it (the eye).
+        bool shown = true;
     };
 
     Entry describe(ObjectRecord record) const;
