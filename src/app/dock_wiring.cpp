@@ -215,6 +215,7 @@ void arrange(WindowParts* parts)
         rows.document = parts->document;
         rows.registry = parts->core.matrix;
         rows.modes = parts->core.mode_manager;
+        rows.undo = parts->services->undo;
         rows.portal_annotations = [registry = parts->core.matrix](const QString& callout_id) {
             QStringList ids;
             const CloneList* live = registry ? registry->get_controller(callout_id) : nullptr;

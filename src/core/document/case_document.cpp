@@ -2,6 +2,7 @@
 
 #include "core/document/annotation_switch_store.h"
 
+#include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -326,8 +327,13 @@ QList<ObjectRecord> CaseDocument::objects_on(const SlideId& slide) const
     try {
         const QVariantList rows = db->objects().get_slide_objects(slide.value());
         records.reserve(rows.size());
-        for (const QVariant& row : rows)
-            records.append(ObjectStore::record_from_row(row.toMap()));
+        for (const QVariant& row : rows) {
+            // Parsed straight into maps (a slide's listing parsed ten
+            // thousand documents through QJsonDocument's own tree).
+            const QVariantMap columns = row.toMap();
+            records.append(ObjectStore::record_from_row(
+                columns, IDRegistry::metadata_from_json(columns.value(QStringLiteral("metadata_json"))).toMap()));
+        }
     } catch (const std::exception& e) {
         logger().error(QStringLiteral("reading the records of slide %1 failed: %2").arg(slide.value(), what_of(e)));
         records.clear();

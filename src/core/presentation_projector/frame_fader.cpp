@@ -7,6 +7,8 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
+#include <utility>
+
 FrameFader::FrameFader(QWidget* target, int duration_ms) : QObject(target), target(target), duration_ms(duration_ms) {}
 
 FrameFader::~FrameFader() { stop_animation(); }
@@ -69,6 +71,12 @@ void FrameFader::set_progress(double value)
 
 void FrameFader::paint(QPainter& painter, const QRect& rect) const
 {
+    // A frame passes from one slot to the other as the next one fades in
+    // (and comes back when a slide is switched back to): its scaled copy
+    // goes with it.
+    if ((m_shown_fit.key != shown.cacheKey() && m_previous_fit.key == shown.cacheKey()) ||
+        (m_previous_fit.key != previous.cacheKey() && m_shown_fit.key == previous.cacheKey()))
+        std::swap(m_shown_fit, m_previous_fit);
     frame_geometry::paint_frame(painter, rect, fitted(shown, rect.size(), m_shown_fit),
                                 fitted(previous, rect.size(), m_previous_fit), fade_progress);
 }

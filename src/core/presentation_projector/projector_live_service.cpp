@@ -43,9 +43,14 @@ void ProjectorLiveService::attach(QGraphicsScene* scene)
     detach();
     attached = scene;
     m_connected = sources;
-    if (document)
+    if (document) {
         connections << connect(document, &CaseDocument::active_slide_changed, this,
                                &ProjectorLiveService::on_slide_changed);
+        // Records written without an undo step still change a kept frame's slide.
+        connections << connect(document, &CaseDocument::object_added, this, &ProjectorLiveService::count_change);
+        connections << connect(document, &CaseDocument::object_changed, this, &ProjectorLiveService::count_change);
+        connections << connect(document, &CaseDocument::object_removed, this, &ProjectorLiveService::count_change);
+    }
     if (undo) {
         connections << connect(undo, &UndoManager::command_pushed, this, &ProjectorLiveService::on_edit);
         connections << connect(undo, &UndoManager::undone, this, &ProjectorLiveService::on_edit);
@@ -134,12 +139,15 @@ void ProjectorLiveService::on_slide_changed()
 
 void ProjectorLiveService::on_edit()
 {
+    count_change();
     if (active)
         debounce.start();
 }
 
 void ProjectorLiveService::on_page_ready(quint64 ticket)
 {
+    // A page of a slide not shown may land in a frame kept of it.
+    count_change();
     if (!active || !attached)
         return;
     // Only a page of the attached slide: preloading other slides renders too.

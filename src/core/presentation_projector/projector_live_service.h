@@ -47,8 +47,14 @@ public:
     // canvas not yet finished.
     bool is_work_in_progress() const;
     QGraphicsScene* scene() const { return attached; }
+    // How many changes of what the courtroom may see were announced so far,
+    // live or not (edits, a page's or a tile's picture landing, an object's
+    // record written): a frame rendered at one count shows the slide as it
+    // still is while the count stands.
+    quint64 changes() const { return m_changes; }
 
 private:
+    void count_change() { ++m_changes; }
     void on_slide_changed();
     void on_edit();
     void on_page_ready(quint64 ticket);
@@ -58,6 +64,7 @@ private:
     std::function<void()> commit_fn;
     QPointer<QGraphicsScene> attached;
     bool active = false;
+    quint64 m_changes = 0;
     QTimer debounce;
     QList<QMetaObject::Connection> connections;
     // What the connections were made to: the same for every scene while the

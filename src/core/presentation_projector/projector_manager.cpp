@@ -31,6 +31,7 @@ ProjectorManager::ProjectorManager(Options options, QObject* parent) : QObject(p
     output = new ProjectorService(this, options.settle_ms);
     live = new ProjectorLiveService([this] { output->refresh(); }, [this] { refresh_now(); }, this,
                                     options.debounce_ms);
+    output->set_change_count([live = live] { return live->changes(); });
     screen_source = options.screens ? options.screens : new ApplicationScreens(this);
     sync = new CaptionSync(this);
     connect(output->controller(), &ProjectorController::frame_changed, this, &ProjectorManager::frame_changed);

@@ -30,6 +30,7 @@ struct ProjectorService::Bands
     QImage image;
     QRect dense; // where the slide lies in the frame
     int items = 0;
+    quint64 changes = 0; // the change count the render started at
     bool commit = false;
     bool started = false;
     PiecewisePaint plan;
@@ -96,6 +97,14 @@ void ProjectorService::render(bool commit)
     try {
         const QRectF source = source_fn ? source_fn() : scene->sceneRect();
         const int items = int(scene->items(Qt::SortOrder(-1)).size());
+        const quint64 changes = m_change_count ? m_change_count() : 0;
+        if (const QImage* kept = kept_frame(scene, source, items, changes)) {
+            // Nothing it shows changed since it was drawn: a slide switched
+            // back to shows its frame again at once.
+            stop_bands();
+            offer(*kept, false);
+            return;
+        }
         if (items >= BANDED_RENDER_ITEMS) {
             // A commit asked of the render this one replaces is still owed.
             const bool owed = commit || (m_bands && m_bands->commit);
@@ -112,6 +121,7 @@ void ProjectorService::render(bool commit)
                 : frame_geometry::letterbox_rect(source.size().toSize(), bands->image.size());
             bands->dense = letterbox.isEmpty() ? bands->image.rect() : letterbox;
             bands->items = items;
+            bands->changes = changes;
             bands->commit = owed;
             m_bands = std::move(bands);
             if (!m_band_timer) {
@@ -129,6 +139,8 @@ void ProjectorService::render(bool commit)
         QImage frame;
         draw_withheld(withhold_fn, scene,
                       [&] { frame = projector_render::render_scene_snapshot(scene, source, size, Qt::black); });
+        if (m_change_count)
+            keep_frame({scene, source, size, items, changes, frame});
         offer(frame, false);
     } catch (const std::exception& e) {
         log_failure(e.what());
@@ -172,6 +184,8 @@ void ProjectorService::draw_bands()
         return;
     }
     const std::unique_ptr<Bands> done = std::move(m_bands);
+    if (m_change_count)
+        keep_frame({scene, done->source, done->image.size(), done->items, done->changes, done->image});
     offer(done->image, done->commit);
     emit bands_finished();
 }
@@ -184,6 +198,28 @@ void ProjectorService::offer(const QImage& frame, bool commit)
     frame_controller->submit_frame(frame);
     if (commit)
         frame_controller->force_commit();
+}
+
+const QImage* ProjectorService::kept_frame(QGraphicsScene* scene, const QRectF& source, int items, quint64 changes)
+{
+    if (!m_change_count)
+        return nullptr;
+    // A frame of another count will not match again.
+    std::erase_if(m_kept, [changes](const Kept& k) { return !k.scene || k.changes != changes; });
+    for (const Kept& k : m_kept)
+        if (k.scene == scene && k.source == source && k.size == size && k.items == items && !k.frame.isNull())
+            return &k.frame;
+    return nullptr;
+}
+
+void ProjectorService::keep_frame(Kept kept)
+{
+    // Slides switched between back and forth; past that the oldest goes.
+    constexpr size_t KEPT_FRAMES = 4;
+    std::erase_if(m_kept, [&](const Kept& k) { return !k.scene || k.scene == kept.scene; });
+    m_kept.push_back(std::move(kept));
+    if (m_kept.size() > KEPT_FRAMES)
+        m_kept.erase(m_kept.begin());
 }
 
 void ProjectorService::stop_bands()

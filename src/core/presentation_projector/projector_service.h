@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <QScreen>
 #include <QGraphicsScene>
 #include <QTimer>
@@ -39,6 +40,10 @@ public:
     void attach_scene(QGraphicsScene* scene, SourceRect source_rect = {});
     QGraphicsScene* scene() const { return attached; }
     void set_withhold(Withhold withhold) { withhold_fn = std::move(withhold); }
+    // The count of announced changes (ProjectorLiveService::changes): a
+    // scene shown again while the count stands since its frame was rendered
+    // is offered that frame, not rendered again. None: every render draws.
+    void set_change_count(std::function<quint64()> count) { m_change_count = std::move(count); }
 
     // A slide with this many items is rendered a band of rows per turn of
     // the event loop, as the canvas paints it; the frame is offered once
@@ -75,6 +80,18 @@ private:
     void draw_bands();
     void offer(const QImage& frame, bool commit);
     void stop_bands();
+    // The frames last rendered of a few scenes, each with what it was drawn of.
+    struct Kept
+    {
+        QPointer<QGraphicsScene> scene;
+        QRectF source;
+        QSize size;
+        int items = 0;
+        quint64 changes = 0;
+        QImage frame;
+    };
+    const QImage* kept_frame(QGraphicsScene* scene, const QRectF& source, int items, quint64 changes);
+    void keep_frame(Kept kept);
 
     ProjectorController* frame_controller = nullptr;
     QSize size = frame_geometry::DEFAULT_OUTPUT_SIZE;
@@ -84,5 +101,7 @@ private:
     QPointer<ProjectorWindow> output_window;
     QPointer<AnimationManager> m_animations;
     std::unique_ptr<Bands> m_bands;
+    std::function<quint64()> m_change_count;
+    std::vector<Kept> m_kept;
     QTimer* m_band_timer = nullptr;
 };

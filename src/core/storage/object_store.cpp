@@ -84,6 +84,11 @@ QVariantMap metadata_of(const QVariant& text)
 
 ObjectRecord ObjectStore::record_from_row(const QVariantMap& row)
 {
+    return record_from_row(row, metadata_of(row.value(QStringLiteral("metadata_json"))));
+}
+
+ObjectRecord ObjectStore::record_from_row(const QVariantMap& row, const QVariantMap& metadata)
+{
     ObjectRecord r;
     r.id = row.value(QStringLiteral("object_id")).toString();
     r.kind = row.value(QStringLiteral("object_type")).toString();
@@ -98,7 +103,6 @@ ObjectRecord ObjectStore::record_from_row(const QVariantMap& row)
     r.transform.rotation = row.value(QStringLiteral("rotation")).toDouble();
     r.transform.z = row.value(QStringLiteral("z_index")).toInt();
     r.locked = row.value(QStringLiteral("is_locked")).toInt() != 0;
-    const QVariantMap metadata = metadata_of(row.value(QStringLiteral("metadata_json")));
     for (auto it = metadata.cbegin(); it != metadata.cend(); ++it) {
         const std::optional<MetadataSection> section = metadata_sections::from_key(it.key());
         // A section that is not an object is kept as it is, with the rest.

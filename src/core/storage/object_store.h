@@ -35,6 +35,8 @@ public:
     bool write_record(const ObjectRecord& record);
     std::optional<ObjectRecord> read_record(const QString& object_id) const;
     static ObjectRecord record_from_row(const QVariantMap& row);
+    // The same, its metadata_json already parsed into `metadata`.
+    static ObjectRecord record_from_row(const QVariantMap& row, const QVariantMap& metadata);
     static QVariantMap row_from_record(const ObjectRecord& record);
     // Top-level rows first, then the others; each group by z_index.
     QVariantList get_slide_objects(const QString& slide_id) const;

@@ -618,3 +618,54 @@ TEST(ProjectorLiveService, ALandedMapTileRendersAgainUntilDetached)
     QTest::qWait(50);
     EXPECT_EQ(refreshes, 1);
 }
+
+// A slide switched back to with nothing changed since its frame was drawn
+// shows that frame again without drawing the slide a second time; an edit
+// or a record written meanwhile (on any slide) draws it again.
+TEST(ProjectorService, ASlideSwitchedBackToShowsItsKeptFrameUntilSomethingChanges)
+{
+    UndoManager undo;
+    context().undo_manager = &undo;
+    CaseDocument document;
+    ProjectorService service(nullptr, 20);
+    ProjectorLiveService live([] {}, {}, nullptr, 40);
+    live.set_document(&document);
+    service.set_change_count([&live] { return live.changes(); });
+    QGraphicsScene a(0, 0, 100, 100);
+    QGraphicsScene b(0, 0, 100, 100);
+    auto* on_a = new FlagProbe(0, 0, 100, 100);
+    on_a->setBrush(Qt::red);
+    a.addItem(on_a);
+    auto* on_b = new FlagProbe(0, 0, 100, 100);
+    on_b->setBrush(Qt::blue);
+    b.addItem(on_b);
+    QSignalSpy committed(service.controller(), &ProjectorController::frame_changed);
+    const auto show = [&](QGraphicsScene* scene) {
+        service.attach_scene(scene, [] { return QRectF(0, 0, 100, 100); });
+        live.attach(scene);
+        service.refresh_and_commit();
+        const QImage frame = committed.last().at(0).value<QImage>();
+        return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    };
+    EXPECT_EQ(show(&a), QColor(Qt::red));
+    EXPECT_EQ(show(&b), QColor(Qt::blue));
+    const qsizetype drawn = on_a->seen.size();
+    EXPECT_EQ(show(&a), QColor(Qt::red));
+    EXPECT_EQ(on_a->seen.size(), drawn) << "switched back with nothing changed: not drawn again";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"an undo step pushed", [&] { emit undo.command_pushed(QStringLiteral("edit")); }},
+        {"an undo step undone", [&] { emit undo.undone(QStringLiteral("edit")); }},
+        {"a record written", [&] { emit document.object_changed(QStringLiteral("r"), ObjectChange::Sections); }},
+        {"a record added", [&] { emit document.object_added(QStringLiteral("r")); }},
+        {"a record removed", [&] { emit document.object_removed(QStringLiteral("r")); }},
+    };
+    int shade = 0;
+    for (const auto& [what, change] : changes) {
+        EXPECT_EQ(show(&b), QColor(Qt::blue)) << what;
+        const QColor colour(40 * ++shade, 200, 0);
+        on_a->setBrush(colour);
+        change();
+        EXPECT_EQ(show(&a), colour) << what << ": drawn again";
+    }
+}

@@ -4,6 +4,7 @@
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
+#include "core/diagnostics/redaction.h"
 #include "core/document/case_document.h"
 #include "core/image_tools/callout_item.h"
 #include "core/managers/display_label_registry.h"
@@ -14,15 +15,28 @@
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/undo/item_command_steps.h"
+#include "core/undo/undo_manager.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 #include <QSet>
+#include <QThreadPool>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -30,6 +44,21 @@ namespace {
 Logger& logger = get_logger(QStringLiteral("ui.panels.slide_elements.tree_model"));
 
 const QString HIDDEN_CHILDREN = QStringLiteral("hidden_child_ids");
+
+// After a large slide's listing, when its spent heap goes back.
+constexpr int HEAP_RETURN_DELAY_MS = 200;
+
+void return_free_heap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Slides whose listings are kept, and the objects they hold at most: past
+// that the oldest listing is let go.
+constexpr size_t KEPT_SLIDES = 8;
+constexpr qsizetype KEPT_OBJECTS = 40000;
 
 QIcon eye_icon(bool visible)
 {
@@ -90,6 +119,22 @@ QStringList hidden_children(const ObjectRecord& callout)
     return ids;
 }
 
+// What the listing keeps of a record: its place in the tree, the identity
+// its name is made of and the interaction section its eye reads. A slide's
+// other sections (its looks, geometry, ...) were most of a row's memory.
+void keep_listed_parts(ObjectRecord& record)
+{
+    std::map<MetadataSection, QVariantMap> kept;
+    for (const MetadataSection section : {MetadataSection::Identity, MetadataSection::Interaction})
+        if (auto it = record.sections.find(section); it != record.sections.end())
+            kept.emplace(section, std::move(it->second));
+    record.sections = std::move(kept);
+    const QVariant internal = record.other_metadata.value(QStringLiteral("is_internal"));
+    record.other_metadata.clear();
+    if (internal.isValid())
+        record.other_metadata.insert(QStringLiteral("is_internal"), internal);
+}
+
 bool shown(const ObjectRecord& record)
 {
     return record.section(MetadataSection::Interaction).value(QStringLiteral("is_visible"), true).toBool();
@@ -129,14 +174,38 @@ CanvasSelectionTreeModel::CanvasSelectionTreeModel(QObject* parent)
     connect(&m_whole, &QTimer::timeout, this, [this] {
         if (slide_being_built())
             m_whole.start();
-        else if (m_unlisted)
+        else if (m_unlisted && !m_read)
             show_slide(m_slide);
         else
             settle();
     });
 }
 
-CanvasSelectionTreeModel::~CanvasSelectionTreeModel() = default;
+struct CanvasSelectionTreeModel::WorkerRead
+{
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    // Read, then described a share per turn, then its rows made.
+    QList<ObjectRecord> records;
+    qsizetype next = 0;
+    QHash<QString, Entry> entries;
+    QList<Wanted> wanted;
+    std::unique_ptr<Row> root;
+    QHash<QString, Row*> own;
+};
+
+CanvasSelectionTreeModel::~CanvasSelectionTreeModel() { stop_worker_read(); }
+
+void CanvasSelectionTreeModel::stop_worker_read()
+{
+    if (!m_read)
+        return;
+    m_read->stop = true;
+    if (m_read->thread.joinable())
+        m_read->thread.join();
+    m_read.reset();
+    ++m_read_serial; // what it posted is no one's
+}
 
 void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborators)
 {
@@ -156,6 +225,14 @@ void CanvasSelectionTreeModel::set_collaborators(const Collaborators& collaborat
                                      if (slide == m_slide)
                                          read(id);
                                  });
+        // An undo step may write rows of a slide not shown without a word to
+        // anyone (an added rectangle undone from another slide): every slide
+        // left is read again when it is shown.
+        if (UndoManager* undo = m_c.undo ? m_c.undo : document->undo()) {
+            m_connections << connect(undo, &UndoManager::command_pushed, this, [this] { drop_kept(); });
+            m_connections << connect(undo, &UndoManager::undone, this, [this] { drop_kept(); });
+            m_connections << connect(undo, &UndoManager::redone, this, [this] { drop_kept(); });
+        }
     }
     if (MatrixSlideObjects* registry = m_c.registry) {
         // Writes that do not pass through the document yet (a rename, a
@@ -214,6 +291,8 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
         entry.name = entry.pdf ? QStringLiteral("PDF") : kind.isEmpty() ? QStringLiteral("Element") : kind;
     entry.callout = kind.contains(QLatin1String("callout"), Qt::CaseInsensitive);
     entry.tier = kind.contains(QLatin1String("highlight"), Qt::CaseInsensitive) ? 0 : entry.callout ? 1 : 2;
+    keep_listed_parts(record);
+    entry.shown = shown(record);
     entry.record = std::move(record);
     return entry;
 }
@@ -277,6 +356,15 @@ void CanvasSelectionTreeModel::borrow_portals()
 
 void CanvasSelectionTreeModel::read(const QString& object_id)
 {
+    if (!object_id.isEmpty())
+        touch_kept(object_id);
+    mark_stale(object_id);
+}
+
+void CanvasSelectionTreeModel::mark_stale(const QString& object_id)
+{
+    if (m_read && !object_id.isEmpty())
+        m_read_touched.insert(object_id);
     // Read again at the next pass, once however often it is announced, and
     // never in the middle of one (the view answers a pass's moves at once).
     if (!m_c.document || !m_slide.is_valid() || m_unlisted || object_id.isEmpty())
@@ -289,8 +377,10 @@ void CanvasSelectionTreeModel::registered(const QString& object_id)
 {
     // A slide's objects are built after their records are read: only one
     // the tree does not know yet is read again.
+    // An item built is no change to any record: the listings kept of other
+    // slides stand.
     if (!m_entries.contains(object_id))
-        read(object_id);
+        mark_stale(object_id);
     schedule();
 }
 
@@ -337,7 +427,14 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
         m_whole.start();
     else
         m_whole.stop();
+    stop_worker_read();
     beginResetModel();
+    // The slide left is kept as listed, with what was announced of it and
+    // not read yet; the same slide listed again is read afresh.
+    if (slide != m_slide)
+        keep_listing();
+    if (!slide.is_valid())
+        drop_kept();
     m_slide = slide;
     m_unlisted = wait;
     m_stale.clear();
@@ -345,29 +442,252 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
     m_own.clear();
     m_root = std::make_unique<Row>();
     if (m_c.document && slide.is_valid() && !wait) {
-        for (ObjectRecord& record : m_c.document->objects_on(slide)) {
-            const QString id = record.id;
-            m_entries.insert(id, describe(std::move(record)));
+        if (take_kept(slide))
+            read_stale();
+        else if (read_on_worker(slide))
+            m_unlisted = true; // listed when its records are read
+        else
+            list_records(m_c.document->objects_on(slide));
+    }
+    list_rows();
+}
+
+void CanvasSelectionTreeModel::list_records(QList<ObjectRecord> records)
+{
+    m_entries.reserve(records.size());
+    for (ObjectRecord& record : records) {
+        const QString id = record.id;
+        m_entries.insert(id, describe(std::move(record)));
+    }
+    list_placements(m_entries);
+}
+
+void CanvasSelectionTreeModel::list_placements(QHash<QString, Entry>& entries) const
+{
+    // Callouts whose home is another slide, placed on this one.
+    for (const CaseDocument::Placement& placed : m_c.document->placements_on(m_slide)) {
+        if (entries.contains(placed.object_id))
+            continue;
+        std::optional<ObjectRecord> record = m_c.document->object(placed.object_id);
+        if (!record || record->slide == m_slide)
+            continue;
+        if (Entry entry = describe_placement(std::move(*record), placed); entry.callout)
+            entries.insert(placed.object_id, std::move(entry));
+    }
+}
+
+bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
+{
+    DatabaseManager* db = m_c.document ? m_c.document->collaborators().database : nullptr;
+    if (!db || db->project_path().isEmpty())
+        return false;
+    try {
+        // A write still open on the case's connection is not seen from
+        // another: such a slide is read here.
+        const SqliteConnection* conn = db->core().project_conn();
+        if (!conn || conn->in_transaction() || db->objects().count_slide_objects(slide.value()) < WORKER_READ_ROWS)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The read and the parse of ten thousand records were one turn of
+    // several hundred milliseconds after a large slide was built.
+    m_read_touched.clear();
+    m_read = std::make_unique<WorkerRead>();
+    const quint64 serial = ++m_read_serial;
+    m_read->thread = std::thread([this, stop = &m_read->stop, path = db->project_path(), id = slide.value(), serial] {
+        QList<ObjectRecord> records;
+        bool ok = false;
+        try {
+            SqliteConnection conn;
+            conn.open(path, SqliteConnection::Mode::ReadOnly);
+            QList<QByteArray> metadata;
+            const QVariantList rows = ObjectStore::read_slide_objects(conn, id, metadata);
+            records.reserve(rows.size());
+            for (qsizetype i = 0; i < rows.size() && !stop->load(); ++i) {
+                ObjectRecord record = ObjectStore::record_from_row(
+                    rows.at(i).toMap(), IDRegistry::metadata_from_json(metadata.at(i)).toMap());
+                keep_listed_parts(record);
+                records.append(std::move(record));
+            }
+            ok = !stop->load();
+        } catch (const std::exception& e) {
+            logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here")
+                               .arg(id, redact_text(QString::fromUtf8(e.what()))));
         }
-        // Callouts whose home is another slide, placed on this one.
-        for (const CaseDocument::Placement& placed : m_c.document->placements_on(slide)) {
-            if (m_entries.contains(placed.object_id))
-                continue;
-            std::optional<ObjectRecord> record = m_c.document->object(placed.object_id);
-            if (!record || record->slide == slide)
-                continue;
-            if (Entry entry = describe_placement(std::move(*record), placed); entry.callout)
-                m_entries.insert(placed.object_id, std::move(entry));
+        if (stop->load())
+            return;
+        // The model joins this thread before it goes: it is there to post to.
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, ok, records = std::move(records)]() mutable {
+                on_worker_read(serial, std::move(records), ok);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CanvasSelectionTreeModel::on_worker_read(quint64 serial, QList<ObjectRecord> records, bool ok)
+{
+    if (serial != m_read_serial || !m_read)
+        return;
+    if (m_read->thread.joinable())
+        m_read->thread.join();
+    m_read->records = ok ? std::move(records) : m_c.document->objects_on(m_slide);
+    m_read->entries.reserve(m_read->records.size());
+    describe_some();
+}
+
+void CanvasSelectionTreeModel::describe_some()
+{
+    if (!m_read)
+        return;
+    // Described a share per turn: ten thousand names were most of the
+    // listing's one long turn.
+    constexpr qint64 SHARE_MS = 8;
+    QElapsedTimer clock;
+    clock.start();
+    QList<ObjectRecord>& records = m_read->records;
+    qsizetype& next = m_read->next;
+    while (next < records.size()) {
+        ObjectRecord& record = records[next++];
+        const QString id = record.id;
+        m_read->entries.insert(id, describe(std::move(record)));
+        if (next % 64 == 0 && clock.elapsed() >= SHARE_MS && next < records.size()) {
+            QTimer::singleShot(0, this, [this, serial = m_read_serial] {
+                if (serial == m_read_serial)
+                    describe_some();
+            });
+            return;
         }
     }
+    // The rows are made beside the (empty) listing, a share per turn too,
+    // and shown in one reset.
+    list_placements(m_read->entries);
+    m_entries = std::move(m_read->entries);
+    m_listed_focus = focus_mode();
+    index_children();
+    m_read->wanted = wanted_under(nullptr);
+    m_read->root = std::make_unique<Row>();
+    m_read->next = 0;
+    build_some();
+}
+
+void CanvasSelectionTreeModel::build_some()
+{
+    if (!m_read)
+        return;
+    constexpr qint64 SHARE_MS = 8;
+    QElapsedTimer clock;
+    clock.start();
+    Row* root = m_read->root.get();
+    const QList<Wanted>& wanted = m_read->wanted;
+    qsizetype& next = m_read->next;
+    while (next < wanted.size()) {
+        const Wanted& w = wanted.at(next++);
+        auto child = std::make_unique<Row>();
+        child->id = w.id;
+        child->portal = w.portal;
+        child->parent = root;
+        child->at = int(root->children.size());
+        m_read->own.insert(w.id, child.get());
+        Row* raw = child.get();
+        root->children.push_back(std::move(child));
+        refresh_cells(raw, {});
+        build_children(raw, m_read->own);
+        if (next % 64 == 0 && clock.elapsed() >= SHARE_MS && next < wanted.size()) {
+            QTimer::singleShot(0, this, [this, serial = m_read_serial] {
+                if (serial == m_read_serial)
+                    build_some();
+            });
+            return;
+        }
+    }
+    const std::unique_ptr<WorkerRead> read = std::move(m_read);
+    beginResetModel();
+    m_unlisted = false;
+    m_root = std::move(read->root); // the same row: its children's parent stands
+    m_own = std::move(read->own);
+    endResetModel();
+    // The read, its parse and the records' dropped sections left the
+    // worker's and the window's heaps holding freed pages: handed back to
+    // the system off the window's thread, once the listing has painted.
+    QTimer::singleShot(HEAP_RETURN_DELAY_MS, this, [] { QThreadPool::globalInstance()->start(return_free_heap); });
+    // What was announced while the records were read and listed is read
+    // again, in the next pass.
+    m_stale = std::exchange(m_read_touched, {});
+    if (!m_stale.isEmpty())
+        schedule();
+}
+
+void CanvasSelectionTreeModel::list_rows()
+{
+    const bool focus_changed = m_listed_focus != focus_mode();
     m_listed_focus = focus_mode();
     m_in_pass = true;
     index_children();
     build_children(m_root.get());
     m_in_pass = false;
     endResetModel();
-    emit headerDataChanged(Qt::Horizontal, 0, 1);
+    // The header names the listing: only entering or leaving focus mode renames it.
+    if (focus_changed)
+        emit headerDataChanged(Qt::Horizontal, 0, 1);
 }
+
+quint64 CanvasSelectionTreeModel::case_token() const
+{
+    DatabaseManager* db = m_c.document ? m_c.document->collaborators().database : nullptr;
+    return db ? db->core().connection_token() : 0;
+}
+
+void CanvasSelectionTreeModel::keep_listing()
+{
+    const quint64 token = case_token();
+    if (!m_slide.is_valid() || m_unlisted || token == 0 || m_entries.isEmpty())
+        return;
+    std::erase_if(m_kept, [this](const Kept& k) { return k.slide == m_slide; });
+    Kept kept;
+    kept.slide = m_slide;
+    kept.case_token = token;
+    kept.entries = std::exchange(m_entries, {});
+    kept.touched = std::exchange(m_stale, {});
+    m_kept.push_back(std::move(kept));
+    qsizetype objects = 0;
+    for (const Kept& k : m_kept)
+        objects += k.entries.size();
+    while (!m_kept.empty() && (m_kept.size() > KEPT_SLIDES || objects > KEPT_OBJECTS)) {
+        objects -= m_kept.front().entries.size();
+        m_kept.erase(m_kept.begin());
+    }
+}
+
+bool CanvasSelectionTreeModel::take_kept(const SlideId& slide)
+{
+    const quint64 token = case_token();
+    const auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.slide == slide; });
+    if (it == m_kept.end())
+        return false;
+    Kept kept = std::move(*it);
+    m_kept.erase(it);
+    if (kept.case_token != token || token == 0)
+        return false;
+    m_entries = std::move(kept.entries);
+    m_stale = std::move(kept.touched);
+    return true;
+}
+
+void CanvasSelectionTreeModel::touch_kept(const QString& object_id)
+{
+    // A listing with more announced than it is worth reading one by one is
+    // read whole when its slide is shown again.
+    std::erase_if(m_kept, [&](Kept& k) {
+        k.touched.insert(object_id);
+        return k.touched.size() > std::max<qsizetype>(64, k.entries.size() / 4);
+    });
+}
+
+void CanvasSelectionTreeModel::drop_kept() { m_kept.clear(); }
 
 bool CanvasSelectionTreeModel::focus_mode() const
 {
@@ -402,7 +722,14 @@ QList<CanvasSelectionTreeModel::Wanted> CanvasSelectionTreeModel::wanted_under(c
         }
         own = m_top;
     } else {
-        own = m_children_of.value(row->id);
+        // Most rows have nothing under them: answered without a search.
+        const auto under = m_children_of.constFind(row->id);
+        const auto self = m_entries.constFind(row->id);
+        const bool portals = self != m_entries.cend() && self->callout && m_c.portal_annotations;
+        if (under == m_children_of.cend() && !portals)
+            return wanted;
+        if (under != m_children_of.cend())
+            own = *under;
         // An annotation made on another page of the document is not listed
         // under this one.
         const auto page = m_entries.constFind(row->id);
@@ -418,13 +745,16 @@ QList<CanvasSelectionTreeModel::Wanted> CanvasSelectionTreeModel::wanted_under(c
             return a->record.transform.z > b->record.transform.z;
         return a->record.id < b->record.id;
     });
+    const auto callout = row ? m_entries.constFind(row->id) : m_entries.cend();
+    const bool portals = callout != m_entries.cend() && callout->callout && m_c.portal_annotations;
     QSet<QString> seen;
+    wanted.reserve(own.size());
     for (const Entry* e : std::as_const(own)) {
         wanted.append({e->record.id, false});
-        seen.insert(e->record.id);
+        if (portals)
+            seen.insert(e->record.id);
     }
-    const auto callout = row ? m_entries.constFind(row->id) : m_entries.cend();
-    if (callout != m_entries.cend() && callout->callout && m_c.portal_annotations)
+    if (portals)
         for (const QString& id : m_c.portal_annotations(row->id))
             if (!seen.contains(id) && m_entries.contains(id)) {
                 wanted.append({id, true});
@@ -467,7 +797,9 @@ void CanvasSelectionTreeModel::forget(Row* row)
     }
 }
 
-void CanvasSelectionTreeModel::build_children(Row* row)
+void CanvasSelectionTreeModel::build_children(Row* row) { build_children(row, m_own); }
+
+void CanvasSelectionTreeModel::build_children(Row* row, QHash<QString, Row*>& own_rows)
 {
     // Only inside a reset: nothing is announced.
     for (const Wanted& w : wanted_under(row == m_root.get() ? nullptr : row)) {
@@ -477,11 +809,11 @@ void CanvasSelectionTreeModel::build_children(Row* row)
         child->parent = row;
         child->at = int(row->children.size());
         if (!w.portal)
-            m_own.insert(w.id, child.get());
+            own_rows.insert(w.id, child.get());
         Row* raw = child.get();
         row->children.push_back(std::move(child));
         refresh_cells(raw, {});
-        build_children(raw);
+        build_children(raw, own_rows);
     }
 }
 
@@ -494,7 +826,7 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
     const Row* up = row->parent == m_root.get() ? nullptr : row->parent;
     const auto up_entry = up ? m_entries.constFind(up->id) : m_entries.cend();
     bool eye = true;
-    bool visible = shown(e.record);
+    bool visible = e.shown;
     if (row->portal && up_entry != m_entries.cend()) {
         visible =
             !(up_entry->placed ? up_entry->placement_hidden : hidden_children(up_entry->record)).contains(row->id);
@@ -523,8 +855,8 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
 void CanvasSelectionTreeModel::settle()
 {
     m_settle.stop();
-    if (m_whole.isActive())
-        return; // listed whole once the slide is
+    if (m_whole.isActive() || m_read)
+        return; // listed whole once the slide is, and once its records are read
     if (slide_being_built()) {
         // Objects added while another part of the slide is built: listed
         // once it is whole.
@@ -830,7 +1162,7 @@ bool CanvasSelectionTreeModel::handle_visibility_click(const QModelIndex& index)
         edit.section_entries[MetadataSection::Interaction] = {{HIDDEN_CHILDREN, hidden}};
         return m_c.document->change_objects({edit}, text);
     }
-    const bool visible = !shown(entry->record);
+    const bool visible = !entry->shown;
     ObjectEdit edit;
     edit.object_id = row->id;
     edit.section_entries[MetadataSection::Interaction] = {{QStringLiteral("is_visible"), visible}};

@@ -21,6 +21,7 @@ class MatrixSlideObjects;
 class ModeManager;
 class QGraphicsView;
 class QMimeData;
+class UndoManager;
 
 // The rows of the Slide Elements tree, read from the case document's records
 // of the active slide: one row per object, children under their parent's
@@ -54,6 +55,8 @@ public:
         MatrixSlideObjects* registry = nullptr;
         // Focus mode and its object; none: never in focus mode.
         ModeManager* modes = nullptr;
+        // The undo history whose steps may write any slide's rows; none: the document's.
+        UndoManager* undo = nullptr;
         // The ids of a callout's portal annotations (its source's annotations
         // that overlap the region it enlarges); none: callouts list no
         // portal rows.
@@ -67,14 +70,19 @@ public:
     // The stage canvas: where a row dropped at the top level goes.
     void set_view(QGraphicsView* view) { m_view = view; }
 
-    // Reads every record of the slide again and lists it (the view starts
-    // afresh); an invalid slide lists nothing.
+    // Lists the slide's records (the view starts afresh): the slide shown
+    // again reads them all again; a slide listed before, of the same case,
+    // is its kept listing with the objects announced since read again. An
+    // invalid slide lists nothing and lets every kept listing go.
     void show_slide(const SlideId& slide);
     SlideId shown_slide() const { return m_slide; }
     // Applies the announcements not applied yet (they are gathered and
     // applied once per turn of the event loop).
     void settle();
-    bool settle_pending() const { return m_settle.isActive() || m_whole.isActive(); }
+    bool settle_pending() const { return m_settle.isActive() || m_whole.isActive() || m_read != nullptr; }
+    // A slide of this many objects or more is read on a worker, described
+    // a share per turn, and listed once every record is described.
+    static constexpr qsizetype WORKER_READ_ROWS = 1000;
 
     // The object's own row (never a portal row), at `column`; invalid when
     // the object has none.
@@ -138,10 +146,14 @@ private:
         // An annotation of another slide, read only for its row under a
         // placement that shows it.
         bool borrowed = false;
+        // Whether its interaction section shows it (the eye).
+        bool shown = true;
     };
 
     Entry describe(ObjectRecord record) const;
+    // An object announced changed, added or removed.
     void read(const QString& object_id);
+    void mark_stale(const QString& object_id);
     void read_stale();
     // Reads what a callout's portal rows need that this slide does not
     // hold (the annotations a placement shows), and lets go of the rest.
@@ -166,6 +178,8 @@ private:
     // Which rows stand where, from the entries (once per pass).
     void index_children();
     void build_children(Row* row);
+    void build_children(Row* row, QHash<QString, Row*>& own_rows);
+    void build_some();
     void reconcile(Row* row, const QModelIndex& index);
     void drop_leftovers(Row* row, const QModelIndex& index);
     void refresh_cells(Row* row, const QModelIndex& index);
@@ -177,8 +191,40 @@ private:
     bool is_own_drag(const QMimeData* data) const;
     CanvasObjectItem* live_item(const QString& object_id) const;
 
+    // The listings of slides shown before, kept for a switch back: the
+    // records of a slide are read again only when it was never listed, its
+    // case is another, or too much of it was announced changed meanwhile.
+    struct Kept
+    {
+        SlideId slide;
+        quint64 case_token = 0;
+        QHash<QString, Entry> entries;
+        // Objects announced while the slide was not shown: read again when it is.
+        QSet<QString> touched;
+    };
+    // Lists the records: the entries, then the rows (inside a reset).
+    void list_records(QList<ObjectRecord> records);
+    void list_placements(QHash<QString, Entry>& entries) const;
+    void list_rows();
+    bool read_on_worker(const SlideId& slide);
+    void on_worker_read(quint64 serial, QList<ObjectRecord> records, bool ok);
+    void describe_some();
+    void stop_worker_read();
+    quint64 case_token() const;
+    void keep_listing();
+    bool take_kept(const SlideId& slide);
+    void touch_kept(const QString& object_id);
+    void drop_kept();
+
     Collaborators m_c;
     QPointer<QGraphicsView> m_view;
+    std::vector<Kept> m_kept; // the most recently left last
+    // A large slide's records being read on a worker, and what was
+    // announced meanwhile (read again once they are listed).
+    struct WorkerRead;
+    std::unique_ptr<WorkerRead> m_read;
+    quint64 m_read_serial = 0;
+    QSet<QString> m_read_touched;
     QList<QMetaObject::Connection> m_connections;
     SlideId m_slide;
     QHash<QString, Entry> m_entries;

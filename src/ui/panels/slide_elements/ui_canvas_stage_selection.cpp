@@ -49,6 +49,9 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
 {
     m_tree->setModel(m_model);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The eye column holds one icon a row: the rows in view size it (every
+    // row of a slide was measured at each switch).
+    m_tree->header()->setResizeContentsPrecision(0);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setDragDropMode(QAbstractItemView::InternalMove);

@@ -4,10 +4,13 @@
 // (so an unfolded row stays unfolded), the eye hides through the document
 // (under a callout: inside that callout only), and the header names the list.
 #include "case_fixture.h"
+#include "wait.h"
 
 #include "core/document/case_document.h"
 #include "core/presentation/slide_model.h"
 #include "core/runtime/translation.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/object_store.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
@@ -375,4 +378,82 @@ TEST_F(SlideElementsTree, UnfoldedAndFoldedRowsStayAsTheUserLeftThemThroughResta
     ASSERT_TRUE(add(QStringLiteral("h_3"), QStringLiteral("Highlight"), 2, QStringLiteral("pdf_2")));
     EXPECT_TRUE(settled());
     EXPECT_EQ(m->child_ids(m->index_of(QStringLiteral("pdf_2"), 0)), (QStringList{"h_3", "h_2"}));
+}
+
+// A slide switched back to lists what changed on it while another slide was
+// shown: a rename, a removal, an addition, an undo pressed on the other
+// slide, a move onto the other slide; and after the case is closed (no
+// slide) every slide is read afresh.
+TEST_F(SlideElementsTree, ASlideSwitchedBackToListsWhatChangedOnItWhileAway)
+{
+    ASSERT_TRUE(add(QStringLiteral("a_1"), QStringLiteral("Rectangle"), 1));
+    ASSERT_TRUE(add(QStringLiteral("b_1"), QStringLiteral("Rectangle"), 2));
+    ASSERT_TRUE(add(QStringLiteral("m_1"), QStringLiteral("Rectangle"), 3));
+    ASSERT_TRUE(add(QStringLiteral("c_1"), QStringLiteral("Rectangle"), 1, {}, QStringLiteral("slide_b")));
+    ASSERT_TRUE(identity(QStringLiteral("m_1"), {{QStringLiteral("user_name"), QStringLiteral("Ledger")}}));
+    EXPECT_EQ(rows(), (QStringList{"m_1", "b_1", "a_1"}));
+    const auto show = [&](const QString& id) { document.set_active_slide(slide(id)); };
+
+    show(QStringLiteral("slide_b"));
+    EXPECT_EQ(rows(), QStringList{"c_1"});
+    undo->stack()->undo(); // the rename of m_1, on the slide left
+    ASSERT_TRUE(identity(QStringLiteral("a_1"), {{QStringLiteral("user_name"), QStringLiteral("Invoice")}}));
+    ASSERT_TRUE(document.remove_object(QStringLiteral("b_1")));
+    ASSERT_TRUE(add(QStringLiteral("d_1"), QStringLiteral("Rectangle"), 5));
+    std::optional<ObjectRecord> moved = document.object(QStringLiteral("c_1"));
+    ASSERT_TRUE(moved);
+    moved->slide = SlideId(QStringLiteral("slide_a"));
+    ASSERT_TRUE(document.write_and_announce_changed(*moved, ObjectChange::Slide));
+    EXPECT_EQ(rows(), QStringList{}) << "moved off the slide shown";
+
+    show(QStringLiteral("slide_a"));
+    EXPECT_EQ(rows(), (QStringList{"d_1", "m_1", "a_1", "c_1"}));
+    EXPECT_EQ(model.name_of(QStringLiteral("a_1")), QStringLiteral("Invoice"));
+    EXPECT_EQ(model.name_of(QStringLiteral("m_1")), QStringLiteral("M_1")) << "the rename undone while away";
+
+    // Back and forth with nothing changed: the same rows.
+    show(QStringLiteral("slide_b"));
+    show(QStringLiteral("slide_a"));
+    EXPECT_EQ(rows(), (QStringList{"d_1", "m_1", "a_1", "c_1"}));
+
+    // Closed and opened again: written meanwhile without a word to anyone,
+    // the slide is read from the case.
+    document.set_active_slide(nullptr);
+    ASSERT_TRUE(db->objects().update_object(
+        QStringLiteral("a_1"),
+        {{QStringLiteral("metadata_json"), QStringLiteral(R"({"identity":{"user_name":"Receipt"}})")}}));
+    show(QStringLiteral("slide_a"));
+    model.settle();
+    EXPECT_EQ(model.name_of(QStringLiteral("a_1")), QStringLiteral("Receipt"));
+}
+
+// A large slide is read on a worker and listed whole once its records are
+// there; what the document announced while they were read (a rename, a
+// removal, an addition) is in the listing too.
+TEST_F(SlideElementsTree, ALargeSlideIsListedWholeWithWhatChangedWhileItWasRead)
+{
+    const int count = int(Model::WORKER_READ_ROWS) + 200;
+    db->core().run_in_transaction([&] {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(db->objects().update_object(
+                QStringLiteral("r_%1").arg(i),
+                {{QStringLiteral("object_type"), QStringLiteral("Rectangle")},
+                 {QStringLiteral("slide_id"), QStringLiteral("slide_big")},
+                 {QStringLiteral("z_index"), i},
+                 {QStringLiteral("metadata_json"),
+                  QStringLiteral(R"({"identity":{"element_name":"Rectangle","user_name":"R%1"}})").arg(i)}}));
+    });
+    document.set_active_slide(slide(QStringLiteral("slide_big")));
+    ASSERT_TRUE(model.settle_pending()) << "read on a worker";
+    ASSERT_TRUE(identity(QStringLiteral("r_5"), {{QStringLiteral("user_name"), QStringLiteral("Bill of lading")}}));
+    ASSERT_TRUE(document.remove_object(QStringLiteral("r_6")));
+    ASSERT_TRUE(add(QStringLiteral("late"), QStringLiteral("Rectangle"), count + 1, {}, QStringLiteral("slide_big")));
+    WAIT_TRUE(!model.settle_pending() && model.rowCount() == count);
+    model.settle();
+    EXPECT_EQ(model.rowCount(), count) << "one removed, one added";
+    EXPECT_EQ(model.name_of(QStringLiteral("r_5")), QStringLiteral("Bill of lading"));
+    EXPECT_FALSE(model.index_of(QStringLiteral("r_6")).isValid());
+    EXPECT_TRUE(model.index_of(QStringLiteral("late")).isValid());
+    EXPECT_EQ(model.child_ids().first(), QStringLiteral("late")) << "the front first";
+    EXPECT_EQ(model.name_of(QStringLiteral("r_0")), QStringLiteral("R0"));
 }
