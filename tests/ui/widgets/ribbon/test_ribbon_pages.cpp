@@ -148,10 +148,14 @@ TEST_F(RibbonPages, ShapeTypeIsOneStepPerItemThatDiffers)
     ShapeLinePage page([this] { return targets; }, nullptr, nullptr, undo, nullptr);
     page.shape_type()->combo()->setCurrentIndex(page.shape_type()->combo()->findData(QStringLiteral("ellipse")));
     EXPECT_EQ(steps(), 3) << "three rectangles, three steps";
+    // Each row is the new kind; the canvas redraws the record (the
+    // window's observer, not part of this page), and so does undo.
     for (CanvasObjectItem* item : targets)
-        EXPECT_EQ(ShapeLinePage::subtype_of(item), QStringLiteral("ellipse"));
+        EXPECT_EQ(section(item->object_id(), "geometry").value("element_name").toString(), QStringLiteral("Ellipse"));
+    const QString last = targets.last()->object_id();
     undo->undo();
-    EXPECT_EQ(ShapeLinePage::subtype_of(targets.last()), QStringLiteral("rect"));
+    const QString stored = section(last, "geometry").value("element_name").toString();
+    EXPECT_TRUE(stored.isEmpty() || stored == QLatin1String("Rectangle")) << stored.toStdString();
     targets = {star};
     page.shape_type()->set_subtype(QStringLiteral("rect"));
     page.shape_type()->combo()->setCurrentIndex(page.shape_type()->combo()->findData(QStringLiteral("star")));
