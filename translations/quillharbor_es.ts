@@ -1483,6 +1483,14 @@ Esta acción no se puede deshacer.</translation>
         <translation>Bloquear Bates</translation>
     </message>
     <message>
+        <source>Unlock Bates</source>
+        <translation>Desbloquear Bates</translation>
+    </message>
+    <message>
+        <source>Edit callout notes</source>
+        <translation>Editar notas de la llamada</translation>
+    </message>
+    <message>
         <source>Hide Bates</source>
         <translation>Ocultar Bates</translation>
     </message>
