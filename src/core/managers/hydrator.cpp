@@ -12,6 +12,7 @@
 #include "core/engines/canvas/object_classification.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
+#include "core/runtime/free_heap.h"
 #include "core/runtime/turn_clock.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
@@ -30,9 +31,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#ifdef QH_HAVE_MALLOC_TRIM
-#include <malloc.h>
-#endif
 
 #include <utility>
 
@@ -106,13 +104,6 @@ void pack_short_texts(QVariantList& rows)
 
 // After a large slide's build, when its spent heap goes back.
 constexpr int HEAP_TRIM_DELAY_MS = 1000;
-
-void return_free_heap()
-{
-#ifdef QH_HAVE_MALLOC_TRIM
-    malloc_trim(0);
-#endif
-}
 
 // A map child's anchor and any object's slide link live in their sections
 // and in the container's properties; a rebuilt item gets the mirror back.

@@ -11,6 +11,7 @@
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 #include "core/models/node_factory.h"
+#include "core/runtime/free_heap.h"
 #include "core/runtime/translation.h"
 #include "core/modes/app_mode.h"
 #include "core/modes/mode_manager.h"
@@ -29,9 +30,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -47,13 +45,6 @@ const QString HIDDEN_CHILDREN = QStringLiteral("hidden_child_ids");
 
 // After a large slide's listing, when its spent heap goes back.
 constexpr int HEAP_RETURN_DELAY_MS = 200;
-
-void return_free_heap()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // Slides whose listings are kept, and the objects they hold at most: past
 // that the oldest listing is let go.
