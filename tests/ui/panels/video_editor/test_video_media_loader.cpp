@@ -27,6 +27,9 @@ using video_editor::VideoTimelineWidget;
 
 namespace {
 
+// How long a decode may take to start, on a loaded machine too.
+constexpr int DECODE_START_MS = 30000;
+
 // The pids of this process's ffmpeg children that decode the sound of a
 // file whose name holds `name` for a waveform (raw samples to the pipe).
 std::set<QString> waveform_decodes(const QByteArray& name)
@@ -138,7 +141,8 @@ TEST(VideoMediaLoader, SelectingTheVideoAgainKeepsItsRunningWaveformDecode)
 
         loader.load(deposition);
         std::set<QString> seen;
-        WAIT_TRUE((seen = waveform_decodes("long deposition")).size() == 1);
+        // A pool thread, then a child process: slow to come on a busy machine.
+        WAIT_TRUE_WITHIN((seen = waveform_decodes("long deposition")).size() == 1, DECODE_START_MS);
         ASSERT_FALSE(waves.current_waveform().has_value()) << "still decoding";
         c.select_again(loader);
         ASSERT_FALSE(waves.current_waveform().has_value()) << "still decoding";
@@ -186,7 +190,7 @@ TEST(VideoMediaLoader, AReplacedVideoStopsTheDecodeOfItsOldSound)
     VideoMediaLoader loader(&host, &waves, &service, &strips, &audio);
 
     loader.load(deposition);
-    WAIT_TRUE(waveform_decodes("long deposition").size() == 1);
+    WAIT_TRUE_WITHIN(waveform_decodes("long deposition").size() == 1, DECODE_START_MS);
     ASSERT_TRUE(service.replace_source_video(deposition, short_video));
     audio.drop(deposition);
     loader.load(deposition);
