@@ -221,8 +221,10 @@ private:
     bool m_switch_in_flight = false;
     // Swallows the user's input while a switch runs in turns.
     std::unique_ptr<QObject> m_switch_input_hold;
-    // Says how far an open has come and offers its Cancel.
+    // Says how far an open has come and offers its Cancel; one window for
+    // every open, hidden in between. Its Cancel is for the run it shows.
     QPointer<QProgressDialog> m_open_progress;
+    std::weak_ptr<CaseSwitchRun> m_progress_run;
     // The canvas's viewport while hold_closing_paint holds it.
     QPointer<QWidget> m_closing_paint_held;
     QPointer<QWidget> m_prefs_window;

@@ -30,6 +30,7 @@
 #include <QProgressDialog>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <optional>
@@ -279,27 +280,39 @@ void AppMainWindow::report_missing_files(quint64 ticket)
 
 void AppMainWindow::show_open_progress(const std::shared_ptr<CaseSwitchRun>& run)
 {
-    delete m_open_progress.data();
-    auto* progress = new QProgressDialog(this);
-    progress->setWindowTitle(qh::tr("Opening a case"));
+    if (!m_open_progress) {
+        // Made once and kept: a window that had the keyboard and is deleted
+        // leaves it with no window at all, and the window system may hand the
+        // keyboard to a window shown last only after it is hidden again (a busy
+        // machine). Kept, it hands any such late keyboard back to this window.
+        auto* progress = new QProgressDialog(this);
+        progress->setWindowTitle(qh::tr("Opening a case"));
+        progress->setCancelButtonText(qh::tr("Cancel"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+        // A case that opens at once shows no window for it.
+        progress->setMinimumDuration(400);
+        connect(progress, &QProgressDialog::canceled, this, [this] {
+            if (const std::shared_ptr<CaseSwitchRun> shown = m_progress_run.lock())
+                cancel_case_switch(shown);
+        });
+        connect(qApp, &QGuiApplication::focusWindowChanged, progress, [this, progress](QWindow* focus) {
+            if (focus && focus == progress->windowHandle() && !progress->isVisible())
+                activateWindow();
+        });
+        m_open_progress = progress;
+    }
+    QProgressDialog* progress = m_open_progress;
     progress->setLabelText(
         qh::tr("Opening '{name}'…", {{QStringLiteral("name"), QFileInfo(run->path).completeBaseName()}}));
-    progress->setCancelButtonText(qh::tr("Cancel"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setAutoReset(false);
-    progress->setAutoClose(false);
-    // A case that opens at once shows no window for it.
-    progress->setMinimumDuration(400);
+    // Its wait before showing starts anew with this open.
+    progress->reset();
     progress->setRange(0, 0);
     progress->setValue(0);
-    m_open_progress = progress;
+    m_progress_run = run;
     if (auto* hold = static_cast<CaseSwitchInputHold*>(m_switch_input_hold.get()))
         hold->allow(progress);
-    std::weak_ptr<CaseSwitchRun> weak = run;
-    connect(progress, &QProgressDialog::canceled, this, [this, weak] {
-        if (const std::shared_ptr<CaseSwitchRun> run = weak.lock())
-            cancel_case_switch(run);
-    });
 }
 
 void AppMainWindow::cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run)
@@ -330,24 +343,20 @@ void AppMainWindow::cancel_case_switch(const std::shared_ptr<CaseSwitchRun>& run
 
 void AppMainWindow::settle_case_switch(CaseSwitchRun& run, bool opened)
 {
-    if (m_open_progress) {
+    if (QProgressDialog* progress = m_open_progress) {
         // While it showed, the progress window had the keyboard. It goes
-        // back to this window, where the user's next key belongs; no window
-        // manager is asked to, since not every desktop would.
-        const bool shown = m_open_progress->isVisible();
-        m_open_progress->hide();
-        m_open_progress->deleteLater();
-        if (shown) {
+        // back to this window and to the widget in it that had it before;
+        // no window manager is asked to, since not every desktop would. Its
+        // wait is stopped too: due in this very turn on a busy machine, it
+        // would show the window after the open had settled.
+        const bool had_keyboard = progress->windowHandle() &&
+            QGuiApplication::focusWindow() == progress->windowHandle();
+        progress->reset();
+        progress->hide();
+        if (had_keyboard)
             activateWindow();
-            // The window system may hand the progress window the keyboard
-            // only after this turn; then it is asked for again.
-            QTimer::singleShot(0, this, [self = QPointer<AppMainWindow>(this)] {
-                if (self && !QApplication::activeWindow())
-                    self->activateWindow();
-            });
-        }
     }
-    m_open_progress = nullptr;
+    m_progress_run.reset();
     release_closing_paint();
     m_switch_in_flight = false;
     m_switch_input_hold.reset();

@@ -29,6 +29,7 @@
 #include "ui/panels/start_screen/start_requests.h"
 #include "wait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QEventLoop>
@@ -39,9 +40,11 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -383,6 +386,82 @@ TEST_F(MainWindowTwoCases, InputIsHeldWhileASwitchRunsAndTheIntakeWaitsForTheNew
     EXPECT_EQ(stored_objects(a), 2) << "nothing imported into the case closed";
     QTest::keyClicks(&probe, "typed");
     EXPECT_EQ(probe.text(), "typed") << "input flows again once the switch settled";
+}
+
+// A slow open shows its progress window, which takes the keyboard. On a busy
+// machine the loop may not turn for a while at any point of an open, the
+// progress window coming due in the turn the open settles too. Wherever
+// that happens, once the open has settled the window and the widget in it
+// that had the keyboard have it back, and no progress window shows after it
+// (one that did took the keyboard, then was deleted, leaving it nowhere).
+TEST_F(MainWindowTwoCases, AfterASlowOpenTheKeyboardIsBackWithTheWidgetThatHadIt)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window_cases::open_case(window, a));
+    QWidget* had = context().canvas;
+    ASSERT_TRUE(had);
+    had->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == had; }));
+
+    auto progress_shown = [&] {
+        for (QProgressDialog* d : window.findChildren<QProgressDialog*>())
+            if (d->isVisible())
+                return true;
+        return false;
+    };
+    // The stall comes at the n-th turn of the open, one open for each n,
+    // until an open settles before its n-th turn; twice over, as the turns of
+    // an open vary. It is longer than the wait before the progress window
+    // shows.
+    const unsigned long stall_ms = 450;
+    bool ever_seen = false;
+    for (int round = 0; round < 2; ++round) {
+        bool stalled = true;
+        for (int n = 0; stalled; ++n) {
+            SCOPED_TRACE(QStringLiteral("round %1, turn %2").arg(round).arg(n).toStdString());
+            const QString target = QFileInfo(db->project_path()).fileName() == QFileInfo(a).fileName() ? b : a;
+            stalled = false;
+            int turn = 0;
+            QTimer turns;
+            QObject::connect(&turns, &QTimer::timeout, [&] {
+                ever_seen = ever_seen || progress_shown();
+                // The turns once the open has its progress window. Posted, the
+                // stall comes after whatever else this turn runs, the open's
+                // own step too.
+                QProgressDialog* progress = window.findChild<QProgressDialog*>();
+                const QString name = QFileInfo(target).completeBaseName();
+                if (window.is_switching_case() && progress && progress->labelText().contains(name) && turn++ == n)
+                    QMetaObject::invokeMethod(
+                        &turns,
+                        [&] {
+                            stalled = true;
+                            QThread::msleep(stall_ms);
+                        },
+                        Qt::QueuedConnection);
+            });
+            turns.start(1);
+            settled.clear();
+            window.switch_case(target);
+            ASSERT_TRUE(settled.wait(10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return QApplication::activeWindow() == &window && QApplication::focusWidget() == had;
+            })) << "the keyboard is back";
+            // Anything still due from the open comes within a few turns.
+            EXPECT_FALSE(QTest::qWaitFor(
+                [&] {
+                    return progress_shown() || QApplication::activeWindow() != &window ||
+                        QApplication::focusWidget() != had;
+                },
+                300))
+                << "the keyboard went to "
+                << (progress_shown()                   ? "a progress window shown after the open"
+                        : QApplication::activeWindow() ? "another window"
+                                                       : "no window");
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+    EXPECT_TRUE(ever_seen) << "a stall made the progress window show";
 }
 
 TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)

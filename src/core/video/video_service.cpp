@@ -445,6 +445,8 @@ MediaCopyManager& VideoService::media_copies()
 void VideoService::on_media_copied(const QString& source, const QString& destination, bool success)
 {
     finish_merges(source, destination, success);
+    if (success && !destination.isEmpty())
+        m_copy_origins.insert(QDir::cleanPath(destination), QDir::cleanPath(source));
     const QStringList waiting = m_pending_copies.take(source);
     for (const QString& source_id : waiting) {
         // Only a source still playing the original moves (a working copy
@@ -454,5 +456,7 @@ void VideoService::on_media_copied(const QString& source, const QString& destina
         emit media_copied(source_id, moved ? destination : QString(), moved);
     }
 }
+
+QString VideoService::copied_from(const QString& copy) const { return m_copy_origins.value(QDir::cleanPath(copy)); }
 
 int VideoService::running_jobs() const { return jobs_running + (m_transcodes ? m_transcodes->running() : 0); }

@@ -131,6 +131,9 @@ public:
     // source keeps id, transcript and sync); copies its file into the case
     // in the background and swaps to the copy. False: nothing was done.
     bool is_in_project(const QString& path) const;
+    // The file a case copy that has landed was made from (clean absolute
+    // paths; empty for any other file): the two hold the same bytes.
+    QString copied_from(const QString& copy) const;
     bool repoint_video(VideoControllerItem* video, const QString& new_path);
     bool merge_video_to_project(VideoControllerItem* video);
 
@@ -284,6 +287,8 @@ private:
     QHash<QString, QString> m_pending_transcodes;
     // Original file (clean absolute path) -> sources waiting for its copy.
     QHash<QString, QStringList> m_pending_copies;
+    // Case copy that landed -> the original it was made from.
+    QHash<QString, QString> m_copy_origins;
     // The same for "Merge to project": the objects follow the copy.
     struct PendingMerge
     {

@@ -8,6 +8,7 @@
 #include "core/video/video_service.h"
 #include "ui/panels/video_editor/video_timeline_widget.h"
 
+#include <QDir>
 #include <QImage>
 #include <QThreadPool>
 
@@ -123,11 +124,16 @@ void VideoMediaLoader::load(const QString& source_id, VideoControllerItem* poste
     for (const auto& s : segments)
         wave_segments << qMakePair(s.filename, s.duration_ms);
     // A decode of files the source no longer plays (its video was replaced)
-    // would describe the old sound: it is stopped.
-    if (const auto stale = m_waveform_jobs.constFind(source_id);
-        stale != m_waveform_jobs.cend() && stale->segments != wave_segments) {
-        stale->state->store(WaveformRun::Killed);
-        m_waveform_jobs.erase(stale);
+    // would describe the old sound: it is stopped. A source that moved to
+    // the case's copy of its file plays the same sound: its decode goes on.
+    if (const auto stale = m_waveform_jobs.find(source_id);
+        stale != m_waveform_jobs.end() && stale->segments != wave_segments) {
+        if (same_sound(*service, stale->segments, wave_segments)) {
+            stale->segments = wave_segments;
+        } else {
+            stale->state->store(WaveformRun::Killed);
+            m_waveform_jobs.erase(stale);
+        }
     }
     if (const auto wave = m_audio ? m_audio->cached(source_id) : std::nullopt) {
         on_waveform(generation, source_id, *wave);
@@ -160,6 +166,20 @@ void VideoMediaLoader::load(const QString& source_id, VideoControllerItem* poste
             signals_out->deleteLater();
         });
     }
+}
+
+bool VideoMediaLoader::same_sound(const VideoService& service, const QList<QPair<QString, qint64>>& read,
+                                  const QList<QPair<QString, qint64>>& now)
+{
+    if (read.size() != now.size())
+        return false;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QString was = QDir::cleanPath(read.at(i).first);
+        const QString is = QDir::cleanPath(now.at(i).first);
+        if (read.at(i).second != now.at(i).second || (was != is && service.copied_from(is) != was))
+            return false;
+    }
+    return true;
 }
 
 void VideoMediaLoader::cancel()

@@ -95,6 +95,10 @@ private:
         std::shared_ptr<std::atomic<WaveformRun>> state;
         QList<QPair<QString, qint64>> segments; // the files it reads
     };
+    // Whether files a decode reads hold the sound the source plays now: the
+    // same files, or the case's copies of them.
+    static bool same_sound(const VideoService& service, const QList<QPair<QString, qint64>>& read,
+                           const QList<QPair<QString, qint64>>& now);
     // The waveform jobs queued or running, by source: at most one each.
     QHash<QString, WaveformJob> m_waveform_jobs;
     int m_waveform_serial = 0;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ using video_editor::VideoMediaLoader;
 using video_editor::VideoTimelineWidget;
 
 namespace {
+
+// How long a decode may take to start, on a loaded machine too.
+constexpr int DECODE_START_MS = 30000;
 
 // The pids of this process's ffmpeg children that decode the sound of a
 // file whose name holds `name` for a waveform (raw samples to the pipe).
@@ -138,7 +142,8 @@ TEST(VideoMediaLoader, SelectingTheVideoAgainKeepsItsRunningWaveformDecode)
 
         loader.load(deposition);
         std::set<QString> seen;
-        WAIT_TRUE((seen = waveform_decodes("long deposition")).size() == 1);
+        // A pool thread, then a child process: slow to come on a busy machine.
+        WAIT_TRUE_WITHIN((seen = waveform_decodes("long deposition")).size() == 1, DECODE_START_MS);
         ASSERT_FALSE(waves.current_waveform().has_value()) << "still decoding";
         c.select_again(loader);
         ASSERT_FALSE(waves.current_waveform().has_value()) << "still decoding";
@@ -155,6 +160,54 @@ TEST(VideoMediaLoader, SelectingTheVideoAgainKeepsItsRunningWaveformDecode)
         ASSERT_TRUE(host.audio_view->waveform().has_value()) << "the Audio lane shows it";
         EXPECT_EQ(audio.cached(deposition).has_value(), true);
     }
+    service.shutdown();
+    context().database_manager = nullptr;
+}
+
+// A long deposition brought in from outside the case plays where it is while
+// the case's copy of it is made. The copy landing while the sound is read,
+// and the video selected again after, do not start the decode over: the copy
+// holds the same sound.
+TEST(VideoMediaLoader, TheCaseCopyLandingKeepsTheRunningWaveformDecode)
+{
+    QTemporaryDir outside;
+    const QString long_video = outside.filePath(QStringLiteral("long deposition.mkv"));
+    ASSERT_TRUE(make_video(long_video, 3600, 48000));
+
+    CaseOnDisk disk(QStringLiteral("Heron v. Alder"));
+    context().database_manager = &disk.db();
+    VideoMemoryManager pool{4};
+    VideoManager manager{pool};
+    VideoService service{manager};
+    QSignalSpy copied(&service, &VideoService::media_copied);
+    const QString deposition = service.import_media_in_background(long_video).source_id;
+    ASSERT_FALSE(deposition.isEmpty());
+    AudioWaveService audio;
+    audio.drop(deposition);
+    FilmstripService strips;
+    strips.store(deposition, FilmstripService::Frames(VideoMediaLoader::FILMSTRIP_COUNT));
+    VideoTimelineWidget host(&manager);
+    AudioWaveManager waves;
+    VideoMediaLoader loader(&host, &waves, &service, &strips, &audio);
+
+    // Selected before the loop has turned: the copy cannot have landed yet.
+    loader.load(deposition);
+    std::set<QString> seen;
+    WAIT_TRUE_WITHIN((seen = waveform_decodes("long deposition")).size() == 1, DECODE_START_MS);
+    WAIT_TRUE_WITHIN(copied.size() == 1, 60000);
+    ASSERT_TRUE(copied.at(0).at(2).toBool()) << "the source moved to the case's copy";
+    ASSERT_NE(service.segments_of(deposition).value(0).filename, long_video);
+    ASSERT_FALSE(waves.current_waveform().has_value()) << "still decoding";
+    loader.load(deposition);
+
+    const auto arrived = [&] {
+        const std::set<QString> now = waveform_decodes("long deposition");
+        seen.insert(now.begin(), now.end());
+        return waves.current_waveform().has_value() && now.empty();
+    };
+    WAIT_TRUE_WITHIN(arrived(), 120000);
+    EXPECT_EQ(seen.size(), 1u) << "one decode, not started over on the copy";
+    EXPECT_EQ(waves.current_waveform()->columns, AudioWaveService::COLUMNS);
     service.shutdown();
     context().database_manager = nullptr;
 }
@@ -186,7 +239,7 @@ TEST(VideoMediaLoader, AReplacedVideoStopsTheDecodeOfItsOldSound)
     VideoMediaLoader loader(&host, &waves, &service, &strips, &audio);
 
     loader.load(deposition);
-    WAIT_TRUE(waveform_decodes("long deposition").size() == 1);
+    WAIT_TRUE_WITHIN(waveform_decodes("long deposition").size() == 1, DECODE_START_MS);
     ASSERT_TRUE(service.replace_source_video(deposition, short_video));
     audio.drop(deposition);
     loader.load(deposition);
