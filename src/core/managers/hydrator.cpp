@@ -31,7 +31,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-
 #include <utility>
 
 #include <algorithm>

@@ -30,7 +30,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
