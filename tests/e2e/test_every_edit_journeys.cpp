@@ -1155,9 +1155,7 @@ TEST(EveryEditJourney, PicturesAndPagesAgreeThroughEveryEditUndoAndRedo)
          std::nullopt,
          {crop_reading<SelectablePDFItem>()},
          false,
-         {{Edit::Crop,
-           "the page writes its own row and pushes no undo step; its transform section keeps the "
-           "uncropped place until another write"}}},
+         {{Edit::Crop, "undoing a crop of a page stretched by a resize stores the page at its unstretched size"}}},
     };
     for (const Kind& kind : kinds)
         t.run(kind);
@@ -1196,11 +1194,9 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
              [](const QVariantMap& row) { return section_of(row, "identity").value("bates_no").toString(); },
              [](BatesTextBoxItem* stamp) { return stamp->text(); })},
          true,
-         {{Edit::Add,
-           "Apply Bates stores the stamp with no width or height and no content section; its redo "
-           "writes both"},
-          {Edit::Move, "redoing a drag of the stamp stores it elsewhere than the drag put it"},
-          {Edit::TextStyle, "Bold Bates writes the stamp's row from the item and pushes no undo step"}}},
+         {{Edit::Move,
+           "a drag leaves the stamp past the page's bottom edge; its redo puts it back inside the page, "
+           "elsewhere than the drag put it"}}},
         {"exhibit sticker",
          on_page,
          [&] { return t.stamp(QStringLiteral("Add Exhibit Sticker"), ExhibitStickerItem::ELEMENT_NAME); },
@@ -1210,12 +1206,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
          {reading<ExhibitStickerItem>(
              [](const QVariantMap& row) { return section_of(row, "identity").value("exhibit_no").toString(); },
              [](ExhibitStickerItem* sticker) { return sticker->number(); })},
-         true,
-         {{Edit::Add, "Add Exhibit Sticker stores the sticker with no width or height"},
-
-          {Edit::Style,
-           "undoing a fill from the Color Picker stores the transparent brush the sticker had, the "
-           "sticker ignores it and keeps drawing and storing the new fill"}}},
+         true},
     };
     for (const Kind& kind : kinds)
         t.run(kind);

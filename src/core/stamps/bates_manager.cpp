@@ -225,6 +225,11 @@ ObjectRecord stamp_record(const CanvasObjectItem& parent, const SlideId& slide, 
     r.slide = slide;
     r.parent = parent.object_id();
     r.transform.rel_pos = fractions ? QPointF(at.x() / reference.width(), at.y() / reference.height()) : at;
+    // Its size in the same units as its place, as a save of the item writes it.
+    r.transform.rel_size = fractions ? QSizeF(own.width() / reference.width(), own.height() / reference.height())
+                                     : own.size();
+    r.transform.rel_rect = fractions ? QPointF(own.x() / reference.width(), own.y() / reference.height())
+                                     : own.topLeft();
     r.transform.z = z;
     QVariantMap named = identity;
     named.insert(QStringLiteral("element_name"), kind);
@@ -527,12 +532,24 @@ bool BatesManager::set_fill(const QList<CanvasObjectItem*>& items, const QColor&
     if (!color.isValid())
         return false;
     QStringList ids;
+    QList<ObjectEdit> edits;
+    ObjectRegistry* objects = nullptr;
     for (CanvasObjectItem* item : items)
         if ((qobject_cast<BatesTextBoxItem*>(item) || qobject_cast<ExhibitStickerItem*>(item)) &&
-            !item->object_id().isEmpty())
+            !item->object_id().isEmpty()) {
             ids << item->object_id();
+            ObjectEdit edit;
+            edit.object_id = item->object_id();
+            edit.section_entries[MetadataSection::Visuals] = stored_metadata::brush_color_patch(color);
+            edits.append(edit);
+            if (!objects && item->registry() && item->registry()->takes_edit_requests())
+                objects = item->registry();
+        }
     if (ids.isEmpty())
         return false;
+    // Asked of the case document, one step; the stamps draw their records.
+    if (objects)
+        return objects->request_edits(edits, qh::tr("Stamp Fill"));
     push(new StampFillCommand(ids, color, qh::tr("Stamp Fill")));
     return true;
 }
@@ -559,6 +576,22 @@ void BatesManager::on_bates_text_properties_changed(const QVariantMap& propertie
     BatesTextBoxItem* stamp = focused_stamp();
     if (!stamp)
         return;
+    // Asked of the case document, one step; the stamp draws the record. A
+    // style the stamp has already is no step.
+    if (ObjectRegistry* objects = stamp->registry();
+        objects && objects->takes_edit_requests() && !stamp->object_id().isEmpty()) {
+        const QVariantMap before = stamp->content_section();
+        const QVariantMap after = stamp->content_with(properties);
+        if (after == before)
+            return;
+        ObjectEdit edit;
+        edit.object_id = stamp->object_id();
+        edit.section_entries[MetadataSection::Content] = after;
+        // A stamp placed with no content section shows these: undo writes them out.
+        edit.section_implied[MetadataSection::Content] = before;
+        objects->request_edits({edit}, qh::tr("Bates Font"));
+        return;
+    }
     if (properties.contains(QStringLiteral("font_family")))
         stamp->set_font_family(properties.value(QStringLiteral("font_family")).toString());
     if (properties.contains(QStringLiteral("font_size"))) {

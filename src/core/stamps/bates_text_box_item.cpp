@@ -263,6 +263,29 @@ QVariantMap BatesTextBoxItem::content_section() const
     };
 }
 
+QVariantMap BatesTextBoxItem::content_with(const QVariantMap& properties) const
+{
+    QVariantMap content = content_section();
+    if (const QString family = properties.value(QStringLiteral("font_family")).toString(); !family.trimmed().isEmpty())
+        content.insert(QStringLiteral("font_family"), family.left(200));
+    if (properties.contains(QStringLiteral("font_size"))) {
+        bool ok = false;
+        const int size = properties.value(QStringLiteral("font_size")).toInt(&ok);
+        if (ok && size >= 1 && size <= 1000)
+            content.insert(QStringLiteral("font_size"), size);
+    }
+    for (const char* key : {"bold", "italic", "underline"})
+        if (properties.contains(QLatin1String(key)))
+            content.insert(QLatin1String(key), properties.value(QLatin1String(key)).toBool());
+    if (properties.contains(QStringLiteral("alignment"))) {
+        const QVariant a = properties.value(QStringLiteral("alignment"));
+        content.insert(QStringLiteral("alignment"),
+                       a.typeId() == QMetaType::QString ? alignment_text(alignment_from(a))
+                                                        : alignment_text(Qt::Alignment(a.toInt())));
+    }
+    return content;
+}
+
 void BatesTextBoxItem::persist_content()
 {
     if (m_is_loading_registry || !is_attached() || !registry() || object_id().isEmpty())

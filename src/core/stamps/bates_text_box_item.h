@@ -81,6 +81,9 @@ public:
 
     // The stored `content` section as it stands.
     QVariantMap content_section() const;
+    // The content section once `properties` (font_family, font_size, bold,
+    // italic, underline, alignment) are applied; the stamp is left as it is.
+    QVariantMap content_with(const QVariantMap& properties) const;
 
 protected:
     void on_attached() override;
