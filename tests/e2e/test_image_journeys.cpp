@@ -208,17 +208,12 @@ TEST(ImageJourney, ACropOfAPictureWithAShapeOnItIsOneStepThatTheCaseFileCanvasAn
     // The rows and the items agree; the picture is cropped or whole.
     auto agree = [&](bool cropped, const char* step) {
         SCOPED_TRACE(step);
-        // A picture never cropped may store no crop: it shows all of it.
-        auto stored_width = [&] {
-            const QRectF crop = stored_crop(file, id);
-            return crop.isNull() && !cropped ? 400.0 : crop.width();
-        };
         EXPECT_TRUE(wait_for([&] {
-            const double stored = stored_width();
+            const double stored = stored_crop(file, id).width();
             return (cropped ? stored > 200 && stored < 280 : std::abs(stored - 400.0) < 0.5) &&
-                std::abs(image->crop_rect().width() - stored) < 0.5;
+                std::abs(image->crop_rect().width() - stored_crop(file, id).width()) < 0.5;
         })) << "the crop in the case file and on the canvas: "
-            << stored_width() << " / " << image->crop_rect().width();
+            << stored_crop(file, id).width() << " / " << image->crop_rect().width();
         const auto row = file.object(id);
         ASSERT_TRUE(row);
         EXPECT_NEAR(row->value("rel_w").toDouble(), image->bounding_rect().width(), 0.5) << "the picture's width";

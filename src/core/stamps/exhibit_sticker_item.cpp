@@ -62,9 +62,8 @@ void ExhibitStickerItem::set_color(const QColor& color)
 
 void ExhibitStickerItem::set_brush(const QBrush& brush)
 {
-    // No fill of its own: the sticker draws its default one.
     if (brush.style() == Qt::NoBrush || brush.color().alpha() == 0) {
-        CanvasObjectItem::set_brush(QBrush(Qt::NoBrush));
+        update();
         return;
     }
     CanvasObjectItem::set_brush(brush);

@@ -860,27 +860,19 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     m_press_placements.clear();
     m_hierarchy->clear_drag_hint();
 
-    // A click that moved nothing changes nothing in the case file: saving
-    // the items then wrote a row out as the item reads it, a change no undo
-    // step holds.
-    bool moved = was_resizing || !registry->takes_edit_requests();
-    for (qsizetype i = 0; !moved && i < dragged.items.size(); ++i)
-        moved = dragged.old_positions.value(i) != dragged.new_positions.value(i);
     // The gesture's rows go to the case file in one commit, not one a row.
     selected = selected_items();
     QList<QPointer<CanvasObjectItem>> saved;
-    if (moved)
-        registry->save_in_one_commit([&] {
-            saved.clear();
-            for (CanvasObjectItem* item : selected) {
-                if (item->object_id().isEmpty() || item->is_loading_registry() ||
-                    !registry->has_object(item->object_id()))
-                    continue;
-                CoordinateEngine::commit_pdf_child(*item);
-                registry->end_batch_update(item->object_id(), {}, {}, item);
-                saved.append(item);
-            }
-        });
+    registry->save_in_one_commit([&] {
+        saved.clear();
+        for (CanvasObjectItem* item : selected) {
+            if (item->object_id().isEmpty() || item->is_loading_registry() || !registry->has_object(item->object_id()))
+                continue;
+            CoordinateEngine::commit_pdf_child(*item);
+            registry->end_batch_update(item->object_id(), {}, {}, item);
+            saved.append(item);
+        }
+    });
     for (const QPointer<CanvasObjectItem>& item : std::as_const(saved))
         if (item)
             item->sync_parent_pdf();
