@@ -211,8 +211,8 @@ void StageDocumentObserver::catch_up()
         } else if (record->slide != shown) {
             m_behind.insert(object_id); // its slide shows later
         } else if (item_of(object_id)) {
-            redraw(object_id, ObjectChange::Transform | ObjectChange::Sections | ObjectChange::Z |
-                       ObjectChange::Locked);
+            redraw(object_id,
+                   ObjectChange::Transform | ObjectChange::Sections | ObjectChange::Z | ObjectChange::Locked);
         } else {
             build(object_id);
         }

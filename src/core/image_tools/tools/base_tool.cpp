@@ -296,8 +296,7 @@ void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, co
     const QString text = description.isEmpty() ? qh::tr("Add Item") : description;
     // The drawn object's step holds its record: undone, its row and its
     // items leave through the case document wherever its slide is.
-    if (undo_manager && item && !item->object_id().isEmpty() &&
-        registry().request_added({item->object_id()}, text)) {
+    if (undo_manager && item && !item->object_id().isEmpty() && registry().request_added({item->object_id()}, text)) {
         select_added(item);
         return;
     }
