@@ -182,8 +182,8 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    auto* panel =
-        qobject_cast<UICanvasStageSelection*>(dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
+    auto* panel = qobject_cast<UICanvasStageSelection*>(
+        dock_facade()->get_dock(QStringLiteral("Canvas Stage Selection")));
     ASSERT_NE(panel, nullptr);
     CanvasSelectionTreeModel* model = panel->tree_manager()->model();
 
@@ -201,8 +201,7 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
         draw_rectangle(j);
     if (::testing::Test::HasFatalFailure())
         return;
-    ASSERT_TRUE(wait_for([&] { return !same(stored_on(file, second), before.stored, 1e-9); }))
-        << "the edit is stored";
+    ASSERT_TRUE(wait_for([&] { return !same(stored_on(file, second), before.stored, 1e-9); })) << "the edit is stored";
     EXPECT_EQ(undo_steps(), steps + 1) << "the edit is one step";
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return !context().matrix->is_selected(j.rect_id); }));
@@ -226,7 +225,8 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
             rows.sort();
             ids.sort();
             return rows == ids;
-        })) << "Slide Elements lists " << rows.join(',').toStdString();
+        })) << "Slide Elements lists "
+            << rows.join(',').toStdString();
         EXPECT_TRUE(wait_for([&] {
             return courtroom_view::mean_difference(courtroom_view::settled_picture(context().projector_manager),
                                                    courtroom_view::expected_picture(view)) < 2.0;
