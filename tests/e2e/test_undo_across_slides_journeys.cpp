@@ -3,8 +3,8 @@
 // with the Delete key and pasted with Ctrl+C / Ctrl+V. After each undo and
 // redo the case file (read through a second connection) holds what the
 // step leaves, the second slide shows it when it is shown again (on the
-// canvas, in Slide Elements and on the courtroom screen), and a reopened
-// case shows the same.
+// canvas, in Slide Elements, in its tile and on the courtroom screen), and
+// a reopened case shows the same.
 #include "courtroom_picture_support.h"
 #include "user_driver.h"
 
@@ -18,6 +18,7 @@
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
+#include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
@@ -114,6 +115,14 @@ Looks shown_on(GlobalStageCanvas* view)
         out[item->object_id()] = {item->scenePos().x(), item->scenePos().y(), item->pen().color().rgba(),
                                   item->brush().color().rgba()};
     return out;
+}
+
+QImage tile_picture(QWidget* window, const QString& slide_id)
+{
+    PresentationSlideWidget* tile = tile_of(window, slide_id);
+    if (!tile || !tile->thumbnail_label)
+        return {};
+    return tile->thumbnail_label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QPoint grip_of(GlobalStageCanvas* view, CanvasObjectItem* item)
@@ -231,6 +240,27 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
             return courtroom_view::mean_difference(courtroom_view::settled_picture(context().projector_manager),
                                                    courtroom_view::expected_picture(view)) < 2.0;
         })) << "the courtroom shows what the canvas shows";
+        // The slide's tile: the outline of a rectangle (grey at the tile's
+        // size) while one is stored, the swatch's blue while one is filled
+        // with it.
+        const bool outlined = !expected.stored.empty();
+        bool blue = false;
+        for (const auto& [id, look] : expected.stored)
+            blue = blue || bluish(look.brush);
+        int dark = -1;
+        int blue_pixels = -1;
+        EXPECT_TRUE(wait_for([&] {
+            const QImage tile = tile_picture(w, second);
+            dark = 0;
+            blue_pixels = 0;
+            for (int y = 0; y < tile.height(); y += 2)
+                for (int x = 0; x < tile.width(); x += 2) {
+                    dark += qGray(tile.pixel(x, y)) < 220 ? 1 : 0;
+                    blue_pixels += bluish(tile.pixel(x, y)) ? 1 : 0;
+                }
+            return !tile.isNull() && (dark > 0) == outlined && (blue_pixels > 0) == blue;
+        })) << "the slide's tile shows what is stored: "
+            << dark << " drawn and " << blue_pixels << " blue pixels";
         EXPECT_TRUE(same(stored_on(file, second), expected.stored, 1e-9)) << "the case file is unchanged by a look";
     };
     // Ctrl+Z or Ctrl+Y pressed on the canvas while the first slide shows.
