@@ -288,9 +288,10 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
                 return self && self->set_placement_data(object_id, slide_id, data, text);
             });
 
-        registry->set_added_handler([self](const QStringList& object_ids, const QString& text) {
-            return self && self->adopt_added(object_ids, {}, text);
-        });
+        registry->set_added_handler(
+            [self](const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text) {
+                return self && self->adopt_added(object_ids, edits, text);
+            });
 
         serve_commands(registry);
     }

@@ -11,6 +11,7 @@
 #include "core/grid_system/grid_system.h"
 #include "core/image_tools/callout_item.h"
 #include "core/input/mouse_router.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 #include "core/modes/app_mode.h"
@@ -294,9 +295,15 @@ void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view,
 void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
 {
     const QString text = description.isEmpty() ? qh::tr("Add Item") : description;
-    // The drawn object's step holds its record: undone, its row and its
-    // items leave through the case document wherever its slide is.
-    if (undo_manager && item && !item->object_id().isEmpty() && registry().request_added({item->object_id()}, text)) {
+    // The drawn object's step holds its record, with where it stands and
+    // its outline as drawn: undone, its row and its items leave through the
+    // case document wherever its slide is.
+    QList<ObjectEdit> edits;
+    if (item)
+        if (std::optional<ObjectEdit> edit = Matrix::edit_of(*item))
+            edits.append(std::move(*edit));
+    if (undo_manager && item && !item->object_id().isEmpty() &&
+        registry().request_added({item->object_id()}, edits, text)) {
         select_added(item);
         return;
     }
