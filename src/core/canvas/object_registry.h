@@ -124,9 +124,23 @@ public:
     }
     void set_unfinished_mark_handler(UnfinishedMarkHandler handler) { m_unfinished_marks = std::move(handler); }
 
+    // Objects a tool has just drawn and stored, at the places `edits` give
+    // them, asked of the case document as one undo step named `text` of
+    // their records (undone, their rows and items leave wherever their
+    // slide is; redone, they are written and built again). False when
+    // nobody takes requests or the document refused; the tool then keeps
+    // its own step.
+    using AddedHandler = std::function<bool(const QStringList&, const QList<ObjectEdit>&, const QString&)>;
+    bool request_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text)
+    {
+        return m_added && m_added(object_ids, edits, text);
+    }
+    void set_added_handler(AddedHandler handler) { m_added = std::move(handler); }
+
 private:
     SectionRequestHandler m_section_requests;
     EditRequestHandler m_edit_requests;
     UnfinishedMarkHandler m_unfinished_marks;
     PlacementDataHandler m_placement_data;
+    AddedHandler m_added;
 };

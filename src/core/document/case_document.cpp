@@ -264,6 +264,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         m_c.registry->set_edit_request_handler({});
         m_c.registry->set_unfinished_mark_handler({});
         m_c.registry->set_placement_data_handler({});
+        m_c.registry->set_added_handler({});
 
         m_c.registry->set_document_requests({});
     }
@@ -285,6 +286,11 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         registry->set_placement_data_handler(
             [self](const QString& object_id, const QString& slide_id, const QString& data, const QString& text) {
                 return self && self->set_placement_data(object_id, slide_id, data, text);
+            });
+
+        registry->set_added_handler(
+            [self](const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text) {
+                return self && self->adopt_added(object_ids, edits, text);
             });
 
         serve_commands(registry);
@@ -400,9 +406,10 @@ bool CaseDocument::delete_and_announce(const QString& object_id)
     if (!db || db->is_read_only())
         return false;
     try {
-        // A live object leaves through the registry, which forgets its items
-        // and selection and deletes its rows; the rest straight from the file.
-        if (m_c.registry && m_c.registry->get_controller(object_id)) {
+        // A live object (shown, or kept with a slide not shown) leaves
+        // through the registry, which forgets its items and selection and
+        // deletes its rows; the rest straight from the file.
+        if (m_c.registry && (m_c.registry->get_controller(object_id) || m_c.registry->holds_parked(object_id))) {
             if (!m_c.registry->remove_node_globally(object_id))
                 return false;
         } else {

@@ -321,6 +321,8 @@ public:
     quint64 purge_generation() const { return m_purge_generation; }
     QStringList parked_slide_ids() const { return parking.slide_ids(); }
     bool has_parked_slide(const QString& slide_id) const { return parking.contains(slide_id); }
+    // Whether a slide not shown keeps a live copy of the object.
+    bool holds_parked(const QString& object_id) const;
     bool is_hydrating() const override { return m_is_hydrating; }
     void set_hydrating(bool value) { m_is_hydrating = value; }
 

@@ -248,6 +248,15 @@ bool MatrixSlideObjects::restore_slide(const QString& slide_id)
     return true;
 }
 
+bool MatrixSlideObjects::holds_parked(const QString& object_id) const
+{
+    bool held = false;
+    parking.for_each([&](const SlideParking::Record& record) {
+        held = held || (record.registry && record.registry->contains(object_id));
+    });
+    return held;
+}
+
 void MatrixSlideObjects::invalidate_slide_cache(const QString& slide_id)
 {
     if (parking.forget(slide_id)) {

@@ -103,6 +103,15 @@ void ThumbnailPipeline::initialize(const Collaborators& c)
             mark_canvas_dirty();
             trigger_update();
         });
+        // The registry tells of a removal while the row is still there: an
+        // object of a slide not on screen (an undo made elsewhere) leaves
+        // its slide's tile once that slide shows.
+        if (MatrixSlideObjects* m = m_matrix)
+            connect(m, &MatrixSlideObjects::object_removed, this, [this, doc](const QString& object_id) {
+                const std::optional<ObjectRecord> record = doc ? doc->object(object_id) : std::nullopt;
+                if (record && record->slide.is_valid() && !(record->slide == doc->active_slide()))
+                    m_stale_slides.insert(record->slide.value());
+            });
         // What a placement shows is its own: its slide's tile follows it.
         connect(document, &CaseDocument::placement_changed, this, [this, doc](const QString&, const SlideId& slide) {
             if (doc && slide.is_valid() && !(slide == doc->active_slide())) {

@@ -65,8 +65,12 @@ StageDocumentObserver::StageDocumentObserver(CaseDocument* document, GlobalStage
     if (!document)
         return;
     connect(document, &CaseDocument::object_added, this, &StageDocumentObserver::build);
-    connect(document, &CaseDocument::object_removed, this, &StageDocumentObserver::take_away);
     connect(document, &CaseDocument::object_changed, this, &StageDocumentObserver::redraw);
+    connect(document, &CaseDocument::object_removed, this, [this](const QString& object_id) {
+        if (!take_away(object_id))
+            m_behind.insert(object_id);
+    });
+    connect(document, &CaseDocument::active_slide_changed, this, &StageDocumentObserver::catch_up);
 }
 
 CanvasObjectItem* StageDocumentObserver::item_of(const QString& object_id) const
@@ -80,11 +84,15 @@ void StageDocumentObserver::build(const QString& object_id)
     if (!m_document || !m_canvas || !m_canvas->scene() || !m_registry || item_of(object_id))
         return;
     const std::optional<ObjectRecord> record = m_document->object(object_id);
-    // Objects of other slides are built when their slide is; a child is
+    // Objects of other slides are built when their slide shows; a child is
     // built under its parent when the parent stands on this canvas, else by
     // the slide's rebuild.
-    if (!record || record->slide != m_document->active_slide())
+    if (!record)
         return;
+    if (record->slide != m_document->active_slide()) {
+        m_behind.insert(object_id);
+        return;
+    }
     CanvasObjectItem* parent = nullptr;
     if (!record->parent.isEmpty()) {
         parent = item_of(record->parent);
@@ -130,8 +138,12 @@ void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags change
     if (changed == ChangedFlags(ObjectChange::Unfinished) || changed == ChangedFlags(ObjectChange::Interaction))
         return;
     const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
-    if (!live || live->isEmpty())
+    if (!live || live->isEmpty()) {
+        // A slide not shown keeps its items: they draw the record when it shows.
+        if (m_document && m_document->object(object_id))
+            m_behind.insert(object_id);
         return;
+    }
     const std::optional<ObjectRecord> record = m_document->object(object_id);
     if (!record)
         return;
@@ -158,17 +170,68 @@ void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags change
         emit registry->visibility_changed(object_id, *shown);
 }
 
-void StageDocumentObserver::take_away(const QString& object_id)
+bool StageDocumentObserver::take_away(const QString& object_id)
 {
     if (!m_canvas || !m_canvas->scene())
-        return;
+        return false;
     // The registry has let the object go; its items may still stand.
+    bool stood = false;
     const QList<QGraphicsItem*> items = m_canvas->scene()->items();
     for (QGraphicsItem* g : items) {
         auto* item = dynamic_cast<CanvasObjectItem*>(g);
-        if (item && item->object_id() == object_id && !item->parentItem()) {
+        if (!item || item->object_id() != object_id)
+            continue;
+        stood = true;
+        if (!item->parentItem()) {
             m_canvas->remove_shape(item);
             item->deleteLater();
         }
+    }
+    return stood;
+}
+
+void StageDocumentObserver::catch_up()
+{
+    if (!m_document)
+        return;
+    const SlideId shown = m_document->active_slide();
+    if (!shown.is_valid()) {
+        // The case closed: what was remembered was of its slides.
+        m_behind.clear();
+        return;
+    }
+    if (m_behind.isEmpty() || !m_canvas || !m_canvas->scene())
+        return;
+    const QSet<QString> behind = std::exchange(m_behind, {});
+    QSet<QString> removed;
+    for (const QString& object_id : behind) {
+        const std::optional<ObjectRecord> record = m_document->object(object_id);
+        if (!record) {
+            removed.insert(object_id);
+        } else if (record->slide != shown) {
+            m_behind.insert(object_id); // its slide shows later
+        } else if (item_of(object_id)) {
+            redraw(object_id,
+                   ObjectChange::Transform | ObjectChange::Sections | ObjectChange::Z | ObjectChange::Locked);
+        } else {
+            build(object_id);
+        }
+    }
+    if (removed.isEmpty())
+        return;
+    // The items a slide kept of objects removed while it was not shown;
+    // those not here stand on a slide shown later.
+    QSet<QString> here;
+    for (QGraphicsItem* g : m_canvas->scene()->items())
+        if (auto* item = dynamic_cast<CanvasObjectItem*>(g); item && removed.contains(item->object_id()))
+            here.insert(item->object_id());
+    for (const QString& object_id : std::as_const(removed)) {
+        if (!here.contains(object_id)) {
+            m_behind.insert(object_id);
+            continue;
+        }
+        if (m_registry && item_of(object_id))
+            m_registry->remove_node_globally(object_id);
+        take_away(object_id);
     }
 }

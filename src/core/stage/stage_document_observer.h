@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class CanvasObjectItem;
 class CaseDocument;
@@ -15,7 +16,9 @@ class MatrixSlideObjects;
 // The canvas's side of the case document: an object added to the slide on
 // show is built from its record through the hydration table and mounted,
 // one changed is drawn again from its record by each of its live copies,
-// one removed leaves the scene. Nothing here writes a row.
+// one removed leaves the scene. What is announced of a slide not shown (an
+// undo pressed on another slide) is remembered and done when that slide
+// shows again, over the live items it kept. Nothing here writes a row.
 class StageDocumentObserver : public QObject
 {
     Q_OBJECT
@@ -30,10 +33,15 @@ public:
 private:
     void build(const QString& object_id);
     void redraw(const QString& object_id, ChangedFlags changed);
-    void take_away(const QString& object_id);
+    // Whether an item of the object stood on the scene shown.
+    bool take_away(const QString& object_id);
+    // The remembered announcements of the slide now shown.
+    void catch_up();
 
     QPointer<CaseDocument> m_document;
     QPointer<GlobalStageCanvas> m_canvas;
     QPointer<MatrixSlideObjects> m_registry;
     const Hydrator& m_item_types;
+    // Objects announced while their items were not on the scene shown.
+    QSet<QString> m_behind;
 };

@@ -11,6 +11,7 @@
 #include "core/grid_system/grid_system.h"
 #include "core/image_tools/callout_item.h"
 #include "core/input/mouse_router.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 #include "core/modes/app_mode.h"
@@ -293,11 +294,23 @@ void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view,
 
 void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
 {
+    const QString text = description.isEmpty() ? qh::tr("Add Item") : description;
+    // The drawn object's step holds its record, with where it stands and
+    // its outline as drawn: undone, its row and its items leave through the
+    // case document wherever its slide is.
+    QList<ObjectEdit> edits;
+    if (item)
+        if (std::optional<ObjectEdit> edit = Matrix::edit_of(*item))
+            edits.append(std::move(*edit));
+    if (undo_manager && item && !item->object_id().isEmpty() &&
+        registry().request_added({item->object_id()}, edits, text)) {
+        select_added(item);
+        return;
+    }
     if (undo_manager) {
         QGraphicsScene* scene = view ? view->scene() : (canvas ? canvas->scene() : nullptr);
         if (scene && item)
-            undo_manager->push(new AddItemCommand({item}, scene, selection_manager,
-                                                  description.isEmpty() ? qh::tr("Add Item") : description));
+            undo_manager->push(new AddItemCommand({item}, scene, selection_manager, text));
     } else if (item && selection_manager) {
         selection_manager->select_item(item, true);
     } else if (item) {
@@ -305,6 +318,24 @@ void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, co
     }
     if (item && selection_manager)
         selection_manager->notify_selection();
+}
+
+void BaseTool::select_added(CanvasObjectItem* item)
+{
+    MatrixSlideObjects& objects = registry();
+    if (!selection_manager) {
+        objects.select(item->object_id(), true);
+        return;
+    }
+    // One batch, closed on the drawn object, as every placed object is selected.
+    objects.begin_batch_update();
+    try {
+        selection_manager->select_item(item, true);
+        selection_manager->notify_selection();
+    } catch (const std::exception& e) {
+        logger.warning(QStringLiteral("could not select the drawn object: %1").arg(what_of(e)));
+    }
+    objects.end_batch_update(item->object_id());
 }
 
 void BaseTool::finish_drawing(GlobalStageCanvas* view)

@@ -142,6 +142,8 @@ signals:
     void item_position_changed(CanvasObjectItem* item, double x, double y);
 
 protected:
+    // Selects an object just drawn, its add step pushed.
+    void select_added(CanvasObjectItem* item);
     // The registry of this tool (the one taken at construction, else the
     // process-wide one).
     MatrixSlideObjects& registry() const;
