@@ -143,8 +143,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QTimer>
-#include <QFuture>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <optional>
@@ -881,17 +879,22 @@ void AppMainWindow::build_video_engine()
     // when the pool has it (no video plays before the window shows). It is
     // asked a second into the loop: a normal start has had it probed since
     // the process began, and a start that quits at once asks nothing.
-    auto verdict = std::make_shared<QPromise<bool>>();
-    verdict->start();
-    verdict->future().then(&videos, [&videos](bool) {
-        videos.apply_gpu_policy();
-        performance_settings::apply_to(&videos);
-    });
+    // The answer comes back to the window's thread, and only to a pool that
+    // still stands: the window may have closed while the query ran.
     constexpr int VERDICT_AFTER_START_MS = 1000;
-    QTimer::singleShot(VERDICT_AFTER_START_MS, &videos, [verdict] {
-        QThreadPool::globalInstance()->start([verdict] {
-            verdict->addResult(graphics_probe::is_capable());
-            verdict->finish();
+    const QPointer<VideoManager> pool(&videos);
+    QTimer::singleShot(VERDICT_AFTER_START_MS, &videos, [pool] {
+        QThreadPool::globalInstance()->start([pool] {
+            static_cast<void>(graphics_probe::is_capable()); // asked once, kept by the probe
+            QMetaObject::invokeMethod(
+                qApp,
+                [pool] {
+                    if (!pool)
+                        return;
+                    pool->apply_gpu_policy();
+                    performance_settings::apply_to(pool.data());
+                },
+                Qt::QueuedConnection);
         });
     });
     m_parts.core.video_manager = &videos;
