@@ -17,16 +17,10 @@ namespace {
 
 bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The two calling-convention keywords the Windows layer needs, and the
-// processor's vector intrinsics with the macros that say they are there;
-// everything else the implementation reserves (builtins, platform macros)
-// stays out of the tree: Qt's Q_OS_* and std::source_location say the same
-// portably.
-bool is_implementation_name(std::string_view name)
-{
-    return name == "__stdcall" || name == "__declspec" || name.starts_with("_mm_") || name.starts_with("_MM_") ||
-        name.starts_with("__m128") || name == "__SSE2__" || name == "_M_X64";
-}
+// The two calling-convention keywords the Windows layer needs; everything
+// else the implementation reserves (builtins, platform macros) stays out of
+// the tree: Qt's Q_OS_* and std::source_location say the same portably.
+bool is_implementation_name(std::string_view name) { return name == "__stdcall" || name == "__declspec"; }
 
 struct Offence
 {
@@ -150,7 +144,6 @@ TEST(Names, ScannerFindsOnlyIdentifiers)
         {"comment", "// _old_name was here\nint count; /* __x */", ""},
         {"include line", "#include \"core/_private.h\"\nint a;", ""},
         {"calling convention", "using Fn = long(__stdcall*)(void*);", ""},
-        {"vector intrinsics", "#ifdef __SSE2__\n__m128i v = _mm_set1_epi16(3);\n#endif", ""},
         {"compiler builtin", "int l = __builtin_LINE();", "__builtin_LINE"},
         {"platform macro", "#ifdef _WIN32\nint a;\n#endif", "_WIN32"},
         {"digit separator then name", "int big = 1'000; int _x;", "_x"},
