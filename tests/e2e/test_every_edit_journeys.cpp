@@ -53,6 +53,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -64,6 +65,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -101,6 +103,8 @@ enum class Edit {
     // A drag with Escape pressed before the button is let go.
     MoveEscape,
     Resize,
+    // A corner handle's drag with Escape pressed before the button is let go.
+    ResizeEscape,
     Style,
     TextStyle,
     Text,
@@ -126,6 +130,8 @@ const char* name_of(Edit e)
         return "move";
     case Edit::MoveEscape:
         return "move, Escape before the release";
+    case Edit::ResizeEscape:
+        return "resize, Escape before the release";
     case Edit::Resize:
         return "resize";
     case Edit::Style:
@@ -161,20 +167,31 @@ using Grip = std::function<QPoint(GlobalStageCanvas*, CanvasObjectItem*)>;
 
 QPoint centre_grip(GlobalStageCanvas* view, CanvasObjectItem* item) { return view_rect_of(view, item).center(); }
 
-// A pen path is taken by its stroke: the middle of its first segment.
+// A pen path is taken by its stroke: a quarter along its first segment,
+// clear of the handles at the corners and the middles of its box.
 QPoint stroke_grip(GlobalStageCanvas* view, CanvasObjectItem* item)
 {
     auto* path = qobject_cast<SelectablePathItem*>(item);
     if (!path || path->points().size() < 2)
         return centre_grip(view, item);
-    const QPointF middle = (path->points()[0].anchor + path->points()[1].anchor) / 2;
-    return view->mapFromScene(path->mapToScene(middle));
+    const QPointF quarter = path->points()[0].anchor * 0.75 + path->points()[1].anchor * 0.25;
+    return view->mapFromScene(path->mapToScene(quarter));
 }
 
+// The outline's left side a quarter down: clear of the handles at the
+// corners and the middle of the side, which resize.
 QPoint outline_grip(GlobalStageCanvas* view, CanvasObjectItem* item)
 {
     const QRect r = view_rect_of(view, item);
-    return {r.left() + 1, r.center().y()};
+    return {r.left() + 1, r.top() + r.height() / 4};
+}
+
+// The outline's right side a quarter down: a callout reaches past the page
+// it enlarges there, so it is taken there also when sent behind the page.
+QPoint far_outline_grip(GlobalStageCanvas* view, CanvasObjectItem* item)
+{
+    const QRect r = view_rect_of(view, item);
+    return {r.right() - 1, r.top() + r.height() / 4};
 }
 
 // A colour change from the Color Picker: on which side, stored under which
@@ -290,6 +307,39 @@ QString state_difference(const QString& actual, const QString& expected);
 
 bool same_state(const QString& actual, const QString& expected) { return state_difference(actual, expected).isEmpty(); }
 
+// Whether two stored values are the same, numbers up to the last digits a
+// value computed again from the same figures may differ in (a size worked
+// out from a page fraction, written back by a later step).
+bool same_value(const QJsonValue& a, const QJsonValue& b)
+{
+    if (a.isDouble() && b.isDouble()) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return std::abs(x - y) <= 1e-9 * std::max({1.0, std::abs(x), std::abs(y)});
+    }
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject p = a.toObject();
+        const QJsonObject q = b.toObject();
+        if (p.keys() != q.keys())
+            return false;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (!same_value(it.value(), q.value(it.key())))
+                return false;
+        return true;
+    }
+    if (a.isArray() && b.isArray()) {
+        const QJsonArray p = a.toArray();
+        const QJsonArray q = b.toArray();
+        if (p.size() != q.size())
+            return false;
+        for (qsizetype i = 0; i < p.size(); ++i)
+            if (!same_value(p.at(i), q.at(i)))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
 // The first row that differs once normalised, empty when none does.
 QString state_difference(const QString& actual, const QString& expected)
 {
@@ -324,7 +374,7 @@ QString state_difference(const QString& actual, const QString& expected)
                 transform.insert(QLatin1String(key), QJsonValue());
         if (mine.contains("transform"))
             mine.insert("transform", transform);
-        if (mine != theirs)
+        if (!same_value(mine, theirs))
             return QString::fromUtf8(QJsonDocument(mine).toJson(QJsonDocument::Compact)) + QStringLiteral(" / ") +
                 QString::fromUtf8(QJsonDocument(theirs).toJson(QJsonDocument::Compact));
     }
@@ -784,14 +834,19 @@ public:
                            [&] { key(w, Qt::Key_Escape); });
             break;
         }
-        case Edit::Resize: {
+        case Edit::Resize:
+        case Edit::ResizeEscape: {
             ASSERT_TRUE(select(kind, id));
             ASSERT_TRUE(wait_for([&] { return item->handles_visible(); })) << "the handles show";
             const QRectF box = item->bounding_rect();
             const QPoint corner = view->mapFromScene(item->mapToScene(box.bottomRight())) - QPoint(1, 1);
             ASSERT_TRUE(item->get_handle_at(item->mapFromScene(view->mapToScene(corner))).has_value())
                 << "the corner handle is under the pointer";
-            drag_on_view(view, corner, corner + QPoint(30, 20));
+            if (edit == Edit::Resize)
+                drag_on_view(view, corner, corner + QPoint(30, 20));
+            else
+                drag_on_screen(view->viewport(), corner, view->viewport()->mapToGlobal(corner + QPoint(30, 20)),
+                               [&] { key(w, Qt::Key_Escape); });
             break;
         }
         case Edit::Style:
@@ -1093,14 +1148,16 @@ TEST(EveryEditJourney, DrawnKindsAgreeThroughEveryEditUndoAndRedo)
              return t.drawn(QStringLiteral("Line"), QStringLiteral("Line"), c - QPoint(90, 30), c + QPoint(70, 60));
          },
          centre_grip,
-         {Edit::Move, Edit::Restack, Edit::Hide, Edit::Show, Edit::Style, Edit::Paste, Edit::Remove},
+         {Edit::Move, Edit::MoveEscape, Edit::Restack, Edit::Hide, Edit::Show, Edit::Rename, Edit::Style, Edit::Paste,
+          Edit::Remove},
          Colour{"line", "pen_color", pen_of},
          {colour_reading("pen_color", pen_of)}},
         {"pen path",
          {},
          [&] { return t.pen_path(); },
          stroke_grip,
-         {Edit::Move, Edit::Restack, Edit::Hide, Edit::Show, Edit::Style, Edit::Paste, Edit::Remove},
+         {Edit::Move, Edit::MoveEscape, Edit::Resize, Edit::ResizeEscape, Edit::Restack, Edit::Hide, Edit::Show,
+          Edit::Rename, Edit::Style, Edit::Paste, Edit::Remove},
          Colour{"line", "pen_color", pen_of},
          {colour_reading("pen_color", pen_of)}},
         {"shape",
@@ -1110,7 +1167,7 @@ TEST(EveryEditJourney, DrawnKindsAgreeThroughEveryEditUndoAndRedo)
                             c + QPoint(80, 50));
          },
          outline_grip,
-         with(GEOMETRY, {Edit::Style, Edit::Paste, Edit::Remove}),
+         with(GEOMETRY, {Edit::MoveEscape, Edit::ResizeEscape, Edit::Style, Edit::Paste, Edit::Remove}),
          Colour{"line", "pen_color", pen_of},
          {colour_reading("pen_color", pen_of)}},
     };
@@ -1140,7 +1197,7 @@ TEST(EveryEditJourney, PicturesAndPagesAgreeThroughEveryEditUndoAndRedo)
                  png, [](CanvasObjectItem* c) { return c->is_image(); }, 0.55, 0.55);
          },
          centre_grip,
-         with(GEOMETRY, {Edit::Crop, Edit::Paste, Edit::Remove}),
+         with(GEOMETRY, {Edit::MoveEscape, Edit::Crop, Edit::Replace, Edit::Paste, Edit::Remove}),
          std::nullopt,
          {crop_reading<SelectableImageItem>()},
          false},
@@ -1176,19 +1233,21 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
          on_page,
          [&] { return t.highlight(); },
          centre_grip,
-         {Edit::Move, Edit::Resize, Edit::Style, Edit::Remove, Edit::AnnotationsOff},
+         {Edit::Move, Edit::Resize, Edit::Restack, Edit::Rename, Edit::Style, Edit::Paste, Edit::Remove,
+          Edit::AnnotationsOff},
          Colour{"fill", "brush_color", brush_of},
          {colour_reading("brush_color", brush_of)}},
         {"callout",
          on_page,
          [&] { return t.callout(); },
-         outline_grip,
-         {Edit::Move, Edit::Resize, Edit::Restack, Edit::Hide, Edit::Show, Edit::Remove}},
+         far_outline_grip,
+         {Edit::Move, Edit::Resize, Edit::Restack, Edit::Hide, Edit::Show, Edit::Rename, Edit::Paste, Edit::Remove,
+          Edit::AnnotationsOff}},
         {"Bates stamp",
          on_page,
          [&] { return t.stamp(QStringLiteral("Apply Bates"), QString(BatesTextBoxItem::ELEMENT_NAME)); },
          centre_grip,
-         {Edit::Move, Edit::TextStyle, Edit::Remove},
+         {Edit::Move, Edit::Restack, Edit::Rename, Edit::TextStyle, Edit::Remove},
          std::nullopt,
          {reading<BatesTextBoxItem>(
              [](const QVariantMap& row) { return section_of(row, "identity").value("bates_no").toString(); },
@@ -1204,7 +1263,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
          on_page,
          [&] { return t.stamp(QStringLiteral("Add Exhibit Sticker"), ExhibitStickerItem::ELEMENT_NAME); },
          centre_grip,
-         {Edit::Move, Edit::Resize, Edit::Style, Edit::Paste, Edit::Remove},
+         {Edit::Move, Edit::Resize, Edit::Restack, Edit::Rename, Edit::Style, Edit::Paste, Edit::Remove},
          Colour{"fill", "brush_color", brush_of},
          {reading<ExhibitStickerItem>(
              [](const QVariantMap& row) { return section_of(row, "identity").value("exhibit_no").toString(); },

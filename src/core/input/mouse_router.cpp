@@ -295,6 +295,12 @@ bool MouseRouter::is_dragging(const std::optional<QString>& object_id) const
     return handler->is_dragging() || handler->is_selecting() || handler->drawing;
 }
 
+bool MouseRouter::is_interacting() const
+{
+    const ToolHandler* handler = tool_handler(m_active_tool);
+    return handler && handler->is_interacting;
+}
+
 bool MouseRouter::is_drawing() const
 {
     if (m_is_busy)

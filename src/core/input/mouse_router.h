@@ -94,6 +94,9 @@ public:
     void set_busy(bool busy) { m_is_busy = busy; }
 
     bool is_dragging(const std::optional<QString>& object_id = std::nullopt) const;
+    // Whether the tool in use is in the middle of moving or resizing objects
+    // (the button still down).
+    bool is_interacting() const;
     bool is_drawing() const override;
     bool has_persistent_tool() const override;
     bool set_tool_persistent(ApplicationMode tool) override;

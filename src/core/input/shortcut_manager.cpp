@@ -259,6 +259,12 @@ void ShortcutManager::finish_pen_path(bool close)
 
 void ShortcutManager::clear_selection()
 {
+    // An Escape while objects are dragged or resized is left to the gesture,
+    // which ends at the release as one step: clearing under it left the
+    // resized object without its step (the next undo took the new size
+    // back) and a focus crop frame that no longer followed the pointer.
+    if (MouseRouter* router = context().mouse_router; router && router->is_interacting())
+        return;
     ModeManager* m = modes();
     try {
         // The path drawn so far is kept open before the tools are reset.

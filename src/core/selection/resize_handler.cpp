@@ -324,6 +324,12 @@ bool ResizeHandler::ask_document(const QList<CanvasObjectItem*>& items)
 
 void ResizeHandler::stop_resizing(CanvasObjectItem* item)
 {
+    // The release ends the gesture of the item pressed, also when the
+    // selection went meanwhile (an Escape clears it while the button is
+    // still down): otherwise its new size stayed on the canvas and in its
+    // row with no undo step, and the next step's undo took it back.
+    if (m_is_resizing && !item)
+        item = m_target.item.data();
     if (!m_is_resizing || !item || item != m_target.item.data()) {
         reset();
         return;
