@@ -157,6 +157,41 @@ TEST_F(Stamps, AStampShowsOnlyWhileItsParentShowsItsPageAndHideIsStored)
     EXPECT_FALSE(back->is_bates_visible()) << "a hidden stamp stays hidden";
 }
 
+// A resize handle dragged past the stamp's other edge turns it over and
+// can leave it hanging off the page; it stands inside the page again, as a
+// move would leave it, wherever its record is read back.
+TEST_F(Stamps, AStampGrownPastThePageEdgeIsKeptInsideIt)
+{
+    SelectablePDFItem* page = page_item(0);
+    const QRectF bounds = page->bounding_rect();
+    ASSERT_GT(bounds.height(), 200);
+    const struct
+    {
+        const char* what;
+        QRectF rect;
+    } cases[] = {
+        {"taller, past the bottom", QRectF(0, 0, 200, 112)},
+        {"wider, past the right", QRectF(0, 0, 260, 40)},
+        {"both", QRectF(0, 0, 300, 150)},
+    };
+    for (const auto& c : cases) {
+        BatesTextBoxItem* stamp = manager->create_bates_item(page, 0, QStringLiteral("B"));
+        ASSERT_NE(stamp, nullptr);
+        const QRectF before = stamp->mapRectToParent(stamp->rect());
+        stamp->resize_to(c.rect);
+        const QRectF after = stamp->mapRectToParent(stamp->rect());
+        EXPECT_EQ(after.size(), c.rect.size()) << c.what << ": the size is the one asked for";
+        EXPECT_TRUE(bounds.contains(after)) << c.what;
+        EXPECT_TRUE(after.right() == bounds.right() || after.right() == before.right()) << c.what;
+        EXPECT_TRUE(after.bottom() == bounds.bottom() || after.bottom() == before.bottom()) << c.what;
+    }
+    // A stamp larger than its page keeps its place: there is no inside to keep it in.
+    BatesTextBoxItem* huge = manager->create_bates_item(page, 0, QStringLiteral("B"));
+    const QPointF at = huge->pos();
+    huge->resize_to(QRectF(0, 0, bounds.width() * 2, 40));
+    EXPECT_EQ(huge->pos(), at);
+}
+
 TEST_F(Stamps, BadStoredNumbersAreDrawnClippedAndABadPageReadsAsNone)
 {
     SelectablePDFItem* page = page_item(0);
