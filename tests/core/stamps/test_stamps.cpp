@@ -19,6 +19,8 @@
 #include <QStyleOptionGraphicsItem>
 #include <QUndoStack>
 
+#include <functional>
+
 namespace {
 
 class Stamps : public ImageToolsFixture
@@ -290,6 +292,29 @@ TEST_F(Stamps, BatchApplyAndRemovalAreOneUndoStepEach)
     EXPECT_EQ(stored("Bates"), 4);
     EXPECT_TRUE(db->objects().get_object(victim_id).has_value());
     EXPECT_EQ(stack->count(), 2);
+}
+
+// A case held read-only (one found damaged while it opened) takes no
+// stamp: none shows on the page and no undo step claims one.
+TEST_F(Stamps, ACaseThatRefusesTheStampsGetsNoneOnItsCanvas)
+{
+    SelectablePDFItem* page = page_item(0);
+    manager->set_document(&document);
+    db->hold_read_only();
+    const struct
+    {
+        const char* what;
+        std::function<bool()> place;
+    } cases[] = {
+        {"Apply Bates", [&] { return manager->add_bates(page) != nullptr; }},
+        {"Batch Apply", [&] { return manager->batch_apply_to(page) > 0; }},
+        {"Add Exhibit Sticker", [&] { return manager->add_exhibit_sticker(page) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.place()) << c.what;
+        EXPECT_TRUE(page->childItems().isEmpty()) << c.what << ": nothing on the page";
+        EXPECT_EQ(history.stack()->count(), 0) << c.what << ": no undo step";
+    }
 }
 
 TEST_F(Stamps, StickersInARowGetNumbersNoStickerOfTheCaseUses)
