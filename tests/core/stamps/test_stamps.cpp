@@ -136,6 +136,23 @@ TEST_F(Stamps, AStampKeepsItsTextPageFontLockAndFillAcrossAReopen)
         << "standing on the rebuilt page leaves the labelled page stored";
 }
 
+// Standing on another page item takes that page's context into the row;
+// the stamp asks for the page it labels back.
+TEST_F(Stamps, AStampPutOnAnotherPageKeepsThePageItLabelsStored)
+{
+    SelectablePDFItem* page = page_item(0);
+    SelectablePDFItem* other = page_item(1);
+    BatesTextBoxItem* stamp = manager->create_bates_item(page, 2, QStringLiteral("B3"));
+    ASSERT_NE(stamp, nullptr);
+    const QString labelled = stamp->pdf_page_id();
+    ASSERT_NE(labelled, other->pdf_page_id());
+    stamp->setParentItem(other);
+    const QVariantMap identity = section(stamp->object_id(), MetadataSection::Identity);
+    EXPECT_EQ(identity.value("page_num").toInt(), 2);
+    EXPECT_EQ(identity.value("pdf_page_id").toString(), labelled);
+    EXPECT_EQ(stamp->pdf_page_num(), 2);
+}
+
 TEST_F(Stamps, AStampShowsOnlyWhileItsParentShowsItsPageAndHideIsStored)
 {
     SelectablePDFItem* page = page_item(0);
