@@ -246,6 +246,29 @@ QString stored_colour(const QVariantMap& row, const char* key)
     return s.isEmpty() ? QString() : QColor::fromString(s).name();
 }
 
+// Numbers to ten significant digits: a place stored as a fraction of its
+// page and read back in the page's units comes back a unit in the last
+// place away from where it stood, and a write from there spells it so.
+QJsonValue rounded(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 10).toDouble();
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& each : value.toArray())
+            out.append(rounded(each));
+        return out;
+    }
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject in = value.toObject();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            out.insert(it.key(), rounded(it.value()));
+        return out;
+    }
+    return value;
+}
+
 // The parts of a slide's rows an edit changes, for comparing before and
 // after: columns of place and stacking, and the record's sections without
 // the passing state of a pick.
@@ -282,6 +305,7 @@ QString row_state(const QVariantMap& row)
         visuals.remove("pen_width");
         meta.insert("visuals", visuals);
     }
+    meta = rounded(meta).toObject();
     return QStringLiteral("%1 %2 parent=%3 at %4,%5 %6x%7 z=%8 %9\n")
         .arg(row.value("object_id").toString(), row.value("object_type").toString(), row.value("parent_id").toString(),
              number(row.value("rel_x").toDouble()), number(row.value("rel_y").toDouble()),
@@ -1255,10 +1279,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
          true,
          {{Edit::Add,
            "a click on the page before Apply Bates writes the page's crop, which no undo step holds, so "
-           "the add's undo does not give the slide back as it was"},
-          {Edit::Move,
-           "a drag leaves the stamp past the page's bottom edge; its redo puts it back inside the page, "
-           "elsewhere than the drag put it"}}},
+           "the add's undo does not give the slide back as it was"}}},
         {"exhibit sticker",
          on_page,
          [&] { return t.stamp(QStringLiteral("Add Exhibit Sticker"), ExhibitStickerItem::ELEMENT_NAME); },
@@ -1266,15 +1287,19 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
          {Edit::Move, Edit::Resize, Edit::Restack, Edit::Rename, Edit::Style, Edit::Paste, Edit::Remove},
          Colour{"fill", "brush_color", brush_of},
          {reading<ExhibitStickerItem>(
-             [](const QVariantMap& row) { return section_of(row, "identity").value("exhibit_no").toString(); },
-             [](ExhibitStickerItem* sticker) { return sticker->number(); })},
+              [](const QVariantMap& row) { return section_of(row, "identity").value("exhibit_no").toString(); },
+              [](ExhibitStickerItem* sticker) { return sticker->number(); }),
+          // The fill it draws: the stored brush where it paints, else the yellow.
+          reading<ExhibitStickerItem>(
+              [](const QVariantMap& row) {
+                  const QColor stored = QColor::fromString(section_of(row, "visuals").value("brush_color").toString());
+                  return (stored.isValid() && stored.alpha() > 0 ? stored : ExhibitStickerItem::DEFAULT_FILL).name();
+              },
+              [](ExhibitStickerItem* sticker) { return sticker->fill_color().name(); })},
          true,
          {{Edit::Add,
            "a click on the page before Add Exhibit Sticker writes the page's crop, which no undo step "
-           "holds, so the add's undo does not give the slide back as it was"},
-          {Edit::Style,
-           "undoing a fill from the Color Picker stores the transparent brush the sticker had; the "
-           "sticker keeps its tint when a fill is taken off, so it keeps drawing the new fill"}}},
+           "holds, so the add's undo does not give the slide back as it was"}}},
     };
     for (const Kind& kind : kinds)
         t.run(kind);

@@ -39,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 using namespace user;
 
@@ -580,4 +582,178 @@ TEST(StampJourney, ApplyBatesAndAStickerAreOneWriteAndOneStepThatTheCaseFileCanv
     key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(wait_for([&] { return file.objects(sticker_where).size() == 1u; }));
     sticker_agrees("redone");
+}
+
+namespace {
+
+// Where the row of `id` puts its object on the page, in the page's units.
+QRectF stored_place(const CaseFile& file, const QString& id, const CanvasObjectItem* page)
+{
+    const auto row = file.object(id);
+    if (!row)
+        return {};
+    const QSizeF unit = page->norm_reference_rect().size();
+    return {row->value("rel_x").toDouble() * unit.width(), row->value("rel_y").toDouble() * unit.height(),
+            row->value("rel_w").toDouble() * unit.width(), row->value("rel_h").toDouble() * unit.height()};
+}
+
+bool near_rect(const QRectF& a, const QRectF& b)
+{
+    return std::abs(a.left() - b.left()) < 0.5 && std::abs(a.top() - b.top()) < 0.5 &&
+        std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5;
+}
+
+// F5 on the canvas, then the courtroom's picture against the canvas.
+std::function<bool()> show_in_court(AppMainWindow* w, GlobalStageCanvas* view)
+{
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    if (!wait_for([&] { return projector && projector->is_showing(); }))
+        return [] { return false; };
+    return [projector, view] {
+        return wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        });
+    };
+}
+
+} // namespace
+
+// The top handle of a stamp in the page's foot dragged down past its bottom
+// edge turns the stamp over below the page; it is pushed back onto the
+// page, and the drag, its undo and its redo leave it where the case file
+// (a second connection), the canvas and the courtroom all put it.
+TEST(StampJourney, AStampsHandleDraggedPastThePageFootLeavesItOnThePageThroughUndoAndRedo)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("foot.pdf"), 2);
+    StartedCase started(QStringLiteral("Foot Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    const std::function<bool()> court_agrees = show_in_court(w, view);
+    focus_canvas(w, view);
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    BatesTextBoxItem* stamp = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (stamp = stamp_for_page(view, 0)) != nullptr; }));
+    const QString id = stamp->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    auto shown = [&] { return stamp->mapRectToParent(stamp->rect()); };
+    const QRectF placed = shown();
+    ASSERT_TRUE(near_rect(stored_place(file, id, page), placed));
+
+    auto agree = [&](const char* step, const QRectF& expected) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] { return near_rect(stored_place(file, id, page), expected); }))
+            << "the case file holds " << stored_place(file, id, page).top() << "+"
+            << stored_place(file, id, page).height();
+        EXPECT_TRUE(wait_for([&] { return near_rect(shown(), expected); }))
+            << "the canvas shows " << shown().top() << "+" << shown().height();
+        EXPECT_TRUE(page->bounding_rect().adjusted(-0.5, -0.5, 0.5, 0.5).contains(shown())) << "on the page";
+        EXPECT_TRUE(court_agrees()) << "the courtroom shows the slide as the canvas does";
+    };
+    agree("applied", placed);
+
+    // The stamp, picked, shows its handles; the top one is taken down past
+    // the stamp's bottom edge and the page's foot.
+    focus_canvas(w, view);
+    click_item(view, stamp);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+    ASSERT_TRUE(wait_for([&] { return stamp->handles_visible(); }));
+    const QRectF r = stamp->rect();
+    const QPoint top = view->mapFromScene(stamp->mapToScene(QPointF(r.center().x(), r.top())));
+    ASSERT_EQ(stamp->get_handle_at(stamp->mapFromScene(view->mapToScene(top))), ItemHandle::Top);
+    const QPoint foot = view->mapFromScene(page->mapToScene(page->bounding_rect().bottomLeft()));
+    const int steps = context().undo_manager->stack()->index();
+    drag_on_view(view, top, QPoint(top.x(), std::min(foot.y() + 25, view->viewport()->height() - 2)));
+    ASSERT_TRUE(wait_for([&] { return context().undo_manager->stack()->index() == steps + 1; })) << "one undo step";
+    ASSERT_TRUE(wait_for([&] { return !near_rect(shown(), placed); })) << "the stamp took the drag";
+    const QRectF made = shown();
+    EXPECT_GT(made.height(), placed.height()) << "turned over, it reaches from its old foot to the pointer";
+    EXPECT_NEAR(made.bottom(), page->bounding_rect().bottom(), 0.5) << "pushed back to stand on the page's foot";
+    agree("made", made);
+
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return context().undo_manager->stack()->index() == steps; }));
+    agree("undone", placed);
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return context().undo_manager->stack()->index() == steps + 1; }));
+    agree("redone", made);
+}
+
+// A fill from the Color Picker on an exhibit sticker, undone: the case file
+// holds the fill the sticker had, and the sticker and the courtroom show its
+// yellow again; redone, the new fill in all three.
+TEST(StampJourney, AStickersFillUndoneGivesBackItsYellowInTheCaseFileOnTheCanvasAndInCourt)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    QTemporaryDir files;
+    const QString pdf = test_files::write_text_pdf(files.filePath("tint.pdf"), 1);
+    StartedCase started(QStringLiteral("Tint Court"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    const QString page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(page_id).has_value(); }));
+    const std::function<bool()> court_agrees = show_in_court(w, view);
+    focus_canvas(w, view);
+    click_item(view, page);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page_id); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Add Exhibit Sticker")));
+    ASSERT_TRUE(wait_for([&] { return stickers(view).size() == 1u; }));
+    ExhibitStickerItem* sticker = stickers(view).front();
+    const QString id = sticker->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(id).has_value(); }));
+    const QString before = section(*file.object(id), "visuals").value("brush_color").toString();
+
+    auto agree = [&](const char* step, const QColor& drawn) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] {
+            const QColor stored = QColor::fromString(
+                section(*file.object(id), "visuals").value("brush_color").toString());
+            return (stored.alpha() > 0 ? stored : ExhibitStickerItem::DEFAULT_FILL).rgb() == drawn.rgb();
+        })) << "the case file holds "
+            << section(*file.object(id), "visuals").value("brush_color").toString().toStdString();
+        EXPECT_EQ(sticker->fill_color().rgb(), drawn.rgb())
+            << "the canvas shows " << sticker->fill_color().name().toStdString();
+        EXPECT_TRUE(court_agrees()) << "the courtroom shows the slide as the canvas does";
+    };
+    agree("added", ExhibitStickerItem::DEFAULT_FILL);
+
+    focus_canvas(w, view);
+    key(w, Qt::Key_Escape);
+    click_item(view, sticker);
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+    auto* picker = qobject_cast<UI_ColorPicker*>(show_panel(w, QStringLiteral("Color Picker")));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(wait_for([&] { return !picker->is_frozen(); })) << "the picker colours the selection";
+    if (picker->mode() != QLatin1String("fill"))
+        click(picker->findChild<QAbstractButton*>(QStringLiteral("FillSwatch")));
+    ASSERT_TRUE(wait_for([&] { return picker->mode() == QLatin1String("fill"); }));
+    const int steps = context().undo_manager->stack()->index();
+    QAbstractButton* blue = button(picker, QStringLiteral("#0099FF"));
+    ASSERT_NE(blue, nullptr);
+    click(blue);
+    ASSERT_TRUE(wait_for([&] { return context().undo_manager->stack()->index() == steps + 1; })) << "one undo step";
+    agree("filled", QColor(0x00, 0x99, 0xff));
+
+    focus_canvas(w, view);
+    key(w, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(wait_for([&] { return context().undo_manager->stack()->index() == steps; }));
+    agree("undone", ExhibitStickerItem::DEFAULT_FILL);
+    EXPECT_EQ(section(*file.object(id), "visuals").value("brush_color").toString(), before)
+        << "the fill it had, as it was stored";
+    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(wait_for([&] { return context().undo_manager->stack()->index() == steps + 1; }));
+    agree("redone", QColor(0x00, 0x99, 0xff));
 }

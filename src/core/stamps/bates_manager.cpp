@@ -264,14 +264,23 @@ std::optional<QList<CanvasObjectItem*>> BatesManager::place_records(CanvasObject
                                                                     const RecordsOf& records_of, const QString& text)
 {
     CaseDocument* document = m_document.data();
-    MatrixSlideObjects* objects = parent ? MatrixSlideObjects::of(parent) : nullptr;
-    const std::optional<ObjectRecord> host = document && parent ? document->object(parent->object_id()) : std::nullopt;
-    if (!objects || !host)
+    if (!document)
         return std::nullopt;
+    // With a case document a refusal (a case held read-only, a parent not
+    // stored) places nothing: a stamp only on the canvas would be lost on
+    // the next open while it looks placed.
+    MatrixSlideObjects* objects = parent ? MatrixSlideObjects::of(parent) : nullptr;
+    const std::optional<ObjectRecord> host = parent ? document->object(parent->object_id()) : std::nullopt;
+    if (!objects || !host) {
+        logger.info(QStringLiteral("BatesManager: %1 refused: the page is not stored").arg(text));
+        return QList<CanvasObjectItem*>{};
+    }
     // Stacked over what the slide holds, in the order made.
     const QList<ObjectRecord> records = records_of(*host, *objects, int(objects->get_z_stack().size()));
-    if (records.isEmpty() || !document->add_objects(records, text))
-        return std::nullopt;
+    if (records.isEmpty() || !document->add_objects(records, text)) {
+        logger.info(QStringLiteral("BatesManager: %1 refused by the case").arg(text));
+        return QList<CanvasObjectItem*>{};
+    }
     // The canvas built each stamp from its record.
     QList<CanvasObjectItem*> placed;
     for (const ObjectRecord& record : records)
@@ -383,7 +392,8 @@ int BatesManager::batch_apply_to(CanvasObjectItem* parent)
     for (int i = 0; i < texts.size(); ++i)
         labels.append({i, texts[i]});
     if (const auto stamps = place_as_records(parent, labels, qh::tr("Batch Apply Bates"))) {
-        logger.info(QStringLiteral("BatesManager: Batch applied Bates numbering to %1 pages.").arg(total));
+        if (!stamps->isEmpty())
+            logger.info(QStringLiteral("BatesManager: Batch applied Bates numbering to %1 pages.").arg(total));
         return int(stamps->size());
     }
     QList<QGraphicsObject*> placed;

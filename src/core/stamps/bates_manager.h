@@ -90,7 +90,8 @@ public:
 
     // The case document stamps are placed through: each Apply or Batch
     // Apply is one request, its stamps written as records and built by the
-    // canvas from them. Without one, the stamps are placed as items.
+    // canvas from them; what it refuses is not placed. Without one, the
+    // stamps are placed as items.
     void set_document(CaseDocument* document);
 
 public slots:
@@ -111,16 +112,15 @@ private:
     int page_count_of(const CanvasObjectItem* item) const;
     QList<BatesTextBoxItem*> stamps_of(const CanvasObjectItem* parent) const;
     bool remove_items(const QList<BatesTextBoxItem*>& stamps, const QString& text);
-    // The stamps labelling `labels` (page index and text) of `parent`, asked
-    // of the case document as one step named `text`; none when there is no
-    // document or it refused.
     // The records `records_of` makes (from the parent's record, the
     // registry and the first free stacking place), asked of the case
-    // document as one step named `text`; the items the canvas built of them.
-    // None when there is no document or it refused.
+    // document as one step named `text`; the items the canvas built of them,
+    // none when the document refused. Nothing without a document.
     using RecordsOf = std::function<QList<ObjectRecord>(const ObjectRecord&, MatrixSlideObjects&, int)>;
     std::optional<QList<CanvasObjectItem*>> place_records(CanvasObjectItem* parent, const RecordsOf& records_of,
                                                           const QString& text);
+    // The stamps labelling `labels` (page index and text) of `parent`, as
+    // place_records places them.
     std::optional<QList<BatesTextBoxItem*>> place_as_records(CanvasObjectItem* parent,
                                                              const QList<std::pair<int, QString>>& labels,
                                                              const QString& text);

@@ -180,9 +180,7 @@ void BatesTextBoxItem::set_bates_locked(bool locked)
     m_locked = locked;
     if (CanvasObjectContainer* c = container())
         c->properties.insert(QStringLiteral("bates_locked"), locked);
-    if (!m_is_loading_registry && is_attached() && registry() && !object_id().isEmpty())
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
-                               QVariantMap{{QStringLiteral("is_locked"), locked}}, this);
+    stamp_paint::store_entries(*this, MetadataSection::Interaction, {{QStringLiteral("is_locked"), locked}});
 }
 
 void BatesTextBoxItem::set_bates_visible(bool visible)
@@ -244,8 +242,29 @@ void BatesTextBoxItem::apply_rect_change(const QRectF& new_rect, QObject* origin
         !std::isfinite(new_rect.height()))
         return;
     CanvasObjectItem::apply_rect_change(new_rect, originator);
+    // A handle dragged past the other edge turns the stamp over and can
+    // leave it hanging off the page: it is pushed back inside, as a move
+    // would be, so the place a resize leaves is the place every later
+    // reading of its record gives.
+    if (!hydrating() && !is_reparenting() && !is_deleting() && is_attached() && !(m_locked && isSelected()))
+        if (const QPointF inside = inside_parent(pos()); inside != pos())
+            setPos(inside);
     if (!m_is_loading_registry && originator != this && is_attached())
         sync_parent_pdf();
+}
+
+QPointF BatesTextBoxItem::inside_parent(QPointF p) const
+{
+    const CanvasObjectItem* parent = parent_canvas_item();
+    if (!parent)
+        return p;
+    const QRectF bounds = parent->bounding_rect();
+    const QRectF own = rect();
+    if (bounds.width() < own.width() || bounds.height() < own.height())
+        return p;
+    p.setX(std::clamp(p.x(), bounds.left() - own.left(), bounds.right() - own.right()));
+    p.setY(std::clamp(p.y(), bounds.top() - own.top(), bounds.bottom() - own.bottom()));
+    return p;
 }
 
 // ---- storage -----------------------------------------------------------------------
@@ -288,9 +307,7 @@ QVariantMap BatesTextBoxItem::content_with(const QVariantMap& properties) const
 
 void BatesTextBoxItem::persist_content()
 {
-    if (m_is_loading_registry || !is_attached() || !registry() || object_id().isEmpty())
-        return;
-    stored_metadata::write(*registry(), object_id(), MetadataSection::Content, content_section(), this);
+    stamp_paint::store_entries(*this, MetadataSection::Content, content_section());
 }
 
 void BatesTextBoxItem::persist_state()
@@ -336,15 +353,11 @@ void BatesTextBoxItem::sync_from_matrix(const QVariantMap& metadata)
 
 void BatesTextBoxItem::write_own_identity()
 {
-    if (!is_attached() || !registry() || object_id().isEmpty())
-        return;
-    stored_metadata::write(
-        *registry(), object_id(), MetadataSection::Identity,
-        QVariantMap{{QStringLiteral("page_num"), m_label_page},
-                    {QStringLiteral("pdf_page_id"), m_label_page_id.isEmpty() ? QVariant() : QVariant(m_label_page_id)},
-                    {QStringLiteral("pdf_book_id"),
-                     m_label_book_id.isEmpty() ? QVariant() : QVariant(m_label_book_id)}},
-        this);
+    stamp_paint::store_entries(
+        *this, MetadataSection::Identity,
+        {{QStringLiteral("page_num"), m_label_page},
+         {QStringLiteral("pdf_page_id"), m_label_page_id.isEmpty() ? QVariant() : QVariant(m_label_page_id)},
+         {QStringLiteral("pdf_book_id"), m_label_book_id.isEmpty() ? QVariant() : QVariant(m_label_book_id)}});
     if (CanvasObjectContainer* c = container())
         c->set_page_number(m_label_page);
 }
@@ -366,17 +379,7 @@ QVariant BatesTextBoxItem::itemChange(GraphicsItemChange change, const QVariant&
         // putting its children back once it has its size) still apply.
         if (m_locked && isSelected())
             return pos();
-        QPointF p = value.toPointF();
-        if (const auto* parent = parent_canvas_item()) {
-            const QRectF bounds = parent->bounding_rect();
-            const QRectF own = rect();
-            if (bounds.width() >= own.width() && bounds.height() >= own.height()) {
-                p.setX(std::clamp(p.x(), bounds.left() - own.left(), bounds.right() - own.right()));
-                p.setY(std::clamp(p.y(), bounds.top() - own.top(), bounds.bottom() - own.bottom()));
-            }
-        }
-        const QVariant result = CanvasObjectItem::itemChange(change, p);
-        return result;
+        return CanvasObjectItem::itemChange(change, inside_parent(value.toPointF()));
     }
     if (change == ItemPositionHasChanged)
         if (CanvasObjectContainer* c = container())

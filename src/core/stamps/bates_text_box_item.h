@@ -94,6 +94,9 @@ private:
     void apply_content(const QVariantMap& content);
     void persist_content();
     void write_own_identity();
+    // Where the stamp stands at `p` once kept inside its parent (as `p`
+    // when the parent is smaller than the stamp).
+    QPointF inside_parent(QPointF p) const;
     bool hydrating() const;
 
     QString m_text;

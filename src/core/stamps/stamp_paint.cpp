@@ -1,7 +1,6 @@
 #include "core/stamps/stamp_paint.h"
 
 #include "core/canvas/canvas_object_item.h"
-#include "core/canvas/stored_metadata.h"
 #include "core/engines/color/color_math.h"
 #include "core/managers/matrix_slide_objects.h"
 
@@ -37,16 +36,30 @@ QColor readable_text_color(const QColor& wanted, const QColor& background)
     return qh::color::get_contrast_color(background);
 }
 
+bool store_entries(CanvasObjectItem& item, MetadataSection section, const QVariantMap& entries)
+{
+    MatrixSlideObjects* objects = MatrixSlideObjects::of(&item);
+    if (!objects || item.is_loading_registry() || !item.is_attached() || item.object_id().isEmpty())
+        return false;
+    ObjectEdit edit;
+    edit.object_id = item.object_id();
+    edit.section_entries[section] = entries;
+    return objects->request_places({edit});
+}
+
 void keep_label(CanvasObjectItem& item, const QString& property, const QString& identity_key, const QString& label,
                 LabelWrite write)
 {
     if (CanvasObjectContainer* c = item.container())
         c->properties.insert(property, label);
-    if (write == LabelWrite::Stored && !item.is_loading_registry() && item.is_attached() && item.registry() &&
-        !item.object_id().isEmpty())
-        stored_metadata::write(*item.registry(), item.object_id(), MetadataSection::Identity,
-                               QVariantMap{{identity_key, label}}, &item);
     item.update();
+    if (write != LabelWrite::Stored || !item.registry())
+        return;
+    // A label its record holds already (an item built from its row) is no write.
+    const std::optional<QVariantMap> stored = item.registry()->get_metadata(item.object_id());
+    if (stored && metadata_sections::read(*stored, MetadataSection::Identity).value(identity_key) == label)
+        return;
+    store_entries(item, MetadataSection::Identity, {{identity_key, label}});
 }
 
 } // namespace stamp_paint

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/metadata_sections.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -30,6 +32,12 @@ QColor readable_text_color(const QColor& wanted, const QColor& background);
 // device's resolution, so a printer's PDF drew the number many times too
 // large (spilling past the stamp, filling a sticker black).
 QFont scene_font(const QString& family, int points);
+
+// Entries of one section of a stamp's record that the item keeps itself
+// (a label it was built with, a page it labels), asked of the case document
+// as one write with no undo step; nothing is stored while the item is being
+// loaded, before it is stored, or when nobody takes the request.
+bool store_entries(CanvasObjectItem& item, MetadataSection section, const QVariantMap& entries);
 
 // Whether a label write reaches the case file as well.
 enum class LabelWrite { Container, Stored };

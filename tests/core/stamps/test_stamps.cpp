@@ -19,6 +19,8 @@
 #include <QStyleOptionGraphicsItem>
 #include <QUndoStack>
 
+#include <functional>
+
 namespace {
 
 class Stamps : public ImageToolsFixture
@@ -134,6 +136,23 @@ TEST_F(Stamps, AStampKeepsItsTextPageFontLockAndFillAcrossAReopen)
         << "standing on the rebuilt page leaves the labelled page stored";
 }
 
+// Standing on another page item takes that page's context into the row;
+// the stamp asks for the page it labels back.
+TEST_F(Stamps, AStampPutOnAnotherPageKeepsThePageItLabelsStored)
+{
+    SelectablePDFItem* page = page_item(0);
+    SelectablePDFItem* other = page_item(1);
+    BatesTextBoxItem* stamp = manager->create_bates_item(page, 2, QStringLiteral("B3"));
+    ASSERT_NE(stamp, nullptr);
+    const QString labelled = stamp->pdf_page_id();
+    ASSERT_NE(labelled, other->pdf_page_id());
+    stamp->setParentItem(other);
+    const QVariantMap identity = section(stamp->object_id(), MetadataSection::Identity);
+    EXPECT_EQ(identity.value("page_num").toInt(), 2);
+    EXPECT_EQ(identity.value("pdf_page_id").toString(), labelled);
+    EXPECT_EQ(stamp->pdf_page_num(), 2);
+}
+
 TEST_F(Stamps, AStampShowsOnlyWhileItsParentShowsItsPageAndHideIsStored)
 {
     SelectablePDFItem* page = page_item(0);
@@ -155,6 +174,41 @@ TEST_F(Stamps, AStampShowsOnlyWhileItsParentShowsItsPageAndHideIsStored)
     auto* back = find<BatesTextBoxItem>(id);
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(back->is_bates_visible()) << "a hidden stamp stays hidden";
+}
+
+// A resize handle dragged past the stamp's other edge turns it over and
+// can leave it hanging off the page; it stands inside the page again, as a
+// move would leave it, wherever its record is read back.
+TEST_F(Stamps, AStampGrownPastThePageEdgeIsKeptInsideIt)
+{
+    SelectablePDFItem* page = page_item(0);
+    const QRectF bounds = page->bounding_rect();
+    ASSERT_GT(bounds.height(), 200);
+    const struct
+    {
+        const char* what;
+        QRectF rect;
+    } cases[] = {
+        {"taller, past the bottom", QRectF(0, 0, 200, 112)},
+        {"wider, past the right", QRectF(0, 0, 260, 40)},
+        {"both", QRectF(0, 0, 300, 150)},
+    };
+    for (const auto& c : cases) {
+        BatesTextBoxItem* stamp = manager->create_bates_item(page, 0, QStringLiteral("B"));
+        ASSERT_NE(stamp, nullptr);
+        const QRectF before = stamp->mapRectToParent(stamp->rect());
+        stamp->resize_to(c.rect);
+        const QRectF after = stamp->mapRectToParent(stamp->rect());
+        EXPECT_EQ(after.size(), c.rect.size()) << c.what << ": the size is the one asked for";
+        EXPECT_TRUE(bounds.contains(after)) << c.what;
+        EXPECT_TRUE(after.right() == bounds.right() || after.right() == before.right()) << c.what;
+        EXPECT_TRUE(after.bottom() == bounds.bottom() || after.bottom() == before.bottom()) << c.what;
+    }
+    // A stamp larger than its page keeps its place: there is no inside to keep it in.
+    BatesTextBoxItem* huge = manager->create_bates_item(page, 0, QStringLiteral("B"));
+    const QPointF at = huge->pos();
+    huge->resize_to(QRectF(0, 0, bounds.width() * 2, 40));
+    EXPECT_EQ(huge->pos(), at);
 }
 
 TEST_F(Stamps, BadStoredNumbersAreDrawnClippedAndABadPageReadsAsNone)
@@ -255,6 +309,29 @@ TEST_F(Stamps, BatchApplyAndRemovalAreOneUndoStepEach)
     EXPECT_EQ(stored("Bates"), 4);
     EXPECT_TRUE(db->objects().get_object(victim_id).has_value());
     EXPECT_EQ(stack->count(), 2);
+}
+
+// A case held read-only (one found damaged while it opened) takes no
+// stamp: none shows on the page and no undo step claims one.
+TEST_F(Stamps, ACaseThatRefusesTheStampsGetsNoneOnItsCanvas)
+{
+    SelectablePDFItem* page = page_item(0);
+    manager->set_document(&document);
+    db->hold_read_only();
+    const struct
+    {
+        const char* what;
+        std::function<bool()> place;
+    } cases[] = {
+        {"Apply Bates", [&] { return manager->add_bates(page) != nullptr; }},
+        {"Batch Apply", [&] { return manager->batch_apply_to(page) > 0; }},
+        {"Add Exhibit Sticker", [&] { return manager->add_exhibit_sticker(page) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.place()) << c.what;
+        EXPECT_TRUE(page->childItems().isEmpty()) << c.what << ": nothing on the page";
+        EXPECT_EQ(history.stack()->count(), 0) << c.what << ": no undo step";
+    }
 }
 
 TEST_F(Stamps, StickersInARowGetNumbersNoStickerOfTheCaseUses)
