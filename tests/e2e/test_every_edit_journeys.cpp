@@ -65,7 +65,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -331,39 +330,6 @@ QString state_difference(const QString& actual, const QString& expected);
 
 bool same_state(const QString& actual, const QString& expected) { return state_difference(actual, expected).isEmpty(); }
 
-// Whether two stored values are the same, numbers up to the last digits a
-// value computed again from the same figures may differ in (a size worked
-// out from a page fraction, written back by a later step).
-bool same_value(const QJsonValue& a, const QJsonValue& b)
-{
-    if (a.isDouble() && b.isDouble()) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return std::abs(x - y) <= 1e-9 * std::max({1.0, std::abs(x), std::abs(y)});
-    }
-    if (a.isObject() && b.isObject()) {
-        const QJsonObject p = a.toObject();
-        const QJsonObject q = b.toObject();
-        if (p.keys() != q.keys())
-            return false;
-        for (auto it = p.begin(); it != p.end(); ++it)
-            if (!same_value(it.value(), q.value(it.key())))
-                return false;
-        return true;
-    }
-    if (a.isArray() && b.isArray()) {
-        const QJsonArray p = a.toArray();
-        const QJsonArray q = b.toArray();
-        if (p.size() != q.size())
-            return false;
-        for (qsizetype i = 0; i < p.size(); ++i)
-            if (!same_value(p.at(i), q.at(i)))
-                return false;
-        return true;
-    }
-    return a == b;
-}
-
 // The first row that differs once normalised, empty when none does.
 QString state_difference(const QString& actual, const QString& expected)
 {
@@ -398,7 +364,7 @@ QString state_difference(const QString& actual, const QString& expected)
                 transform.insert(QLatin1String(key), QJsonValue());
         if (mine.contains("transform"))
             mine.insert("transform", transform);
-        if (!same_value(mine, theirs))
+        if (mine != theirs)
             return QString::fromUtf8(QJsonDocument(mine).toJson(QJsonDocument::Compact)) + QStringLiteral(" / ") +
                 QString::fromUtf8(QJsonDocument(theirs).toJson(QJsonDocument::Compact));
     }
