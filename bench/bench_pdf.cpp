@@ -178,6 +178,10 @@ void BM_LayOnWhite(benchmark::State& state)
         const QSizeF points = doc.pagePointSize(page);
         drawn.push_back(doc.render(page, QSize(qRound(points.width() * scale), qRound(points.height() * scale))));
     }
+    if (drawn.empty() || drawn.front().isNull()) {
+        state.SkipWithError("no page was drawn");
+        return;
+    }
     size_t page = 0;
     for (auto _ : state) {
         QImage image = drawn[page].copy();
