@@ -6,6 +6,7 @@
 // whole process too, not beside the in-process figures.
 #include "support/fresh_process.h"
 
+#include "core/services/pdf/paper.h"
 #include "core/services/pdf/pdf_document.h"
 #include "form_pdf.h"
 
@@ -159,6 +160,40 @@ void BM_RasterBesideQtPdf(benchmark::State& state)
     state.counters["raster_ms"] = ours[ours.size() / 2];
     state.counters["qt_pdf_ms"] = theirs[theirs.size() / 2];
     state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
+// The laying over white alone, on Qt Pdf's own rasters of the timed pages
+// (drawn once, a fresh copy of one laid each iteration): the layer's share
+// of a page raster.
+void BM_LayOnWhite(benchmark::State& state)
+{
+    QPdfDocument doc;
+    if (doc.load(document_path()) != QPdfDocument::Error::None) {
+        state.SkipWithError("could not open the document");
+        return;
+    }
+    const double scale = double(state.range(0)) / 72.0;
+    std::vector<QImage> drawn;
+    for (int page = 0; page < TIMED_PAGES && page < doc.pageCount(); ++page) {
+        const QSizeF points = doc.pagePointSize(page);
+        drawn.push_back(doc.render(page, QSize(qRound(points.width() * scale), qRound(points.height() * scale))));
+    }
+    if (drawn.empty() || drawn.front().isNull()) {
+        state.SkipWithError("no page was drawn");
+        return;
+    }
+    size_t page = 0;
+    for (auto _ : state) {
+        QImage image = drawn[page].copy();
+        benchmark::DoNotOptimize(image.bits()); // paged in before the clock starts
+        QElapsedTimer clock;
+        clock.start();
+        paper::lay_on_white(image);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(image.constBits());
+        page = (page + 1) % drawn.size();
+    }
+    state.SetLabel("in place");
 }
 
 void BM_OurRenderPng(benchmark::State& state)
@@ -329,6 +364,7 @@ void dpis(benchmark::internal::Benchmark* b) { b->Arg(72)->Arg(144)->Arg(300)->U
 BENCHMARK(BM_OurRender)->Apply(dpis);
 BENCHMARK(BM_QtPdfRenderOnly)->Apply(dpis);
 BENCHMARK(BM_RasterBesideQtPdf)->Arg(144)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
+BENCHMARK(BM_LayOnWhite)->Arg(144)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_OurRenderPng)->Apply(dpis);
 BENCHMARK(BM_Pdftoppm)->Apply(dpis)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_PdftoppmPng)->Apply(dpis)->UseManualTime()->Iterations(2);
