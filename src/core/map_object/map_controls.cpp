@@ -3,11 +3,7 @@
 #include "core/canvas/ghost_paint.h"
 #include "core/map_object/map_marker_item.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
-#include "core/selection/selection_manager.h"
-#include "core/undo/add_item_command.h"
-#include "core/undo/undo_manager.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -199,8 +195,14 @@ std::optional<MapObjectItem::Gesture> MapObjectItem::begin_pointer_gesture(const
             const maps::LonLat at = m_viewport.local_to_lonlat(p.x() - m_rect.left(), p.y() - m_rect.top());
             m_marker_armed = false;
             MapMarkerItem* marker = add_marker(at.lon, at.lat);
-            if (UndoManager* undo = context().undo_manager.data(); undo && marker && scene())
-                undo->push(new AddItemCommand({marker}, scene(), selection_manager_of(), qh::tr("Add marker")));
+            // The pin's step holds its record, with where it stands: undone,
+            // its row and its item leave through the case document.
+            if (ObjectRegistry* objects = registry(); objects && marker && !marker->object_id().isEmpty()) {
+                QList<ObjectEdit> edits;
+                if (std::optional<ObjectEdit> edit = Matrix::edit_of(*marker))
+                    edits.append(std::move(*edit));
+                objects->request_added({marker->object_id()}, edits, qh::tr("Add marker"));
+            }
             return Gesture::Tap;
         }
         if (controls_visible()) {
