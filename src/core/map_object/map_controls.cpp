@@ -4,6 +4,7 @@
 #include "core/map_object/map_marker_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
+#include "core/selection/selection_manager.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -178,6 +179,25 @@ bool MapObjectItem::pan_step(const QString& direction)
     return true;
 }
 
+void MapObjectItem::select_added_marker(MapMarkerItem* marker)
+{
+    // The new pin is the selection, as every placed object is; the map it
+    // stands on is not (a map selected in its editor would store the flood).
+    MatrixSlideObjects* matrix = MatrixSlideObjects::of(this);
+    SelectionManager* selection = selection_manager_of();
+    if (!selection) {
+        if (matrix)
+            matrix->select(marker->object_id(), true);
+        return;
+    }
+    if (matrix)
+        matrix->begin_batch_update();
+    selection->select_item(marker, true);
+    selection->notify_selection();
+    if (matrix)
+        matrix->end_batch_update(marker->object_id());
+}
+
 bool MapObjectItem::pan_button_for(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const
 {
     if (button == Qt::LeftButton && is_focused)
@@ -201,7 +221,8 @@ std::optional<MapObjectItem::Gesture> MapObjectItem::begin_pointer_gesture(const
                 QList<ObjectEdit> edits;
                 if (std::optional<ObjectEdit> edit = Matrix::edit_of(*marker))
                     edits.append(std::move(*edit));
-                objects->request_added({marker->object_id()}, edits, qh::tr("Add marker"));
+                if (objects->request_added({marker->object_id()}, edits, qh::tr("Add marker")))
+                    select_added_marker(marker);
             }
             return Gesture::Tap;
         }

@@ -151,6 +151,7 @@ public:
     void notify_contents_changed();
     // The selection manager of the first view of the map's scene.
     SelectionManager* selection_manager_of() const;
+    void select_added_marker(MapMarkerItem* marker);
 
     // ---- on-map controls and pointer gestures ---------------------------
     struct ControlRects

@@ -843,13 +843,16 @@ void ImportService::retract_unreadable_placement(SelectablePDFItem* item, const 
         QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
 }
 
-bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size)
+bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size,
+                                    std::optional<DropPlace> dropped)
 {
     const QPointer<SelectablePDFItem> guard(item);
     if (!guard)
         return false;
-    const QSizeF placed = guard->bounding_rect().size();
-    const QPointF centre = visual_rect(guard).center();
+    // A page built from its record may have drawn its first picture before
+    // this turn: the size and centre it was dropped at are the reference.
+    const QSizeF placed = dropped ? dropped->size : guard->bounding_rect().size();
+    const QPointF centre = dropped ? dropped->centre : visual_rect(guard).center();
     if (page_size)
         guard->apply_known_page_size(*page_size, false);
     guard->wake_up();
@@ -893,7 +896,8 @@ bool ImportService::verify_woken(SelectablePDFItem* item, const QString& path, c
     return true;
 }
 
-void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx)
+void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx,
+                                      std::optional<DropPlace> dropped)
 {
     const QPointer<SelectablePDFItem> guard(item);
     if (!guard)
@@ -904,7 +908,7 @@ void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* it
     if (!guard)
         return;
     const std::optional<QVariantMap> row = exhibit_row(path);
-    if (!wake_and_verify(guard, path, row ? page_size_of(*row) : std::nullopt))
+    if (!wake_and_verify(guard, path, row ? page_size_of(*row) : std::nullopt, dropped))
         return;
     std::optional<int> pages;
     if (row && row->value(QStringLiteral("page_count")).toInt() > 0)
@@ -1054,20 +1058,21 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
     // identity already.
     if (!measured)
         pdf->apply_known_page_size(LETTER_PT, true);
+    const DropPlace dropped{pdf->bounding_rect().size(), visual_rect(pdf).center()};
     if (size) {
         std::optional<int> pages;
         if (row->value(QStringLiteral("page_count")).toInt() > 0)
             pages = row->value(QStringLiteral("page_count")).toInt();
         focus_preloader_on(file, page, pages, pdf->object_id());
-        QTimer::singleShot(0, this, [this, guard, file]() {
+        QTimer::singleShot(0, this, [this, guard, file, dropped]() {
             if (guard)
-                wake_and_verify(guard, file);
+                wake_and_verify(guard, file, std::nullopt, dropped);
         });
         copy_failed = !auto_copy_to_exhibits(file);
     } else {
-        QTimer::singleShot(0, this, [this, guard, file, page]() {
+        QTimer::singleShot(0, this, [this, guard, file, page, dropped]() {
             if (guard)
-                adopt_and_correct(file, guard, page);
+                adopt_and_correct(file, guard, page, dropped);
         });
     }
     show_dropped_document(file);
