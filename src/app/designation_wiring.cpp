@@ -220,7 +220,6 @@ transcript_placement::Target current_target(const WindowParts& w)
     transcript_placement::Target t;
     t.canvas = w.pdf_canvas;
     t.matrix = w.core.matrix;
-    t.database = w.core.database_manager;
     if (PresentationManager* presentation = w.core.presentation_manager)
         t.current_slide_id = presentation->current_slide_id();
     return t;

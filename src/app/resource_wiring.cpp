@@ -267,7 +267,6 @@ void wire(WindowParts* parts)
                          transcript_placement::Target target;
                          target.canvas = parts->pdf_canvas;
                          target.matrix = parts->core.matrix;
-                         target.database = parts->core.database_manager;
                          if (PresentationManager* slides = parts->core.presentation_manager)
                              target.current_slide_id = slides->current_slide_id();
                          transcript_placement::place_transcript_on_slide(id, target);

@@ -58,7 +58,6 @@ transcript_placement::Target placement_target(const CoreServices* core, GlobalSt
     transcript_placement::Target t;
     t.canvas = canvas;
     t.matrix = core->matrix;
-    t.database = core->database_manager;
     if (PresentationManager* presentation = core->presentation_manager)
         t.current_slide_id = presentation->current_slide_id();
     return t;

@@ -3,7 +3,10 @@
 #include "file_dialog_journey_support.h"
 
 #include "app/app_main_window.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/map_object/map_marker_item.h"
+#include "core/runtime/app_context.h"
+#include "core/undo/undo_manager.h"
 #include "core/engines/maps/marker_rows.h"
 #include "ui/panels/selection_properties/inspector_map_section.h"
 #include "test_support.h"
@@ -13,12 +16,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -123,6 +128,85 @@ TEST(Map2Journey, APlacedMapPannedZoomedAndPinnedComesBackAfterReopening)
     EXPECT_TRUE(wait_for([&] { return (pin_back->scenePos() - pin_place).manhattanLength() < 1.0; }))
         << "the pin stands on the same place of the map: " << pin_back->scenePos().x() << ","
         << pin_back->scenePos().y() << " against " << pin_place.x() << "," << pin_place.y();
+}
+
+// A pin dropped on a map and a name typed for the map in Selection
+// Properties are each one undo step: Ctrl+Z and Ctrl+Shift+Z take each off
+// and put it back in the case file (a second connection), on the canvas and
+// in the name field, the camera untouched.
+TEST(Map2Journey, APinAndAMapsNameAreEachOneStepThatUndoAndRedoCarryToTheCaseFile)
+{
+    StartedCase started(QStringLiteral("Tolley v. Marsh"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    MapObjectItem* map = place_map(w, view, QSize(300, 200));
+    ASSERT_NE(map, nullptr);
+    const QString map_id = map->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(map_id).has_value(); }));
+    QUndoStack* stack = context().undo_manager->stack();
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QApplication::setActiveWindow(w);
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Z, modifiers);
+    };
+
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, map).center());
+    ASSERT_TRUE(wait_for([&] { return map->is_filling(); }));
+    QAbstractButton* arm = button(w, QStringLiteral("+ Marker"));
+    ASSERT_NE(arm, nullptr);
+    const int before_pin = stack->index();
+    click(arm);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->viewport()->rect().center() + QPoint(30, 20));
+    ASSERT_TRUE(wait_for([&] { return map->markers().size() == 1; }));
+    const QString pin_id = map->markers().first()->object_id();
+    ASSERT_TRUE(wait_for([&] { return file.object(pin_id).has_value(); }));
+    const QVariantMap pin_row = *file.object(pin_id);
+    EXPECT_EQ(stack->index(), before_pin + 1) << "the pin is one step";
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Add marker"));
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !map->is_filling(); }));
+
+    for (int round = 0; round < 2; ++round) {
+        press(Qt::ControlModifier);
+        EXPECT_TRUE(wait_for([&] { return !file.object(pin_id) && map->markers().isEmpty(); }))
+            << "undone, the pin leaves the case file and the map";
+        press(Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(wait_for([&] { return file.object(pin_id) && map->markers().size() == 1; }))
+            << "redone, it comes back from its record";
+        const QVariantMap back = *file.object(pin_id);
+        EXPECT_EQ(back.value("parent_id"), pin_row.value("parent_id"));
+        EXPECT_EQ(section_of(back, "marker"), section_of(pin_row, "marker"));
+        EXPECT_EQ(section_of(back, "geo"), section_of(pin_row, "geo"));
+    }
+
+    // The name, typed into Selection Properties with the map selected.
+    click_at(view->viewport(), view_rect_of(view, map).topLeft() + QPoint(12, 12));
+    ASSERT_TRUE(wait_for([&] { return context().matrix && context().matrix->is_selected(map_id); }));
+    const QVariantMap camera = camera_of(*file.object(map_id));
+    const int before_name = stack->index();
+    ASSERT_TRUE(type_into(w, QStringLiteral("Name this map"), QStringLiteral("Quay frontage")));
+    key(w, Qt::Key_Return);
+    const auto stored_name = [&] { return section_of(*file.object(map_id), "map").value("name").toString(); };
+    ASSERT_TRUE(wait_for([&] { return stored_name() == QLatin1String("Quay frontage"); }));
+    EXPECT_EQ(stack->index(), before_name + 1) << "the name is one step";
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Rename map"));
+    QLineEdit* field = nullptr;
+    for (QLineEdit* edit : w->findChildren<QLineEdit*>())
+        if (edit->placeholderText() == QLatin1String("Name this map"))
+            field = edit;
+    ASSERT_NE(field, nullptr);
+
+    press(Qt::ControlModifier);
+    EXPECT_TRUE(wait_for([&] { return stored_name().isEmpty() && map->name().isEmpty(); }))
+        << "undone, the name leaves the case file and the map";
+    EXPECT_TRUE(wait_for([&] { return field->text().isEmpty(); })) << "the field follows the map";
+    press(Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(
+        wait_for([&] { return stored_name() == QLatin1String("Quay frontage") && map->name() == stored_name(); }));
+    EXPECT_TRUE(wait_for([&] { return field->text() == QLatin1String("Quay frontage"); }));
+    EXPECT_EQ(camera_of(*file.object(map_id)), camera) << "the camera stays as it was";
+    EXPECT_EQ(stack->index(), before_name + 1);
 }
 
 namespace {

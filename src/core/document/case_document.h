@@ -223,6 +223,20 @@ public:
     bool adopt_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text);
     // ---- end of the item kinds' requests ---------------------------------
 
+    // ---- what media, maps and pictures keep of their own state ------------
+    // (case_document_media.cpp)
+    // Entries of sections an item keeps of its own state (a map's camera, a
+    // video's source, a picture's file), set over the stored ones: one
+    // write of the record, no step, announced as Sections and to the
+    // registry's listeners of sections. Nothing is written when the record
+    // holds them already; refused for an unknown id.
+    bool store_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries);
+    // The slide an object is filed under (its row's slide and its slide
+    // tag): one write, no step, announced as Slide. Refused for an unknown
+    // id or an empty slide.
+    bool store_slide(const QString& object_id, const SlideId& slide);
+    // ---- end of the media requests ------------------------------------------
+
 signals:
     void object_added(const QString& object_id);
     void object_changed(const QString& object_id, ChangedFlags changed);

@@ -194,6 +194,12 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
     requests.store_interaction = [self](const QString& object_id, const QVariantMap& entries) {
         return self && self->store_interaction(object_id, entries);
     };
+    requests.store_sections = [self](const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries) {
+        return self && self->store_sections(object_id, entries);
+    };
+    requests.store_slide = [self](const QString& object_id, const QString& slide_id) {
+        return self && self->store_slide(object_id, SlideId(slide_id));
+    };
     registry->set_document_requests(std::move(requests));
 }
 

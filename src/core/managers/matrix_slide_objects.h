@@ -193,6 +193,11 @@ public:
         // editor set), which the live copies are given by the interaction
         // manager, not by the record.
         std::function<bool(const QString& object_id, const QVariantMap& entries)> store_interaction;
+        // Entries of sections an item keeps of its own state (a map's
+        // camera, a video's source), and the slide an object is filed under.
+        std::function<bool(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)>
+            store_sections;
+        std::function<bool(const QString& object_id, const QString& slide_id)> store_slide;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -206,6 +211,23 @@ public:
     bool request_interaction(const QString& object_id, const QVariantMap& entries)
     {
         return m_document_requests.store_interaction && m_document_requests.store_interaction(object_id, entries);
+    }
+    // `originator`, the item whose state is stored, is named as the writer
+    // while the record is announced: it shows the record already, so it
+    // skips drawing it (its place may be a step ahead of the row's).
+    bool request_sections_stored(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries,
+                                 QObject* originator = nullptr)
+    {
+        if (!m_document_requests.store_sections)
+            return false;
+        const QPointer<QObject> was = std::exchange(m_originator, originator);
+        const bool stored = m_document_requests.store_sections(object_id, entries);
+        m_originator = was;
+        return stored;
+    }
+    bool request_slide_stored(const QString& object_id, const QString& slide_id)
+    {
+        return m_document_requests.store_slide && m_document_requests.store_slide(object_id, slide_id);
     }
     bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
                            const QVariantMap& shared)

@@ -3,11 +3,8 @@
 #include "core/canvas/ghost_paint.h"
 #include "core/map_object/map_marker_item.h"
 #include "core/managers/matrix_slide_objects.h"
-#include "core/runtime/app_context.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
-#include "core/undo/add_item_command.h"
-#include "core/undo/undo_manager.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -182,6 +179,25 @@ bool MapObjectItem::pan_step(const QString& direction)
     return true;
 }
 
+void MapObjectItem::select_added_marker(MapMarkerItem* marker)
+{
+    // The new pin is the selection, as every placed object is; the map it
+    // stands on is not (a map selected in its editor would store the flood).
+    MatrixSlideObjects* matrix = MatrixSlideObjects::of(this);
+    SelectionManager* selection = selection_manager_of();
+    if (!selection) {
+        if (matrix)
+            matrix->select(marker->object_id(), true);
+        return;
+    }
+    if (matrix)
+        matrix->begin_batch_update();
+    selection->select_item(marker, true);
+    selection->notify_selection();
+    if (matrix)
+        matrix->end_batch_update(marker->object_id());
+}
+
 bool MapObjectItem::pan_button_for(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const
 {
     if (button == Qt::LeftButton && is_focused)
@@ -199,8 +215,15 @@ std::optional<MapObjectItem::Gesture> MapObjectItem::begin_pointer_gesture(const
             const maps::LonLat at = m_viewport.local_to_lonlat(p.x() - m_rect.left(), p.y() - m_rect.top());
             m_marker_armed = false;
             MapMarkerItem* marker = add_marker(at.lon, at.lat);
-            if (UndoManager* undo = context().undo_manager.data(); undo && marker && scene())
-                undo->push(new AddItemCommand({marker}, scene(), selection_manager_of(), qh::tr("Add marker")));
+            // The pin's step holds its record, with where it stands: undone,
+            // its row and its item leave through the case document.
+            if (ObjectRegistry* objects = registry(); objects && marker && !marker->object_id().isEmpty()) {
+                QList<ObjectEdit> edits;
+                if (std::optional<ObjectEdit> edit = Matrix::edit_of(*marker))
+                    edits.append(std::move(*edit));
+                if (objects->request_added({marker->object_id()}, edits, qh::tr("Add marker")))
+                    select_added_marker(marker);
+            }
             return Gesture::Tap;
         }
         if (controls_visible()) {

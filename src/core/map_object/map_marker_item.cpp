@@ -98,10 +98,12 @@ void MapMarkerItem::persist_state()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
+    // Asked of the case document, which writes the section when it differs.
     MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (!m || object_id().isEmpty() || !m->has_object(object_id()))
+    if (!m || object_id().isEmpty() || is_drawing_record())
         return;
-    m->update_metadata(object_id(), MetadataSection::Marker, record, this);
+    if (!m->request_sections_stored(object_id(), {{MetadataSection::Marker, record}}, this))
+        logger.debug(QStringLiteral("marker section of %1 not stored").arg(object_id()));
 }
 
 void MapMarkerItem::set_label(const QString& label)

@@ -121,15 +121,13 @@ void MapObjectItem::persist_state()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
+    // Asked of the case document, which writes the section when it differs
+    // (a pan or a zoom is no undo step); a map drawing its record keeps it.
     MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (!m || object_id().isEmpty() || !m->has_object(object_id()))
+    if (!m || object_id().isEmpty() || is_drawing_record())
         return;
-    try {
-        m->update_metadata(object_id(), MetadataSection::Map, record, this);
-    } catch (const std::exception& e) {
-        logger.warning(
-            QStringLiteral("map section of %1 not written: %2").arg(object_id(), QString::fromUtf8(e.what())));
-    }
+    if (!m->request_sections_stored(object_id(), {{MetadataSection::Map, record}}, this))
+        logger.debug(QStringLiteral("map section of %1 not stored").arg(object_id()));
 }
 
 void MapObjectItem::commit_view()
@@ -145,8 +143,20 @@ void MapObjectItem::set_name(const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed == m_name)
         return;
+    const QVariantMap before = section_record();
     m_name = trimmed;
-    persist_state();
+    // A name the user gives is one request of the case document and one
+    // undo step; the map draws the record it hands back.
+    ObjectRegistry* objects = registry();
+    const std::optional<QVariantMap> stored = objects && !object_id().isEmpty() ? objects->get_metadata(object_id())
+                                                                                : std::nullopt;
+    const QVariantMap was = stored ? metadata_sections::read(*stored, MetadataSection::Map) : QVariantMap();
+    if (!stored ||
+        !objects->request_section(
+            {object_id(), MetadataSection::Map, was.isEmpty() ? before : was, section_record(), qh::tr("Rename map")}))
+        persist_state();
+    else if (CanvasObjectContainer* c = container_as_is())
+        c->properties.insert(KEY_NAME, m_name);
     emit name_changed(m_name);
 }
 
@@ -154,16 +164,45 @@ void MapObjectItem::restore_map_meta(const QVariantMap& meta)
 {
     if (meta.isEmpty())
         return;
+    take_map_section(meta);
+    m_has_viewport = true;
+    persist_state();
+    reproject_children();
+    update();
+}
+
+bool MapObjectItem::take_map_section(const QVariantMap& meta)
+{
+    const QVariantMap was = section_record();
     if (const std::optional<QVariantMap> camera = camera_record(meta))
         m_viewport = maps::MapViewport::from_dict(*camera, m_rect.width(), m_rect.height());
     if (meta.contains(KEY_ADDRESS))
         m_address = meta.value(KEY_ADDRESS).toString();
     if (meta.contains(KEY_NAME))
         m_name = meta.value(KEY_NAME).toString().trimmed();
-    m_has_viewport = true;
-    persist_state();
+    return section_record() != was;
+}
+
+void MapObjectItem::sync_from_matrix(const QVariantMap& metadata)
+{
+    CanvasObjectItem::sync_from_matrix(metadata);
+    // A record the case document hands back (a rename's undo) is drawn;
+    // the map stores nothing of it.
+    if (!is_drawing_record() || !m_has_viewport || !metadata.contains(SECTION))
+        return;
+    const QString name = m_name;
+    if (!take_map_section(metadata.value(SECTION).toMap()))
+        return;
+    if (CanvasObjectContainer* c = container_as_is()) {
+        const QVariantMap record = section_record();
+        for (auto it = record.cbegin(); it != record.cend(); ++it)
+            c->properties.insert(it.key(), it.value());
+    }
     reproject_children();
     update();
+    emit view_changed(this);
+    if (m_name != name)
+        emit name_changed(m_name);
 }
 
 void MapObjectItem::settle_after_build(const QVariantMap& metadata)

@@ -106,6 +106,7 @@ public:
     // The authored frame, also while the editor floods it: what is stored.
     std::optional<QRectF> item_rect() const override { return m_fill_saved_rect.value_or(m_rect); }
     void settle_after_build(const QVariantMap& metadata) override;
+    void sync_from_matrix(const QVariantMap& metadata) override;
     QRectF geometry_snapshot() const override { return bounding_rect(); }
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
     // Entering or leaving focus never moves a map.
@@ -150,6 +151,7 @@ public:
     void notify_contents_changed();
     // The selection manager of the first view of the map's scene.
     SelectionManager* selection_manager_of() const;
+    void select_added_marker(MapMarkerItem* marker);
 
     // ---- on-map controls and pointer gestures ---------------------------
     struct ControlRects
@@ -190,6 +192,9 @@ private:
     friend class MapPlacement;
     QVariantMap section_record() const;
     void commit_view();
+    // Takes the camera, address and name of a stored section; true when
+    // any of them changed. Stores nothing.
+    bool take_map_section(const QVariantMap& meta);
     int set_zoom(int zoom);
     bool is_selected_here() const;
     void paint_hover_feedback(QPainter* painter, const QRectF& rect) const;

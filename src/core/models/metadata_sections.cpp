@@ -71,7 +71,7 @@ const QString& key(MetadataSection section)
 
 std::optional<MetadataSection> from_key(const QString& name)
 {
-    for (int s = int(MetadataSection::Identity); s <= int(MetadataSection::FlagLegend); ++s)
+    for (int s = int(MetadataSection::Identity); s <= int(MetadataSection::SlideTag); ++s)
         if (key(MetadataSection(s)) == name)
             return MetadataSection(s);
     return std::nullopt;

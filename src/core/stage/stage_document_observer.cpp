@@ -135,7 +135,9 @@ void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags change
     // An unfinished drawing's mark is its row's only: its item is the
     // gesture under way, drawn by its tool; an interaction mode is given to
     // the items by the interaction manager.
-    if (changed == ChangedFlags(ObjectChange::Unfinished) || changed == ChangedFlags(ObjectChange::Interaction))
+    // The slide an object is filed under changes nothing it draws.
+    if (changed == ChangedFlags(ObjectChange::Unfinished) || changed == ChangedFlags(ObjectChange::Interaction) ||
+        changed == ChangedFlags(ObjectChange::Slide))
         return;
     const CloneList* live = m_registry && m_document ? m_registry->get_controller(object_id) : nullptr;
     if (!live || live->isEmpty()) {

@@ -175,15 +175,13 @@ void TranscriptControllerItem::restore_transcript_meta(const QVariantMap& sectio
 
 void TranscriptControllerItem::persist_state()
 {
+    // Asked of the case document, which writes the section when it differs.
     MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (!m || object_id().isEmpty() || !m->has_object(object_id()))
+    if (!m || object_id().isEmpty() || is_drawing_record())
         return;
-    try {
-        m->update_metadata(object_id(), MetadataSection::Transcript,
-                           QVariantMap{{QStringLiteral("source_id"), source_id()}}, this);
-    } catch (const std::exception& e) {
-        logger.debug(QStringLiteral("transcript section not written: %1").arg(QString::fromUtf8(e.what())));
-    }
+    if (!m->request_sections_stored(
+            object_id(), {{MetadataSection::Transcript, {{QStringLiteral("source_id"), source_id()}}}}, this))
+        logger.debug(QStringLiteral("transcript section of %1 not stored").arg(object_id()));
 }
 
 void TranscriptControllerItem::wake_up()

@@ -7,8 +7,6 @@
 #include "core/managers/hydrator.h"
 #include "core/services/designation/deposition_sources.h"
 #include "core/stage/global_stage_canvas.h"
-#include "core/storage/database_manager.h"
-#include "core/storage/object_store.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -75,18 +73,18 @@ TranscriptControllerItem* place_transcript_on_slide(const QString& source_id, co
             target.canvas->add_to_canvas(item);
         MatrixSlideObjects* m = target.matrix ? target.matrix : MatrixSlideObjects::of(item);
         const QString id = item->object_id();
-        if (!target.current_slide_id.isEmpty() && !id.isEmpty() && m) {
-            m->update_metadata(id, MetadataSection::SlideTag, target.current_slide_id);
-            if (target.database && target.database->has_project())
-                target.database->objects().sync_object(id, {{QStringLiteral("slide_id"), target.current_slide_id}});
-        }
+        // Filed under the slide and stored at its size, each asked of the
+        // case document as one write.
+        if (!target.current_slide_id.isEmpty() && !id.isEmpty() && m)
+            m->request_slide_stored(id, target.current_slide_id);
         if (const std::optional<Size> size = reader_size(target.canvas->canvas_width(),
                                                          target.canvas->canvas_height())) {
             item->setScale(1.0);
             item->set_rect(QRectF(0, 0, size->width, size->height));
             // A fresh object would otherwise keep re-applying its default size.
             if (m && !id.isEmpty())
-                m->save_single_node_position(id);
+                if (const std::optional<ObjectEdit> edit = Matrix::edit_of(*item))
+                    m->request_places({*edit});
             target.canvas->center_item_on_canvas(item);
         }
     } catch (const std::exception& e) {

@@ -11,7 +11,6 @@ class Hydrator;
 class GlobalStageCanvas;
 class MatrixSlideObjects;
 class TranscriptControllerItem;
-class DatabaseManager;
 
 // Puts a transcript reader for a source on the current slide, tagged to the
 // slide, sized to a tall page of the canvas and centred.
@@ -21,7 +20,6 @@ struct Target
 {
     GlobalStageCanvas* canvas = nullptr; // none: the object is made but not placed
     MatrixSlideObjects* matrix = nullptr; // none: the `matrix` slot
-    DatabaseManager* database = nullptr; // for the row's slide column
     QString current_slide_id; // empty: the row keeps no slide
 };
 

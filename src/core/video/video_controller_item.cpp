@@ -107,12 +107,12 @@ void VideoControllerItem::store(const QString& key, const QVariant& value)
 {
     if (CanvasObjectContainer* c = container())
         c->properties.insert(key, value);
+    // Asked of the case document, which writes the section when it differs.
     MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (!m || object_id().isEmpty() || !m->has_object(object_id()))
+    if (!m || object_id().isEmpty() || is_drawing_record())
         return;
-    if (!m->update_metadata(object_id(), MetadataSection::Video, QVariantMap{{key, value}}, this))
-        logger.debug(
-            QStringLiteral("video meta persist deferred for %1: %2").arg(object_id(), QStringLiteral("refused")));
+    if (!m->request_sections_stored(object_id(), {{MetadataSection::Video, {{key, value}}}}, this))
+        logger.debug(QStringLiteral("video section of %1 not stored").arg(object_id()));
 }
 
 void VideoControllerItem::restore_video_meta(const QVariantMap& video)

@@ -8,6 +8,8 @@
 #include "core/storage/sqlite_connection.h"
 #include "core/storage/sqlite_statement.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QUndoStack>
 
@@ -272,6 +274,79 @@ TEST_F(CaseDocumentTest, RecordsRoundTripStoredRowsUnchanged)
     EXPECT_FALSE(disk.db().objects().write_record(*record));
     EXPECT_EQ(object_writes(), before);
     EXPECT_EQ(stored_row(disk.project(), id), stored);
+}
+
+// The state an item keeps of its own (a video's source, a map's camera, a
+// pin's label) is stored over what its section holds: every other entry
+// of the section stays (a video stored with its source kept the source when
+// its file moved to the case's copy), and what it holds already is no write.
+TEST_F(CaseDocumentTest, StoredSectionsKeepTheirOtherEntriesAndWriteNothingUnchanged)
+{
+    const struct
+    {
+        MetadataSection section;
+        const char* kind;
+        QVariantMap stored;
+        QVariantMap told;
+    } cases[] = {
+        {MetadataSection::Video,
+         "Video",
+         {{"source_id", "src-1"}, {"video_path", "/a.mp4"}},
+         {{"video_path", "/b.mp4"}}},
+        {MetadataSection::Transcript, "Transcript", {{"source_id", "src-2"}, {"page", 3}}, {{"source_id", "src-3"}}},
+        {MetadataSection::Map, "Map", {{"name", "Quay"}, {"address", "Rome"}}, {{"address", "Paris"}}},
+        {MetadataSection::Marker,
+         "MapMarker",
+         {{"marker_label", "Pin 1"}, {"marker_color", "#ff0000"}},
+         {{"marker_order", 2}}},
+        {MetadataSection::Source,
+         "Image",
+         {{"native_path", "a.png"}, {"file_path", "a.png"}},
+         {{"file_path", "b.png"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString id = QStringLiteral("own-%1").arg(++n);
+        SCOPED_TRACE(c.kind);
+        ObjectRecord r = picture(id);
+        r.kind = QString::fromLatin1(c.kind);
+        r.sections[c.section] = c.stored;
+        ASSERT_TRUE(document.add_object(r, CaseDocument::History::NotRecorded));
+        QSignalSpy changed(&document, &CaseDocument::object_changed);
+        ASSERT_TRUE(document.store_sections(id, {{c.section, c.told}}));
+        QVariantMap expected = c.stored;
+        for (auto it = c.told.cbegin(); it != c.told.cend(); ++it)
+            expected.insert(it.key(), it.value());
+        const QVariantMap metadata = QJsonDocument::fromJson(
+                                         stored_row(disk.project(), id)->value("metadata_json").toString().toUtf8())
+                                         .object()
+                                         .toVariantMap();
+        EXPECT_EQ(metadata.value(metadata_sections::key(c.section)).toMap(), expected);
+        EXPECT_EQ(changed.count(), 1);
+        const quint64 before = object_writes();
+        EXPECT_TRUE(document.store_sections(id, {{c.section, c.told}})) << "held already";
+        EXPECT_EQ(object_writes(), before);
+        EXPECT_EQ(changed.count(), 1);
+    }
+    EXPECT_EQ(history.stack()->count(), 0) << "no step of their own";
+    EXPECT_FALSE(document.store_sections(QStringLiteral("unknown"), {{MetadataSection::Video, {{"a", 1}}}}));
+}
+
+// The slide an object is filed under: its row's slide and its tag, once.
+TEST_F(CaseDocumentTest, TheSlideAnObjectIsFiledUnderIsItsColumnAndItsTag)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-s")), CaseDocument::History::NotRecorded));
+    ASSERT_TRUE(document.store_slide(QStringLiteral("pic-s"), SlideId(QStringLiteral("slide-2"))));
+    const std::optional<QVariantMap> row = stored_row(disk.project(), QStringLiteral("pic-s"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("slide_id").toString(), QStringLiteral("slide-2"));
+    EXPECT_EQ(QJsonDocument::fromJson(row->value("metadata_json").toString().toUtf8()).object().value("slide_id"),
+              QStringLiteral("slide-2"));
+    const quint64 before = object_writes();
+    EXPECT_TRUE(document.store_slide(QStringLiteral("pic-s"), SlideId(QStringLiteral("slide-2"))));
+    EXPECT_EQ(object_writes(), before);
+    EXPECT_FALSE(document.store_slide(QStringLiteral("pic-s"), SlideId()));
+    EXPECT_EQ(history.stack()->count(), 0);
 }
 
 class FakeSwitcher : public SlideSwitcher

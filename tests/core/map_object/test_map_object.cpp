@@ -2,6 +2,8 @@
 
 #include "core/canvas/geo_anchors.h"
 #include "core/canvas/hierarchy.h"
+#include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/map_object/map_marker_item.h"
 #include "core/map_object/map_object_item.h"
 #include "core/map_object/map_types.h"
@@ -29,11 +31,24 @@ protected:
     {
         history.clear();
         context().undo_manager = nullptr;
+        document.reset();
         CanvasItemFixture::TearDown();
+    }
+    // The case document the window hands the registry: the items' requests
+    // are written through it.
+    void registry_started() override
+    {
+        document = std::make_unique<CaseDocument>();
+        CaseDocument::Collaborators with;
+        with.database = db;
+        with.registry = matrix.get();
+        with.undo = &history;
+        document->set_collaborators(with);
     }
 
     Hydrator hydrator{nullptr};
     UndoManager history;
+    std::unique_ptr<CaseDocument> document;
 
     MapObjectItem* new_map(std::optional<QRectF> rect = std::nullopt, const QString& id = {})
     {
@@ -126,6 +141,41 @@ TEST_F(MapObject, NameIsTrimmedAndAnnouncedOncePerChange)
     EXPECT_EQ(named.first().first().toString(), QStringLiteral("Harbour front"));
     EXPECT_EQ(section(map->object_id(), QStringLiteral("map")).value(QStringLiteral("name")).toString(),
               QStringLiteral("Harbour front"));
+}
+
+// A name given is one undo step of the case document; its undo and redo
+// are drawn from the record handed back, and drawing it stores nothing.
+TEST_F(MapObject, ANameIsOneUndoStepWhoseUndoAndRedoTheMapDrawsFromTheRecord)
+{
+    MapObjectItem* map = new_map();
+    const QString id = map->object_id();
+    // The stage draws what the document announces, as the window's does.
+    QObject::connect(document.get(), &CaseDocument::object_changed, map, [this, map, id](const QString& changed) {
+        if (changed == id)
+            map->draw_record(IDRegistry::metadata_from_json(row(id).value(QStringLiteral("metadata_json"))).toMap());
+    });
+    QUndoStack* stack = history.stack();
+    const int steps = stack->count();
+    QSignalSpy named(map, &MapObjectItem::name_changed);
+    const auto stored_name = [&] {
+        return section(id, QStringLiteral("map")).value(QStringLiteral("name")).toString();
+    };
+
+    map->set_name(QStringLiteral("Harbour front"));
+    ASSERT_EQ(stack->count(), steps + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Rename map"));
+    EXPECT_EQ(stored_name(), QStringLiteral("Harbour front"));
+    const QVariantMap camera_before = camera(id);
+
+    stack->undo();
+    EXPECT_EQ(map->name(), QString());
+    EXPECT_EQ(stored_name(), QString());
+    EXPECT_EQ(named.count(), 2) << "the inspector hears the name go back";
+    stack->redo();
+    EXPECT_EQ(map->name(), QStringLiteral("Harbour front"));
+    EXPECT_EQ(stored_name(), QStringLiteral("Harbour front"));
+    EXPECT_EQ(camera(id), camera_before) << "the camera stays as it was";
+    EXPECT_EQ(stack->count(), steps + 1) << "drawing the record is no step of its own";
 }
 
 TEST_F(MapObject, SearchRecentresOnlyOnCoordinates)

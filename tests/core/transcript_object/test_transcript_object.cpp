@@ -474,10 +474,7 @@ protected:
         context().designation_service = nullptr;
         rig.reset();
     }
-    transcript_placement::Target target() const
-    {
-        return {rig->canvas.get(), nullptr, rig->db.get(), rig->current_slide()};
-    }
+    transcript_placement::Target target() const { return {rig->canvas.get(), nullptr, rig->current_slide()}; }
     TranscriptControllerItem* transcript() const
     {
         for (CanvasObjectItem* o : rig->objects())

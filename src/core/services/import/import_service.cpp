@@ -43,9 +43,6 @@
 #include "core/storage/object_store.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/unique_dest_path.h"
-#include "core/undo/add_item_command.h"
-#include "core/undo/delete_item_command.h"
-#include "core/undo/replace_item_command.h"
 #include "core/undo/undo_manager.h"
 #include "core/stage/global_stage_canvas.h"
 
@@ -402,10 +399,8 @@ void ImportService::tag_item_to_slide(CanvasObjectItem* item)
     const QString slide = current_slide();
     if (!item || slide.isEmpty() || item->object_id().isEmpty())
         return;
-    const QString id = item->object_id();
-    matrix().update_metadata(id, MetadataSection::SlideTag, slide, this);
-    if (DatabaseManager* db = open_case(m_database))
-        db->objects().sync_object(id, {{QStringLiteral("slide_id"), slide}});
+    // Asked of the case document: the row's slide and its tag, one write.
+    matrix().request_slide_stored(item->object_id(), slide);
 }
 
 void ImportService::finalize_item(CanvasObjectItem* item, MatrixSlideObjects* registry)
@@ -539,10 +534,8 @@ SelectablePDFItem* ImportService::load_document_from_path(const QString& file_pa
         // Page items do not store their scale themselves; without this a
         // fitted page came back at full size when the case was reopened.
         if (fit)
-            m.update_metadata(item->object_id(), MetadataSection::Transform,
-                              QVariantMap{{QStringLiteral("scale"), *fit}}, this);
-        if (const QString slide = current_slide(); !slide.isEmpty())
-            m.update_metadata(item->object_id(), MetadataSection::SlideTag, slide, this);
+            keep_page_scale(item);
+        tag_item_to_slide(item);
         m_canvas->center_item_on_canvas(item);
         m.set_in_drawing_mode(false);
         if (auto_focus && m_mode_manager) {
@@ -850,13 +843,16 @@ void ImportService::retract_unreadable_placement(SelectablePDFItem* item, const 
         QStringLiteral("dropped PDF %1 does not render; its placement was withdrawn").arg(redact_path(path)));
 }
 
-bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size)
+bool ImportService::wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size,
+                                    std::optional<DropPlace> dropped)
 {
     const QPointer<SelectablePDFItem> guard(item);
     if (!guard)
         return false;
-    const QSizeF placed = guard->bounding_rect().size();
-    const QPointF centre = visual_rect(guard).center();
+    // A page built from its record may have drawn its first picture before
+    // this turn: the size and centre it was dropped at are the reference.
+    const QSizeF placed = dropped ? dropped->size : guard->bounding_rect().size();
+    const QPointF centre = dropped ? dropped->centre : visual_rect(guard).center();
     if (page_size)
         guard->apply_known_page_size(*page_size, false);
     guard->wake_up();
@@ -900,7 +896,8 @@ bool ImportService::verify_woken(SelectablePDFItem* item, const QString& path, c
     return true;
 }
 
-void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx)
+void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx,
+                                      std::optional<DropPlace> dropped)
 {
     const QPointer<SelectablePDFItem> guard(item);
     if (!guard)
@@ -911,7 +908,7 @@ void ImportService::adopt_and_correct(const QString& path, SelectablePDFItem* it
     if (!guard)
         return;
     const std::optional<QVariantMap> row = exhibit_row(path);
-    if (!wake_and_verify(guard, path, row ? page_size_of(*row) : std::nullopt))
+    if (!wake_and_verify(guard, path, row ? page_size_of(*row) : std::nullopt, dropped))
         return;
     std::optional<int> pages;
     if (row && row->value(QStringLiteral("page_count")).toInt() > 0)
@@ -923,8 +920,8 @@ void ImportService::keep_page_scale(CanvasObjectItem* item)
 {
     // Page items do not store their scale themselves (see the document load).
     if (item && item->is_pdf_page() && !item->object_id().isEmpty())
-        matrix().update_metadata(item->object_id(), MetadataSection::Transform,
-                                 QVariantMap{{QStringLiteral("scale"), item->scale()}}, this);
+        matrix().request_sections_stored(
+            item->object_id(), {{MetadataSection::Transform, {{QStringLiteral("scale"), item->scale()}}}}, item);
 }
 
 void ImportService::file_unplaceable(const QString& path)
@@ -1005,8 +1002,9 @@ void ImportService::land_at(CanvasObjectItem* item, const QPointF& pos)
         return;
     // The centre of what shows (a sheet's margins included).
     item->setPos(item->pos() + (pos - item->sceneBoundingRect().center()));
-    if (!item->object_id().isEmpty())
-        matrix().save_item_position(item->object_id(), item);
+    // Stored where it landed, asked of the case document as one write.
+    if (const std::optional<ObjectEdit> edit = Matrix::edit_of(*item))
+        matrix().request_places({*edit});
 }
 
 SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page, const QPointF& pos, bool& copy_failed)
@@ -1060,20 +1058,21 @@ SelectablePDFItem* ImportService::add_dropped_page(const QString& file, int page
     // identity already.
     if (!measured)
         pdf->apply_known_page_size(LETTER_PT, true);
+    const DropPlace dropped{pdf->bounding_rect().size(), visual_rect(pdf).center()};
     if (size) {
         std::optional<int> pages;
         if (row->value(QStringLiteral("page_count")).toInt() > 0)
             pages = row->value(QStringLiteral("page_count")).toInt();
         focus_preloader_on(file, page, pages, pdf->object_id());
-        QTimer::singleShot(0, this, [this, guard, file]() {
+        QTimer::singleShot(0, this, [this, guard, file, dropped]() {
             if (guard)
-                wake_and_verify(guard, file);
+                wake_and_verify(guard, file, std::nullopt, dropped);
         });
         copy_failed = !auto_copy_to_exhibits(file);
     } else {
-        QTimer::singleShot(0, this, [this, guard, file, page]() {
+        QTimer::singleShot(0, this, [this, guard, file, page, dropped]() {
             if (guard)
-                adopt_and_correct(file, guard, page);
+                adopt_and_correct(file, guard, page, dropped);
         });
     }
     show_dropped_document(file);
@@ -1315,44 +1314,14 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
         }
         const QString text = qh::tr("Replace object");
         // Asked of the case document: the old object and what stands on it
-        // leave, and one step holds the records of both sides.
+        // leave, and one step holds the records of both sides. Without a
+        // stored old object nothing is replaced.
         CaseDocument* document = m_c.document;
         const QString old_id = target ? target->object_id() : QString();
-        if (document && !old_id.isEmpty() && document->object(old_id)) {
-            item->setPos(at);
-            item->setRotation(rotation);
-            item->setZValue(z);
-            const QRectF r = item->bounding_rect();
-            if (!r.isEmpty() && visual_width > 0)
-                item->setScale(visual_width / r.width());
-            if (m_canvas)
-                m_canvas->add_to_canvas(item);
-            keep_page_scale(item);
-            tag_item_to_slide(item);
-            if (!document->replace_object(old_id, item->object_id(), text)) {
-                logger.warning(QStringLiteral("the case document refused the replacement of %1").arg(old_id));
-                // The new object goes again; the old one stays.
-                document->delete_and_announce(item->object_id());
-                item->deleteLater();
-                return;
-            }
-            if (m_selection) {
-                m_selection->select_item(item, true);
-                m_selection->notify_selection();
-            }
-            notice_placed_picture(file, SnackbarEventType::IMPORT,
-                                  qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}));
-            emit placed();
+        if (!document || old_id.isEmpty() || !document->object(old_id)) {
+            logger.info(QStringLiteral("a dropped file cannot replace an object the case does not hold"));
+            item->deleteLater();
             return;
-        }
-        // The old object leaves as a delete does, rows and children kept by
-        // the step, so Ctrl+Z puts it back. The drop preview may have been
-        // the last thing to hold it.
-        std::unique_ptr<DeleteItemCommand> removal;
-        if (target) {
-            removal = std::make_unique<DeleteItemCommand>(QList<QGraphicsObject*>{target.data()}, target->scene(),
-                                                          m_selection.data(), text);
-            removal->redo();
         }
         item->setPos(at);
         item->setRotation(rotation);
@@ -1364,10 +1333,16 @@ void ImportService::handle_replacement_drop(CanvasObjectItem* target_item, const
             m_canvas->add_to_canvas(item);
         keep_page_scale(item);
         tag_item_to_slide(item);
-        if (removal && item->scene() && m_undo) {
-            auto addition = std::make_unique<AddItemCommand>(QList<QGraphicsObject*>{item}, item->scene(),
-                                                             m_selection.data(), text);
-            m_undo->push(new ReplaceItemCommand(std::move(removal), std::move(addition), text));
+        if (!document->replace_object(old_id, item->object_id(), text)) {
+            logger.warning(QStringLiteral("the case document refused the replacement of %1").arg(old_id));
+            // The new object goes again; the old one stays.
+            document->delete_and_announce(item->object_id());
+            item->deleteLater();
+            return;
+        }
+        if (m_selection) {
+            m_selection->select_item(item, true);
+            m_selection->notify_selection();
         }
         notice_placed_picture(file, SnackbarEventType::IMPORT,
                               qh::tr("Replaced with {name}", {{QStringLiteral("name"), base_name(file)}}));

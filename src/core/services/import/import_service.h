@@ -181,10 +181,20 @@ private:
     // Drop steps.
     std::optional<QVariantMap> exhibit_row(const QString& path) const;
     static std::optional<QSizeF> page_size_of(const QVariantMap& row);
-    void adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx);
+    // Where a page was laid when it was dropped: the size it was shown at
+    // and the centre it was given (a later correction keeps that centre).
+    struct DropPlace
+    {
+        QSizeF size;
+        QPointF centre;
+    };
+    void adopt_and_correct(const QString& path, SelectablePDFItem* item, int page_idx,
+                           std::optional<DropPlace> dropped = std::nullopt);
     // Wakes a dropped page; false when it is already known not to render.
     // A page still rendering is checked (and fitted) when its render is back.
-    bool wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size = std::nullopt);
+    // `dropped` is where it was laid; none: as it stands now.
+    bool wake_and_verify(SelectablePDFItem* item, const QString& path, std::optional<QSizeF> page_size = std::nullopt,
+                         std::optional<DropPlace> dropped = std::nullopt);
     bool verify_woken(SelectablePDFItem* item, const QString& path, const QSizeF& placed, const QPointF& centre);
     void retract_unreadable_placement(SelectablePDFItem* item, const QString& path);
     void focus_preloader_on(const QString& path, int page_idx, std::optional<int> page_count = std::nullopt,

@@ -3,7 +3,6 @@
 
 #include "core/canvas/child_host.h"
 #include "core/canvas/identity/catalog_key.h"
-#include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -148,8 +147,10 @@ void SelectableImageItem::set_file_path(const QString& path)
         source.insert(QStringLiteral("orientation"), QStringLiteral("applied"));
         m_orientation = picture_reader::Orientation::Applied;
     }
-    m->update_metadata(object_id(), MetadataSection::Source, source, this);
-    m->update_metadata(object_id(), MetadataSection::Identity, QVariantMap{{QStringLiteral("file_path"), ref}}, this);
+    // Asked of the case document: both sections in one write.
+    m->request_sections_stored(
+        object_id(),
+        {{MetadataSection::Source, source}, {MetadataSection::Identity, {{QStringLiteral("file_path"), ref}}}}, this);
 }
 
 QImage SelectableImageItem::original_picture() const
@@ -229,6 +230,19 @@ bool SelectableImageItem::request_crop(const CropState& before, const CropState&
     ObjectRegistry* objects = registry();
     if (!objects || !objects->takes_edit_requests() || object_id().isEmpty())
         return false;
+    // The children's stored sections may be older than their rows' places
+    // (a child put somewhere since it was made): brought in line first, no
+    // step, so undo puts each back where it stood and not where it was made.
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(this)) {
+        QList<ObjectEdit> standing;
+        for (QGraphicsItem* raw : childItems())
+            if (auto* child = qobject_cast<CanvasObjectItem*>(raw->toGraphicsObject());
+                child && !child->object_id().isEmpty() && !child->is_pdf_page())
+                if (std::optional<ObjectEdit> edit = Matrix::edit_of(*child))
+                    standing.append(std::move(*edit));
+        if (!standing.isEmpty())
+            m->request_places(standing);
+    }
     // Asked of the case document as one write of the picture's row and its
     // children's and one step; the picture and its children draw the
     // records it hands back, also on undo and redo.
@@ -300,29 +314,33 @@ void SelectableImageItem::apply_crop_state(const CropState& state, const QPointF
 
 void SelectableImageItem::store_crop()
 {
-    persist_geometry();
-    // The new size and place with the crop; rebuilt children are placed
-    // from their rows' positions.
+    // The new crop, size and place, and where the children now stand in
+    // it: asked of the case document as one write of each row.
     MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (m && !object_id().isEmpty() && m->has_object(object_id())) {
-        // Held as interacting so the registry's echo does not move it back.
-        const bool was_interacting = is_interacting();
-        set_interacting(true);
-        stored_metadata::write(*m, object_id(), MetadataSection::Transform,
-                               {{QStringLiteral("rect_x"), 0.0},
-                                {QStringLiteral("rect_y"), 0.0},
-                                {QStringLiteral("width"), m_rect.width()},
-                                {QStringLiteral("height"), m_rect.height()},
-                                {QStringLiteral("x"), pos().x()},
-                                {QStringLiteral("y"), pos().y()}},
-                               this);
-        m->save_single_node_position(object_id());
-        set_interacting(was_interacting);
+    if (!m || object_id().isEmpty() || is_drawing_record())
+        return;
+    QList<ObjectEdit> edits;
+    if (std::optional<ObjectEdit> own = Matrix::edit_of(*this)) {
+        QVariantMap& transform = own->section_entries[MetadataSection::Transform];
+        transform.insert(QStringLiteral("rect_x"), 0.0);
+        transform.insert(QStringLiteral("rect_y"), 0.0);
+        transform.insert(QStringLiteral("width"), m_rect.width());
+        transform.insert(QStringLiteral("height"), m_rect.height());
+        transform.insert(QStringLiteral("x"), pos().x());
+        transform.insert(QStringLiteral("y"), pos().y());
+        edits.append(std::move(*own));
     }
-    if (m)
-        for (QGraphicsItem* child : childItems())
-            if (auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()); c && !c->object_id().isEmpty())
-                m->save_single_node_position(c->object_id());
+    for (QGraphicsItem* child : childItems())
+        if (auto* c = qobject_cast<CanvasObjectItem*>(child->toGraphicsObject()); c && !c->object_id().isEmpty())
+            if (std::optional<ObjectEdit> edit = Matrix::edit_of(*c))
+                edits.append(std::move(*edit));
+    if (edits.isEmpty())
+        return;
+    // Held as interacting so the record's echo does not move it back.
+    const bool was_interacting = is_interacting();
+    set_interacting(true);
+    m->request_places(edits);
+    set_interacting(was_interacting);
 }
 
 QVariantMap SelectableImageItem::own_geometry() const
@@ -458,17 +476,16 @@ bool SelectableImageItem::apply_versions(const Versions& v)
                        {QStringLiteral("active_version"), v.active_version}};
     source.insert(QStringLiteral("edited_path"),
                   v.edited_path.isEmpty() ? QString() : document_reference(v.edited_path, dir));
-    m->update_metadata(object_id(), MetadataSection::Source, source, this);
+    m->request_sections_stored(object_id(), {{MetadataSection::Source, source}}, this);
     return true;
 }
 
 void SelectableImageItem::set_display_name(const QString& name)
 {
     set_element_name(name);
-    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (m && !object_id().isEmpty() && m->has_object(object_id()))
-        m->update_metadata(object_id(), MetadataSection::Identity, QVariantMap{{QStringLiteral("element_name"), name}},
-                           this);
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(this); m && !object_id().isEmpty())
+        m->request_sections_stored(object_id(), {{MetadataSection::Identity, {{QStringLiteral("element_name"), name}}}},
+                                   this);
 }
 
 void SelectableImageItem::set_info_text(const QString& text)

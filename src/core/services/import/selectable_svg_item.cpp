@@ -1,6 +1,5 @@
 #include "core/services/import/selectable_svg_item.h"
 
-#include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -140,18 +139,18 @@ void SelectableSvgItem::on_attached()
         return;
     const std::optional<QVariantMap> stored = m->get_metadata(object_id());
     const QVariantMap section = stored ? metadata_sections::read(*stored, MetadataSection::Svg) : QVariantMap();
+    // The drawing's text, asked of the case document as one write.
     if (section.value(QStringLiteral("svg_data")).toString().toUtf8() != m_bytes)
-        stored_metadata::write(*m, object_id(), MetadataSection::Svg,
-                               QVariantMap{{QStringLiteral("svg_data"), QString::fromUtf8(m_bytes)}}, this);
+        m->request_sections_stored(
+            object_id(), {{MetadataSection::Svg, {{QStringLiteral("svg_data"), QString::fromUtf8(m_bytes)}}}}, this);
 }
 
 void SelectableSvgItem::set_display_name(const QString& name)
 {
     set_element_name(name);
-    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (m && !object_id().isEmpty() && m->has_object(object_id()))
-        stored_metadata::write(*m, object_id(), MetadataSection::Identity,
-                               QVariantMap{{QStringLiteral("element_name"), name}}, this);
+    if (MatrixSlideObjects* m = MatrixSlideObjects::of(this); m && !object_id().isEmpty())
+        m->request_sections_stored(object_id(), {{MetadataSection::Identity, {{QStringLiteral("element_name"), name}}}},
+                                   this);
 }
 
 void SelectableSvgItem::apply_rect_change(const QRectF& rect, QObject* originator)

@@ -128,13 +128,15 @@ void TransparencyProcessor::apply_to_page(SelectablePDFItem& page, const Result&
         return;
     }
     MatrixSlideObjects* m = m_with.matrix;
-    if (m && !r.object_id.isEmpty() && m->has_object(r.object_id)) {
+    // The page's versions, asked of the case document as one write.
+    if (m && !r.object_id.isEmpty()) {
         const QString project = project_dir();
-        m->update_metadata(
-            r.object_id, MetadataSection::Source,
-            QVariantMap{{QStringLiteral("native_path"), document_reference(r.before.native_path, project)},
-                        {QStringLiteral("edited_path"), document_reference(r.derivative, project)},
-                        {QStringLiteral("active_version"), QStringLiteral("edited")}},
+        m->request_sections_stored(
+            r.object_id,
+            {{MetadataSection::Source,
+              {{QStringLiteral("native_path"), document_reference(r.before.native_path, project)},
+               {QStringLiteral("edited_path"), document_reference(r.derivative, project)},
+               {QStringLiteral("active_version"), QStringLiteral("edited")}}}},
             &page);
     }
 }

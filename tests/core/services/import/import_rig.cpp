@@ -1,5 +1,7 @@
 #include "import_rig.h"
 
+#include "core/stage/stage_document_observer.h"
+
 #include "core/canvas/identity/id_registry.h"
 #include "core/image_tools/image_tool_types.h"
 #include "core/lifecycle/project_loader.h"
@@ -128,6 +130,14 @@ void ImportRig::build()
     canvas->set_stage_manager(stage);
     canvas->show();
     context().canvas = canvas.get();
+    // The case document as the window hands it its collaborators: the
+    // items' and the import's requests are written through it.
+    CaseDocument::Collaborators with;
+    with.database = db.get();
+    with.registry = &matrix;
+    with.undo = &history;
+    document.set_collaborators(with);
+    observer = std::make_unique<StageDocumentObserver>(&document, canvas.get(), &matrix, *hydrator);
     manager = std::make_unique<PresentationManager>();
     manager->set_database(db.get());
     context().presentation_manager = manager.get();
@@ -193,6 +203,7 @@ void ImportRig::build()
     ic.undo_manager = &history;
     ic.matrix = &matrix;
     ic.database = db.get();
+    ic.document = &document;
     import->initialize(ic);
     // Drops reach the service as the window routes them.
     QObject::connect(canvas.get(), &GlobalStageCanvas::path_dropped, import.get(), &ImportService::handle_path_drop);
@@ -213,6 +224,7 @@ void ImportRig::tear_down()
     snackbar.reset();
     timeline.reset();
     manager.reset();
+    observer.reset();
     canvas.reset();
     media.reset();
     matrix.nuclear_purge();

@@ -40,6 +40,7 @@ using test_files::write_png;
 class ModeManager;
 class ModeStageManager;
 class PDFPagesRegistry;
+class StageDocumentObserver;
 
 // The window's import half over a real case made by ProjectManager: the
 // canvas view, the presentation manager, timeline and service, the PDF
@@ -96,6 +97,8 @@ public:
     QString case_folder;
     PdfStack pdf_stack;
     std::unique_ptr<GlobalStageCanvas> canvas;
+    // The canvas's side of the document: builds and redraws items from records.
+    std::unique_ptr<StageDocumentObserver> observer;
     std::unique_ptr<PresentationManager> manager;
     std::unique_ptr<UIPresentationTimeline> timeline;
     std::unique_ptr<PresentationService> service;

@@ -307,8 +307,12 @@ TEST_F(ImportDropsTest, AnImageDroppedOnAHighlightTakesItsPlaceAsOneUndoStep)
     EXPECT_EQ(undo.stack()->undoText(), "Replace object");
     const QString image_id = image->object_id();
     undo.undo();
-    EXPECT_EQ(rig->objects(), QList<CanvasObjectItem*>{highlight}) << "the highlight is back, the image gone";
-    EXPECT_EQ(highlight->scenePos(), QPointF(400, 300));
+    // The highlight comes back from its record, as it was stored.
+    ASSERT_EQ(rig->objects().size(), 1) << "the highlight is back, the image gone";
+    CanvasObjectItem* back = rig->objects().first();
+    EXPECT_EQ(back->object_id(), highlight_id);
+    EXPECT_EQ(back->scenePos(), QPointF(400, 300));
+    EXPECT_DOUBLE_EQ(back->rotation(), 10.0);
     EXPECT_EQ(stored_objects(*rig).count(highlight_id), 1u);
     EXPECT_EQ(stored_objects(*rig).count(image_id), 0u);
     undo.redo();
