@@ -7,6 +7,7 @@
 #include "core/managers/slide_parking.h"
 #include "core/managers/z_stack.h"
 #include "core/models/object_node.h"
+#include "core/models/object_row_store.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -193,6 +194,24 @@ public:
         // editor set), which the live copies are given by the interaction
         // manager, not by the record.
         std::function<bool(const QString& object_id, const QVariantMap& entries)> store_interaction;
+        // The registry's own saves of what its live items hold (a section's
+        // entries, a place, a parent, a home slide): columns of the object's
+        // row, one write, no step; the registry announces them to its items
+        // and listeners. An object without a row is left alone unless the
+        // columns carry its type, as the first row of a new object does.
+        std::function<StoreWrite(const QString& object_id, const QVariantMap& columns)> store_row;
+        // The object's row and its placements, taken when its last live
+        // copy goes (the undo of that removal puts them back).
+        std::function<StoreWrite(const QString& object_id)> drop_object;
+        // The object's placement on a slide, taken with its live copy there.
+        std::function<StoreWrite(const QString& object_id, const QString& slide_id)> drop_placement;
+        // The object's home slide (its row's slide_id) moved in one
+        // transaction with one placement: `taken` (not empty) is the slide
+        // whose placement becomes the home and is dropped; `given` (not
+        // empty) is a placement row, its slide_id inside, written back.
+        std::function<StoreWrite(const QString& object_id, const QVariant& home, const QString& taken,
+                                 const QVariantMap& given)>
+            store_home;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -208,11 +227,17 @@ public:
         return m_document_requests.store_interaction && m_document_requests.store_interaction(object_id, entries);
     }
     bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
-                           const QVariantMap& shared)
+                           const QVariantMap& shared) override
     {
         return m_document_requests.store_placement &&
             m_document_requests.store_placement(object_id, slide_id, placement, shared);
     }
+
+    // Columns of an object's row, as the registry stores them through the
+    // case document: answered from the held row when it already holds them;
+    // NoCase without a document.
+    StoreWrite store_row(const QString& object_id, const QVariantMap& columns) override;
+    bool serves_rows() const override { return bool(m_document_requests.store_row); }
 
     // Writes.
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
@@ -367,6 +392,8 @@ protected:
 
 private:
     std::optional<QString> current_slide_id() const;
+    // store_row, then the rebuilt node announced; false when it failed.
+    bool store_node(const QString& object_id, const QVariantMap& columns);
     void place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row);
     bool remove_placement_item(const QString& object_id, CanvasObjectItem* item);
     void detach_item(CanvasObjectItem* item);

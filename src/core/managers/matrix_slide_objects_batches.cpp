@@ -211,7 +211,7 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
         SlideParking::Record record;
         record.registry = m_registry_map;
         record.z_stack = m_z_stack;
-        if (ObjectRowStore* rows = m_ids->store()) {
+        if (ObjectRowReader* rows = m_ids->rows()) {
             record.connection = rows->connection_token();
             record.rows_revision = rows->rows_revision();
         }
@@ -238,7 +238,7 @@ bool MatrixSlideObjects::restore_slide(const QString& slide_id)
     m_registry_map = parked->registry;
     m_z_stack = parked->z_stack;
     m_stack_z.clear();
-    ObjectRowStore* rows = m_ids->store();
+    ObjectRowReader* rows = m_ids->rows();
     const std::optional<quint64> now = rows ? rows->rows_revision() : std::nullopt;
     m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
         rows->connection_token() == parked->connection;

@@ -3,6 +3,7 @@
 // signals as one commit per write, and a refused row loses no other.
 #include "canvas_item_fixture.h"
 
+#include "core/document/case_document.h"
 #include "core/storage/project_database.h"
 #include "core/storage/sqlite_connection.h"
 
@@ -34,7 +35,21 @@ protected:
     {
         sqlite3_commit_hook(handle(), nullptr, nullptr);
         context().database_manager = nullptr;
+        document.set_collaborators({});
         CanvasItemFixture::TearDown();
+    }
+    // The case document writes the registry's rows.
+    void registry_started() override
+    {
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        parts.registry = matrix.get();
+        document.set_collaborators(parts);
+    }
+    void reopen_case()
+    {
+        document.set_collaborators({});
+        reopen();
     }
     sqlite3* handle() const { return db->core().project_conn()->handle(); }
 
@@ -52,6 +67,7 @@ protected:
         return matrix->end_batch_update();
     }
 
+    CaseDocument document;
     QList<BoxItem*> boxes;
     int commits = 0;
     int updates = 0;
@@ -89,7 +105,7 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
     }();
     boxes.clear();
     sqlite3_commit_hook(handle(), nullptr, nullptr);
-    reopen();
+    reopen_case();
     sqlite3_commit_hook(handle(), &count_commit, &commits);
     for (int i = 0; i < N; ++i) {
         const QVariantMap r = row(ids[i]);
