@@ -33,10 +33,13 @@ class TaskRegistry;
 class RegistryInteractionDelegate;
 class ZOrderManager;
 
-// The registry of the active slide's live canvas objects and the hub every
-// change travels through. Stored state lives in the case database: every
-// read rebuilds the node from its row, every write commits before it is
-// announced. Writes answer false when the database refused them; nothing is
+// The stage's index of its live canvas objects (the active slide's clones,
+// stack and selection, and the slides parked beside it) and the hub their
+// changes travel through. Stored state lives in the case database, which
+// only the case document writes: every read rebuilds the node from its row,
+// and every save the registry makes for its items is asked of the document
+// (DocumentRequests) and announced once written; without a document nothing
+// is stored. Saves answer false when the database refused them; nothing is
 // announced then and nothing throws.
 // Whether a slide is built in one go or, when large, over several turns of
 // the event loop (the slide the user is opening or switching to).
