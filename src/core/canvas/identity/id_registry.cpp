@@ -267,7 +267,8 @@ void IDRegistry::index_live(const QString& object_id, QObject* live)
 bool IDRegistry::held_row_holds(const QString& object_id, const QVariantMap& columns) const
 {
     const State& h = *m_state;
-    return h.held && h.held->inner == h.store && h.held->holds(object_id, columns);
+    const bool store_gone = h.store_guarded && h.store_guard.isNull();
+    return !store_gone && h.held && h.held->inner == h.store && h.held->holds(object_id, columns);
 }
 
 void IDRegistry::row_written(const QString& object_id)
