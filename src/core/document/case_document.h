@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class AnnotationSwitchStore;
@@ -148,6 +149,10 @@ public:
     // placement row `given` (its slide_id inside) written, in one transaction.
     StoreWrite store_home(const QString& object_id, const QVariant& home, const QString& taken,
                           const QVariantMap& given);
+    // Runs `saves` as one commit on the open, writable case; throws when
+    // the commit failed (nothing of it is kept). Without one they run as
+    // they are.
+    void run_in_one_commit(const std::function<void()>& saves);
     // ---- end of the registry's saves ----------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);
     // Marks the row of a drawing whose gesture is under way as unfinished,

@@ -208,6 +208,12 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
                                        const QVariantMap& given) {
         return self ? self->store_home(object_id, home, taken, given) : gone();
     };
+    requests.in_one_commit = [self](const std::function<void()>& saves) {
+        if (self)
+            self->run_in_one_commit(saves);
+        else
+            saves();
+    };
     registry->set_document_requests(std::move(requests));
 }
 

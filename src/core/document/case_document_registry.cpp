@@ -71,6 +71,16 @@ StoreWrite CaseDocument::drop_placement(const QString& object_id, const QString&
                    });
 }
 
+void CaseDocument::run_in_one_commit(const std::function<void()>& saves)
+{
+    DatabaseManager* db = m_c.database;
+    if (!db || !db->has_project() || db->is_read_only()) {
+        saves();
+        return;
+    }
+    db->run_in_transaction(saves);
+}
+
 StoreWrite CaseDocument::store_home(const QString& object_id, const QVariant& home, const QString& taken,
                                     const QVariantMap& given)
 {

@@ -215,6 +215,10 @@ public:
         std::function<StoreWrite(const QString& object_id, const QVariant& home, const QString& taken,
                                  const QVariantMap& given)>
             store_home;
+        // Runs `saves` (the registry's saves of a gesture's objects) as one
+        // commit on the case file; throws when the commit failed. Without
+        // an open case they run as they are.
+        std::function<void(const std::function<void()>& saves)> in_one_commit;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)

@@ -13,8 +13,6 @@
 #include "core/models/object_kinds.h"
 #include "core/models/object_row_store.h"
 #include "core/registries/task_registry.h"
-#include "core/runtime/app_context.h"
-#include "core/storage/database_manager.h"
 
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -94,13 +92,12 @@ bool MatrixSlideObjects::save_batch_positions(const QString& object_id)
 
 bool MatrixSlideObjects::save_in_one_commit(const std::function<void()>& save)
 {
-    DatabaseManager* db = context().database_manager.data();
-    if (!db || !db->has_project()) {
+    if (!m_document_requests.in_one_commit) {
         save();
         return true;
     }
     try {
-        db->run_in_transaction(save);
+        m_document_requests.in_one_commit(save);
         return true;
     } catch (const std::exception& e) {
         logger.error(

@@ -34,7 +34,6 @@ protected:
     void TearDown() override
     {
         sqlite3_commit_hook(handle(), nullptr, nullptr);
-        context().database_manager = nullptr;
         document.set_collaborators({});
         CanvasItemFixture::TearDown();
     }
@@ -77,14 +76,19 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
 {
     QObject::connect(matrix.get(), &MatrixSlideObjects::node_updated, matrix.get(), [&](NodePtr) { ++updates; });
 
-    // Without the case published each write commits on its own.
-    ASSERT_TRUE(drag(1));
+    // The same saves outside a batch: each write commits on its own.
+    for (int i = 0; i < N; ++i) {
+        boxes[i]->setPos(100 + 10 * i + 1, 200);
+        boxes[i]->set_rect(QRectF(0, 0, 30 + i, 20 + 1));
+    }
+    commits = 0;
+    updates = 0;
+    ASSERT_TRUE(matrix->save_all_node_positions());
     const int per_write_commits = commits;
     const int per_write_updates = updates;
-    EXPECT_GE(per_write_commits, N) << "at least one commit per object before";
+    EXPECT_GE(per_write_commits, N) << "at least one commit per object";
     EXPECT_GE(per_write_updates, N);
 
-    context().database_manager = db;
     ASSERT_TRUE(drag(2));
     EXPECT_EQ(commits, 1) << "the whole batch is one commit";
     EXPECT_EQ(updates, per_write_updates) << "the same announcements as before";
@@ -118,7 +122,6 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
 
 TEST_F(BatchCommit, ARefusedRowLosesNoOtherObject)
 {
-    context().database_manager = db;
     // The case file refuses any change to one object's row.
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(handle(),
